@@ -1,0 +1,26 @@
+# Shared compile settings: warnings are errors, ccache when present.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  # Precompiled headers need these sloppiness settings to hit the cache.
+  set(_launcher ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_AUTOMOC OFF)
+
+# Applies the project's warning set to a target.
+function(slidovia_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# Qt headers that almost every translation unit includes.
+function(slidovia_qt_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <QString> <QVariant> <QByteArray> <QList> <QHash> <QMap> <QDateTime>
+    <QUuid> <QUrl> <QPointF> <QSizeF> <QRectF>
+    <memory> <functional> <optional> <string> <vector> <mutex>)
+endfunction()

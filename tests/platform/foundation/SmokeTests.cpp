@@ -1,0 +1,7 @@
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+
+TEST(Smoke, ApplicationObjectExists)
+{
+    EXPECT_NE(QCoreApplication::instance(), nullptr);
+}
