@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 // Every test runs with a Qt application object, so that the main queue, images and fonts work.
@@ -6,6 +7,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Keeps every test away from the user's real settings, data and log files.
+    QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("SlidoviaTests");
     QCoreApplication::setApplicationName("SlidoviaTests");

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class DispatchQueuePrivate;
+
+// A queue of work items, in place of the platform's dispatch queues. The main queue runs its work on
+// the GUI thread's Qt event loop; serial queues run one item at a time in submission order; concurrent
+// queues run items on a thread pool. A queue may target another queue, whose thread then runs its work.
+class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
+public:
+    enum class Kind { serial, concurrent };
+    enum class QualityOfService { background, utility, defaultQoS, userInitiated, userInteractive };
+
+    using Work = std::function<void()>;
+
+    // The main queue: the Qt event loop of the thread that owns the application object.
+    static DispatchQueue &main();
+    static bool isMainThread();
+
+    static std::shared_ptr<DispatchQueue> create(const QString &label, Kind kind = Kind::serial,
+                                                 QualityOfService qos = QualityOfService::defaultQoS,
+                                                 std::shared_ptr<DispatchQueue> target = nullptr);
+    ~DispatchQueue();
+
+    QString label() const;
+    Kind kind() const;
+    // Recorded only: every queue runs its work at the same thread priority.
+    QualityOfService qualityOfService() const;
+
+    void async(Work work);
+    // Runs the work on the queue and waits for it; on the main queue from the main thread it runs at once.
+    // Exceptions of the work reach the caller. Throws DispatchError (deadlock) instead of waiting for a
+    // serial queue the calling thread is running. Work run by async() that throws is logged and dropped.
+    void sync(Work work);
+    // On the main queue from the main thread the work runs before the call returns; otherwise as async.
+    void asyncIfNeeded(Work work);
+    void asyncAfter(std::chrono::milliseconds delay, Work work);
+
+    // Rate limits by identifier; the work runs on this queue, the timing is kept on the main thread.
+    // Requests under different identifiers never interact.
+    // One run `interval` after the first request, for every request made until then (the latest work runs).
+    void coalesce(const QString &identifier, std::chrono::milliseconds interval, Work work);
+    // The first request runs in the next event-loop turn, then at most one run per interval with the latest work.
+    void throttle(const QString &identifier, std::chrono::milliseconds interval, Work work);
+    // One run once requests have stopped for `interval` (the latest work runs).
+    void debounce(const QString &identifier, std::chrono::milliseconds interval, Work work);
+
+    // A suspended queue starts no new work until resumed; calls are counted and must pair (an extra
+    // resume() throws DispatchError).
+    void suspend();
+    void resume();
+
+    DispatchQueue(const DispatchQueue &) = delete;
+    DispatchQueue &operator=(const DispatchQueue &) = delete;
+
+private:
+    struct MainTag {};
+    explicit DispatchQueue(MainTag);
+    DispatchQueue(const QString &label, Kind kind, QualityOfService qos, std::shared_ptr<DispatchQueue> target);
+    std::unique_ptr<DispatchQueuePrivate> d;
+    friend class DispatchQueuePrivate;
+};
+
+} // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "KVO.h"
+#include "KeyValueChange.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class Object;
+
+// The shared state of one observation: the key path split into levels, the object registered at each
+// level (raw pointers, cleared when an object dies, so nothing is kept alive) and the handler.
+class KeyValueObservation : public std::enable_shared_from_this<KeyValueObservation> {
+public:
+    KeyValueObservation(const QString &keyPath, KVO::Options options, KVO::Handler handler);
+
+    // Registers along the path from `root` and sends the initial notice when asked for.
+    void start(Object &root);
+    void invalidate();
+    bool isActive() const { return m_active; }
+    Object *root() const { return m_targets.front(); }
+
+    // Called by the object at `level` around a change that hits this observation's registration there.
+    QVariant oldValue(std::size_t level, Object &target, KeyValueChange::Kind kind,
+                      const std::vector<qsizetype> &indexes, bool direct) const;
+    void sendPrior(std::size_t level, KeyValueChange::Kind kind, const std::vector<qsizetype> &indexes, bool direct,
+                   const QVariant &oldValue);
+    void complete(std::size_t level, Object &target, KeyValueChange::Kind kind, const std::vector<qsizetype> &indexes,
+                  bool direct, const QVariant &oldValue);
+    // The object at `level` is being destroyed; its storage is already gone.
+    void targetDestroyed(std::size_t level);
+
+private:
+    bool isElementwise(std::size_t level, KeyValueChange::Kind kind, bool direct) const;
+    QVariant valueAt(std::size_t level, Object &target) const;
+    void attach(std::size_t level, Object *object);
+    void detach(std::size_t level);
+    void deliver(const KeyValueChange &change);
+
+    QStringList m_components;
+    QStringList m_suffixes; // the rest of the path from each level
+    std::vector<Object *> m_targets;
+    std::vector<QString> m_keys; // the key registered at each level
+    std::size_t m_depth;         // levels in use: fewer when a level takes the rest of the path whole
+    KVO::Options m_options;
+    KVO::Handler m_handler;
+    bool m_active = true;
+};
+
+} // namespace platform

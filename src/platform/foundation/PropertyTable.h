@@ -1,0 +1,235 @@
+#pragma once
+
+#include "KeyValueError.h"
+#include "Object.h"
+#include "VariantConverter.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// The key-value face of one class: for each key a getter, an optional setter and an equality over
+// QVariant, plus the keys each property's value depends on. Built once per class (a function-local
+// static) from the base class's table, so an object carries no per-object description:
+//
+//     const PropertyTable &SVPoint::staticPropertyTable()
+//     {
+//         static const PropertyTable table = PropertyTable::derived<SVPoint>(SVModelObject::staticPropertyTable())
+//             .property("x", &SVPoint::x, &SVPoint::setX, {"angle", "length"})
+//             .readOnly("length", &SVPoint::length, {"x", "y"})
+//             .build();
+//         return table;
+//     }
+//
+// Getters and setters are member functions or callables taking the object; the value type comes from
+// the getter's result (see VariantConverter for the supported types). A property whose value is an
+// object (std::shared_ptr of an Object subclass) is a child: key paths walk through it.
+class PropertyTable {
+public:
+    class Property {
+    public:
+        using Equality = std::function<bool(const QVariant &, const QVariant &)>;
+
+        virtual ~Property() = default;
+
+        const QString &key() const { return m_key; }
+        bool isReadOnly() const { return m_readOnly; }
+        bool isObject() const { return m_isObject; }
+        bool acceptsNil() const { return m_acceptsNil; }
+        const QStringList &dependencies() const { return m_dependencies; }
+
+        virtual QVariant get(const Object &object) const = 0;
+        // Throws KeyValueError: readOnly without a setter, typeMismatch for a value of another type.
+        virtual void set(Object &object, const QVariant &value) const = 0;
+        // The child object of an object-valued property; empty for other properties.
+        virtual ObjectPointer child(const Object &object) const = 0;
+        bool equal(const QVariant &a, const QVariant &b) const
+        {
+            return m_customEquality ? m_customEquality(a, b) : defaultEqual(a, b);
+        }
+
+    protected:
+        Property(QString key, bool readOnly, bool isObject, bool acceptsNil, QStringList dependencies)
+            : m_key(std::move(key)), m_readOnly(readOnly), m_isObject(isObject), m_acceptsNil(acceptsNil),
+              m_dependencies(std::move(dependencies))
+        {
+        }
+        virtual bool defaultEqual(const QVariant &a, const QVariant &b) const = 0;
+
+    private:
+        friend class PropertyTable;
+        QString m_key;
+        bool m_readOnly;
+        bool m_isObject;
+        bool m_acceptsNil;
+        QStringList m_dependencies;
+        Equality m_customEquality;
+    };
+
+    template <class T> class Builder;
+
+    // Starts the table of class T, which inherits every property of `base` (the table of T's base).
+    template <class T> static Builder<T> derived(const PropertyTable &base);
+
+    PropertyTable();
+    PropertyTable(PropertyTable &&) noexcept;
+    PropertyTable &operator=(PropertyTable &&) noexcept;
+    ~PropertyTable();
+
+    const Property *find(QStringView key) const;
+    // Every property, the base class's first, in declaration order.
+    const std::vector<std::shared_ptr<const Property>> &properties() const { return m_properties; }
+    // The keys whose values change when `key` changes, following dependencies transitively; null when
+    // no key depends on it.
+    const QStringList *affectedKeys(QStringView key) const;
+
+private:
+    // Open addressing over a few dozen keys, looked up by string view without building a QString.
+    class Index {
+    public:
+        void rebuild(const std::vector<QString> &keys);
+        int find(QStringView key, const std::vector<QString> &keys) const;
+
+    private:
+        std::vector<int> m_slots;
+        std::size_t m_mask = 0;
+    };
+
+    Property &add(std::shared_ptr<Property> property);
+    static void setEquality(Property &property, Property::Equality equality)
+    {
+        property.m_customEquality = std::move(equality);
+    }
+    void finish();
+
+    std::vector<std::shared_ptr<const Property>> m_properties;
+    std::vector<QString> m_propertyKeys;
+    Index m_propertyIndex;
+    std::vector<QString> m_affectedSources;
+    std::vector<QStringList> m_affected;
+    Index m_affectedIndex;
+};
+
+namespace detail {
+
+template <class T, class V, class Getter, class Setter> class TypedProperty final : public PropertyTable::Property {
+public:
+    using Converter = VariantConverter<V>;
+    static constexpr bool hasSetter = !std::is_same_v<Setter, std::nullptr_t>;
+
+    TypedProperty(QString key, Getter getter, Setter setter, QStringList dependencies)
+        : Property(std::move(key), !hasSetter, IsObjectPointer<V>::value, Converter::acceptsNil,
+                   std::move(dependencies)),
+          m_getter(std::move(getter)), m_setter(std::move(setter))
+    {
+    }
+
+    QVariant get(const Object &object) const override
+    {
+        return Converter::toVariant(std::invoke(m_getter, static_cast<const T &>(object)));
+    }
+
+    void set(Object &object, const QVariant &value) const override
+    {
+        if constexpr (hasSetter) {
+            std::optional<V> converted = Converter::fromVariant(value);
+            if (!converted)
+                throw KeyValueError(KeyValueError::Code::typeMismatch, key(), object.instanceClassName());
+            std::invoke(m_setter, static_cast<T &>(object), std::move(*converted));
+        } else {
+            Q_UNUSED(value);
+            throw KeyValueError(KeyValueError::Code::readOnly, key(), object.instanceClassName());
+        }
+    }
+
+    ObjectPointer child(const Object &object) const override
+    {
+        if constexpr (IsObjectPointer<V>::value) {
+            return std::invoke(m_getter, static_cast<const T &>(object));
+        } else {
+            Q_UNUSED(object);
+            return {};
+        }
+    }
+
+protected:
+    bool defaultEqual(const QVariant &a, const QVariant &b) const override
+    {
+        const std::optional<V> x = Converter::fromVariant(a);
+        const std::optional<V> y = Converter::fromVariant(b);
+        if (x && y)
+            return Converter::equal(*x, *y);
+        return variantsEqual(a, b);
+    }
+
+private:
+    Getter m_getter;
+    Setter m_setter;
+};
+
+} // namespace detail
+
+template <class T> class PropertyTable::Builder {
+public:
+    explicit Builder(const PropertyTable &base)
+    {
+        static_assert(std::is_base_of_v<Object, T>, "a property table describes an Object subclass");
+        m_table.m_properties = base.m_properties;
+        m_table.m_propertyKeys = base.m_propertyKeys;
+    }
+
+    // A readable and writable property. `dependsOn` names the keys whose changes change this value.
+    template <class Getter, class Setter>
+    Builder &property(const QString &key, Getter getter, Setter setter, QStringList dependsOn = {})
+    {
+        using V = std::remove_cvref_t<std::invoke_result_t<Getter, const T &>>;
+        static_assert(std::is_invocable_v<Setter, T &, V>, "the setter must take the getter's value type");
+        m_last = &m_table.add(std::make_shared<detail::TypedProperty<T, V, Getter, Setter>>(
+            key, std::move(getter), std::move(setter), std::move(dependsOn)));
+        return *this;
+    }
+
+    template <class Getter> Builder &readOnly(const QString &key, Getter getter, QStringList dependsOn = {})
+    {
+        using V = std::remove_cvref_t<std::invoke_result_t<Getter, const T &>>;
+        m_last = &m_table.add(std::make_shared<detail::TypedProperty<T, V, Getter, std::nullptr_t>>(
+            key, std::move(getter), nullptr, std::move(dependsOn)));
+        return *this;
+    }
+
+    // Replaces the equality of the property declared last, for types compared with a tolerance.
+    template <class V> Builder &equality(bool (*equal)(const V &, const V &))
+    {
+        Q_ASSERT(m_last);
+        setEquality(*m_last, [equal](const QVariant &a, const QVariant &b) {
+            const std::optional<V> x = VariantConverter<V>::fromVariant(a);
+            const std::optional<V> y = VariantConverter<V>::fromVariant(b);
+            return x && y ? equal(*x, *y) : detail::variantsEqual(a, b);
+        });
+        return *this;
+    }
+
+    PropertyTable build()
+    {
+        m_table.finish();
+        return std::move(m_table);
+    }
+
+private:
+    PropertyTable m_table;
+    Property *m_last = nullptr;
+};
+
+template <class T> PropertyTable::Builder<T> PropertyTable::derived(const PropertyTable &base)
+{
+    return Builder<T>(base);
+}
+
+} // namespace platform

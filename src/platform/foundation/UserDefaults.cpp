@@ -1,0 +1,422 @@
+#include "UserDefaults.h"
+
+#include "ValueHelpers.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace platform {
+
+struct UserDefaults::Observation::Observers {
+    std::mutex mutex;
+    quint64 nextID = 1;
+    std::map<quint64, std::pair<QString, Observer>> entries;
+};
+
+namespace {
+
+// The settings file: one "key=value" line per value, with the value written so that it reads back typed.
+
+const QByteArray byteArrayTag = "@ByteArray(";
+const QByteArray variantTag = "@Variant(";
+
+bool isIntegral(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    case QMetaType::ULongLong:
+        return value.toULongLong() <= static_cast<qulonglong>(std::numeric_limits<qint64>::max());
+    default:
+        return false;
+    }
+}
+
+bool isReal(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float;
+}
+
+// Whether the value can go into the file: Qt can stream it, and so can every element it holds.
+bool isStorable(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QVariantList:
+        return std::ranges::all_of(value.toList(), isStorable);
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        return std::all_of(map.cbegin(), map.cend(), isStorable);
+    }
+    case QMetaType::QVariantHash: {
+        const QVariantHash hash = value.toHash();
+        return std::all_of(hash.cbegin(), hash.cend(), isStorable);
+    }
+    default:
+        return value.isValid() && value.metaType().hasRegisteredDataStreamOperators();
+    }
+}
+
+QByteArray streamed(const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_0);
+    stream << value;
+    return bytes;
+}
+
+QByteArray encodeValue(const QVariant &value)
+{
+    const int type = value.metaType().id();
+    if (type == QMetaType::QString) {
+        const QByteArray json = QJsonDocument(QJsonArray{value.toString()}).toJson(QJsonDocument::Compact);
+        return json.mid(1, json.size() - 2); // the quoted text inside [ ]
+    }
+    if (type == QMetaType::Bool)
+        return QByteArray(value.toBool() ? "true" : "false");
+    if (isIntegral(value))
+        return QByteArray::number(value.toLongLong());
+    if (type == QMetaType::Double) {
+        QByteArray text = shortestString(value.toDouble()).toLatin1();
+        // Keeps 1.0 apart from the integer 1.
+        if (!text.contains('.') && !text.contains('e') && !text.contains('n'))
+            text += ".0";
+        return text;
+    }
+    if (type == QMetaType::QByteArray)
+        return byteArrayTag + value.toByteArray().toBase64() + ')';
+    return variantTag + streamed(value).toBase64() + ')';
+}
+
+std::optional<QByteArray> tagged(const QByteArray &text, const QByteArray &tag)
+{
+    if (!text.startsWith(tag) || !text.endsWith(')'))
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(text.mid(tag.size(), text.size() - tag.size() - 1),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+std::optional<QVariant> decodeTyped(const QByteArray &text)
+{
+    if (text.startsWith('"')) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
+        if (error.error != QJsonParseError::NoError || document.array().size() != 1 ||
+            !document.array().at(0).isString())
+            return std::nullopt;
+        return document.array().at(0).toString();
+    }
+    if (text == "true" || text == "false")
+        return text == "true";
+    if (const auto bytes = tagged(text, byteArrayTag))
+        return *bytes;
+    if (const auto bytes = tagged(text, variantTag)) {
+        QDataStream stream(*bytes);
+        stream.setVersion(QDataStream::Qt_6_0);
+        QVariant value;
+        stream >> value;
+        if (stream.status() != QDataStream::Ok || !value.isValid())
+            return std::nullopt;
+        return value;
+    }
+    qint64 integer = 0;
+    const auto parsed = std::from_chars(text.cbegin(), text.cend(), integer);
+    if (parsed.ec == std::errc() && parsed.ptr == text.cend())
+        return integer;
+    if (const auto real = doubleFromString(QString::fromLatin1(text)))
+        return *real;
+    return std::nullopt;
+}
+
+bool readTypedIni(QIODevice &device, QSettings::SettingsMap &map)
+{
+    const QList<QByteArray> lines = device.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        const qsizetype equals = trimmed.indexOf('=');
+        if (trimmed.isEmpty() || trimmed.startsWith('#') || trimmed.startsWith(';') || trimmed.startsWith('[') ||
+            equals <= 0)
+            continue;
+        const QString key = QString::fromUtf8(QByteArray::fromPercentEncoding(trimmed.left(equals).trimmed()));
+        const QByteArray text = trimmed.mid(equals + 1).trimmed();
+        // A value in no form of ours (written by hand, or damaged) is kept as the text it is.
+        map.insert(key, decodeTyped(text).value_or(QVariant(QString::fromUtf8(text))));
+    }
+    return true;
+}
+
+bool writeTypedIni(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (device.write(QUrl::toPercentEncoding(it.key()) + '=' + encodeValue(*it) + '\n') < 0)
+            return false;
+    }
+    return true;
+}
+
+QSettings::Format typedIniFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), readTypedIni, writeTypedIni, Qt::CaseSensitive);
+    return format;
+}
+
+std::optional<double> realFromText(const QString &text)
+{
+    return doubleFromString(QStringView(text).trimmed());
+}
+
+} // namespace
+
+UserDefaults::Error::Error(Code code, const QString &message) : std::runtime_error(message.toStdString()), code_(code)
+{
+}
+
+UserDefaults::Observation::Observation(std::weak_ptr<Observers> observers, quint64 id)
+    : observers_(std::move(observers)), id_(id)
+{
+}
+
+UserDefaults::Observation::Observation(Observation &&other) noexcept
+    : observers_(std::move(other.observers_)), id_(std::exchange(other.id_, 0))
+{
+}
+
+UserDefaults::Observation &UserDefaults::Observation::operator=(Observation &&other) noexcept
+{
+    if (this != &other) {
+        cancel();
+        observers_ = std::move(other.observers_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+UserDefaults::Observation::~Observation()
+{
+    cancel();
+}
+
+void UserDefaults::Observation::cancel()
+{
+    if (const auto observers = observers_.lock()) {
+        std::lock_guard lock(observers->mutex);
+        observers->entries.erase(id_);
+    }
+    observers_.reset();
+    id_ = 0;
+}
+
+UserDefaults::UserDefaults() : UserDefaults(defaultFilePath())
+{
+}
+
+UserDefaults::UserDefaults(const QString &filePath)
+    : settings_(std::make_unique<QSettings>(filePath, typedIniFormat())),
+      observers_(std::make_shared<Observation::Observers>())
+{
+}
+
+UserDefaults::~UserDefaults() = default;
+
+QString UserDefaults::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Slidovia/Slidovia.ini");
+}
+
+QString UserDefaults::filePath() const
+{
+    std::lock_guard lock(mutex_);
+    return settings_->fileName();
+}
+
+void UserDefaults::registerDefaults(const QVariantMap &defaults)
+{
+    QVariantMap oldValues;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
+            oldValues.insert(it.key(), valueLocked(it.key()));
+            registered_.insert(it.key(), *it);
+        }
+    }
+    notifyChanges(defaults.keys(), oldValues);
+}
+
+QVariantMap UserDefaults::registeredDefaults() const
+{
+    std::lock_guard lock(mutex_);
+    return registered_;
+}
+
+QVariant UserDefaults::value(const QString &key) const
+{
+    std::lock_guard lock(mutex_);
+    return valueLocked(key);
+}
+
+QVariant UserDefaults::valueLocked(const QString &key) const
+{
+    const QVariant stored = settings_->value(key);
+    return stored.isValid() ? stored : registered_.value(key);
+}
+
+void UserDefaults::setValue(const QString &key, const QVariant &value)
+{
+    if (!value.isValid()) {
+        removeObject(key);
+        return;
+    }
+    if (!isStorable(value))
+        throw Error(Error::Code::valueNotStorable, QStringLiteral("cannot store a value of type %1 under \"%2\"")
+                                                       .arg(QString::fromLatin1(value.metaType().name()), key));
+    QVariantMap oldValues;
+    {
+        std::lock_guard lock(mutex_);
+        oldValues.insert(key, valueLocked(key));
+        settings_->setValue(key, value);
+    }
+    notifyChanges({key}, oldValues);
+}
+
+void UserDefaults::removeObject(const QString &key)
+{
+    QVariantMap oldValues;
+    {
+        std::lock_guard lock(mutex_);
+        oldValues.insert(key, valueLocked(key));
+        settings_->remove(key);
+    }
+    notifyChanges({key}, oldValues);
+}
+
+bool UserDefaults::contains(const QString &key) const
+{
+    std::lock_guard lock(mutex_);
+    return settings_->contains(key);
+}
+
+bool UserDefaults::boolValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.metaType().id() == QMetaType::Bool || isIntegral(v) || isReal(v))
+        return v.toDouble() != 0;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString text = v.toString().trimmed().toLower();
+        if (text == u"true" || text == u"yes")
+            return true;
+        const auto real = realFromText(text);
+        return real && *real != 0;
+    }
+    return false;
+}
+
+qint64 UserDefaults::integerValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.metaType().id() == QMetaType::Bool || isIntegral(v))
+        return v.toLongLong();
+    if (isReal(v))
+        return intValidating(v.toDouble(), 0);
+    if (v.metaType().id() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 integer = v.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return integer;
+        return intValidating(realFromText(v.toString()).value_or(0), 0);
+    }
+    return 0;
+}
+
+double UserDefaults::doubleValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.metaType().id() == QMetaType::Bool || isIntegral(v) || isReal(v))
+        return v.toDouble();
+    if (v.metaType().id() == QMetaType::QString)
+        return realFromText(v.toString()).value_or(0);
+    return 0;
+}
+
+std::optional<QString> UserDefaults::stringValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.metaType().id() == QMetaType::QString)
+        return v.toString();
+    if (v.metaType().id() == QMetaType::Bool || isIntegral(v))
+        return QString::number(v.toLongLong());
+    if (isReal(v))
+        return shortestString(v.toDouble());
+    return std::nullopt;
+}
+
+std::optional<QByteArray> UserDefaults::dataValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return std::nullopt;
+}
+
+void UserDefaults::sync()
+{
+    std::lock_guard lock(mutex_);
+    settings_->sync();
+}
+
+UserDefaults::Observation UserDefaults::observe(const QString &key, Observer observer)
+{
+    std::lock_guard lock(observers_->mutex);
+    const quint64 id = observers_->nextID++;
+    observers_->entries.emplace(id, std::make_pair(key, std::move(observer)));
+    return Observation(observers_, id);
+}
+
+void UserDefaults::notifyChanges(const QStringList &keys, const QVariantMap &oldValues)
+{
+    for (const QString &key : keys) {
+        const QVariant newValue = value(key);
+        const QVariant oldValue = oldValues.value(key);
+        if (newValue == oldValue && newValue.metaType() == oldValue.metaType())
+            continue;
+        std::vector<Observer> toCall;
+        {
+            std::lock_guard lock(observers_->mutex);
+            for (const auto &[id, entry] : observers_->entries) {
+                if (entry.first == key)
+                    toCall.push_back(entry.second);
+            }
+        }
+        for (const Observer &observer : toCall)
+            observer(key, newValue);
+    }
+}
+
+UserDefaults &prefs()
+{
+    static UserDefaults store;
+    return store;
+}
+
+} // namespace platform

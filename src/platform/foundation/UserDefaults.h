@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+class QSettings;
+
+namespace platform {
+
+// The user defaults: values the user stored, kept in a settings file, over a separate layer of registered
+// defaults that lives in memory only. Safe to use from any thread.
+//
+// The file is INI text ("key=value" lines) read and written through QSettings, with each value written so
+// that it reads back with its type: integers, reals and Booleans as such, texts quoted, byte arrays and
+// everything else (lists, maps, dates) as base64. A line in another form reads as a text.
+class UserDefaults {
+public:
+    class Error : public std::runtime_error {
+    public:
+        enum class Code { valueNotStorable };
+        Error(Code code, const QString &message);
+        Code code() const { return code_; }
+
+    private:
+        Code code_;
+    };
+
+    using Observer = std::function<void(const QString &key, const QVariant &newValue)>;
+
+    // Holds one observation; destroying or cancelling it ends the observation. Outliving the store is fine.
+    class Observation {
+    public:
+        Observation() = default;
+        Observation(Observation &&other) noexcept;
+        Observation &operator=(Observation &&other) noexcept;
+        Observation(const Observation &) = delete;
+        Observation &operator=(const Observation &) = delete;
+        ~Observation();
+        void cancel();
+
+    private:
+        friend class UserDefaults;
+        struct Observers;
+        Observation(std::weak_ptr<Observers> observers, quint64 id);
+        std::weak_ptr<Observers> observers_;
+        quint64 id_ = 0;
+    };
+
+    // The user's own file: QStandardPaths::GenericConfigLocation + "/Slidovia/Slidovia.ini".
+    UserDefaults();
+    explicit UserDefaults(const QString &filePath);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults &) = delete;
+    UserDefaults &operator=(const UserDefaults &) = delete;
+
+    static QString defaultFilePath();
+    QString filePath() const;
+
+    // Later registrations replace earlier ones for the same key; stored values are never touched.
+    void registerDefaults(const QVariantMap &defaults);
+    QVariantMap registeredDefaults() const;
+
+    // The stored value, else the registered default, else an invalid QVariant.
+    QVariant value(const QString &key) const;
+    // An invalid value removes the stored one. Throws Error::valueNotStorable for a value that cannot be
+    // written to the file; nothing is changed then.
+    void setValue(const QString &key, const QVariant &value);
+    void removeObject(const QString &key);
+    // Whether the user has stored a value (registered defaults do not count).
+    bool contains(const QString &key) const;
+
+    // Typed reads of value(); a missing or unconvertible value gives false, 0, 0.0 or nothing.
+    bool boolValue(const QString &key) const;
+    qint64 integerValue(const QString &key) const;
+    double doubleValue(const QString &key) const;
+    std::optional<QString> stringValue(const QString &key) const;
+    std::optional<QByteArray> dataValue(const QString &key) const;
+
+    // Writes pending changes to the file now (QSettings also does so on its own, and on destruction).
+    void sync();
+
+    // Called, on the thread that made the change, whenever value(key) changes.
+    [[nodiscard]] Observation observe(const QString &key, Observer observer);
+
+private:
+    void notifyChanges(const QStringList &keys, const QVariantMap &oldValues);
+    QVariant valueLocked(const QString &key) const;
+
+    mutable std::mutex mutex_;
+    std::unique_ptr<QSettings> settings_;
+    QVariantMap registered_;
+    std::shared_ptr<Observation::Observers> observers_;
+};
+
+// SlidoviaCore's user-defaults store: the user's file, opened on first use and kept.
+UserDefaults &prefs();
+
+} // namespace platform

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPointF>
+#include <QStringList>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+struct NotStorable {
+    int x = 0;
+};
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    // A store on a copy of the file: QSettings keeps a file it wrote in memory, so only a copy shows
+    // what the file itself holds.
+    std::unique_ptr<UserDefaults> readBack()
+    {
+        const QString copy = path_ + QString::number(++copies_);
+        EXPECT_TRUE(QFile::copy(path_, copy));
+        return std::make_unique<UserDefaults>(copy);
+    }
+
+    QString path_ = QDir(testsupport::temporaryFolder()).filePath("config/Slidovia.ini");
+    int copies_ = 0;
+};
+
+TEST_F(UserDefaultsTest, StoredValuesOverRegisteredDefaults)
+{
+    UserDefaults defaults(path_);
+    defaults.registerDefaults({{"masterVolume", 1.0}, {"logEnabled", true}});
+    EXPECT_EQ(defaults.value("masterVolume"), QVariant(1.0));
+    EXPECT_FALSE(defaults.contains("masterVolume"));
+
+    defaults.setValue("masterVolume", 0.25);
+    EXPECT_EQ(defaults.value("masterVolume"), QVariant(0.25));
+    EXPECT_TRUE(defaults.contains("masterVolume"));
+
+    defaults.registerDefaults({{"masterVolume", 0.5}}); // never overrides what the user stored
+    EXPECT_EQ(defaults.value("masterVolume"), QVariant(0.25));
+
+    defaults.removeObject("masterVolume");
+    EXPECT_EQ(defaults.value("masterVolume"), QVariant(0.5));
+    EXPECT_FALSE(defaults.contains("masterVolume"));
+    EXPECT_FALSE(defaults.value("neverSet").isValid());
+    EXPECT_EQ(defaults.registeredDefaults().value("logEnabled"), QVariant(true));
+}
+
+TEST_F(UserDefaultsTest, OnlyStoredValuesReachTheFile)
+{
+    {
+        UserDefaults defaults(path_);
+        defaults.registerDefaults({{"registered", 7}});
+        defaults.setValue("stored", 3);
+    }
+    const auto reopened = readBack();
+    EXPECT_FALSE(reopened->value("registered").isValid());
+    EXPECT_EQ(reopened->value("stored").toLongLong(), 3);
+}
+
+TEST_F(UserDefaultsTest, ValuesReadBackFromTheFileWithTheirTypes)
+{
+    const QVariantMap nested = {{"inner", QVariantList{1, "two", 3.5}}, {"flag", false}};
+    struct Case {
+        QString key;
+        QVariant value;
+        int readType;
+    };
+    const std::vector<Case> cases = {
+        {"bool", true, QMetaType::Bool},
+        {"false", false, QMetaType::Bool},
+        {"int", 42, QMetaType::LongLong},
+        {"negative", -7, QMetaType::LongLong},
+        {"big", std::numeric_limits<qint64>::min(), QMetaType::LongLong},
+        {"real", 0.1, QMetaType::Double},
+        {"whole real", 1.0, QMetaType::Double},
+        {"huge real", 1e300, QMetaType::Double},
+        {"tiny real", 5e-324, QMetaType::Double},
+        {"text", QStringLiteral("hello"), QMetaType::QString},
+        {"number text", QStringLiteral("42"), QMetaType::QString},
+        {"bool text", QStringLiteral("true"), QMetaType::QString},
+        {"empty text", QString(), QMetaType::QString},
+        {"tricky text", QStringLiteral("\"quoted\" = x;\nnew line\t@Variant(AAAA) ünï 😀"), QMetaType::QString},
+        {"data", QByteArray("\x00\x01\xff\n", 4), QMetaType::QByteArray},
+        {"list", QVariantList{1, "a", true}, QMetaType::QVariantList},
+        {"strings", QStringList{"a", "b"}, QMetaType::QStringList},
+        {"map", nested, QMetaType::QVariantMap},
+        {"date", QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC), QMetaType::QDateTime},
+        {"point", QPointF(1.5, -2), QMetaType::QPointF},
+        {"SVSettings-width", 1920, QMetaType::LongLong},
+        {"key = with; odd/chars%", 1, QMetaType::LongLong},
+        {"ключ", 2, QMetaType::LongLong},
+    };
+    {
+        UserDefaults defaults(path_);
+        for (const Case &c : cases)
+            defaults.setValue(c.key, c.value);
+    }
+    const auto reopened = readBack();
+    for (const Case &c : cases) {
+        const QVariant read = reopened->value(c.key);
+        EXPECT_EQ(read.metaType().id(), c.readType) << c.key.toStdString() << " read as " << read.typeName();
+        EXPECT_EQ(read, c.value) << c.key.toStdString();
+    }
+}
+
+TEST_F(UserDefaultsTest, NegativeZeroAndNonFiniteRealsSurviveTheFile)
+{
+    {
+        UserDefaults defaults(path_);
+        defaults.setValue("minus zero", -0.0);
+        defaults.setValue("infinity", std::numeric_limits<double>::infinity());
+        defaults.setValue("nan", std::numeric_limits<double>::quiet_NaN());
+    }
+    const auto reopened = readBack();
+    EXPECT_TRUE(std::signbit(reopened->doubleValue("minus zero")));
+    EXPECT_EQ(reopened->value("minus zero").metaType().id(), QMetaType::Double);
+    EXPECT_EQ(reopened->doubleValue("infinity"), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(reopened->doubleValue("nan")));
+}
+
+TEST_F(UserDefaultsTest, TypedGettersConvertOrGiveEmptyResults)
+{
+    UserDefaults defaults(path_);
+    struct Case {
+        QVariant value;
+        bool asBool;
+        qint64 asInteger;
+        double asDouble;
+        std::optional<QString> asString;
+    };
+    const std::vector<Case> cases = {
+        {QVariant(), false, 0, 0, std::nullopt},
+        {true, true, 1, 1, "1"},
+        {false, false, 0, 0, "0"},
+        {42, true, 42, 42, "42"},
+        {0, false, 0, 0, "0"},
+        {2.75, true, 2, 2.75, "2.75"},
+        {-2.75, true, -2, -2.75, "-2.75"},
+        {1e300, true, 0, 1e300, "1e+300"},
+        {QStringLiteral("17"), true, 17, 17, "17"},
+        {QStringLiteral(" 2.5 "), true, 2, 2.5, " 2.5 "},
+        {QStringLiteral("YES"), true, 0, 0, "YES"},
+        {QStringLiteral("true"), true, 0, 0, "true"},
+        {QStringLiteral("no"), false, 0, 0, "no"},
+        {QStringLiteral("words"), false, 0, 0, "words"},
+        {QByteArray("17"), false, 0, 0, std::nullopt},
+        {QVariantList{1}, false, 0, 0, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        defaults.setValue("key", c.value);
+        const std::string label =
+            c.value.toString().toStdString() + " (" + (c.value.typeName() ? c.value.typeName() : "none") + ")";
+        EXPECT_EQ(defaults.boolValue("key"), c.asBool) << label;
+        EXPECT_EQ(defaults.integerValue("key"), c.asInteger) << label;
+        EXPECT_EQ(defaults.doubleValue("key"), c.asDouble) << label;
+        EXPECT_EQ(defaults.stringValue("key"), c.asString) << label;
+    }
+    defaults.setValue("bytes", QByteArray("\x01\x02"));
+    EXPECT_EQ(defaults.dataValue("bytes"), QByteArray("\x01\x02"));
+    EXPECT_EQ(defaults.dataValue("key"), std::nullopt);
+    EXPECT_EQ(defaults.dataValue("absent"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, InvalidValueRemovesTheStoredOne)
+{
+    UserDefaults defaults(path_);
+    defaults.registerDefaults({{"duration", 8}});
+    defaults.setValue("duration", 3);
+    defaults.setValue("duration", QVariant());
+    EXPECT_FALSE(defaults.contains("duration"));
+    EXPECT_EQ(defaults.integerValue("duration"), 8);
+}
+
+TEST_F(UserDefaultsTest, UnstorableValueThrowsAndChangesNothing)
+{
+    UserDefaults defaults(path_);
+    defaults.setValue("key", 5);
+    for (const QVariant &bad :
+         {QVariant::fromValue(NotStorable{1}), QVariant(QVariantMap{{"inner", QVariant::fromValue(NotStorable{2})}})}) {
+        try {
+            defaults.setValue("key", bad);
+            ADD_FAILURE() << "storing " << bad.typeName() << " must fail";
+        } catch (const UserDefaults::Error &error) {
+            EXPECT_EQ(error.code(), UserDefaults::Error::Code::valueNotStorable);
+        }
+    }
+    EXPECT_EQ(defaults.value("key"), QVariant(5));
+}
+
+TEST_F(UserDefaultsTest, HandWrittenOrDamagedLinesAreKeptAsText)
+{
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    {
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n"
+                   "; a comment\n"
+                   "plain=hello world\n"
+                   "broken=@Variant(not base64!)\n"
+                   "half=\"unterminated\n"
+                   "a line without an equals sign\n"
+                   "number = 12 \n");
+    }
+    {
+        UserDefaults defaults(path_);
+        EXPECT_EQ(defaults.value("plain"), QVariant("hello world"));
+        EXPECT_EQ(defaults.value("broken"), QVariant("@Variant(not base64!)"));
+        EXPECT_EQ(defaults.value("half"), QVariant("\"unterminated"));
+        EXPECT_EQ(defaults.value("number"), QVariant(qint64(12)));
+        defaults.setValue("new", true); // rewrites the file
+    }
+    const auto reopened = readBack();
+    EXPECT_EQ(reopened->value("plain"), QVariant("hello world"));
+    EXPECT_EQ(reopened->value("broken"), QVariant("@Variant(not base64!)"));
+    EXPECT_EQ(reopened->value("half"), QVariant("\"unterminated"));
+    EXPECT_EQ(reopened->value("new"), QVariant(true));
+}
+
+TEST_F(UserDefaultsTest, ObserversHearEveryChangeOfTheirKeysValue)
+{
+    UserDefaults defaults(path_);
+    std::vector<QVariant> heard;
+    auto observation = defaults.observe("undoStepCount", [&heard](const QString &key, const QVariant &value) {
+        EXPECT_EQ(key, u"undoStepCount");
+        heard.push_back(value);
+    });
+    int otherCalls = 0;
+    auto other = defaults.observe("other", [&otherCalls](const QString &, const QVariant &) { ++otherCalls; });
+
+    defaults.registerDefaults({{"undoStepCount", 50}}); // the value changes from nothing to 50
+    defaults.setValue("undoStepCount", 100);
+    defaults.setValue("undoStepCount", 100);            // unchanged: silent
+    defaults.registerDefaults({{"undoStepCount", 60}}); // hidden by the stored value: silent
+    defaults.removeObject("undoStepCount");             // back to the registered 60
+    defaults.removeObject("undoStepCount");             // unchanged: silent
+    EXPECT_EQ(heard, (std::vector<QVariant>{50, 100, 60}));
+    EXPECT_EQ(otherCalls, 0);
+
+    observation.cancel();
+    defaults.setValue("undoStepCount", 1);
+    EXPECT_EQ(heard.size(), 3u);
+}
+
+TEST_F(UserDefaultsTest, DroppedObservationEndsAndMayOutliveTheStore)
+{
+    int calls = 0;
+    UserDefaults::Observation kept;
+    {
+        UserDefaults defaults(path_);
+        {
+            auto dropped = defaults.observe("key", [&calls](const QString &, const QVariant &) { ++calls; });
+        }
+        defaults.setValue("key", 1);
+        kept = defaults.observe("key", [&calls](const QString &, const QVariant &) { ++calls; });
+        UserDefaults::Observation moved = std::move(kept);
+        defaults.setValue("key", 2);
+        kept = std::move(moved);
+    }
+    EXPECT_EQ(calls, 1);
+    kept.cancel(); // the store is gone: nothing to do, nothing to crash
+}
+
+TEST(UserDefaultsStore, UsesTheUsersConfigFolder)
+{
+    EXPECT_TRUE(UserDefaults::defaultFilePath().endsWith(u"/Slidovia/Slidovia.ini"));
+}
+
+} // namespace
