@@ -1,0 +1,109 @@
+#pragma once
+
+#include "KeyedCoding.h"
+#include "PlistDictionary.h"
+#include "PlistValue.h"
+#include "platform/foundation/ValueHelpers.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Reads a keyed archive written by KeyedArchiver or by the platform, with secure decoding: an object is
+// read only when its class, or one of the bases its registration names, is among the allowed classes.
+// Strings, numbers, data, dates, arrays and dictionaries come back as QString, bool/qint64/double,
+// QByteArray, QDateTime (UTC), QVariantList and QVariantMap (classes NSString, NSNumber, NSData, NSDate,
+// NSArray, NSDictionary and their mutable kinds); other objects come from the factory registered for their
+// class, as a QVariant holding std::shared_ptr<KeyedCoding>. Broken archives, bad references, objects that
+// contain themselves, nesting beyond 512 levels and refused classes end in CodingError.
+class KeyedUnarchiver {
+public:
+    // Reads the object dictionary it is handed as the current one; answers the object or null ("no object").
+    using Factory = std::function<std::shared_ptr<KeyedCoding>(KeyedUnarchiver &)>;
+
+    KeyedUnarchiver(const QByteArray &data, const QStringList &allowedClasses);
+    KeyedUnarchiver(const PlistValue &archive, const QStringList &allowedClasses);
+    KeyedUnarchiver(const KeyedUnarchiver &) = delete;
+    KeyedUnarchiver &operator=(const KeyedUnarchiver &) = delete;
+    ~KeyedUnarchiver();
+
+    // `classChain` is the class name first, then the bases it may be allowed as. Process-wide, for every
+    // unarchiver made afterwards; setClass() adds one for this unarchiver only, ahead of those.
+    static void registerClass(const QStringList &classChain, Factory factory);
+    void setClass(const QStringList &classChain, Factory factory);
+
+    // The root object of the archive, or null when it holds none.
+    static QVariant unarchivedObject(const QByteArray &data, const QStringList &allowedClasses);
+
+    bool containsValue(const QString &key) const;
+    // Scalars of the current object: false or 0 when nothing is stored, typeMismatch for another kind of value.
+    bool decodeBool(const QString &key) const;
+    qint64 decodeInteger(const QString &key) const;
+    float decodeFloat(const QString &key) const;
+    double decodeDouble(const QString &key) const;
+    // Null when nothing is stored. `classes` are allowed, besides those already allowed, for this object and
+    // everything it holds.
+    QVariant decodeObject(const QString &key);
+    QVariant decodeObject(const QString &key, const QStringList &classes);
+    // The object when it is a T; null otherwise.
+    template <typename T> std::shared_ptr<T> decodeObjectOf(const QString &key, const QStringList &classes = {})
+    {
+        return std::dynamic_pointer_cast<T>(codingObject(decodeObject(key, classes)));
+    }
+
+    template <RawKey Key> bool containsValue(Key key) const { return containsValue(QString(toString(key))); }
+    template <RawKey Key> bool decodeBool(Key key) const { return decodeBool(QString(toString(key))); }
+    template <RawKey Key> qint64 decodeInteger(Key key) const { return decodeInteger(QString(toString(key))); }
+    template <RawKey Key> float decodeFloat(Key key) const { return decodeFloat(QString(toString(key))); }
+    template <RawKey Key> double decodeDouble(Key key) const { return decodeDouble(QString(toString(key))); }
+    template <RawKey Key> QVariant decodeObject(Key key, const QStringList &classes = {})
+    {
+        return decodeObject(QString(toString(key)), classes);
+    }
+    template <typename T, RawKey Key> std::shared_ptr<T> decodeObjectOf(Key key, const QStringList &classes = {})
+    {
+        return decodeObjectOf<T>(QString(toString(key)), classes);
+    }
+
+    static std::shared_ptr<KeyedCoding> codingObject(const QVariant &object);
+
+private:
+    enum class Builtin { none, string, number, data, date, array, dictionary };
+    struct Registration {
+        QStringList chain;
+        Factory factory;
+    };
+    struct Resolved {
+        QStringList chain;
+        Builtin builtin = Builtin::none;
+        Factory factory;
+    };
+    enum class State : quint8 { unread, reading, done };
+
+    const PlistValue *entry(const QString &key) const;
+    QVariant decodeReference(quint64 uid, const QString &key, bool inCollection);
+    Resolved resolve(quint64 uid, const QString &key) const;
+    void checkAllowed(const Resolved &resolved, const QString &key) const;
+    QVariant read(quint64 uid, const Resolved &resolved, const QString &key);
+    QVariant readCollectionElement(const PlistValue &reference, const QString &key);
+    [[noreturn]] void corrupt(const QString &why) const;
+
+    PlistValue archive_;
+    const PlistArray *objects_ = nullptr;
+    std::vector<const PlistDictionary *> current_;
+    std::vector<QSet<QString>> allowed_;
+    std::vector<State> states_;
+    std::vector<QVariant> decoded_;
+    std::vector<QStringList> chains_;
+    QHash<QString, Registration> classes_;
+    int depth_ = 0;
+};
+
+} // namespace platform

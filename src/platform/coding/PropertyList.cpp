@@ -1,0 +1,293 @@
+#include "PropertyList.h"
+
+#include "CodingError.h"
+#include "PlistDictionary.h"
+#include "PlistInputCheck.h"
+
+#include <QHash>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <plist/plist.h>
+
+namespace platform {
+
+namespace {
+
+// Seconds between the Unix epoch and the reference date of property-list dates, 2001-01-01 UTC.
+constexpr qint64 referenceDateOffset = 978307200;
+
+struct NodeDeleter {
+    void operator()(void *node) const { plist_free(node); }
+};
+using Node = std::unique_ptr<void, NodeDeleter>;
+
+[[noreturn]] void unreadable(const QString &why)
+{
+    throw CodingError(CodingError::Kind::dataCorrupted,
+                      QStringLiteral("The given data is not a valid property list: ") + why);
+}
+
+[[noreturn]] void unwritable(const QString &why)
+{
+    throw CodingError(CodingError::Kind::invalidValue, QStringLiteral("Cannot write the property list: ") + why);
+}
+
+QDateTime dateFromNode(plist_t node)
+{
+    int32_t seconds = 0;
+    int32_t microseconds = 0;
+    plist_get_date_val(node, &seconds, &microseconds);
+    // The library truncates the stored real toward zero and hands out the fraction without its sign, a
+    // hair below the written value: round to milliseconds and put the sign back.
+    const qint64 fraction = (qint64(microseconds) + 500) / 1000;
+    const qint64 msecs = qint64(seconds) * 1000 + (seconds < 0 ? -fraction : fraction);
+    return QDateTime::fromMSecsSinceEpoch(msecs + referenceDateOffset * 1000, Qt::UTC);
+}
+
+// Dictionary keys repeat all over a document ("className", "uuid", …): each is converted once and shared.
+class KeyCache {
+public:
+    QString key(const char *utf8)
+    {
+        const QByteArray raw = QByteArray::fromRawData(utf8, qstrlen(utf8));
+        if (const auto found = keys_.constFind(raw); found != keys_.constEnd())
+            return *found;
+        QString text = QString::fromUtf8(raw);
+        if (keys_.size() < maximumSize)
+            keys_.insert(QByteArray(raw.constData(), raw.size()), text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype maximumSize = 4096;
+    QHash<QByteArray, QString> keys_;
+};
+
+// A string as the NUL-terminated UTF-8 the library takes; short ASCII texts, the common case, need no
+// allocation.
+class Utf8Text {
+public:
+    explicit Utf8Text(const QString &text)
+    {
+        const qsizetype length = text.size();
+        bool ascii = length < qsizetype(sizeof small_);
+        for (qsizetype i = 0; ascii && i < length; ++i) {
+            const char16_t c = text.constData()[i].unicode();
+            if (c == 0)
+                unwritable(QStringLiteral("a string holding a NUL character"));
+            ascii = c < 0x80;
+            small_[i] = char(c);
+        }
+        if (ascii) {
+            small_[length] = '\0';
+            data_ = small_;
+            return;
+        }
+        large_ = text.toUtf8();
+        if (large_.contains('\0'))
+            unwritable(QStringLiteral("a string holding a NUL character"));
+        data_ = large_.constData();
+    }
+    const char *data() const { return data_; }
+
+private:
+    char small_[64];
+    QByteArray large_;
+    const char *data_ = nullptr;
+};
+
+PlistValue fromNode(plist_t node, int depth, int maximumDepth, KeyCache &keys)
+{
+    if (depth > maximumDepth)
+        unreadable(QStringLiteral("nesting deeper than %1 levels").arg(maximumDepth));
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return PlistValue(value != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return PlistValue(static_cast<qint64>(value));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return PlistValue(value);
+    }
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char *text = plist_get_string_ptr(node, &length);
+        return PlistValue(QString::fromUtf8(text, static_cast<qsizetype>(length)));
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char *bytes = plist_get_data_ptr(node, &length);
+        return PlistValue(QByteArray(bytes, static_cast<qsizetype>(length)));
+    }
+    case PLIST_DATE:
+        return PlistValue(dateFromNode(node));
+    case PLIST_UID: {
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        return PlistValue(PlistUid{value});
+    }
+    case PLIST_ARRAY: {
+        PlistArray array;
+        array.reserve(plist_array_get_size(node));
+        plist_array_iter iterator = nullptr;
+        plist_array_new_iter(node, &iterator);
+        plist_t item = nullptr;
+        for (plist_array_next_item(node, iterator, &item); item; plist_array_next_item(node, iterator, &item))
+            array.push_back(fromNode(item, depth + 1, maximumDepth, keys));
+        std::free(iterator);
+        return PlistValue(std::move(array));
+    }
+    case PLIST_DICT: {
+        // The XML form writes a keyed archive's UIDs as one-entry dictionaries.
+        if (plist_dict_get_size(node) == 1) {
+            plist_t uid = plist_dict_get_item(node, "CF$UID");
+            if (uid && plist_get_node_type(uid) == PLIST_UINT) {
+                uint64_t value = 0;
+                plist_get_uint_val(uid, &value);
+                return PlistValue(PlistUid{value});
+            }
+        }
+        PlistDictionary dictionary;
+        dictionary.reserve(plist_dict_get_size(node));
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        char *key = nullptr;
+        plist_t item = nullptr;
+        for (plist_dict_next_item(node, iterator, &key, &item); item;
+             plist_dict_next_item(node, iterator, &key, &item)) {
+            dictionary.insert(keys.key(key), fromNode(item, depth + 1, maximumDepth, keys));
+            std::free(key);
+            key = nullptr;
+        }
+        std::free(key);
+        std::free(iterator);
+        return PlistValue(std::move(dictionary));
+    }
+    default:
+        unreadable(QStringLiteral("a value of unknown type"));
+    }
+}
+
+plist_t newDate(const QDateTime &date)
+{
+    if (!date.isValid())
+        unwritable(QStringLiteral("an invalid date"));
+    const qint64 msecs = date.toMSecsSinceEpoch() - referenceDateOffset * 1000;
+    const qint64 seconds = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+    const qint64 microseconds = (msecs - seconds * 1000) * 1000;
+    if (seconds < std::numeric_limits<int32_t>::min() || seconds > std::numeric_limits<int32_t>::max())
+        unwritable(QStringLiteral("the date %1 lies outside the years 1933 to 2069").arg(date.toString(Qt::ISODate)));
+    return plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(microseconds));
+}
+
+plist_t toNode(const PlistValue &value, int depth)
+{
+    if (depth > PropertyList::defaultLimits.maximumDepth)
+        unwritable(QStringLiteral("nesting deeper than %1 levels").arg(PropertyList::defaultLimits.maximumDepth));
+    switch (value.type()) {
+    case PlistValue::Type::null:
+        unwritable(QStringLiteral("a property list cannot hold a null value"));
+    case PlistValue::Type::boolean:
+        return plist_new_bool(value.toBool() ? 1 : 0);
+    case PlistValue::Type::integer:
+        return plist_new_uint(static_cast<uint64_t>(value.toInteger()));
+    case PlistValue::Type::real:
+        return plist_new_real(value.toReal());
+    case PlistValue::Type::string:
+        return plist_new_string(Utf8Text(*value.stringIf()).data());
+    case PlistValue::Type::data: {
+        const QByteArray data = value.toData();
+        return plist_new_data(data.constData(), static_cast<uint64_t>(data.size()));
+    }
+    case PlistValue::Type::date:
+        return newDate(value.toDate());
+    case PlistValue::Type::uid:
+        return plist_new_uid(value.toUid().value);
+    case PlistValue::Type::array: {
+        Node array(plist_new_array());
+        for (const PlistValue &element : value.toArray())
+            plist_array_append_item(array.get(), toNode(element, depth + 1));
+        return array.release();
+    }
+    case PlistValue::Type::dictionary: {
+        Node dictionary(plist_new_dict());
+        for (const auto &[key, element] : value.toDictionary())
+            plist_dict_set_item(dictionary.get(), Utf8Text(key).data(), toNode(element, depth + 1));
+        return dictionary.release();
+    }
+    }
+    unwritable(QStringLiteral("a value of unknown type"));
+}
+
+} // namespace
+
+std::optional<PropertyList::Format> PropertyList::detectFormat(const QByteArray &data)
+{
+    if (data.startsWith("bplist"))
+        return Format::binary;
+    // XML may start with a byte-order mark or white space before its declaration.
+    const QByteArray head = data.left(64).trimmed();
+    if (head.startsWith("<?xml") || head.startsWith("<plist") || head.startsWith("<!DOCTYPE") ||
+        head.startsWith("\xEF\xBB\xBF<"))
+        return Format::xml;
+    return std::nullopt;
+}
+
+PlistValue PropertyList::read(const QByteArray &data, const Limits &limits)
+{
+    if (data.isEmpty())
+        unreadable(QStringLiteral("the data is empty"));
+    if (data.size() > limits.maximumDataSize || data.size() > std::numeric_limits<int32_t>::max())
+        unreadable(QStringLiteral("the data is larger than %1 bytes").arg(limits.maximumDataSize));
+    const std::optional<Format> format = detectFormat(data);
+    if (!format)
+        unreadable(QStringLiteral("neither the XML nor the binary form"));
+    if (*format == Format::binary)
+        PlistInputCheck::checkBinary(data, limits);
+    else
+        PlistInputCheck::checkXML(data, limits);
+
+    plist_t parsed = nullptr;
+    const auto length = static_cast<uint32_t>(data.size());
+    if (*format == Format::binary)
+        plist_from_bin(data.constData(), length, &parsed);
+    else
+        plist_from_xml(data.constData(), length, &parsed);
+    if (!parsed)
+        unreadable(*format == Format::binary ? QStringLiteral("malformed binary form")
+                                             : QStringLiteral("malformed XML form"));
+    const Node root(parsed);
+    KeyCache keys;
+    return fromNode(root.get(), 1, limits.maximumDepth, keys);
+}
+
+QByteArray PropertyList::write(const PlistValue &value, Format format)
+{
+    const Node root(toNode(value, 1));
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    if (format == Format::binary) {
+        plist_to_bin(root.get(), &bytes, &length);
+    } else {
+        plist_to_xml(root.get(), &bytes, &length);
+    }
+    if (!bytes)
+        unwritable(QStringLiteral("the writer produced nothing"));
+    QByteArray result(bytes, static_cast<qsizetype>(length));
+    if (format == Format::binary)
+        plist_to_bin_free(bytes);
+    else
+        plist_to_xml_free(bytes);
+    return result;
+}
+
+} // namespace platform

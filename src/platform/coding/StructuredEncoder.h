@@ -1,0 +1,168 @@
+#pragma once
+
+#include "CodingError.h"
+#include "CodingPath.h"
+#include "CodingTraits.h"
+#include "KeyedEncodingContainer.h"
+#include "PlistDictionary.h"
+#include "PlistValue.h"
+#include "PropertyList.h"
+#include "UnkeyedEncodingContainer.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <memory>
+#include <utility>
+
+namespace platform {
+
+// Writes values and objects into a property-list tree through keyed and unkeyed containers. Objects take
+// part by offering `void encode(StructuredEncoder &) const`; each nested object gets an encoder of its own
+// that shares the top encoder's user info. A null is written as the text "$null", as stored documents
+// have it.
+//
+//     StructuredEncoder::encode(document, PropertyList::Format::xml, {{purposeKey, purpose}});
+//
+// A copy made by coding an object and decoding it again needs no bytes: encodeToValue() and a
+// StructuredDecoder over the value skip the writer, whose binary form takes time growing with the square
+// of a large tree's size.
+class StructuredEncoder {
+public:
+    explicit StructuredEncoder(CodingUserInfo userInfo = {});
+    StructuredEncoder(const StructuredEncoder &) = delete;
+    StructuredEncoder &operator=(const StructuredEncoder &) = delete;
+    ~StructuredEncoder();
+
+    const CodingUserInfo &userInfo() const { return *userInfo_; }
+    // The entry of the user info when it holds a T, else null.
+    template <typename T> const T *userInfoValue(const QString &key) const
+    {
+        const auto found = userInfo_->find(key);
+        return found == userInfo_->end() ? nullptr : std::any_cast<T>(&found->second);
+    }
+    QStringList codingPath() const;
+
+    // The one keyed container of this encoder: asking again gives the same container, so that a class and
+    // its base write into one dictionary. Throws CodingError (invalidValue) when this encoder already
+    // writes an array or a single value.
+    KeyedEncodingContainer &container();
+    UnkeyedEncodingContainer &unkeyedContainer();
+    template <typename T> void encodeSingleValue(const T &value) { setSingleValue(box(value, CodingPath::Element{})); }
+    void encodeNil() { setSingleValue(nullValue()); }
+
+    // The tree written so far. A nested object that wrote nothing becomes an empty dictionary; the top
+    // encoder throws CodingError (invalidValue) instead.
+    PlistValue takeValue();
+
+    template <typename T> static PlistValue encodeToValue(const T &value, CodingUserInfo userInfo = {})
+    {
+        StructuredEncoder encoder(std::move(userInfo));
+        if constexpr (coding_detail::SelfEncoding<T>)
+            value.encode(encoder);
+        else
+            encoder.encodeSingleValue(value);
+        return encoder.takeValue();
+    }
+    template <typename T>
+    static QByteArray encode(const T &value, PropertyList::Format format, CodingUserInfo userInfo = {})
+    {
+        return PropertyList::write(encodeToValue(value, std::move(userInfo)), format);
+    }
+
+    static PlistValue nullValue() { return PlistValue(QStringLiteral("$null")); }
+
+private:
+    friend class KeyedEncodingContainer;
+    friend class UnkeyedEncodingContainer;
+    enum class Storage { none, keyed, unkeyed, single };
+
+    StructuredEncoder(const StructuredEncoder *parent, const CodingPath::Element &element);
+    void setSingleValue(PlistValue value);
+    void claim(Storage storage);
+    QStringList pathWith(const CodingPath::Element &element) const;
+    [[noreturn]] void throwInvalid(const CodingPath::Element &element, const QString &message) const;
+
+    // One value for a container of this encoder, at the step `element` below it.
+    template <typename T> PlistValue box(const T &value, const CodingPath::Element &element) const;
+
+    const StructuredEncoder *parent_ = nullptr;
+    CodingPath::Element element_;
+    std::shared_ptr<const CodingUserInfo> userInfo_;
+    Storage storage_ = Storage::none;
+    std::unique_ptr<KeyedEncodingContainer> keyed_;
+    std::unique_ptr<UnkeyedEncodingContainer> unkeyed_;
+    PlistValue single_;
+};
+
+template <typename T> PlistValue StructuredEncoder::box(const T &value, const CodingPath::Element &element) const
+{
+    using namespace coding_detail;
+    if constexpr (std::is_same_v<T, PlistValue>) {
+        return value.isNull() ? nullValue() : value;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return PlistValue(value);
+    } else if constexpr (std::is_integral_v<T>) {
+        if (!std::in_range<qint64>(value))
+            throwInvalid(element, QStringLiteral("the integer %1 does not fit in 64 bits").arg(value));
+        return PlistValue(static_cast<qint64>(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return PlistValue(static_cast<double>(value));
+    } else if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QByteArray> || std::is_same_v<T, QDateTime>) {
+        return PlistValue(value);
+    } else if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) {
+        return PlistValue(QString::fromUtf8(value));
+    } else if constexpr (std::is_same_v<T, QUuid>) {
+        return PlistValue(value.toString(QUuid::WithoutBraces).toUpper());
+    } else if constexpr (IsOptional<T>::value || IsSharedPointer<T>::value) {
+        return value ? box(*value, element) : nullValue();
+    } else if constexpr (IsSequence<T>::value) {
+        const StructuredEncoder elements(this, element);
+        PlistArray array;
+        array.reserve(static_cast<size_t>(value.size()));
+        qsizetype index = 0;
+        for (const auto &item : value)
+            array.push_back(elements.box(item, CodingPath::Element::forIndex(index++)));
+        return PlistValue(std::move(array));
+    } else if constexpr (IsStringMap<T>::value) {
+        const StructuredEncoder entries(this, element);
+        PlistDictionary dictionary;
+        dictionary.reserve(static_cast<qsizetype>(value.size()));
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if constexpr (requires { it.key(); })
+                dictionary.insert(it.key(), entries.box(it.value(), CodingPath::Element::forKey(it.key())));
+            else
+                dictionary.insert(it->first, entries.box(it->second, CodingPath::Element::forKey(it->first)));
+        }
+        return PlistValue(std::move(dictionary));
+    } else if constexpr (SelfEncoding<T>) {
+        StructuredEncoder nested(this, element);
+        value.encode(nested);
+        return nested.takeValue();
+    } else {
+        static_assert(alwaysFalse<T>, "this type cannot be written by the structured encoder");
+    }
+}
+
+template <typename T> void KeyedEncodingContainer::encode(const QString &key, const T &value)
+{
+    dictionary_.insert(key, encoder_.box(value, CodingPath::Element::forKey(key)));
+}
+
+template <typename T> void KeyedEncodingContainer::encodeIfPresent(const QString &key, const std::optional<T> &value)
+{
+    if (value)
+        encode(key, *value);
+}
+
+template <typename T> void KeyedEncodingContainer::encodeIfPresent(const QString &key, const std::shared_ptr<T> &value)
+{
+    if (value)
+        encode(key, *value);
+}
+
+template <typename T> void UnkeyedEncodingContainer::encode(const T &value)
+{
+    array_.push_back(encoder_.box(value, CodingPath::Element::forIndex(count())));
+}
+
+} // namespace platform
