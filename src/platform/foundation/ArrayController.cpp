@@ -7,15 +7,18 @@
 
 namespace platform {
 
-ArrayController::ArrayController(ObjectList content) : m_content(std::move(content)) {}
+ArrayController::ArrayController(ObjectList content) : m_content(std::move(content))
+{
+}
 
 ArrayController::~ArrayController() = default;
 
 const PropertyTable &ArrayController::staticPropertyTable()
 {
-    static const PropertyTable table = PropertyTable::derived<ArrayController>(Object::staticPropertyTable())
-                                           .readOnly(QStringLiteral("selectedObjects"), &ArrayController::selectedObjects)
-                                           .build();
+    static const PropertyTable table =
+        PropertyTable::derived<ArrayController>(Object::staticPropertyTable())
+            .readOnly(QStringLiteral("selectedObjects"), &ArrayController::selectedObjects)
+            .build();
     return table;
 }
 

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/foundation/Object.h"
+
+#include "model/SVControllerMode.h"
+#include "slideshow/SVCheckpoint.h"
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+class UndoManager;
+}
+
+class SVControllerProtocol;
+class SVSettings;
+class SVSlideObject;
+class SVSlideshowController;
+
+// What model objects need of the document they belong to: its undo manager, the registry of the
+// identities in use, the document-wide lock override and whether it is being opened. The document class
+// of the program derives from it and adds the rest.
+class SVDocument : public platform::Object {
+public:
+    SVDocument();
+    ~SVDocument() override;
+
+    // Null when the document keeps no undo history; model objects then register no undo steps.
+    virtual platform::UndoManager *undoManager() const;
+    void setUndoManager(std::shared_ptr<platform::UndoManager> undoManager);
+
+    // Identity string -> instance identifier of the model object registered under it. Main thread only,
+    // without a lock.
+    QHash<QString, QString> &uuidValidationRegistry() { return m_uuidValidationRegistry; }
+    const QHash<QString, QString> &uuidValidationRegistry() const { return m_uuidValidationRegistry; }
+
+    bool overrideLocked() const { return m_overrideLocked; }
+    void setOverrideLocked(bool overrideLocked) { m_overrideLocked = overrideLocked; }
+
+    // While true, change announcements and update requests of the document's objects are held back.
+    bool isOpening() const { return m_isOpening; }
+    void setOpening(bool opening) { m_isOpening = opening; }
+
+    // ---- Controllers, slides, settings, checkpoint times and the document's life ----
+
+    using ControllerPointer = std::shared_ptr<SVControllerProtocol>;
+    using Controllers = QMap<QString, ControllerPointer>;
+
+    // Posted on the main queue with the document as object.
+    static const QString didOpenNotification;
+    static const QString didSaveNotification;
+
+    // The manager itself, for controllers that share it.
+    const std::shared_ptr<platform::UndoManager> &sharedUndoManager() const { return m_undoManager; }
+
+    // Held strongly until the document closes.
+    const Controllers &controllers() const { return m_controllers; }
+    const std::shared_ptr<SVSlideshowController> &slideshowController() const { return m_slideshowController; }
+    // Under the given key, else the controller's bare class name; replaces what was stored there. A slideshow
+    // controller (or subclass) also becomes slideshowController().
+    void addController(const ControllerPointer &controller, const std::optional<QString> &key = std::nullopt);
+    // Removes the entry under the key whatever it holds; a slideshow controller clears slideshowController().
+    void removeController(const SVControllerProtocol &controller, const std::optional<QString> &key = std::nullopt);
+    static QString controllerKey(const SVControllerProtocol &controller, const std::optional<QString> &key);
+
+    SVControllerMode mode() const { return m_mode; }
+    // Tells every registered controller too.
+    void setMode(SVControllerMode mode);
+
+    std::vector<std::shared_ptr<SVSlideObject>> &slideObjects() { return m_slideObjects; }
+    const std::vector<std::shared_ptr<SVSlideObject>> &slideObjects() const { return m_slideObjects; }
+    // Present from the document's creation on.
+    const std::shared_ptr<SVSettings> &settings() const { return m_settings; }
+    // Attaches the settings to this document.
+    void setSettings(const std::shared_ptr<SVSettings> &settings);
+
+    const SVCheckpointTimes &checkpointTimes() const { return m_checkpointTimes; }
+    void setCheckpointTimes(SVCheckpointTimes times) { m_checkpointTimes = std::move(times); }
+    // Counts a request; the list is computed again 0.02 s later, once for every request made until then.
+    void setNeedsUpdateCheckpointTimes();
+    // Computes the list at once when a request is pending. A request made while the list is being computed
+    // (the computation asks for slide spans, which ask for the list) reads the list as it stands.
+    void updateCheckpointTimesIfNeeded();
+
+    // After reading: tells the controllers until an open has succeeded, then posts didOpenNotification.
+    void didOpen(const std::exception_ptr &error);
+    bool hasOpened() const { return m_didOpen; }
+    void willSave();
+    void didSave(const std::exception_ptr &error);
+    void prepareForClosing();
+    void documentWillClose();
+    bool isClosing() const { return m_isClosing; }
+
+private:
+    std::vector<ControllerPointer> controllerList() const;
+
+    Controllers m_controllers;
+    std::shared_ptr<SVSlideshowController> m_slideshowController;
+    SVControllerMode m_mode = SVControllerMode::authoring;
+    std::vector<std::shared_ptr<SVSlideObject>> m_slideObjects;
+    std::shared_ptr<SVSettings> m_settings;
+    SVCheckpointTimes m_checkpointTimes;
+    quint64 m_checkpointUpdateRequests = 0;
+    quint64 m_checkpointUpdatesDone = 0;
+    bool m_updatingCheckpointTimes = false;
+    bool m_didOpen = false;
+    bool m_isClosing = false;
+
+    // ---- end of the controllers block ----
+
+    std::shared_ptr<platform::UndoManager> m_undoManager;
+    QHash<QString, QString> m_uuidValidationRegistry;
+    bool m_overrideLocked = false;
+    bool m_isOpening = false;
+};

@@ -1,0 +1,237 @@
+#include "SVAudioMarker.h"
+
+#include "slideshow/SVAudioObject.h"
+
+#include "platform/coding/KeyedArchiver.h"
+#include "platform/coding/KeyedUnarchiver.h"
+#include "platform/coding/StructuredDecoder.h"
+#include "platform/coding/StructuredEncoder.h"
+#include "platform/foundation/ValueHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The archive holds time and flag as number objects; an inline scalar is read as well.
+template <class T> T archivedNumber(platform::KeyedUnarchiver &coder, SVAudioMarker::Key key)
+{
+    try {
+        if constexpr (std::is_same_v<T, bool>)
+            return coder.decodeBool(key);
+        else
+            return coder.decodeDouble(key);
+    } catch (const platform::CodingError &) {
+    }
+    return platform::VariantConverter<T>::fromVariant(coder.decodeObject(key, {QStringLiteral("NSNumber")}))
+        .value_or(T());
+}
+
+} // namespace
+
+QString toString(SVAudioMarker::Key key)
+{
+    switch (key) {
+    case SVAudioMarker::Key::time:
+        return QStringLiteral("time");
+    case SVAudioMarker::Key::active:
+        return QStringLiteral("active");
+    case SVAudioMarker::Key::name:
+        return QStringLiteral("name");
+    }
+    return QString();
+}
+
+std::optional<SVAudioMarker::Key> SVAudioMarker::keyFromString(const QString &text)
+{
+    for (const Key key : {Key::time, Key::active, Key::name}) {
+        if (toString(key) == text)
+            return key;
+    }
+    return std::nullopt;
+}
+
+bool SVAudioMarker::Values::operator==(const Values &other) const
+{
+    // A difference that is 0.001 but for the rounding of the times themselves (10.001 − 10.0) is not less.
+    constexpr double tolerance = 0.001;
+    const double difference = std::abs(time - other.time);
+    const double rounding = 4 * std::numeric_limits<double>::epsilon() * std::max(std::abs(time), std::abs(other.time));
+    return difference < tolerance - rounding && active == other.active && name == other.name;
+}
+
+// Construction
+
+SVAudioMarker::SVAudioMarker(double time, bool active, std::optional<QString> name)
+    : SVModelObject(nullptr, nullptr), m_values{time, active, std::move(name)}
+{
+}
+
+SVAudioMarker::SVAudioMarker(const platform::StructuredDecoder &decoder) : SVModelObject(decoder)
+{
+    const platform::KeyedDecodingContainer container = decoder.container();
+    if (const std::optional<double> time = container.decodeIfPresent<double>(Key::time))
+        m_values.time = *time;
+    if (const std::optional<bool> active = container.decodeIfPresent<bool>(Key::active))
+        m_values.active = *active;
+    if (std::optional<QString> name = container.decodeIfPresent<QString>(Key::name))
+        m_values.name = std::move(name);
+}
+
+SVAudioMarker::SVAudioMarker(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
+                             const std::shared_ptr<platform::Object> &parent)
+    : SVModelObject(plist, document, parent)
+{
+    if (const platform::PlistValue *time = plist.find(toString(Key::time)); time && time->isNumber())
+        m_values.time = time->toReal();
+    if (const platform::PlistValue *active = plist.find(toString(Key::active));
+        active && active->type() == platform::PlistValue::Type::boolean)
+        m_values.active = active->toBool();
+    if (const platform::PlistValue *name = plist.find(toString(Key::name)); name && name->stringIf())
+        m_values.name = *name->stringIf();
+}
+
+SVAudioMarker::SVAudioMarker(platform::KeyedUnarchiver &coder) : SVModelObject(coder)
+{
+    m_values.time = archivedNumber<double>(coder, Key::time);
+    m_values.active = archivedNumber<bool>(coder, Key::active);
+    m_values.name.reset();
+    try {
+        const QVariant name = coder.decodeObject(Key::name, {QStringLiteral("NSString")});
+        if (name.metaType() == QMetaType::fromType<QString>())
+            m_values.name = name.toString();
+    } catch (const platform::CodingError &) {
+        // Anything but a string is no name.
+    }
+}
+
+// Properties
+
+const platform::PropertyTable &SVAudioMarker::staticPropertyTable()
+{
+    static const platform::PropertyTable table =
+        platform::PropertyTable::derived<SVAudioMarker>(SVModelObject::staticPropertyTable())
+            .property(QStringLiteral("time"), &SVAudioMarker::time, &SVAudioMarker::setTime)
+            .property(QStringLiteral("active"), &SVAudioMarker::active, &SVAudioMarker::setActive)
+            .property(QStringLiteral("name"), &SVAudioMarker::name, &SVAudioMarker::setName)
+            .build();
+    return table;
+}
+
+const platform::PropertyTable &SVAudioMarker::propertyTable() const
+{
+    return staticPropertyTable();
+}
+
+void SVAudioMarker::setTime(double time)
+{
+    genericSet(QStringLiteral("time"), time, m_values.time, {UpdateOptions::checkpoints}, Identity(),
+               [this] { timingDidChange(QString(SVAudioObject::audioMarkersTimeKey)); });
+}
+
+void SVAudioMarker::setActive(bool active)
+{
+    genericSet(QStringLiteral("active"), active, m_values.active, {UpdateOptions::checkpoints}, Identity(),
+               [this] { timingDidChange(QString(SVAudioObject::audioMarkersActiveKey)); });
+}
+
+void SVAudioMarker::setName(const std::optional<QString> &name)
+{
+    genericSetOptional(QStringLiteral("name"), name, m_values.name);
+}
+
+void SVAudioMarker::timingDidChange(const QString &key)
+{
+    if (const std::shared_ptr<SVAudioObject> item = audioObject())
+        item->setCachedAudioMarkerTimes(std::nullopt);
+    if (const std::shared_ptr<platform::Object> owner = parent()) {
+        owner->willChangeValue(key);
+        owner->didChangeValue(key);
+    }
+}
+
+// Neighbours
+
+std::shared_ptr<SVAudioObject> SVAudioMarker::audioObject() const
+{
+    return std::dynamic_pointer_cast<SVAudioObject>(parent());
+}
+
+std::optional<qsizetype> SVAudioMarker::index() const
+{
+    const std::shared_ptr<SVAudioObject> item = audioObject();
+    if (!item)
+        return std::nullopt;
+    const std::vector<std::shared_ptr<SVAudioMarker>> &markers = item->audioMarkers();
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        if (markers[i].get() == this)
+            return static_cast<qsizetype>(i);
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<SVAudioMarker> SVAudioMarker::neighbour(qsizetype offset) const
+{
+    const std::optional<qsizetype> position = index();
+    if (!position)
+        return nullptr;
+    return audioObject()->objectInAudioMarkersAtIndex(*position + offset);
+}
+
+std::shared_ptr<SVAudioMarker> SVAudioMarker::prev() const
+{
+    return neighbour(-1);
+}
+
+std::shared_ptr<SVAudioMarker> SVAudioMarker::succ() const
+{
+    return neighbour(1);
+}
+
+QString SVAudioMarker::description() const
+{
+    // std::round takes halves away from zero.
+    return platform::shortestString(std::round(m_values.time * 1000.0) / 1000.0);
+}
+
+// Coding
+
+void SVAudioMarker::encode(platform::StructuredEncoder &encoder) const
+{
+    SVModelObject::encode(encoder);
+    platform::KeyedEncodingContainer &container = encoder.container();
+    container.encode(Key::time, m_values.time);
+    container.encode(Key::active, m_values.active);
+    container.encodeIfPresent(Key::name, m_values.name);
+}
+
+platform::PlistDictionary SVAudioMarker::plist() const
+{
+    platform::PlistDictionary plist = SVModelObject::plist();
+    plist.insert(toString(Key::time), m_values.time);
+    plist.insert(toString(Key::active), m_values.active);
+    if (m_values.name)
+        plist.insert(toString(Key::name), *m_values.name);
+    return plist;
+}
+
+void SVAudioMarker::encodeWith(platform::KeyedArchiver &archiver) const
+{
+    SVModelObject::encodeWith(archiver);
+    archiver.encode(Key::time, QVariant(m_values.time));
+    archiver.encode(Key::active, QVariant(m_values.active));
+    if (m_values.name)
+        archiver.encode(Key::name, *m_values.name);
+}
+
+void SVAudioMarker::registerArchiveClass()
+{
+    static const bool registered = (SVModelObject::registerArchiveClass<SVAudioMarker>(), true);
+    Q_UNUSED(registered);
+}
+
+std::shared_ptr<SVModelObject> SVAudioMarker::decodeSameClass(const platform::StructuredDecoder &decoder) const
+{
+    return std::make_shared<SVAudioMarker>(decoder);
+}

@@ -1,0 +1,519 @@
+#include "SVModelObject.h"
+
+#include "document/SVDocument.h"
+
+#include "platform/coding/CodingError.h"
+#include "platform/coding/KeyedArchiver.h"
+#include "platform/coding/KeyedUnarchiver.h"
+#include "platform/coding/StructuredDecoder.h"
+#include "platform/coding/StructuredEncoder.h"
+#include "platform/foundation/DelayedPerform.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QUuid>
+#include <cstdlib>
+#include <cxxabi.h>
+
+namespace {
+
+struct UUIDMapStorage {
+    platform::HVReadWriteLock lock{QStringLiteral("com.halvorn.Slidovia.SVAuthoringSlideshowController.uuidMapLock")};
+    QHash<QString, QString> map;
+};
+
+UUIDMapStorage &uuidMapStorage()
+{
+    static UUIDMapStorage storage;
+    return storage;
+}
+
+// Archived numbers come back as bool, integer or real variants.
+std::optional<qint64> archivedNumber(const QVariant &object)
+{
+    switch (object.metaType().id()) {
+    case QMetaType::Bool:
+        return object.toBool() ? 1 : 0;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return object.toLongLong();
+    case QMetaType::Double:
+        return platform::VariantConverter<qint64>::fromVariant(object);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString toString(SVModelObject::Key key)
+{
+    switch (key) {
+    case SVModelObject::Key::document:
+        return QStringLiteral("document");
+    case SVModelObject::Key::parent:
+        return QStringLiteral("parent");
+    case SVModelObject::Key::uuid:
+        return QStringLiteral("uuid");
+    case SVModelObject::Key::version:
+        return QStringLiteral("version");
+    case SVModelObject::Key::locked:
+        return QStringLiteral("locked");
+    case SVModelObject::Key::className:
+        return QStringLiteral("className");
+    }
+    return QString();
+}
+
+SVModelObject::Error::Error(Errors error, const QString &message)
+    : std::runtime_error(message.toStdString()), m_error(error)
+{
+}
+
+// Construction
+
+SVModelObject::SVModelObject(const std::shared_ptr<SVDocument> &document,
+                             const std::shared_ptr<platform::Object> &parent)
+    : m_document(document), m_parent(parent), m_uuid(newUUIDString())
+{
+}
+
+SVModelObject::SVModelObject(const platform::StructuredDecoder &decoder) : SVModelObject(nullptr, nullptr)
+{
+    readStructuredBase(decoder);
+}
+
+SVModelObject::SVModelObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
+                             const std::shared_ptr<platform::Object> &parent)
+    : SVModelObject(nullptr, parent)
+{
+    Q_UNUSED(document);
+    if (const platform::PlistValue *uuid = plist.find(toString(Key::uuid)); uuid && uuid->stringIf())
+        m_uuid = *uuid->stringIf();
+    if (const platform::PlistValue *version = plist.find(toString(Key::version));
+        version && version->type() == platform::PlistValue::Type::integer)
+        m_version = version->toInteger();
+    if (const platform::PlistValue *locked = plist.find(toString(Key::locked));
+        locked && locked->type() == platform::PlistValue::Type::boolean)
+        m_locked = locked->toBool();
+}
+
+SVModelObject::SVModelObject(platform::KeyedUnarchiver &coder) : SVModelObject(nullptr, nullptr)
+{
+    readArchivedBase(coder);
+}
+
+SVModelObject::~SVModelObject()
+{
+    callAutoDeselectHandlers(false);
+    platform::cancelAllDelayedPerforms(this);
+}
+
+void SVModelObject::readStructuredBase(const platform::StructuredDecoder &decoder)
+{
+    const platform::KeyedDecodingContainer container = decoder.container();
+    const CodingPurpose purpose = codingPurposeIn(decoder.userInfo()).value_or(CodingPurpose::fileIO);
+    if (const std::optional<qint64> version = container.decodeIfPresent<qint64>(Key::version))
+        m_version = *version;
+    if (const std::optional<bool> locked = container.decodeIfPresent<bool>(Key::locked))
+        m_locked = *locked;
+    if (purpose == CodingPurpose::deepCopy) {
+        // The identity is already fresh; the stored one is what references inside the copies name.
+        addToUUIDMap(container.decode<QString>(Key::uuid), m_uuid);
+    } else if (const std::optional<QString> uuid = container.decodeIfPresent<QString>(Key::uuid)) {
+        m_uuid = *uuid;
+    }
+}
+
+void SVModelObject::readArchivedBase(platform::KeyedUnarchiver &coder)
+{
+    // Every entry is optional here: an unreadable one keeps its default and the object is still made.
+    const auto objectOrNull = [&coder](Key key, const QStringList &classes) -> QVariant {
+        try {
+            return coder.decodeObject(toString(key), classes);
+        } catch (const platform::CodingError &) {
+            return QVariant();
+        }
+    };
+    const auto scalarOr = [](auto read, auto fallback) {
+        try {
+            return read();
+        } catch (const platform::CodingError &) {
+            return fallback;
+        }
+    };
+
+    m_document = std::dynamic_pointer_cast<SVDocument>(
+        platform::KeyedUnarchiver::codingObject(objectOrNull(Key::document, QStringList())));
+    m_parent = std::dynamic_pointer_cast<platform::Object>(
+        platform::KeyedUnarchiver::codingObject(objectOrNull(Key::parent, QStringList())));
+
+    const QVariant version = objectOrNull(Key::version, {QStringLiteral("NSNumber")});
+    if (const std::optional<qint64> number = archivedNumber(version))
+        m_version = *number;
+    else
+        m_version = scalarOr([&coder] { return coder.decodeInteger(Key::version); }, qint64(0));
+
+    const QVariant locked = objectOrNull(Key::locked, {QStringLiteral("NSNumber")});
+    if (const std::optional<qint64> number = archivedNumber(locked))
+        m_locked = *number != 0;
+    else
+        m_locked = scalarOr([&coder] { return coder.decodeBool(Key::locked); }, false);
+
+    const QVariant uuid = objectOrNull(Key::uuid, {QStringLiteral("NSString")});
+    if (uuid.metaType().id() == QMetaType::QString)
+        addToUUIDMap(uuid.toString(), m_uuid);
+}
+
+// Property table
+
+const platform::PropertyTable &SVModelObject::staticPropertyTable()
+{
+    static const platform::PropertyTable table =
+        platform::PropertyTable::derived<SVModelObject>(platform::Object::staticPropertyTable())
+            .property(QStringLiteral("uuid"), &SVModelObject::uuid, &SVModelObject::setUUID)
+            .property(QStringLiteral("version"), &SVModelObject::version, &SVModelObject::setVersion)
+            .property(QStringLiteral("locked"), &SVModelObject::locked, &SVModelObject::setLocked)
+            .property(QStringLiteral("parent"), &SVModelObject::parent, &SVModelObject::setParent)
+            .readOnly(QStringLiteral("isInLockedTree"), &SVModelObject::isInLockedTree, {QStringLiteral("locked")})
+            .build();
+    return table;
+}
+
+const platform::PropertyTable &SVModelObject::propertyTable() const
+{
+    return staticPropertyTable();
+}
+
+// Links
+
+void SVModelObject::setDocument(const std::shared_ptr<SVDocument> &document)
+{
+    if (!document) {
+        if (const std::shared_ptr<SVDocument> old = m_document.lock())
+            old->uuidValidationRegistry().remove(m_uuid);
+    }
+    m_document = document;
+    if (document) {
+        validateAndRegisterUUID();
+        didSetDocument();
+    } else {
+        callAutoDeselectHandlers(true);
+    }
+}
+
+void SVModelObject::documentWillClose()
+{
+    platform::cancelAllDelayedPerforms(this);
+}
+
+std::shared_ptr<SVModelObject> SVModelObject::parentModelObject() const
+{
+    return std::dynamic_pointer_cast<SVModelObject>(m_parent.lock());
+}
+
+void SVModelObject::setParent(const std::shared_ptr<platform::Object> &parent)
+{
+    willChangeValue(QStringLiteral("parent"));
+    m_parent = parent;
+    didChangeValue(QStringLiteral("parent"));
+    setParentOfChildObjects();
+}
+
+// Identity
+
+QString SVModelObject::newUUIDString()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+void SVModelObject::resetUUID()
+{
+    m_uuid = newUUIDString();
+}
+
+void SVModelObject::validateAndRegisterUUID()
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    if (!owner)
+        return;
+    QHash<QString, QString> &registry = owner->uuidValidationRegistry();
+    const QString self = instanceIdentifier();
+    // The object's own entry is no duplicate: attaching it to its document again keeps its identity.
+    const auto found = registry.constFind(m_uuid);
+    if (found != registry.constEnd() && found.value() != self) {
+        const QString oldUUID = m_uuid;
+        const QString holder = found.value();
+        m_uuid = newUUIDString();
+        if (requiresPersistentUUID())
+            platform::logGeneral().warning(self + QStringLiteral(" has a duplicate UUID (") + oldUUID +
+                                           QStringLiteral("), already in use by ") + holder);
+    }
+    registry.insert(m_uuid, self);
+}
+
+void SVModelObject::unregisterUUID()
+{
+    if (const std::shared_ptr<SVDocument> owner = document())
+        owner->uuidValidationRegistry().remove(m_uuid);
+}
+
+platform::HVReadWriteLock &SVModelObject::uuidMapLock()
+{
+    return uuidMapStorage().lock;
+}
+
+void SVModelObject::addToUUIDMap(const QString &oldUUID, const QString &newUUID)
+{
+    UUIDMapStorage &storage = uuidMapStorage();
+    storage.lock.write([&] { storage.map.insert(oldUUID, newUUID); });
+}
+
+void SVModelObject::removeFromUUIDMap(const QString &uuid)
+{
+    UUIDMapStorage &storage = uuidMapStorage();
+    storage.lock.write([&] {
+        for (auto it = storage.map.begin(); it != storage.map.end();) {
+            if (it.key() == uuid || it.value() == uuid)
+                it = storage.map.erase(it);
+            else
+                ++it;
+        }
+    });
+}
+
+void SVModelObject::clearUUIDMap()
+{
+    UUIDMapStorage &storage = uuidMapStorage();
+    storage.lock.write([&] { storage.map.clear(); });
+}
+
+QHash<QString, QString> SVModelObject::uuidMap()
+{
+    const UUIDMapStorage &storage = uuidMapStorage();
+    return storage.lock.read([&] { return storage.map; });
+}
+
+// Lock
+
+void SVModelObject::setLocked(bool locked)
+{
+    if (locked == m_locked)
+        return;
+    publishObjectWillChange();
+    const bool oldValue = m_locked;
+    willChangeValue(QStringLiteral("locked"));
+    m_locked = locked;
+    didChangeValue(QStringLiteral("locked"));
+    registerUndo(QStringLiteral("locked"), [oldValue](SVModelObject &target) { target.setLocked(oldValue); });
+}
+
+bool SVModelObject::isInLockedTree() const
+{
+    if (overrideLocked())
+        return false;
+    if (m_locked)
+        return true;
+    const std::shared_ptr<SVModelObject> owner = parentModelObject();
+    return owner && owner->isInLockedTree();
+}
+
+bool SVModelObject::overrideLocked() const
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    return owner && owner->overrideLocked();
+}
+
+void SVModelObject::setOverrideLocked(bool overrideLocked)
+{
+    if (const std::shared_ptr<SVDocument> owner = document())
+        owner->setOverrideLocked(overrideLocked);
+}
+
+// Undo, updates and announcements
+
+bool SVModelObject::hasUndoManager() const
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    return owner && owner->undoManager();
+}
+
+void SVModelObject::registerUndo(const QString &name, std::function<void(SVModelObject &target)> handler)
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    platform::UndoManager *undoManager = owner ? owner->undoManager() : nullptr;
+    if (!undoManager)
+        return;
+    // A step needs the object in a shared pointer, since the manager holds its target weakly.
+    const std::shared_ptr<SVModelObject> self =
+        std::static_pointer_cast<SVModelObject>(std::const_pointer_cast<platform::Object>(weak_from_this().lock()));
+    if (!self)
+        return;
+    undoManager->registerUndoOperation<SVModelObject>(self, name, std::move(handler));
+}
+
+void SVModelObject::update(UpdateOptions updates)
+{
+    if (updates.isEmpty())
+        return;
+    const std::shared_ptr<SVDocument> owner = document();
+    if (!owner || owner->isOpening())
+        return;
+    if (const std::shared_ptr<SVModelObject> next = parentModelObject())
+        next->update(updates);
+}
+
+void SVModelObject::publishObjectWillChange()
+{
+    if (const std::shared_ptr<SVDocument> owner = document(); owner && owner->isOpening())
+        return;
+    platform::Object::publishObjectWillChange();
+}
+
+void SVModelObject::publishParentObjectWillChange()
+{
+    if (const std::shared_ptr<SVModelObject> owner = parentModelObject())
+        owner->publishObjectWillChange();
+}
+
+// Coding
+
+void SVModelObject::encode(platform::StructuredEncoder &encoder) const
+{
+    platform::KeyedEncodingContainer &container = encoder.container();
+    container.encode(Key::className, instanceClassName());
+    container.encode(Key::uuid, m_uuid);
+    container.encode(Key::version, m_version);
+    container.encode(Key::locked, m_locked);
+}
+
+platform::PlistDictionary SVModelObject::plist() const
+{
+    platform::PlistDictionary plist;
+    plist.insert(toString(Key::className), instanceClassName());
+    plist.insert(toString(Key::uuid), m_uuid);
+    plist.insert(toString(Key::version), modelVersion);
+    plist.insert(toString(Key::locked), m_locked);
+    return plist;
+}
+
+void SVModelObject::encodeWith(platform::KeyedArchiver &archiver) const
+{
+    archiver.encodeConditionalObject(Key::document, std::dynamic_pointer_cast<platform::KeyedCoding>(document()));
+    archiver.encodeConditionalObject(Key::parent, std::dynamic_pointer_cast<platform::KeyedCoding>(parent()));
+    archiver.encode(Key::uuid, QVariant(m_uuid));
+    archiver.encode(Key::version, QVariant(qlonglong(m_version)));
+    archiver.encode(Key::locked, QVariant(m_locked));
+}
+
+QStringList SVModelObject::archiveClassChain() const
+{
+    return defaultArchiveClassChain(instanceClassName());
+}
+
+QStringList SVModelObject::defaultArchiveClassChain(const QString &className)
+{
+    QStringList chain{QStringLiteral("SVModelObject"), QStringLiteral("NSObject")};
+    if (className != chain.first())
+        chain.prepend(className);
+    return chain;
+}
+
+void SVModelObject::registerArchiveFactory(
+    const QStringList &classChain, std::function<std::shared_ptr<SVModelObject>(platform::KeyedUnarchiver &)> make)
+{
+    platform::KeyedUnarchiver::registerClass(
+        classChain,
+        [make = std::move(make)](platform::KeyedUnarchiver &coder) -> std::shared_ptr<platform::KeyedCoding> {
+            return make(coder);
+        });
+}
+
+std::shared_ptr<SVModelObject> SVModelObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
+{
+    return std::make_shared<SVModelObject>(decoder);
+}
+
+std::shared_ptr<SVModelObject> SVModelObject::deepCopy() const
+{
+    try {
+        const platform::CodingUserInfo userInfo = codingUserInfo(CodingPurpose::deepCopy);
+        const platform::StructuredDecoder decoder(platform::StructuredEncoder::encodeToValue(*this, userInfo),
+                                                  userInfo);
+        const std::shared_ptr<SVModelObject> copy = decodeSameClass(decoder);
+        // A subclass that forgot decodeSameClass() would hand back a copy of its base.
+        if (!copy || typeid(*copy) != typeid(*this))
+            throw Error(Errors::deepCopyFailed, QStringLiteral("the copy is of another class"));
+        copy->setParentOfChildObjects();
+        return copy;
+    } catch (const std::exception &error) {
+        platform::logGeneral().error(
+            QStringLiteral("deepCopy() of %1: %2").arg(instanceIdentifier(), QString::fromUtf8(error.what())));
+        throw Error(Errors::deepCopyFailed, QStringLiteral("deepCopy() failed for object ") + instanceIdentifier());
+    }
+}
+
+bool SVModelObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
+{
+    Q_UNUSED(targetVersion);
+    Q_UNUSED(settings);
+    return false;
+}
+
+platform::CodingUserInfo SVModelObject::codingUserInfo(CodingPurpose purpose,
+                                                       const std::shared_ptr<SVDocument> &document)
+{
+    platform::CodingUserInfo userInfo{{QString(codingPurpose), purpose}};
+    if (document)
+        userInfo.emplace(QString(codingDocument), document);
+    return userInfo;
+}
+
+std::optional<SVModelObject::CodingPurpose> SVModelObject::codingPurposeIn(const platform::CodingUserInfo &userInfo)
+{
+    const auto found = userInfo.find(QString(codingPurpose));
+    if (found == userInfo.end())
+        return std::nullopt;
+    if (const CodingPurpose *purpose = std::any_cast<CodingPurpose>(&found->second))
+        return *purpose;
+    return std::nullopt;
+}
+
+std::shared_ptr<SVDocument> SVModelObject::codingDocumentIn(const platform::CodingUserInfo &userInfo)
+{
+    const auto found = userInfo.find(QString(codingDocument));
+    if (found == userInfo.end())
+        return nullptr;
+    if (const auto *document = std::any_cast<std::shared_ptr<SVDocument>>(&found->second))
+        return *document;
+    return nullptr;
+}
+
+// Small members
+
+std::size_t SVModelObject::hash() const
+{
+    return qHash(m_uuid);
+}
+
+QString SVModelObject::descriptionIndent() const
+{
+    if (const std::shared_ptr<SVModelObject> owner = parentModelObject())
+        return owner->descriptionIndent() + u'\t';
+    return QString();
+}
+
+QString SVModelObject::bareTypeName(const std::type_info &type)
+{
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : type.name());
+    std::free(demangled);
+    return name.mid(name.lastIndexOf(u':') + 1);
+}
+
+QString SVModelObject::prefsKey(const std::type_info &type, const QString &key)
+{
+    QString name = bareTypeName(type) + u'.' + key;
+    return name.replace(u'.', u'-');
+}

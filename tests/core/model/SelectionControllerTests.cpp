@@ -1,0 +1,493 @@
+#include "ControllerTestFixture.h"
+
+#include "document/SVMediaFileRef.h"
+#include "engine/SVAudioPlayer.h"
+#include "layers/SVImageObject.h"
+#include "model/SVAudioObjectsController.h"
+#include "model/SVColor.h"
+#include "model/SVEnvelope.h"
+#include "model/SVEnvelopesController.h"
+#include "model/SVImageObjectsController.h"
+#include "model/SVModelObjectsController.h"
+#include "model/SVPoint.h"
+#include "model/SVPropertyController.h"
+#include "model/SVTransitionObjectsController.h"
+#include "model/SVVisualObjectsController.h"
+#include "slideshow/SVAudioObject.h"
+
+#include "support/TestSupport.h"
+
+#include "platform/foundation/HVLogger.h"
+#include "platform/foundation/LogCategories.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+template <class T> std::vector<T> sorted(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+std::vector<std::shared_ptr<SVTransitionObject>> makeTransitions(const std::shared_ptr<SVDocument> &document, int count)
+{
+    std::vector<std::shared_ptr<SVTransitionObject>> transitions;
+    for (int i = 0; i < count; ++i) {
+        transitions.push_back(SVModelObject::make<SVTransitionObject>(nullptr, nullptr));
+        transitions.back()->setDocument(document);
+    }
+    return transitions;
+}
+
+platform::ObjectList objects(const auto &list)
+{
+    return platform::ObjectList(list.begin(), list.end());
+}
+
+} // namespace
+
+using SelectionControllerTest = ControllerTestFixture;
+
+// ---- Model objects controller base ----
+
+TEST_F(SelectionControllerTest, lockedReadsAndWritesEverySelectedObject)
+{
+    auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+    EXPECT_TRUE(selection->locked().empty());
+    EXPECT_FALSE(selection->hasLocked());
+
+    const auto transitions = makeTransitions(document, 2);
+    selection->setSelectedObjects(objects(transitions));
+    transitions[0]->setLocked(true);
+    EXPECT_EQ(sorted(selection->locked()), std::vector<bool>({false, true}));
+    EXPECT_TRUE(selection->hasLocked());
+
+    selection->setLocked({true});
+    EXPECT_TRUE(transitions[0]->locked() && transitions[1]->locked());
+    // The lock flag's own setter is not blocked by the lock.
+    selection->setLocked({false});
+    EXPECT_EQ(selection->locked(), std::vector<bool>({false}));
+    EXPECT_FALSE(selection->hasLocked());
+}
+
+TEST_F(SelectionControllerTest, writesGoThroughTheObjectsOwnSettersWithTheirUndo)
+{
+    auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+    const auto transitions = makeTransitions(document, 2);
+    transitions[0]->setDuration(1.0);
+    transitions[1]->setDuration(1.5);
+    undoManager->removeAllActions();
+    selection->setSelectedObjects(objects(transitions));
+
+    EXPECT_EQ(sorted(selection->duration()), std::vector<double>({1.0, 1.5}));
+    selection->setDuration({2.0});
+    EXPECT_EQ(selection->duration(), std::vector<double>({2.0}));
+    EXPECT_EQ(undoManager->undoStepNames(), QStringList({"duration"}));
+    EXPECT_FALSE(undoManager->canRedo());
+
+    undoManager->undo();
+    undoManager->undo();
+    EXPECT_EQ(transitions[0]->duration(), 1.0);
+    EXPECT_EQ(transitions[1]->duration(), 1.5);
+}
+
+TEST_F(SelectionControllerTest, emptySetsWriteNothingAndAnnounceNothing)
+{
+    auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+    const auto transitions = makeTransitions(document, 1);
+    selection->setSelectedObjects(objects(transitions));
+    int announcements = 0;
+    auto token = selection->objectWillChange().sink([&] { ++announcements; });
+
+    selection->setDuration({});
+    selection->setColor({});
+    selection->setLocked({});
+    EXPECT_EQ(announcements, 0);
+    EXPECT_FALSE(undoManager->canUndo());
+}
+
+TEST_F(SelectionControllerTest, selectedObjectChangesAreAnnouncedOneTurnLater)
+{
+    auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+    const auto transitions = makeTransitions(nullptr, 1);
+    selection->setSelectedObjects(objects(transitions));
+    int announcements = 0;
+    auto token = selection->objectWillChange().sink([&] { ++announcements; });
+
+    transitions[0]->setAngle(45);
+    EXPECT_EQ(announcements, 0);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return announcements == 1; }));
+
+    // A queued announcement of a controller that is gone does nothing.
+    transitions[0]->setAngle(90);
+    token.cancel();
+    selection.reset();
+    testsupport::drainMainQueue();
+}
+
+// ---- Property controllers ----
+
+TEST_F(SelectionControllerTest, propertyControllerAnswersTheCommonValue)
+{
+    struct Case {
+        std::vector<double> durations;
+        std::optional<double> unique;
+    };
+    const Case cases[] = {{{}, std::nullopt}, {{1.0}, 1.0}, {{2.0, 2.0}, 2.0}, {{1.0, 1.5}, std::nullopt}};
+    for (const Case &c : cases) {
+        auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+        const auto transitions = makeTransitions(nullptr, static_cast<int>(c.durations.size()));
+        for (std::size_t i = 0; i < transitions.size(); ++i)
+            transitions[i]->setDuration(c.durations[i]);
+        selection->setSelectedObjects(objects(transitions));
+        SVPropertyController<double> property([selection] { return selection->binding<double>("duration"); });
+        EXPECT_EQ(property.uniqueValue(), c.unique) << c.durations.size() << " durations";
+    }
+}
+
+TEST_F(SelectionControllerTest, propertyControllerBindingIsReadAtEachUse)
+{
+    SVPropertyController<qint64> property([] {
+        return platform::Binding<std::vector<qint64>>([] { return std::vector<qint64>{1}; }, [](const auto &) {});
+    });
+    int announcements = 0;
+    auto token = property.objectWillChange().sink([&] { ++announcements; });
+    property.setBinding([] {
+        return platform::Binding<std::vector<qint64>>([] { return std::vector<qint64>{7}; }, [](const auto &) {});
+    });
+    EXPECT_EQ(property.uniqueValue(), 7);
+    EXPECT_EQ(announcements, 0);
+    property.willChange();
+    property.willChange();
+    EXPECT_EQ(announcements, 2);
+}
+
+TEST_F(SelectionControllerTest, changeHandlerRunsForChangesOfItsKey)
+{
+    auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+    const auto transitions = makeTransitions(nullptr, 2);
+    selection->setSelectedObjects(objects(transitions));
+    auto duration =
+        std::make_shared<SVPropertyController<double>>([selection] { return selection->binding<double>("duration"); });
+    int calls = 0;
+    selection->setPropertyController<double>(duration, "duration",
+                                             [&](SVModelObjectsController &owner, SVPropertyController<double> &p) {
+                                                 EXPECT_EQ(&owner, selection.get());
+                                                 EXPECT_EQ(&p, duration.get());
+                                                 p.willChange();
+                                                 ++calls;
+                                             });
+    transitions[1]->setDuration(3.0);
+    transitions[0]->setAngle(10.0);
+    EXPECT_GE(calls, 1);
+    const int afterDuration = calls;
+    transitions[0]->setAngle(20.0);
+    EXPECT_EQ(calls, afterDuration) << "another key does not call the handler";
+    EXPECT_EQ(selection->propertyController<double>("duration"), duration);
+}
+
+TEST_F(SelectionControllerTest, secondRegistrationEndsTheFirstObservation)
+{
+    auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+    const auto transitions = makeTransitions(nullptr, 1);
+    selection->setSelectedObjects(objects(transitions));
+    auto maker = [selection] { return selection->binding<double>("duration"); };
+    auto first = std::make_shared<SVPropertyController<double>>(maker);
+    auto second = std::make_shared<SVPropertyController<double>>(maker);
+    int firstCalls = 0;
+    int secondCalls = 0;
+    selection->setPropertyController<double>(first, "duration", [&](auto &, auto &) { ++firstCalls; });
+    selection->setPropertyController<double>(second, "duration", [&](auto &, auto &) { ++secondCalls; });
+
+    transitions[0]->setDuration(4.0);
+    EXPECT_EQ(firstCalls, 0);
+    EXPECT_GE(secondCalls, 1);
+    EXPECT_EQ(selection->propertyController<double>("duration"), second);
+}
+
+TEST_F(SelectionControllerTest, missingPropertyControllerIsNoneAndLogged)
+{
+    auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+    auto property =
+        std::make_shared<SVPropertyController<double>>([selection] { return selection->binding<double>("duration"); });
+    selection->setPropertyController<double>(property, "duration", {});
+
+    QStringList logged;
+    platform::logGeneral().setMaxLevel(platform::HVLogger::Level::error);
+    const auto destination = platform::HVLogger::log().addDestination(
+        [&](platform::HVLogger::Level, const QString &message, const auto &) { logged << message; });
+    EXPECT_EQ(selection->propertyController<double>("angle"), nullptr);
+    EXPECT_EQ(selection->propertyController<qint64>("duration"), nullptr) << "another value type";
+    platform::HVLogger::log().removeDestination(destination);
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_TRUE(logged[0].contains("SVPropertyController for key 'angle' was not found!"));
+}
+
+// ---- Transition objects controller ----
+
+TEST_F(SelectionControllerTest, transitionColoursCountByValue)
+{
+    auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+    const auto transitions = makeTransitions(nullptr, 3);
+    transitions[0]->setColor(std::make_shared<SVColor>(1, 0, 0));
+    transitions[1]->setColor(std::make_shared<SVColor>(1, 0, 0));
+    selection->setSelectedObjects(objects(transitions));
+
+    const auto colors = selection->color();
+    ASSERT_EQ(colors.size(), 1u) << "equal colours of separate objects, and no colour, give one member";
+    EXPECT_EQ(colors.front()->values(), SVColor(1, 0, 0).values());
+    EXPECT_EQ(selection->pageCurlBacksideColor().size(), 1u);
+
+    selection->setColor({std::make_shared<SVColor>(0, 0, 1)});
+    for (const auto &transition : transitions)
+        EXPECT_EQ(transition->color()->values(), SVColor(0, 0, 1).values());
+}
+
+TEST_F(SelectionControllerTest, transitionTypeWritesSkipLockedAndUnknownTypes)
+{
+    auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+    const auto transitions = makeTransitions(document, 2);
+    selection->setSelectedObjects(objects(transitions));
+    transitions[1]->setLocked(true);
+
+    selection->setType({static_cast<qint64>(SVTransitionType::cube)});
+    EXPECT_EQ(sorted(selection->type()), std::vector<qint64>({1, 7}));
+
+    selection->setType({99});
+    EXPECT_EQ(transitions[0]->type(), SVTransitionType::cube);
+    selection->setDirection({2});
+    selection->setOption({3});
+    EXPECT_EQ(transitions[0]->direction(), 2);
+    EXPECT_EQ(transitions[0]->option(), 3);
+    EXPECT_EQ(transitions[1]->direction(), 0);
+}
+
+// ---- Visual objects controller ----
+
+class VisualSelectionTest : public ControllerTestFixture {
+protected:
+    std::shared_ptr<SVImageObject> addLayer(qsizetype slideIndex)
+    {
+        auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+        auto layers = slide(slideIndex)->visualObjects();
+        layers.push_back(layer);
+        slide(slideIndex)->setVisualObjects(layers);
+        return layer;
+    }
+};
+
+TEST_F(VisualSelectionTest, durationsOfLayersOnSlides)
+{
+    appendSlides({5, 5, 5, 4});
+    slide(2)->transitionObject()->setDuration(2.0);
+    const auto a = addLayer(0);
+    const auto b = addLayer(1);
+    const auto c = addLayer(2);
+    const auto last = addLayer(3);
+    const auto loose = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+    struct Case {
+        const char *name;
+        platform::ObjectList selection;
+        std::optional<double> duration, incoming, outgoing;
+    };
+    // Every slide's transition lasts 1 s, but the one into slide 2 lasts 2 s.
+    const Case cases[] = {
+        {"one layer", {a}, 6.0, 1.0, 1.0},
+        {"outgoing transitions differ", {a, b}, std::nullopt, 1.0, std::nullopt},
+        {"last slide has no outgoing transition", {last}, 4.0, 1.0, 0.0},
+        {"a layer on no slide is skipped", {loose, c}, 6.0, 2.0, 1.0},
+        {"nothing on a slide", {loose}, std::nullopt, std::nullopt, std::nullopt},
+    };
+    auto &selection = *controller->visualObjectsController();
+    for (const Case &t : cases) {
+        selection.setSelectedObjects(t.selection);
+        EXPECT_EQ(selection.uniqueDuration(), t.duration) << t.name;
+        EXPECT_EQ(selection.uniqueIncomingTransitionDuration(), t.incoming) << t.name;
+        EXPECT_EQ(selection.uniqueOutgoingTransitionDuration(), t.outgoing) << t.name;
+    }
+}
+
+TEST_F(VisualSelectionTest, mixedSelectionConsidersOnlyLayers)
+{
+    appendSlides({5, 5});
+    const auto layer = addLayer(0);
+    layer->setThumbnailImage(QImage(4, 4, QImage::Format_ARGB32));
+    auto item = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+    slide(0)->setAudioObjects({item});
+    auto &selection = *controller->visualObjectsController();
+
+    selection.setSelectedObjects({layer});
+    EXPECT_TRUE(selection.uniqueThumbnailImage().has_value());
+    selection.setSelectedObjects({layer, item});
+    EXPECT_FALSE(selection.uniqueThumbnailImage().has_value());
+    EXPECT_EQ(selection.uniqueDuration(), 6.0);
+    EXPECT_EQ(selection.locked(), std::vector<bool>({false}));
+}
+
+TEST_F(VisualSelectionTest, envelopesOfTheSelection)
+{
+    appendSlides({5});
+    const auto a = addLayer(0);
+    const auto b = addLayer(0);
+    auto &selection = *controller->visualObjectsController();
+    selection.setSelectedObjects({a, b});
+    EXPECT_NE(selection.uniqueOpacityEnvelope(), nullptr) << "two equal standard envelopes";
+    EXPECT_TRUE(selection.animationEnvelopes().empty());
+    EXPECT_EQ(selection.uniqueAnimationEnvelope(), nullptr);
+
+    auto ramp = SVModelObject::make<SVEnvelope>(0.0, 0.5, 0.5, 1.0);
+    selection.setAnimationEnvelopes({ramp});
+    EXPECT_EQ(a->animations().size(), 1u);
+    EXPECT_EQ(b->animations().size(), 1u);
+    EXPECT_EQ(selection.uniqueAnimationEnvelope(), ramp);
+
+    b->opacityEnvelope()->points()[1]->setY(0.5);
+    EXPECT_EQ(selection.uniqueOpacityEnvelope(), nullptr);
+    undoManager->undo();
+    EXPECT_NE(selection.uniqueOpacityEnvelope(), nullptr);
+}
+
+TEST_F(VisualSelectionTest, kindControllersRelayTheirObservedKeys)
+{
+    appendSlides({5});
+    const auto layer = addLayer(0);
+    auto &selection = *controller->imageObjectsController();
+    selection.setSelectedObjects({layer});
+    int lockChanges = 0;
+    platform::KVO observation(controller->imageObjectsController(), "locked", {},
+                              [&](auto &, const auto &) { ++lockChanges; });
+    selection.setLocked({true});
+    EXPECT_TRUE(layer->locked());
+    EXPECT_EQ(lockChanges, 1);
+    EXPECT_EQ(selection.debugName(), "imageObjectsController");
+    selection.setSelectedObjects({});
+}
+
+// ---- Audio objects controller ----
+
+class AudioSelectionTest : public ControllerTestFixture {
+public:
+    std::shared_ptr<SVAudioObject> makeItem(const QString &fileName, double volume = 1.0)
+    {
+        auto item = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+        if (!fileName.isEmpty()) {
+            const QString path = QDir(folder).filePath(fileName);
+            QFile file(path);
+            if (!fileName.startsWith("missing")) {
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("RIFF");
+            }
+            item->setWorkingFileRef(std::make_shared<SVMediaFileRef>(
+                SVMediaFileRef::Values{QUrl::fromLocalFile(path), std::nullopt, std::nullopt}));
+        }
+        item->setVolume(volume);
+        item->setOutPoint(3.0);
+        return item;
+    }
+
+    QString folder = testsupport::temporaryFolder();
+};
+
+TEST_F(AudioSelectionTest, previewPlayerFollowsTheSelectedItem)
+{
+    SVAudioObjectsController selection(nullptr);
+    auto first = makeItem("a.wav", 0.5);
+    auto sameFile = makeItem("a.wav", 0.25);
+    sameFile->setInPoint(1.0);
+    auto other = makeItem("b.wav");
+
+    selection.setSelectedObjects({first});
+    const auto player = selection.sharedAudioPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->volume(), 0.5);
+
+    selection.setSelectedObjects({sameFile});
+    EXPECT_EQ(selection.sharedAudioPlayer(), player) << "same file, same player";
+    EXPECT_EQ(player->volume(), 0.25);
+    EXPECT_EQ(player->inPoint(), 1.0);
+
+    selection.setSelectedObjects({other});
+    EXPECT_NE(selection.sharedAudioPlayer(), player);
+
+    other->setVolume(0.75);
+    EXPECT_EQ(selection.sharedAudioPlayer()->volume(), 1.0) << "the announcement is queued";
+    testsupport::drainMainQueue();
+    EXPECT_EQ(selection.sharedAudioPlayer()->volume(), 0.75);
+}
+
+TEST_F(AudioSelectionTest, playerIsDroppedWhenNothingCanBePreviewed)
+{
+    struct Case {
+        const char *name;
+        std::function<platform::ObjectList(AudioSelectionTest &)> selection;
+    };
+    const Case cases[] = {
+        {"empty selection", [](auto &) { return platform::ObjectList(); }},
+        {"two items",
+         [](auto &t) {
+             return platform::ObjectList{t.makeItem("a.wav"), t.makeItem("b.wav")};
+         }},
+        {"no audio item",
+         [](auto &) { return platform::ObjectList{SVModelObject::make<SVImageObject>(nullptr, nullptr)}; }},
+        {"an item without a file", [](auto &t) { return platform::ObjectList{t.makeItem(QString())}; }},
+        {"a file that cannot be opened", [](auto &t) { return platform::ObjectList{t.makeItem("missing.wav")}; }},
+    };
+    for (const Case &c : cases) {
+        SVAudioObjectsController selection(nullptr);
+        auto playing = makeItem("playing.wav");
+        selection.setSelectedObjects({playing});
+        const auto player = selection.sharedAudioPlayer();
+        ASSERT_NE(player, nullptr);
+        player->play();
+
+        const platform::ObjectList next = c.selection(*this);
+        selection.setSelectedObjects(next);
+        EXPECT_EQ(selection.sharedAudioPlayer(), nullptr) << c.name;
+        EXPECT_FALSE(player->isPlaying()) << c.name;
+    }
+}
+
+TEST_F(AudioSelectionTest, uniqueDurationOfTheSelection)
+{
+    SVAudioObjectsController selection(nullptr);
+    auto a = makeItem(QString());
+    auto b = makeItem(QString());
+    a->setDuration(4.0);
+    b->setDuration(4.0);
+    selection.setSelectedObjects({a, b});
+    EXPECT_EQ(selection.uniqueDuration(), 4.0);
+    b->setDuration(5.0);
+    EXPECT_EQ(selection.uniqueDuration(), std::nullopt);
+}
+
+// ---- Envelopes controller ----
+
+TEST_F(SelectionControllerTest, envelopesControllerSharesPointListsAndAnnounces)
+{
+    SVEnvelopesController selection(nullptr, "envelopes");
+    auto a = SVModelObject::make<SVEnvelope>();
+    auto b = SVModelObject::make<SVEnvelope>();
+    a->setDocument(document);
+    b->setDocument(document);
+    selection.setSelectedObjects({a, b, std::make_shared<platform::Object>()});
+    EXPECT_EQ(selection.envelopes().size(), 1u);
+    ASSERT_TRUE(selection.uniquePoints().has_value());
+
+    int announcements = 0;
+    auto token = selection.objectWillChange().sink([&] { ++announcements; });
+    a->points()[1]->setX(0.25);
+    EXPECT_GE(announcements, 1) << "at once, before the envelope changes";
+    EXPECT_EQ(selection.points().size(), 2u);
+    EXPECT_FALSE(selection.uniquePoints().has_value());
+
+    announcements = 0;
+    selection.setPoints({});
+    EXPECT_EQ(announcements, 0);
+    selection.setPoints({a->points()});
+    EXPECT_TRUE(selection.uniquePoints().has_value());
+    EXPECT_EQ(b->points()[1]->x(), 0.25);
+    EXPECT_NE(b->points()[1], a->points()[1]) << "coordinates are copied";
+}
