@@ -11,7 +11,7 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManager.h"
 
-#include <QUuid>
+#include <QRandomGenerator>
 #include <cstdlib>
 #include <cxxabi.h>
 
@@ -224,7 +224,27 @@ void SVModelObject::setParent(const std::shared_ptr<platform::Object> &parent)
 
 QString SVModelObject::newUUIDString()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // A random (version 4) identity in upper-case 8-4-4-4-12 form. The global generator is seeded from
+    // the system once; asking the system for every object made building a large slideshow slow.
+    quint64 bits[2];
+    QRandomGenerator::global()->fillRange(bits);
+    uchar bytes[16];
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = uchar(bits[0] >> (8 * i));
+        bytes[8 + i] = uchar(bits[1] >> (8 * i));
+    }
+    bytes[6] = uchar((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = uchar((bytes[8] & 0x3F) | 0x80);
+    static constexpr char digits[] = "0123456789ABCDEF";
+    QString text(36, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = QLatin1Char('-');
+        *out++ = QLatin1Char(digits[bytes[i] >> 4]);
+        *out++ = QLatin1Char(digits[bytes[i] & 0x0F]);
+    }
+    return text;
 }
 
 void SVModelObject::resetUUID()

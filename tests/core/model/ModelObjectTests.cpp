@@ -8,6 +8,7 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QRegularExpression>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using platform::KVO;
@@ -69,6 +70,9 @@ TEST_F(ModelObjectTest, NewObjectHasFreshIdentityCurrentVersionAndNoLinks)
     const QRegularExpression form(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     EXPECT_TRUE(form.match(a->uuid()).hasMatch()) << a->uuid().toStdString();
     EXPECT_NE(a->uuid(), b->uuid());
+    // A random identity: version 4, and the platform's UUID reader takes it back unchanged.
+    EXPECT_EQ(a->uuid()[14], QLatin1Char('4'));
+    EXPECT_EQ(QUuid::fromString(a->uuid()).toString(QUuid::WithoutBraces).toUpper(), a->uuid());
     EXPECT_EQ(a->id(), a->uuid());
     EXPECT_EQ(a->version(), 6);
     EXPECT_FALSE(a->locked());
