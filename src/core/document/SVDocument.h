@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/Object.h"
 
 #include "model/SVControllerMode.h"
@@ -45,6 +46,9 @@ public:
     // While true, change announcements and update requests of the document's objects are held back.
     bool isOpening() const { return m_isOpening; }
     void setOpening(bool opening) { m_isOpening = opening; }
+
+    // File work in flight (media loads among it); a save waits until it is empty. Copies share the count.
+    platform::DispatchGroup fileIOGroup() const { return m_fileIOGroup; }
 
     // ---- Controllers, slides, settings, checkpoint times and the document's life ----
 
@@ -117,4 +121,5 @@ private:
     QHash<QString, QString> m_uuidValidationRegistry;
     bool m_overrideLocked = false;
     bool m_isOpening = false;
+    platform::DispatchGroup m_fileIOGroup;
 };

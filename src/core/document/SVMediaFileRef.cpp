@@ -1,5 +1,7 @@
 #include "SVMediaFileRef.h"
 
+#include "SVAbsoluteFileRef.h"
+
 #include "platform/coding/CodingError.h"
 #include "platform/coding/KeyedArchiver.h"
 #include "platform/coding/KeyedUnarchiver.h"
@@ -76,6 +78,11 @@ const platform::PropertyTable &SVMediaFileRef::staticPropertyTable()
 const platform::PropertyTable &SVMediaFileRef::propertyTable() const
 {
     return staticPropertyTable();
+}
+
+bool SVMediaFileRef::isEqual(const platform::Object &other) const
+{
+    return SVAbsoluteFileRef::sameFile(*this, other);
 }
 
 std::optional<QUrl> SVMediaFileRef::urlFromString(const QString &text)

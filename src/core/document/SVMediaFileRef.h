@@ -36,6 +36,9 @@ public:
     const std::optional<QUrl> &originalURL() const { return m_values.originalURL; }
     const std::optional<QUrl> &sourceURL() const { return m_values.sourceURL; }
 
+    // Same path as the other reference (of either kind), or both without one.
+    bool isEqual(const platform::Object &other) const override;
+
     bool requiresPersistentUUID() const override { return false; }
     // "nil" while no working copy is recorded.
     QString description() const override { return QStringLiteral("nil"); }

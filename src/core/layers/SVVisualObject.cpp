@@ -7,7 +7,7 @@
 
 SVVisualObject::SVVisualObject(const std::shared_ptr<SVDocument> &document,
                                const std::shared_ptr<platform::Object> &parent)
-    : SVModelObject(document, parent)
+    : SVMediaObject(document, parent)
 {
     m_values.opacityEnvelope = make<SVEnvelope>();
 }
@@ -17,7 +17,7 @@ SVVisualObject::~SVVisualObject() = default;
 const platform::PropertyTable &SVVisualObject::staticPropertyTable()
 {
     static const platform::PropertyTable table =
-        platform::PropertyTable::derived<SVVisualObject>(SVModelObject::staticPropertyTable())
+        platform::PropertyTable::derived<SVVisualObject>(SVMediaObject::staticPropertyTable())
             .property(QStringLiteral("transforms"), &SVVisualObject::transforms, &SVVisualObject::setTransforms)
             .property(QStringLiteral("syncTransforms"), &SVVisualObject::syncTransforms,
                       &SVVisualObject::setSyncTransforms)
@@ -78,7 +78,7 @@ void SVVisualObject::updatePseudo3DStack()
 
 void SVVisualObject::setDocument(const std::shared_ptr<SVDocument> &document)
 {
-    SVModelObject::setDocument(document);
+    SVMediaObject::setDocument(document);
     for (const auto &child : childObjects()) {
         if (child)
             child->setDocument(document);
@@ -87,6 +87,7 @@ void SVVisualObject::setDocument(const std::shared_ptr<SVDocument> &document)
 
 void SVVisualObject::setParentOfChildObjects()
 {
+    SVMediaObject::setParentOfChildObjects();
     const std::shared_ptr<platform::Object> self = weak_from_this().lock();
     for (const auto &child : childObjects()) {
         if (child)
@@ -100,5 +101,13 @@ void SVVisualObject::documentWillClose()
         if (child)
             child->documentWillClose();
     }
-    SVModelObject::documentWillClose();
+    SVMediaObject::documentWillClose();
+}
+
+QStringList SVVisualObject::archiveClassChain() const
+{
+    QStringList chain = SVMediaObject::archiveClassChain();
+    if (!chain.contains(QStringLiteral("SVVisualObject")))
+        chain.insert(chain.indexOf(QStringLiteral("SVMediaObject")), QStringLiteral("SVVisualObject"));
+    return chain;
 }

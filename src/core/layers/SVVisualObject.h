@@ -1,7 +1,7 @@
 #pragma once
 
+#include "SVMediaObject.h"
 #include "SVTransformsProtocol.h"
-#include "model/SVModelObject.h"
 
 #include <QImage>
 #include <QLatin1String>
@@ -12,9 +12,9 @@
 class SVEnvelope;
 class SVTransform;
 
-// A layer of a slide. For now only what its transforms rely on: the keyframe transform list, the flag that
-// keeps the transforms in step, and the pseudo-3D stack.
-class SVVisualObject : public SVModelObject, public SVTransformsProtocol {
+// A layer of a slide: a media object with, for now, only what its transforms rely on: the keyframe
+// transform list, the flag that keeps the transforms in step, and the pseudo-3D stack.
+class SVVisualObject : public SVMediaObject, public SVTransformsProtocol {
 public:
     struct Values {
         std::vector<std::shared_ptr<SVTransform>> transforms;
@@ -57,6 +57,7 @@ public:
 
     void setDocument(const std::shared_ptr<SVDocument> &document) override;
     void setParentOfChildObjects() override;
+    QStringList archiveClassChain() const override;
     void documentWillClose() override;
 
 private:

@@ -11,8 +11,12 @@
 
 SVAudioObject::SVAudioObject(const std::shared_ptr<SVDocument> &document,
                              const std::shared_ptr<platform::Object> &parent)
-    : SVModelObject(document, parent)
+    : SVMediaObject(document, parent)
 {
+    // An item starts with the span that follows from its timing.
+    MediaValues values = mediaValues();
+    values.lifetime = 0;
+    setMediaValues(std::move(values));
 }
 
 SVAudioObject::~SVAudioObject() = default;
@@ -20,16 +24,13 @@ SVAudioObject::~SVAudioObject() = default;
 const platform::PropertyTable &SVAudioObject::staticPropertyTable()
 {
     static const platform::PropertyTable table =
-        platform::PropertyTable::derived<SVAudioObject>(SVModelObject::staticPropertyTable())
+        platform::PropertyTable::derived<SVAudioObject>(SVMediaObject::staticPropertyTable())
             .property(QStringLiteral("audioMarkers"), &SVAudioObject::audioMarkers, &SVAudioObject::setAudioMarkers)
-            .property(QStringLiteral("workingFileRef"), &SVAudioObject::workingFileRef,
-                      &SVAudioObject::setWorkingFileRef)
             .property(QStringLiteral("volume"), &SVAudioObject::volume, &SVAudioObject::setVolume)
             .property(QStringLiteral("inPoint"), &SVAudioObject::inPoint, &SVAudioObject::setInPoint)
             .property(QStringLiteral("outPoint"), &SVAudioObject::outPoint, &SVAudioObject::setOutPoint)
             .property(QStringLiteral("duration"), &SVAudioObject::duration, &SVAudioObject::setDuration)
             .property(QStringLiteral("loops"), &SVAudioObject::loops, &SVAudioObject::setLoops)
-            .property(QStringLiteral("lifetime"), &SVAudioObject::lifetime, &SVAudioObject::setLifetime)
             .property(QStringLiteral("fadeinOffset"), &SVAudioObject::fadeinOffset, &SVAudioObject::setFadeinOffset)
             .readOnly(QStringLiteral("effectiveFadeinOffset"), &SVAudioObject::effectiveFadeinOffset,
                       {QStringLiteral("fadeinOffset")})
@@ -46,11 +47,6 @@ void SVAudioObject::setAudioMarkers(const std::vector<std::shared_ptr<SVAudioMar
 {
     genericSetArray(QStringLiteral("audioMarkers"), audioMarkers, m_values.audioMarkers, {},
                     [this] { m_cachedAudioMarkerTimes.reset(); });
-}
-
-void SVAudioObject::setWorkingFileRef(const std::shared_ptr<SVMediaFileRef> &fileRef)
-{
-    genericSetOptional(QStringLiteral("workingFileRef"), fileRef, m_values.workingFileRef);
 }
 
 void SVAudioObject::setVolume(double volume)
@@ -80,20 +76,9 @@ void SVAudioObject::setLoops(bool loops)
     genericSet(QStringLiteral("loops"), loops, m_values.loops);
 }
 
-void SVAudioObject::setLifetime(qint64 lifetime)
-{
-    genericSet(QStringLiteral("lifetime"), lifetime, m_values.lifetime);
-}
-
 void SVAudioObject::setFadeinOffset(double fadeinOffset)
 {
     genericSet(QStringLiteral("fadeinOffset"), fadeinOffset, m_values.fadeinOffset);
-}
-
-std::optional<qsizetype> SVAudioObject::incomingSlideIndex() const
-{
-    const auto slide = std::dynamic_pointer_cast<SVSlideObject>(parent());
-    return slide ? slide->index() : std::nullopt;
 }
 
 std::optional<qsizetype> SVAudioObject::outgoingSlideIndex() const
@@ -101,8 +86,8 @@ std::optional<qsizetype> SVAudioObject::outgoingSlideIndex() const
     const std::optional<qsizetype> incoming = incomingSlideIndex();
     if (!incoming)
         return std::nullopt;
-    if (m_values.lifetime != 0)
-        return *incoming + m_values.lifetime;
+    if (lifetime() != 0)
+        return *incoming + lifetime();
     const std::shared_ptr<SVDocument> doc = document();
     const std::shared_ptr<SVSlideshowController> controller = doc ? doc->slideshowController() : nullptr;
     if (!controller)
@@ -141,24 +126,21 @@ std::shared_ptr<SVAudioMarker> SVAudioObject::objectInAudioMarkersAtIndex(qsizet
 
 void SVAudioObject::setDocument(const std::shared_ptr<SVDocument> &document)
 {
-    SVModelObject::setDocument(document);
+    SVMediaObject::setDocument(document);
     for (const std::shared_ptr<SVAudioMarker> &marker : m_values.audioMarkers) {
         if (marker)
             marker->setDocument(document);
     }
-    if (m_values.workingFileRef)
-        m_values.workingFileRef->setDocument(document);
 }
 
 void SVAudioObject::setParentOfChildObjects()
 {
+    SVMediaObject::setParentOfChildObjects();
     const std::shared_ptr<platform::Object> self = weak_from_this().lock();
     for (const std::shared_ptr<SVAudioMarker> &marker : m_values.audioMarkers) {
         if (marker)
             marker->setParent(self);
     }
-    if (m_values.workingFileRef)
-        m_values.workingFileRef->setParent(self);
 }
 
 void SVAudioObject::documentWillClose()
@@ -167,5 +149,5 @@ void SVAudioObject::documentWillClose()
         if (marker)
             marker->documentWillClose();
     }
-    SVModelObject::documentWillClose();
+    SVMediaObject::documentWillClose();
 }

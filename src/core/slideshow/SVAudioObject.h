@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SVModelObject.h"
+#include "layers/SVMediaObject.h"
 
 #include <QLatin1String>
 #include <memory>
@@ -8,22 +8,19 @@
 #include <vector>
 
 class SVAudioMarker;
-class SVMediaFileRef;
 
-// An audio item of a slide. For now only what its markers rely on: the marker list and the cached list of
-// marker times that a marker drops when its timing changes.
-class SVAudioObject : public SVModelObject {
+// An audio item of a slide: a media object with, for now, only what its markers rely on: the marker list
+// and the cached list of marker times that a marker drops when its timing changes.
+class SVAudioObject : public SVMediaObject {
 public:
     struct Values {
         std::vector<std::shared_ptr<SVAudioMarker>> audioMarkers;
         // Timing and playback values that the slideshow and selection controllers use.
-        std::shared_ptr<SVMediaFileRef> workingFileRef;
         double volume = 1.0;
         double inPoint = 0.0;
         double outPoint = 0.0;
         double duration = 0.0;
         bool loops = false;
-        qint64 lifetime = 0;
         double fadeinOffset = 0.0;
     };
 
@@ -50,8 +47,6 @@ public:
     }
 
     // ---- Timing and playback ----
-    const std::shared_ptr<SVMediaFileRef> &workingFileRef() const { return m_values.workingFileRef; }
-    void setWorkingFileRef(const std::shared_ptr<SVMediaFileRef> &fileRef);
     double volume() const { return m_values.volume; }
     void setVolume(double volume);
     // The used part of the file, in seconds of the file.
@@ -59,22 +54,18 @@ public:
     void setInPoint(double inPoint);
     double outPoint() const { return m_values.outPoint; }
     void setOutPoint(double outPoint);
-    double duration() const { return m_values.duration; }
+    double duration() const override { return m_values.duration; }
     void setDuration(double duration);
     bool loops() const { return m_values.loops; }
     void setLoops(bool loops);
-    // Slides spanned when fixed; 0 when the span follows from the timing.
-    qint64 lifetime() const { return m_values.lifetime; }
-    void setLifetime(qint64 lifetime);
     double fadeinOffset() const { return m_values.fadeinOffset; }
     void setFadeinOffset(double fadeinOffset);
     // Where the item starts after the start of its slide, in seconds.
     double effectiveFadeinOffset() const { return m_values.fadeinOffset; }
 
-    // The index of the slide that holds the item; none when it is on no slide.
-    std::optional<qsizetype> incomingSlideIndex() const;
-    // The index of the slide just after the item's span; none when it is on no slide.
-    std::optional<qsizetype> outgoingSlideIndex() const;
+    // The index of the slide just after the item's span, which follows from the timing while the lifetime
+    // is 0; none when it is on no slide.
+    std::optional<qsizetype> outgoingSlideIndex() const override;
     // Slideshow times of the active markers between the in and out points (repeated while the item loops,
     // up to 500 times), each plus the offset.
     std::vector<double> estimatedAudioMarkerTimes(double offset);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/SVModelObject.h"
+
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+// A file anywhere on disk, by absolute path: where a media file was imported from. Its one field is fixed
+// when the reference is made or read.
+class SVAbsoluteFileRef : public SVModelObject {
+public:
+    enum class Key { absolutePath, initialPath };
+    friend QString toString(Key key);
+
+    // Null unless the URL is a file URL.
+    static std::shared_ptr<SVAbsoluteFileRef> make(const QUrl &url);
+
+    // Use make(); public for make_shared.
+    explicit SVAbsoluteFileRef(std::optional<QUrl> absoluteURL);
+    // "absolutePath", else the older "initialPath"; a mistyped entry throws the decoder's error.
+    explicit SVAbsoluteFileRef(const platform::StructuredDecoder &decoder);
+    // The same keys; a mistyped entry counts as absent.
+    SVAbsoluteFileRef(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
+                      const std::shared_ptr<platform::Object> &parent);
+    // "absolutePath" only.
+    explicit SVAbsoluteFileRef(platform::KeyedUnarchiver &coder);
+    ~SVAbsoluteFileRef() override;
+
+    static const platform::PropertyTable &staticPropertyTable();
+    const platform::PropertyTable &propertyTable() const override;
+
+    const std::optional<QUrl> &url() const { return m_absoluteURL; }
+    // The file system path of url(); none when there is no URL.
+    std::optional<QString> path() const { return pathOf(m_absoluteURL); }
+
+    // References are the same when they name the same path (or both name none), whatever their kind.
+    bool isEqual(const platform::Object &other) const override;
+    // Both are file references of either kind that name the same path, or both name none.
+    static bool sameFile(const platform::Object &a, const platform::Object &b);
+    static std::optional<QString> pathOf(const std::optional<QUrl> &url);
+
+    bool requiresPersistentUUID() const override { return false; }
+    // The path, or "nil".
+    QString description() const override;
+
+    void encode(platform::StructuredEncoder &encoder) const override;
+    platform::PlistDictionary plist() const override;
+    void encodeWith(platform::KeyedArchiver &archiver) const override;
+    static void registerArchiveClass();
+
+protected:
+    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
+
+private:
+    // A stored path is a file system path, not a URL string.
+    static std::optional<QUrl> urlFromPath(const QString &path);
+
+    std::optional<QUrl> m_absoluteURL;
+};

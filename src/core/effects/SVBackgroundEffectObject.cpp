@@ -1,0 +1,322 @@
+#include "SVBackgroundEffectObject.h"
+
+#include "SVEffectCoding.h"
+#include "SVEffectFields.h"
+
+#include <cmath>
+
+namespace {
+
+const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVBackgroundEffectObject>(
+                                         {QStringLiteral("SVBackgroundEffectObject"), QStringLiteral("SVEffectObject"),
+                                          QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
+                                     true);
+
+const SVUpdateOptions backgroundUpdates{SVUpdateOptions::bitmapImage};
+
+using Self = SVBackgroundEffectObject;
+using Values = Self::Values;
+using Key = Self::Key;
+
+// "type", "enabled" and "amount", written first so that "shape" can follow them before the rest.
+const SVEffectFields<Values> &leadingFields()
+{
+    static const SVEffectFields<Values> table({});
+    return table;
+}
+
+// Every field but the shape; the arrow width is stored under "arrowWidth2".
+const SVEffectFields<Values> &fields()
+{
+    static const SVEffectFields<Values> table({{toString(Key::color), &Values::color},
+                                               {toString(Key::padding), &Values::padding},
+                                               {toString(Key::cornerRadius), &Values::cornerRadius},
+                                               {toString(Key::arrowVector), &Values::arrowVector},
+                                               {toString(Key::arrowWidth2), &Values::arrowWidth},
+                                               {toString(Key::arrowBend), &Values::arrowBend},
+                                               {toString(Key::spikeLength), &Values::spikeLength},
+                                               {toString(Key::spikeJitter), &Values::spikeJitter}});
+    return table;
+}
+
+double vectorLength(const std::shared_ptr<SVPoint> &vector)
+{
+    return vector ? std::hypot(vector->x(), vector->y()) : 0.0;
+}
+
+} // namespace
+
+QString toString(SVBackgroundEffectObject::Key key)
+{
+    switch (key) {
+    case Key::type:
+        return QStringLiteral("type");
+    case Key::enabled:
+        return QStringLiteral("enabled");
+    case Key::amount:
+        return QStringLiteral("amount");
+    case Key::shape:
+        return QStringLiteral("shape");
+    case Key::color:
+        return QStringLiteral("color");
+    case Key::padding:
+        return QStringLiteral("padding");
+    case Key::cornerRadius:
+        return QStringLiteral("cornerRadius");
+    case Key::arrowVector:
+        return QStringLiteral("arrowVector");
+    case Key::arrowWidth:
+        return QStringLiteral("arrowWidth");
+    case Key::arrowWidth2:
+        return QStringLiteral("arrowWidth2");
+    case Key::arrowBend:
+        return QStringLiteral("arrowBend");
+    case Key::spikeLength:
+        return QStringLiteral("spikeLength");
+    case Key::spikeJitter:
+        return QStringLiteral("spikeJitter");
+    }
+    return QString();
+}
+
+// Construction and reading
+
+SVBackgroundEffectObject::SVBackgroundEffectObject(const std::shared_ptr<SVDocument> &document,
+                                                   const std::shared_ptr<platform::Object> &parent)
+    : SVEffectObject(SVEffectType::background, document, parent)
+{
+    Q_UNUSED(archiveClassRegistered);
+}
+
+SVBackgroundEffectObject::SVBackgroundEffectObject(const platform::StructuredDecoder &decoder) : SVEffectObject(decoder)
+{
+    const platform::KeyedDecodingContainer container = decoder.container();
+    fields().decode(*this, container, m_values);
+    if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(Key::shape)) {
+        const std::optional<SVBackgroundShape> shape = SVBackgroundShape::fromRawValue(*raw);
+        if (!shape) {
+            QStringList path = container.codingPath();
+            path.append(toString(Key::shape));
+            throw platform::CodingError(
+                platform::CodingError::Kind::dataCorrupted,
+                QStringLiteral("Cannot initialize SVBackgroundShape from invalid Int value %1").arg(*raw), path);
+        }
+        m_values.shape = *shape;
+    }
+    // The older width was a fraction of the arrow's length; the current key wins when both are stored.
+    if (!container.contains(Key::arrowWidth2)) {
+        if (const std::optional<double> fraction = container.decodeIfPresent<double>(Key::arrowWidth))
+            m_values.arrowWidth = *fraction * vectorLength(m_values.arrowVector);
+    }
+}
+
+SVBackgroundEffectObject::SVBackgroundEffectObject(const platform::PlistDictionary &plist,
+                                                   const std::shared_ptr<SVDocument> &document,
+                                                   const std::shared_ptr<platform::Object> &parent)
+    : SVEffectObject(plist, document, parent)
+{
+    using namespace SVEffectCoding;
+    fields().read(*this, plist, m_values, document);
+    if (const std::optional<qint64> raw = plistStrictInteger(plist, toString(Key::shape))) {
+        if (const std::optional<SVBackgroundShape> shape = SVBackgroundShape::fromRawValue(*raw))
+            m_values.shape = *shape;
+    }
+    if (!plistNumber(plist, toString(Key::arrowWidth2))) {
+        if (const std::optional<double> fraction = plistNumber(plist, toString(Key::arrowWidth)))
+            m_values.arrowWidth = *fraction * vectorLength(m_values.arrowVector);
+    }
+}
+
+SVBackgroundEffectObject::SVBackgroundEffectObject(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
+{
+    fields().unarchive(*this, coder, m_values);
+    if (const std::optional<qint64> raw = SVEffectCoding::archivedInteger(coder, toString(Key::shape))) {
+        if (const std::optional<SVBackgroundShape> shape = SVBackgroundShape::fromRawValue(*raw))
+            m_values.shape = *shape;
+    }
+}
+
+// Properties
+
+const platform::PropertyTable &SVBackgroundEffectObject::staticPropertyTable()
+{
+    static const platform::PropertyTable table =
+        platform::PropertyTable::derived<Self>(SVEffectObject::staticPropertyTable())
+            .property(toString(Key::enabled), &Self::enabled, &Self::setEnabled)
+            .property(toString(Key::amount), &Self::amount, &Self::setAmount)
+            .property(toString(Key::shape), &Self::shape, &Self::setShape)
+            .property(toString(Key::color), &Self::color, &Self::setColor)
+            .property(QStringLiteral("paddingX"), &Self::paddingX, &Self::setPaddingX)
+            .property(QStringLiteral("paddingY"), &Self::paddingY, &Self::setPaddingY)
+            .property(toString(Key::cornerRadius), &Self::cornerRadius, &Self::setCornerRadius)
+            .property(toString(Key::arrowVector), &Self::arrowVector, &Self::setArrowVector)
+            .property(toString(Key::arrowWidth), &Self::arrowWidth, &Self::setArrowWidth)
+            .property(toString(Key::arrowBend), &Self::arrowBend, &Self::setArrowBend)
+            .property(toString(Key::spikeLength), &Self::spikeLength, &Self::setSpikeLength)
+            .property(toString(Key::spikeJitter), &Self::spikeJitter, &Self::setSpikeJitter)
+            .readOnly(QStringLiteral("arrowLength"), &Self::arrowLength, {toString(Key::arrowVector)})
+            .build();
+    return table;
+}
+
+const platform::PropertyTable &SVBackgroundEffectObject::propertyTable() const
+{
+    return staticPropertyTable();
+}
+
+QStringList SVBackgroundEffectObject::allObservableKeys()
+{
+    QStringList keys;
+    for (const Key key :
+         {Key::enabled, Key::amount, Key::shape, Key::color, Key::padding, Key::cornerRadius, Key::arrowVector,
+          Key::arrowWidth, Key::arrowWidth2, Key::arrowBend, Key::spikeLength, Key::spikeJitter})
+        keys.append(toString(key));
+    return keys;
+}
+
+void SVBackgroundEffectObject::setEnabled(bool enabled)
+{
+    genericSet(toString(Key::enabled), enabled, m_values.enabled, backgroundUpdates);
+}
+
+void SVBackgroundEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
+{
+    if (amount)
+        genericSet(toString(Key::amount), amount, m_values.amount, backgroundUpdates);
+}
+
+void SVBackgroundEffectObject::setShape(qint64 shape)
+{
+    if (locked() || shape == m_values.shape.rawValue())
+        return;
+    const std::optional<SVBackgroundShape> newShape = SVBackgroundShape::fromRawValue(shape);
+    if (!newShape)
+        return;
+    const UndoStep<SVBackgroundShape> undo{toString(Key::shape),
+                                           [](SVModelObject &target, const SVBackgroundShape &old) {
+                                               static_cast<Self &>(target).setShape(old.rawValue());
+                                           }};
+    genericSet(toString(Key::shape), *newShape, m_values.shape, undo, backgroundUpdates);
+}
+
+void SVBackgroundEffectObject::setColor(const std::shared_ptr<SVColor> &color)
+{
+    if (color)
+        genericSet(toString(Key::color), color, m_values.color, backgroundUpdates);
+}
+
+void SVBackgroundEffectObject::setPaddingX(double paddingX)
+{
+    setPaddingComponent(QStringLiteral("paddingX"), paddingX, SVPoint::Key::x);
+}
+
+void SVBackgroundEffectObject::setPaddingY(double paddingY)
+{
+    setPaddingComponent(QStringLiteral("paddingY"), paddingY, SVPoint::Key::y);
+}
+
+void SVBackgroundEffectObject::setPaddingComponent(const QString &key, double value, SVPoint::Key component)
+{
+    const std::shared_ptr<SVPoint> padding = m_values.padding;
+    if (!padding)
+        return;
+    const bool isX = component == SVPoint::Key::x;
+    double working = isX ? padding->x() : padding->y();
+    genericSet(key, value, working, backgroundUpdates);
+    if (isX)
+        padding->setX(working);
+    else
+        padding->setY(working);
+}
+
+void SVBackgroundEffectObject::setCornerRadius(double cornerRadius)
+{
+    genericSet(toString(Key::cornerRadius), cornerRadius, m_values.cornerRadius, backgroundUpdates);
+}
+
+void SVBackgroundEffectObject::setArrowVector(const std::shared_ptr<SVPoint> &arrowVector)
+{
+    if (arrowVector)
+        genericSet(toString(Key::arrowVector), arrowVector, m_values.arrowVector, backgroundUpdates);
+}
+
+void SVBackgroundEffectObject::setArrowWidth(double arrowWidth)
+{
+    genericSet(toString(Key::arrowWidth), arrowWidth, m_values.arrowWidth, backgroundUpdates);
+}
+
+void SVBackgroundEffectObject::setArrowBend(double arrowBend)
+{
+    genericSet(toString(Key::arrowBend), arrowBend, m_values.arrowBend, backgroundUpdates);
+}
+
+void SVBackgroundEffectObject::setSpikeLength(double spikeLength)
+{
+    genericSet(toString(Key::spikeLength), spikeLength, m_values.spikeLength, backgroundUpdates);
+}
+
+void SVBackgroundEffectObject::setSpikeJitter(double spikeJitter)
+{
+    genericSet(toString(Key::spikeJitter), spikeJitter, m_values.spikeJitter, backgroundUpdates);
+}
+
+double SVBackgroundEffectObject::arrowLength() const
+{
+    return vectorLength(m_values.arrowVector);
+}
+
+std::vector<std::shared_ptr<SVModelObject>> SVBackgroundEffectObject::childObjects() const
+{
+    return fields().children(m_values);
+}
+
+QString SVBackgroundEffectObject::description() const
+{
+    const auto number = [](double value) { return decimalText(value); };
+    return effectDescription({
+        {toString(Key::enabled), m_values.enabled ? QStringLiteral("true") : QStringLiteral("false")},
+        {toString(Key::amount), m_values.amount ? m_values.amount->description() : QStringLiteral("nil")},
+        {QStringLiteral("textInset"), u'(' + number(paddingX()) + u',' + number(paddingY()) + u')'},
+        {toString(Key::cornerRadius), number(m_values.cornerRadius)},
+        {toString(Key::arrowVector),
+         m_values.arrowVector ? m_values.arrowVector->description() : QStringLiteral("nil")},
+        {toString(Key::arrowWidth), number(m_values.arrowWidth)},
+        {toString(Key::arrowBend), number(m_values.arrowBend)},
+        {toString(Key::spikeLength), number(m_values.spikeLength)},
+        {toString(Key::spikeJitter), number(m_values.spikeJitter)},
+    });
+}
+
+// Writing: a second write of a key replaces the first where it stands, so the leading fields keep "shape"
+// in its place after "amount".
+
+void SVBackgroundEffectObject::encode(platform::StructuredEncoder &encoder) const
+{
+    SVEffectObject::encode(encoder);
+    platform::KeyedEncodingContainer &container = encoder.container();
+    leadingFields().encode(*this, container, m_values);
+    container.encode(Key::shape, m_values.shape.rawValue());
+    fields().encode(*this, container, m_values);
+}
+
+platform::PlistDictionary SVBackgroundEffectObject::plist() const
+{
+    platform::PlistDictionary dictionary = SVEffectObject::plist();
+    leadingFields().write(*this, dictionary, m_values);
+    dictionary.insert(toString(Key::shape), m_values.shape.rawValue());
+    fields().write(*this, dictionary, m_values);
+    return dictionary;
+}
+
+void SVBackgroundEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
+{
+    SVEffectObject::encodeWith(archiver);
+    fields().archive(*this, archiver, m_values);
+    archiver.encode(Key::shape, m_values.shape.rawValue());
+}
+
+std::shared_ptr<SVModelObject>
+SVBackgroundEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
+{
+    return std::make_shared<SVBackgroundEffectObject>(decoder);
+}

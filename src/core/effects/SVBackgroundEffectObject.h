@@ -1,0 +1,112 @@
+#pragma once
+
+#include "EffectValuesProtocol.h"
+#include "SVBackgroundShape.h"
+#include "SVEffectObject.h"
+
+#include "model/SVColor.h"
+#include "model/SVPoint.h"
+
+#include <QStringList>
+#include <memory>
+
+// A filled shape behind a layer's content: a box or a speech, thought or action bubble, with its colour,
+// the inset between content and shape, corner radius, the bubble's tail and the action bubble's spikes.
+// Every change asks for a new bitmap image of the layer.
+class SVBackgroundEffectObject : public SVEffectObject {
+public:
+    struct Values : EffectValuesProtocol {
+        SVBackgroundShape shape = SVBackgroundShape::box;
+        std::shared_ptr<SVColor> color = SVColor::white();
+        std::shared_ptr<SVPoint> padding = std::make_shared<SVPoint>(0.0, 0.0);
+        double cornerRadius = 50.0;
+        // The tail: direction and length as a vector.
+        std::shared_ptr<SVPoint> arrowVector = std::make_shared<SVPoint>(-100.0, -100.0);
+        double arrowWidth = 25.0;
+        double arrowBend = 0.5;
+        double spikeLength = 100.0;
+        double spikeJitter = 0.2;
+    };
+
+    // "arrowWidth" is the older stored form of the arrow width (a fraction of the arrow's length), only
+    // read; "arrowWidth2" holds the width itself.
+    enum class Key {
+        type,
+        enabled,
+        amount,
+        shape,
+        color,
+        padding,
+        cornerRadius,
+        arrowVector,
+        arrowWidth,
+        arrowWidth2,
+        arrowBend,
+        spikeLength,
+        spikeJitter
+    };
+    friend QString toString(Key key);
+
+    explicit SVBackgroundEffectObject(const std::shared_ptr<SVDocument> &document = {},
+                                      const std::shared_ptr<platform::Object> &parent = {});
+    // A "shape" outside 0 … 3 fails with the decoder's error.
+    explicit SVBackgroundEffectObject(const platform::StructuredDecoder &decoder);
+    SVBackgroundEffectObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
+                             const std::shared_ptr<platform::Object> &parent);
+    explicit SVBackgroundEffectObject(platform::KeyedUnarchiver &coder);
+
+    static const platform::PropertyTable &staticPropertyTable();
+    const platform::PropertyTable &propertyTable() const override;
+    // Every key but "type", "padding" and "arrowWidth2" included although no property has those names.
+    static QStringList allObservableKeys();
+
+    // A copy sharing the child objects; assigning stores it as it is, with no notice, undo or update.
+    Values values() const { return m_values; }
+    void setValues(const Values &values) { m_values = values; }
+
+    bool enabled() const { return m_values.enabled; }
+    void setEnabled(bool enabled);
+    // Setting an envelope, colour or point replaces the child object; an empty one is ignored.
+    std::shared_ptr<SVEnvelope> amount() const { return m_values.amount; }
+    void setAmount(const std::shared_ptr<SVEnvelope> &amount);
+    // The shape's raw value; values outside 0 … 3 are ignored.
+    qint64 shape() const { return m_values.shape.rawValue(); }
+    void setShape(qint64 shape);
+    std::shared_ptr<SVColor> color() const { return m_values.color; }
+    void setColor(const std::shared_ptr<SVColor> &color);
+    // The padding point's coordinates, written through the point.
+    double paddingX() const { return m_values.padding ? m_values.padding->x() : 0.0; }
+    void setPaddingX(double paddingX);
+    double paddingY() const { return m_values.padding ? m_values.padding->y() : 0.0; }
+    void setPaddingY(double paddingY);
+    double cornerRadius() const { return m_values.cornerRadius; }
+    void setCornerRadius(double cornerRadius);
+    std::shared_ptr<SVPoint> arrowVector() const { return m_values.arrowVector; }
+    void setArrowVector(const std::shared_ptr<SVPoint> &arrowVector);
+    double arrowWidth() const { return m_values.arrowWidth; }
+    void setArrowWidth(double arrowWidth);
+    double arrowBend() const { return m_values.arrowBend; }
+    void setArrowBend(double arrowBend);
+    double spikeLength() const { return m_values.spikeLength; }
+    void setSpikeLength(double spikeLength);
+    double spikeJitter() const { return m_values.spikeJitter; }
+    void setSpikeJitter(double spikeJitter);
+    // The length of the arrow vector.
+    double arrowLength() const;
+
+    std::vector<std::shared_ptr<SVModelObject>> childObjects() const override;
+    QString description() const override;
+
+    void encode(platform::StructuredEncoder &encoder) const override;
+    platform::PlistDictionary plist() const override;
+    void encodeWith(platform::KeyedArchiver &archiver) const override;
+
+protected:
+    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
+
+private:
+    // The generic setter on a working copy of one padding coordinate, then the point's own setter.
+    void setPaddingComponent(const QString &key, double value, SVPoint::Key component);
+
+    Values m_values;
+};

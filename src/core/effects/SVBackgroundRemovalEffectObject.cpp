@@ -1,0 +1,236 @@
+#include "SVBackgroundRemovalEffectObject.h"
+
+#include "SVEffectCoding.h"
+#include "SVEffectFields.h"
+
+#include "document/SVMediaFileRef.h"
+
+namespace {
+
+const bool archiveClassRegistered =
+    (SVModelObject::registerArchiveClass<SVBackgroundRemovalEffectObject>(
+         {QStringLiteral("SVBackgroundRemovalEffectObject"), QStringLiteral("SVEffectObject"),
+          QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
+     SVMediaFileRef::registerArchiveClass(), true);
+
+const SVUpdateOptions enabledUpdates{SVUpdateOptions::bitmapImage, SVUpdateOptions::previewImage,
+                                     SVUpdateOptions::previewFile};
+const SVUpdateOptions amountUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
+                                    SVUpdateOptions::thumbnailImage};
+const SVUpdateOptions qualityUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile};
+
+using Self = SVBackgroundRemovalEffectObject;
+using Values = Self::Values;
+using Key = Self::Key;
+using Quality = Self::Quality;
+
+// "type", "enabled" and "amount"; the quality and the file follow by hand.
+const SVEffectFields<Values> &fields()
+{
+    static const SVEffectFields<Values> table({});
+    return table;
+}
+
+constexpr qint64 rawValue(Quality quality)
+{
+    return static_cast<qint64>(quality);
+}
+
+} // namespace
+
+QString toString(SVBackgroundRemovalEffectObject::Key key)
+{
+    switch (key) {
+    case Key::type:
+        return QStringLiteral("type");
+    case Key::enabled:
+        return QStringLiteral("enabled");
+    case Key::amount:
+        return QStringLiteral("amount");
+    case Key::quality:
+        return QStringLiteral("quality");
+    case Key::fileRef:
+        return QStringLiteral("fileRef");
+    }
+    return QString();
+}
+
+std::optional<Quality> SVBackgroundRemovalEffectObject::qualityFromRawValue(qint64 rawValue)
+{
+    if (rawValue < 0 || rawValue > 2)
+        return std::nullopt;
+    return static_cast<Quality>(rawValue);
+}
+
+QString SVBackgroundRemovalEffectObject::name(Quality quality)
+{
+    switch (quality) {
+    case Quality::accurate:
+        return QStringLiteral("accurate");
+    case Quality::balanced:
+        return QStringLiteral("balanced");
+    case Quality::fast:
+        return QStringLiteral("fast");
+    }
+    return QString();
+}
+
+// Construction and reading
+
+SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const std::shared_ptr<SVDocument> &document,
+                                                                 const std::shared_ptr<platform::Object> &parent)
+    : SVEffectObject(SVEffectType::backgroundRemoval, document, parent)
+{
+    Q_UNUSED(archiveClassRegistered);
+}
+
+SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const platform::StructuredDecoder &decoder)
+    : SVEffectObject(decoder)
+{
+    const platform::KeyedDecodingContainer container = decoder.container();
+    fields().decode(*this, container, m_values);
+    if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(Key::quality))
+        m_values.quality = qualityFromRawValue(*raw).value_or(m_values.quality);
+    if (auto fileRef = container.decodeIfPresent<std::shared_ptr<SVMediaFileRef>>(Key::fileRef))
+        m_values.fileRef = *fileRef;
+}
+
+SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const platform::PlistDictionary &plist,
+                                                                 const std::shared_ptr<SVDocument> &document,
+                                                                 const std::shared_ptr<platform::Object> &parent)
+    : SVEffectObject(plist, document, parent)
+{
+    using namespace SVEffectCoding;
+    fields().read(*this, plist, m_values, document);
+    if (const std::optional<qint64> raw = plistStrictInteger(plist, toString(Key::quality)))
+        m_values.quality = qualityFromRawValue(*raw).value_or(Quality::accurate);
+    if (const platform::PlistDictionary *fileRef = plistDictionary(plist, toString(Key::fileRef)))
+        m_values.fileRef = make<SVMediaFileRef>(*fileRef, document, nullptr);
+}
+
+SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(platform::KeyedUnarchiver &coder)
+    : SVEffectObject(coder)
+{
+    using namespace SVEffectCoding;
+    fields().unarchive(*this, coder, m_values);
+    if (const std::optional<qint64> raw = archivedInteger(coder, toString(Key::quality)))
+        m_values.quality = qualityFromRawValue(*raw).value_or(m_values.quality);
+    m_values.fileRef =
+        archivedObjectOf<SVMediaFileRef>(coder, toString(Key::fileRef), QStringLiteral("SVMediaFileRef"));
+}
+
+// Properties
+
+const platform::PropertyTable &SVBackgroundRemovalEffectObject::staticPropertyTable()
+{
+    static const platform::PropertyTable table =
+        platform::PropertyTable::derived<Self>(SVEffectObject::staticPropertyTable())
+            .property(toString(Key::enabled), &Self::enabled, &Self::setEnabled)
+            .property(toString(Key::amount), &Self::amount, &Self::setAmount)
+            .property(toString(Key::quality), &Self::quality, &Self::setQuality, {toString(Key::enabled)})
+            .property(toString(Key::fileRef), &Self::fileRef, &Self::setFileRef)
+            .build();
+    return table;
+}
+
+const platform::PropertyTable &SVBackgroundRemovalEffectObject::propertyTable() const
+{
+    return staticPropertyTable();
+}
+
+QStringList SVBackgroundRemovalEffectObject::allObservableKeys()
+{
+    return {toString(Key::enabled), toString(Key::amount), toString(Key::quality), toString(Key::fileRef)};
+}
+
+void SVBackgroundRemovalEffectObject::setEnabled(bool enabled)
+{
+    genericSet(toString(Key::enabled), enabled, m_values.enabled, enabledUpdates);
+}
+
+void SVBackgroundRemovalEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
+{
+    if (amount)
+        genericSet(toString(Key::amount), amount, m_values.amount, amountUpdates);
+}
+
+qint64 SVBackgroundRemovalEffectObject::quality() const
+{
+    return m_values.enabled ? rawValue(m_values.quality) : 0;
+}
+
+void SVBackgroundRemovalEffectObject::setQuality(qint64 quality)
+{
+    if (locked() || quality == rawValue(m_values.quality))
+        return;
+    const std::optional<Quality> level = qualityFromRawValue(quality);
+    if (!level)
+        return;
+    const UndoStep<Quality> undo{toString(Key::quality), [](SVModelObject &target, const Quality &old) {
+                                     static_cast<Self &>(target).setQuality(rawValue(old));
+                                 }};
+    genericSet(toString(Key::quality), *level, m_values.quality, undo, qualityUpdates);
+}
+
+void SVBackgroundRemovalEffectObject::setFileRef(const std::shared_ptr<SVMediaFileRef> &fileRef)
+{
+    genericSetOptional(toString(Key::fileRef), fileRef, m_values.fileRef);
+}
+
+std::vector<std::shared_ptr<SVModelObject>> SVBackgroundRemovalEffectObject::childObjects() const
+{
+    std::vector<std::shared_ptr<SVModelObject>> children = fields().children(m_values);
+    if (m_values.fileRef)
+        children.push_back(m_values.fileRef);
+    return children;
+}
+
+bool SVBackgroundRemovalEffectObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
+{
+    return SVModelObject::upgrade(targetVersion, settings);
+}
+
+QString SVBackgroundRemovalEffectObject::description() const
+{
+    return effectDescription({
+        {toString(Key::enabled), m_values.enabled ? QStringLiteral("true") : QStringLiteral("false")},
+        {toString(Key::quality), name(m_values.quality)},
+        {toString(Key::fileRef), m_values.fileRef ? m_values.fileRef->description() : QStringLiteral("nil")},
+    });
+}
+
+// Writing
+
+void SVBackgroundRemovalEffectObject::encode(platform::StructuredEncoder &encoder) const
+{
+    SVEffectObject::encode(encoder);
+    platform::KeyedEncodingContainer &container = encoder.container();
+    fields().encode(*this, container, m_values);
+    container.encode(Key::quality, rawValue(m_values.quality));
+    container.encodeIfPresent(Key::fileRef, m_values.fileRef);
+}
+
+platform::PlistDictionary SVBackgroundRemovalEffectObject::plist() const
+{
+    platform::PlistDictionary dictionary = SVEffectObject::plist();
+    fields().write(*this, dictionary, m_values);
+    dictionary.insert(toString(Key::quality), rawValue(m_values.quality));
+    if (m_values.fileRef)
+        dictionary.insert(toString(Key::fileRef), m_values.fileRef->plist());
+    return dictionary;
+}
+
+void SVBackgroundRemovalEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
+{
+    SVEffectObject::encodeWith(archiver);
+    fields().archive(*this, archiver, m_values);
+    archiver.encode(Key::quality, rawValue(m_values.quality));
+    if (m_values.fileRef)
+        archiver.encode(Key::fileRef, m_values.fileRef);
+}
+
+std::shared_ptr<SVModelObject>
+SVBackgroundRemovalEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
+{
+    return std::make_shared<SVBackgroundRemovalEffectObject>(decoder);
+}

@@ -1,0 +1,218 @@
+#include "SVBlendModeEffectObject.h"
+
+#include "SVEffectFields.h"
+
+#include "platform/foundation/ValueHelpers.h"
+
+#include <utility>
+
+namespace {
+
+const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVBlendModeEffectObject>(
+                                         {QStringLiteral("SVBlendModeEffectObject"), QStringLiteral("SVEffectObject"),
+                                          QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
+                                     true);
+
+const SVUpdateOptions switchUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
+                                    SVUpdateOptions::thumbnailImage};
+// The thumbnail shows the layer alone, so the way it is combined does not touch it.
+const SVUpdateOptions modeUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile};
+
+using Values = SVBlendModeEffectObject::Values;
+using Key = SVBlendModeEffectObject::Key;
+using Mode = SVBlendModeEffectObject::Mode;
+
+// The mode is no field of the shared table: it is an enumeration with a setter of its own.
+const SVEffectFields<Values> &fields()
+{
+    static const SVEffectFields<Values> table({});
+    return table;
+}
+
+// A stored number that names a mode; anything else keeps what the record holds.
+void takeMode(Values &values, std::optional<qint64> stored)
+{
+    if (!stored)
+        return;
+    if (const std::optional<Mode> mode = SVBlendModeEffectObject::modeFromRaw(*stored))
+        values.mode = *mode;
+}
+
+} // namespace
+
+QString toString(SVBlendModeEffectObject::Key key)
+{
+    switch (key) {
+    case Key::type:
+        return QStringLiteral("type");
+    case Key::enabled:
+        return QStringLiteral("enabled");
+    case Key::amount:
+        return QStringLiteral("amount");
+    case Key::mode:
+        return QStringLiteral("mode");
+    }
+    return QString();
+}
+
+std::optional<SVBlendModeEffectObject::Mode> SVBlendModeEffectObject::modeFromRaw(qint64 rawValue)
+{
+    if (rawValue < toRaw(Mode::normal) || rawValue > toRaw(Mode::darken))
+        return std::nullopt;
+    return static_cast<Mode>(rawValue);
+}
+
+QString SVBlendModeEffectObject::modeName(Mode mode)
+{
+    switch (mode) {
+    case Mode::normal:
+        return QStringLiteral("normal");
+    case Mode::add:
+        return QStringLiteral("add");
+    case Mode::subtract:
+        return QStringLiteral("subtract");
+    case Mode::lighten:
+        return QStringLiteral("lighten");
+    case Mode::darken:
+        return QStringLiteral("darken");
+    }
+    return QString();
+}
+
+SVBlendModeEffectObject::SVBlendModeEffectObject(const std::shared_ptr<SVDocument> &document,
+                                                 const std::shared_ptr<platform::Object> &parent)
+    : SVEffectObject(SVEffectType::blendMode, document, parent)
+{
+    Q_UNUSED(archiveClassRegistered);
+}
+
+SVBlendModeEffectObject::SVBlendModeEffectObject(const platform::StructuredDecoder &decoder) : SVEffectObject(decoder)
+{
+    const platform::KeyedDecodingContainer container = decoder.container();
+    fields().decode(*this, container, m_values);
+    takeMode(m_values, container.decodeIfPresent<qint64>(Key::mode));
+}
+
+SVBlendModeEffectObject::SVBlendModeEffectObject(const platform::PlistDictionary &plist,
+                                                 const std::shared_ptr<SVDocument> &document,
+                                                 const std::shared_ptr<platform::Object> &parent)
+    : SVEffectObject(plist, document, parent)
+{
+    fields().read(*this, plist, m_values, document);
+    const platform::PlistValue *stored = plist.find(toString(Key::mode));
+    if (stored && stored->type() == platform::PlistValue::Type::integer)
+        takeMode(m_values, stored->toInteger());
+    else if (stored && stored->isNumber())
+        takeMode(m_values, platform::intValidating(stored->toReal(), -1));
+}
+
+SVBlendModeEffectObject::SVBlendModeEffectObject(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
+{
+    fields().unarchive(*this, coder, m_values);
+    const QString key = toString(Key::mode);
+    if (!coder.containsValue(key))
+        return;
+    try {
+        takeMode(m_values, coder.decodeInteger(key));
+    } catch (const platform::CodingError &) {
+        // Not a number: the mode stays as it is.
+    }
+}
+
+const platform::PropertyTable &SVBlendModeEffectObject::staticPropertyTable()
+{
+    static const platform::PropertyTable table =
+        platform::PropertyTable::derived<SVBlendModeEffectObject>(SVEffectObject::staticPropertyTable())
+            .property(toString(Key::enabled), &SVBlendModeEffectObject::enabled, &SVBlendModeEffectObject::setEnabled)
+            .property(toString(Key::amount), &SVBlendModeEffectObject::amount, &SVBlendModeEffectObject::setAmount)
+            .property(toString(Key::mode), &SVBlendModeEffectObject::mode, &SVBlendModeEffectObject::setMode)
+            .build();
+    return table;
+}
+
+const platform::PropertyTable &SVBlendModeEffectObject::propertyTable() const
+{
+    return staticPropertyTable();
+}
+
+QStringList SVBlendModeEffectObject::allObservableKeys()
+{
+    QStringList keys = fields().observableKeys();
+    keys.append(toString(Key::mode));
+    return keys;
+}
+
+void SVBlendModeEffectObject::setEnabled(bool enabled)
+{
+    genericSet(toString(Key::enabled), enabled, m_values.enabled, switchUpdates);
+}
+
+void SVBlendModeEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
+{
+    if (amount)
+        genericSet(toString(Key::amount), amount, m_values.amount, switchUpdates);
+}
+
+qint64 SVBlendModeEffectObject::mode() const
+{
+    return m_values.enabled ? toRaw(m_values.mode) : toRaw(Mode::normal);
+}
+
+void SVBlendModeEffectObject::setMode(qint64 mode)
+{
+    if (locked() || mode == toRaw(m_values.mode))
+        return;
+    const std::optional<Mode> newMode = modeFromRaw(mode);
+    if (!newMode)
+        return;
+    const QString key = toString(Key::mode);
+    publishObjectWillChange();
+    willChangeValue(key);
+    const Mode oldMode = std::exchange(m_values.mode, *newMode);
+    didChangeValue(key);
+    update(modeUpdates);
+    registerUndo(key, [oldMode](SVModelObject &target) {
+        static_cast<SVBlendModeEffectObject &>(target).setMode(toRaw(oldMode));
+    });
+}
+
+std::vector<std::shared_ptr<SVModelObject>> SVBlendModeEffectObject::childObjects() const
+{
+    return fields().children(m_values);
+}
+
+QString SVBlendModeEffectObject::description() const
+{
+    std::vector<DescriptionLine> lines = fields().descriptionLines(m_values);
+    lines.emplace_back(toString(Key::mode), modeName(m_values.mode));
+    return effectDescription(lines);
+}
+
+void SVBlendModeEffectObject::encode(platform::StructuredEncoder &encoder) const
+{
+    SVEffectObject::encode(encoder);
+    platform::KeyedEncodingContainer &container = encoder.container();
+    fields().encode(*this, container, m_values);
+    container.encode(Key::mode, toRaw(m_values.mode));
+}
+
+platform::PlistDictionary SVBlendModeEffectObject::plist() const
+{
+    platform::PlistDictionary dictionary = SVEffectObject::plist();
+    fields().write(*this, dictionary, m_values);
+    dictionary.insert(toString(Key::mode), platform::PlistValue(toRaw(m_values.mode)));
+    return dictionary;
+}
+
+void SVBlendModeEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
+{
+    SVEffectObject::encodeWith(archiver);
+    fields().archive(*this, archiver, m_values);
+    archiver.encode(Key::mode, toRaw(m_values.mode));
+}
+
+std::shared_ptr<SVModelObject>
+SVBlendModeEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
+{
+    return std::make_shared<SVBlendModeEffectObject>(decoder);
+}

@@ -1,0 +1,219 @@
+#include "SVColorCorrectionEffectObject.h"
+
+#include "SVEffectFields.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+const bool archiveClassRegistered =
+    (SVModelObject::registerArchiveClass<SVColorCorrectionEffectObject>(
+         {QStringLiteral("SVColorCorrectionEffectObject"), QStringLiteral("SVEffectObject"),
+          QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
+     true);
+
+const SVUpdateOptions correctionUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
+                                        SVUpdateOptions::thumbnailImage};
+
+using Values = SVColorCorrectionEffectObject::Values;
+using Key = SVColorCorrectionEffectObject::Key;
+
+// The tint is no field of the shared table, which knows plain colours only; this kind codes it itself.
+const SVEffectFields<Values> &fields()
+{
+    static const SVEffectFields<Values> table({{toString(Key::saturation), &Values::saturation},
+                                               {toString(Key::contrast), &Values::contrast},
+                                               {toString(Key::gamma), &Values::gamma}});
+    return table;
+}
+
+// The keys that the shared table writes ahead of the tint. It replaces a key where it stands, so taking
+// their places first puts the tint between the amount and the numbers, where readers of the file expect it.
+QStringList keysBeforeTint(const Values &values)
+{
+    QStringList keys{toString(Key::type), toString(Key::enabled)};
+    if (values.amount)
+        keys.append(toString(Key::amount));
+    return keys;
+}
+
+// Where the tint goes among the shared table's keys and lines (after "enabled" and "amount") and among its
+// children (after the amount).
+constexpr qsizetype tintPlace = 2;
+constexpr std::size_t tintChildPlace = 1;
+
+} // namespace
+
+QString toString(SVColorCorrectionEffectObject::Key key)
+{
+    switch (key) {
+    case Key::type:
+        return QStringLiteral("type");
+    case Key::enabled:
+        return QStringLiteral("enabled");
+    case Key::amount:
+        return QStringLiteral("amount");
+    case Key::tint:
+        return QStringLiteral("tint");
+    case Key::saturation:
+        return QStringLiteral("saturation");
+    case Key::contrast:
+        return QStringLiteral("contrast");
+    case Key::gamma:
+        return QStringLiteral("gamma");
+    }
+    return QString();
+}
+
+SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(const std::shared_ptr<SVDocument> &document,
+                                                             const std::shared_ptr<platform::Object> &parent)
+    : SVEffectObject(SVEffectType::colorCorrection, document, parent)
+{
+    Q_UNUSED(archiveClassRegistered);
+}
+
+SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(const platform::StructuredDecoder &decoder)
+    : SVEffectObject(decoder)
+{
+    const platform::KeyedDecodingContainer container = decoder.container();
+    fields().decode(*this, container, m_values);
+    if (std::optional<std::shared_ptr<SVTint>> tint = container.decodeIfPresent<std::shared_ptr<SVTint>>(Key::tint);
+        tint && *tint)
+        m_values.tint = std::move(*tint);
+}
+
+SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(const platform::PlistDictionary &plist,
+                                                             const std::shared_ptr<SVDocument> &document,
+                                                             const std::shared_ptr<platform::Object> &parent)
+    : SVEffectObject(plist, document, parent)
+{
+    fields().read(*this, plist, m_values, document);
+    const platform::PlistValue *stored = plist.find(toString(Key::tint));
+    if (const platform::PlistDictionary *dictionary = stored ? stored->dictionaryIf() : nullptr)
+        m_values.tint = make<SVTint>(*dictionary, document, std::shared_ptr<platform::Object>());
+}
+
+SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
+{
+    fields().unarchive(*this, coder, m_values);
+    SVTint::registerArchiveClass();
+    try {
+        if (auto tint = coder.decodeObjectOf<SVTint>(Key::tint, {QStringLiteral("SVTint")}))
+            m_values.tint = std::move(tint);
+    } catch (const platform::CodingError &) {
+        // An entry the archive refuses or cannot read keeps the starting tint.
+    }
+}
+
+const platform::PropertyTable &SVColorCorrectionEffectObject::staticPropertyTable()
+{
+    using C = SVColorCorrectionEffectObject;
+    static const platform::PropertyTable table =
+        platform::PropertyTable::derived<C>(SVEffectObject::staticPropertyTable())
+            .property(toString(Key::enabled), &C::enabled, &C::setEnabled)
+            .property(toString(Key::amount), &C::amount, &C::setAmount)
+            .property(toString(Key::tint), &C::tint, &C::setTint)
+            .property(toString(Key::saturation), &C::saturation, &C::setSaturation)
+            .property(toString(Key::contrast), &C::contrast, &C::setContrast)
+            .property(toString(Key::gamma), &C::gamma, &C::setGamma)
+            .build();
+    return table;
+}
+
+const platform::PropertyTable &SVColorCorrectionEffectObject::propertyTable() const
+{
+    return staticPropertyTable();
+}
+
+QStringList SVColorCorrectionEffectObject::allObservableKeys()
+{
+    QStringList keys = fields().observableKeys();
+    keys.insert(tintPlace, toString(Key::tint));
+    return keys;
+}
+
+void SVColorCorrectionEffectObject::setEnabled(bool enabled)
+{
+    genericSet(toString(Key::enabled), enabled, m_values.enabled, correctionUpdates);
+}
+
+void SVColorCorrectionEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
+{
+    if (amount)
+        genericSet(toString(Key::amount), amount, m_values.amount, correctionUpdates);
+}
+
+void SVColorCorrectionEffectObject::setTint(const std::shared_ptr<SVTint> &tint)
+{
+    if (tint)
+        genericSet(toString(Key::tint), tint, m_values.tint, correctionUpdates);
+}
+
+void SVColorCorrectionEffectObject::setSaturation(double saturation)
+{
+    genericSet(toString(Key::saturation), saturation, m_values.saturation, correctionUpdates);
+}
+
+void SVColorCorrectionEffectObject::setContrast(double contrast)
+{
+    genericSet(toString(Key::contrast), contrast, m_values.contrast, correctionUpdates);
+}
+
+void SVColorCorrectionEffectObject::setGamma(double gamma)
+{
+    genericSet(toString(Key::gamma), gamma, m_values.gamma, correctionUpdates);
+}
+
+std::vector<std::shared_ptr<SVModelObject>> SVColorCorrectionEffectObject::childObjects() const
+{
+    std::vector<std::shared_ptr<SVModelObject>> children = fields().children(m_values);
+    if (m_values.tint)
+        children.insert(children.begin() + static_cast<std::ptrdiff_t>(std::min(tintChildPlace, children.size())),
+                        m_values.tint);
+    return children;
+}
+
+QString SVColorCorrectionEffectObject::description() const
+{
+    std::vector<DescriptionLine> lines = fields().descriptionLines(m_values);
+    const QString tint = m_values.tint ? m_values.tint->description() : QStringLiteral("nil");
+    lines.insert(lines.begin() + tintPlace, DescriptionLine(toString(Key::tint), tint));
+    return effectDescription(lines);
+}
+
+void SVColorCorrectionEffectObject::encode(platform::StructuredEncoder &encoder) const
+{
+    SVEffectObject::encode(encoder);
+    platform::KeyedEncodingContainer &container = encoder.container();
+    for (const QString &key : keysBeforeTint(m_values))
+        container.encodeNil(key);
+    container.encodeIfPresent(toString(Key::tint), m_values.tint);
+    fields().encode(*this, container, m_values);
+}
+
+platform::PlistDictionary SVColorCorrectionEffectObject::plist() const
+{
+    platform::PlistDictionary dictionary = SVEffectObject::plist();
+    if (m_values.tint) {
+        for (const QString &key : keysBeforeTint(m_values))
+            dictionary.insert(key, platform::PlistValue());
+        dictionary.insert(toString(Key::tint), platform::PlistValue(m_values.tint->plist()));
+    }
+    fields().write(*this, dictionary, m_values);
+    return dictionary;
+}
+
+void SVColorCorrectionEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
+{
+    SVEffectObject::encodeWith(archiver);
+    fields().archive(*this, archiver, m_values);
+    if (m_values.tint)
+        archiver.encode(Key::tint, m_values.tint);
+}
+
+std::shared_ptr<SVModelObject>
+SVColorCorrectionEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
+{
+    return std::make_shared<SVColorCorrectionEffectObject>(decoder);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "SVStylizeEffectObject.h"
+
+#include <memory>
+
+// Renders the layer as a comic drawing, in one of two variants. Stored forms read back from the stylize defaults.
+class SVComicEffectObject : public SVStylizeEffectObject {
+public:
+    explicit SVComicEffectObject(const std::shared_ptr<SVDocument> &document = {},
+                                 const std::shared_ptr<platform::Object> &parent = {});
+    explicit SVComicEffectObject(const platform::StructuredDecoder &decoder) : SVStylizeEffectObject(decoder) {}
+    SVComicEffectObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
+                        const std::shared_ptr<platform::Object> &parent)
+        : SVStylizeEffectObject(plist, document, parent)
+    {
+    }
+    explicit SVComicEffectObject(platform::KeyedUnarchiver &coder) : SVStylizeEffectObject(coder) {}
+
+    // The renderer draws the second variant when this is on and `algorithm` is 2.
+    static constexpr bool enableAlgorithm2 = true;
+
+protected:
+    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
+};

@@ -1,0 +1,214 @@
+#include "SVStrokeEffectObject.h"
+
+#include "SVEffectFields.h"
+
+namespace {
+
+const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVStrokeEffectObject>(
+                                         {QStringLiteral("SVStrokeEffectObject"), QStringLiteral("SVEffectObject"),
+                                          QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
+                                     true);
+
+// The line is drawn into the layer's bitmap.
+const SVUpdateOptions strokeUpdates{SVUpdateOptions::bitmapImage, SVUpdateOptions::previewImage,
+                                    SVUpdateOptions::previewFile, SVUpdateOptions::thumbnailImage};
+
+using Values = SVStrokeEffectObject::Values;
+using Key = SVStrokeEffectObject::Key;
+using Placement = SVStrokeEffectObject::Placement;
+
+// The placement is an enumeration and goes beside the table.
+const SVEffectFields<Values> &fields()
+{
+    static const SVEffectFields<Values> table(
+        {{toString(Key::color), &Values::color}, {toString(Key::width), &Values::width}});
+    return table;
+}
+
+} // namespace
+
+QString toString(SVStrokeEffectObject::Key key)
+{
+    static const QString names[] = {QStringLiteral("type"),  QStringLiteral("enabled"), QStringLiteral("amount"),
+                                    QStringLiteral("color"), QStringLiteral("width"),   QStringLiteral("placement")};
+    return names[static_cast<int>(key)];
+}
+
+const std::array<Placement, 3> &SVStrokeEffectObject::allPlacements()
+{
+    static const std::array<Placement, 3> placements{Placement::inside, Placement::centered, Placement::outside};
+    return placements;
+}
+
+std::optional<Placement> SVStrokeEffectObject::placementFromRaw(qint64 raw)
+{
+    if (raw < 0 || raw > 2)
+        return std::nullopt;
+    return static_cast<Placement>(raw);
+}
+
+QString SVStrokeEffectObject::placementName(Placement placement)
+{
+    switch (placement) {
+    case Placement::inside:
+        return QStringLiteral("inside");
+    case Placement::centered:
+        return QStringLiteral("centered");
+    case Placement::outside:
+        return QStringLiteral("outside");
+    }
+    return QString();
+}
+
+SVStrokeEffectObject::SVStrokeEffectObject(const std::shared_ptr<SVDocument> &document,
+                                           const std::shared_ptr<platform::Object> &parent)
+    : SVEffectObject(SVEffectType::stroke, document, parent)
+{
+    Q_UNUSED(archiveClassRegistered);
+}
+
+SVStrokeEffectObject::SVStrokeEffectObject(const platform::StructuredDecoder &decoder) : SVEffectObject(decoder)
+{
+    const platform::KeyedDecodingContainer container = decoder.container();
+    fields().decode(*this, container, m_values);
+    const QString key = toString(Key::placement);
+    if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(key)) {
+        const std::optional<Placement> placement = placementFromRaw(*raw);
+        if (!placement) {
+            QStringList path = container.codingPath();
+            path.append(key);
+            throw platform::CodingError(
+                platform::CodingError::Kind::dataCorrupted,
+                QStringLiteral("Cannot initialize Placement from invalid Int value %1").arg(*raw), path);
+        }
+        m_values.placement = *placement;
+    }
+}
+
+SVStrokeEffectObject::SVStrokeEffectObject(const platform::PlistDictionary &plist,
+                                           const std::shared_ptr<SVDocument> &document,
+                                           const std::shared_ptr<platform::Object> &parent)
+    : SVEffectObject(plist, document, parent)
+{
+    fields().read(*this, plist, m_values, document);
+    const platform::PlistValue *stored = plist.find(toString(Key::placement));
+    if (stored && stored->type() == platform::PlistValue::Type::integer)
+        m_values.placement = placementFromRaw(stored->toInteger()).value_or(m_values.placement);
+}
+
+SVStrokeEffectObject::SVStrokeEffectObject(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
+{
+    fields().unarchive(*this, coder, m_values);
+    // A missing placement keeps the starting one, as a missing width does.
+    const QString key = toString(Key::placement);
+    if (!coder.containsValue(key))
+        return;
+    try {
+        m_values.placement = placementFromRaw(coder.decodeInteger(key)).value_or(m_values.placement);
+    } catch (const platform::CodingError &) {
+    }
+}
+
+const platform::PropertyTable &SVStrokeEffectObject::staticPropertyTable()
+{
+    static const platform::PropertyTable table =
+        platform::PropertyTable::derived<SVStrokeEffectObject>(SVEffectObject::staticPropertyTable())
+            .property(toString(Key::enabled), &SVStrokeEffectObject::enabled, &SVStrokeEffectObject::setEnabled)
+            .property(toString(Key::amount), &SVStrokeEffectObject::amount, &SVStrokeEffectObject::setAmount)
+            .property(toString(Key::color), &SVStrokeEffectObject::color, &SVStrokeEffectObject::setColor)
+            .property(toString(Key::width), &SVStrokeEffectObject::width, &SVStrokeEffectObject::setWidth)
+            .property(toString(Key::placement), &SVStrokeEffectObject::placement, &SVStrokeEffectObject::setPlacement)
+            .build();
+    return table;
+}
+
+const platform::PropertyTable &SVStrokeEffectObject::propertyTable() const
+{
+    return staticPropertyTable();
+}
+
+QStringList SVStrokeEffectObject::allObservableKeys()
+{
+    QStringList keys = fields().observableKeys();
+    keys.append(toString(Key::placement));
+    return keys;
+}
+
+void SVStrokeEffectObject::setEnabled(bool enabled)
+{
+    genericSet(toString(Key::enabled), enabled, m_values.enabled, strokeUpdates);
+}
+
+void SVStrokeEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
+{
+    if (amount)
+        genericSet(toString(Key::amount), amount, m_values.amount, strokeUpdates);
+}
+
+void SVStrokeEffectObject::setColor(const std::shared_ptr<SVColor> &color)
+{
+    if (color)
+        genericSet(toString(Key::color), color, m_values.color, strokeUpdates);
+}
+
+void SVStrokeEffectObject::setWidth(double width)
+{
+    genericSet(toString(Key::width), width, m_values.width, strokeUpdates);
+}
+
+void SVStrokeEffectObject::setPlacement(qint64 placement)
+{
+    if (locked() || placement == this->placement())
+        return;
+    const std::optional<Placement> newPlacement = placementFromRaw(placement);
+    if (!newPlacement)
+        return;
+    const QString key = toString(Key::placement);
+    publishObjectWillChange();
+    willChangeValue(key);
+    const qint64 old = this->placement();
+    m_values.placement = *newPlacement;
+    didChangeValue(key);
+    update(strokeUpdates);
+    registerUndo(key, [old](SVModelObject &target) { static_cast<SVStrokeEffectObject &>(target).setPlacement(old); });
+}
+
+std::vector<std::shared_ptr<SVModelObject>> SVStrokeEffectObject::childObjects() const
+{
+    return fields().children(m_values);
+}
+
+QString SVStrokeEffectObject::description() const
+{
+    std::vector<DescriptionLine> lines = fields().descriptionLines(m_values);
+    lines.emplace_back(toString(Key::placement), placementName(m_values.placement));
+    return effectDescription(lines);
+}
+
+void SVStrokeEffectObject::encode(platform::StructuredEncoder &encoder) const
+{
+    SVEffectObject::encode(encoder);
+    platform::KeyedEncodingContainer &container = encoder.container();
+    fields().encode(*this, container, m_values);
+    container.encode(toString(Key::placement), placement());
+}
+
+platform::PlistDictionary SVStrokeEffectObject::plist() const
+{
+    platform::PlistDictionary dictionary = SVEffectObject::plist();
+    fields().write(*this, dictionary, m_values);
+    dictionary.insert(toString(Key::placement), placement());
+    return dictionary;
+}
+
+void SVStrokeEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
+{
+    SVEffectObject::encodeWith(archiver);
+    fields().archive(*this, archiver, m_values);
+    archiver.encode(toString(Key::placement), placement());
+}
+
+std::shared_ptr<SVModelObject> SVStrokeEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
+{
+    return std::make_shared<SVStrokeEffectObject>(decoder);
+}

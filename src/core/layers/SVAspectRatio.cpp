@@ -1,0 +1,131 @@
+#include "SVAspectRatio.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Euclid's remainder steps; the remainder keeps the dividend's sign, so the result can be negative.
+int64_t gcd(int64_t a, int64_t b)
+{
+    while (b != 0) {
+        const int64_t remainder = a % b;
+        a = b;
+        b = remainder;
+    }
+    return a;
+}
+
+struct Snap {
+    double near;
+    int64_t width;
+    int64_t height;
+};
+
+constexpr Snap snaps[] = {{1.77, 16, 9}, {1.5, 3, 2}, {1.33, 4, 3}, {1.0, 1, 1}, {0.75, 3, 4}};
+constexpr double snapDistance = 0.05;
+constexpr double millionths = 1'000'000.0;
+
+bool readsAsInteger(const QString &piece, int64_t &value)
+{
+    if (piece.isEmpty())
+        return false;
+    const qsizetype start = piece.front() == u'+' || piece.front() == u'-' ? 1 : 0;
+    if (start == piece.size())
+        return false;
+    for (qsizetype index = start; index < piece.size(); ++index) {
+        if (!piece[index].isDigit() || piece[index].unicode() > 0x7f)
+            return false;
+    }
+    bool ok = false;
+    value = piece.toLongLong(&ok, 10);
+    return ok;
+}
+
+bool readsAsNumber(const QString &piece, double &value)
+{
+    bool ok = false;
+    value = piece.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+SVAspectRatio::SVAspectRatio(double ratio)
+{
+    if (std::isnan(ratio))
+        return;
+    for (const Snap &snap : snaps) {
+        if (std::abs(ratio - snap.near) < snapDistance) {
+            width = snap.width;
+            height = snap.height;
+            return;
+        }
+    }
+    const double clamped = std::clamp(ratio, 0.1, 10.0);
+    width = static_cast<int64_t>(clamped * millionths + 0.5);
+    height = static_cast<int64_t>(millionths);
+}
+
+SVAspectRatio::SVAspectRatio(const QString &text)
+{
+    QStringList pieces = text.split(u':');
+    for (QString &piece : pieces)
+        piece = piece.replace(u',', u'.').trimmed();
+
+    if (pieces.size() == 1) {
+        double number = 0.0;
+        if (readsAsNumber(pieces[0], number))
+            *this = SVAspectRatio(number);
+        return;
+    }
+    if (pieces.size() != 2)
+        return;
+    int64_t first = 0;
+    int64_t second = 0;
+    // A ratio without a height is no ratio: it would divide by zero wherever it is used.
+    if (readsAsInteger(pieces[0], first) && readsAsInteger(pieces[1], second)) {
+        if (second != 0) {
+            width = first;
+            height = second;
+        }
+        return;
+    }
+    double numerator = 0.0;
+    double denominator = 0.0;
+    if (readsAsNumber(pieces[0], numerator) && readsAsNumber(pieces[1], denominator) && denominator != 0.0)
+        *this = SVAspectRatio(numerator / denominator);
+}
+
+SVAspectRatio SVAspectRatio::normalized() const
+{
+    const int64_t divisor = gcd(width, height);
+    if (divisor == 0)
+        return SVAspectRatio();
+    return SVAspectRatio(width / divisor, height / divisor);
+}
+
+QString SVAspectRatio::description() const
+{
+    const SVAspectRatio reduced = normalized();
+    return QString::number(reduced.width) + u':' + QString::number(reduced.height);
+}
+
+std::pair<int64_t, int64_t> SVAspectRatio::resolution(int64_t pixelHeight) const
+{
+    const SVAspectRatio reduced = normalized();
+    if (reduced.height == 0)
+        return {pixelHeight, pixelHeight};
+    int64_t product = 0;
+    if (__builtin_mul_overflow(pixelHeight, reduced.width, &product)) {
+        const bool productNegative = (pixelHeight < 0) != (reduced.width < 0);
+        const bool negative = productNegative != (reduced.height < 0);
+        return {negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max(), pixelHeight};
+    }
+    // min / -1 is the one quotient that does not fit.
+    if (product == std::numeric_limits<int64_t>::min() && reduced.height == -1)
+        return {std::numeric_limits<int64_t>::max(), pixelHeight};
+    return {product / reduced.height, pixelHeight};
+}

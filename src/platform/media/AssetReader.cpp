@@ -1,0 +1,163 @@
+#include "AssetReader.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+}
+
+namespace platform::media {
+
+namespace {
+
+struct FormatContextDeleter {
+    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+};
+struct CodecContextDeleter {
+    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+};
+
+using FormatContext = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
+using CodecContext = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
+using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
+
+// A damaged file could otherwise keep us reading packets that never decode.
+constexpr int maxPacketsForFirstFrame = 500;
+
+bool isMediaStream(const AVStream *stream)
+{
+    const AVMediaType type = stream->codecpar->codec_type;
+    return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO;
+}
+
+// Start plus length in seconds; 0 when the stream does not know its length.
+double streamEndTime(const AVStream *stream)
+{
+    if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+        return 0.0;
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const double seconds = static_cast<double>(start + stream->duration) * av_q2d(stream->time_base);
+    return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+}
+
+double rotationOf(const AVStream *stream)
+{
+    size_t size = 0;
+    const uint8_t *data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!data || size < 9 * sizeof(int32_t))
+        return 0.0;
+    const auto *matrix = reinterpret_cast<const int32_t *>(data);
+    // The matrix is stored in 16.16 fixed point; the scale cancels out in atan2.
+    const double degrees = std::atan2(static_cast<double>(matrix[1]), static_cast<double>(matrix[0])) * 180.0 / M_PI;
+    return std::isfinite(degrees) ? degrees : 0.0;
+}
+
+// Whether the stream's decoder opens and gives at least one frame.
+bool decodesFirstFrame(AVFormatContext *format, int streamIndex)
+{
+    const AVStream *stream = format->streams[streamIndex];
+    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder)
+        return false;
+    CodecContext codec(avcodec_alloc_context3(decoder));
+    if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
+        return false;
+    codec->thread_count = 1;
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return false;
+
+    Packet packet(av_packet_alloc());
+    Frame frame(av_frame_alloc());
+    if (!packet || !frame)
+        return false;
+    for (int packets = 0; packets < maxPacketsForFirstFrame; ++packets) {
+        const int read = av_read_frame(format, packet.get());
+        if (read < 0) {
+            avcodec_send_packet(codec.get(), nullptr);
+            return avcodec_receive_frame(codec.get(), frame.get()) >= 0;
+        }
+        const bool ours = packet->stream_index == streamIndex;
+        const int sent = ours ? avcodec_send_packet(codec.get(), packet.get()) : 0;
+        av_packet_unref(packet.get());
+        if (!ours || (sent < 0 && sent != AVERROR(EAGAIN)))
+            continue;
+        if (avcodec_receive_frame(codec.get(), frame.get()) >= 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+AssetFacts AssetReader::facts(const QString &path)
+{
+    AssetFacts facts;
+    facts.error = fileAccessError(path);
+    if (facts.error)
+        return facts;
+    const QFileInfo info(path);
+
+    // Only the local file itself: a playlist inside a document must not make us fetch anything.
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext *rawFormat = nullptr;
+    const QByteArray location = QByteArrayLiteral("file:") + QFile::encodeName(info.absoluteFilePath());
+    const int opened = avformat_open_input(&rawFormat, location.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        facts.error = MediaError::unsupportedFormat;
+        return facts;
+    }
+    FormatContext format(rawFormat);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0) {
+        facts.error = MediaError::unsupportedFormat;
+        return facts;
+    }
+
+    int firstVideo = -1;
+    int firstAudio = -1;
+    bool everyStreamHasDecoder = true;
+    for (unsigned index = 0; index < format->nb_streams; ++index) {
+        const AVStream *stream = format->streams[index];
+        if (!isMediaStream(stream) || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        const double end = streamEndTime(stream);
+        facts.duration = std::max(facts.duration, end);
+        if (!avcodec_find_decoder(stream->codecpar->codec_id))
+            everyStreamHasDecoder = false;
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && firstVideo < 0) {
+            firstVideo = static_cast<int>(index);
+            facts.videoEndTime = end;
+            facts.naturalSize = QSizeF(std::max(stream->codecpar->width, 0), std::max(stream->codecpar->height, 0));
+            facts.rotationDegrees = rotationOf(stream);
+        } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && firstAudio < 0) {
+            firstAudio = static_cast<int>(index);
+            facts.audioEndTime = end;
+        }
+    }
+    facts.hasVideo = firstVideo >= 0;
+    facts.hasAudio = firstAudio >= 0;
+    if (!facts.hasVideo && !facts.hasAudio) {
+        facts.error = MediaError::noMediaStreams;
+        return facts;
+    }
+    if (facts.duration <= 0.0 && format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        facts.duration = static_cast<double>(format->duration) / AV_TIME_BASE;
+
+    facts.isPlayable =
+        everyStreamHasDecoder && decodesFirstFrame(format.get(), facts.hasVideo ? firstVideo : firstAudio);
+    return facts;
+}
+
+} // namespace platform::media

@@ -1,0 +1,102 @@
+#include "MediaFixtures.h"
+#include "support/TestSupport.h"
+
+#include "platform/media/ImageFactsReader.h"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using platform::media::ImageFacts;
+using platform::media::ImageFactsReader;
+using platform::media::MediaError;
+
+namespace {
+
+class ImageFactsReaderTest : public ::testing::Test {
+protected:
+    QString path(const QString &name) const { return QDir(m_folder).filePath(name); }
+    QString m_folder = testsupport::temporaryFolder();
+};
+
+TEST_F(ImageFactsReaderTest, JpegGivesSizeFormatAndExifOrientation)
+{
+    for (const int orientation : {1, 3, 6, 8}) {
+        SCOPED_TRACE(orientation);
+        const QString file = path(QStringLiteral("photo-%1.jpg").arg(orientation));
+        mediafixtures::writeFile(file, mediafixtures::jpegWithOrientation(6, 4, orientation));
+
+        const ImageFacts facts = ImageFactsReader::facts(file);
+        ASSERT_TRUE(facts.isReadable());
+        // The stored size: orientation 6 and 8 do not swap it here.
+        EXPECT_EQ(facts.pixelSize, QSize(6, 4));
+        EXPECT_EQ(facts.format, QByteArray("jpeg"));
+        EXPECT_EQ(facts.orientation, orientation);
+    }
+}
+
+TEST_F(ImageFactsReaderTest, MissingOrOutOfRangeOrientationReadsZero)
+{
+    const QString plain = path("plain.jpg");
+    mediafixtures::writeFile(plain, mediafixtures::jpegWithOrientation(5, 3, 0));
+    const QString odd = path("odd.jpg");
+    mediafixtures::writeFile(odd, mediafixtures::jpegWithOrientation(5, 3, 9));
+    const QString png = path("picture.png");
+    ASSERT_TRUE(QImage(7, 2, QImage::Format_ARGB32).save(png));
+
+    EXPECT_EQ(ImageFactsReader::facts(plain).orientation, 0);
+    EXPECT_EQ(ImageFactsReader::facts(odd).orientation, 0);
+    const ImageFacts pngFacts = ImageFactsReader::facts(png);
+    ASSERT_TRUE(pngFacts.isReadable());
+    EXPECT_EQ(pngFacts.pixelSize, QSize(7, 2));
+    EXPECT_EQ(pngFacts.format, QByteArray("png"));
+    EXPECT_EQ(pngFacts.orientation, 0);
+}
+
+TEST_F(ImageFactsReaderTest, BadFilesGiveAnErrorAndNoSize)
+{
+    const QByteArray jpeg = mediafixtures::jpegWithOrientation(6, 4, 6);
+    const QString truncated = path("truncated.jpg");
+    mediafixtures::writeFile(truncated, jpeg.left(12));
+    const QString foreign = path("notes.jpg");
+    mediafixtures::writeFile(foreign, QByteArray("plain words, no pixels\n"));
+    const QString folder = path("folder.jpg");
+    QDir().mkpath(folder);
+
+    struct Case {
+        QString path;
+        MediaError error;
+    };
+    const Case cases[] = {
+        {path("absent.jpg"), MediaError::missingFile},
+        {folder, MediaError::unreadableFile},
+        {truncated, MediaError::unsupportedFormat},
+        {foreign, MediaError::unsupportedFormat},
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.path.toStdString());
+        const ImageFacts facts = ImageFactsReader::facts(entry.path);
+        ASSERT_TRUE(facts.error.has_value());
+        EXPECT_EQ(*facts.error, entry.error) << toString(*facts.error).toStdString();
+        EXPECT_FALSE(facts.pixelSize.isValid());
+        EXPECT_EQ(facts.orientation, 0);
+    }
+}
+
+TEST_F(ImageFactsReaderTest, DamagedMetadataLeavesTheSize)
+{
+    // The EXIF block claims an IFD far beyond its end.
+    QByteArray jpeg = mediafixtures::jpegWithOrientation(6, 4, 6);
+    const qsizetype tiff = jpeg.indexOf("MM");
+    ASSERT_GT(tiff, 0);
+    jpeg[tiff + 4] = char(0x7f);
+    const QString file = path("damaged-exif.jpg");
+    mediafixtures::writeFile(file, jpeg);
+
+    const ImageFacts facts = ImageFactsReader::facts(file);
+    ASSERT_TRUE(facts.isReadable());
+    EXPECT_EQ(facts.pixelSize, QSize(6, 4));
+    EXPECT_EQ(facts.orientation, 0);
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace mediafixtures {
+
+// A one-stream MPEG-4 movie of `frames` frames at 10 per second, `width` x `height` pixels, whose track
+// matrix is (a, b, c, d); (1, 0, 0, 1) is upright, (0, 1, -1, 0) a quarter turn clockwise.
+void writeMovie(const QString &path, int frames, int width, int height, int a = 1, int b = 0, int c = 0, int d = 1);
+// A mono 16-bit WAV tone of 440 Hz at 8000 samples per second.
+void writeTone(const QString &path, double seconds);
+// A small JPEG, with an EXIF block holding only the orientation tag when `orientation` is not 0.
+QByteArray jpegWithOrientation(int width, int height, int orientation);
+void writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
+} // namespace mediafixtures
