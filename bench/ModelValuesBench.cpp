@@ -1,10 +1,12 @@
-// Memory and construction time of many points and four-point envelopes, against the same count of plain
-// QPointF values in a std::vector. A slideshow holds hundreds of thousands of these; the figures that
+// Memory and construction time of many points, colours and four-point envelopes, against the same count
+// of plain QPointF and QColor values in a std::vector. A slideshow holds hundreds of thousands of these; the figures that
 // matter are the ratios to the baseline ("bytes/object" is the growth of the heap in use, every allocator
 // included, while one set is built).
+#include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 
+#include <QColor>
 #include <QPointF>
 #include <array>
 #include <benchmark/benchmark.h>
@@ -61,6 +63,30 @@ void modelPoints(benchmark::State &state)
     });
 }
 BENCHMARK(modelPoints)->Unit(benchmark::kMillisecond);
+
+void plainColors(benchmark::State &state)
+{
+    measure(state, [] {
+        std::vector<QColor> colors;
+        colors.reserve(objectCount);
+        for (int i = 0; i < objectCount; ++i)
+            colors.push_back(QColor::fromRgbF(0.5f, 0.25f, float(i % 100) / 100.0f, 1.0f));
+        return colors;
+    });
+}
+BENCHMARK(plainColors)->Unit(benchmark::kMillisecond);
+
+void modelColors(benchmark::State &state)
+{
+    measure(state, [] {
+        std::vector<std::shared_ptr<SVColor>> colors;
+        colors.reserve(objectCount);
+        for (int i = 0; i < objectCount; ++i)
+            colors.push_back(std::make_shared<SVColor>(0.5, 0.25, (i % 100) / 100.0, 1.0));
+        return colors;
+    });
+}
+BENCHMARK(modelColors)->Unit(benchmark::kMillisecond);
 
 void plainFourPointCurves(benchmark::State &state)
 {
