@@ -140,6 +140,11 @@ void SVEffectType::setImageFolder(const QString &folder)
     imageFolderStorage() = folder;
 }
 
+std::optional<QImage> SVEffectType::namedImage(const QString &name)
+{
+    return ::namedImage(name);
+}
+
 QString SVEffectType::imageFolder()
 {
     const std::lock_guard lock(imageFolderMutex());

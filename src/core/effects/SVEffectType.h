@@ -60,6 +60,8 @@ public:
     // Folder of the core library's images, "<name>.png" each; a Qt resource path by default.
     static void setImageFolder(const QString &folder);
     static QString imageFolder();
+    // "<imageFolder>/<name>.png" when it exists and reads as an image.
+    static std::optional<QImage> namedImage(const QString &name);
 
 private:
     Value m_value;

@@ -1,32 +1,172 @@
 #include "SVVisualObject.h"
 
-#include "model/SVEnvelope.h"
-#include "model/SVTransform.h"
+#include "document/SVAbsoluteFileRef.h"
+#include "document/SVDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "effects/SVBackgroundEffectObject.h"
+#include "effects/SVBackgroundRemovalEffectObject.h"
+#include "effects/SVBlendModeEffectObject.h"
+#include "effects/SVBlurEffectObject.h"
+#include "effects/SVChromaKeyEffectObject.h"
+#include "effects/SVColorCorrectionEffectObject.h"
+#include "effects/SVComicEffectObject.h"
+#include "effects/SVEffectCoding.h"
+#include "effects/SVEtchingEffectObject.h"
+#include "effects/SVFilmEffectObject.h"
+#include "effects/SVGrayscaleEffectObject.h"
+#include "effects/SVLensDistortionEffectObject.h"
+#include "effects/SVMaskEffectObject.h"
+#include "effects/SVSepiaEffectObject.h"
+#include "effects/SVShadowEffectObject.h"
+#include "effects/SVStrokeEffectObject.h"
+#include "effects/SVVideoEffectObject.h"
+#include "effects/SVVignetteEffectObject.h"
+#include "effects/SVWatercolorEffectObject.h"
+#include "effects/SVWoodcutEffectObject.h"
+#include "model/SVColor.h"
+#include "model/SVPoint.h"
+#include "model/SVTint.h"
+#include "slideshow/SVSlideObject.h"
 
+#include "platform/coding/CodingError.h"
+#include "platform/coding/DictionaryArchiving.h"
+#include "platform/coding/KeyedArchiver.h"
+#include "platform/coding/KeyedUnarchiver.h"
+#include "platform/coding/StructuredDecoder.h"
+#include "platform/coding/StructuredEncoder.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ValueHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+const SVUpdateOptions previewUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile};
+
+// The zoom statistics' answer for a layer without keyframes.
+constexpr double noTransformsMinZoom = 10000000.0;
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+template <class T> QString describe(const std::shared_ptr<T> &object)
+{
+    return object ? object->description() : QStringLiteral("nil");
+}
+
+} // namespace
+
+SVVisualObject::VisualValues::VisualValues() : opacityEnvelope(std::make_shared<SVEnvelope>())
+{
+}
+
+std::optional<SVVisualObject::FileReplaceBehavior>
+SVVisualObject::PlaceholderValues::fileReplaceBehaviorFromRaw(qint64 raw)
+{
+    if (raw < 0 || raw > static_cast<qint64>(FileReplaceBehavior::fillMask))
+        return std::nullopt;
+    return static_cast<FileReplaceBehavior>(raw);
+}
 
 SVVisualObject::SVVisualObject(const std::shared_ptr<SVDocument> &document,
                                const std::shared_ptr<platform::Object> &parent)
     : SVMediaObject(document, parent)
 {
-    m_values.opacityEnvelope = make<SVEnvelope>();
+    createDefaultEffects();
+}
+
+SVVisualObject::SVVisualObject(const platform::StructuredDecoder &decoder) : SVMediaObject(decoder)
+{
+    createDefaultEffects();
+    readStructured(decoder);
+    setParentOfChildObjects();
+}
+
+SVVisualObject::SVVisualObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
+                               const std::shared_ptr<platform::Object> &parent)
+    : SVMediaObject(plist, document, parent)
+{
+    createDefaultEffects();
+    readPlist(plist, document);
+    setParentOfChildObjects();
+}
+
+SVVisualObject::SVVisualObject(platform::KeyedUnarchiver &coder) : SVMediaObject(coder)
+{
+    createDefaultEffects();
+    readArchive(coder);
+    setParentOfChildObjects();
+}
+
+void SVVisualObject::createDefaultEffects()
+{
+    m_effects.visit([](Key, auto &slot) {
+        using Effect = typename std::decay_t<decltype(slot)>::element_type;
+        slot = std::make_shared<Effect>();
+        slot->setParentOfChildObjects();
+    });
+    m_transforms = {std::make_shared<SVTransform>(), std::make_shared<SVTransform>()};
+    m_animations = {std::make_shared<SVEnvelope>()};
+}
+
+template <class F> void SVVisualObject::Effects::visit(F &&f)
+{
+    f(Key::effectMask, mask);
+    f(Key::effectBackground, background);
+    f(Key::effectStroke, stroke);
+    f(Key::effectShadow, shadow);
+    f(Key::effectColorCorrection, colorCorrection);
+    f(Key::effectGrayscale, grayscale);
+    f(Key::effectSepia, sepia);
+    f(Key::effectVignette, vignette);
+    f(Key::effectComic, comic);
+    f(Key::effectWatercolor, watercolor);
+    f(Key::effectEtching, etching);
+    f(Key::effectWoodcut, woodcut);
+    f(Key::effectFilm, film);
+    f(Key::effectVideo, video);
+    f(Key::effectBlur, blur);
+    f(Key::effectLensDistortion, lensDistortion);
+    f(Key::effectChromaKey, chromaKey);
+    f(Key::effectBlendMode, blendMode);
+    f(Key::effectBackgroundRemoval, backgroundRemoval);
+}
+
+template <class F> void SVVisualObject::Effects::visit(F &&f) const
+{
+    const_cast<Effects *>(this)->visit([&f](Key key, const auto &slot) { f(key, slot); });
 }
 
 SVVisualObject::~SVVisualObject() = default;
 
 const platform::PropertyTable &SVVisualObject::staticPropertyTable()
 {
+    using V = SVVisualObject;
     static const platform::PropertyTable table =
-        platform::PropertyTable::derived<SVVisualObject>(SVMediaObject::staticPropertyTable())
-            .property(QStringLiteral("transforms"), &SVVisualObject::transforms, &SVVisualObject::setTransforms)
-            .property(QStringLiteral("syncTransforms"), &SVVisualObject::syncTransforms,
-                      &SVVisualObject::setSyncTransforms)
-            .property(QStringLiteral("pseudo3DLayer"), &SVVisualObject::pseudo3DLayer,
-                      &SVVisualObject::setPseudo3DLayer)
-            .property(QStringLiteral("opacityEnvelope"), &SVVisualObject::opacityEnvelope,
-                      &SVVisualObject::setOpacityEnvelope)
-            .property(QStringLiteral("animations"), &SVVisualObject::animations, &SVVisualObject::setAnimations)
-            .readOnly(QStringLiteral("thumbnailImage"), &SVVisualObject::thumbnailImage)
+        platform::PropertyTable::derived<V>(SVMediaObject::staticPropertyTable())
+            .property(QStringLiteral("transforms"), &V::transforms, &V::setTransforms)
+            .property(QStringLiteral("opacityEnvelope"), &V::opacityEnvelope, &V::setOpacityEnvelope)
+            .property(QStringLiteral("hidden"), &V::hidden, &V::setHidden)
+            .property(QStringLiteral("mirrored"), &V::mirrored, &V::setMirrored)
+            .property(QStringLiteral("syncTransforms"), &V::syncTransforms, &V::setSyncTransforms)
+            .property(QStringLiteral("pseudo3DLayer"), &V::pseudo3DLayer, &V::setPseudo3DLayer)
+            .property(QStringLiteral("pseudo3DFactor"), &V::pseudo3DFactor, &V::setPseudo3DFactor)
+            .property(QStringLiteral("isPlaceholder"), &V::isPlaceholder, &V::setIsPlaceholder)
+            .property(QStringLiteral("placeholderReplaceCount"), &V::placeholderReplaceCount,
+                      &V::setPlaceholderReplaceCount)
+            .property(QStringLiteral("applyPlaceholderStyle"), &V::applyPlaceholderStyle, &V::setApplyPlaceholderStyle)
+            .property(QStringLiteral("fileReplaceBehavior"), &V::fileReplaceBehavior, &V::setFileReplaceBehavior)
+            .property(QStringLiteral("animations"), &V::animations, &V::setAnimations)
+            .property(QStringLiteral("animationEnvelope"), &V::animationEnvelope, &V::setAnimationEnvelope)
+            .property(QStringLiteral("smartGroupUUIDs"), &V::smartGroupUUIDs, &V::setSmartGroupUUIDs)
+            .readOnly(QStringLiteral("isInSmartGroup"), &V::isInSmartGroup, {QStringLiteral("smartGroupUUIDs")})
+            .readOnly(QStringLiteral("thumbnailImage"), &V::thumbnailImage)
             .build();
     return table;
 }
@@ -36,72 +176,571 @@ const platform::PropertyTable &SVVisualObject::propertyTable() const
     return staticPropertyTable();
 }
 
-void SVVisualObject::setTransforms(const std::vector<std::shared_ptr<SVTransform>> &transforms)
-{
-    genericSetArray(QStringLiteral("transforms"), transforms, m_values.transforms);
-}
-
-void SVVisualObject::setSyncTransforms(bool syncTransforms)
-{
-    genericSet(QStringLiteral("syncTransforms"), syncTransforms, m_values.syncTransforms);
-}
-
-void SVVisualObject::setPseudo3DLayer(bool pseudo3DLayer)
-{
-    genericSet(QStringLiteral("pseudo3DLayer"), pseudo3DLayer, m_values.pseudo3DLayer);
-}
+// Visual values
 
 void SVVisualObject::setOpacityEnvelope(const std::shared_ptr<SVEnvelope> &envelope)
 {
     if (envelope)
-        genericSet(QStringLiteral("opacityEnvelope"), envelope, m_values.opacityEnvelope);
+        genericSet(QStringLiteral("opacityEnvelope"), envelope, m_visualValues.opacityEnvelope, previewUpdates);
 }
+
+void SVVisualObject::setHidden(bool hidden)
+{
+    genericSet(QStringLiteral("hidden"), hidden, m_visualValues.hidden, previewUpdates);
+}
+
+void SVVisualObject::setMirrored(bool mirrored)
+{
+    genericSet(QStringLiteral("mirrored"), mirrored, m_visualValues.mirrored, previewUpdates);
+}
+
+void SVVisualObject::setSyncTransforms(bool syncTransforms)
+{
+    genericSet(QStringLiteral("syncTransforms"), syncTransforms, m_visualValues.syncTransforms, previewUpdates);
+    if (!this->syncTransforms() || transforms().empty())
+        return;
+    // Assigning the first keyframe's own values copies them to every sibling.
+    const std::shared_ptr<SVTransform> first = transforms().front();
+    const SVTransform::Values start = startTransform();
+    first->setX(start.x);
+    first->setY(start.y);
+    first->setZoom(start.zoom);
+    first->setRotation(start.rotation);
+}
+
+void SVVisualObject::setPseudo3DLayer(bool pseudo3DLayer)
+{
+    genericSet(QStringLiteral("pseudo3DLayer"), pseudo3DLayer, m_visualValues.pseudo3DLayer, previewUpdates);
+}
+
+void SVVisualObject::setPseudo3DFactor(double pseudo3DFactor)
+{
+    genericSet(QStringLiteral("pseudo3DFactor"), pseudo3DFactor, m_visualValues.pseudo3DFactor, previewUpdates);
+}
+
+void SVVisualObject::setMetadata(const platform::PlistDictionary &metadata)
+{
+    if (!locked())
+        m_visualValues.metadata = metadata;
+}
+
+// Placeholder values
+
+void SVVisualObject::setIsPlaceholder(bool isPlaceholder)
+{
+    genericSet(QStringLiteral("isPlaceholder"), isPlaceholder, m_placeholderValues.isPlaceholder, {}, Identity(),
+               [this] {
+                   std::weak_ptr<platform::Object> weakSelf = weak_from_this();
+                   platform::DispatchQueue::main().async([weakSelf] {
+                       if (const auto self = std::static_pointer_cast<SVVisualObject>(weakSelf.lock()))
+                           self->resetPlaceholderValues();
+                   });
+               });
+}
+
+void SVVisualObject::setPlaceholderReplaceCount(qint64 count)
+{
+    genericSet(QStringLiteral("placeholderReplaceCount"), count, m_placeholderValues.placeholderReplaceCount);
+}
+
+void SVVisualObject::setApplyPlaceholderStyle(bool applyPlaceholderStyle)
+{
+    genericSet(QStringLiteral("applyPlaceholderStyle"), applyPlaceholderStyle,
+               m_placeholderValues.applyPlaceholderStyle);
+}
+
+void SVVisualObject::setFileReplaceBehavior(qint64 raw)
+{
+    const std::optional<FileReplaceBehavior> behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(raw);
+    if (locked() || !behavior || raw == fileReplaceBehavior())
+        return;
+    const qint64 old = fileReplaceBehavior();
+    m_placeholderValues.fileReplaceBehavior = *behavior;
+    registerUndo(QStringLiteral("fileReplaceBehavior"),
+                 [old](SVModelObject &target) { static_cast<SVVisualObject &>(target).setFileReplaceBehavior(old); });
+}
+
+QSizeF SVVisualObject::initialPlaceholderSize()
+{
+    const QSizeF stored = placeholderValues().initialPlaceholderSize;
+    if (stored.width() == 0.0 && stored.height() == 0.0)
+        resetPlaceholderValues();
+    return placeholderValues().initialPlaceholderSize;
+}
+
+std::vector<std::shared_ptr<SVTransform>> SVVisualObject::initialPlaceholderTransforms()
+{
+    if (placeholderValues().initialPlaceholderTransforms.empty())
+        resetPlaceholderValues();
+    return placeholderValues().initialPlaceholderTransforms;
+}
+
+void SVVisualObject::resetPlaceholderValues()
+{
+    m_placeholderValues.placeholderReplaceCount = 0;
+    m_placeholderValues.initialPlaceholderSize = displaySizeAtPreferredRotation();
+    std::vector<std::shared_ptr<SVTransform>> copies;
+    for (const SVTransform::Values &values : transformValues())
+        copies.push_back(std::make_shared<SVTransform>(values));
+    m_placeholderValues.initialPlaceholderTransforms = std::move(copies);
+}
+
+// Geometry
+
+QSizeF SVVisualObject::size() const
+{
+    throw std::logic_error("Abstract base class error. Use concrete subclass instead.");
+}
+
+double SVVisualObject::preferredRotation() const
+{
+    switch (orientation()) {
+    case 3:
+        return 180.0;
+    case 5:
+    case 8:
+        return 90.0;
+    case 6:
+    case 7:
+        return -90.0;
+    default:
+        return 0.0;
+    }
+}
+
+QSizeF SVVisualObject::displaySizeAtPreferredRotation() const
+{
+    const QSizeF content = size();
+    const qint64 code = orientation();
+    return code >= 5 && code <= 8 ? content.transposed() : content;
+}
+
+// Keyframe transforms
+
+void SVVisualObject::setTransforms(const std::vector<std::shared_ptr<SVTransform>> &transforms)
+{
+    genericSetArray(QStringLiteral("transforms"), transforms, m_transforms);
+}
+
+std::vector<SVTransform::Values> SVVisualObject::transformValues() const
+{
+    std::vector<SVTransform::Values> values;
+    values.reserve(transforms().size());
+    for (const std::shared_ptr<SVTransform> &transform : transforms())
+        values.push_back(transform->values());
+    return values;
+}
+
+SVTransform::Values SVVisualObject::startTransform() const
+{
+    return transforms().empty() ? SVTransform::Values() : transforms().front()->values();
+}
+
+SVTransform::Values SVVisualObject::finishTransform() const
+{
+    return transforms().empty() ? SVTransform::Values() : transforms().back()->values();
+}
+
+std::shared_ptr<SVTransform> SVVisualObject::objectInTransformsAtIndex(qsizetype index) const
+{
+    if (index < 0 || index >= countOfTransforms())
+        return nullptr;
+    return transforms()[static_cast<std::size_t>(index)];
+}
+
+void SVVisualObject::insertObjectInTransforms(const std::shared_ptr<SVTransform> &transform, qsizetype index)
+{
+    insertInto(m_transforms, QStringLiteral("transforms"), transform, index, previewUpdates,
+               QStringLiteral("insertObject(_:inTransformsAtIndex:)"),
+               [index](SVVisualObject &layer) { layer.removeObjectFromTransformsAtIndex(index); });
+}
+
+void SVVisualObject::removeObjectFromTransformsAtIndex(qsizetype index)
+{
+    removeFrom<SVTransform>(m_transforms, QStringLiteral("transforms"), index, previewUpdates,
+                            QStringLiteral("removeObjectFromTransformsAtIndex(_:)"), [index](auto removed) {
+                                return [removed, index](SVVisualObject &layer) {
+                                    layer.insertObjectInTransforms(removed, index);
+                                };
+                            });
+}
+
+void SVVisualObject::replaceObjectInTransformsAtIndex(qsizetype index, const std::shared_ptr<SVTransform> &transform)
+{
+    replaceIn<SVTransform>(m_transforms, QStringLiteral("transforms"), index, transform, previewUpdates,
+                           QStringLiteral("replaceObjectInTransformsAtIndex(_:withObject:)"), [index](auto old) {
+                               return [old, index](SVVisualObject &layer) {
+                                   layer.replaceObjectInTransformsAtIndex(index, old);
+                               };
+                           });
+}
+
+std::shared_ptr<SVTransform> SVVisualObject::oppositeTransform(const std::shared_ptr<SVTransform> &transform) const
+{
+    const auto opposite = [&transform](const std::vector<std::shared_ptr<SVTransform>> &list,
+                                       const auto &at) -> std::optional<std::shared_ptr<SVTransform>> {
+        const auto found = std::find(list.begin(), list.end(), transform);
+        if (!transform || found == list.end())
+            return std::nullopt;
+        return at(1 - static_cast<qsizetype>(found - list.begin()));
+    };
+    // A mask keyframe's opposite is the other end of the mask's own motion.
+    if (m_effects.mask) {
+        const auto &maskTransforms = m_effects.mask->transforms();
+        const auto inMask = opposite(maskTransforms, [&maskTransforms](qsizetype k) -> std::shared_ptr<SVTransform> {
+            return k >= 0 && k < static_cast<qsizetype>(maskTransforms.size())
+                       ? maskTransforms[static_cast<std::size_t>(k)]
+                       : nullptr;
+        });
+        if (inMask)
+            return *inMask;
+    }
+    return opposite(transforms(), [this](qsizetype k) { return objectInTransformsAtIndex(k); }).value_or(nullptr);
+}
+
+// Animation envelopes
 
 void SVVisualObject::setAnimations(const std::vector<std::shared_ptr<SVEnvelope>> &animations)
 {
-    genericSetArray(QStringLiteral("animations"), animations, m_values.animations);
+    genericSetArray(QStringLiteral("animations"), animations, m_animations);
 }
 
-std::vector<std::shared_ptr<SVModelObject>> SVVisualObject::childObjects() const
+std::shared_ptr<SVEnvelope> SVVisualObject::animationEnvelope() const
 {
-    std::vector<std::shared_ptr<SVModelObject>> children(m_values.transforms.begin(), m_values.transforms.end());
-    children.push_back(m_values.opacityEnvelope);
-    children.insert(children.end(), m_values.animations.begin(), m_values.animations.end());
-    return children;
+    return animations().empty() ? nullptr : animations().front();
 }
+
+void SVVisualObject::setAnimationEnvelope(const std::shared_ptr<SVEnvelope> &envelope)
+{
+    if (!envelope)
+        return;
+    if (m_animations.empty()) {
+        // A list emptied by its accessors gets its first entry back rather than being read past its end.
+        insertObjectInAnimations(envelope, 0);
+        return;
+    }
+    genericSet(QStringLiteral("animationEnvelope"), envelope, m_animations.front(), previewUpdates);
+}
+
+std::vector<SVEnvelope::Values> SVVisualObject::animationValues() const
+{
+    std::vector<SVEnvelope::Values> values;
+    values.reserve(animations().size());
+    for (const std::shared_ptr<SVEnvelope> &envelope : animations())
+        values.push_back(envelope->values());
+    return values;
+}
+
+std::shared_ptr<SVEnvelope> SVVisualObject::objectInAnimationsAtIndex(qsizetype index) const
+{
+    if (index < 0 || index >= countOfAnimations())
+        return nullptr;
+    return animations()[static_cast<std::size_t>(index)];
+}
+
+void SVVisualObject::insertObjectInAnimations(const std::shared_ptr<SVEnvelope> &envelope, qsizetype index)
+{
+    insertInto(m_animations, QStringLiteral("animations"), envelope, index, {},
+               QStringLiteral("insertObject(_:inAnimationsAtIndex:)"),
+               [index](SVVisualObject &layer) { layer.removeObjectFromAnimationsAtIndex(index); });
+}
+
+void SVVisualObject::removeObjectFromAnimationsAtIndex(qsizetype index)
+{
+    removeFrom<SVEnvelope>(m_animations, QStringLiteral("animations"), index, {},
+                           QStringLiteral("removeObjectFromAnimationsAtIndex(_:)"), [index](auto removed) {
+                               return [removed, index](SVVisualObject &layer) {
+                                   layer.insertObjectInAnimations(removed, index);
+                               };
+                           });
+}
+
+void SVVisualObject::replaceObjectInAnimationsAtIndex(qsizetype index, const std::shared_ptr<SVEnvelope> &envelope)
+{
+    replaceIn<SVEnvelope>(m_animations, QStringLiteral("animations"), index, envelope, {},
+                          QStringLiteral("replaceObjectInAnimationsAtIndex(_:withObject:)"), [index](auto old) {
+                              return [old, index](SVVisualObject &layer) {
+                                  layer.replaceObjectInAnimationsAtIndex(index, old);
+                              };
+                          });
+}
+
+// List accessor steps
+
+template <class T>
+void SVVisualObject::insertInto(std::vector<std::shared_ptr<T>> &list, const QString &key,
+                                const std::shared_ptr<T> &object, qsizetype index, UpdateOptions updates,
+                                const QString &undoName, std::function<void(SVVisualObject &)> undo)
+{
+    if (locked() || !object || index < 0 || index > static_cast<qsizetype>(list.size()))
+        return;
+    publishObjectWillChange();
+    willChange(ChangeKind::insertion, {index}, key);
+    attach(*object);
+    list.insert(list.begin() + index, object);
+    didChange(ChangeKind::insertion, {index}, key);
+    if (!updates.isEmpty())
+        update(updates);
+    registerUndo(undoName,
+                 [undo = std::move(undo)](SVModelObject &target) { undo(static_cast<SVVisualObject &>(target)); });
+}
+
+template <class T>
+std::shared_ptr<T>
+SVVisualObject::removeFrom(std::vector<std::shared_ptr<T>> &list, const QString &key, qsizetype index,
+                           UpdateOptions updates, const QString &undoName,
+                           const std::function<std::function<void(SVVisualObject &)>(std::shared_ptr<T>)> &undo)
+{
+    if (index < 0 || index >= static_cast<qsizetype>(list.size()) || locked())
+        return nullptr;
+    publishObjectWillChange();
+    willChange(ChangeKind::removal, {index}, key);
+    const std::shared_ptr<T> removed = list[static_cast<std::size_t>(index)];
+    list.erase(list.begin() + index);
+    detach(*removed);
+    didChange(ChangeKind::removal, {index}, key);
+    if (!updates.isEmpty())
+        update(updates);
+    registerUndo(undoName,
+                 [step = undo(removed)](SVModelObject &target) { step(static_cast<SVVisualObject &>(target)); });
+    return removed;
+}
+
+template <class T>
+void SVVisualObject::replaceIn(std::vector<std::shared_ptr<T>> &list, const QString &key, qsizetype index,
+                               const std::shared_ptr<T> &object, UpdateOptions updates, const QString &undoName,
+                               const std::function<std::function<void(SVVisualObject &)>(std::shared_ptr<T>)> &undo)
+{
+    if (index < 0 || index >= static_cast<qsizetype>(list.size()) || locked() || !object)
+        return;
+    publishObjectWillChange();
+    willChange(ChangeKind::replacement, {index}, key);
+    std::shared_ptr<T> &slot = list[static_cast<std::size_t>(index)];
+    const std::shared_ptr<T> old = slot;
+    detach(*old);
+    attach(*object);
+    slot = object;
+    didChange(ChangeKind::replacement, {index}, key);
+    if (!updates.isEmpty())
+        update(updates);
+    registerUndo(undoName, [step = undo(old)](SVModelObject &target) { step(static_cast<SVVisualObject &>(target)); });
+}
+
+void SVVisualObject::attach(SVModelObject &child)
+{
+    child.setDocument(document());
+    child.setParent(weak_from_this().lock());
+}
+
+void SVVisualObject::detach(SVModelObject &child)
+{
+    child.setDocument(nullptr);
+    child.setParent(nullptr);
+}
+
+// Zoom statistics
+
+std::optional<bool> SVVisualObject::parentSlideAnimated() const
+{
+    const auto slide = std::dynamic_pointer_cast<SVSlideObject>(parent());
+    return slide ? std::optional<bool>(slide->animated()) : std::nullopt;
+}
+
+double SVVisualObject::minZoom() const
+{
+    double result = noTransformsMinZoom;
+    for (const SVTransform::Values &values : transformValues())
+        result = std::min(result, values.zoom);
+    return result;
+}
+
+double SVVisualObject::maxZoom() const
+{
+    const std::vector<SVTransform::Values> values = transformValues();
+    if (parentSlideAnimated() == false)
+        return values.empty() ? 1.0 : values.front().zoom;
+    double result = 0.0;
+    for (const SVTransform::Values &value : values)
+        result = std::max(result, value.zoom);
+    return result;
+}
+
+double SVVisualObject::avgZoom() const
+{
+    const std::vector<SVTransform::Values> values = transformValues();
+    if (parentSlideAnimated() == false)
+        return values.empty() ? 1.0 : values.front().zoom;
+    if (values.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    double sum = 0.0;
+    for (const SVTransform::Values &value : values)
+        sum += value.zoom;
+    return sum / static_cast<double>(values.size());
+}
+
+bool SVVisualObject::isZoomed() const
+{
+    return maxZoom() - minZoom() > 0.001;
+}
+
+bool SVVisualObject::isAnimated() const
+{
+    if (parentSlideAnimated() != true)
+        return false;
+    return SVTransform::isAnimated(transformValues());
+}
+
+bool SVVisualObject::isZooming() const
+{
+    const std::vector<SVTransform::Values> values = transformValues();
+    // A stored list may hold fewer than two keyframes: nothing zooms then.
+    if (parentSlideAnimated() != true || values.size() < 2)
+        return false;
+    return static_cast<qint64>(values[0].zoom * 500.0) != static_cast<qint64>(values[1].zoom * 500.0);
+}
+
+SVVisualObject::ZoomAndPosition SVVisualObject::minZoomAndPosition() const
+{
+    const std::vector<SVTransform::Values> values = transformValues();
+    if (parentSlideAnimated() == false && !values.empty())
+        return {values.front().zoom, values.front().x, values.front().y};
+    ZoomAndPosition result{noTransformsMinZoom, 0.0, 0.0};
+    for (const SVTransform::Values &value : values) {
+        if (value.zoom < result.zoom)
+            result = {value.zoom, value.x, value.y};
+    }
+    return result;
+}
+
+// Effects
+
+std::vector<std::shared_ptr<SVModelObject>> SVVisualObject::effectObjects() const
+{
+    std::vector<std::shared_ptr<SVModelObject>> effects;
+    m_effects.visit([&effects](Key, const auto &slot) { effects.push_back(slot); });
+    return effects;
+}
+
+// Place in the slide
+
+std::optional<qint64> SVVisualObject::index() const
+{
+    const auto slide = std::dynamic_pointer_cast<SVSlideObject>(parent());
+    if (!slide)
+        return std::nullopt;
+    const auto &layers = slide->visualObjects();
+    const auto found =
+        std::find_if(layers.begin(), layers.end(), [this](const auto &layer) { return layer.get() == this; });
+    if (found == layers.end())
+        return std::nullopt;
+    return static_cast<qint64>(found - layers.begin());
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> SVVisualObject::indexPath() const
+{
+    const auto slide = std::dynamic_pointer_cast<SVSlideObject>(parent());
+    const std::optional<qint64> layerIndex = index();
+    if (!slide || !slide->index() || !layerIndex)
+        return std::nullopt;
+    return std::make_pair(*slide->index(), static_cast<qsizetype>(*layerIndex));
+}
+
+QString SVVisualObject::description() const
+{
+    const QString indent = descriptionIndent();
+    const std::optional<qint64> position = index();
+    QString text;
+    const auto line = [&text, &indent](const QString &content) { text += indent + content + QLatin1Char('\n'); };
+    line(instanceClassName() + QLatin1Char(' ') +
+         (position ? QString::number(*position) : QStringLiteral("(unlinked)")));
+    line(QStringLiteral("{"));
+    line(QStringLiteral("    originalFileRef = ") + describe(originalFileRef()));
+    line(QStringLiteral("    workingFileRef = ") + describe(workingFileRef()));
+    line(QStringLiteral("    thumbnailFileRef = nil"));
+    line(QStringLiteral("    mediaFileIdentifier = ") + mediaFileIdentifier().value_or(QStringLiteral("nil")));
+    line(QStringLiteral("    isDiscardable = ") + boolText(isDiscardable()));
+    line(QStringLiteral("    isPlaceholder = ") + boolText(isPlaceholder()));
+    line(QStringLiteral("    placeholderReplaceCount = ") + QString::number(placeholderReplaceCount()));
+    line(QStringLiteral("    lifetime = ") + QString::number(lifetime()));
+    line(QStringLiteral("    opacityEnvelope = ") + describe(opacityEnvelope()));
+    line(QStringLiteral("    hidden = ") + boolText(hidden()));
+    line(QStringLiteral("    mirrored = ") + boolText(mirrored()));
+    // A stored form may hold fewer keyframes or no envelope; those lines say "nil".
+    line(QStringLiteral("    transforms[0] = ") + describe(objectInTransformsAtIndex(0)));
+    line(QStringLiteral("    transforms[1] = ") + describe(objectInTransformsAtIndex(1)));
+    line(QStringLiteral("    animation = ") + describe(animationEnvelope()));
+    for (const auto &effect : effectObjects())
+        text += effect->description();
+    line(QStringLiteral("}"));
+    return text;
+}
+
+// Notifications
 
 void SVVisualObject::updatePseudo3DStack()
 {
-    if (m_values.pseudo3DLayer)
+    if (pseudo3DLayer())
         platform::NotificationCenter::defaultCenter().post(QString(updatePseudo3DStackNotification), this);
 }
+
+void SVVisualObject::updateImageCredits()
+{
+    postUpdateCredits();
+}
+
+void SVVisualObject::postUpdateCredits() const
+{
+    platform::NotificationCenter::defaultCenter().postOnMain(QString(updateCreditsNotification));
+}
+
+// Links
 
 void SVVisualObject::setDocument(const std::shared_ptr<SVDocument> &document)
 {
     SVMediaObject::setDocument(document);
-    for (const auto &child : childObjects()) {
-        if (child)
-            child->setDocument(document);
-    }
+    if (opacityEnvelope())
+        opacityEnvelope()->setDocument(document);
+    for (const auto &effect : effectObjects())
+        effect->setDocument(document);
+    for (const auto &transform : transforms())
+        transform->setDocument(document);
+    for (const auto &envelope : animations())
+        envelope->setDocument(document);
+    postUpdateCredits();
 }
 
 void SVVisualObject::setParentOfChildObjects()
 {
     SVMediaObject::setParentOfChildObjects();
     const std::shared_ptr<platform::Object> self = weak_from_this().lock();
-    for (const auto &child : childObjects()) {
-        if (child)
-            child->setParent(self);
-    }
+    if (!self)
+        return;
+    if (opacityEnvelope())
+        opacityEnvelope()->setParent(self);
+    for (const auto &transform : transforms())
+        transform->setParent(self);
+    for (const auto &envelope : animations())
+        envelope->setParent(self);
+    for (const auto &effect : effectObjects())
+        effect->setParent(self);
 }
 
 void SVVisualObject::documentWillClose()
 {
-    for (const auto &child : childObjects()) {
-        if (child)
-            child->documentWillClose();
-    }
+    if (opacityEnvelope())
+        opacityEnvelope()->documentWillClose();
+    for (const auto &effect : effectObjects())
+        effect->documentWillClose();
+    for (const auto &transform : transforms())
+        transform->documentWillClose();
+    for (const auto &envelope : animations())
+        envelope->documentWillClose();
     SVMediaObject::documentWillClose();
+}
+
+QString SVVisualObject::legacyClassName() const
+{
+    return QStringLiteral("SVVisualItem");
 }
 
 QStringList SVVisualObject::archiveClassChain() const
@@ -110,4 +749,643 @@ QStringList SVVisualObject::archiveClassChain() const
     if (!chain.contains(QStringLiteral("SVVisualObject")))
         chain.insert(chain.indexOf(QStringLiteral("SVMediaObject")), QStringLiteral("SVVisualObject"));
     return chain;
+}
+
+bool SVVisualObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
+{
+    bool changed = SVMediaObject::upgrade(targetVersion, settings);
+    const auto step = [&](const std::shared_ptr<SVModelObject> &child) {
+        if (child && child->upgrade(targetVersion, settings))
+            changed = true;
+    };
+    step(opacityEnvelope());
+    for (const auto &transform : transforms())
+        step(transform);
+    for (const auto &envelope : animations())
+        step(envelope);
+    // The effects upgrade in their own order, not the slot order.
+    for (const std::shared_ptr<SVModelObject> &effect : std::initializer_list<std::shared_ptr<SVModelObject>>{
+             m_effects.mask, m_effects.background, m_effects.stroke, m_effects.shadow, m_effects.colorCorrection,
+             m_effects.grayscale, m_effects.sepia, m_effects.blur, m_effects.comic, m_effects.watercolor,
+             m_effects.etching, m_effects.woodcut, m_effects.film, m_effects.video, m_effects.vignette,
+             m_effects.lensDistortion, m_effects.chromaKey, m_effects.blendMode, m_effects.backgroundRemoval})
+        step(effect);
+    return changed;
+}
+
+// Smart groups
+
+void SVVisualObject::setSmartGroupUUIDs(const QStringList &uuids)
+{
+    if (locked() || uuids == smartGroupUUIDs())
+        return;
+    publishObjectWillChange();
+    const QStringList old = smartGroupUUIDs();
+    willChangeValue(QStringLiteral("smartGroupUUIDs"));
+    setStoredSmartGroupUUIDs(uuids);
+    didChangeValue(QStringLiteral("smartGroupUUIDs"));
+    registerUndo(QStringLiteral("smartGroupUUIDs"),
+                 [old](SVModelObject &target) { static_cast<SVVisualObject &>(target).setSmartGroupUUIDs(old); });
+}
+
+std::vector<std::shared_ptr<SVVisualObject>> SVVisualObject::smartGroupVisualObjects() const
+{
+    std::vector<std::shared_ptr<SVVisualObject>> members;
+    const QStringList uuids = smartGroupUUIDs();
+    const std::shared_ptr<SVDocument> owner = document();
+    if (uuids.isEmpty() || !owner)
+        return members;
+    for (const auto &slide : std::as_const(*owner).slideObjects()) {
+        for (const auto &layer : slide->visualObjects()) {
+            if (layer && uuids.contains(layer->uuid()))
+                members.push_back(layer);
+        }
+    }
+    return members;
+}
+
+// Stored keys
+
+namespace {
+
+constexpr std::array<const char *, 50> keyNames{
+    "opacityEnvelope",
+    "invisible",
+    "mirrored",
+    "syncTransforms",
+    "pseudo3DLayer",
+    "pseudo3DFactor",
+    "metadata",
+    "transforms",
+    "animations",
+    "thumbnailImage",
+    "thumbnailFile",
+    "placeholder",
+    "applyPlaceholderStyle",
+    "placeholderReplaceCount",
+    "initialPlaceholderSize",
+    "initialPlaceholderTransforms",
+    "fileReplaceBehavior",
+    "smartGroup",
+    "effectMask",
+    "effectBackground",
+    "effectStroke",
+    "effectShadow",
+    "effectColorCorrection",
+    "effectGrayscale",
+    "effectSepia",
+    "effectVignette",
+    "effectComic",
+    "effectWatercolor",
+    "effectEtching",
+    "effectWoodcut",
+    "effectFilm",
+    "effectVideo",
+    "effectBlur",
+    "effectLensDistortion",
+    "effectChromaKey",
+    "effectBlendMode",
+    "effectBackgroundRemoval",
+    "class",
+    "mask",
+    "strokeWidth",
+    "strokeColor",
+    "newFillColor",
+    "applyColorCorrection",
+    "tint",
+    "saturation",
+    "gamma",
+    "shadowOpacity",
+    "shadowBlurRadius",
+    "shadowOffset",
+    "blendMode",
+};
+
+using Key = SVVisualObject::Key;
+
+QString sizeString(const QSizeF &size)
+{
+    return platform::pointString(QPointF(size.width(), size.height()));
+}
+
+std::optional<QSizeF> sizeFromString(const QString &text)
+{
+    const std::optional<QPointF> point = platform::pointFromString(text);
+    return point ? std::optional<QSizeF>(QSizeF(point->x(), point->y())) : std::nullopt;
+}
+
+QByteArray metadataArchive(const platform::PlistDictionary &metadata)
+{
+    return platform::archiveData(platform::PlistValue(metadata).toVariant().toMap());
+}
+
+// An unreadable archive, or one holding values no property list can, gives no metadata.
+platform::PlistDictionary metadataFromArchive(const QByteArray &data)
+{
+    try {
+        const platform::PlistValue value = platform::PlistValue::fromVariant(platform::dictionaryFromArchiveData(data));
+        if (const platform::PlistDictionary *dictionary = value.dictionaryIf())
+            return *dictionary;
+    } catch (const platform::CodingError &) {
+    }
+    return {};
+}
+
+template <class T>
+std::optional<std::vector<std::shared_ptr<T>>> plistObjects(const platform::PlistDictionary &plist, Key key,
+                                                            const std::shared_ptr<SVDocument> &document)
+{
+    const platform::PlistValue *value = plist.find(toString(key));
+    const platform::PlistArray *list = value ? value->arrayIf() : nullptr;
+    if (!list)
+        return std::nullopt;
+    std::vector<std::shared_ptr<T>> objects;
+    for (const platform::PlistValue &entry : *list) {
+        if (const platform::PlistDictionary *dictionary = entry.dictionaryIf())
+            objects.push_back(SVModelObject::make<T>(*dictionary, document, nullptr));
+    }
+    return objects;
+}
+
+template <class T> platform::PlistArray plistArray(const std::vector<std::shared_ptr<T>> &objects)
+{
+    platform::PlistArray list;
+    for (const auto &object : objects)
+        list.emplace_back(object->plist());
+    return list;
+}
+
+template <class T> QVariantList archivedList(const std::vector<std::shared_ptr<T>> &objects)
+{
+    QVariantList list;
+    for (const auto &object : objects)
+        list.append(platform::KeyedArchiver::objectVariant(object));
+    return list;
+}
+
+QVariant archived(platform::KeyedUnarchiver &coder, Key key, const QStringList &classes)
+{
+    return SVEffectCoding::archivedObject(coder, toString(key), classes);
+}
+
+template <class T>
+std::optional<std::vector<std::shared_ptr<T>>> archivedObjects(platform::KeyedUnarchiver &coder, Key key,
+                                                               const QString &className)
+{
+    const QVariant stored = archived(coder, key, {QStringLiteral("NSArray"), className});
+    if (stored.metaType() != QMetaType::fromType<QVariantList>())
+        return std::nullopt;
+    std::vector<std::shared_ptr<T>> objects;
+    for (const QVariant &entry : stored.toList()) {
+        if (auto object = std::dynamic_pointer_cast<T>(platform::KeyedUnarchiver::codingObject(entry)))
+            objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+std::optional<qint64> archivedNumber(platform::KeyedUnarchiver &coder, Key key)
+{
+    return SVEffectCoding::archivedInteger(coder, toString(key));
+}
+
+std::optional<bool> archivedFlag(platform::KeyedUnarchiver &coder, Key key)
+{
+    return SVEffectCoding::archivedBool(coder, toString(key));
+}
+
+template <class T> std::optional<T> plistScalar(const platform::PlistDictionary &plist, Key key)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return SVEffectCoding::plistBool(plist, toString(key));
+    else if constexpr (std::is_same_v<T, qint64>)
+        return SVEffectCoding::plistStrictInteger(plist, toString(key));
+    else
+        return SVEffectCoding::plistNumber(plist, toString(key));
+}
+
+} // namespace
+
+QString toString(SVVisualObject::Key key)
+{
+    return QString::fromLatin1(keyNames[static_cast<std::size_t>(key)]);
+}
+
+std::optional<SVVisualObject::Key> SVVisualObject::keyFromString(const QString &text)
+{
+    for (std::size_t index = 0; index < keyNames.size(); ++index) {
+        if (text == QLatin1String(keyNames[index]))
+            return static_cast<Key>(index);
+    }
+    return std::nullopt;
+}
+
+void SVVisualObject::completeStoredLists()
+{
+    // Later readers take the first and last keyframe and the first envelope: a short stored list would
+    // send them past its end.
+    while (m_transforms.size() < 2) {
+        m_transforms.push_back(m_transforms.empty() ? std::make_shared<SVTransform>()
+                                                    : SVTransform::withTransform(*m_transforms.back()));
+        if (const std::shared_ptr<SVDocument> owner = document())
+            m_transforms.back()->setDocument(owner);
+    }
+    if (m_animations.empty())
+        m_animations.push_back(std::make_shared<SVEnvelope>());
+}
+
+// Structured road
+
+void SVVisualObject::encode(platform::StructuredEncoder &encoder) const
+{
+    SVMediaObject::encode(encoder);
+    platform::KeyedEncodingContainer &container = encoder.container();
+    const SVModelObject::CodingPurpose purpose =
+        codingPurposeIn(encoder.userInfo()).value_or(SVModelObject::CodingPurpose::fileIO);
+    const VisualValues &visual = visualValues();
+    container.encode(toString(Key::opacityEnvelope), *visual.opacityEnvelope);
+    container.encode(Key::invisible, visual.hidden);
+    container.encode(Key::mirrored, visual.mirrored);
+    container.encode(Key::syncTransforms, visual.syncTransforms);
+    container.encode(Key::pseudo3DLayer, visual.pseudo3DLayer);
+    container.encode(Key::pseudo3DFactor, visual.pseudo3DFactor);
+    container.encode(Key::metadata, metadataArchive(visual.metadata));
+    container.encode(Key::transforms, storedTransforms());
+    container.encode(Key::animations, storedAnimations());
+    const PlaceholderValues &placeholder = placeholderValues();
+    container.encode(Key::placeholder, placeholder.isPlaceholder);
+    container.encode(Key::applyPlaceholderStyle, placeholder.applyPlaceholderStyle);
+    container.encode(Key::placeholderReplaceCount, placeholder.placeholderReplaceCount);
+    container.encode(Key::fileReplaceBehavior, static_cast<qint64>(placeholder.fileReplaceBehavior));
+    container.encode(Key::initialPlaceholderSize, sizeString(placeholder.initialPlaceholderSize));
+    container.encode(Key::initialPlaceholderTransforms, placeholder.initialPlaceholderTransforms);
+    if (!storedSmartGroupUUIDs().isEmpty())
+        container.encode(Key::smartGroup,
+                         std::vector<QString>(storedSmartGroupUUIDs().begin(), storedSmartGroupUUIDs().end()));
+    m_effects.visit([&container](Key key, const auto &slot) { container.encode(toString(key), *slot); });
+    if (purpose == SVModelObject::CodingPurpose::fileIO)
+        encodeLegacy(container);
+}
+
+void SVVisualObject::readStructured(const platform::StructuredDecoder &decoder)
+{
+    const platform::KeyedDecodingContainer container = decoder.container();
+    m_visualValues.opacityEnvelope = container.decode<std::shared_ptr<SVEnvelope>>(toString(Key::opacityEnvelope));
+    if (const auto hidden = container.decodeIfPresent<bool>(toString(Key::invisible)))
+        m_visualValues.hidden = *hidden;
+    if (const auto mirrored = container.decodeIfPresent<bool>(toString(Key::mirrored)))
+        m_visualValues.mirrored = *mirrored;
+    if (const auto sync = container.decodeIfPresent<bool>(toString(Key::syncTransforms)))
+        m_visualValues.syncTransforms = *sync;
+    if (const auto layer = container.decodeIfPresent<bool>(toString(Key::pseudo3DLayer)))
+        m_visualValues.pseudo3DLayer = *layer;
+    if (const auto factor = container.decodeIfPresent<double>(toString(Key::pseudo3DFactor)))
+        m_visualValues.pseudo3DFactor = *factor;
+    // Written as archived data; a nested dictionary reads as well.
+    if (const auto stored = container.decodeIfPresent<platform::PlistValue>(toString(Key::metadata))) {
+        if (const platform::PlistDictionary *dictionary = stored->dictionaryIf())
+            m_visualValues.metadata = *dictionary;
+        else if (stored->type() == platform::PlistValue::Type::data)
+            m_visualValues.metadata = metadataFromArchive(stored->toData());
+    }
+    m_transforms = container.decode<std::vector<std::shared_ptr<SVTransform>>>(toString(Key::transforms));
+    m_animations = container.decode<std::vector<std::shared_ptr<SVEnvelope>>>(toString(Key::animations));
+    completeStoredLists();
+
+    if (const auto placeholder = container.decodeIfPresent<bool>(toString(Key::placeholder)))
+        m_placeholderValues.isPlaceholder = *placeholder;
+    if (const auto style = container.decodeIfPresent<bool>(toString(Key::applyPlaceholderStyle)))
+        m_placeholderValues.applyPlaceholderStyle = *style;
+    if (const auto count = container.decodeIfPresent<qint64>(toString(Key::placeholderReplaceCount)))
+        m_placeholderValues.placeholderReplaceCount = *count;
+    if (const auto raw = container.decodeIfPresent<qint64>(toString(Key::fileReplaceBehavior))) {
+        const std::optional<FileReplaceBehavior> behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw);
+        if (!behavior)
+            throw platform::CodingError(
+                platform::CodingError::Kind::dataCorrupted,
+                QStringLiteral("Cannot initialize FileReplaceBehavior from invalid raw value %1").arg(*raw));
+        m_placeholderValues.fileReplaceBehavior = *behavior;
+    }
+    if (const auto text = container.decodeIfPresent<QString>(toString(Key::initialPlaceholderSize))) {
+        if (const std::optional<QSizeF> size = sizeFromString(*text))
+            m_placeholderValues.initialPlaceholderSize = *size;
+    }
+    if (auto transforms = container.decodeIfPresent<std::vector<std::shared_ptr<SVTransform>>>(
+            toString(Key::initialPlaceholderTransforms)))
+        m_placeholderValues.initialPlaceholderTransforms = std::move(*transforms);
+    if (const auto uuids = container.decodeIfPresent<std::vector<QString>>(toString(Key::smartGroup)))
+        setSmartGroupUUIDs(QStringList(uuids->begin(), uuids->end()));
+    if (codingPurposeIn(decoder.userInfo()).value_or(SVModelObject::CodingPurpose::fileIO) ==
+        SVModelObject::CodingPurpose::fileIO)
+        decodeLegacy(container);
+
+    m_effects.visit([&container](Key key, auto &slot) {
+        using Effect = typename std::decay_t<decltype(slot)>::element_type;
+        if (auto effect = container.decodeIfPresent<std::shared_ptr<Effect>>(toString(key)))
+            slot = std::move(*effect);
+    });
+}
+
+std::shared_ptr<SVModelObject> SVVisualObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
+{
+    return std::make_shared<SVVisualObject>(decoder);
+}
+
+// Property-list road
+
+platform::PlistDictionary SVVisualObject::plist() const
+{
+    platform::PlistDictionary dictionary = SVMediaObject::plist();
+    const VisualValues &visual = visualValues();
+    dictionary.insert(toString(Key::opacityEnvelope), visual.opacityEnvelope->plist());
+    dictionary.insert(toString(Key::invisible), visual.hidden);
+    dictionary.insert(toString(Key::mirrored), visual.mirrored);
+    dictionary.insert(toString(Key::syncTransforms), visual.syncTransforms);
+    dictionary.insert(toString(Key::metadata), metadataArchive(visual.metadata));
+    dictionary.insert(toString(Key::transforms), plistArray(storedTransforms()));
+    dictionary.insert(toString(Key::animations), plistArray(storedAnimations()));
+    const PlaceholderValues &placeholder = placeholderValues();
+    dictionary.insert(toString(Key::placeholder), placeholder.isPlaceholder);
+    dictionary.insert(toString(Key::applyPlaceholderStyle), placeholder.applyPlaceholderStyle);
+    dictionary.insert(toString(Key::placeholderReplaceCount), placeholder.placeholderReplaceCount);
+    dictionary.insert(toString(Key::fileReplaceBehavior), static_cast<qint64>(placeholder.fileReplaceBehavior));
+    dictionary.insert(toString(Key::initialPlaceholderSize), sizeString(placeholder.initialPlaceholderSize));
+    dictionary.insert(toString(Key::initialPlaceholderTransforms),
+                      plistArray(placeholder.initialPlaceholderTransforms));
+    if (!storedSmartGroupUUIDs().isEmpty()) {
+        platform::PlistArray uuids;
+        for (const QString &uuid : storedSmartGroupUUIDs())
+            uuids.emplace_back(uuid);
+        dictionary.insert(toString(Key::smartGroup), uuids);
+    }
+    m_effects.visit([&dictionary](Key key, const auto &slot) { dictionary.insert(toString(key), slot->plist()); });
+    writeLegacyPlist(dictionary);
+    return dictionary;
+}
+
+void SVVisualObject::readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document)
+{
+    if (const platform::PlistValue *stored = plist.find(toString(Key::opacityEnvelope));
+        stored && stored->dictionaryIf())
+        m_visualValues.opacityEnvelope = make<SVEnvelope>(*stored->dictionaryIf(), document, nullptr);
+    m_visualValues.hidden = plistScalar<bool>(plist, Key::invisible).value_or(m_visualValues.hidden);
+    m_visualValues.mirrored = plistScalar<bool>(plist, Key::mirrored).value_or(m_visualValues.mirrored);
+    m_visualValues.syncTransforms =
+        plistScalar<bool>(plist, Key::syncTransforms).value_or(m_visualValues.syncTransforms);
+    if (const platform::PlistValue *stored = plist.find(toString(Key::metadata))) {
+        if (const platform::PlistDictionary *dictionary = stored->dictionaryIf())
+            m_visualValues.metadata = *dictionary;
+        else if (stored->type() == platform::PlistValue::Type::data)
+            m_visualValues.metadata = metadataFromArchive(stored->toData());
+    }
+    if (auto transforms = plistObjects<SVTransform>(plist, Key::transforms, document))
+        m_transforms = std::move(*transforms);
+    if (auto animations = plistObjects<SVEnvelope>(plist, Key::animations, document))
+        m_animations = std::move(*animations);
+    completeStoredLists();
+
+    m_placeholderValues.isPlaceholder =
+        plistScalar<bool>(plist, Key::placeholder).value_or(m_placeholderValues.isPlaceholder);
+    m_placeholderValues.applyPlaceholderStyle =
+        plistScalar<bool>(plist, Key::applyPlaceholderStyle).value_or(m_placeholderValues.applyPlaceholderStyle);
+    m_placeholderValues.placeholderReplaceCount =
+        plistScalar<qint64>(plist, Key::placeholderReplaceCount).value_or(m_placeholderValues.placeholderReplaceCount);
+    if (const auto raw = plistScalar<qint64>(plist, Key::fileReplaceBehavior)) {
+        if (const auto behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw))
+            m_placeholderValues.fileReplaceBehavior = *behavior;
+    }
+    if (const platform::PlistValue *stored = plist.find(toString(Key::initialPlaceholderSize));
+        stored && stored->stringIf()) {
+        if (const std::optional<QSizeF> size = sizeFromString(*stored->stringIf()))
+            m_placeholderValues.initialPlaceholderSize = *size;
+    }
+    if (auto transforms = plistObjects<SVTransform>(plist, Key::initialPlaceholderTransforms, document))
+        m_placeholderValues.initialPlaceholderTransforms = std::move(*transforms);
+    if (const platform::PlistValue *stored = plist.find(toString(Key::smartGroup)); stored && stored->arrayIf()) {
+        QStringList uuids;
+        for (const platform::PlistValue &entry : *stored->arrayIf()) {
+            if (const QString *uuid = entry.stringIf())
+                uuids.append(*uuid);
+        }
+        setSmartGroupUUIDs(uuids);
+    }
+    readLegacyPlist(plist, document);
+    m_effects.visit([&plist, &document](Key key, auto &slot) {
+        using Effect = typename std::decay_t<decltype(slot)>::element_type;
+        if (const platform::PlistValue *stored = plist.find(toString(key)); stored && stored->dictionaryIf())
+            slot = make<Effect>(*stored->dictionaryIf(), document, nullptr);
+    });
+}
+
+// Keyed-archive road
+
+void SVVisualObject::encodeWith(platform::KeyedArchiver &archiver) const
+{
+    SVMediaObject::encodeWith(archiver);
+    const VisualValues &visual = visualValues();
+    archiver.encode(toString(Key::opacityEnvelope), visual.opacityEnvelope);
+    archiver.encode(toString(Key::invisible), visual.hidden);
+    archiver.encode(toString(Key::mirrored), visual.mirrored);
+    archiver.encode(toString(Key::syncTransforms), visual.syncTransforms);
+    archiver.encode(toString(Key::metadata), platform::PlistValue(visual.metadata).toVariant());
+    archiver.encode(toString(Key::transforms), QVariant(archivedList(storedTransforms())));
+    archiver.encode(toString(Key::animations), QVariant(archivedList(storedAnimations())));
+    const PlaceholderValues &placeholder = placeholderValues();
+    archiver.encode(toString(Key::placeholder), placeholder.isPlaceholder);
+    archiver.encode(toString(Key::applyPlaceholderStyle), placeholder.applyPlaceholderStyle);
+    archiver.encode(toString(Key::placeholderReplaceCount), placeholder.placeholderReplaceCount);
+    archiver.encode(toString(Key::fileReplaceBehavior), static_cast<qint64>(placeholder.fileReplaceBehavior));
+    // Archives carry no size values here: the size goes in its text form, as on the other roads.
+    archiver.encode(toString(Key::initialPlaceholderSize), sizeString(placeholder.initialPlaceholderSize));
+    archiver.encode(toString(Key::initialPlaceholderTransforms),
+                    QVariant(archivedList(placeholder.initialPlaceholderTransforms)));
+    if (!storedSmartGroupUUIDs().isEmpty())
+        archiver.encode(toString(Key::smartGroup), QVariant(storedSmartGroupUUIDs()));
+    m_effects.visit([&archiver](Key key, const auto &slot) { archiver.encode(toString(key), slot); });
+}
+
+void SVVisualObject::readArchive(platform::KeyedUnarchiver &coder)
+{
+    SVTransform::registerArchiveClass();
+    SVModelObject::registerArchiveClass<SVEnvelope>();
+    if (auto envelope = std::dynamic_pointer_cast<SVEnvelope>(platform::KeyedUnarchiver::codingObject(
+            archived(coder, Key::opacityEnvelope, {QStringLiteral("SVEnvelope")}))))
+        m_visualValues.opacityEnvelope = std::move(envelope);
+    m_visualValues.hidden = archivedFlag(coder, Key::invisible).value_or(m_visualValues.hidden);
+    m_visualValues.mirrored = archivedFlag(coder, Key::mirrored).value_or(m_visualValues.mirrored);
+    m_visualValues.syncTransforms = archivedFlag(coder, Key::syncTransforms).value_or(m_visualValues.syncTransforms);
+    const QVariant metadata =
+        archived(coder, Key::metadata,
+                 {QStringLiteral("NSDictionary"), QStringLiteral("NSArray"), QStringLiteral("NSString"),
+                  QStringLiteral("NSNumber"), QStringLiteral("NSDate"), QStringLiteral("NSData")});
+    if (metadata.metaType() == QMetaType::fromType<QVariantMap>()) {
+        try {
+            const platform::PlistValue value = platform::PlistValue::fromVariant(metadata);
+            if (const platform::PlistDictionary *dictionary = value.dictionaryIf())
+                m_visualValues.metadata = *dictionary;
+        } catch (const platform::CodingError &) {
+        }
+    }
+    if (auto transforms = archivedObjects<SVTransform>(coder, Key::transforms, QStringLiteral("SVTransform")))
+        m_transforms = std::move(*transforms);
+    if (auto animations = archivedObjects<SVEnvelope>(coder, Key::animations, QStringLiteral("SVEnvelope")))
+        m_animations = std::move(*animations);
+    completeStoredLists();
+
+    m_placeholderValues.isPlaceholder =
+        archivedFlag(coder, Key::placeholder).value_or(m_placeholderValues.isPlaceholder);
+    m_placeholderValues.applyPlaceholderStyle =
+        archivedFlag(coder, Key::applyPlaceholderStyle).value_or(m_placeholderValues.applyPlaceholderStyle);
+    if (const auto count = archivedNumber(coder, Key::placeholderReplaceCount))
+        m_placeholderValues.placeholderReplaceCount = *count;
+    if (const auto raw = archivedNumber(coder, Key::fileReplaceBehavior)) {
+        if (const auto behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw))
+            m_placeholderValues.fileReplaceBehavior = *behavior;
+    }
+    if (const QVariant text = archived(coder, Key::initialPlaceholderSize, {QStringLiteral("NSString")});
+        text.metaType() == QMetaType::fromType<QString>()) {
+        if (const std::optional<QSizeF> size = sizeFromString(text.toString()))
+            m_placeholderValues.initialPlaceholderSize = *size;
+    }
+    if (auto transforms =
+            archivedObjects<SVTransform>(coder, Key::initialPlaceholderTransforms, QStringLiteral("SVTransform")))
+        m_placeholderValues.initialPlaceholderTransforms = std::move(*transforms);
+    if (const QVariant uuids =
+            archived(coder, Key::smartGroup, {QStringLiteral("NSArray"), QStringLiteral("NSString")});
+        uuids.metaType() == QMetaType::fromType<QVariantList>() ||
+        uuids.metaType() == QMetaType::fromType<QStringList>())
+        setSmartGroupUUIDs(uuids.toStringList());
+    m_effects.visit([&coder](Key key, auto &slot) {
+        using Effect = typename std::decay_t<decltype(slot)>::element_type;
+        const QString className = slot->archiveClassChain().first();
+        if (auto effect = std::dynamic_pointer_cast<Effect>(
+                platform::KeyedUnarchiver::codingObject(archived(coder, key, {className}))))
+            slot = std::move(effect);
+    });
+}
+
+void SVVisualObject::registerArchiveClass()
+{
+    static const bool registered = (SVModelObject::registerArchiveClass<SVVisualObject>(
+                                        {QStringLiteral("SVVisualObject"), QStringLiteral("SVMediaObject"),
+                                         QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
+                                    true);
+    Q_UNUSED(registered);
+}
+
+// The flat keys of older documents, written beside the effects and read into the default effects
+
+void SVVisualObject::writeLegacyPlist(platform::PlistDictionary &dictionary) const
+{
+    dictionary.insert(toString(Key::legacyClass), legacyClassName());
+    dictionary.insert(toString(Key::mask), m_effects.mask->legacyPlist());
+    dictionary.insert(toString(Key::strokeWidth), m_effects.stroke->enabled() ? m_effects.stroke->width() : 0.0);
+    dictionary.insert(toString(Key::strokeColor), m_effects.stroke->color()->plist());
+    dictionary.insert(toString(Key::newFillColor), m_effects.background->color()->plist());
+    dictionary.insert(toString(Key::applyColorCorrection), m_effects.colorCorrection->enabled());
+    dictionary.insert(toString(Key::tint), m_effects.colorCorrection->tint()->plist());
+    dictionary.insert(toString(Key::saturation), m_effects.colorCorrection->saturation());
+    dictionary.insert(toString(Key::gamma), m_effects.colorCorrection->gamma());
+    dictionary.insert(toString(Key::shadowOpacity), m_effects.shadow->color()->a());
+    dictionary.insert(toString(Key::shadowBlurRadius), m_effects.shadow->blurRadius());
+    const std::shared_ptr<SVPoint> offset = m_effects.shadow->offset();
+    dictionary.insert(toString(Key::shadowOffset),
+                      sizeString(offset ? QSizeF(offset->x(), offset->y()) : QSizeF(0.0, 0.0)));
+    dictionary.insert(toString(Key::blendMode), m_effects.blendMode->mode());
+}
+
+void SVVisualObject::readLegacyPlist(const platform::PlistDictionary &plist,
+                                     const std::shared_ptr<SVDocument> &document)
+{
+    const auto dictionary = [&plist](Key key) -> const platform::PlistDictionary * {
+        const platform::PlistValue *stored = plist.find(toString(key));
+        return stored ? stored->dictionaryIf() : nullptr;
+    };
+    if (const platform::PlistDictionary *mask = dictionary(Key::mask))
+        m_effects.mask->readFromLegacyPlist(*mask);
+    if (const platform::PlistDictionary *color = dictionary(Key::newFillColor))
+        m_effects.background->setColor(make<SVColor>(*color, document, m_effects.background));
+    if (const auto width = plistScalar<double>(plist, Key::strokeWidth)) {
+        m_effects.stroke->setWidth(*width);
+        if (m_effects.stroke->width() > 0.0)
+            m_effects.stroke->setEnabled(true);
+    }
+    if (const platform::PlistDictionary *color = dictionary(Key::strokeColor))
+        m_effects.stroke->setColor(make<SVColor>(*color, document, m_effects.stroke));
+    if (const auto apply = plistScalar<bool>(plist, Key::applyColorCorrection))
+        m_effects.colorCorrection->setEnabled(*apply);
+    if (const platform::PlistDictionary *tint = dictionary(Key::tint))
+        m_effects.colorCorrection->setTint(make<SVTint>(*tint, document, m_effects.colorCorrection));
+    if (const auto saturation = plistScalar<double>(plist, Key::saturation))
+        m_effects.colorCorrection->setSaturation(*saturation);
+    if (const auto gamma = plistScalar<double>(plist, Key::gamma))
+        m_effects.colorCorrection->setGamma(*gamma);
+    if (const auto opacity = plistScalar<double>(plist, Key::shadowOpacity))
+        m_effects.shadow->color()->setA(*opacity);
+    if (const auto radius = plistScalar<double>(plist, Key::shadowBlurRadius))
+        m_effects.shadow->setBlurRadius(*radius);
+    if (const platform::PlistValue *stored = plist.find(toString(Key::shadowOffset)); stored && stored->stringIf()) {
+        const QSizeF size = sizeFromString(*stored->stringIf()).value_or(QSizeF(0.0, 0.0));
+        const auto offset = std::make_shared<SVPoint>(size.width(), size.height());
+        m_effects.shadow->setOffset(offset);
+        offset->setParent(m_effects.shadow);
+        offset->setDocument(document);
+    }
+    if (const platform::PlistValue *stored = plist.find(toString(Key::blendMode)); stored && stored->isNumber()) {
+        const auto mode = static_cast<qint64>(stored->toReal());
+        m_effects.blendMode->setEnabled(mode > 0);
+        m_effects.blendMode->setMode(mode);
+    }
+}
+
+void SVVisualObject::encodeLegacy(platform::KeyedEncodingContainer &container) const
+{
+    container.encode(Key::legacyClass, legacyClassName());
+    container.encode(Key::mask, platform::PlistValue(m_effects.mask->legacyPlist()));
+    container.encode(Key::strokeWidth, m_effects.stroke->enabled() ? m_effects.stroke->width() : 0.0);
+    container.encode(toString(Key::strokeColor), *m_effects.stroke->color());
+    container.encode(toString(Key::newFillColor), *m_effects.background->color());
+    container.encode(Key::applyColorCorrection, m_effects.colorCorrection->enabled());
+    container.encode(toString(Key::tint), *m_effects.colorCorrection->tint());
+    container.encode(Key::saturation, m_effects.colorCorrection->saturation());
+    container.encode(Key::gamma, m_effects.colorCorrection->gamma());
+    container.encode(Key::shadowOpacity, m_effects.shadow->color()->a());
+    container.encode(Key::shadowBlurRadius, m_effects.shadow->blurRadius());
+    const std::shared_ptr<SVPoint> offset = m_effects.shadow->offset();
+    container.encode(Key::shadowOffset, offset ? offset->string() : SVPoint().string());
+    container.encode(Key::blendMode, m_effects.blendMode->mode());
+}
+
+void SVVisualObject::decodeLegacy(const platform::KeyedDecodingContainer &container)
+{
+    if (const auto mask = container.decodeIfPresent<platform::PlistValue>(toString(Key::mask))) {
+        if (const platform::PlistDictionary *dictionary = mask->dictionaryIf())
+            m_effects.mask->readFromLegacyPlist(*dictionary);
+    }
+    if (auto color = container.decodeIfPresent<std::shared_ptr<SVColor>>(toString(Key::newFillColor)))
+        m_effects.background->setColor(*color);
+    if (const auto width = container.decodeIfPresent<double>(toString(Key::strokeWidth))) {
+        m_effects.stroke->setWidth(*width);
+        if (*width > 0.0)
+            m_effects.stroke->setEnabled(true);
+    }
+    if (auto color = container.decodeIfPresent<std::shared_ptr<SVColor>>(toString(Key::strokeColor)))
+        m_effects.stroke->setColor(*color);
+    if (const auto apply = container.decodeIfPresent<bool>(toString(Key::applyColorCorrection)))
+        m_effects.colorCorrection->setEnabled(*apply);
+    if (auto tint = container.decodeIfPresent<std::shared_ptr<SVTint>>(toString(Key::tint)))
+        m_effects.colorCorrection->setTint(*tint);
+    if (const auto saturation = container.decodeIfPresent<double>(toString(Key::saturation)))
+        m_effects.colorCorrection->setSaturation(*saturation);
+    if (const auto gamma = container.decodeIfPresent<double>(toString(Key::gamma)))
+        m_effects.colorCorrection->setGamma(*gamma);
+    if (const auto opacity = container.decodeIfPresent<double>(toString(Key::shadowOpacity)))
+        m_effects.shadow->color()->setA(*opacity);
+    if (const auto radius = container.decodeIfPresent<double>(toString(Key::shadowBlurRadius)))
+        m_effects.shadow->setBlurRadius(*radius);
+    if (const auto text = container.decodeIfPresent<QString>(toString(Key::shadowOffset)))
+        m_effects.shadow->setOffset(SVPoint::withString(*text));
+    if (const auto mode = container.decodeIfPresent<qint64>(toString(Key::blendMode))) {
+        m_effects.blendMode->setEnabled(*mode > 0);
+        m_effects.blendMode->setMode(*mode);
+    }
 }

@@ -3,66 +3,451 @@
 #include "SVMediaObject.h"
 #include "SVTransformsProtocol.h"
 
+#include "effects/SVEffectsProtocol.h"
+#include "model/SVEnvelope.h"
+#include "model/SVModelInfoProtocol.h"
+#include "model/SVTransform.h"
+
+#include "platform/coding/PlistDictionary.h"
+
 #include <QImage>
 #include <QLatin1String>
+#include <QSizeF>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
-class SVEnvelope;
-class SVTransform;
+namespace platform {
+class KeyedDecodingContainer;
+class KeyedEncodingContainer;
+} // namespace platform
 
-// A layer of a slide: a media object with, for now, only what its transforms rely on: the keyframe
-// transform list, the flag that keeps the transforms in step, and the pseudo-3D stack.
-class SVVisualObject : public SVMediaObject, public SVTransformsProtocol {
+// A layer of a slide: a media object with an opacity curve, keyframe transforms and their animation
+// envelopes, placeholder state, smart-group membership and one effect object in each of nineteen slots.
+// The layer kinds give it their content's size and orientation.
+class SVVisualObject : public SVMediaObject,
+                       public SVTransformsProtocol,
+                       public SVEffectsProtocol,
+                       public SVModelInfoProtocol {
 public:
-    struct Values {
-        std::vector<std::shared_ptr<SVTransform>> transforms;
+    struct VisualValues {
+        // Shared, not copied, by copies of the record.
+        std::shared_ptr<SVEnvelope> opacityEnvelope;
+        bool hidden = false;
+        bool mirrored = false;
         bool syncTransforms = false;
         bool pseudo3DLayer = false;
-        // What the selection controllers read and write of a layer.
-        std::shared_ptr<SVEnvelope> opacityEnvelope;
-        std::vector<std::shared_ptr<SVEnvelope>> animations;
+        double pseudo3DFactor = 1.0;
+        platform::PlistDictionary metadata;
+
+        VisualValues();
     };
+
+    struct PlaceholderValues {
+        enum class FileReplaceBehavior : qint64 {
+            none = 0,
+            fitStage = 1,
+            fillStage = 2,
+            fitLayer = 3,
+            fillLayer = 4,
+            fitMask = 5,
+            fillMask = 6,
+        };
+        static std::optional<FileReplaceBehavior> fileReplaceBehaviorFromRaw(qint64 raw);
+
+        bool isPlaceholder = false;
+        FileReplaceBehavior fileReplaceBehavior = FileReplaceBehavior::fillLayer;
+        qint64 placeholderReplaceCount = 0;
+        QSizeF initialPlaceholderSize{0.0, 0.0};
+        std::vector<std::shared_ptr<SVTransform>> initialPlaceholderTransforms;
+        bool applyPlaceholderStyle = false;
+
+        // The placeholder look is drawn until the file is first replaced.
+        bool shouldApplyPlaceholderStyle() const
+        {
+            return isPlaceholder && placeholderReplaceCount == 0 && applyPlaceholderStyle;
+        }
+    };
+    using FileReplaceBehavior = PlaceholderValues::FileReplaceBehavior;
+
+    // The zoom, x and y of one keyframe transform.
+    struct ZoomAndPosition {
+        double zoom = 0.0;
+        double x = 0.0;
+        double y = 0.0;
+        bool operator==(const ZoomAndPosition &) const = default;
+    };
+
+    // The stored keys: the current ones, the effect slots, then the flat keys of older documents.
+    enum class Key {
+        opacityEnvelope,
+        invisible,
+        mirrored,
+        syncTransforms,
+        pseudo3DLayer,
+        pseudo3DFactor,
+        metadata,
+        transforms,
+        animations,
+        thumbnailImage,
+        thumbnailFile,
+        placeholder,
+        applyPlaceholderStyle,
+        placeholderReplaceCount,
+        initialPlaceholderSize,
+        initialPlaceholderTransforms,
+        fileReplaceBehavior,
+        smartGroup,
+        effectMask,
+        effectBackground,
+        effectStroke,
+        effectShadow,
+        effectColorCorrection,
+        effectGrayscale,
+        effectSepia,
+        effectVignette,
+        effectComic,
+        effectWatercolor,
+        effectEtching,
+        effectWoodcut,
+        effectFilm,
+        effectVideo,
+        effectBlur,
+        effectLensDistortion,
+        effectChromaKey,
+        effectBlendMode,
+        effectBackgroundRemoval,
+        legacyClass,
+        mask,
+        strokeWidth,
+        strokeColor,
+        newFillColor,
+        applyColorCorrection,
+        tint,
+        saturation,
+        gamma,
+        shadowOpacity,
+        shadowBlurRadius,
+        shadowOffset,
+        blendMode,
+    };
+    friend QString toString(Key key);
+    static std::optional<Key> keyFromString(const QString &text);
 
     // Posted with the layer as object when a transform of a pseudo-3D layer moved.
     static constexpr QLatin1String updatePseudo3DStackNotification{"SVVisualObject.updatePseudo3DStack"};
+    // Posted with no object when the credits shown for layers may have changed.
+    static constexpr QLatin1String updateCreditsNotification{"SVVisualObject.updateCredits"};
+    // Layer tracks of a slide.
+    static constexpr qsizetype maxTrackCount = 6;
 
     SVVisualObject(const std::shared_ptr<SVDocument> &document, const std::shared_ptr<platform::Object> &parent);
+    // Structured road; "opacityEnvelope", "transforms" and "animations" are required, and a
+    // "fileReplaceBehavior" outside the cases fails with the decoder's error.
+    explicit SVVisualObject(const platform::StructuredDecoder &decoder);
+    // Property-list road; never fails.
+    SVVisualObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
+                   const std::shared_ptr<platform::Object> &parent);
+    explicit SVVisualObject(platform::KeyedUnarchiver &coder);
     ~SVVisualObject() override;
 
     static const platform::PropertyTable &staticPropertyTable();
     const platform::PropertyTable &propertyTable() const override;
 
-    const std::vector<std::shared_ptr<SVTransform>> &transforms() const override { return m_values.transforms; }
-    void setTransforms(const std::vector<std::shared_ptr<SVTransform>> &transforms);
-    bool syncTransforms() const { return m_values.syncTransforms; }
-    void setSyncTransforms(bool syncTransforms);
-    bool pseudo3DLayer() const { return m_values.pseudo3DLayer; }
-    void setPseudo3DLayer(bool pseudo3DLayer);
+    // ---- Value records: stored as given, no lock test, notice, undo or update ----
+    virtual const VisualValues &visualValues() const { return m_visualValues; }
+    virtual void setVisualValues(VisualValues values) { m_visualValues = std::move(values); }
+    virtual const PlaceholderValues &placeholderValues() const { return m_placeholderValues; }
+    virtual void setPlaceholderValues(PlaceholderValues values) { m_placeholderValues = std::move(values); }
 
-    // ---- Opacity, animations and thumbnail ----
-    const std::shared_ptr<SVEnvelope> &opacityEnvelope() const { return m_values.opacityEnvelope; }
+    // ---- Visual values ----
+    const std::shared_ptr<SVEnvelope> &opacityEnvelope() const { return visualValues().opacityEnvelope; }
     void setOpacityEnvelope(const std::shared_ptr<SVEnvelope> &envelope);
+    bool hidden() const { return visualValues().hidden; }
+    void setHidden(bool hidden);
+    bool mirrored() const { return visualValues().mirrored; }
+    void setMirrored(bool mirrored);
+    // Turning it on makes every keyframe transform equal to the first.
+    bool syncTransforms() const { return visualValues().syncTransforms; }
+    void setSyncTransforms(bool syncTransforms);
+    bool pseudo3DLayer() const { return visualValues().pseudo3DLayer; }
+    void setPseudo3DLayer(bool pseudo3DLayer);
+    double pseudo3DFactor() const { return visualValues().pseudo3DFactor; }
+    void setPseudo3DFactor(double pseudo3DFactor);
+    // Stored directly (no notice, no undo) unless the layer is locked.
+    const platform::PlistDictionary &metadata() const { return visualValues().metadata; }
+    void setMetadata(const platform::PlistDictionary &metadata);
+
+    // ---- Placeholder values ----
+    bool isPlaceholder() const { return placeholderValues().isPlaceholder; }
+    // A change resets the placeholder values later on the main queue.
+    void setIsPlaceholder(bool isPlaceholder);
+    qint64 placeholderReplaceCount() const { return placeholderValues().placeholderReplaceCount; }
+    void setPlaceholderReplaceCount(qint64 count);
+    bool applyPlaceholderStyle() const { return placeholderValues().applyPlaceholderStyle; }
+    void setApplyPlaceholderStyle(bool applyPlaceholderStyle);
+    // The raw value; values outside 0 … 6, equal values and a locked layer are ignored.
+    qint64 fileReplaceBehavior() const { return static_cast<qint64>(placeholderValues().fileReplaceBehavior); }
+    void setFileReplaceBehavior(qint64 raw);
+    // Both reset the placeholder values first while they hold nothing (0 x 0, empty); the setters store
+    // directly.
+    QSizeF initialPlaceholderSize();
+    void setInitialPlaceholderSize(const QSizeF &size) { m_placeholderValues.initialPlaceholderSize = size; }
+    std::vector<std::shared_ptr<SVTransform>> initialPlaceholderTransforms();
+    void setInitialPlaceholderTransforms(std::vector<std::shared_ptr<SVTransform>> transforms)
+    {
+        m_placeholderValues.initialPlaceholderTransforms = std::move(transforms);
+    }
+    // Count 0, the display size and copies of the keyframe transforms; stored directly.
+    virtual void resetPlaceholderValues();
+
+    // ---- Geometry ----
+    // Every kind answers its content's pixel size; the base is never asked.
+    virtual QSizeF size() const;
+    virtual QSizeF logicalSize() const { return size(); }
+    // An orientation code 1 … 8 for kinds whose media has one, else 0.
+    virtual qint64 orientation() const { return 0; }
+    // Degrees.
+    virtual double preferredRotation() const;
+    virtual QSizeF displaySizeAtPreferredRotation() const;
+    virtual bool allowTransparency() const { return false; }
+    virtual qint64 layerRendererCount() const { return 1; }
+
+    // ---- Keyframe transforms ----
+    const std::vector<std::shared_ptr<SVTransform>> &transforms() const override { return storedTransforms(); }
+    // Undoable, announced and attached as one change of "transforms".
+    void setTransforms(const std::vector<std::shared_ptr<SVTransform>> &transforms);
+    // The list as stored: no lock test, notice, undo or attaching.
+    virtual const std::vector<std::shared_ptr<SVTransform>> &storedTransforms() const { return m_transforms; }
+    virtual void setStoredTransforms(std::vector<std::shared_ptr<SVTransform>> transforms)
+    {
+        m_transforms = std::move(transforms);
+    }
+    std::vector<SVTransform::Values> transformValues() const;
+    // The first and last keyframe's values; identity values without transforms.
+    SVTransform::Values startTransform() const;
+    SVTransform::Values finishTransform() const;
+    qsizetype countOfTransforms() const { return static_cast<qsizetype>(transforms().size()); }
+    std::shared_ptr<SVTransform> objectInTransformsAtIndex(qsizetype index) const;
+    // The list accessors: ignored on a locked layer or a bad index; each registers its inverse for undo.
+    void insertObjectInTransforms(const std::shared_ptr<SVTransform> &transform, qsizetype index);
+    void removeObjectFromTransformsAtIndex(qsizetype index);
+    void replaceObjectInTransformsAtIndex(qsizetype index, const std::shared_ptr<SVTransform> &transform);
+    // The keyframe at the other end of a two-keyframe motion, of the layer or of its mask.
+    std::shared_ptr<SVTransform> oppositeTransform(const std::shared_ptr<SVTransform> &transform) const;
+
+    // ---- Animation envelopes ----
     // The first entry is the layer's animation envelope.
-    const std::vector<std::shared_ptr<SVEnvelope>> &animations() const { return m_values.animations; }
+    const std::vector<std::shared_ptr<SVEnvelope>> &animations() const { return storedAnimations(); }
+    // Undoable, announced and attached as one change of "animations".
     void setAnimations(const std::vector<std::shared_ptr<SVEnvelope>> &animations);
+    virtual const std::vector<std::shared_ptr<SVEnvelope>> &storedAnimations() const { return m_animations; }
+    virtual void setStoredAnimations(std::vector<std::shared_ptr<SVEnvelope>> animations)
+    {
+        m_animations = std::move(animations);
+    }
+    // Null only while the list is empty; setting one into an empty list appends it.
+    std::shared_ptr<SVEnvelope> animationEnvelope() const;
+    void setAnimationEnvelope(const std::shared_ptr<SVEnvelope> &envelope);
+    std::vector<SVEnvelope::Values> animationValues() const;
+    qsizetype countOfAnimations() const { return static_cast<qsizetype>(animations().size()); }
+    std::shared_ptr<SVEnvelope> objectInAnimationsAtIndex(qsizetype index) const;
+    void insertObjectInAnimations(const std::shared_ptr<SVEnvelope> &envelope, qsizetype index);
+    void removeObjectFromAnimationsAtIndex(qsizetype index);
+    void replaceObjectInAnimationsAtIndex(qsizetype index, const std::shared_ptr<SVEnvelope> &envelope);
+
+    // ---- Zoom statistics; a slide that does not animate counts only the first keyframe ----
+    virtual double minZoom() const;
+    virtual double maxZoom() const;
+    virtual double avgZoom() const;
+    virtual bool isZoomed() const;
+    virtual bool isAnimated() const;
+    virtual bool isZooming() const;
+    virtual ZoomAndPosition minZoomAndPosition() const;
+
+    // ---- Effect slots: assigning only stores ----
+    std::shared_ptr<SVMaskEffectObject> effectMask() const override { return m_effects.mask; }
+    void setEffectMask(std::shared_ptr<SVMaskEffectObject> effect) { m_effects.mask = std::move(effect); }
+    std::shared_ptr<SVBackgroundEffectObject> effectBackground() const override { return m_effects.background; }
+    void setEffectBackground(std::shared_ptr<SVBackgroundEffectObject> effect)
+    {
+        m_effects.background = std::move(effect);
+    }
+    std::shared_ptr<SVStrokeEffectObject> effectStroke() const override { return m_effects.stroke; }
+    void setEffectStroke(std::shared_ptr<SVStrokeEffectObject> effect) { m_effects.stroke = std::move(effect); }
+    std::shared_ptr<SVShadowEffectObject> effectShadow() const override { return m_effects.shadow; }
+    void setEffectShadow(std::shared_ptr<SVShadowEffectObject> effect) { m_effects.shadow = std::move(effect); }
+    std::shared_ptr<SVColorCorrectionEffectObject> effectColorCorrection() const override
+    {
+        return m_effects.colorCorrection;
+    }
+    void setEffectColorCorrection(std::shared_ptr<SVColorCorrectionEffectObject> effect)
+    {
+        m_effects.colorCorrection = std::move(effect);
+    }
+    std::shared_ptr<SVGrayscaleEffectObject> effectGrayscale() const override { return m_effects.grayscale; }
+    void setEffectGrayscale(std::shared_ptr<SVGrayscaleEffectObject> effect)
+    {
+        m_effects.grayscale = std::move(effect);
+    }
+    std::shared_ptr<SVSepiaEffectObject> effectSepia() const override { return m_effects.sepia; }
+    void setEffectSepia(std::shared_ptr<SVSepiaEffectObject> effect) { m_effects.sepia = std::move(effect); }
+    std::shared_ptr<SVVignetteEffectObject> effectVignette() const override { return m_effects.vignette; }
+    void setEffectVignette(std::shared_ptr<SVVignetteEffectObject> effect) { m_effects.vignette = std::move(effect); }
+    std::shared_ptr<SVComicEffectObject> effectComic() const override { return m_effects.comic; }
+    void setEffectComic(std::shared_ptr<SVComicEffectObject> effect) { m_effects.comic = std::move(effect); }
+    std::shared_ptr<SVWatercolorEffectObject> effectWatercolor() const override { return m_effects.watercolor; }
+    void setEffectWatercolor(std::shared_ptr<SVWatercolorEffectObject> effect)
+    {
+        m_effects.watercolor = std::move(effect);
+    }
+    std::shared_ptr<SVEtchingEffectObject> effectEtching() const override { return m_effects.etching; }
+    void setEffectEtching(std::shared_ptr<SVEtchingEffectObject> effect) { m_effects.etching = std::move(effect); }
+    std::shared_ptr<SVWoodcutEffectObject> effectWoodcut() const override { return m_effects.woodcut; }
+    void setEffectWoodcut(std::shared_ptr<SVWoodcutEffectObject> effect) { m_effects.woodcut = std::move(effect); }
+    std::shared_ptr<SVFilmEffectObject> effectFilm() const override { return m_effects.film; }
+    void setEffectFilm(std::shared_ptr<SVFilmEffectObject> effect) { m_effects.film = std::move(effect); }
+    std::shared_ptr<SVVideoEffectObject> effectVideo() const override { return m_effects.video; }
+    void setEffectVideo(std::shared_ptr<SVVideoEffectObject> effect) { m_effects.video = std::move(effect); }
+    std::shared_ptr<SVBlurEffectObject> effectBlur() const override { return m_effects.blur; }
+    void setEffectBlur(std::shared_ptr<SVBlurEffectObject> effect) { m_effects.blur = std::move(effect); }
+    std::shared_ptr<SVLensDistortionEffectObject> effectLensDistortion() const override
+    {
+        return m_effects.lensDistortion;
+    }
+    void setEffectLensDistortion(std::shared_ptr<SVLensDistortionEffectObject> effect)
+    {
+        m_effects.lensDistortion = std::move(effect);
+    }
+    std::shared_ptr<SVChromaKeyEffectObject> effectChromaKey() const override { return m_effects.chromaKey; }
+    void setEffectChromaKey(std::shared_ptr<SVChromaKeyEffectObject> effect)
+    {
+        m_effects.chromaKey = std::move(effect);
+    }
+    std::shared_ptr<SVBlendModeEffectObject> effectBlendMode() const override { return m_effects.blendMode; }
+    void setEffectBlendMode(std::shared_ptr<SVBlendModeEffectObject> effect)
+    {
+        m_effects.blendMode = std::move(effect);
+    }
+    std::shared_ptr<SVBackgroundRemovalEffectObject> effectBackgroundRemoval() const override
+    {
+        return m_effects.backgroundRemoval;
+    }
+    void setEffectBackgroundRemoval(std::shared_ptr<SVBackgroundRemovalEffectObject> effect)
+    {
+        m_effects.backgroundRemoval = std::move(effect);
+    }
+    // The nineteen effects in slot order.
+    std::vector<std::shared_ptr<SVModelObject>> effectObjects() const;
+
+    // ---- Smart groups: the identities of every member, this layer included ----
+    virtual const QStringList &storedSmartGroupUUIDs() const { return m_smartGroupUUIDs; }
+    virtual void setStoredSmartGroupUUIDs(QStringList uuids) { m_smartGroupUUIDs = std::move(uuids); }
+    virtual QStringList smartGroupUUIDs() const { return storedSmartGroupUUIDs(); }
+    // Ignored on a locked layer or an equal list; undoable; requests no update.
+    virtual void setSmartGroupUUIDs(const QStringList &uuids);
+    bool isInSmartGroup() const { return !smartGroupUUIDs().isEmpty(); }
+    // The document's layers named in the list, slide by slide in stacking order.
+    std::vector<std::shared_ptr<SVVisualObject>> smartGroupVisualObjects() const;
+    virtual bool allowSmartGroup() const { return false; }
+
+    // ---- Thumbnail ----
     // None while no thumbnail is loaded; not stored.
     const std::optional<QImage> &thumbnailImage() const { return m_thumbnailImage; }
     void setThumbnailImage(std::optional<QImage> image) { m_thumbnailImage = std::move(image); }
-    // ---- end ----
+
+    // ---- Place in the slide ----
+    // Position among the parent slide's layers; none when detached.
+    std::optional<qint64> index() const override;
+    // (slide index, layer index) while the slide has a position.
+    std::optional<std::pair<qsizetype, qsizetype>> indexPath() const;
+    QString description() const override;
 
     // Posts updatePseudo3DStackNotification on the default centre when the layer is a pseudo-3D layer.
     void updatePseudo3DStack();
+    // Posts updateCreditsNotification on the main thread.
+    void updateImageCredits();
 
     void setDocument(const std::shared_ptr<SVDocument> &document) override;
     void setParentOfChildObjects() override;
-    QStringList archiveClassChain() const override;
     void documentWillClose() override;
+    QString legacyClassName() const override;
+    void encode(platform::StructuredEncoder &encoder) const override;
+    platform::PlistDictionary plist() const override;
+    void encodeWith(platform::KeyedArchiver &archiver) const override;
+    QStringList archiveClassChain() const override;
+    static void registerArchiveClass();
+    // The file references, the opacity envelope, every transform and envelope, then every effect.
+    bool upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings) override;
+
+protected:
+    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 
 private:
-    std::vector<std::shared_ptr<SVModelObject>> childObjects() const;
+    struct Effects {
+        std::shared_ptr<SVMaskEffectObject> mask;
+        std::shared_ptr<SVBackgroundEffectObject> background;
+        std::shared_ptr<SVStrokeEffectObject> stroke;
+        std::shared_ptr<SVShadowEffectObject> shadow;
+        std::shared_ptr<SVColorCorrectionEffectObject> colorCorrection;
+        std::shared_ptr<SVGrayscaleEffectObject> grayscale;
+        std::shared_ptr<SVSepiaEffectObject> sepia;
+        std::shared_ptr<SVVignetteEffectObject> vignette;
+        std::shared_ptr<SVComicEffectObject> comic;
+        std::shared_ptr<SVWatercolorEffectObject> watercolor;
+        std::shared_ptr<SVEtchingEffectObject> etching;
+        std::shared_ptr<SVWoodcutEffectObject> woodcut;
+        std::shared_ptr<SVFilmEffectObject> film;
+        std::shared_ptr<SVVideoEffectObject> video;
+        std::shared_ptr<SVBlurEffectObject> blur;
+        std::shared_ptr<SVLensDistortionEffectObject> lensDistortion;
+        std::shared_ptr<SVChromaKeyEffectObject> chromaKey;
+        std::shared_ptr<SVBlendModeEffectObject> blendMode;
+        std::shared_ptr<SVBackgroundRemovalEffectObject> backgroundRemoval;
 
-    Values m_values;
+        // f(slot key, slot) for every slot in slot order.
+        template <class F> void visit(F &&f);
+        template <class F> void visit(F &&f) const;
+    };
+
+    void createDefaultEffects();
+    // Stored lists shorter than the layer relies on (two keyframes, one envelope) are filled up.
+    void completeStoredLists();
+    void readStructured(const platform::StructuredDecoder &decoder);
+    void readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document);
+    void readArchive(platform::KeyedUnarchiver &coder);
+    void writeLegacyPlist(platform::PlistDictionary &dictionary) const;
+    void readLegacyPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document);
+    void encodeLegacy(platform::KeyedEncodingContainer &container) const;
+    void decodeLegacy(const platform::KeyedDecodingContainer &container);
+
+    // One list accessor step on `list`: lock test, notice, attach/detach, update, inverse for undo.
+    template <class T>
+    void insertInto(std::vector<std::shared_ptr<T>> &list, const QString &key, const std::shared_ptr<T> &object,
+                    qsizetype index, UpdateOptions updates, const QString &undoName,
+                    std::function<void(SVVisualObject &)> undo);
+    template <class T>
+    std::shared_ptr<T> removeFrom(std::vector<std::shared_ptr<T>> &list, const QString &key, qsizetype index,
+                                  UpdateOptions updates, const QString &undoName,
+                                  const std::function<std::function<void(SVVisualObject &)>(std::shared_ptr<T>)> &undo);
+    template <class T>
+    void replaceIn(std::vector<std::shared_ptr<T>> &list, const QString &key, qsizetype index,
+                   const std::shared_ptr<T> &object, UpdateOptions updates, const QString &undoName,
+                   const std::function<std::function<void(SVVisualObject &)>(std::shared_ptr<T>)> &undo);
+    void attach(SVModelObject &child);
+    void detach(SVModelObject &child);
+    // The parent slide and whether it animates; none without a parent slide.
+    std::optional<bool> parentSlideAnimated() const;
+    void postUpdateCredits() const;
+
+    VisualValues m_visualValues;
+    PlaceholderValues m_placeholderValues;
+    Effects m_effects;
+    std::vector<std::shared_ptr<SVTransform>> m_transforms;
+    std::vector<std::shared_ptr<SVEnvelope>> m_animations;
     std::optional<QImage> m_thumbnailImage;
+    QStringList m_smartGroupUUIDs;
 };

@@ -26,6 +26,7 @@ const platform::PropertyTable &SVSlideObject::staticPropertyTable()
     static const platform::PropertyTable table =
         platform::PropertyTable::derived<T>(SVModelObject::staticPropertyTable())
             .property(QStringLiteral("duration"), &T::duration, &T::setDuration)
+            .property(QStringLiteral("animated"), &T::animated, &T::setAnimated)
             .property(QStringLiteral("continueType"), &T::continueType, &T::setContinueType)
             .property(QStringLiteral("visualObjects"), &T::visualObjects, &T::setVisualObjects)
             .property(QStringLiteral("audioObjects"), &T::audioObjects, &T::setAudioObjects)
@@ -48,6 +49,12 @@ double SVSlideObject::defaultDuration()
     if (!stored.isValid() || !isNumber)
         return 8.0;
     return std::clamp(seconds, 0.5, 60.0);
+}
+
+void SVSlideObject::setAnimated(bool animated)
+{
+    genericSet(QStringLiteral("animated"), animated, m_values.animated,
+               {UpdateOptions::previewImage, UpdateOptions::previewFile});
 }
 
 void SVSlideObject::setDuration(double duration)

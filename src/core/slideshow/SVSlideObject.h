@@ -20,6 +20,8 @@ public:
     struct Values {
         double duration = 5.0;
         ContinueType continueType = ContinueType::slideDuration;
+        // Whether the slide's layers move over its time.
+        bool animated = true;
         std::vector<std::shared_ptr<SVVisualObject>> visualObjects;
         std::vector<std::shared_ptr<SVAudioObject>> audioObjects;
         std::shared_ptr<SVTransitionObject> transitionObject;
@@ -37,6 +39,8 @@ public:
 
     double duration() const { return m_values.duration; }
     void setDuration(double duration);
+    bool animated() const { return m_values.animated; }
+    void setAnimated(bool animated);
     ContinueType continueType() const { return m_values.continueType; }
     void setContinueType(ContinueType continueType);
     const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects() const { return m_values.visualObjects; }

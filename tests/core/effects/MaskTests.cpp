@@ -98,6 +98,11 @@ TEST(MaskTest, EnablingAnUnsizedMaskGivesItTheStageSize)
 TEST(MaskTest, EachStageSizeStepIsUndoneOnItsOwn)
 {
     Attached<Mask> attached;
+    // Set without undo steps of its own, so that only the mask's steps are undone below.
+    SVSettings::Values stage = attached.document->settings()->values();
+    stage.width = 1920;
+    stage.height = 1080;
+    attached.document->settings()->setValues(stage);
     attached.effect->setEnabled(true);
     ASSERT_EQ(attached.effect->size(), QSizeF(1920, 1080));
     attached.undo().undo();

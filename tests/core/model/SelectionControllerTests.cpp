@@ -234,6 +234,7 @@ TEST_F(SelectionControllerTest, transitionColoursCountByValue)
     const auto transitions = makeTransitions(nullptr, 3);
     transitions[0]->setColor(std::make_shared<SVColor>(1, 0, 0));
     transitions[1]->setColor(std::make_shared<SVColor>(1, 0, 0));
+    transitions[2]->setColor(nullptr); // new transitions carry their type's default colour
     selection->setSelectedObjects(objects(transitions));
 
     const auto colors = selection->color();
@@ -251,6 +252,7 @@ TEST_F(SelectionControllerTest, transitionTypeWritesSkipLockedAndUnknownTypes)
     auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
     const auto transitions = makeTransitions(document, 2);
     selection->setSelectedObjects(objects(transitions));
+    transitions[1]->setType(SVTransitionType::fade); // new transitions start as the default type, dissolve
     transitions[1]->setLocked(true);
 
     selection->setType({static_cast<qint64>(SVTransitionType::cube)});
@@ -335,8 +337,9 @@ TEST_F(VisualSelectionTest, envelopesOfTheSelection)
     auto &selection = *controller->visualObjectsController();
     selection.setSelectedObjects({a, b});
     EXPECT_NE(selection.uniqueOpacityEnvelope(), nullptr) << "two equal standard envelopes";
-    EXPECT_TRUE(selection.animationEnvelopes().empty());
-    EXPECT_EQ(selection.uniqueAnimationEnvelope(), nullptr);
+    // New layers each carry one standard animation envelope, and equal envelopes count once.
+    EXPECT_EQ(selection.animationEnvelopes().size(), 1u);
+    EXPECT_NE(selection.uniqueAnimationEnvelope(), nullptr);
 
     auto ramp = SVModelObject::make<SVEnvelope>(0.0, 0.5, 0.5, 1.0);
     selection.setAnimationEnvelopes({ramp});

@@ -47,8 +47,9 @@ struct LayerFixture {
     explicit LayerFixture(bool sync)
     {
         layer->setDocument(document);
-        layer->setTransforms(transforms);
+        // Turning syncing on aligns the layer's keyframes, so it comes before the distinct ones are set.
         layer->setSyncTransforms(sync);
+        layer->setTransforms(transforms);
         document->undoManager()->removeAllActions();
     }
 };
