@@ -415,9 +415,10 @@ void SVMediaObject::setDocument(const std::shared_ptr<SVDocument> &document)
 
 void SVMediaObject::setParent(const std::shared_ptr<platform::Object> &parent)
 {
-    SVModelObject::setParent(parent);
+    // A wrong owner is a programming error; it is refused before anything is linked.
     if (parent && !std::dynamic_pointer_cast<SVSlideObject>(parent))
-        qFatal("'parent' must be of type SVSlideObject");
+        throw Error(Errors::inconsistentState, QStringLiteral("'parent' must be of type SVSlideObject"));
+    SVModelObject::setParent(parent);
     setParentOfChildObjects();
 }
 

@@ -26,8 +26,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -791,11 +789,10 @@ void SVSettings::setDocument(const std::shared_ptr<SVDocument> &document)
 
 void SVSettings::setParent(const std::shared_ptr<platform::Object> &parent)
 {
+    // A wrong owner is a programming error; it is refused before anything is linked.
+    if (parent && !std::dynamic_pointer_cast<SVDocument>(parent))
+        throw Error(Errors::inconsistentState, QStringLiteral("'parent' must be of type SVDocument"));
     SVModelObject::setParent(parent);
-    if (parent && !std::dynamic_pointer_cast<SVDocument>(parent)) {
-        std::fputs("'parent' must be of type SVDocument\n", stderr);
-        std::abort();
-    }
     setParentOfChildObjects();
 }
 

@@ -373,12 +373,12 @@ TEST_F(MediaObjectTest, UpgradeAsksBothReferences)
     EXPECT_FALSE(media->upgrade(SVModelObject::modelVersion, nullptr));
 }
 
-TEST(MediaObjectDeathTest, ParentMustBeASlide)
+TEST(MediaObjectParent, AnythingButASlideIsRefusedUnlinked)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto media = SVModelObject::make<ProbeMediaObject>(nullptr, nullptr);
     const auto other = SVModelObject::make<ProbeMediaObject>(nullptr, nullptr);
-    EXPECT_DEATH(media->setParent(other), "'parent' must be of type SVSlideObject");
+    EXPECT_THROW(media->setParent(other), SVModelObject::Error);
+    EXPECT_EQ(media->parent(), nullptr);
 }
 
 } // namespace

@@ -175,7 +175,8 @@ TEST(SettingsParent, AnythingButADocumentIsAProgrammingError)
 {
     const auto settings = SVModelObject::make<SVSettings>();
     const auto notADocument = std::make_shared<SVTransform>();
-    EXPECT_DEATH(settings->setParent(notADocument), "'parent' must be of type SVDocument");
+    EXPECT_THROW(settings->setParent(notADocument), SVModelObject::Error);
+    EXPECT_EQ(settings->parent(), nullptr);
 }
 
 } // namespace
