@@ -28,26 +28,26 @@ constexpr Snap snaps[] = {{1.77, 16, 9}, {1.5, 3, 2}, {1.33, 4, 3}, {1.0, 1, 1},
 constexpr double snapDistance = 0.05;
 constexpr double millionths = 1'000'000.0;
 
-bool readsAsInteger(const QString &piece, int64_t &value)
+bool readsAsInteger(const QString &field, int64_t &value)
 {
-    if (piece.isEmpty())
+    if (field.isEmpty())
         return false;
-    const qsizetype start = piece.front() == u'+' || piece.front() == u'-' ? 1 : 0;
-    if (start == piece.size())
+    const qsizetype start = field.front() == u'+' || field.front() == u'-' ? 1 : 0;
+    if (start == field.size())
         return false;
-    for (qsizetype index = start; index < piece.size(); ++index) {
-        if (!piece[index].isDigit() || piece[index].unicode() > 0x7f)
+    for (qsizetype index = start; index < field.size(); ++index) {
+        if (!field[index].isDigit() || field[index].unicode() > 0x7f)
             return false;
     }
     bool ok = false;
-    value = piece.toLongLong(&ok, 10);
+    value = field.toLongLong(&ok, 10);
     return ok;
 }
 
-bool readsAsNumber(const QString &piece, double &value)
+bool readsAsNumber(const QString &field, double &value)
 {
     bool ok = false;
-    value = piece.toDouble(&ok);
+    value = field.toDouble(&ok);
     return ok;
 }
 
@@ -71,22 +71,22 @@ SVAspectRatio::SVAspectRatio(double ratio)
 
 SVAspectRatio::SVAspectRatio(const QString &text)
 {
-    QStringList pieces = text.split(u':');
-    for (QString &piece : pieces)
-        piece = piece.replace(u',', u'.').trimmed();
+    QStringList fields = text.split(u':');
+    for (QString &field : fields)
+        field = field.replace(u',', u'.').trimmed();
 
-    if (pieces.size() == 1) {
+    if (fields.size() == 1) {
         double number = 0.0;
-        if (readsAsNumber(pieces[0], number))
+        if (readsAsNumber(fields[0], number))
             *this = SVAspectRatio(number);
         return;
     }
-    if (pieces.size() != 2)
+    if (fields.size() != 2)
         return;
     int64_t first = 0;
     int64_t second = 0;
     // A ratio without a height is no ratio: it would divide by zero wherever it is used.
-    if (readsAsInteger(pieces[0], first) && readsAsInteger(pieces[1], second)) {
+    if (readsAsInteger(fields[0], first) && readsAsInteger(fields[1], second)) {
         if (second != 0) {
             width = first;
             height = second;
@@ -95,7 +95,7 @@ SVAspectRatio::SVAspectRatio(const QString &text)
     }
     double numerator = 0.0;
     double denominator = 0.0;
-    if (readsAsNumber(pieces[0], numerator) && readsAsNumber(pieces[1], denominator) && denominator != 0.0)
+    if (readsAsNumber(fields[0], numerator) && readsAsNumber(fields[1], denominator) && denominator != 0.0)
         *this = SVAspectRatio(numerator / denominator);
 }
 
