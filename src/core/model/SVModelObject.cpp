@@ -12,8 +12,6 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QRandomGenerator>
-#include <cstdlib>
-#include <cxxabi.h>
 
 namespace {
 
@@ -521,15 +519,6 @@ QString SVModelObject::descriptionIndent() const
     if (const std::shared_ptr<SVModelObject> owner = parentModelObject())
         return owner->descriptionIndent() + u'\t';
     return QString();
-}
-
-QString SVModelObject::bareTypeName(const std::type_info &type)
-{
-    int status = 0;
-    char *demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : type.name());
-    std::free(demangled);
-    return name.mid(name.lastIndexOf(u':') + 1);
 }
 
 QString SVModelObject::prefsKey(const std::type_info &type, const QString &key)

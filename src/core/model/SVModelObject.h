@@ -391,8 +391,6 @@ private:
     }
 
     bool hasUndoManager() const;
-    // "SVPoint" for SVPoint, whatever namespace it lives in.
-    static QString bareTypeName(const std::type_info &type);
     static QStringList defaultArchiveClassChain(const QString &className);
     void readStructuredBase(const platform::StructuredDecoder &decoder);
     void readArchivedBase(platform::KeyedUnarchiver &coder);

@@ -33,10 +33,15 @@ QString bareName(const char *mangled)
 
 QString HVInstanceInfoMixin::instanceClassName() const
 {
+    return bareTypeName(typeid(*this));
+}
+
+QString HVInstanceInfoMixin::bareTypeName(const std::type_info &info)
+{
     // Logging asks often and from any thread; demangle each type once.
     static std::mutex mutex;
     static QHash<std::type_index, QString> names;
-    const std::type_index type(typeid(*this));
+    const std::type_index type(info);
     std::lock_guard lock(mutex);
     auto it = names.find(type);
     if (it == names.end())

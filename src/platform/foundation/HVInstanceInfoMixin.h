@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <typeinfo>
 
 // Names an object in log lines. The defaults derive everything from the dynamic type and the address
 // of the complete object; subclasses may override them.
@@ -14,6 +15,9 @@ public:
     virtual QString instanceAddress() const;
     // Class name and address, such as "SVImageObject<0x00005581e2f3a8c0>": stable while the object lives.
     virtual QString instanceIdentifier() const;
+
+    // The bare name of any type, as instanceClassName gives it for an object of that type.
+    static QString bareTypeName(const std::type_info &type);
 
 protected:
     HVInstanceInfoMixin() = default;
