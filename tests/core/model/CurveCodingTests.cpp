@@ -1,3 +1,4 @@
+#include "CodingTestSupport.h"
 #include "CurveTestFixture.h"
 
 #include "platform/coding/CodingError.h"
@@ -14,6 +15,8 @@ using platform::PlistArray;
 using platform::PlistDictionary;
 using platform::PlistValue;
 using Purpose = SVModelObject::CodingPurpose;
+using codingtest::archived;
+using codingtest::with;
 
 namespace {
 
@@ -27,22 +30,6 @@ PlistDictionary structuredTree(const SVModelObject &object)
 template <class T> std::shared_ptr<T> decodeStructured(const PlistDictionary &tree)
 {
     return platform::StructuredDecoder(PlistValue(tree)).decode<std::shared_ptr<T>>();
-}
-
-PlistDictionary with(PlistDictionary dictionary, const QString &key, const PlistValue &value)
-{
-    if (value.isNull())
-        dictionary.remove(key);
-    else
-        dictionary.insert(key, value);
-    return dictionary;
-}
-
-QByteArray archived(const std::shared_ptr<platform::KeyedCoding> &root)
-{
-    platform::KeyedArchiver archiver;
-    archiver.encodeRootObject(root);
-    return archiver.encodedData();
 }
 
 template <class T> std::shared_ptr<T> unarchived(const QByteArray &data)
