@@ -157,3 +157,23 @@ void SVDocument::documentWillClose()
     m_controllers.clear();
     m_slideshowController.reset();
 }
+
+std::optional<QUrl> SVDocument::packageURL() const {
+    std::lock_guard lock(m_locationsLock);
+    return m_packageURL;
+}
+
+void SVDocument::setPackageURL(const std::optional<QUrl> &url) {
+    std::lock_guard lock(m_locationsLock);
+    m_packageURL = url;
+}
+
+std::optional<QUrl> SVDocument::workingDirectoryURL() const {
+    std::lock_guard lock(m_locationsLock);
+    return m_workingDirectoryURL;
+}
+
+void SVDocument::setWorkingDirectoryURL(const std::optional<QUrl> &url) {
+    std::lock_guard lock(m_locationsLock);
+    m_workingDirectoryURL = url;
+}

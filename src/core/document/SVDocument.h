@@ -9,8 +9,11 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QUrl>
+#include <atomic>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -49,6 +52,21 @@ public:
 
     // File work in flight (media loads among it); a save waits until it is empty. Copies share the count.
     platform::DispatchGroup fileIOGroup() const { return m_fileIOGroup; }
+
+    // The saved package, none until the document has been saved or opened from one.
+    std::optional<QUrl> packageURL() const;
+    void setPackageURL(const std::optional<QUrl> &url);
+    // The working copy of the package that edits write into ("Files", "Cache"); none before it exists.
+    std::optional<QUrl> workingDirectoryURL() const;
+    void setWorkingDirectoryURL(const std::optional<QUrl> &url);
+    // False when the document may not write files (a read-only or preview document).
+    bool allowSaving() const { return m_allowSaving.load(); }
+    void setAllowSaving(bool allow) { m_allowSaving.store(allow); }
+    // Set from any thread when files were written to the working "Cache" or "Files" folder.
+    bool cacheNeedsSaving() const { return m_cacheNeedsSaving.load(); }
+    void setCacheNeedsSaving(bool needs) { m_cacheNeedsSaving.store(needs); }
+    bool filesNeedsSaving() const { return m_filesNeedsSaving.load(); }
+    void setFilesNeedsSaving(bool needs) { m_filesNeedsSaving.store(needs); }
 
     // ---- Controllers, slides, settings, checkpoint times and the document's life ----
 
@@ -122,4 +140,11 @@ private:
     bool m_overrideLocked = false;
     bool m_isOpening = false;
     platform::DispatchGroup m_fileIOGroup;
+    // The locations are read from background file work too.
+    mutable std::mutex m_locationsLock;
+    std::optional<QUrl> m_packageURL;
+    std::optional<QUrl> m_workingDirectoryURL;
+    std::atomic<bool> m_allowSaving{true};
+    std::atomic<bool> m_cacheNeedsSaving{false};
+    std::atomic<bool> m_filesNeedsSaving{false};
 };
