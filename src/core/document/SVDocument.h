@@ -118,6 +118,10 @@ public:
     void documentWillClose();
     bool isClosing() const { return m_isClosing; }
 
+    // ---- Media files in the package (defined in SVDocumentMediaFiles.cpp) ----
+
+    // ---- end of the media files block ----
+
 private:
     std::vector<ControllerPointer> controllerList() const;
 
