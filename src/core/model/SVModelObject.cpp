@@ -1,4 +1,7 @@
 #include "SVModelObject.h"
+#include "SVModelFileIOProtocol.h"
+#include "SVModelIdentityProtocol.h"
+#include "SVModelObjectGraphProtocol.h"
 
 #include "document/SVDocument.h"
 
@@ -8,10 +11,15 @@
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/DelayedPerform.h"
+#include "platform/foundation/HVSelectionController.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QRandomGenerator>
+
+static_assert(SVModelObjectGraphProtocol<SVModelObject>);
+static_assert(SVModelIdentityProtocol<SVModelObject>);
+static_assert(SVModelFileIOProtocol<SVModelObject>);
 
 namespace {
 
@@ -392,6 +400,15 @@ void SVModelObject::publishParentObjectWillChange()
 {
     if (const std::shared_ptr<SVModelObject> owner = parentModelObject())
         owner->publishObjectWillChange();
+}
+
+platform::NotificationCenter::Token
+SVModelObject::selectionDidChange(std::function<void(const platform::Notification &)> handler) const
+{
+    // The selection controller posts the object as a platform::Object; the identity must be the same pointer.
+    return platform::NotificationCenter::defaultCenter().addObserver(
+        HVSelectionController::objectDidChangeNotification, static_cast<const platform::Object *>(this),
+        std::move(handler));
 }
 
 // Coding

@@ -7,6 +7,7 @@
 #include "platform/coding/PlistDictionary.h"
 #include "platform/foundation/HVReadWriteLock.h"
 #include "platform/foundation/HVSelectable.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyTable.h"
 #include "platform/foundation/VariantConverter.h"
 
@@ -231,6 +232,10 @@ public:
     void publishObjectWillChange() override;
     // The parent's publishObjectWillChange() when the parent is a model object.
     void publishParentObjectWillChange();
+    // Calls the handler with each change notice a selection controller posts about this object
+    // (HVSelectionController::objectDidChangeNotification), while the token lives.
+    [[nodiscard]] platform::NotificationCenter::Token
+    selectionDidChange(std::function<void(const platform::Notification &)> handler) const;
 
     // Setting an empty value on a property that cannot hold one is ignored.
     void setNilValueForKey(const QString &key) override { Q_UNUSED(key); }
@@ -367,9 +372,10 @@ private:
                 oldValue->setDocument(nullptr);
                 oldValue->setParent(nullptr);
             }
-            if (newValue) {
-                newValue->setDocument(document());
-                newValue->setParent(weak_from_this().lock());
+            // The stored value, which a validator may have replaced by another object.
+            if (storage) {
+                storage->setDocument(document());
+                storage->setParent(weak_from_this().lock());
             }
         }
         didChangeValue(key);

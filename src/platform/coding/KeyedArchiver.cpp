@@ -68,6 +68,11 @@ void KeyedArchiver::encode(const QString &key, double value)
     encodeScalar(key, PlistValue(value));
 }
 
+void KeyedArchiver::encodeBytes(const QString &key, const QByteArray &bytes)
+{
+    encodeScalar(key, PlistValue(bytes));
+}
+
 void KeyedArchiver::encode(const QString &key, const QVariant &object)
 {
     current(); // refuse before writing anything once finished

@@ -36,6 +36,8 @@ public:
     }
     void encode(const QString &key, float value);
     void encode(const QString &key, double value);
+    // Bytes stored inline in the object's dictionary, as the platform's byte fields are (colour components).
+    void encodeBytes(const QString &key, const QByteArray &bytes);
     // Objects; throws CodingError (invalidValue) for a value no archive can hold.
     void encode(const QString &key, const QVariant &object);
     void encode(const QString &key, const QString &object) { encode(key, QVariant(object)); }

@@ -158,6 +158,16 @@ double KeyedUnarchiver::decodeDouble(const QString &key) const
     scalarMismatch(key, "a real number", *value);
 }
 
+QByteArray KeyedUnarchiver::decodeBytes(const QString &key) const
+{
+    const PlistValue *value = entry(key);
+    if (!value)
+        return QByteArray();
+    if (value->type() == PlistValue::Type::data)
+        return value->toData();
+    scalarMismatch(key, "bytes", *value);
+}
+
 float KeyedUnarchiver::decodeFloat(const QString &key) const
 {
     return static_cast<float>(decodeDouble(key));

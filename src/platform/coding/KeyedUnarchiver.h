@@ -48,6 +48,8 @@ public:
     qint64 decodeInteger(const QString &key) const;
     float decodeFloat(const QString &key) const;
     double decodeDouble(const QString &key) const;
+    // Bytes stored inline in the current object; empty when nothing is stored, typeMismatch for another value.
+    QByteArray decodeBytes(const QString &key) const;
     // Null when nothing is stored. `classes` are allowed, besides those already allowed, for this object and
     // everything it holds.
     QVariant decodeObject(const QString &key);

@@ -22,4 +22,10 @@ template <typename T> T clipped(const T &value, const ClosedRange<T> &range)
     return std::clamp(value, range.lowerBound, range.upperBound);
 }
 
+// Moves the value into the range in place.
+template <typename T> void clip(T &value, const ClosedRange<T> &range)
+{
+    value = clipped(value, range);
+}
+
 } // namespace platform

@@ -16,6 +16,8 @@ using platform::ObjectPointer;
 
 const QString HVSelectionController::selectionDidChangeNotification =
     QStringLiteral("HVSelectionController.selectionDidChange");
+const QString HVSelectionController::objectDidChangeNotification =
+    QStringLiteral("HVSelectionController.objectDidChange");
 
 namespace {
 
@@ -374,6 +376,11 @@ void HVSelectionController::publishObjectWillChange()
 {
     if (m_shouldPublishObjectWillChange)
         Object::publishObjectWillChange();
+}
+
+void HVSelectionController::reportObjectDidChange(const platform::Object &object) const
+{
+    platform::NotificationCenter::defaultCenter().post(objectDidChangeNotification, &object);
 }
 
 platform::Cancellable HVSelectionController::subscribeToObjectWillChange(const ObjectPointer &)

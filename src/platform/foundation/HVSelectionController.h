@@ -34,6 +34,9 @@ public:
     // Posted on the default notification centre after every change of the selection, with the
     // controller as the object.
     static const QString selectionDidChangeNotification;
+    // Posted on the default notification centre with a selected object as the object when the controller
+    // reports a change of that object; views that show the object follow it.
+    static const QString objectDidChangeNotification;
 
     explicit HVSelectionController(std::shared_ptr<platform::UndoManager> undoManager, QString debugName = {});
     ~HVSelectionController() override;
@@ -82,6 +85,8 @@ public:
     void setShouldPublishObjectWillChange(bool on) { m_shouldPublishObjectWillChange = on; }
     // Silent while shouldPublishObjectWillChange is false.
     void publishObjectWillChange() override;
+    // Posts objectDidChangeNotification for the object.
+    void reportObjectDidChange(const platform::Object &object) const;
 
     // Called for each newly selected object; the returned token is kept while the object stays
     // selected. The base subscribes to nothing.

@@ -183,6 +183,8 @@ TEST(AudioMarker, TimingChangesRequestCheckpoints)
     auto item = SVModelObject::make<Recorder>(document, nullptr);
     auto marker = std::make_shared<SVAudioMarker>(1.0);
     item->setAudioMarkers({marker});
+    // The new list itself asks for checkpoints; only the marker's own changes are looked at here.
+    item->requested = {};
     marker->setName(QStringLiteral("x"));
     EXPECT_TRUE(item->requested.isEmpty());
     marker->setTime(2);

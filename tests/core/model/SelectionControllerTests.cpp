@@ -458,11 +458,11 @@ TEST_F(AudioSelectionTest, uniqueDurationOfTheSelection)
     SVAudioObjectsController selection(nullptr);
     auto a = makeItem(QString());
     auto b = makeItem(QString());
-    a->setDuration(4.0);
-    b->setDuration(4.0);
+    a->setExternalDurationValue(4.0);
+    b->setExternalDurationValue(4.0);
     selection.setSelectedObjects({a, b});
     EXPECT_EQ(selection.uniqueDuration(), 4.0);
-    b->setDuration(5.0);
+    b->setExternalDurationValue(5.0);
     EXPECT_EQ(selection.uniqueDuration(), std::nullopt);
 }
 

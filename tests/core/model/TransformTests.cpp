@@ -24,6 +24,10 @@ class MaskStandIn : public SVModelObject, public SVTransformsProtocol {
 public:
     MaskStandIn() : SVModelObject(nullptr, nullptr) {}
     const std::vector<std::shared_ptr<SVTransform>> &transforms() const override { return m_transforms; }
+    void setStoredTransforms(std::vector<std::shared_ptr<SVTransform>> transforms) override
+    {
+        m_transforms = std::move(transforms);
+    }
     void setTransforms(const std::vector<std::shared_ptr<SVTransform>> &transforms)
     {
         genericSetArray(QStringLiteral("transforms"), transforms, m_transforms);
