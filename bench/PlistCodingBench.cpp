@@ -4,6 +4,8 @@
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -241,29 +243,6 @@ BENCHMARK(BM_LibplistParseXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StructuredWriteAndReadXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StructuredWriteXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StructuredReadXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Keeps the times of the runs, so that the ratio can be printed after them.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string &prefix) const
-    {
-        for (const auto &[name, value] : times_) {
-            if (name.rfind(prefix, 0) == 0)
-                return value;
-        }
-        return 0;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char **argv)

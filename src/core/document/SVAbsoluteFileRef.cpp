@@ -1,7 +1,5 @@
 #include "SVAbsoluteFileRef.h"
 
-#include "SVMediaFileRef.h"
-
 #include "platform/coding/CodingError.h"
 #include "platform/coding/KeyedArchiver.h"
 #include "platform/coding/KeyedUnarchiver.h"
@@ -26,12 +24,11 @@ std::shared_ptr<SVAbsoluteFileRef> SVAbsoluteFileRef::make(const QUrl &url)
     return std::make_shared<SVAbsoluteFileRef>(url);
 }
 
-SVAbsoluteFileRef::SVAbsoluteFileRef(std::optional<QUrl> absoluteURL)
-    : SVModelObject(nullptr, nullptr), m_absoluteURL(std::move(absoluteURL))
+SVAbsoluteFileRef::SVAbsoluteFileRef(std::optional<QUrl> absoluteURL) : m_absoluteURL(std::move(absoluteURL))
 {
 }
 
-SVAbsoluteFileRef::SVAbsoluteFileRef(const platform::StructuredDecoder &decoder) : SVModelObject(decoder)
+SVAbsoluteFileRef::SVAbsoluteFileRef(const platform::StructuredDecoder &decoder) : SVFileRef(decoder)
 {
     const platform::KeyedDecodingContainer container = decoder.container();
     std::optional<QString> stored = container.decodeIfPresent<QString>(Key::absolutePath);
@@ -44,7 +41,7 @@ SVAbsoluteFileRef::SVAbsoluteFileRef(const platform::StructuredDecoder &decoder)
 SVAbsoluteFileRef::SVAbsoluteFileRef(const platform::PlistDictionary &plist,
                                      const std::shared_ptr<SVDocument> &document,
                                      const std::shared_ptr<platform::Object> &parent)
-    : SVModelObject(plist, document, parent)
+    : SVFileRef(plist, document, parent)
 {
     for (const Key key : {Key::absolutePath, Key::initialPath}) {
         if (const platform::PlistValue *stored = plist.find(toString(key)); stored && stored->stringIf()) {
@@ -54,7 +51,7 @@ SVAbsoluteFileRef::SVAbsoluteFileRef(const platform::PlistDictionary &plist,
     }
 }
 
-SVAbsoluteFileRef::SVAbsoluteFileRef(platform::KeyedUnarchiver &coder) : SVModelObject(coder)
+SVAbsoluteFileRef::SVAbsoluteFileRef(platform::KeyedUnarchiver &coder) : SVFileRef(coder)
 {
     try {
         const QVariant stored = coder.decodeObject(toString(Key::absolutePath), {QStringLiteral("NSString")});
@@ -79,33 +76,6 @@ const platform::PropertyTable &SVAbsoluteFileRef::staticPropertyTable()
 const platform::PropertyTable &SVAbsoluteFileRef::propertyTable() const
 {
     return staticPropertyTable();
-}
-
-bool SVAbsoluteFileRef::isEqual(const platform::Object &other) const
-{
-    return sameFile(*this, other);
-}
-
-bool SVAbsoluteFileRef::sameFile(const platform::Object &a, const platform::Object &b)
-{
-    const auto referencedPath = [](const platform::Object &object) -> std::optional<std::optional<QString>> {
-        if (const auto *absolute = dynamic_cast<const SVAbsoluteFileRef *>(&object))
-            return absolute->path();
-        if (const auto *media = dynamic_cast<const SVMediaFileRef *>(&object))
-            return pathOf(media->url());
-        return std::nullopt;
-    };
-    if (&a == &b)
-        return true;
-    const auto first = referencedPath(a);
-    return first && first == referencedPath(b);
-}
-
-std::optional<QString> SVAbsoluteFileRef::pathOf(const std::optional<QUrl> &url)
-{
-    if (!url)
-        return std::nullopt;
-    return url->isLocalFile() ? url->toLocalFile() : url->path();
 }
 
 QString SVAbsoluteFileRef::description() const
@@ -144,7 +114,9 @@ void SVAbsoluteFileRef::encodeWith(platform::KeyedArchiver &archiver) const
 
 void SVAbsoluteFileRef::registerArchiveClass()
 {
-    static const bool registered = (SVModelObject::registerArchiveClass<SVAbsoluteFileRef>(), true);
+    static const bool registered = (SVModelObject::registerArchiveClass<SVAbsoluteFileRef>(
+                                        SVFileRef::archiveClassChain(QStringLiteral("SVAbsoluteFileRef"))),
+                                    true);
     Q_UNUSED(registered);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SVModelObject.h"
+#include "SVFileRef.h"
 
 #include <QUrl>
 #include <memory>
@@ -8,7 +8,7 @@
 
 // A file anywhere on disk, by absolute path: where a media file was imported from. Its one field is fixed
 // when the reference is made or read.
-class SVAbsoluteFileRef : public SVModelObject {
+class SVAbsoluteFileRef : public SVFileRef {
 public:
     enum class Key { absolutePath, initialPath };
     friend QString toString(Key key);
@@ -30,17 +30,8 @@ public:
     static const platform::PropertyTable &staticPropertyTable();
     const platform::PropertyTable &propertyTable() const override;
 
-    const std::optional<QUrl> &url() const { return m_absoluteURL; }
-    // The file system path of url(); none when there is no URL.
-    std::optional<QString> path() const { return pathOf(m_absoluteURL); }
+    std::optional<QUrl> url() const override { return m_absoluteURL; }
 
-    // References are the same when they name the same path (or both name none), whatever their kind.
-    bool isEqual(const platform::Object &other) const override;
-    // Both are file references of either kind that name the same path, or both name none.
-    static bool sameFile(const platform::Object &a, const platform::Object &b);
-    static std::optional<QString> pathOf(const std::optional<QUrl> &url);
-
-    bool requiresPersistentUUID() const override { return false; }
     // The path, or "nil".
     QString description() const override;
 

@@ -6,6 +6,7 @@
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/DelayedPerform.h"
+#include "platform/foundation/HVLogger.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
@@ -56,7 +57,8 @@ void SVDocument::removeController(const SVControllerProtocol &controller, const 
 {
     // Hold the entry until the end: the controller may be calling from its own setter.
     const ControllerPointer removed = m_controllers.take(controllerKey(controller, key));
-    if (dynamic_cast<const SVSlideshowController *>(&controller))
+    // Only the current one: removing a stale slideshow controller must not orphan the registered one.
+    if (m_slideshowController && static_cast<const SVControllerProtocol *>(m_slideshowController.get()) == &controller)
         m_slideshowController.reset();
 }
 
@@ -80,6 +82,48 @@ void SVDocument::setSettings(const std::shared_ptr<SVSettings> &settings)
     m_settings = settings;
     m_settings->setParent(shared_from_this());
     m_settings->setDocument(std::static_pointer_cast<SVDocument>(shared_from_this()));
+    publishObjectWillChange();
+}
+
+void SVDocument::setSlideObjects(std::vector<std::shared_ptr<SVSlideObject>> slideObjects)
+{
+    m_slideObjects = std::move(slideObjects);
+    publishObjectWillChange();
+}
+
+void SVDocument::setOptionalData(const platform::PlistDictionary &optionalData)
+{
+    m_optionalData = optionalData;
+    publishObjectWillChange();
+}
+
+void SVDocument::setVisualTracksDidChangeHandler(std::function<void()> handler)
+{
+    std::weak_ptr<platform::Object> weak = weak_from_this();
+    addCleanup([weak] {
+        if (auto strong = weak.lock())
+            static_cast<SVDocument &>(*strong).m_visualTracksDidChangeHandler = nullptr;
+    });
+    m_visualTracksDidChangeHandler = std::move(handler);
+}
+
+void SVDocument::addCleanup(std::function<void()> cleanup)
+{
+    m_cleanups.push_back(std::move(cleanup));
+}
+
+SVCheckpointTimes SVDocument::checkpointTimes() const
+{
+    std::lock_guard lock(m_lock);
+    return m_checkpointTimes;
+}
+
+void SVDocument::setCheckpointTimes(SVCheckpointTimes times)
+{
+    std::lock_guard lock(m_lock);
+    willChangeValue(QStringLiteral("checkpointTimes"));
+    m_checkpointTimes = std::move(times);
+    didChangeValue(QStringLiteral("checkpointTimes"));
 }
 
 void SVDocument::setNeedsUpdateCheckpointTimes()
@@ -97,17 +141,80 @@ void SVDocument::updateCheckpointTimesIfNeeded()
 {
     if (m_updatingCheckpointTimes || m_checkpointUpdatesDone >= m_checkpointUpdateRequests)
         return;
+    updateCheckpointTimes();
+}
+
+void SVDocument::updateCheckpointTimes()
+{
+    // The only delayed call aimed at the document is the coalesced checkpoint update, served now.
+    platform::cancelAllDelayedPerforms(this);
+    const std::shared_ptr<SVSlideshowController> controller = m_slideshowController;
+    if (!controller || m_updatingCheckpointTimes)
+        return;
     // Counted as done when it starts, so that a request from inside the computation does not start another.
     m_checkpointUpdatesDone = m_checkpointUpdateRequests;
-    const std::shared_ptr<SVSlideshowController> controller = m_slideshowController;
-    if (!controller)
-        return;
     m_updatingCheckpointTimes = true;
     struct Reset {
         bool &flag;
         ~Reset() { flag = false; }
     } reset{m_updatingCheckpointTimes};
-    m_checkpointTimes = controller->calculateCheckpointTimes();
+    // Computed outside the lock: it reads the whole model.
+    setCheckpointTimes(controller->calculateCheckpointTimes());
+}
+
+namespace {
+
+// At most three fraction digits, without trailing zeros.
+QString checkpointNumber(double value)
+{
+    QString text = QString::number(value, 'f', 3);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString checkpointLine(qsizetype index, double start, double length, bool maybe)
+{
+    return QStringLiteral("    #%1 = %2s - %3s %4")
+        .arg(checkpointNumber(double(index)), checkpointNumber(start), checkpointNumber(length),
+             maybe ? QStringLiteral("- maybe") : QString());
+}
+
+} // namespace
+
+QStringList SVDocument::checkpointTimesLines(const SVCheckpointTimes &times)
+{
+    QStringList lines{QStringLiteral("Checkpoints:")};
+    if (times.size() < 2) {
+        lines << checkpointLine(0, 0.0, 0.0, false);
+        return lines;
+    }
+    for (size_t k = 0; k + 1 < times.size(); ++k) {
+        const double start = k == 0 ? 0.0 : times[k].time;
+        lines << checkpointLine(qsizetype(k), start, times[k + 1].time - start, !times[k + 1].fixed);
+    }
+    const size_t last = times.size() - 1;
+    lines << checkpointLine(qsizetype(last), times[last].time, 0.0, !times[last].fixed);
+    return lines;
+}
+
+void SVDocument::logCheckpointTimes(platform::HVLogger *logger) const
+{
+    platform::HVLogger &target = logger ? *logger : platform::logGeneral();
+    for (const QString &line : checkpointTimesLines(checkpointTimes()))
+        target.verbose(line);
+}
+
+QString SVDocument::dataModelDescription() const
+{
+    QString description = m_settings ? m_settings->description() + u'\n' : QString();
+    for (const auto &slide : m_slideObjects)
+        description += slide->description() + u'\n';
+    return description;
 }
 
 void SVDocument::didOpen(const std::exception_ptr &error)
@@ -123,15 +230,18 @@ void SVDocument::didOpen(const std::exception_ptr &error)
 
 void SVDocument::willSave()
 {
+    platform::logFileIO().debug([this] { return instanceIdentifier() + QStringLiteral(".willSave()"); });
     for (const auto &controller : controllerList())
         controller->documentWillSave();
 }
 
 void SVDocument::didSave(const std::exception_ptr &error)
 {
+    platform::logFileIO().debug([this] { return instanceIdentifier() + QStringLiteral(".didSave(with:)"); });
     for (const auto &controller : controllerList())
         controller->documentDidSave(error);
-    platform::NotificationCenter::defaultCenter().postOnMainAsync(didSaveNotification, this);
+    if (!error)
+        platform::NotificationCenter::defaultCenter().postOnMainAsync(didSaveNotification, this);
 }
 
 void SVDocument::prepareForClosing()
@@ -155,25 +265,32 @@ void SVDocument::documentWillClose()
     if (m_undoManager)
         m_undoManager->removeAllActions();
     m_controllers.clear();
-    m_slideshowController.reset();
+    // Run once: a cleanup that adds another does not run it now.
+    for (const auto &cleanup : std::exchange(m_cleanups, {}))
+        cleanup();
+    m_observers.clear();
 }
 
-std::optional<QUrl> SVDocument::packageURL() const {
+std::optional<QUrl> SVDocument::packageURL() const
+{
     std::lock_guard lock(m_locationsLock);
     return m_packageURL;
 }
 
-void SVDocument::setPackageURL(const std::optional<QUrl> &url) {
+void SVDocument::setPackageURL(const std::optional<QUrl> &url)
+{
     std::lock_guard lock(m_locationsLock);
     m_packageURL = url;
 }
 
-std::optional<QUrl> SVDocument::workingDirectoryURL() const {
+std::optional<QUrl> SVDocument::workingDirectoryURL() const
+{
     std::lock_guard lock(m_locationsLock);
     return m_workingDirectoryURL;
 }
 
-void SVDocument::setWorkingDirectoryURL(const std::optional<QUrl> &url) {
+void SVDocument::setWorkingDirectoryURL(const std::optional<QUrl> &url)
+{
     std::lock_guard lock(m_locationsLock);
     m_workingDirectoryURL = url;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/coding/PlistDictionary.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/RecursiveLock.h"
 
 #include "model/SVControllerMode.h"
 #include "slideshow/SVCheckpoint.h"
@@ -12,23 +14,26 @@
 #include <QUrl>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 namespace platform {
+class HVLogger;
 class UndoManager;
-}
+} // namespace platform
 
 class SVControllerProtocol;
 class SVSettings;
 class SVSlideObject;
 class SVSlideshowController;
 
-// What model objects need of the document they belong to: its undo manager, the registry of the
-// identities in use, the document-wide lock override and whether it is being opened. The document class
-// of the program derives from it and adds the rest.
+// The slideshow document as every part of the model sees it: settings and slides, the values stored with
+// them, the undo manager, the controllers and their mode, the checkpoint times, the package and working
+// locations with their file-I/O bookkeeping, and the operations that read and write "Slideshow.plist" and
+// the package. SVMacDocument adds the file, the type and the open and save cycle.
 class SVDocument : public platform::Object {
 public:
     SVDocument();
@@ -67,6 +72,35 @@ public:
     void setCacheNeedsSaving(bool needs) { m_cacheNeedsSaving.store(needs); }
     bool filesNeedsSaving() const { return m_filesNeedsSaving.load(); }
     void setFilesNeedsSaving(bool needs) { m_filesNeedsSaving.store(needs); }
+    bool quicklookNeedsSaving() const { return m_quicklookNeedsSaving.load(); }
+    void setQuicklookNeedsSaving(bool needs) { m_quicklookNeedsSaving.store(needs); }
+    // Some file work has entered fileIOGroup() and not yet left it. Never blocks; any thread.
+    bool isFileIOBusy() const { return !m_fileIOGroup.isEmpty(); }
+
+    // ---- Values stored with the document ----
+
+    // The program and library that last wrote the document, and the model version of its data.
+    const QString &applicationIdentifier() const { return m_applicationIdentifier; }
+    void setApplicationIdentifier(const QString &identifier) { m_applicationIdentifier = identifier; }
+    qint64 applicationVersion() const { return m_applicationVersion; }
+    void setApplicationVersion(qint64 version) { m_applicationVersion = version; }
+    qint64 frameworkVersion() const { return m_frameworkVersion; }
+    void setFrameworkVersion(qint64 version) { m_frameworkVersion = version; }
+    qint64 fileFormatVersion() const { return m_fileFormatVersion; }
+    void setFileFormatVersion(qint64 version) { m_fileFormatVersion = version; }
+    const QString &languageCode() const { return m_languageCode; }
+    void setLanguageCode(const QString &code) { m_languageCode = code; }
+    // Free-form values; entries nobody reads survive a read and a write.
+    const platform::PlistDictionary &optionalData() const { return m_optionalData; }
+    void setOptionalData(const platform::PlistDictionary &optionalData);
+
+    // Held only; each assignment also registers a cleanup that clears it when the document closes.
+    const std::function<void()> &visualTracksDidChangeHandler() const { return m_visualTracksDidChangeHandler; }
+    void setVisualTracksDidChangeHandler(std::function<void()> handler);
+    // Observation tokens of any kind that live until the document closes.
+    std::vector<std::shared_ptr<void>> &observers() { return m_observers; }
+    // Runs once, when the document closes.
+    void addCleanup(std::function<void()> cleanup);
 
     // ---- Controllers, slides, settings, checkpoint times and the document's life ----
 
@@ -86,7 +120,8 @@ public:
     // Under the given key, else the controller's bare class name; replaces what was stored there. A slideshow
     // controller (or subclass) also becomes slideshowController().
     void addController(const ControllerPointer &controller, const std::optional<QString> &key = std::nullopt);
-    // Removes the entry under the key whatever it holds; a slideshow controller clears slideshowController().
+    // Removes the entry under the key whatever it holds; removing the current slideshow controller clears
+    // slideshowController().
     void removeController(const SVControllerProtocol &controller, const std::optional<QString> &key = std::nullopt);
     static QString controllerKey(const SVControllerProtocol &controller, const std::optional<QString> &key);
 
@@ -96,31 +131,178 @@ public:
 
     std::vector<std::shared_ptr<SVSlideObject>> &slideObjects() { return m_slideObjects; }
     const std::vector<std::shared_ptr<SVSlideObject>> &slideObjects() const { return m_slideObjects; }
+    // Stores the list as it is (no linking), then sends objectWillChange.
+    void setSlideObjects(std::vector<std::shared_ptr<SVSlideObject>> slideObjects);
     // Present from the document's creation on.
     const std::shared_ptr<SVSettings> &settings() const { return m_settings; }
     // Attaches the settings to this document.
     void setSettings(const std::shared_ptr<SVSettings> &settings);
 
-    const SVCheckpointTimes &checkpointTimes() const { return m_checkpointTimes; }
-    void setCheckpointTimes(SVCheckpointTimes times) { m_checkpointTimes = std::move(times); }
+    // A copy, taken under the document's lock: any thread.
+    SVCheckpointTimes checkpointTimes() const;
+    // Announces "checkpointTimes" to observers around the store.
+    void setCheckpointTimes(SVCheckpointTimes times);
     // Counts a request; the list is computed again 0.02 s later, once for every request made until then.
     void setNeedsUpdateCheckpointTimes();
     // Computes the list at once when a request is pending. A request made while the list is being computed
     // (the computation asks for slide spans, which ask for the list) reads the list as it stands.
     void updateCheckpointTimesIfNeeded();
+    // Computes the list now, serving every pending request; nothing without a slideshow controller.
+    void updateCheckpointTimes();
+    quint64 updateCheckpointTimesRequestCount() const { return m_checkpointUpdateRequests; }
+    quint64 updateCheckpointTimesDoneCount() const { return m_checkpointUpdatesDone; }
+    // "Checkpoints:" and one line per checkpoint, at verbose level (general category by default).
+    void logCheckpointTimes(platform::HVLogger *logger = nullptr) const;
+    static QStringList checkpointTimesLines(const SVCheckpointTimes &times);
+    // The settings' description and every slide's, each followed by a line feed.
+    QString dataModelDescription() const;
 
     // After reading: tells the controllers until an open has succeeded, then posts didOpenNotification.
-    void didOpen(const std::exception_ptr &error);
+    virtual void didOpen(const std::exception_ptr &error);
     bool hasOpened() const { return m_didOpen; }
-    void willSave();
-    void didSave(const std::exception_ptr &error);
-    void prepareForClosing();
-    void documentWillClose();
+    virtual void willSave();
+    // Posts didSaveNotification only for a save without error.
+    virtual void didSave(const std::exception_ptr &error);
+    virtual void prepareForClosing();
+    // The controllers, the settings and the slides hear of it; then the undo stack, the controller table,
+    // the cleanups and the observers go. The slideshow controller stays set.
+    virtual void documentWillClose();
     bool isClosing() const { return m_isClosing; }
+
+    // ---- "Slideshow.plist" (defined in SVDocumentCoding.cpp) ----
+
+    // The structured road is the one in use; the property-list road stays readable and writable.
+    static bool shouldUseCodableFileIO() { return true; }
+    // An XML property list of the whole model. Throws the encoder's CodingError.
+    QByteArray encodeToPropertyListData() const;
+    // Replaces settings, slides, optional data and version fields by those of the data, then upgrades the
+    // model. Throws the decoder's CodingError, leaving the document as it was.
+    void decodeFromPropertyListData(const QByteArray &data);
+    // The top-level dictionary of the property-list road; sets languageCode() to the user's language.
+    platform::PlistDictionary plist(const QString &typeName);
+    // Takes what the dictionary holds with the right type and upgrades the model; never fails.
+    void read(const platform::PlistDictionary &plist, const QString &typeName);
+    // Brings settings and slides to the current model version; answers whether anything changed.
+    bool upgradeDataModel();
+    // After a read: settings and slides get this document as document and parent, the slides their
+    // index and neighbours; then the checkpoint times are computed.
+    void attachModelAfterReading();
+
+    // ---- The package on disk (defined in SVDocumentPackage.cpp) ----
+
+    static const QString plistFileName;       // "Slideshow.plist"
+    static const QString filesFolderName;     // "Files"
+    static const QString cacheFolderName;     // "Cache"
+    static const QString quickLookFolderName; // "QuickLook"
+    static const QString thumbnailFileName;   // "Thumbnail.jpg"
+    static const QString previewFileName;     // "Preview.jpg"
+
+    // How far a full save has got; the caller may show it.
+    struct SaveProgress {
+        qint64 completedUnitCount = 0;
+        // -1 while the amount left is unknown.
+        qint64 totalUnitCount = 0;
+        QString localizedDescription;
+    };
+
+    // The package folder and its "Files", "Cache" and "QuickLook"; throws platform::FileError.
+    static void createFolderStructureForPackage(const QUrl &packageURL);
+    // Folders, media and cache files, Quick Look images, and last "Slideshow.plist", atomically: a failure
+    // leaves the previous property list in place. Throws the first error.
+    void performFullSave(const QUrl &packageURL, const QString &typeName, bool encryptImages = false,
+                         SaveProgress *progress = nullptr);
+    // "Slideshow.plist" and its mirror only; a failure is logged and thrown.
+    void performQuickSave(const QUrl &packageURL, const QString &typeName);
+    // Writes the package's "Slideshow.plist" atomically (a temporary file beside it, then a rename), then
+    // mirrors it. Throws platform::FileError when the package file could not be written; a failed mirror
+    // is logged only, because the package itself is complete.
+    void writePlistFile(const QByteArray &xmlData, const QUrl &packageURL);
+    // A hard link (else a copy) of the package's "Slideshow.plist" in the working directory, and the
+    // working directory marked with the package path. Throws platform::FileError.
+    void linkPlistFileToWorkingDirectory(const QUrl &packageURL);
+    // "Thumbnail.jpg" and "Preview.jpg" in the package (and the working directory), rendered on the slide
+    // class's two preview stage views; nothing without them or without slides. Never fails. Blocks until
+    // each image is rendered on the shared serial queue, so it must not run there.
+    void createQuickLookPreviews(const QUrl &packageURL);
+    // Every slide renders its preview again and stores it in its preview file.
+    void rebuildAllPreviews();
+
+    // Which moment the Quick Look images show.
+    struct QuickLookChoice {
+        qsizetype slideIndex = 0;
+        double fraction = 0.5;
+        bool operator==(const QuickLookChoice &other) const = default;
+    };
+    // None without slides. A negative poster index counts as slide 0; a slide of no length gives 0.0.
+    std::optional<QuickLookChoice> quickLookChoice();
+    // The JPEG quality of the Quick Look images and slide previews, 0 … 100.
+    static constexpr int quickLookJPEGQuality = 80;
 
     // ---- Media files in the package (defined in SVDocumentMediaFiles.cpp) ----
 
+    using MediaFileRefPointer = std::shared_ptr<class SVMediaFileRef>;
+    using CacheFileRefPointer = std::shared_ptr<class SVCacheFileRef>;
+
+    // Hard link where the file system allows it, else a copy; either is made under a temporary name in the
+    // destination folder and renamed into place, so the destination is never half-written. Replaces what
+    // is at the destination. Throws platform::FileError when neither works.
+    static void fastCopyFile(const QUrl &from, const QUrl &to);
+    // A hard link at the destination, replacing what is there. Throws platform::FileError.
+    static void createHardLink(const QUrl &from, const QUrl &to);
+    // Every entry of the source folder, recursively; with pruning, top-level destination entries the
+    // source lacks are removed. Goes on after a failed entry and throws the first error at the end.
+    static void fastCopyFiles(const QUrl &fromFolder, const QUrl &toFolder, bool removeObsoleteDstFiles = false);
+    // Each file or folder into the folder under its own name; throws the first error at the end.
+    static void fastCopyFiles(const QList<QUrl> &urls, const QUrl &toFolder);
+
+    // The media file references of the slides' layers and audio items (working file, mask, background
+    // removal), then the settings' background and foreground files; duplicates are kept.
+    std::vector<MediaFileRefPointer> allMediaFileRefs() const;
+    // Each slide's preview, then its layers' thumbnails.
+    std::vector<CacheFileRefPointer> allCacheFileRefs() const;
+
+    // Places the file in the working directory's "Files" under a fresh name (reusing the document's own
+    // copy of an unchanged file) and, when the document has a package, copies it there in the background.
+    // Null without a working directory or for an unreadable source; throws the copy's platform::FileError.
+    MediaFileRefPointer importMediaFile(const QUrl &from);
+    // Gives the object a working file from its current working file, the reference's source or original,
+    // or its original file, whichever first imports; the outside ones only through SVMediaFileStorage.
+    void importMediaFile(class SVMediaObject &object);
+    // The reference imported from the URL, else a new one for a same-named file in the working "Files".
+    MediaFileRefPointer fileRefForMediaFile(const QUrl &url) const;
+    // [prefix][-][uuid].<lower-case extension of the URL>
+    static QString uniqueFilename(const QUrl &url, const std::optional<QString> &prefix,
+                                  const std::optional<QString> &uuid);
+
+    // Package to working directory. "Files", or the flat contents of the older "Images", "Audio" and
+    // "Titles"; throws SVDocumentException or platform::FileError.
+    void linkMediaFilesFromDocumentPackageToWorkingDirectory();
+    // "Cache"; every error is dropped.
+    void linkCacheFilesFromDocumentPackageToWorkingDirectory();
+    // Entries already in the destination are kept. Throws SVDocumentException: corruptedFileFormat without
+    // package or working directory, unknownFileFormat when the package lacks the folder.
+    void linkFilesFromDocumentPackageToWorkingDirectory(const QString &srcFolderName, const QString &dstFolderName);
+
+    // Working directory to package. Only working files are placed: a reference without one never makes a
+    // save copy a file from outside the document.
+    void linkMediaFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL, bool allowLinking);
+    void linkCacheFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL);
+    // Files whose name already exists in the destination are left alone; with reportErrors the first file
+    // that can be neither linked nor copied ends the operation with its error.
+    static void linkFilesFromWorkingDirectoryToDocumentPackage(const QList<QUrl> &urls, const QUrl &to,
+                                                               bool allowLinking, bool reportErrors);
+    // Removes the folder's entries whose names none of the URLs has; throws the first failure.
+    static void deleteFiles(const QUrl &folder, const QList<QUrl> &except);
+
+    // Scrambles the image files of the package's "Files" (SVFileEncryptionController); throws when the
+    // folder cannot be listed.
+    static void encryptImageFiles(const QUrl &packageURL);
+
+
     // ---- end of the media files block ----
+
+protected:
+    void setHasOpened(bool opened) { m_didOpen = opened; }
 
 private:
     std::vector<ControllerPointer> controllerList() const;
@@ -130,6 +312,17 @@ private:
     SVControllerMode m_mode = SVControllerMode::authoring;
     std::vector<std::shared_ptr<SVSlideObject>> m_slideObjects;
     std::shared_ptr<SVSettings> m_settings;
+    QString m_applicationIdentifier;
+    qint64 m_applicationVersion = 0;
+    qint64 m_frameworkVersion = 0;
+    qint64 m_fileFormatVersion = 0;
+    QString m_languageCode = QStringLiteral("en");
+    platform::PlistDictionary m_optionalData;
+    std::function<void()> m_visualTracksDidChangeHandler;
+    std::vector<std::shared_ptr<void>> m_observers;
+    std::vector<std::function<void()>> m_cleanups;
+    // Guards the checkpoint times, which players read from their own threads.
+    mutable platform::RecursiveLock m_lock;
     SVCheckpointTimes m_checkpointTimes;
     quint64 m_checkpointUpdateRequests = 0;
     quint64 m_checkpointUpdatesDone = 0;
@@ -151,4 +344,5 @@ private:
     std::atomic<bool> m_allowSaving{true};
     std::atomic<bool> m_cacheNeedsSaving{false};
     std::atomic<bool> m_filesNeedsSaving{false};
+    std::atomic<bool> m_quicklookNeedsSaving{false};
 };

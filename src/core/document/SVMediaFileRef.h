@@ -1,47 +1,110 @@
 #pragma once
 
-#include "model/SVModelObject.h"
+#include "SVFileRef.h"
 
-#include <QUrl>
-#include <optional>
+#include <QDateTime>
+#include <atomic>
+#include <mutex>
 
-// A media file kept in the document package. For now only the URLs the selection controllers read and the
-// coding of the source and original locations that its holders nest in their own stored forms.
-class SVMediaFileRef : public SVModelObject {
+namespace platform {
+class KeyedDecodingContainer;
+}
+
+// A media file of which the document keeps its own copy, the working file, under the sub path
+// "Files/<name>" of its working directory (and of the package once saved). Remembers where the file came
+// from and its type and date at import; older documents' keys are turned into a sub path when read.
+//
+// Typical use: the import places the copy in "Files" of the working directory, makes the reference from
+// the source URL and calls didCreateWorkingFile(document, "Files", name).
+class SVMediaFileRef : public SVFileRef {
 public:
     struct Values {
+        // A working location given as it is, for references made by value rather than imported; url()
+        // answers it while no working file is recorded.
         std::optional<QUrl> url;
         std::optional<QUrl> originalURL;
         std::optional<QUrl> sourceURL;
     };
 
+    enum class Key {
+        subPath,
+        sourceURL,
+        originalURL,
+        modificationDate,
+        uti,
+        workingFilename,
+        relativePath,
+        bookmarkData,
+        bookmark,
+        file,
+        absolutePath,
+        lastKnownPath,
+        initialPath,
+        url,
+    };
+    friend QString toString(Key key);
+
+    static const QString defaultFolderName; // "Files"
+
+    // Null unless the URL is a file URL. Source and original are the URL, type and date are taken from
+    // the file; url() is the URL itself until a working file is recorded.
+    static std::shared_ptr<SVMediaFileRef> make(const QUrl &url);
+
     explicit SVMediaFileRef(Values values = {}, const std::shared_ptr<SVDocument> &document = nullptr,
                             const std::shared_ptr<platform::Object> &parent = nullptr);
-    // Every road reads "sourceURL" and "originalURL"; the working file is the source until the package
-    // holds a copy of its own.
+    // File I/O: sub path, locations, type and date, the coder's document as working document, and the keys
+    // of older documents when the sub path names no file of the package. A deep copy reads only the
+    // locations, type and date. Throws the decoder's error for a mistyped entry and SVDocumentException
+    // for a stored sub path or name that leaves "Files".
     explicit SVMediaFileRef(const platform::StructuredDecoder &decoder);
+    // "shadowFilename", then "subPath" (which wins), the locations, date and type; mistyped entries count
+    // as absent, a sub path that leaves "Files" throws SVDocumentException.
     SVMediaFileRef(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
                    const std::shared_ptr<platform::Object> &parent);
+    // Locations, type and date only: url() is the working file's location when the archive was written.
     explicit SVMediaFileRef(platform::KeyedUnarchiver &coder);
     ~SVMediaFileRef() override;
-
-    enum class Key { sourceURL, originalURL };
-    friend QString toString(Key key);
 
     static const platform::PropertyTable &staticPropertyTable();
     const platform::PropertyTable &propertyTable() const override;
 
-    // The working file; none when it cannot be resolved.
-    const std::optional<QUrl> &url() const { return m_values.url; }
-    const std::optional<QUrl> &originalURL() const { return m_values.originalURL; }
-    const std::optional<QUrl> &sourceURL() const { return m_values.sourceURL; }
+    // The working file (<working directory>/<sub path>, not tested for existence); without a recorded
+    // working file the source; none when the document has no working directory. The document is the
+    // working document, else the one the reference is attached to, looked up on every call.
+    std::optional<QUrl> url() const override;
+    // <package>/<sub path> of the attached document; existence is not tested.
+    std::optional<QUrl> urlInSavedPackage() const;
+    // An existing file of the attached document's package for this reference, in the current layout
+    // ("Files") or the earlier one ("Images", "Titles", "Audio").
+    std::optional<QUrl> urlForFileInDocumentPackage() const;
 
-    // Same path as the other reference (of either kind), or both without one.
-    bool isEqual(const platform::Object &other) const override;
+    std::optional<QString> subPath() const;
+    // Throws SVDocumentException for a sub path other than "Files/<name>".
+    void setSubPath(const std::optional<QString> &subPath);
+    std::optional<QUrl> sourceURL() const;
+    void setSourceURL(const std::optional<QUrl> &url);
+    std::optional<QUrl> originalURL() const;
+    void setOriginalURL(const std::optional<QUrl> &url);
+    std::optional<QString> cachedUTI() const;
+    void setCachedUTI(const std::optional<QString> &uti);
+    std::optional<QDateTime> cachedModificationDate() const;
+    void setCachedModificationDate(const std::optional<QDateTime> &date);
+    bool isCreatingWorkingFile() const { return m_isCreatingWorkingFile.load(); }
+    void setCreatingWorkingFile(bool creating) { m_isCreatingWorkingFile.store(creating); }
+    std::shared_ptr<SVDocument> workingDocument() const;
 
-    bool requiresPersistentUUID() const override { return false; }
-    // "nil" while no working copy is recorded.
-    QString description() const override { return QStringLiteral("nil"); }
+    // Records that the caller placed `filename` in the folder `folderName` of the document's working
+    // directory; the attached document then needs its files saved. Throws SVDocumentException unless the
+    // folder is "Files" and the name is plain.
+    void didCreateWorkingFile(const std::shared_ptr<SVDocument> &document, const QString &folderName,
+                              const QString &filename);
+    void didCreateWorkingFile(const std::shared_ptr<SVDocument> &document, const QString &filename)
+    {
+        didCreateWorkingFile(document, defaultFolderName, filename);
+    }
+
+    // The sub path while the working document lives and the sub path is set, else "nil".
+    QString description() const override;
 
     void encode(platform::StructuredEncoder &encoder) const override;
     platform::PlistDictionary plist() const override;
@@ -49,14 +112,30 @@ public:
     // Keyed archives know media file references from here on; called by every reader that may meet one.
     static void registerArchiveClass();
 
+    // Whether the sub path is "Files/<plain name>", the only place a working file may lie.
+    static bool isConfinedSubPath(const QString &subPath);
+    // The package-relative part of an absolute path an older document stored ("…/Show.svs/Audio/d.mp3"
+    // gives "Audio/d.mp3").
+    static std::optional<QString> relativePathComponent(const QString &path);
+
 protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 
 private:
     // Locations are stored as their absolute URL strings; one that does not parse reads as none.
     static std::optional<QUrl> urlFromString(const QString &text);
-    // The stored source is the working file's location as far as it is known.
+    static std::optional<QString> urlString(const std::optional<QUrl> &url);
+    // The source as stored: the given working location stands in for a reference made by value.
     std::optional<QUrl> storedSourceURL() const;
+    std::optional<QUrl> lockedURL() const;
+    void readLegacyKeys(const platform::KeyedDecodingContainer &container, const std::shared_ptr<SVDocument> &document);
+    static std::optional<QString> legacySubPath(const platform::KeyedDecodingContainer &container, const QUrl &package);
 
+    mutable std::recursive_mutex m_lock;
+    std::weak_ptr<SVDocument> m_workingDocument;
     Values m_values;
+    std::optional<QString> m_subPath;
+    std::optional<QString> m_cachedUTI;
+    std::optional<QDateTime> m_cachedModificationDate;
+    std::atomic<bool> m_isCreatingWorkingFile{false};
 };

@@ -1,0 +1,279 @@
+// Writing the package: its folders, the property list and its mirror, the Quick Look images.
+
+#include "SVDocument.h"
+
+#include "SVDocumentConstants.h"
+#include "model/SVSlideshowController.h"
+#include "slideshow/SVPreviewStageView.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+
+#include "platform/coding/PropertyList.h"
+#include "platform/foundation/FileError.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+const QString SVDocument::plistFileName = QStringLiteral("Slideshow.plist");
+const QString SVDocument::filesFolderName = QStringLiteral("Files");
+const QString SVDocument::cacheFolderName = QStringLiteral("Cache");
+const QString SVDocument::quickLookFolderName = QStringLiteral("QuickLook");
+const QString SVDocument::thumbnailFileName = QStringLiteral("Thumbnail.jpg");
+const QString SVDocument::previewFileName = QStringLiteral("Preview.jpg");
+
+namespace {
+
+QString localPath(const QUrl &url)
+{
+    return QDir::cleanPath(url.toLocalFile());
+}
+
+// Linux keeps the attributes of ordinary programs in the "user." namespace.
+void setPathAttribute(const QString &folder, const QString &name, const QString &value)
+{
+    const QByteArray attribute = QByteArrayLiteral("user.") + name.toUtf8();
+    const QByteArray bytes = value.toUtf8();
+    if (::setxattr(QFile::encodeName(folder).constData(), attribute.constData(), bytes.constData(),
+                   size_t(bytes.size()), 0) != 0)
+        throw platform::FileError::fromErrno(
+            errno, QStringLiteral("Cannot set the attribute ") + name + QStringLiteral(" of"), folder);
+}
+
+} // namespace
+
+void SVDocument::createFolderStructureForPackage(const QUrl &packageURL)
+{
+    const QString package = localPath(packageURL);
+    platform::logFileIO().debug(QStringLiteral("SVDocument.createFolderStructureForPackage(at:)    ") + package);
+    for (const QString &folder : {package, package + u'/' + filesFolderName, package + u'/' + cacheFolderName,
+                                  package + u'/' + quickLookFolderName}) {
+        const QFileInfo info(folder);
+        if (info.exists() || info.isSymLink())
+            continue;
+        if (!QDir().mkpath(folder))
+            throw platform::FileError::fromErrno(errno ? errno : EIO, QStringLiteral("Cannot create the folder"),
+                                                 folder);
+    }
+}
+
+void SVDocument::performFullSave(const QUrl &packageURL, const QString &typeName, bool encryptImages,
+                                 SaveProgress *progress)
+{
+    // No caller scrambles the images of a saved package.
+    Q_UNUSED(encryptImages);
+    const auto describe = [progress](const QString &text) {
+        if (progress)
+            progress->localizedDescription = platform::localized(text, QStringLiteral("SVDocument"));
+    };
+    if (progress) {
+        progress->completedUnitCount = 0;
+        progress->totalUnitCount = qint64(allMediaFileRefs().size());
+    }
+    describe(QStringLiteral("Saving Slideshow"));
+    createFolderStructureForPackage(packageURL);
+    // A document that has never had a working directory has no working files to bring along.
+    const bool hasWorkingFiles = workingDirectoryURL().has_value();
+    describe(QStringLiteral("Copying Media Files"));
+    if (hasWorkingFiles)
+        linkMediaFilesFromWorkingDirectoryToDocumentPackage(packageURL, true);
+    if (progress)
+        progress->completedUnitCount = progress->totalUnitCount;
+    describe(QStringLiteral("Creating Thumbnails"));
+    if (hasWorkingFiles)
+        linkCacheFilesFromWorkingDirectoryToDocumentPackage(packageURL);
+    if (progress)
+        progress->totalUnitCount = -1;
+    createQuickLookPreviews(packageURL);
+    describe(QStringLiteral("Saving Slideshow"));
+    performQuickSave(packageURL, typeName);
+}
+
+void SVDocument::performQuickSave(const QUrl &packageURL, const QString &typeName)
+{
+    try {
+        QByteArray data;
+        if (shouldUseCodableFileIO())
+            data = encodeToPropertyListData();
+        else
+            data = platform::PropertyList::writeXML(plist(typeName));
+        writePlistFile(data, packageURL);
+    } catch (const std::exception &error) {
+        platform::logFileIO().error(QStringLiteral("Saving document failed with error: ") +
+                                    QString::fromUtf8(error.what()));
+        throw;
+    }
+}
+
+void SVDocument::writePlistFile(const QByteArray &xmlData, const QUrl &packageURL)
+{
+    const QString target = localPath(packageURL) + u'/' + plistFileName;
+    // A temporary file in the package, renamed over the old one: readers see the old or the new file.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw platform::FileError(EIO,
+                                  QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
+    if (file.write(xmlData) != xmlData.size() || !file.commit())
+        throw platform::FileError(EIO,
+                                  QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
+    // The package is complete now; the working directory's copy only saves a copy when it is next opened.
+    try {
+        linkPlistFileToWorkingDirectory(packageURL);
+    } catch (const std::exception &error) {
+        platform::logFileIO().error(QStringLiteral("SVDocument.linkPlistFileToWorkingDirectory(from:)    ") +
+                                    QString::fromUtf8(error.what()));
+    }
+}
+
+void SVDocument::linkPlistFileToWorkingDirectory(const QUrl &packageURL)
+{
+    const QString package = localPath(packageURL);
+    platform::logFileIO().debug(QStringLiteral("SVDocument.linkPlistFileToWorkingDirectory(from:)    ") + package);
+    const std::optional<QUrl> workingDirectory = workingDirectoryURL();
+    if (!workingDirectory)
+        return;
+    const QString working = localPath(*workingDirectory);
+    // A document that works in its package has nothing to mirror: removing the "copy" would remove the file.
+    if (QFileInfo(working).canonicalFilePath() == QFileInfo(package).canonicalFilePath())
+        return;
+    const QString source = package + u'/' + plistFileName;
+    const QString mirror = working + u'/' + plistFileName;
+    QFile::remove(mirror);
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(mirror).constData()) != 0) {
+        QFile copy(source);
+        if (!copy.copy(mirror))
+            throw platform::FileError(EIO, QStringLiteral("Cannot copy ") + source + QStringLiteral(" to ") + mirror +
+                                               QStringLiteral(": ") + copy.errorString());
+    }
+    // Nothing reads the mark back; a file system without extended attributes loses only the mark.
+    try {
+        setPathAttribute(working, SVDocumentPathExtendedAttributeName, package);
+    } catch (const platform::FileError &error) {
+        platform::logFileIO().error(QStringLiteral("SVDocument.linkPlistFileToWorkingDirectory(from:)    ") +
+                                    QString::fromUtf8(error.what()));
+    }
+}
+
+std::optional<SVDocument::QuickLookChoice> SVDocument::quickLookChoice()
+{
+    using Type = platform::PlistValue::Type;
+    const qsizetype count = qsizetype(m_slideObjects.size());
+    const auto integer = [](const platform::PlistDictionary &dictionary, const char *key) -> std::optional<qint64> {
+        const platform::PlistValue *value = dictionary.find(QString::fromLatin1(key));
+        if (value && value->type() == Type::integer)
+            return value->toInteger();
+        return std::nullopt;
+    };
+    const std::optional<qint64> posterIndex = integer(m_optionalData, "posterFrameIndex");
+    std::optional<double> posterTime;
+    if (const platform::PlistValue *value = m_optionalData.find(QStringLiteral("posterFrameTime"));
+        value && value->type() == Type::real)
+        posterTime = value->toReal();
+    std::optional<qint64> currentSlide;
+    std::optional<qint64> keyframe;
+    if (const platform::PlistValue *stage = m_optionalData.find(QStringLiteral("SViPadStageContainerViewController"));
+        stage && stage->dictionaryIf()) {
+        currentSlide = integer(*stage->dictionaryIf(), "slideIndex");
+        keyframe = integer(*stage->dictionaryIf(), "keyframeIndex");
+    } else if (m_slideshowController) {
+        currentSlide = m_slideshowController->playhead();
+    }
+
+    qint64 index = 0;
+    double fraction = 0.5;
+    if (posterIndex) {
+        // A stored index below the first slide means the first slide.
+        index = std::max<qint64>(*posterIndex, 0);
+        if (posterTime) {
+            updateCheckpointTimesIfNeeded();
+            const SVCheckpointTimes times = checkpointTimes();
+            if (size_t(index) + 1 >= times.size()) {
+                fraction = 1.0;
+            } else {
+                const double start = times[size_t(index)].time;
+                const double length = times[size_t(index) + 1].time - start;
+                // A slide of no length shows its start.
+                fraction = length > 0.0 ? std::clamp((*posterTime - start) / length, 0.0, 1.0) : 0.0;
+                if (!std::isfinite(fraction))
+                    fraction = 0.0;
+            }
+        }
+    } else if (currentSlide && *currentSlide >= 0 && *currentSlide < count) {
+        index = *currentSlide;
+        fraction = keyframe ? double(*keyframe) : 0.5;
+    } else {
+        const auto firstShown = std::find_if(m_slideObjects.begin(), m_slideObjects.end(),
+                                             [](const auto &slide) { return !slide->isBlankSlide(); });
+        if (firstShown != m_slideObjects.end()) {
+            index = firstShown - m_slideObjects.begin();
+        } else {
+            index = 0;
+            fraction = keyframe ? double(*keyframe) : 0.5;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    return QuickLookChoice{qsizetype(std::clamp<qint64>(index, 0, count - 1)), fraction};
+}
+
+void SVDocument::createQuickLookPreviews(const QUrl &packageURL)
+{
+    const QString package = localPath(packageURL);
+    platform::logFileIO().debug(QStringLiteral("SVDocument.createQuickLookPreviews(in:)    ") + package);
+    const std::shared_ptr<SVPreviewStageView> thumbnailView = SVSlideObject::previewStageView();
+    const std::shared_ptr<SVPreviewStageView> previewView = SVSlideObject::largePreviewStageView();
+    if (!thumbnailView || !previewView)
+        return;
+    const std::optional<QuickLookChoice> choice = quickLookChoice();
+    if (!choice)
+        return;
+    const std::shared_ptr<SVSlideObject> slide = m_slideObjects[size_t(choice->slideIndex)];
+    const std::optional<QUrl> workingDirectory = workingDirectoryURL();
+    const auto write = [&](const std::shared_ptr<SVPreviewStageView> &view, const QString &name) {
+        // The render runs on the shared serial queue; its completion may come on any thread.
+        auto rendered = std::make_shared<std::promise<std::optional<QImage>>>();
+        std::future<std::optional<QImage>> result = rendered->get_future();
+        SVSlideObject::renderImage(slide, choice->fraction, view,
+                                   [rendered](std::optional<QImage> image) { rendered->set_value(std::move(image)); });
+        // A render that never reports must not hold the save for ever.
+        if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+            return;
+        const std::optional<QImage> image = result.get();
+        if (!image)
+            return;
+        const QString target = package + u'/' + quickLookFolderName + u'/' + name;
+        QFile::remove(target);
+        image->save(target, "JPEG", quickLookJPEGQuality);
+        if (!workingDirectory)
+            return;
+        const QString mirror = localPath(*workingDirectory) + u'/' + quickLookFolderName + u'/' + name;
+        if (QFileInfo(mirror).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+            return;
+        QFile::remove(mirror);
+        QFile::copy(target, mirror);
+    };
+    write(thumbnailView, thumbnailFileName);
+    write(previewView, previewFileName);
+}
+
+void SVDocument::rebuildAllPreviews()
+{
+    for (const auto &slide : m_slideObjects) {
+        std::weak_ptr<platform::Object> weak = slide;
+        slide->renderPreviewImageIfNeeded(0.5, true, [weak](const QImage &image) {
+            if (auto strong = std::static_pointer_cast<SVSlideObject>(weak.lock()))
+                strong->savePreview(image, strong->previewFileRef());
+        });
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "SVDocument.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The document class: a slideshow package on disk with its type, read and written through the open, save
+// and revert cycle, with a change count and autosave. Used as it is for documents that are only read; the
+// program's authoring document and documents built in code derive from it and enable saving.
+//
+//     auto document = SVMacDocument::open(packageURL, SVDocumentFileUTI); // throws SVDocumentException
+//
+// Main thread only, except reading, which may run elsewhere (the did-open step comes back to the main queue).
+class SVMacDocument : public SVDocument {
+public:
+    enum class SaveOperation { save, saveAs, saveTo, autosaveInPlace };
+    enum class ChangeType { done, undone, redone, cleared, autosaved };
+
+    // A save that was not allowed is not written, and says so.
+    struct SaveResult {
+        bool written = false;
+        std::exception_ptr error;
+    };
+    using SaveCompletion = std::function<void(const SaveResult &result)>;
+
+    // Saving is off until a subclass or its owner allows it. Create documents through create().
+    SVMacDocument();
+    ~SVMacDocument() override;
+
+    // A new document with its settings and its backend controllers in place.
+    template <class T = SVMacDocument> static std::shared_ptr<T> create()
+    {
+        auto document = std::make_shared<T>();
+        document->initialize();
+        return document;
+    }
+    // A document read from a package. Throws SVDocumentException: unknownFileFormat for a foreign type,
+    // corruptedFileFormat for a missing, unreadable or malformed "Slideshow.plist".
+    template <class T = SVMacDocument> static std::shared_ptr<T> open(const QUrl &url, const QString &typeName)
+    {
+        auto document = create<T>();
+        document->readFromURL(url, typeName);
+        document->setFileURL(url);
+        document->setFileType(typeName);
+        return document;
+    }
+
+    std::optional<QUrl> fileURL() const { return packageURL(); }
+    // The package location; the working directory follows it unless the document keeps its own.
+    void setFileURL(const std::optional<QUrl> &url);
+    const QString &fileType() const { return m_fileType; }
+    void setFileType(const QString &typeName) { m_fileType = typeName; }
+    bool usesSeparateWorkingDirectory() const { return m_usesSeparateWorkingDirectory; }
+    void setUsesSeparateWorkingDirectory(bool separate) { m_usesSeparateWorkingDirectory = separate; }
+    // A hidden folder beside the package, on its file system, so that files can be hard-linked between them.
+    static QUrl separateWorkingDirectoryURL(const QUrl &packageURL);
+
+    // Registers one slideshow controller, which becomes slideshowController().
+    virtual void makeBackendControllers();
+    // Calls makeRouters(), then windowControllerDidLoad(); this class has no window.
+    virtual void makeWindowControllers();
+    virtual void makeRouters() {}
+    virtual void windowControllerDidLoad() {}
+
+    // Reads the package's "Slideshow.plist" inside fileIOGroup(); once the group is empty, didOpen() runs on
+    // the main queue. A failure throws SVDocumentException and leaves the model as it was.
+    virtual void readFromURL(const QUrl &url, const QString &typeName);
+    // Decodes the property list and attaches the model. Throws SVDocumentException (unknownFileFormat for a
+    // foreign type or a property list that is no dictionary) or the decoder's CodingError.
+    virtual void readFromData(const QByteArray &data, const QString &typeName);
+    // Reads the package again; a failure throws and leaves document and open state as they were.
+    void revert(const QUrl &url, const QString &typeName);
+
+    // Skipped (not written) when saving is not allowed; deferred while file work is in flight. The file
+    // moves to the target only when the save succeeded (and not for saveTo). The completion runs before
+    // didSave().
+    void save(const QUrl &url, const QString &typeName, SaveOperation operation, SaveCompletion completion = {});
+    // The property-list data of the document.
+    QByteArray data(const QString &typeName);
+    // Writes the package; the full save unless a subclass brings its own writing. Throws.
+    virtual void writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation);
+
+    // The count of unsaved changes: done and redone add one, undone takes one away, cleared resets.
+    void updateChangeCount(ChangeType change);
+    bool isDocumentEdited() const { return m_changeCount != 0; }
+    bool hasUnautosavedChanges() const { return m_changeCount != m_autosavedChangeCount; }
+    // Saves in place when the document has a file and changes since the last save or autosave.
+    void autosave(SaveCompletion completion = {});
+
+protected:
+    // Settings made for this document, then makeBackendControllers(). create() calls it.
+    virtual void initialize();
+
+private:
+    void performSaveSteps(const QUrl &url, const QString &typeName, SaveOperation operation,
+                          const SaveCompletion &completion);
+
+    QString m_fileType;
+    bool m_usesSeparateWorkingDirectory = false;
+    qint64 m_changeCount = 0;
+    qint64 m_autosavedChangeCount = 0;
+};

@@ -1,0 +1,62 @@
+#include "SVThumbnailCache.h"
+
+#include "platform/foundation/DelayedPerform.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+SVThumbnailCache &SVThumbnailCache::shared()
+{
+    static SVThumbnailCache cache;
+    return cache;
+}
+
+SVThumbnailCache::SVThumbnailCache(MouseButtonsProvider mouseButtons) : m_mouseButtons(std::move(mouseButtons))
+{
+    if (!m_mouseButtons)
+        m_mouseButtons = [] { return QGuiApplication::mouseButtons(); };
+}
+
+SVThumbnailCache::~SVThumbnailCache()
+{
+    platform::cancelAllDelayedPerforms(this);
+}
+
+void SVThumbnailCache::set(const std::optional<QImage> &image, const std::optional<QUrl> &url)
+{
+    if (!image || !url)
+        return;
+    platform::cancelAllDelayedPerforms(this);
+    m_cache.insert(*url, *image);
+    purgeLater();
+}
+
+std::optional<QImage> SVThumbnailCache::image(const std::optional<QUrl> &url) const
+{
+    if (!url)
+        return std::nullopt;
+    const auto found = m_cache.constFind(*url);
+    return found == m_cache.constEnd() ? std::nullopt : std::optional<QImage>(*found);
+}
+
+void SVThumbnailCache::purgeLater()
+{
+    const double seconds = std::isfinite(m_purgeDelay) && m_purgeDelay > 0.0 ? m_purgeDelay : 0.0;
+    const auto delay = std::chrono::milliseconds(static_cast<qint64>(std::llround(std::min(seconds, 1.0e6) * 1000.0)));
+    platform::performCoalesced(this, QStringLiteral("_purgeLater"), delay, [this] { purgeWhenIdle(); });
+}
+
+void SVThumbnailCache::purgeWhenIdle()
+{
+    if (m_mouseButtons() != Qt::NoButton)
+        purgeLater();
+    else
+        purge();
+}
+
+void SVThumbnailCache::purge()
+{
+    m_cache = {};
+}

@@ -1,0 +1,249 @@
+#include "FileRefFixtures.h"
+
+#include "document/SVAbsoluteFileRef.h"
+#include "document/SVCacheFileRef.h"
+#include "document/SVDocumentError.h"
+#include "document/SVMediaFileRef.h"
+#include "document/SVMediaFileStorage.h"
+
+#include "effects/SVMaskEffectObject.h"
+#include "layers/SVImageObject.h"
+#include "platform/foundation/FileError.h"
+#include "platform/media/MediaFixtures.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using filerefs::readFile;
+using filerefs::writeFile;
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class MediaFilesTest : public ::testing::Test {
+protected:
+    QUrl outsideFile(const QString &name, const QByteArray &bytes = QByteArrayLiteral("picture"))
+    {
+        return writeFile(folders.outside + u'/' + name, bytes);
+    }
+    // Makes the reference one of the document's media files.
+    void holdAsBackground(const std::shared_ptr<SVMediaFileRef> &reference)
+    {
+        folders.document->settings()->setBackgroundFile(reference);
+    }
+    std::shared_ptr<SVImageObject> layerOnNewSlide()
+    {
+        auto slide = SVModelObject::make<SVSlideObject>(folders.document, nullptr);
+        auto layer = SVModelObject::make<SVImageObject>(folders.document, slide);
+        slide->setVisualObjects({layer});
+        folders.document->slideObjects().push_back(slide);
+        return layer;
+    }
+
+    filerefs::DocumentFolders folders;
+};
+
+TEST_F(MediaFilesTest, NamesAreTheIdentityAndTheLowerCaseExtension)
+{
+    const QUrl photo = QUrl::fromLocalFile(QStringLiteral("/pics/Photo.JPG"));
+    const QString uuid = QStringLiteral("0F8C5D2E-1111-2222-3333-444455556666");
+    EXPECT_EQ(SVDocument::uniqueFilename(photo, std::nullopt, uuid), uuid + QStringLiteral(".jpg"));
+    EXPECT_EQ(SVDocument::uniqueFilename(photo, QStringLiteral("mask"), uuid), QStringLiteral("mask-") + uuid + ".jpg");
+    EXPECT_EQ(SVDocument::uniqueFilename(photo, QStringLiteral("mask"), std::nullopt), QStringLiteral("mask.jpg"));
+    EXPECT_EQ(SVDocument::uniqueFilename(QUrl::fromLocalFile(QStringLiteral("/pics/README")), std::nullopt, uuid),
+              uuid + u'.');
+}
+
+TEST_F(MediaFilesTest, ImportPlacesAFreshlyNamedWorkingFile)
+{
+    const QUrl source = outsideFile(QStringLiteral("Photo.JPG"));
+    const auto reference = folders.document->importMediaFile(source);
+    ASSERT_TRUE(reference);
+    const QString name = reference->subPath()->section(u'/', -1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Fa-f-]{36}\\.jpg$")).match(name).hasMatch())
+        << name.toStdString();
+    EXPECT_EQ(reference->url(), QUrl::fromLocalFile(folders.working + QStringLiteral("/Files/") + name));
+    EXPECT_EQ(readFile(reference->url()->toLocalFile()), "picture");
+    EXPECT_EQ(reference->originalURL(), source);
+    EXPECT_TRUE(folders.document->fileIOGroup().isEmpty());
+
+    EXPECT_FALSE(folders.document->importMediaFile(QUrl::fromLocalFile(folders.outside + QStringLiteral("/gone.jpg"))));
+    folders.document->setWorkingDirectoryURL(std::nullopt);
+    EXPECT_FALSE(folders.document->importMediaFile(source));
+}
+
+TEST_F(MediaFilesTest, AnUnchangedFileIsReusedAndAChangedOneImportedAgain)
+{
+    const QUrl source = outsideFile(QStringLiteral("song.mp3"));
+    const auto first = folders.document->importMediaFile(source);
+    holdAsBackground(first);
+    const auto second = folders.document->importMediaFile(source);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->subPath(), first->subPath());
+    EXPECT_EQ(entries(folders.working + QStringLiteral("/Files")).size(), 1);
+
+    QFile file(source.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    const auto third = folders.document->importMediaFile(source);
+    ASSERT_TRUE(third);
+    EXPECT_NE(third->subPath(), first->subPath());
+    EXPECT_EQ(entries(folders.working + QStringLiteral("/Files")).size(), 2);
+}
+
+TEST_F(MediaFilesTest, ADocumentWithAPackageGetsTheFileThereInTheBackground)
+{
+    folders.usePackage();
+    const auto reference = folders.document->importMediaFile(outsideFile(QStringLiteral("a.png")));
+    ASSERT_TRUE(reference);
+    ASSERT_TRUE(folders.document->fileIOGroup().wait(std::chrono::seconds(10)));
+    EXPECT_EQ(readFile(folders.package + u'/' + *reference->subPath()), "picture");
+}
+
+TEST_F(MediaFilesTest, AFileAlreadyInTheWorkingFilesGetsANewReference)
+{
+    writeFile(folders.working + QStringLiteral("/Files/known.jpg"));
+    const auto reference =
+        folders.document->fileRefForMediaFile(QUrl::fromLocalFile(QStringLiteral("/elsewhere/known.jpg")));
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->subPath(), QStringLiteral("Files/known.jpg"));
+    EXPECT_FALSE(folders.document->fileRefForMediaFile(QUrl::fromLocalFile(QStringLiteral("/elsewhere/other.jpg"))));
+}
+
+TEST_F(MediaFilesTest, MediaFilesAreListedByLayerThenSettings)
+{
+    const auto layer = layerOnNewSlide();
+    const auto working = SVMediaFileRef::make(QUrl::fromLocalFile(QStringLiteral("/p/layer.jpg")));
+    const auto mask = SVMediaFileRef::make(QUrl::fromLocalFile(QStringLiteral("/p/mask.png")));
+    const auto background = SVMediaFileRef::make(QUrl::fromLocalFile(QStringLiteral("/p/back.jpg")));
+    layer->setWorkingFileRef(working);
+    layer->effectMask()->setFileRef(mask);
+    holdAsBackground(background);
+    const std::vector<std::shared_ptr<SVMediaFileRef>> expected{working, mask, background};
+    EXPECT_EQ(folders.document->allMediaFileRefs(), expected);
+
+    const auto thumbnail = std::make_shared<SVCacheFileRef>(QStringLiteral("t.png"));
+    layer->setThumbnailFileRef(thumbnail);
+    const std::vector<std::shared_ptr<SVCacheFileRef>> cached{thumbnail};
+    EXPECT_EQ(folders.document->allCacheFileRefs(), cached);
+}
+
+TEST_F(MediaFilesTest, AMissingWorkingFileIsImportedAgainFromItsRecordedOriginal)
+{
+    const QUrl original = outsideFile(QStringLiteral("beach.jpg"));
+    const auto layer = layerOnNewSlide();
+    auto lost = SVMediaFileRef::make(QUrl::fromLocalFile(QStringLiteral("/gone/beach.jpg")));
+    lost->didCreateWorkingFile(folders.document, QStringLiteral("lost.jpg"));
+    layer->setWorkingFileRef(lost);
+    layer->setOriginalFileRef(SVAbsoluteFileRef::make(original));
+
+    // Not recorded: no access, nothing changes.
+    folders.document->importMediaFile(*layer);
+    EXPECT_EQ(layer->workingFileRef(), lost);
+
+    SVMediaFileStorage::shared().add(*layer);
+    layer->setAuthoringState(SVMediaObject::AuthoringState::missingMediaFile);
+    folders.document->importMediaFile(*layer);
+    ASSERT_NE(layer->workingFileRef(), lost);
+    EXPECT_EQ(layer->workingFileRef()->originalURL(), original);
+    EXPECT_TRUE(layer->workingFileRef()->exists());
+    EXPECT_EQ(layer->authoringState(), SVMediaObject::AuthoringState::ok);
+}
+
+TEST_F(MediaFilesTest, OpeningLinksTheCurrentOrTheEarlierLayoutFlat)
+{
+    folders.usePackage();
+    EXPECT_NO_THROW(folders.document->linkCacheFilesFromDocumentPackageToWorkingDirectory());
+    for (const QString &file : {QStringLiteral("Images/i.jpg"), QStringLiteral("Audio/a.mp3")})
+        writeFile(folders.package + u'/' + file);
+    try {
+        folders.document->linkMediaFilesFromDocumentPackageToWorkingDirectory();
+        ADD_FAILURE() << "an earlier layout without \"Titles\" opened";
+    } catch (const SVDocumentException &error) {
+        EXPECT_EQ(error.error(), SVDocumentError::unknownFileFormat);
+    }
+    writeFile(folders.package + QStringLiteral("/Titles/t.png"));
+    folders.document->linkMediaFilesFromDocumentPackageToWorkingDirectory();
+    EXPECT_EQ(entries(folders.working + QStringLiteral("/Files")),
+              (QStringList{QStringLiteral("a.mp3"), QStringLiteral("i.jpg"), QStringLiteral("t.png")}));
+
+    // The current layout; names already in the working directory keep their contents.
+    writeFile(folders.package + QStringLiteral("/Files/i.jpg"), "package");
+    writeFile(folders.package + QStringLiteral("/Files/n.jpg"), "package");
+    folders.document->linkMediaFilesFromDocumentPackageToWorkingDirectory();
+    EXPECT_EQ(readFile(folders.working + QStringLiteral("/Files/i.jpg")), "contents");
+    EXPECT_EQ(readFile(folders.working + QStringLiteral("/Files/n.jpg")), "package");
+
+    folders.document->setPackageURL(std::nullopt);
+    try {
+        folders.document->linkFilesFromDocumentPackageToWorkingDirectory(QStringLiteral("Files"),
+                                                                         QStringLiteral("Files"));
+        ADD_FAILURE() << "linked without a package";
+    } catch (const SVDocumentException &error) {
+        EXPECT_EQ(error.error(), SVDocumentError::corruptedFileFormat);
+    }
+}
+
+TEST_F(MediaFilesTest, SavingPlacesWorkingFilesOnceAndNothingFromOutside)
+{
+    folders.usePackage();
+    const auto imported = folders.document->importMediaFile(outsideFile(QStringLiteral("a.jpg")));
+    ASSERT_TRUE(folders.document->fileIOGroup().wait(std::chrono::seconds(10)));
+    QFile::remove(folders.package + u'/' + *imported->subPath());
+    const auto layer = layerOnNewSlide();
+    layer->setWorkingFileRef(imported);
+    layer->effectMask()->setFileRef(imported);
+    // What a crafted document could claim: a reference to a file outside, without a working file.
+    const QUrl secret = outsideFile(QStringLiteral("secret.txt"), "secret");
+    holdAsBackground(std::make_shared<SVMediaFileRef>(SVMediaFileRef::Values{std::nullopt, secret, secret}));
+
+    folders.document->linkMediaFilesFromWorkingDirectoryToDocumentPackage(QUrl::fromLocalFile(folders.package), true);
+    EXPECT_EQ(entries(folders.package + QStringLiteral("/Files")), QStringList{imported->subPath()->section(u'/', -1)});
+}
+
+TEST_F(MediaFilesTest, ReportedErrorsEndTheSaveAndKeepWhatWasPlaced)
+{
+    const QUrl first = outsideFile(QStringLiteral("1.jpg"));
+    const QUrl missing = QUrl::fromLocalFile(folders.outside + QStringLiteral("/2.jpg"));
+    const QUrl third = outsideFile(QStringLiteral("3.jpg"));
+    const QUrl destination = QUrl::fromLocalFile(folders.package + QStringLiteral("/Files"));
+    EXPECT_THROW(
+        SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage({first, missing, third}, destination, true, true),
+        platform::FileError);
+    EXPECT_EQ(entries(destination.toLocalFile()), QStringList{QStringLiteral("1.jpg")});
+}
+
+TEST_F(MediaFilesTest, CacheFilesAreMirroredWithoutReplacingThePackagesOwn)
+{
+    folders.usePackage();
+    writeFile(folders.working + QStringLiteral("/Cache/p.jpg"), "working");
+    writeFile(folders.working + QStringLiteral("/Cache/q.jpg"), "working");
+    writeFile(folders.package + QStringLiteral("/Cache/p.jpg"), "package");
+    folders.document->linkCacheFilesFromWorkingDirectoryToDocumentPackage(QUrl::fromLocalFile(folders.package));
+    EXPECT_EQ(readFile(folders.package + QStringLiteral("/Cache/p.jpg")), "package");
+    EXPECT_EQ(readFile(folders.package + QStringLiteral("/Cache/q.jpg")), "working");
+}
+
+TEST_F(MediaFilesTest, DeletingKeepsOnlyTheNamedFiles)
+{
+    const QString folder = folders.root + QStringLiteral("/Files");
+    for (const QString &name : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")})
+        writeFile(folder + u'/' + name);
+    SVDocument::deleteFiles(QUrl::fromLocalFile(folder), {QUrl::fromLocalFile(QStringLiteral("/anywhere/b.jpg"))});
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("b.jpg")});
+    EXPECT_THROW(SVDocument::deleteFiles(QUrl::fromLocalFile(folders.root + QStringLiteral("/none")), {}),
+                 platform::FileError);
+}
+
+} // namespace
