@@ -1,0 +1,89 @@
+#pragma once
+
+#include "SVTextAttributes.h"
+
+#include "platform/coding/PlistValue.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+// A styled text: characters and runs of attributes that cover them without gaps. Adjacent runs with
+// equal attributes are merged, so two strings with the same styling compare equal however they were built.
+// Positions and lengths count UTF-16 code units, as QString does.
+class SVAttributedString {
+public:
+    struct Run {
+        qsizetype length = 0;
+        SVTextAttributes attributes;
+        bool operator==(const Run &) const = default;
+    };
+    // Location and length; a range reaching past the end is cut at the end.
+    struct Range {
+        qsizetype location = 0;
+        qsizetype length = 0;
+        bool operator==(const Range &) const = default;
+    };
+
+    SVAttributedString() = default;
+    explicit SVAttributedString(const QString &text, const SVTextAttributes &attributes = {});
+
+    const QString &string() const { return m_string; }
+    qsizetype length() const { return m_string.size(); }
+    bool isEmpty() const { return m_string.isEmpty(); }
+    const std::vector<Run> &runs() const { return m_runs; }
+
+    void append(const QString &text, const SVTextAttributes &attributes = {});
+    void append(const SVAttributedString &other);
+    // The attributes at a position; empty ones past the end.
+    SVTextAttributes attributesAt(qsizetype position) const;
+    // Calls `change` on the attributes of every run piece inside the range (the whole string when absent).
+    void modifyAttributes(const std::optional<Range> &range, const std::function<void(SVTextAttributes &)> &change);
+    void setAttributes(const SVTextAttributes &attributes, const std::optional<Range> &range = std::nullopt);
+    // Every run piece inside the range with its own range.
+    void enumerate(const std::optional<Range> &range,
+                   const std::function<void(const SVTextAttributes &, Range)> &visit) const;
+
+    bool hasUnarchivableAttributes() const;
+
+    // Range formatting of the text controls.
+    void setFontFamily(const QString &family, const std::optional<Range> &range = std::nullopt);
+    void setFontSize(double pointSize, const std::optional<Range> &range = std::nullopt);
+    // "Regular", "Bold", "Italic" or "Bold Italic"; runs without a font stay as they are.
+    void setFontFace(const QString &face, const std::optional<Range> &range = std::nullopt);
+    void setTextColor(const QColor &color, const std::optional<Range> &range = std::nullopt);
+    void setAlignment(SVTextAttributes::Alignment alignment, const std::optional<Range> &range = std::nullopt);
+    // The common value over the range, none when runs differ or none carries the attribute.
+    std::optional<QString> fontFamily(const std::optional<Range> &range = std::nullopt) const;
+    std::optional<double> fontSize(const std::optional<Range> &range = std::nullopt) const;
+    std::optional<QString> fontFace(const std::optional<Range> &range = std::nullopt) const;
+    std::optional<QColor> textColor(const std::optional<Range> &range = std::nullopt) const;
+    std::optional<SVTextAttributes::Alignment> alignment(const std::optional<Range> &range = std::nullopt) const;
+    std::set<QString> fontFamilies(const std::optional<Range> &range = std::nullopt) const;
+    std::set<double> fontSizes(const std::optional<Range> &range = std::nullopt) const;
+    std::set<QString> fontFaces(const std::optional<Range> &range = std::nullopt) const;
+    // Each colour once.
+    QList<QColor> textColors(const std::optional<Range> &range = std::nullopt) const;
+    std::set<SVTextAttributes::Alignment> alignments(const std::optional<Range> &range = std::nullopt) const;
+    // The characters in the base font and the neutral colour, keeping each run's bold and italic and the
+    // colours whose saturation exceeds 0.1; nothing else is carried over.
+    SVAttributedString stringByReplacing(const SVTextFont &baseFont, const QColor &neutralColor) const;
+    // Every text colour at the given alpha.
+    SVAttributedString stringByReplacingAlpha(double alpha = 1.0) const;
+
+    // Our own lossless form, for copies within one run of the program: {"string", "runs": [{…}]}.
+    platform::PlistValue plistValue() const;
+    static std::optional<SVAttributedString> fromPlistValue(const platform::PlistValue &value);
+
+    bool operator==(const SVAttributedString &) const = default;
+
+private:
+    Range clipped(const std::optional<Range> &range) const;
+    void normalize();
+
+    QString m_string;
+    std::vector<Run> m_runs;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "SVTextShapeStyle.h"
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+// The background shapes behind a text: box, speech bubble (rounded rectangle with a bent, tapering
+// pointer), thought bubble (a cloud of bulges with a tail of growing circles) and action bubble (a star
+// of jittered spikes), and the pointer geometry the stage editor shows. Geometry is in pixels with y
+// growing upwards: a rectangle's "top" is its maximum y.
+class SVTextBackgroundShapes {
+public:
+    using Points = std::vector<QPointF>;
+    using Handler = std::function<void(QPainter &painter, const QRectF &frame, double scale)>;
+
+    // The handler a text layer draws its background with; none when the mask effect is on.
+    static Handler drawBackgroundHandler(const SVTextShapeStyle &style);
+
+    static void drawBox(QPainter &painter, const SVTextShapeStyle &style, const QRectF &frame, double scale);
+    static void drawSpeechBubble(QPainter &painter, const SVTextShapeStyle &style, const QRectF &frame, double scale);
+    static void drawThoughtBubble(QPainter &painter, const SVTextShapeStyle &style, const QRectF &frame, double scale);
+    static void drawActionBubble(QPainter &painter, const SVTextShapeStyle &style, const QRectF &frame, double scale);
+
+    // Where a ray from the rectangle's centre along the vector leaves it.
+    static QPointF intersection(const QRectF &rect, const QPointF &vector);
+    static QPointF pointerTip(const SVTextShapeStyle &style, const QRectF &frame, double scale);
+    static QPointF pointerAnchor(const SVTextShapeStyle &style, const QRectF &frame, double scale);
+    static std::optional<QPointF> pointerBase(const SVTextShapeStyle &style, const QRectF &frame, double scale,
+                                              const QPainterPath &bubble, const QPointF &tip, double offset);
+    static QPainterPath speechPointerPath(const SVTextShapeStyle &style, const QPainterPath &bubble,
+                                          const QRectF &frame, double scale, double offset);
+    static QPainterPath speechBubblePath(const SVTextShapeStyle &style, const QRectF &frame, double scale);
+
+    // n + 1 points of a superellipse in the rectangle, the last equal to the first.
+    static Points bubbleBasePoints(const QRectF &rect, int count, double push);
+    static Points equidistantPoints(const Points &points, int count);
+    static QPainterPath cloudPath(const Points &points);
+    static std::pair<QPointF, QPointF> curveControlPointsForSegment(const QPointF &from, const QPointF &to,
+                                                                    double tangentialFactor = 0.2,
+                                                                    double orthogonalFactor = 0.35);
+    // Puffs of a cloud (and half the spikes of a star) for the shape bounds; 0 when it cannot be drawn.
+    static int puffCount(const SVTextShapeStyle &style, const QRectF &shapeBounds, double scale);
+    static QPainterPath thoughtCloudPath(const SVTextShapeStyle &style, const QRectF &frame, double scale);
+    static std::vector<QRectF> tailRects(const SVTextShapeStyle &style, const QRectF &frame, double scale,
+                                         const QPainterPath &cloud);
+    static Points starPoints(const SVTextShapeStyle &style, const Points &points, const QRectF &frame);
+    static QPainterPath actionStarPath(const SVTextShapeStyle &style, const QRectF &frame, double scale);
+
+    // Stage editor geometry, in layer coordinates centred on (0, 0).
+    static QPointF pointerTipLocation(const SVTextShapeStyle &style, const QSizeF &logicalSize);
+    static QRectF pointerAnchorRect(const SVTextShapeStyle &style, const QSizeF &logicalSize, double insetFactor = 0.0);
+    // The arrow vector that puts the pointer tip at a dragged point.
+    static QPointF arrowVector(const QPointF &point, const QRectF &rect);
+};

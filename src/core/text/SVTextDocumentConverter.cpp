@@ -1,0 +1,148 @@
+#include "SVTextDocumentConverter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+
+namespace {
+
+// Fonts are measured on a 72-dpi device, so that a point is one logical unit.
+QPaintDevice *layoutDevice()
+{
+    thread_local QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return &device;
+}
+
+QTextCharFormat charFormat(const SVTextAttributes &attributes)
+{
+    QTextCharFormat format;
+    format.setFont(attributes.font.value_or(SVTextDocumentConverter::defaultFont()).toQFont(),
+                   QTextCharFormat::FontPropertiesAll);
+    format.setForeground(attributes.foregroundColor.value_or(QColor(Qt::black)));
+    if (attributes.backgroundColor)
+        format.setBackground(*attributes.backgroundColor);
+    if (attributes.link) {
+        format.setAnchor(true);
+        format.setAnchorHref(*attributes.link);
+    }
+    return format;
+}
+
+QTextBlockFormat blockFormat(const SVTextAttributes &attributes)
+{
+    QTextBlockFormat format;
+    const SVTextAttributes::Alignment alignment =
+        attributes.paragraphStyle ? attributes.paragraphStyle->alignment : SVTextAttributes::Alignment::natural;
+    switch (alignment) {
+    case SVTextAttributes::Alignment::left:
+        format.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        break;
+    case SVTextAttributes::Alignment::right:
+        format.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        break;
+    case SVTextAttributes::Alignment::center:
+        format.setAlignment(Qt::AlignHCenter);
+        break;
+    case SVTextAttributes::Alignment::justified:
+        format.setAlignment(Qt::AlignJustify);
+        break;
+    case SVTextAttributes::Alignment::natural:
+        format.setAlignment(Qt::AlignLeft);
+        break;
+    }
+    return format;
+}
+
+std::optional<SVTextAttributes::ParagraphStyle> paragraphStyle(const QTextBlockFormat &format)
+{
+    if (!format.hasProperty(QTextFormat::BlockAlignment))
+        return std::nullopt;
+    const Qt::Alignment alignment = format.alignment();
+    SVTextAttributes::ParagraphStyle style;
+    if (alignment & Qt::AlignHCenter)
+        style.alignment = SVTextAttributes::Alignment::center;
+    else if (alignment & Qt::AlignJustify)
+        style.alignment = SVTextAttributes::Alignment::justified;
+    else if (alignment & Qt::AlignRight)
+        style.alignment = SVTextAttributes::Alignment::right;
+    else if ((alignment & Qt::AlignLeft) && (alignment & Qt::AlignAbsolute))
+        style.alignment = SVTextAttributes::Alignment::left;
+    else
+        style.alignment = SVTextAttributes::Alignment::natural;
+    return style;
+}
+
+SVTextAttributes attributesOf(const QTextCharFormat &format, const QTextBlockFormat &block)
+{
+    SVTextAttributes attributes;
+    attributes.font = SVTextFont::fromQFont(format.font());
+    if (format.hasProperty(QTextFormat::ForegroundBrush))
+        attributes.foregroundColor = format.foreground().color();
+    if (format.hasProperty(QTextFormat::BackgroundBrush))
+        attributes.backgroundColor = format.background().color();
+    if (format.isAnchor() && !format.anchorHref().isEmpty())
+        attributes.link = format.anchorHref();
+    attributes.paragraphStyle = paragraphStyle(block);
+    return attributes;
+}
+
+} // namespace
+
+SVTextFont SVTextDocumentConverter::defaultFont()
+{
+    return SVTextFont{QStringLiteral("DejaVu Sans"), 12.0, false, false};
+}
+
+void SVTextDocumentConverter::fill(QTextDocument &document, const SVAttributedString &text)
+{
+    document.clear();
+    document.setDocumentMargin(0.0);
+    document.setUseDesignMetrics(true);
+    document.documentLayout()->setPaintDevice(layoutDevice());
+    document.setDefaultFont(defaultFont().toQFont());
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.setBlockFormat(blockFormat(text.attributesAt(0)));
+    qsizetype position = 0;
+    for (const SVAttributedString::Run &run : text.runs()) {
+        const QTextCharFormat format = charFormat(run.attributes);
+        const QString piece = text.string().mid(position, run.length);
+        qsizetype start = 0;
+        while (start <= piece.size()) {
+            const qsizetype newline = piece.indexOf(QLatin1Char('\n'), start);
+            const qsizetype end = newline < 0 ? piece.size() : newline;
+            if (end > start)
+                cursor.insertText(piece.mid(start, end - start), format);
+            if (newline < 0)
+                break;
+            cursor.insertBlock(blockFormat(text.attributesAt(position + newline + 1)), format);
+            start = newline + 1;
+        }
+        position += run.length;
+    }
+    cursor.endEditBlock();
+}
+
+SVAttributedString SVTextDocumentConverter::attributedString(const QTextDocument &document)
+{
+    SVAttributedString text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // The break ends the previous paragraph and has that paragraph's style.
+        if (block != document.begin())
+            text.append(QStringLiteral("\n"), attributesOf(block.charFormat(), block.previous().blockFormat()));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                text.append(fragment.text(), attributesOf(fragment.charFormat(), block.blockFormat()));
+        }
+    }
+    return text;
+}
