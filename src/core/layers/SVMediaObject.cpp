@@ -248,6 +248,7 @@ void SVMediaObject::setWorkingFileRef(const std::shared_ptr<SVMediaFileRef> &fil
     genericSetOptional(QStringLiteral("workingFileRef"), fileRef, m_mediaValues.workingFileRef, updates,
                        [this, hasReference = fileRef != nullptr] {
                            discardAsyncValues();
+                           workingFileRefDidChange();
                            std::weak_ptr<platform::Object> weakSelf = weak_from_this();
                            platform::DispatchQueue::main().async([weakSelf, hasReference] {
                                const auto self = std::static_pointer_cast<SVMediaObject>(weakSelf.lock());

@@ -117,6 +117,8 @@ public:
     virtual void waitForAsyncValues() const;
     // Forgets the loaded facts so that the next request loads them again.
     virtual void discardAsyncValues() {}
+    // Called after an effective change of the working file reference, once the loaded facts are discarded.
+    virtual void workingFileRefDidChange() {}
 
     // The class name written for older readers.
     virtual QString legacyClassName() const;

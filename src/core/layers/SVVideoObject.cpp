@@ -12,9 +12,11 @@
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/ValueHelpers.h"
 #include "platform/media/AssetReader.h"
+#include "platform/media/FrameGrabber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -600,6 +602,22 @@ void SVVideoObject::checkEncoding()
     const std::lock_guard<std::mutex> guard(asyncValuesLock());
     if (m_videoValues)
         m_videoValues->isCompatible = asset.isPlayable;
+}
+
+std::optional<QImage> SVVideoObject::createThumbnail() const
+{
+    const std::optional<QUrl> url = urlForAsyncValues();
+    if (!url)
+        return std::nullopt;
+    // An out point of 0 reads as the duration, loaded here when it is not known yet.
+    const double time = (inPoint() + outPoint()) * 0.5;
+    const platform::media::FrameGrabber::Result grabbed =
+        platform::media::FrameGrabber::frameAt(url->toLocalFile(), time, 256);
+    if (!grabbed.image)
+        platform::logMedia().error(instanceClassName() +
+                                   QStringLiteral(".createThumbnail(): Failed to create thumbnail for ") +
+                                   url->toString() + QStringLiteral(" with FrameGrabber. ") + grabbed.error);
+    return grabbed.image;
 }
 
 std::vector<std::shared_ptr<SVModelObject>> SVVideoObject::soundChildObjects() const

@@ -112,6 +112,10 @@ public:
     void checkEncoding();
     bool allowTransparency() const override { return false; }
     QString legacyClassName() const override { return QStringLiteral("SVMovieItem"); }
+    // The frame in the middle of the used range, at most 256 pixels, upright; none when it cannot be taken.
+    std::optional<QImage> createThumbnail() const override;
+    // The credits shown for layers may name the new file.
+    void workingFileRefDidChange() override { updateImageCredits(); }
 
     void loadAsyncValuesFrom(const QUrl &url) override;
     void discardAsyncValues() override;

@@ -1,6 +1,7 @@
 #include "SVVisualObject.h"
 
 #include "document/SVAbsoluteFileRef.h"
+#include "document/SVCacheFileRef.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "effects/SVBackgroundEffectObject.h"
@@ -656,7 +657,7 @@ QString SVVisualObject::description() const
     line(QStringLiteral("{"));
     line(QStringLiteral("    originalFileRef = ") + describe(originalFileRef()));
     line(QStringLiteral("    workingFileRef = ") + describe(workingFileRef()));
-    line(QStringLiteral("    thumbnailFileRef = nil"));
+    line(QStringLiteral("    thumbnailFileRef = ") + describe(thumbnailFileRef()));
     line(QStringLiteral("    mediaFileIdentifier = ") + mediaFileIdentifier().value_or(QStringLiteral("nil")));
     line(QStringLiteral("    isDiscardable = ") + boolText(isDiscardable()));
     line(QStringLiteral("    isPlaceholder = ") + boolText(isPlaceholder()));
@@ -706,6 +707,8 @@ void SVVisualObject::setDocument(const std::shared_ptr<SVDocument> &document)
         transform->setDocument(document);
     for (const auto &envelope : animations())
         envelope->setDocument(document);
+    if (m_thumbnailFileRef)
+        m_thumbnailFileRef->setDocument(document);
     postUpdateCredits();
 }
 
@@ -723,6 +726,8 @@ void SVVisualObject::setParentOfChildObjects()
         envelope->setParent(self);
     for (const auto &effect : effectObjects())
         effect->setParent(self);
+    if (m_thumbnailFileRef)
+        m_thumbnailFileRef->setParent(self);
 }
 
 void SVVisualObject::documentWillClose()
@@ -735,6 +740,8 @@ void SVVisualObject::documentWillClose()
         transform->documentWillClose();
     for (const auto &envelope : animations())
         envelope->documentWillClose();
+    if (m_thumbnailFileRef)
+        m_thumbnailFileRef->documentWillClose();
     SVMediaObject::documentWillClose();
 }
 
@@ -1011,6 +1018,7 @@ void SVVisualObject::encode(platform::StructuredEncoder &encoder) const
     container.encode(Key::metadata, metadataArchive(visual.metadata));
     container.encode(Key::transforms, storedTransforms());
     container.encode(Key::animations, storedAnimations());
+    encodeThumbnail(container, purpose);
     const PlaceholderValues &placeholder = placeholderValues();
     container.encode(Key::placeholder, placeholder.isPlaceholder);
     container.encode(Key::applyPlaceholderStyle, placeholder.applyPlaceholderStyle);
@@ -1050,6 +1058,7 @@ void SVVisualObject::readStructured(const platform::StructuredDecoder &decoder)
     m_transforms = container.decode<std::vector<std::shared_ptr<SVTransform>>>(toString(Key::transforms));
     m_animations = container.decode<std::vector<std::shared_ptr<SVEnvelope>>>(toString(Key::animations));
     completeStoredLists();
+    decodeThumbnail(container, codingPurposeIn(decoder.userInfo()).value_or(SVModelObject::CodingPurpose::fileIO));
 
     if (const auto placeholder = container.decodeIfPresent<bool>(toString(Key::placeholder)))
         m_placeholderValues.isPlaceholder = *placeholder;
@@ -1103,6 +1112,7 @@ platform::PlistDictionary SVVisualObject::plist() const
     dictionary.insert(toString(Key::metadata), metadataArchive(visual.metadata));
     dictionary.insert(toString(Key::transforms), plistArray(storedTransforms()));
     dictionary.insert(toString(Key::animations), plistArray(storedAnimations()));
+    writeThumbnailPlist(dictionary);
     const PlaceholderValues &placeholder = placeholderValues();
     dictionary.insert(toString(Key::placeholder), placeholder.isPlaceholder);
     dictionary.insert(toString(Key::applyPlaceholderStyle), placeholder.applyPlaceholderStyle);
@@ -1142,6 +1152,7 @@ void SVVisualObject::readPlist(const platform::PlistDictionary &plist, const std
     if (auto animations = plistObjects<SVEnvelope>(plist, Key::animations, document))
         m_animations = std::move(*animations);
     completeStoredLists();
+    readThumbnailPlist(plist, document);
 
     m_placeholderValues.isPlaceholder =
         plistScalar<bool>(plist, Key::placeholder).value_or(m_placeholderValues.isPlaceholder);
@@ -1189,6 +1200,7 @@ void SVVisualObject::encodeWith(platform::KeyedArchiver &archiver) const
     archiver.encode(toString(Key::metadata), platform::PlistValue(visual.metadata).toVariant());
     archiver.encode(toString(Key::transforms), QVariant(archivedList(storedTransforms())));
     archiver.encode(toString(Key::animations), QVariant(archivedList(storedAnimations())));
+    encodeThumbnailWith(archiver);
     const PlaceholderValues &placeholder = placeholderValues();
     archiver.encode(toString(Key::placeholder), placeholder.isPlaceholder);
     archiver.encode(toString(Key::applyPlaceholderStyle), placeholder.applyPlaceholderStyle);
@@ -1230,6 +1242,7 @@ void SVVisualObject::readArchive(platform::KeyedUnarchiver &coder)
     if (auto animations = archivedObjects<SVEnvelope>(coder, Key::animations, QStringLiteral("SVEnvelope")))
         m_animations = std::move(*animations);
     completeStoredLists();
+    readThumbnailArchive(coder);
 
     m_placeholderValues.isPlaceholder =
         archivedFlag(coder, Key::placeholder).value_or(m_placeholderValues.isPlaceholder);

@@ -9,6 +9,7 @@
 #include "model/SVTransform.h"
 
 #include "platform/coding/PlistDictionary.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QImage>
 #include <QLatin1String>
@@ -19,6 +20,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+class SVCacheFileRef;
 
 namespace platform {
 class KeyedDecodingContainer;
@@ -354,10 +357,47 @@ public:
     std::vector<std::shared_ptr<SVVisualObject>> smartGroupVisualObjects() const;
     virtual bool allowSmartGroup() const { return false; }
 
-    // ---- Thumbnail ----
-    // None while no thumbnail is loaded; not stored.
-    const std::optional<QImage> &thumbnailImage() const { return m_thumbnailImage; }
+    // ---- Thumbnail (SVVisualObjectThumbnails.cpp) ----
+    // The filter hands its result (none when it cannot process the image) to the completion, exactly once.
+    using ThumbnailCompletion = std::function<void(std::optional<QImage>)>;
+    using ThumbnailEffectsFilterFunction =
+        std::function<void(const std::shared_ptr<SVVisualObject> &, const QImage &, ThumbnailCompletion)>;
+    // Applies the layer's effects to a fresh thumbnail; the default hands the image on unchanged. Set once at
+    // start-up, before any render.
+    static ThumbnailEffectsFilterFunction &thumbnailEffectsFilterFunction();
+    // Posted on the main thread with the layer as object when its in-memory thumbnail changed.
+    static constexpr QLatin1String thumbnailDidChangeNotification{"SVVisualObject.thumbnailDidChange"};
+    static constexpr QLatin1String thumbnailFilePrefix{"SVVisualObject-thumbnail-"};
+
+    // The in-memory thumbnail, else the shared cache's image for the working file; when neither exists and no
+    // render is in flight, starts one (the result arrives with thumbnailDidChangeNotification). Main thread.
+    std::optional<QImage> thumbnailImage() const;
+    bool isThumbnailImageLoaded() const { return m_thumbnailImage.has_value(); }
+    // Plain stores: no notice, no render.
     void setThumbnailImage(std::optional<QImage> image) { m_thumbnailImage = std::move(image); }
+    const std::shared_ptr<SVCacheFileRef> &thumbnailFileRef() const { return m_thumbnailFileRef; }
+    void setThumbnailFileRef(std::shared_ptr<SVCacheFileRef> fileRef) { m_thumbnailFileRef = std::move(fileRef); }
+    // Requests one coalesced render; with `async` false also waits for the renders already in flight.
+    void renderThumbnailImage(bool async);
+    // One render: the cache file when readable, else createThumbnail() saved to the cache file; then the
+    // effects filter, then publication on the main queue.
+    void asyncRenderThumbnailImage();
+    // The kind's own image of its content, at most a few hundred pixels; none in this class. Called on a
+    // background thread.
+    virtual std::optional<QImage> createThumbnail() const;
+    // Writes the image as the layer's PNG in the working "Cache" folder (or at the reference's URL).
+    void saveThumbnail(const std::optional<QImage> &image, const std::shared_ptr<SVCacheFileRef> &fileRef);
+    // Drops the in-memory thumbnail on the main queue and announces it; files and the shared cache stay.
+    void discardThumbnailImage();
+    // Hands the thumbnail to the shared thumbnail cache under the working file's URL.
+    void storeThumbnailInCache();
+    // PNG when the layer allows transparency, else JPEG; none without a thumbnail.
+    std::optional<QByteArray> thumbnailData() const;
+    // Observes thumbnailDidChangeNotification of this layer for as long as the token lives.
+    [[nodiscard]] platform::NotificationCenter::Token thumbnailDidChange(std::function<void()> handler) const;
+    // Deletes the cache file on thumbnailFile and renders anew on thumbnailImage; nothing while opening.
+    void update(UpdateOptions updates = {}) override;
+    // ---- end of the thumbnail block ----
 
     // ---- Place in the slide ----
     // Position among the parent slide's layers; none when detached.
@@ -448,6 +488,19 @@ private:
     Effects m_effects;
     std::vector<std::shared_ptr<SVTransform>> m_transforms;
     std::vector<std::shared_ptr<SVEnvelope>> m_animations;
-    std::optional<QImage> m_thumbnailImage;
+    // ---- Thumbnail state ----
+    // The in-memory image is set by the getter's cache lookup too.
+    mutable std::optional<QImage> m_thumbnailImage;
+    std::shared_ptr<SVCacheFileRef> m_thumbnailFileRef;
+    // Renders in flight.
+    platform::DispatchGroup m_thumbnailGroup;
+    // Structured, property-list and keyed-archive parts of the thumbnail keys.
+    void encodeThumbnail(platform::KeyedEncodingContainer &container, CodingPurpose purpose) const;
+    void decodeThumbnail(const platform::KeyedDecodingContainer &container, CodingPurpose purpose);
+    void writeThumbnailPlist(platform::PlistDictionary &dictionary) const;
+    void readThumbnailPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document);
+    void encodeThumbnailWith(platform::KeyedArchiver &archiver) const;
+    void readThumbnailArchive(platform::KeyedUnarchiver &coder);
+    // ---- end of the thumbnail state ----
     QStringList m_smartGroupUUIDs;
 };

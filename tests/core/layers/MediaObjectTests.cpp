@@ -82,7 +82,9 @@ TEST_F(MediaObjectTest, OnlyTheFourTagValuesNameATag)
 
 TEST_F(MediaObjectTest, SlideSpanFollowsTheParentSlideAndLifetime)
 {
-    const auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+    // A slide has an index only while it belongs to a document.
+    const auto document = std::make_shared<SVDocument>();
+    const auto slide = SVModelObject::make<SVSlideObject>(document, document);
     slide->updateCachedIndex(4);
     const auto media = SVModelObject::make<ProbeMediaObject>(nullptr, nullptr);
     EXPECT_FALSE(media->incomingSlideIndex());

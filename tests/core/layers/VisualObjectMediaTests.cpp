@@ -1,3 +1,4 @@
+#include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
 #include "slideshow/SVAudioObject.h"
@@ -19,7 +20,9 @@ TEST(VisualObjectMediaTest, LayersAreMediaObjects)
     EXPECT_EQ(image->workingFileRef(), reference);
     EXPECT_EQ(reference->parent(), image);
 
-    const auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+    // A slide has an index only while it belongs to a document.
+    const auto document = std::make_shared<SVDocument>();
+    const auto slide = SVModelObject::make<SVSlideObject>(document, document);
     slide->updateCachedIndex(2);
     image->setParent(slide);
     EXPECT_EQ(image->slideIndexes(), (std::vector<qsizetype>{2, 3}));
@@ -39,11 +42,13 @@ TEST(AudioObjectMediaTest, AudioItemsAreMediaObjectsWithAnAutomaticSpan)
         SVMediaFileRef::Values{QUrl::fromLocalFile(QStringLiteral("/tmp/song.m4a")), {}, {}});
     item->setWorkingFileRef(reference);
     EXPECT_EQ(reference->parent(), item);
-    item->setDuration(12.5);
+    item->setExternalDurationValue(12.5);
     EXPECT_DOUBLE_EQ(static_cast<const SVMediaObject &>(*item).duration(), 12.5);
     EXPECT_DOUBLE_EQ(item->value(QStringLiteral("duration")).toDouble(), 12.5);
 
-    const auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+    // A slide has an index only while it belongs to a document.
+    const auto document = std::make_shared<SVDocument>();
+    const auto slide = SVModelObject::make<SVSlideObject>(document, document);
     slide->updateCachedIndex(3);
     item->setParent(slide);
     item->setLifetime(2);

@@ -320,7 +320,9 @@ TEST(VisualObject, IndexAndDescription)
     const auto layer = SVModelObject::make<SVVisualObject>(nullptr, nullptr);
     EXPECT_FALSE(layer->index());
     EXPECT_TRUE(layer->description().startsWith(QStringLiteral("SVVisualObject (unlinked)\n{\n")));
-    auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+    // A slide has an index only while it belongs to a document.
+    const auto document = std::make_shared<SVDocument>();
+    auto slide = SVModelObject::make<SVSlideObject>(document, document);
     slide->setVisualObjects({SVModelObject::make<SVVisualObject>(nullptr, nullptr),
                              SVModelObject::make<SVVisualObject>(nullptr, nullptr), layer});
     EXPECT_EQ(layer->index(), 2);

@@ -1,0 +1,358 @@
+// The thumbnail of a layer: rendered in the background, passed through the effects filter, kept as a PNG in
+// the document's cache folder and in memory, and thrown away when the content changes.
+
+#include "SVVisualObject.h"
+
+#include "document/SVCacheFileRef.h"
+#include "document/SVDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "document/SVThumbnailCache.h"
+
+#include "platform/coding/CodingError.h"
+#include "platform/coding/KeyedArchiver.h"
+#include "platform/coding/KeyedUnarchiver.h"
+#include "platform/coding/StructuredDecoder.h"
+#include "platform/coding/StructuredEncoder.h"
+#include "platform/foundation/DelayedPerform.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/SharedQueues.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <exception>
+
+namespace {
+
+const QString thumbnailImageKey = QStringLiteral("thumbnailImage");
+const QString cacheFolderName = QStringLiteral("Cache");
+
+// Thumbnails are drawn and filtered in sRGB; an image without a colour space is taken as sRGB already.
+std::optional<QImage> convertedToSRGB(QImage image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
+        image.convertToColorSpace(QColorSpace::SRgb);
+        if (image.isNull())
+            return std::nullopt;
+    }
+    return image;
+}
+
+std::optional<QImage> imageFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    return convertedToSRGB(reader.read());
+}
+
+// The first image of encoded data, none when it holds none.
+std::optional<QImage> imageFromData(const QByteArray &data)
+{
+    const QImage image = QImage::fromData(data);
+    return image.isNull() ? std::nullopt : std::optional<QImage>(image);
+}
+
+std::optional<QByteArray> encodedImage(const QImage &image, const char *format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    if (!writer.write(image))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+SVVisualObject::ThumbnailEffectsFilterFunction &SVVisualObject::thumbnailEffectsFilterFunction()
+{
+    static ThumbnailEffectsFilterFunction filter = [](const std::shared_ptr<SVVisualObject> &, const QImage &image,
+                                                      const ThumbnailCompletion &completion) { completion(image); };
+    return filter;
+}
+
+std::optional<QImage> SVVisualObject::thumbnailImage() const
+{
+    if (m_thumbnailImage)
+        return m_thumbnailImage;
+    if (const std::shared_ptr<SVMediaFileRef> &fileRef = workingFileRef()) {
+        if (std::optional<QImage> cached = SVThumbnailCache::shared().image(fileRef->url())) {
+            m_thumbnailImage = std::move(cached);
+            return m_thumbnailImage;
+        }
+    }
+    if (m_thumbnailGroup.isEmpty())
+        const_cast<SVVisualObject *>(this)->asyncRenderThumbnailImage();
+    return m_thumbnailImage;
+}
+
+void SVVisualObject::renderThumbnailImage(bool async)
+{
+    const std::weak_ptr<platform::Object> weakSelf = weak_from_this();
+    platform::performCoalesced(this, QStringLiteral("asyncRenderThumbnailImage"), std::chrono::milliseconds(0),
+                               [weakSelf] {
+                                   if (const auto self = std::static_pointer_cast<SVVisualObject>(weakSelf.lock()))
+                                       self->asyncRenderThumbnailImage();
+                               });
+    if (async || m_thumbnailGroup.isEmpty())
+        return;
+    if (!platform::DispatchQueue::isMainThread()) {
+        m_thumbnailGroup.wait();
+        return;
+    }
+    // A render ends on the main queue: waiting here without running it would never return.
+    QEventLoop loop;
+    m_thumbnailGroup.notify(platform::DispatchQueue::main(), [&loop] { loop.quit(); });
+    loop.exec();
+}
+
+void SVVisualObject::asyncRenderThumbnailImage()
+{
+    const auto self = std::static_pointer_cast<SVVisualObject>(weak_from_this().lock());
+    if (!self)
+        return;
+    platform::DispatchGroup group = m_thumbnailGroup;
+    group.enter();
+    // Read here, on the thread that owns the model; the background steps work on these copies.
+    const std::shared_ptr<SVCacheFileRef> fileRef = m_thumbnailFileRef;
+    const std::weak_ptr<SVDocument> weakDocument = document();
+
+    platform::SharedQueues::concurrent().async([self, group, fileRef, weakDocument]() mutable {
+        std::optional<QImage> image;
+        const std::optional<QUrl> cacheURL = fileRef ? fileRef->url() : std::nullopt;
+        if (cacheURL && QFileInfo::exists(cacheURL->toLocalFile())) {
+            const std::shared_ptr<SVDocument> owner = weakDocument.lock();
+            std::optional<platform::DispatchGroup> fileIO;
+            if (owner) {
+                fileIO = owner->fileIOGroup();
+                fileIO->enter();
+            }
+            image = imageFromFile(cacheURL->toLocalFile());
+            if (fileIO)
+                fileIO->leave();
+        }
+        if (!image) {
+            try {
+                if (std::optional<QImage> created = self->createThumbnail())
+                    image = convertedToSRGB(std::move(*created));
+            } catch (const std::exception &error) {
+                platform::logMedia().error(self->instanceClassName() + QStringLiteral(".createThumbnail(): ") +
+                                           QString::fromUtf8(error.what()));
+            }
+            self->saveThumbnail(image, fileRef);
+        }
+        if (!image) {
+            platform::DispatchQueue::main().async([group]() mutable { group.leave(); });
+            return;
+        }
+        platform::SharedQueues::serial().async([self, group, image = *image]() mutable {
+            thumbnailEffectsFilterFunction()(self, image, [self, group](std::optional<QImage> filtered) mutable {
+                platform::DispatchQueue::main().async([self, group, filtered = std::move(filtered)]() mutable {
+                    self->publishObjectWillChange();
+                    self->willChangeValue(thumbnailImageKey);
+                    self->m_thumbnailImage = std::move(filtered);
+                    self->didChangeValue(thumbnailImageKey);
+                    platform::NotificationCenter::defaultCenter().post(QString(thumbnailDidChangeNotification),
+                                                                       self.get());
+                    group.leave();
+                });
+            });
+        });
+    });
+}
+
+std::optional<QImage> SVVisualObject::createThumbnail() const
+{
+    return std::nullopt;
+}
+
+void SVVisualObject::saveThumbnail(const std::optional<QImage> &image, const std::shared_ptr<SVCacheFileRef> &fileRef)
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    if (!owner || !image || !owner->allowSaving())
+        return;
+    platform::DispatchGroup fileIO = owner->fileIOGroup();
+    fileIO.enter();
+
+    std::optional<QUrl> target = fileRef ? fileRef->url() : std::nullopt;
+    if (!target) {
+        const std::optional<QUrl> workingDirectory = owner->workingDirectoryURL();
+        if (!workingDirectory) {
+            fileIO.leave();
+            return;
+        }
+        target = QUrl::fromLocalFile(
+            QDir(workingDirectory->toLocalFile())
+                .filePath(cacheFolderName + QLatin1Char('/') + thumbnailFilePrefix + uuid() + QStringLiteral(".png")));
+    }
+    const QString path = target->toLocalFile();
+    const QFileInfo info(path);
+
+    QString failure;
+    if (!QDir().mkpath(info.absolutePath()))
+        failure = QStringLiteral("Could not create the folder ") + info.absolutePath();
+    else if (info.exists() && !QFile::remove(path))
+        failure = QStringLiteral("Could not remove the file ") + path;
+    if (!failure.isEmpty()) {
+        fileIO.leave();
+        platform::logFileIO().error(instanceIdentifier() + QStringLiteral(".saveThumbnail(_:to:) ") + failure);
+        return;
+    }
+    if (!image->save(path, "PNG", 80)) {
+        fileIO.leave();
+        return;
+    }
+
+    owner->setCacheNeedsSaving(true);
+    const auto self = std::static_pointer_cast<SVVisualObject>(weak_from_this().lock());
+    platform::DispatchQueue::main().async([self, owner, url = *target, fileIO]() mutable {
+        if (self) {
+            self->setThumbnailFileRef(SVCacheFileRef::make(url));
+            try {
+                if (const std::shared_ptr<SVCacheFileRef> &created = self->thumbnailFileRef())
+                    created->didCreateCacheFile(owner, url.fileName());
+            } catch (const std::exception &error) {
+                self->setThumbnailFileRef(nullptr);
+                platform::logFileIO().error(self->instanceIdentifier() + QStringLiteral(".saveThumbnail(_:to:) ") +
+                                            QString::fromUtf8(error.what()));
+            }
+        }
+        fileIO.leave();
+    });
+}
+
+void SVVisualObject::discardThumbnailImage()
+{
+    const std::weak_ptr<platform::Object> weakSelf = weak_from_this();
+    platform::DispatchQueue::main().asyncIfNeeded([weakSelf] {
+        const auto self = std::static_pointer_cast<SVVisualObject>(weakSelf.lock());
+        if (!self)
+            return;
+        self->publishObjectWillChange();
+        self->willChangeValue(thumbnailImageKey);
+        self->m_thumbnailImage.reset();
+        self->didChangeValue(thumbnailImageKey);
+        platform::NotificationCenter::defaultCenter().post(QString(thumbnailDidChangeNotification), self.get());
+    });
+}
+
+void SVVisualObject::storeThumbnailInCache()
+{
+    const std::shared_ptr<SVMediaFileRef> &fileRef = workingFileRef();
+    const std::optional<QUrl> url = fileRef ? fileRef->url() : std::nullopt;
+    if (url)
+        SVThumbnailCache::shared().set(thumbnailImage(), url);
+}
+
+std::optional<QByteArray> SVVisualObject::thumbnailData() const
+{
+    const std::optional<QImage> image = thumbnailImage();
+    if (!image)
+        return std::nullopt;
+    return allowTransparency() ? encodedImage(*image, "png", 50) : encodedImage(*image, "jpeg", 50);
+}
+
+platform::NotificationCenter::Token SVVisualObject::thumbnailDidChange(std::function<void()> handler) const
+{
+    return platform::NotificationCenter::defaultCenter().addObserver(
+        QString(thumbnailDidChangeNotification), this,
+        [handler = std::move(handler)](const platform::Notification &) { handler(); });
+}
+
+void SVVisualObject::update(UpdateOptions updates)
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    if (owner && owner->isOpening())
+        return;
+    const bool attached = owner && parent();
+    if (updates.contains(UpdateOptions::thumbnailFile) && attached) {
+        // Deleted before a new render starts, so that it cannot read the stale file.
+        if (const std::optional<QUrl> url = m_thumbnailFileRef ? m_thumbnailFileRef->url() : std::nullopt) {
+            QFile::remove(url->toLocalFile());
+            if (const std::optional<QUrl> package = owner->packageURL())
+                QFile::remove(
+                    QDir(package->toLocalFile()).filePath(cacheFolderName + QLatin1Char('/') + url->fileName()));
+        }
+        m_thumbnailFileRef.reset();
+    }
+    if (updates.contains(UpdateOptions::thumbnailImage) && attached)
+        renderThumbnailImage(true);
+    SVMediaObject::update(updates);
+}
+
+// Stored form of the thumbnail keys
+
+void SVVisualObject::encodeThumbnail(platform::KeyedEncodingContainer &container, CodingPurpose purpose) const
+{
+    if (m_thumbnailFileRef)
+        container.encode(toString(Key::thumbnailFile), *m_thumbnailFileRef);
+    if (purpose == CodingPurpose::deepCopy) {
+        if (const std::optional<QByteArray> data = thumbnailData())
+            container.encode(Key::thumbnailImage, *data);
+    }
+}
+
+void SVVisualObject::decodeThumbnail(const platform::KeyedDecodingContainer &container, CodingPurpose purpose)
+{
+    m_thumbnailFileRef =
+        container.decodeIfPresent<std::shared_ptr<SVCacheFileRef>>(toString(Key::thumbnailFile)).value_or(nullptr);
+    if (purpose == CodingPurpose::deepCopy) {
+        if (const auto data = container.decodeIfPresent<QByteArray>(toString(Key::thumbnailImage)))
+            m_thumbnailImage = imageFromData(*data);
+    }
+}
+
+void SVVisualObject::writeThumbnailPlist(platform::PlistDictionary &dictionary) const
+{
+    if (m_thumbnailFileRef)
+        dictionary.insert(toString(Key::thumbnailFile), m_thumbnailFileRef->plist());
+}
+
+void SVVisualObject::readThumbnailPlist(const platform::PlistDictionary &plist,
+                                        const std::shared_ptr<SVDocument> &document)
+{
+    const platform::PlistValue *stored = plist.find(toString(Key::thumbnailFile));
+    if (const platform::PlistDictionary *dictionary = stored ? stored->dictionaryIf() : nullptr)
+        m_thumbnailFileRef = make<SVCacheFileRef>(*dictionary, document, weak_from_this().lock());
+}
+
+void SVVisualObject::encodeThumbnailWith(platform::KeyedArchiver &archiver) const
+{
+    if (m_thumbnailFileRef)
+        archiver.encode(toString(Key::thumbnailFile), m_thumbnailFileRef);
+    if (const std::optional<QByteArray> data = thumbnailData())
+        archiver.encode(toString(Key::thumbnailImage), QVariant(*data));
+}
+
+void SVVisualObject::readThumbnailArchive(platform::KeyedUnarchiver &coder)
+{
+    SVCacheFileRef::registerArchiveClass();
+    try {
+        if (auto fileRef =
+                coder.decodeObjectOf<SVCacheFileRef>(toString(Key::thumbnailFile), {QStringLiteral("SVCacheFileRef")}))
+            m_thumbnailFileRef = std::move(fileRef);
+    } catch (const platform::CodingError &) {
+    }
+    try {
+        const QVariant data = coder.decodeObject(toString(Key::thumbnailImage), {QStringLiteral("NSData")});
+        if (data.metaType() == QMetaType::fromType<QByteArray>())
+            m_thumbnailImage = imageFromData(data.toByteArray());
+    } catch (const platform::CodingError &) {
+    }
+}
