@@ -4,34 +4,227 @@
 #include "SVChapterObject.h"
 #include "SVTransitionObject.h"
 
+#include "document/SVCacheFileRef.h"
 #include "document/SVDocument.h"
+#include "effects/SVBackgroundEffectObject.h"
+#include "effects/SVBackgroundRemovalEffectObject.h"
+#include "effects/SVBlendModeEffectObject.h"
+#include "effects/SVBlurEffectObject.h"
+#include "effects/SVChromaKeyEffectObject.h"
+#include "effects/SVColorCorrectionEffectObject.h"
+#include "effects/SVComicEffectObject.h"
+#include "effects/SVEtchingEffectObject.h"
+#include "effects/SVFilmEffectObject.h"
+#include "effects/SVGrayscaleEffectObject.h"
+#include "effects/SVLensDistortionEffectObject.h"
+#include "effects/SVMaskEffectObject.h"
+#include "effects/SVSepiaEffectObject.h"
+#include "effects/SVShadowEffectObject.h"
+#include "effects/SVStrokeEffectObject.h"
+#include "effects/SVVideoEffectObject.h"
+#include "effects/SVVignetteEffectObject.h"
+#include "effects/SVWatercolorEffectObject.h"
+#include "effects/SVWoodcutEffectObject.h"
 #include "layers/SVVisualObject.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString defaultsKey(const char *property)
+{
+    return SVModelObject::prefsKey<SVSlideObject>(QString::fromLatin1(property));
+}
+
+} // namespace
+
+QString toString(SVSlideObject::Key key)
+{
+    static const QString names[] = {QStringLiteral("continueType"),
+                                    QStringLiteral("duration"),
+                                    QStringLiteral("animated"),
+                                    QStringLiteral("transient"),
+                                    QStringLiteral("suppressWarnings"),
+                                    QStringLiteral("showForegroundLayer"),
+                                    QStringLiteral("showCameraLayer"),
+                                    QStringLiteral("name"),
+                                    QStringLiteral("notes"),
+                                    QStringLiteral("previewFileRef"),
+                                    QStringLiteral("transitionItem"),
+                                    QStringLiteral("chapter"),
+                                    QStringLiteral("visualItems"),
+                                    QStringLiteral("audioItems"),
+                                    QStringLiteral("effectGrayscale"),
+                                    QStringLiteral("effectSepia"),
+                                    QStringLiteral("effectVignette"),
+                                    QStringLiteral("effectFilm"),
+                                    QStringLiteral("effectVideo")};
+    return names[static_cast<int>(key)];
+}
+
+std::optional<SVSlideObject::Key> SVSlideObject::keyFromString(const QString &text)
+{
+    for (int raw = 0; raw <= static_cast<int>(Key::effectVideo); ++raw) {
+        if (toString(static_cast<Key>(raw)) == text)
+            return static_cast<Key>(raw);
+    }
+    return std::nullopt;
+}
+
+QString toString(SVSlideObject::ClassNameKey key)
+{
+    return key == SVSlideObject::ClassNameKey::className1 ? QStringLiteral("className") : QStringLiteral("class");
+}
+
+std::optional<SVSlideObject::ClassNameKey> SVSlideObject::classNameKeyFromString(const QString &text)
+{
+    if (text == toString(ClassNameKey::className1))
+        return ClassNameKey::className1;
+    if (text == toString(ClassNameKey::className2))
+        return ClassNameKey::className2;
+    return std::nullopt;
+}
+
+std::optional<SVSlideObject::ContinueType> SVSlideObject::continueTypeFromRaw(qint64 raw)
+{
+    if (raw < 0 || raw > static_cast<qint64>(ContinueType::networkEvent))
+        return std::nullopt;
+    return static_cast<ContinueType>(raw);
+}
+
+QString SVSlideObject::continueTypeName(ContinueType type)
+{
+    switch (type) {
+    case ContinueType::slideDuration:
+        return QStringLiteral("slideDuration");
+    case ContinueType::userEvent:
+        return QStringLiteral("userEvent");
+    case ContinueType::audioMarker:
+        return QStringLiteral("audioMarker");
+    case ContinueType::networkEvent:
+        return QStringLiteral("networkEvent");
+    }
+    return QString();
+}
+
+SVSlideObject::Values::Values() : duration(defaultDuration()), animated(defaultAnimated())
+{
+}
+
+// Construction
 
 SVSlideObject::SVSlideObject(const std::shared_ptr<SVDocument> &document,
                              const std::shared_ptr<platform::Object> &parent)
     : SVModelObject(document, parent)
 {
-    m_values.transitionObject = std::make_shared<SVTransitionObject>(document, nullptr);
+    checkParent(parent);
+    createChildren();
+}
+
+SVSlideObject::SVSlideObject(const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects) : SVSlideObject()
+{
+    for (const auto &object : visualObjects)
+        insertObjectInVisualObjects(object, countOfVisualObjects());
 }
 
 SVSlideObject::~SVSlideObject() = default;
+
+void SVSlideObject::createChildren()
+{
+    registerArchiveClass();
+    m_transitionObject = std::make_shared<SVTransitionObject>();
+    m_effects.visit([](auto &slot) {
+        using Effect = typename std::decay_t<decltype(slot)>::element_type;
+        slot = SVModelObject::make<Effect>();
+    });
+}
+
+void SVSlideObject::checkParent(const std::shared_ptr<platform::Object> &parent) const
+{
+    if (parent && !std::dynamic_pointer_cast<SVDocument>(parent))
+        throw Error(Errors::inconsistentState, QStringLiteral("'parent' must be of type SVDocument"));
+}
+
+template <class F> void SVSlideObject::Effects::visit(F &&f)
+{
+    f(mask);
+    f(background);
+    f(stroke);
+    f(shadow);
+    f(colorCorrection);
+    f(grayscale);
+    f(sepia);
+    f(blur);
+    f(comic);
+    f(watercolor);
+    f(etching);
+    f(woodcut);
+    f(film);
+    f(video);
+    f(vignette);
+    f(lensDistortion);
+    f(chromaKey);
+    f(blendMode);
+    f(backgroundRemoval);
+}
+
+template <class F> void SVSlideObject::Effects::visit(F &&f) const
+{
+    const_cast<Effects *>(this)->visit([&f](const auto &slot) { f(slot); });
+}
+
+// Property table
 
 const platform::PropertyTable &SVSlideObject::staticPropertyTable()
 {
     using T = SVSlideObject;
     static const platform::PropertyTable table =
         platform::PropertyTable::derived<T>(SVModelObject::staticPropertyTable())
+            .property(QStringLiteral("continueType"), &T::continueTypeValue, &T::setContinueTypeValue)
             .property(QStringLiteral("duration"), &T::duration, &T::setDuration)
             .property(QStringLiteral("animated"), &T::animated, &T::setAnimated)
-            .property(QStringLiteral("continueType"), &T::continueType, &T::setContinueType)
-            .property(QStringLiteral("visualObjects"), &T::visualObjects, &T::setVisualObjects)
-            .property(QStringLiteral("audioObjects"), &T::audioObjects, &T::setAudioObjects)
+            .property(QStringLiteral("transient"), &T::transient, &T::setTransient)
+            .property(QStringLiteral("suppressWarnings"), &T::suppressWarnings, &T::setSuppressWarnings)
+            .property(QStringLiteral("showForegroundLayer"), &T::showForegroundLayer, &T::setShowForegroundLayer)
+            .property(QStringLiteral("showCameraLayer"), &T::showCameraLayer, &T::setShowCameraLayer)
+            .property(QStringLiteral("name"), &T::name, &T::setName)
+            .property(QStringLiteral("notes"), &T::notes, &T::setNotes)
+            .property(QStringLiteral("state"), &T::state, &T::setState)
             .property(QStringLiteral("transitionObject"), &T::transitionObject, &T::setTransitionObject)
             .property(QStringLiteral("chapterObject"), &T::chapterObject, &T::setChapterObject)
+            .property(QStringLiteral("visualObjects"), &T::visualObjects, &T::setVisualObjects)
+            .property(QStringLiteral("audioObjects"), &T::audioObjects, &T::setAudioObjects)
+            .property(QStringLiteral("effectColorCorrection"), &T::effectColorCorrection, &T::setEffectColorCorrection)
+            .property(QStringLiteral("effectGrayscale"), &T::effectGrayscale, &T::setEffectGrayscale)
+            .property(QStringLiteral("effectSepia"), &T::effectSepia, &T::setEffectSepia)
+            .property(QStringLiteral("effectMask"), &T::effectMask, &T::setEffectMask)
+            .property(QStringLiteral("effectBackground"), &T::effectBackground, &T::setEffectBackground)
+            .property(QStringLiteral("effectStroke"), &T::effectStroke, &T::setEffectStroke)
+            .property(QStringLiteral("effectShadow"), &T::effectShadow, &T::setEffectShadow)
+            .property(QStringLiteral("effectBlur"), &T::effectBlur, &T::setEffectBlur)
+            .property(QStringLiteral("effectComic"), &T::effectComic, &T::setEffectComic)
+            .property(QStringLiteral("effectWatercolor"), &T::effectWatercolor, &T::setEffectWatercolor)
+            .property(QStringLiteral("effectEtching"), &T::effectEtching, &T::setEffectEtching)
+            .property(QStringLiteral("effectWoodcut"), &T::effectWoodcut, &T::setEffectWoodcut)
+            .property(QStringLiteral("effectFilm"), &T::effectFilm, &T::setEffectFilm)
+            .property(QStringLiteral("effectVideo"), &T::effectVideo, &T::setEffectVideo)
+            .property(QStringLiteral("effectVignette"), &T::effectVignette, &T::setEffectVignette)
+            .property(QStringLiteral("effectLensDistortion"), &T::effectLensDistortion, &T::setEffectLensDistortion)
+            .property(QStringLiteral("effectChromaKey"), &T::effectChromaKey, &T::setEffectChromaKey)
+            .property(QStringLiteral("effectBlendMode"), &T::effectBlendMode, &T::setEffectBlendMode)
+            .property(QStringLiteral("effectBackgroundRemoval"), &T::effectBackgroundRemoval,
+                      &T::setEffectBackgroundRemoval)
+            .readOnly(QStringLiteral("authoringState"),
+                      [](const T &slide) {
+                          const std::optional<AuthoringState> state = slide.authoringState();
+                          return state ? std::optional<qint64>(static_cast<qint64>(*state)) : std::nullopt;
+                      },
+                      {QStringLiteral("state")})
+            .readOnly(QStringLiteral("previewImage"), &T::storedPreviewImage)
             .build();
     return table;
 }
@@ -41,14 +234,80 @@ const platform::PropertyTable &SVSlideObject::propertyTable() const
     return staticPropertyTable();
 }
 
+// Class-level defaults
+
 double SVSlideObject::defaultDuration()
 {
-    const QVariant stored = platform::prefs().value(prefsKey<SVSlideObject>(QStringLiteral("duration")));
-    bool isNumber = false;
-    const double seconds = stored.toDouble(&isNumber);
-    if (!stored.isValid() || !isNumber)
+    const QVariant stored = platform::prefs().value(defaultsKey("duration"));
+    const std::optional<double> seconds =
+        stored.metaType().id() == QMetaType::Bool ? std::nullopt : platform::detail::numberAs<double>(stored);
+    if (!seconds || std::isnan(*seconds))
         return 8.0;
-    return std::clamp(seconds, 0.5, 60.0);
+    return std::clamp(*seconds, 0.5, 60.0);
+}
+
+void SVSlideObject::setDefaultDuration(double duration)
+{
+    platform::prefs().setValue(defaultsKey("duration"), duration);
+}
+
+bool SVSlideObject::defaultAnimated()
+{
+    const QVariant stored = platform::prefs().value(defaultsKey("animated"));
+    return stored.metaType().id() == QMetaType::Bool ? stored.toBool() : true;
+}
+
+void SVSlideObject::setDefaultAnimated(bool animated)
+{
+    platform::prefs().setValue(defaultsKey("animated"), animated);
+}
+
+qint64 SVSlideObject::defaultContinueType()
+{
+    const QVariant stored = platform::prefs().value(defaultsKey("continueType"));
+    const std::optional<platform::detail::Number> number = platform::detail::numberIn(stored);
+    if (stored.metaType().id() == QMetaType::Bool || !number || !number->isInteger)
+        return 0;
+    return number->integer;
+}
+
+void SVSlideObject::setDefaultContinueType(qint64 continueType)
+{
+    platform::prefs().setValue(defaultsKey("continueType"), continueType);
+}
+
+// Values
+
+void SVSlideObject::setContinueTypeValue(qint64 raw)
+{
+    const std::optional<ContinueType> type = continueTypeFromRaw(raw);
+    if (locked() || !type || *type == m_values.continueType)
+        return;
+    publishObjectWillChange();
+    const qint64 old = continueTypeValue();
+    willChangeValue(QStringLiteral("continueType"));
+    m_values.continueType = *type;
+    didChangeValue(QStringLiteral("continueType"));
+    registerUndo(QStringLiteral("continueType"),
+                 [old](SVModelObject &target) { static_cast<SVSlideObject &>(target).setContinueTypeValue(old); });
+    update(UpdateOptions::checkpoints);
+    // The checkpoints are asked for while the document opens too, when update() holds back.
+    if (*type == ContinueType::audioMarker) {
+        if (const std::shared_ptr<SVDocument> owner = document())
+            owner->setNeedsUpdateCheckpointTimes();
+    }
+}
+
+void SVSlideObject::setDuration(double duration)
+{
+    const auto notShorterThanTransition = [this](double value) {
+        const bool cut = m_transitionObject->type() == SVTransitionType::cut;
+        const double shortest = cut ? 0.0 : m_transitionObject->duration();
+        return std::isnan(value) || value < shortest ? shortest : value;
+    };
+    // Compared after the validation, so that asking again for what the validator gives changes nothing.
+    genericSet(QStringLiteral("duration"), notShorterThanTransition(duration), m_values.duration,
+               UpdateOptions::checkpoints);
 }
 
 void SVSlideObject::setAnimated(bool animated)
@@ -57,99 +316,503 @@ void SVSlideObject::setAnimated(bool animated)
                {UpdateOptions::previewImage, UpdateOptions::previewFile});
 }
 
-void SVSlideObject::setDuration(double duration)
+void SVSlideObject::setTransient(bool transient)
 {
-    genericSet(QStringLiteral("duration"), duration, m_values.duration);
+    genericSet(QStringLiteral("transient"), transient, m_values.transient);
 }
 
-void SVSlideObject::setContinueType(ContinueType continueType)
+void SVSlideObject::setSuppressWarnings(bool suppressWarnings)
 {
-    genericSet(QStringLiteral("continueType"), continueType, m_values.continueType);
+    genericSet(QStringLiteral("suppressWarnings"), suppressWarnings, m_values.suppressWarnings);
 }
 
-void SVSlideObject::setVisualObjects(const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects)
+void SVSlideObject::setShowForegroundLayer(bool show)
 {
-    genericSetArray(QStringLiteral("visualObjects"), visualObjects, m_values.visualObjects);
+    genericSet(QStringLiteral("showForegroundLayer"), show, m_values.showForegroundLayer);
 }
 
-void SVSlideObject::setAudioObjects(const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects)
+void SVSlideObject::setShowCameraLayer(bool show)
 {
-    genericSetArray(QStringLiteral("audioObjects"), audioObjects, m_values.audioObjects);
+    genericSet(QStringLiteral("showCameraLayer"), show, m_values.showCameraLayer);
 }
 
-void SVSlideObject::setTransitionObject(const std::shared_ptr<SVTransitionObject> &transitionObject)
+void SVSlideObject::setName(const std::optional<QString> &name)
 {
-    if (transitionObject)
-        genericSet(QStringLiteral("transitionObject"), transitionObject, m_values.transitionObject);
+    const std::optional<QString> normalized = name && name->isEmpty() ? std::nullopt : name;
+    genericSetOptional(QStringLiteral("name"), normalized, m_values.name);
 }
 
-void SVSlideObject::setChapterObject(const std::shared_ptr<SVChapterObject> &chapterObject)
+void SVSlideObject::setNotes(const std::optional<SVAttributedString> &notes)
 {
-    genericSetOptional(QStringLiteral("chapterObject"), chapterObject, m_values.chapterObject);
+    const std::optional<SVAttributedString> normalized = notes && notes->isEmpty() ? std::nullopt : notes;
+    genericSetOptional(QStringLiteral("notes"), normalized, m_values.notes);
 }
 
-std::shared_ptr<SVChapterObject> SVSlideObject::currentChapter() const
+std::optional<SVSlideObject::AuthoringState> SVSlideObject::authoringState() const
 {
-    if (m_values.chapterObject)
-        return m_values.chapterObject;
-    for (auto slide = prev(); slide; slide = slide->prev()) {
-        if (slide->chapterObject())
-            return slide->chapterObject();
-    }
-    return nullptr;
+    if (m_state < 0 || m_state > static_cast<qint64>(AuthoringState::missingAudioMarker))
+        return std::nullopt;
+    return static_cast<AuthoringState>(m_state);
 }
 
 double SVSlideObject::effectiveDuration() const
 {
-    const std::shared_ptr<SVDocument> doc = document();
-    if (!doc || m_values.continueType != ContinueType::audioMarker || !m_cachedIndex)
+    const std::shared_ptr<SVDocument> owner = document();
+    if (!owner)
         return m_values.duration;
-    const SVCheckpointTimes &times = doc->checkpointTimes();
-    const qsizetype own = *m_cachedIndex;
-    if (own < 0 || own + 1 >= static_cast<qsizetype>(times.size()))
+    owner->updateCheckpointTimesIfNeeded();
+    const std::optional<qint64> own = index();
+    if (m_values.continueType != ContinueType::audioMarker || !own)
         return m_values.duration;
-    return times[own + 1].time - times[own].time;
+    const SVCheckpointTimes &times = owner->checkpointTimes();
+    if (*own < 0 || *own + 2 > static_cast<qint64>(times.size()))
+        return m_values.duration;
+    return times[static_cast<std::size_t>(*own + 1)].time - times[static_cast<std::size_t>(*own)].time;
 }
 
-void SVSlideObject::updateCachedIndex(qsizetype index)
+// Transition and chapter
+
+void SVSlideObject::setTransitionObject(const std::shared_ptr<SVTransitionObject> &transitionObject)
+{
+    if (!transitionObject || transitionObject == m_transitionObject)
+        return;
+    willChangeValue(QStringLiteral("transitionObject"));
+    const std::shared_ptr<SVTransitionObject> old = std::exchange(m_transitionObject, transitionObject);
+    detach(*old);
+    attach(*m_transitionObject);
+    didChangeValue(QStringLiteral("transitionObject"));
+    registerUndo(QStringLiteral("transitionObject"),
+                 [old](SVModelObject &target) { static_cast<SVSlideObject &>(target).setTransitionObject(old); });
+}
+
+void SVSlideObject::setChapterObject(const std::shared_ptr<SVChapterObject> &chapterObject)
+{
+    if (chapterObject == m_chapterObject)
+        return;
+    publishObjectWillChange();
+    willChangeValue(QStringLiteral("chapterObject"));
+    const std::shared_ptr<SVChapterObject> old = std::exchange(m_chapterObject, chapterObject);
+    if (old)
+        detach(*old);
+    if (m_chapterObject)
+        attach(*m_chapterObject);
+    didChangeValue(QStringLiteral("chapterObject"));
+    registerUndo(QStringLiteral("chapterObject"),
+                 [old](SVModelObject &target) { static_cast<SVSlideObject &>(target).setChapterObject(old); });
+    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    if (m_chapterObject)
+        center.postOnMainAsync(QString(SVChapterObject::didChangeColor), m_chapterObject.get());
+    center.post(QString(SVChapterObject::chapterNameTokensInvalidate));
+}
+
+// Children
+
+void SVSlideObject::attach(SVModelObject &child)
+{
+    child.setDocument(document());
+    child.setParent(weak_from_this().lock());
+}
+
+void SVSlideObject::detach(SVModelObject &child)
+{
+    child.setDocument(nullptr);
+    child.setParent(nullptr);
+}
+
+void SVSlideObject::setVisualObjects(const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects)
+{
+    genericSetArray(QStringLiteral("visualObjects"), visualObjects, m_visualObjects);
+}
+
+std::shared_ptr<SVVisualObject> SVSlideObject::objectInVisualObjectsAtIndex(qsizetype index) const
+{
+    if (index < 0 || index >= countOfVisualObjects())
+        return nullptr;
+    return m_visualObjects[static_cast<std::size_t>(index)];
+}
+
+void SVSlideObject::insertObjectInVisualObjects(const std::shared_ptr<SVVisualObject> &object, qsizetype index)
+{
+    // Callers keep to the list; anything else is refused rather than written past the end.
+    if (!object || index < 0 || index > countOfVisualObjects())
+        return;
+    attach(*object);
+    willChange(ChangeKind::insertion, {index}, QStringLiteral("visualObjects"));
+    m_visualObjects.insert(m_visualObjects.begin() + index, object);
+    didChange(ChangeKind::insertion, {index}, QStringLiteral("visualObjects"));
+    registerUndo(QStringLiteral("insertObject(_:inVisualObjectsAtIndex:)"), [index](SVModelObject &target) {
+        static_cast<SVSlideObject &>(target).removeObjectFromVisualObjectsAtIndex(index);
+    });
+}
+
+void SVSlideObject::removeObjectFromVisualObjectsAtIndex(qsizetype index)
+{
+    if (index < 0 || index >= countOfVisualObjects())
+        return;
+    const std::shared_ptr<SVVisualObject> removed = m_visualObjects[static_cast<std::size_t>(index)];
+    detach(*removed);
+    willChange(ChangeKind::removal, {index}, QStringLiteral("visualObjects"));
+    m_visualObjects.erase(m_visualObjects.begin() + index);
+    didChange(ChangeKind::removal, {index}, QStringLiteral("visualObjects"));
+    registerUndo(QStringLiteral("removeObjectFromVisualObjectsAtIndex(_:)"), [removed, index](SVModelObject &target) {
+        static_cast<SVSlideObject &>(target).insertObjectInVisualObjects(removed, index);
+    });
+}
+
+void SVSlideObject::setAudioObjects(const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects)
+{
+    genericSetArray(QStringLiteral("audioObjects"), audioObjects, m_audioObjects);
+}
+
+std::shared_ptr<SVAudioObject> SVSlideObject::objectInAudioObjectsAtIndex(qsizetype index) const
+{
+    if (index < 0 || index >= countOfAudioObjects())
+        return nullptr;
+    return m_audioObjects[static_cast<std::size_t>(index)];
+}
+
+void SVSlideObject::insertObjectInAudioObjects(const std::shared_ptr<SVAudioObject> &object, qsizetype index)
+{
+    if (!object || index < 0 || index > countOfAudioObjects())
+        return;
+    attach(*object);
+    willChange(ChangeKind::insertion, {index}, QStringLiteral("audioObjects"));
+    m_audioObjects.insert(m_audioObjects.begin() + index, object);
+    didChange(ChangeKind::insertion, {index}, QStringLiteral("audioObjects"));
+    registerUndo(QStringLiteral("insertObject(_:inAudioObjectsAtIndex:)"), [index](SVModelObject &target) {
+        static_cast<SVSlideObject &>(target).removeObjectFromAudioObjectsAtIndex(index);
+    });
+}
+
+void SVSlideObject::removeObjectFromAudioObjectsAtIndex(qsizetype index)
+{
+    if (index < 0 || index >= countOfAudioObjects())
+        return;
+    const std::shared_ptr<SVAudioObject> removed = m_audioObjects[static_cast<std::size_t>(index)];
+    detach(*removed);
+    willChange(ChangeKind::removal, {index}, QStringLiteral("audioObjects"));
+    m_audioObjects.erase(m_audioObjects.begin() + index);
+    didChange(ChangeKind::removal, {index}, QStringLiteral("audioObjects"));
+    registerUndo(QStringLiteral("removeObjectFromAudioObjectsAtIndex(_:)"), [removed, index](SVModelObject &target) {
+        static_cast<SVSlideObject &>(target).insertObjectInAudioObjects(removed, index);
+    });
+}
+
+std::vector<std::shared_ptr<SVMediaObject>> SVSlideObject::mediaObjects() const
+{
+    std::vector<std::shared_ptr<SVMediaObject>> objects(m_visualObjects.begin(), m_visualObjects.end());
+    objects.insert(objects.end(), m_audioObjects.begin(), m_audioObjects.end());
+    return objects;
+}
+
+// Navigation
+
+std::optional<qint64> SVSlideObject::index() const
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    if (!owner)
+        return std::nullopt;
+    if (m_cachedIndex)
+        return m_cachedIndex;
+    const auto &slides = owner->slideObjects();
+    const auto found =
+        std::find_if(slides.begin(), slides.end(), [this](const auto &slide) { return slide.get() == this; });
+    if (found == slides.end())
+        return std::nullopt;
+    m_cachedIndex = static_cast<qint64>(found - slides.begin());
+    return m_cachedIndex;
+}
+
+void SVSlideObject::updateCachedIndex(qint64 index)
 {
     m_cachedIndex = index;
     for (auto slide = succ(); slide; slide = slide->succ())
         slide->m_cachedIndex = ++index;
 }
 
-std::vector<std::shared_ptr<SVModelObject>> SVSlideObject::childObjects() const
+std::shared_ptr<SVChapterObject> SVSlideObject::currentChapter() const
 {
-    std::vector<std::shared_ptr<SVModelObject>> children(m_values.visualObjects.begin(), m_values.visualObjects.end());
-    children.insert(children.end(), m_values.audioObjects.begin(), m_values.audioObjects.end());
-    children.push_back(m_values.transitionObject);
-    children.push_back(m_values.chapterObject);
-    return children;
+    if (m_chapterObject)
+        return m_chapterObject;
+    for (auto slide = prev(); slide; slide = slide->prev()) {
+        if (slide->m_chapterObject)
+            return slide->m_chapterObject;
+    }
+    return nullptr;
 }
+
+std::shared_ptr<SVChapterObject> SVSlideObject::nextChapter(const std::optional<QString> &playbackVariant) const
+{
+    for (auto slide = succ(); slide; slide = slide->succ()) {
+        if (slide->m_chapterObject && slide->m_chapterObject->isIncluded(playbackVariant))
+            return slide->m_chapterObject;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<SVVisualObject> SVSlideObject::firstPrevVisualObject() const
+{
+    for (auto slide = prev(); slide; slide = slide->prev()) {
+        if (!slide->m_visualObjects.empty())
+            return slide->m_visualObjects.front();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<SVVisualObject> SVSlideObject::firstSuccVisualObject() const
+{
+    for (auto slide = succ(); slide; slide = slide->succ()) {
+        if (!slide->m_visualObjects.empty())
+            return slide->m_visualObjects.front();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<SVAudioObject> SVSlideObject::audioObjectWithTrackIndex(qint64 trackIndex) const
+{
+    const auto found = std::find_if(m_audioObjects.begin(), m_audioObjects.end(),
+                                    [trackIndex](const auto &object) { return object->trackIndex() == trackIndex; });
+    return found == m_audioObjects.end() ? nullptr : *found;
+}
+
+std::vector<std::shared_ptr<SVAudioObject>> SVSlideObject::unstashedAudioObjects() const
+{
+    std::vector<std::shared_ptr<SVAudioObject>> objects;
+    std::copy_if(m_audioObjects.begin(), m_audioObjects.end(), std::back_inserter(objects),
+                 [](const auto &object) { return !object->isStashed(); });
+    return objects;
+}
+
+// Effect slots
+
+std::shared_ptr<SVColorCorrectionEffectObject> SVSlideObject::effectColorCorrection() const
+{
+    return m_effects.colorCorrection;
+}
+void SVSlideObject::setEffectColorCorrection(std::shared_ptr<SVColorCorrectionEffectObject> effect)
+{
+    m_effects.colorCorrection = std::move(effect);
+}
+std::shared_ptr<SVGrayscaleEffectObject> SVSlideObject::effectGrayscale() const
+{
+    return m_effects.grayscale;
+}
+void SVSlideObject::setEffectGrayscale(std::shared_ptr<SVGrayscaleEffectObject> effect)
+{
+    m_effects.grayscale = std::move(effect);
+}
+std::shared_ptr<SVSepiaEffectObject> SVSlideObject::effectSepia() const
+{
+    return m_effects.sepia;
+}
+void SVSlideObject::setEffectSepia(std::shared_ptr<SVSepiaEffectObject> effect)
+{
+    m_effects.sepia = std::move(effect);
+}
+std::shared_ptr<SVMaskEffectObject> SVSlideObject::effectMask() const
+{
+    return m_effects.mask;
+}
+void SVSlideObject::setEffectMask(std::shared_ptr<SVMaskEffectObject> effect)
+{
+    m_effects.mask = std::move(effect);
+}
+std::shared_ptr<SVBackgroundEffectObject> SVSlideObject::effectBackground() const
+{
+    return m_effects.background;
+}
+void SVSlideObject::setEffectBackground(std::shared_ptr<SVBackgroundEffectObject> effect)
+{
+    m_effects.background = std::move(effect);
+}
+std::shared_ptr<SVStrokeEffectObject> SVSlideObject::effectStroke() const
+{
+    return m_effects.stroke;
+}
+void SVSlideObject::setEffectStroke(std::shared_ptr<SVStrokeEffectObject> effect)
+{
+    m_effects.stroke = std::move(effect);
+}
+std::shared_ptr<SVShadowEffectObject> SVSlideObject::effectShadow() const
+{
+    return m_effects.shadow;
+}
+void SVSlideObject::setEffectShadow(std::shared_ptr<SVShadowEffectObject> effect)
+{
+    m_effects.shadow = std::move(effect);
+}
+std::shared_ptr<SVBlurEffectObject> SVSlideObject::effectBlur() const
+{
+    return m_effects.blur;
+}
+void SVSlideObject::setEffectBlur(std::shared_ptr<SVBlurEffectObject> effect)
+{
+    m_effects.blur = std::move(effect);
+}
+std::shared_ptr<SVComicEffectObject> SVSlideObject::effectComic() const
+{
+    return m_effects.comic;
+}
+void SVSlideObject::setEffectComic(std::shared_ptr<SVComicEffectObject> effect)
+{
+    m_effects.comic = std::move(effect);
+}
+std::shared_ptr<SVWatercolorEffectObject> SVSlideObject::effectWatercolor() const
+{
+    return m_effects.watercolor;
+}
+void SVSlideObject::setEffectWatercolor(std::shared_ptr<SVWatercolorEffectObject> effect)
+{
+    m_effects.watercolor = std::move(effect);
+}
+std::shared_ptr<SVEtchingEffectObject> SVSlideObject::effectEtching() const
+{
+    return m_effects.etching;
+}
+void SVSlideObject::setEffectEtching(std::shared_ptr<SVEtchingEffectObject> effect)
+{
+    m_effects.etching = std::move(effect);
+}
+std::shared_ptr<SVWoodcutEffectObject> SVSlideObject::effectWoodcut() const
+{
+    return m_effects.woodcut;
+}
+void SVSlideObject::setEffectWoodcut(std::shared_ptr<SVWoodcutEffectObject> effect)
+{
+    m_effects.woodcut = std::move(effect);
+}
+std::shared_ptr<SVFilmEffectObject> SVSlideObject::effectFilm() const
+{
+    return m_effects.film;
+}
+void SVSlideObject::setEffectFilm(std::shared_ptr<SVFilmEffectObject> effect)
+{
+    m_effects.film = std::move(effect);
+}
+std::shared_ptr<SVVideoEffectObject> SVSlideObject::effectVideo() const
+{
+    return m_effects.video;
+}
+void SVSlideObject::setEffectVideo(std::shared_ptr<SVVideoEffectObject> effect)
+{
+    m_effects.video = std::move(effect);
+}
+std::shared_ptr<SVVignetteEffectObject> SVSlideObject::effectVignette() const
+{
+    return m_effects.vignette;
+}
+void SVSlideObject::setEffectVignette(std::shared_ptr<SVVignetteEffectObject> effect)
+{
+    m_effects.vignette = std::move(effect);
+}
+std::shared_ptr<SVLensDistortionEffectObject> SVSlideObject::effectLensDistortion() const
+{
+    return m_effects.lensDistortion;
+}
+void SVSlideObject::setEffectLensDistortion(std::shared_ptr<SVLensDistortionEffectObject> effect)
+{
+    m_effects.lensDistortion = std::move(effect);
+}
+std::shared_ptr<SVChromaKeyEffectObject> SVSlideObject::effectChromaKey() const
+{
+    return m_effects.chromaKey;
+}
+void SVSlideObject::setEffectChromaKey(std::shared_ptr<SVChromaKeyEffectObject> effect)
+{
+    m_effects.chromaKey = std::move(effect);
+}
+std::shared_ptr<SVBlendModeEffectObject> SVSlideObject::effectBlendMode() const
+{
+    return m_effects.blendMode;
+}
+void SVSlideObject::setEffectBlendMode(std::shared_ptr<SVBlendModeEffectObject> effect)
+{
+    m_effects.blendMode = std::move(effect);
+}
+std::shared_ptr<SVBackgroundRemovalEffectObject> SVSlideObject::effectBackgroundRemoval() const
+{
+    return m_effects.backgroundRemoval;
+}
+void SVSlideObject::setEffectBackgroundRemoval(std::shared_ptr<SVBackgroundRemovalEffectObject> effect)
+{
+    m_effects.backgroundRemoval = std::move(effect);
+}
+
+std::vector<std::shared_ptr<SVModelObject>> SVSlideObject::effectObjects() const
+{
+    std::vector<std::shared_ptr<SVModelObject>> effects;
+    m_effects.visit([&effects](const auto &slot) { effects.push_back(slot); });
+    return effects;
+}
+
+// Model object overrides
 
 void SVSlideObject::setDocument(const std::shared_ptr<SVDocument> &document)
 {
     SVModelObject::setDocument(document);
-    for (const auto &child : childObjects()) {
-        if (child)
-            child->setDocument(document);
-    }
+    m_transitionObject->setDocument(document);
+    if (m_chapterObject)
+        m_chapterObject->setDocument(document);
+    m_effects.visit([&document](const auto &slot) {
+        if (slot)
+            slot->setDocument(document);
+    });
+    for (const auto &object : m_visualObjects)
+        object->setDocument(document);
+    for (const auto &object : m_audioObjects)
+        object->setDocument(document);
+}
+
+void SVSlideObject::setParent(const std::shared_ptr<platform::Object> &parent)
+{
+    checkParent(parent);
+    SVModelObject::setParent(parent);
 }
 
 void SVSlideObject::setParentOfChildObjects()
 {
     const std::shared_ptr<platform::Object> self = weak_from_this().lock();
-    for (const auto &child : childObjects()) {
-        if (child)
-            child->setParent(self);
-    }
+    if (!self)
+        return;
+    m_transitionObject->setParent(self);
+    if (m_chapterObject)
+        m_chapterObject->setParent(self);
+    for (const auto &object : m_visualObjects)
+        object->setParent(self);
+    for (const auto &object : m_audioObjects)
+        object->setParent(self);
+    m_effects.visit([&self](const auto &slot) {
+        if (slot)
+            slot->setParent(self);
+    });
 }
 
 void SVSlideObject::documentWillClose()
 {
-    for (const auto &child : childObjects()) {
-        if (child)
-            child->documentWillClose();
-    }
+    m_transitionObject->documentWillClose();
+    if (m_chapterObject)
+        m_chapterObject->documentWillClose();
+    m_effects.visit([](const auto &slot) {
+        if (slot)
+            slot->documentWillClose();
+    });
+    for (const auto &object : m_visualObjects)
+        object->documentWillClose();
+    for (const auto &object : m_audioObjects)
+        object->documentWillClose();
     SVModelObject::documentWillClose();
+}
+
+void SVSlideObject::update(UpdateOptions updates)
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    if (owner && owner->isOpening())
+        return;
+    if (updates.contains(UpdateOptions::previewFile))
+        deletePreviewFiles();
+    if (updates.contains(UpdateOptions::previewImage))
+        discardPreview();
+    if (updates.contains(UpdateOptions::checkpoints) && owner)
+        owner->setNeedsUpdateCheckpointTimes();
+    SVModelObject::update(updates);
 }

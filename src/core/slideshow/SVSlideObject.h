@@ -1,81 +1,381 @@
 #pragma once
 
+#include "effects/SVEffectsProtocol.h"
+#include "model/SVModelInfoProtocol.h"
 #include "model/SVModelObject.h"
+#include "text/SVAttributedString.h"
 
+#include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/HVDoubleLinkedListElement.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QUrl>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 class SVAudioObject;
+class SVCacheFileRef;
 class SVChapterObject;
+class SVMediaObject;
+class SVPreviewStageView;
 class SVTransitionObject;
 class SVVisualObject;
+class SVVisualObjectFactory;
 
-// A slide: its layers, its audio items, the transition into it and the chapter mark that starts at it, its
-// duration and how it advances. The slideshow controller keeps the prev/succ links and the cached index.
-class SVSlideObject : public SVModelObject {
+namespace platform {
+class StructuredDecoder;
+}
+
+// A slide: its layers, the audio objects that start on it, the transition into it, the chapter that starts
+// at it, nineteen effect slots (five of them applied to the whole slide and stored), its timing and its
+// preview image. The slideshow controller keeps the prev/succ links and the cached index up to date.
+class SVSlideObject : public SVModelObject,
+                      public SVEffectsProtocol,
+                      public SVModelInfoProtocol,
+                      public HVDoubleLinkedListElement<SVSlideObject> {
 public:
-    enum class ContinueType : int { slideDuration = 0, userEvent = 1, audioMarker = 2, networkEvent = 3 };
-
     struct Values {
-        double duration = 5.0;
+        enum class ContinueType : int { slideDuration = 0, userEvent = 1, audioMarker = 2, networkEvent = 3 };
+
         ContinueType continueType = ContinueType::slideDuration;
-        // Whether the slide's layers move over its time.
+        double duration = 8.0;
         bool animated = true;
-        std::vector<std::shared_ptr<SVVisualObject>> visualObjects;
-        std::vector<std::shared_ptr<SVAudioObject>> audioObjects;
-        std::shared_ptr<SVTransitionObject> transitionObject;
-        std::shared_ptr<SVChapterObject> chapterObject;
+        // A blank slide the authoring controller appended by itself.
+        bool transient = false;
+        bool suppressWarnings = false;
+        std::optional<QString> name;
+        std::optional<SVAttributedString> notes;
+        bool showForegroundLayer = true;
+        bool showCameraLayer = true;
+
+        // Duration and animated flag from the user defaults as they are now.
+        Values();
+    };
+    using ContinueType = Values::ContinueType;
+    static std::optional<ContinueType> continueTypeFromRaw(qint64 raw);
+    static QString continueTypeName(ContinueType type);
+
+    // Decided and written by the authoring controller; never stored.
+    enum class AuthoringState : qint64 {
+        valid = 0,
+        durationTooShort = 1,
+        transitionTooLong = 2,
+        missingAudioMarker = 3
     };
 
-    SVSlideObject(const std::shared_ptr<SVDocument> &document, const std::shared_ptr<platform::Object> &parent);
+    enum class Key {
+        continueType,
+        duration,
+        animated,
+        transient,
+        suppressWarnings,
+        showForegroundLayer,
+        showCameraLayer,
+        name,
+        notes,
+        previewFileRef,
+        transitionObject,
+        chapterObject,
+        visualObjects,
+        audioObjects,
+        effectGrayscale,
+        effectSepia,
+        effectVignette,
+        effectFilm,
+        effectVideo
+    };
+    friend QString toString(Key key);
+    static std::optional<Key> keyFromString(const QString &text);
+
+    // Where a stored layer names its class.
+    enum class ClassNameKey { className1, className2 };
+    friend QString toString(ClassNameKey key);
+    static std::optional<ClassNameKey> classNameKeyFromString(const QString &text);
+
+    // The parent must be a document or nothing; anything else throws Error (inconsistentState).
+    SVSlideObject(const std::shared_ptr<SVDocument> &document = {},
+                  const std::shared_ptr<platform::Object> &parent = {});
+    // A slide without document holding the layers in the given order.
+    explicit SVSlideObject(const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects);
+    // Structured road; throws the decoder's CodingError, also for a "continueType" outside the cases and a
+    // missing "audioItems".
+    explicit SVSlideObject(const platform::StructuredDecoder &decoder);
+    // Property-list road; never fails: mistyped entries and layers of unknown classes are passed over.
+    SVSlideObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
+                  const std::shared_ptr<platform::Object> &parent);
+    // Keyed-archive road; never fails.
+    explicit SVSlideObject(platform::KeyedUnarchiver &coder);
     ~SVSlideObject() override;
 
     static const platform::PropertyTable &staticPropertyTable();
     const platform::PropertyTable &propertyTable() const override;
 
-    // The default slide duration from the preferences, clamped to 0.5 … 60 s; 8 s when unset.
-    static double defaultDuration();
+    // ---- Values ----
+    // The whole record, stored with no lock test, notice or undo.
+    const Values &values() const { return m_values; }
+    void setValues(const Values &values) { m_values = values; }
 
+    ContinueType continueType() const { return m_values.continueType; }
+    void setContinueType(ContinueType continueType) { setContinueTypeValue(static_cast<qint64>(continueType)); }
+    // The raw value; one outside 0 … 3 is ignored.
+    qint64 continueTypeValue() const { return static_cast<qint64>(m_values.continueType); }
+    void setContinueTypeValue(qint64 raw);
     double duration() const { return m_values.duration; }
+    // Never below the transition's duration (below 0 under a cut); not-a-number counts as too short.
     void setDuration(double duration);
     bool animated() const { return m_values.animated; }
     void setAnimated(bool animated);
-    ContinueType continueType() const { return m_values.continueType; }
-    void setContinueType(ContinueType continueType);
-    const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects() const { return m_values.visualObjects; }
-    void setVisualObjects(const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects);
-    const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects() const { return m_values.audioObjects; }
-    void setAudioObjects(const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects);
-    // Always present.
-    const std::shared_ptr<SVTransitionObject> &transitionObject() const { return m_values.transitionObject; }
-    void setTransitionObject(const std::shared_ptr<SVTransitionObject> &transitionObject);
-    const std::shared_ptr<SVChapterObject> &chapterObject() const { return m_values.chapterObject; }
-    void setChapterObject(const std::shared_ptr<SVChapterObject> &chapterObject);
-    // The slide's own chapter mark, else that of the nearest earlier slide.
-    std::shared_ptr<SVChapterObject> currentChapter() const;
+    bool transient() const { return m_values.transient; }
+    void setTransient(bool transient);
+    bool suppressWarnings() const { return m_values.suppressWarnings; }
+    void setSuppressWarnings(bool suppressWarnings);
+    bool showForegroundLayer() const { return m_values.showForegroundLayer; }
+    void setShowForegroundLayer(bool show);
+    bool showCameraLayer() const { return m_values.showCameraLayer; }
+    void setShowCameraLayer(bool show);
+    // An empty name is stored as none.
+    const std::optional<QString> &name() const { return m_values.name; }
+    void setName(const std::optional<QString> &name);
+    // Notes without characters are stored as none.
+    const std::optional<SVAttributedString> &notes() const { return m_values.notes; }
+    void setNotes(const std::optional<SVAttributedString> &notes);
+
+    // A plain store.
+    qint64 state() const { return m_state; }
+    void setState(qint64 state) { m_state = state; }
+    // None for a state outside the cases.
+    std::optional<AuthoringState> authoringState() const;
 
     // For a slide that advances at an audio marker, the span between its checkpoints; else its duration.
     double effectiveDuration() const;
 
-    std::shared_ptr<SVSlideObject> prev() const { return m_prev.lock(); }
-    void setPrev(const std::shared_ptr<SVSlideObject> &prev) { m_prev = prev; }
-    std::shared_ptr<SVSlideObject> succ() const { return m_succ.lock(); }
-    void setSucc(const std::shared_ptr<SVSlideObject> &succ) { m_succ = succ; }
+    // ---- Transition and chapter ----
+    // Always present. Works on a locked slide too; an empty transition is ignored.
+    const std::shared_ptr<SVTransitionObject> &transitionObject() const { return m_transitionObject; }
+    void setTransitionObject(const std::shared_ptr<SVTransitionObject> &transitionObject);
+    const std::shared_ptr<SVChapterObject> &chapterObject() const { return m_chapterObject; }
+    // Also tells the chapter-name text tokens, and with a new chapter its colour observers.
+    void setChapterObject(const std::shared_ptr<SVChapterObject> &chapterObject);
 
-    std::optional<qsizetype> index() const { return m_cachedIndex; }
-    // Stores the index and numbers every following slide on from it.
-    void updateCachedIndex(qsizetype index);
+    // ---- Layers and audio objects ----
+    // Insert and remove attach and detach the object and register their opposite for undo; they report
+    // the index to observers of "visualObjects" / "audioObjects". Indexes outside the list are ignored.
+    const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects() const { return m_visualObjects; }
+    // The whole list at once, as one undo step.
+    void setVisualObjects(const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects);
+    qsizetype countOfVisualObjects() const { return static_cast<qsizetype>(m_visualObjects.size()); }
+    std::shared_ptr<SVVisualObject> objectInVisualObjectsAtIndex(qsizetype index) const;
+    void insertObjectInVisualObjects(const std::shared_ptr<SVVisualObject> &object, qsizetype index);
+    void removeObjectFromVisualObjectsAtIndex(qsizetype index);
 
+    const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects() const { return m_audioObjects; }
+    void setAudioObjects(const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects);
+    qsizetype countOfAudioObjects() const { return static_cast<qsizetype>(m_audioObjects.size()); }
+    std::shared_ptr<SVAudioObject> objectInAudioObjectsAtIndex(qsizetype index) const;
+    void insertObjectInAudioObjects(const std::shared_ptr<SVAudioObject> &object, qsizetype index);
+    void removeObjectFromAudioObjectsAtIndex(qsizetype index);
+    // The stored list itself, for reordering without notice, undo or attaching.
+    std::vector<std::shared_ptr<SVAudioObject>> &storedAudioObjects() { return m_audioObjects; }
+
+    // The layers, then the audio objects.
+    std::vector<std::shared_ptr<SVMediaObject>> mediaObjects() const;
+
+    // ---- Navigation ----
+    // The position in the document's list: the cached one, else searched for (and cached); none without a
+    // document or outside its list.
+    std::optional<qint64> index() const override;
+    const std::optional<qint64> &cachedIndex() const { return m_cachedIndex; }
+    void setCachedIndex(std::optional<qint64> index) { m_cachedIndex = index; }
+    // Numbers this slide and every following one on from the index.
+    void updateCachedIndex(qint64 index);
+    // The own chapter, else that of the nearest earlier slide.
+    std::shared_ptr<SVChapterObject> currentChapter() const;
+    // The chapter of the nearest following slide that has one included in the variant (never the own).
+    std::shared_ptr<SVChapterObject> nextChapter(const std::optional<QString> &playbackVariant = std::nullopt) const;
+    bool isChapterStart() const { return m_chapterObject != nullptr; }
+    // No layers; audio objects do not count.
+    bool isBlankSlide() const { return m_visualObjects.empty(); }
+    // The first layer of the nearest earlier / following slide that has layers.
+    std::shared_ptr<SVVisualObject> firstPrevVisualObject() const;
+    std::shared_ptr<SVVisualObject> firstSuccVisualObject() const;
+    // The first audio object on the track, stashed ones included.
+    std::shared_ptr<SVAudioObject> audioObjectWithTrackIndex(qint64 trackIndex) const;
+    std::vector<std::shared_ptr<SVAudioObject>> unstashedAudioObjects() const;
+
+    // ---- Effect slots: assigning only stores ----
+    std::shared_ptr<SVColorCorrectionEffectObject> effectColorCorrection() const override;
+    void setEffectColorCorrection(std::shared_ptr<SVColorCorrectionEffectObject> effect);
+    std::shared_ptr<SVGrayscaleEffectObject> effectGrayscale() const override;
+    void setEffectGrayscale(std::shared_ptr<SVGrayscaleEffectObject> effect);
+    std::shared_ptr<SVSepiaEffectObject> effectSepia() const override;
+    void setEffectSepia(std::shared_ptr<SVSepiaEffectObject> effect);
+    std::shared_ptr<SVMaskEffectObject> effectMask() const override;
+    void setEffectMask(std::shared_ptr<SVMaskEffectObject> effect);
+    std::shared_ptr<SVBackgroundEffectObject> effectBackground() const override;
+    void setEffectBackground(std::shared_ptr<SVBackgroundEffectObject> effect);
+    std::shared_ptr<SVStrokeEffectObject> effectStroke() const override;
+    void setEffectStroke(std::shared_ptr<SVStrokeEffectObject> effect);
+    std::shared_ptr<SVShadowEffectObject> effectShadow() const override;
+    void setEffectShadow(std::shared_ptr<SVShadowEffectObject> effect);
+    std::shared_ptr<SVBlurEffectObject> effectBlur() const override;
+    void setEffectBlur(std::shared_ptr<SVBlurEffectObject> effect);
+    std::shared_ptr<SVComicEffectObject> effectComic() const override;
+    void setEffectComic(std::shared_ptr<SVComicEffectObject> effect);
+    std::shared_ptr<SVWatercolorEffectObject> effectWatercolor() const override;
+    void setEffectWatercolor(std::shared_ptr<SVWatercolorEffectObject> effect);
+    std::shared_ptr<SVEtchingEffectObject> effectEtching() const override;
+    void setEffectEtching(std::shared_ptr<SVEtchingEffectObject> effect);
+    std::shared_ptr<SVWoodcutEffectObject> effectWoodcut() const override;
+    void setEffectWoodcut(std::shared_ptr<SVWoodcutEffectObject> effect);
+    std::shared_ptr<SVFilmEffectObject> effectFilm() const override;
+    void setEffectFilm(std::shared_ptr<SVFilmEffectObject> effect);
+    std::shared_ptr<SVVideoEffectObject> effectVideo() const override;
+    void setEffectVideo(std::shared_ptr<SVVideoEffectObject> effect);
+    std::shared_ptr<SVVignetteEffectObject> effectVignette() const override;
+    void setEffectVignette(std::shared_ptr<SVVignetteEffectObject> effect);
+    std::shared_ptr<SVLensDistortionEffectObject> effectLensDistortion() const override;
+    void setEffectLensDistortion(std::shared_ptr<SVLensDistortionEffectObject> effect);
+    std::shared_ptr<SVChromaKeyEffectObject> effectChromaKey() const override;
+    void setEffectChromaKey(std::shared_ptr<SVChromaKeyEffectObject> effect);
+    std::shared_ptr<SVBlendModeEffectObject> effectBlendMode() const override;
+    void setEffectBlendMode(std::shared_ptr<SVBlendModeEffectObject> effect);
+    std::shared_ptr<SVBackgroundRemovalEffectObject> effectBackgroundRemoval() const override;
+    void setEffectBackgroundRemoval(std::shared_ptr<SVBackgroundRemovalEffectObject> effect);
+    // The nineteen effects in the order the upgrade asks them.
+    std::vector<std::shared_ptr<SVModelObject>> effectObjects() const;
+
+    // ---- Class-level defaults for new slides, in the user defaults ----
+    // 0.5 … 60 s; 8 s when unset or not a number.
+    static double defaultDuration();
+    static void setDefaultDuration(double duration);
+    static bool defaultAnimated();
+    static void setDefaultAnimated(bool animated);
+    // The raw value as stored, not validated; 0 when unset.
+    static qint64 defaultContinueType();
+    static void setDefaultContinueType(qint64 continueType);
+
+    // ---- Preview image ----
+    // The image in memory; without one, loads or renders it and waits for that.
+    std::optional<QImage> previewImage();
+    // The image in memory; without one, starts loading or rendering and answers what is there right away.
+    std::optional<QImage> asyncPreviewImage();
+    // Loads or renders anew even with an image in memory; waits unless `async`.
+    void renderPreviewImage(bool async);
+    bool isPreviewImageLoaded() const;
+    // Drops the image in memory, without notice; the file stays.
+    void discardPreview();
+    // Renders the slide at a fraction of its duration into the shared stage view and keeps the image; does
+    // nothing while an image is in memory unless `alwaysRender`. The handler gets the image on the thread
+    // that rendered it and is not called when nothing was rendered. Writes no file.
+    void renderPreviewImageIfNeeded(double fraction = 0.5, bool alwaysRender = false,
+                                    std::function<void(const QImage &)> completionHandler = {});
+    // Writes the image as the JPEG preview file to the reference's location, else to the default one.
+    void savePreview(const std::optional<QImage> &image, const std::shared_ptr<SVCacheFileRef> &fileRef = {});
+    // <working directory>/Cache/<previewFilename>.
+    std::optional<QUrl> defaultPreviewURL() const;
+    // "SVSlideObject-preview-<uuid>.jpg".
+    QString previewFilename() const;
+    // The bytes of the preview file in the working or the package's "Cache" folder; renders the preview
+    // first when neither holds it. Blocks.
+    std::optional<QByteArray> previewData();
+    // Plain storage, safe from any thread.
+    std::shared_ptr<SVCacheFileRef> previewFileRef() const;
+    void setPreviewFileRef(const std::shared_ptr<SVCacheFileRef> &fileRef);
+    std::optional<QImage> storedPreviewImage() const;
+    void setStoredPreviewImage(const std::optional<QImage> &image);
+
+    // The stage views previews are rendered into, shared by every slide; set on the main thread.
+    static std::shared_ptr<SVPreviewStageView> previewStageView();
+    static void setPreviewStageView(const std::shared_ptr<SVPreviewStageView> &view);
+    static std::shared_ptr<SVPreviewStageView> largePreviewStageView();
+    static void setLargePreviewStageView(const std::shared_ptr<SVPreviewStageView> &view);
+
+    // Renders one frame of the slide at a fraction of its duration into the stage view on the shared serial
+    // queue and hands the image, or none, to the handler there. Without a document or a view the handler
+    // gets none at once.
+    static void renderImage(const std::shared_ptr<SVSlideObject> &slide, double fraction,
+                            const std::shared_ptr<SVPreviewStageView> &stageView,
+                            std::function<void(std::optional<QImage>)> completionHandler);
+
+    // ---- Model object overrides ----
     void setDocument(const std::shared_ptr<SVDocument> &document) override;
+    // Only a document or nothing; another object throws Error (inconsistentState).
+    void setParent(const std::shared_ptr<platform::Object> &parent) override;
     void setParentOfChildObjects() override;
     void documentWillClose() override;
+    // Drops the preview image, deletes stale preview files and asks for new checkpoint times as requested.
+    void update(UpdateOptions updates = {}) override;
+
+    // The class that decodes a stored layer, from its "className", else its "class"; none for an unknown
+    // name. Throws the decoder's error for a mistyped name.
+    static const SVVisualObjectFactory *visualObjectTypeMapper(const platform::StructuredDecoder &decoder);
+
+    void encode(platform::StructuredEncoder &encoder) const override;
+    platform::PlistDictionary plist() const override;
+    void encodeWith(platform::KeyedArchiver &archiver) const override;
+    static void registerArchiveClass();
+    // Asks every child, whatever the earlier answers; true when any changed.
+    bool upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings) override;
+    QString description() const override;
+
+protected:
+    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 
 private:
-    std::vector<std::shared_ptr<SVModelObject>> childObjects() const;
+    struct Effects {
+        std::shared_ptr<SVMaskEffectObject> mask;
+        std::shared_ptr<SVBackgroundEffectObject> background;
+        std::shared_ptr<SVStrokeEffectObject> stroke;
+        std::shared_ptr<SVShadowEffectObject> shadow;
+        std::shared_ptr<SVColorCorrectionEffectObject> colorCorrection;
+        std::shared_ptr<SVGrayscaleEffectObject> grayscale;
+        std::shared_ptr<SVSepiaEffectObject> sepia;
+        std::shared_ptr<SVBlurEffectObject> blur;
+        std::shared_ptr<SVComicEffectObject> comic;
+        std::shared_ptr<SVWatercolorEffectObject> watercolor;
+        std::shared_ptr<SVEtchingEffectObject> etching;
+        std::shared_ptr<SVWoodcutEffectObject> woodcut;
+        std::shared_ptr<SVFilmEffectObject> film;
+        std::shared_ptr<SVVideoEffectObject> video;
+        std::shared_ptr<SVVignetteEffectObject> vignette;
+        std::shared_ptr<SVLensDistortionEffectObject> lensDistortion;
+        std::shared_ptr<SVChromaKeyEffectObject> chromaKey;
+        std::shared_ptr<SVBlendModeEffectObject> blendMode;
+        std::shared_ptr<SVBackgroundRemovalEffectObject> backgroundRemoval;
+
+        // f(slot) for every slot in upgrade order.
+        template <class F> void visit(F &&f);
+        template <class F> void visit(F &&f) const;
+    };
+
+    // The initial values every constructor starts from.
+    void createChildren();
+    void checkParent(const std::shared_ptr<platform::Object> &parent) const;
+    void attach(SVModelObject &child);
+    static void detach(SVModelObject &child);
+    void readStructured(const platform::StructuredDecoder &decoder);
+    void readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document);
+    void readArchive(platform::KeyedUnarchiver &coder);
+    // The previews: loading or rendering in the background, and the stale files.
+    void asyncRenderPreviewImage();
+    void publishPreviewImageChange();
+    void deletePreviewFiles();
 
     Values m_values;
-    std::weak_ptr<SVSlideObject> m_prev;
-    std::weak_ptr<SVSlideObject> m_succ;
-    std::optional<qsizetype> m_cachedIndex;
+    qint64 m_state = 0;
+    mutable std::optional<qint64> m_cachedIndex;
+    std::shared_ptr<SVTransitionObject> m_transitionObject;
+    std::shared_ptr<SVChapterObject> m_chapterObject;
+    std::vector<std::shared_ptr<SVVisualObject>> m_visualObjects;
+    std::vector<std::shared_ptr<SVAudioObject>> m_audioObjects;
+    Effects m_effects;
+    platform::DispatchGroup m_previewGroup;
+    // The image and file reference are written from the serial queue and the main queue.
+    mutable std::mutex m_previewLock;
+    std::optional<QImage> m_previewImage;
+    std::shared_ptr<SVCacheFileRef> m_previewFileRef;
 };

@@ -302,6 +302,9 @@ TEST_F(TransitionObjectTest, NeighboursComeFromTheParentSlides)
 {
     const auto first = slideOf(5.0);
     const auto second = slideOf(5.0);
+    // A slide answers its index only while it belongs to a document.
+    const auto document = std::make_shared<SVDocument>();
+    second->setDocument(document);
     first->setSucc(second);
     second->setPrev(first);
     second->updateCachedIndex(1);

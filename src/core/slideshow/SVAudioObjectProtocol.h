@@ -1,0 +1,29 @@
+#pragma once
+
+// The common face of model objects that carry a sound with a level, ducking and a trimmed range (audio
+// items and movie layers), so that one editor can work on either kind. Each member is the adopter's own
+// property: writing through it validates, registers undo and announces the change as the property does.
+class SVAudioObjectProtocol {
+public:
+    virtual ~SVAudioObjectProtocol() = default;
+
+    // Seconds of media; loads the media facts and waits for them when they are not known, 0 when they
+    // cannot be had.
+    virtual double duration() const = 0;
+    virtual double volume() const = 0;
+    virtual void setVolume(double volume) = 0;
+    virtual bool duckingEnabled() const = 0;
+    virtual void setDuckingEnabled(bool enabled) = 0;
+    virtual double duckingFactor() const = 0;
+    virtual void setDuckingFactor(double factor) = 0;
+    // The played range, in seconds of media time.
+    virtual double inPoint() const = 0;
+    virtual void setInPoint(double inPoint) = 0;
+    virtual double outPoint() const = 0;
+    virtual void setOutPoint(double outPoint) = 0;
+
+protected:
+    SVAudioObjectProtocol() = default;
+    SVAudioObjectProtocol(const SVAudioObjectProtocol &) = default;
+    SVAudioObjectProtocol &operator=(const SVAudioObjectProtocol &) = default;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QPainter;
+
+// The offscreen surface that slide previews are rendered into, shared by every slide while it is set.
+// The stage's renderer provides the real one; SVRasterPreviewStageView draws on the CPU meanwhile.
+// Rendering happens on the shared serial queue, so a view is used by one render at a time.
+class SVPreviewStageView {
+public:
+    // Draws one frame over the view's whole size; set by whoever renders into the view.
+    class RenderDelegate {
+    public:
+        virtual ~RenderDelegate() = default;
+        virtual void drawFrame(QPainter &painter, const QSize &size) = 0;
+    };
+
+    explicit SVPreviewStageView(const QSize &size) : m_size(size) {}
+    virtual ~SVPreviewStageView() = default;
+    SVPreviewStageView(const SVPreviewStageView &) = delete;
+    SVPreviewStageView &operator=(const SVPreviewStageView &) = delete;
+
+    // Pixels; the longer edge is what callers limit (512 for previews).
+    QSize size() const { return m_size; }
+
+    std::shared_ptr<RenderDelegate> renderDelegate() const
+    {
+        const std::lock_guard lock(m_lock);
+        return m_renderDelegate;
+    }
+    void setRenderDelegate(std::shared_ptr<RenderDelegate> delegate)
+    {
+        const std::lock_guard lock(m_lock);
+        m_renderDelegate = std::move(delegate);
+    }
+
+    // Renders one frame through the delegate; false when there is none or nothing could be drawn.
+    virtual bool render() = 0;
+    // The last rendered frame; none before the first.
+    virtual std::optional<QImage> image() const = 0;
+
+private:
+    const QSize m_size;
+    mutable std::mutex m_lock;
+    std::shared_ptr<RenderDelegate> m_renderDelegate;
+};

@@ -1,0 +1,463 @@
+#include "SVSlideObject.h"
+
+#include "SVAudioObject.h"
+#include "SVChapterObject.h"
+#include "SVTransitionObject.h"
+
+#include "document/SVCacheFileRef.h"
+#include "document/SVDocument.h"
+#include "effects/SVBackgroundEffectObject.h"
+#include "effects/SVBackgroundRemovalEffectObject.h"
+#include "effects/SVBlendModeEffectObject.h"
+#include "effects/SVBlurEffectObject.h"
+#include "effects/SVChromaKeyEffectObject.h"
+#include "effects/SVColorCorrectionEffectObject.h"
+#include "effects/SVComicEffectObject.h"
+#include "effects/SVEffectCoding.h"
+#include "effects/SVEtchingEffectObject.h"
+#include "effects/SVFilmEffectObject.h"
+#include "effects/SVGrayscaleEffectObject.h"
+#include "effects/SVLensDistortionEffectObject.h"
+#include "effects/SVMaskEffectObject.h"
+#include "effects/SVSepiaEffectObject.h"
+#include "effects/SVShadowEffectObject.h"
+#include "effects/SVStrokeEffectObject.h"
+#include "effects/SVVideoEffectObject.h"
+#include "effects/SVVignetteEffectObject.h"
+#include "effects/SVWatercolorEffectObject.h"
+#include "effects/SVWoodcutEffectObject.h"
+#include "layers/SVVisualObject.h"
+#include "layers/SVVisualObjectFactory.h"
+#include "text/SVAttributedStringArchive.h"
+
+#include "platform/coding/HeterogeneousArray.h"
+#include "platform/coding/KeyedArchiver.h"
+#include "platform/coding/KeyedUnarchiver.h"
+#include "platform/coding/StructuredDecoder.h"
+#include "platform/coding/StructuredEncoder.h"
+
+namespace {
+
+using Key = SVSlideObject::Key;
+
+// The five slide-level effects, the only slots a slide stores.
+template <class F> void visitStoredEffects(SVSlideObject &slide, F &&f)
+{
+    f(Key::effectGrayscale, slide.effectGrayscale(), [&slide](auto effect) { slide.setEffectGrayscale(effect); });
+    f(Key::effectSepia, slide.effectSepia(), [&slide](auto effect) { slide.setEffectSepia(effect); });
+    f(Key::effectVignette, slide.effectVignette(), [&slide](auto effect) { slide.setEffectVignette(effect); });
+    f(Key::effectFilm, slide.effectFilm(), [&slide](auto effect) { slide.setEffectFilm(effect); });
+    f(Key::effectVideo, slide.effectVideo(), [&slide](auto effect) { slide.setEffectVideo(effect); });
+}
+
+template <class F> void visitStoredEffects(const SVSlideObject &slide, F &&f)
+{
+    visitStoredEffects(const_cast<SVSlideObject &>(slide),
+                       [&f](Key key, const auto &effect, const auto &) { f(key, effect); });
+}
+
+// Notes that cannot be read back give a slide without notes.
+std::optional<SVAttributedString> notesFromData(const QByteArray &data)
+{
+    std::optional<SVAttributedString> notes = SVAttributedStringArchive::fromArchivedData(data);
+    if (notes && notes->isEmpty())
+        return std::nullopt;
+    return notes;
+}
+
+template <class T> platform::PlistArray plistArray(const std::vector<std::shared_ptr<T>> &objects)
+{
+    platform::PlistArray list;
+    list.reserve(objects.size());
+    for (const auto &object : objects)
+        list.emplace_back(object->plist());
+    return list;
+}
+
+template <class T> QVariantList archivedList(const std::vector<std::shared_ptr<T>> &objects)
+{
+    QVariantList list;
+    for (const auto &object : objects)
+        list.append(platform::KeyedArchiver::objectVariant(object));
+    return list;
+}
+
+QVariant archivedObject(platform::KeyedUnarchiver &coder, Key key, const QStringList &classes)
+{
+    return SVEffectCoding::archivedObject(coder, toString(key), classes);
+}
+
+// Archived numbers are objects here; older archives may hold plain scalars.
+std::optional<platform::detail::Number> archivedNumber(platform::KeyedUnarchiver &coder, Key key)
+{
+    const QVariant object = archivedObject(coder, key, {QStringLiteral("NSNumber")});
+    if (object.isValid())
+        return platform::detail::numberIn(object);
+    if (const std::optional<double> scalar = SVEffectCoding::archivedDouble(coder, toString(key))) {
+        const bool whole = *scalar == static_cast<double>(static_cast<qint64>(*scalar));
+        return platform::detail::Number{whole, static_cast<qlonglong>(*scalar), *scalar};
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> archivedFlag(platform::KeyedUnarchiver &coder, Key key)
+{
+    const QVariant object = archivedObject(coder, key, {QStringLiteral("NSNumber")});
+    if (object.metaType().id() == QMetaType::Bool)
+        return object.toBool();
+    if (object.isValid())
+        return std::nullopt;
+    return SVEffectCoding::archivedBool(coder, toString(key));
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> archivedObjects(platform::KeyedUnarchiver &coder, Key key, const QString &className,
+                                                bool &found)
+{
+    const QVariant stored = archivedObject(coder, key, {QStringLiteral("NSArray"), className});
+    found = stored.metaType() == QMetaType::fromType<QVariantList>();
+    std::vector<std::shared_ptr<T>> objects;
+    for (const QVariant &entry : stored.toList()) {
+        if (auto object = std::dynamic_pointer_cast<T>(platform::KeyedUnarchiver::codingObject(entry)))
+            objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+} // namespace
+
+void SVSlideObject::registerArchiveClass()
+{
+    static const bool registered = (SVModelObject::registerArchiveClass<SVSlideObject>(), true);
+    Q_UNUSED(registered);
+}
+
+std::shared_ptr<SVModelObject> SVSlideObject::decodeSameClass(const platform::StructuredDecoder &decoder) const
+{
+    return std::make_shared<SVSlideObject>(decoder);
+}
+
+// Structured road
+
+void SVSlideObject::encode(platform::StructuredEncoder &encoder) const
+{
+    SVModelObject::encode(encoder);
+    const CodingPurpose purpose = codingPurposeIn(encoder.userInfo()).value_or(CodingPurpose::fileIO);
+    platform::KeyedEncodingContainer &container = encoder.container();
+    container.encode(Key::continueType, continueTypeValue());
+    container.encode(Key::duration, m_values.duration);
+    container.encode(Key::animated, m_values.animated);
+    container.encode(Key::transient, m_values.transient);
+    container.encode(Key::suppressWarnings, m_values.suppressWarnings);
+    container.encode(Key::showForegroundLayer, m_values.showForegroundLayer);
+    container.encode(Key::showCameraLayer, m_values.showCameraLayer);
+    if (m_values.name)
+        container.encode(Key::name, *m_values.name);
+    if (m_values.notes)
+        container.encode(Key::notes, SVAttributedStringArchive::archivedData(*m_values.notes));
+    if (const std::shared_ptr<SVCacheFileRef> fileRef = previewFileRef())
+        container.encode(Key::previewFileRef, *fileRef);
+    visitStoredEffects(*this, [&container](Key key, const auto &effect) { container.encode(key, *effect); });
+    container.encode(Key::transitionObject, *m_transitionObject);
+    if (m_chapterObject)
+        container.encode(Key::chapterObject, *m_chapterObject);
+    container.encode(Key::visualObjects, m_visualObjects);
+    // A copy leaves the stashed audio objects behind.
+    container.encode(Key::audioObjects, purpose == CodingPurpose::deepCopy ? unstashedAudioObjects() : m_audioObjects);
+}
+
+SVSlideObject::SVSlideObject(const platform::StructuredDecoder &decoder) : SVModelObject(decoder)
+{
+    createChildren();
+    readStructured(decoder);
+    setParentOfChildObjects();
+}
+
+const SVVisualObjectFactory *SVSlideObject::visualObjectTypeMapper(const platform::StructuredDecoder &decoder)
+{
+    const platform::KeyedDecodingContainer container = decoder.container();
+    std::optional<QString> name = container.decodeIfPresent<QString>(ClassNameKey::className1);
+    if (!name)
+        name = container.decodeIfPresent<QString>(ClassNameKey::className2);
+    return SVVisualObjectFactory::forStoredName(name.value_or(QString()));
+}
+
+void SVSlideObject::readStructured(const platform::StructuredDecoder &decoder)
+{
+    const platform::KeyedDecodingContainer container = decoder.container();
+    if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(Key::continueType)) {
+        const std::optional<ContinueType> type = continueTypeFromRaw(*raw);
+        if (!type) {
+            QStringList path = container.codingPath();
+            path.append(toString(Key::continueType));
+            throw platform::CodingError(
+                platform::CodingError::Kind::dataCorrupted,
+                QStringLiteral("Cannot initialize ContinueType from invalid Int value %1").arg(*raw), path);
+        }
+        m_values.continueType = *type;
+    }
+    const auto readBool = [&container](Key key, bool &field) {
+        if (const std::optional<bool> value = container.decodeIfPresent<bool>(key))
+            field = *value;
+    };
+    if (const std::optional<double> duration = container.decodeIfPresent<double>(Key::duration))
+        m_values.duration = *duration;
+    readBool(Key::animated, m_values.animated);
+    readBool(Key::transient, m_values.transient);
+    readBool(Key::suppressWarnings, m_values.suppressWarnings);
+    readBool(Key::showForegroundLayer, m_values.showForegroundLayer);
+    readBool(Key::showCameraLayer, m_values.showCameraLayer);
+    if (const std::optional<QString> name = container.decodeIfPresent<QString>(Key::name))
+        m_values.name = *name;
+    if (const std::optional<QByteArray> notes = container.decodeIfPresent<QByteArray>(Key::notes))
+        m_values.notes = notesFromData(*notes);
+    if (auto fileRef = container.decodeIfPresent<std::shared_ptr<SVCacheFileRef>>(Key::previewFileRef))
+        m_previewFileRef = std::move(*fileRef);
+    visitStoredEffects(*this, [&container](Key key, const auto &effect, const auto &store) {
+        using Effect = typename std::decay_t<decltype(effect)>::element_type;
+        if (auto stored = container.template decodeIfPresent<std::shared_ptr<Effect>>(key))
+            store(std::move(*stored));
+    });
+    if (auto transition = container.decodeIfPresent<std::shared_ptr<SVTransitionObject>>(Key::transitionObject))
+        m_transitionObject = std::move(*transition);
+    if (auto chapter = container.decodeIfPresent<std::shared_ptr<SVChapterObject>>(Key::chapterObject))
+        m_chapterObject = std::move(*chapter);
+    if (container.contains(Key::visualObjects) && !container.decoder(Key::visualObjects).isNil()) {
+        platform::UnkeyedDecodingContainer layers = container.nestedUnkeyedContainer(Key::visualObjects);
+        // Unknown kinds and the transparent layers of older documents come back empty and are left out.
+        for (std::shared_ptr<SVVisualObject> &layer :
+             platform::decodeHeterogeneousArray(layers, [](const platform::StructuredDecoder &element) {
+                 const SVVisualObjectFactory *kind = visualObjectTypeMapper(element);
+                 std::shared_ptr<SVVisualObject> layer = kind ? kind->make(element) : nullptr;
+                 return kind && kind->keepsReadObjects() ? layer : nullptr;
+             })) {
+            if (layer)
+                m_visualObjects.push_back(std::move(layer));
+        }
+    }
+    m_audioObjects = container.decode<std::vector<std::shared_ptr<SVAudioObject>>>(Key::audioObjects);
+}
+
+// Property-list road
+
+platform::PlistDictionary SVSlideObject::plist() const
+{
+    platform::PlistDictionary dictionary = SVModelObject::plist();
+    dictionary.insert(toString(Key::continueType), platform::PlistValue(continueTypeValue()));
+    dictionary.insert(toString(Key::duration), platform::PlistValue(m_values.duration));
+    dictionary.insert(toString(Key::animated), platform::PlistValue(m_values.animated));
+    dictionary.insert(toString(Key::transient), platform::PlistValue(m_values.transient));
+    dictionary.insert(toString(Key::suppressWarnings), platform::PlistValue(m_values.suppressWarnings));
+    dictionary.insert(toString(Key::showForegroundLayer), platform::PlistValue(m_values.showForegroundLayer));
+    dictionary.insert(toString(Key::showCameraLayer), platform::PlistValue(m_values.showCameraLayer));
+    if (m_values.name)
+        dictionary.insert(toString(Key::name), platform::PlistValue(*m_values.name));
+    if (m_values.notes)
+        dictionary.insert(toString(Key::notes),
+                          platform::PlistValue(SVAttributedStringArchive::archivedData(*m_values.notes)));
+    dictionary.insert(toString(Key::transitionObject), platform::PlistValue(m_transitionObject->plist()));
+    if (m_chapterObject)
+        dictionary.insert(toString(Key::chapterObject), platform::PlistValue(m_chapterObject->plist()));
+    dictionary.insert(toString(Key::visualObjects), platform::PlistValue(plistArray(m_visualObjects)));
+    dictionary.insert(toString(Key::audioObjects), platform::PlistValue(plistArray(m_audioObjects)));
+    visitStoredEffects(*this, [&dictionary](Key key, const auto &effect) {
+        dictionary.insert(toString(key), platform::PlistValue(effect->plist()));
+    });
+    return dictionary;
+}
+
+SVSlideObject::SVSlideObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
+                             const std::shared_ptr<platform::Object> &parent)
+    : SVModelObject(plist, document, parent)
+{
+    checkParent(parent);
+    createChildren();
+    readPlist(plist, document);
+    setParentOfChildObjects();
+}
+
+void SVSlideObject::readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document)
+{
+    using namespace SVEffectCoding;
+    if (const std::optional<qint64> raw = plistStrictInteger(plist, toString(Key::continueType))) {
+        if (const std::optional<ContinueType> type = continueTypeFromRaw(*raw))
+            m_values.continueType = *type;
+    }
+    m_values.duration = plistNumber(plist, toString(Key::duration)).value_or(m_values.duration);
+    const auto readBool = [&plist](Key key, bool &field) { field = plistBool(plist, toString(key)).value_or(field); };
+    readBool(Key::animated, m_values.animated);
+    readBool(Key::transient, m_values.transient);
+    readBool(Key::suppressWarnings, m_values.suppressWarnings);
+    readBool(Key::showForegroundLayer, m_values.showForegroundLayer);
+    readBool(Key::showCameraLayer, m_values.showCameraLayer);
+    if (const platform::PlistValue *name = plist.find(toString(Key::name)); name && name->stringIf())
+        m_values.name = *name->stringIf();
+    if (const platform::PlistValue *notes = plist.find(toString(Key::notes));
+        notes && notes->type() == platform::PlistValue::Type::data)
+        m_values.notes = notesFromData(notes->toData());
+
+    // The children get their parent when the slide is complete (make<>, or the document's attaching).
+    const std::shared_ptr<platform::Object> noParent;
+    if (const platform::PlistDictionary *transition = plistDictionary(plist, toString(Key::transitionObject)))
+        m_transitionObject = make<SVTransitionObject>(*transition, document, noParent);
+    if (const platform::PlistDictionary *chapter = plistDictionary(plist, toString(Key::chapterObject)))
+        m_chapterObject = make<SVChapterObject>(*chapter, document, noParent);
+    if (const platform::PlistValue *stored = plist.find(toString(Key::visualObjects)); stored && stored->arrayIf()) {
+        for (const platform::PlistValue &entry : *stored->arrayIf()) {
+            const platform::PlistDictionary *element = entry.dictionaryIf();
+            if (!element)
+                continue;
+            // The older name under "class" decides here; an entry that is no string names nothing.
+            const platform::PlistValue *name = element->find(toString(ClassNameKey::className2));
+            if (!name)
+                name = element->find(toString(ClassNameKey::className1));
+            const QString *text = name ? name->stringIf() : nullptr;
+            const SVVisualObjectFactory *kind = text ? SVVisualObjectFactory::forPlistStoredName(*text) : nullptr;
+            if (!kind)
+                continue;
+            if (std::shared_ptr<SVVisualObject> object = kind->make(*element, document, noParent))
+                m_visualObjects.push_back(std::move(object));
+        }
+    }
+    if (const platform::PlistValue *stored = plist.find(toString(Key::audioObjects)); stored && stored->arrayIf()) {
+        for (const platform::PlistValue &entry : *stored->arrayIf()) {
+            if (const platform::PlistDictionary *element = entry.dictionaryIf())
+                m_audioObjects.push_back(make<SVAudioObject>(*element, document, noParent));
+        }
+    }
+    visitStoredEffects(*this, [&](Key key, const auto &effect, const auto &store) {
+        using Effect = typename std::decay_t<decltype(effect)>::element_type;
+        if (const platform::PlistDictionary *dictionary = plistDictionary(plist, toString(key)))
+            store(make<Effect>(*dictionary, document, noParent));
+    });
+}
+
+// Keyed-archive road
+
+void SVSlideObject::encodeWith(platform::KeyedArchiver &archiver) const
+{
+    SVModelObject::encodeWith(archiver);
+    archiver.encode(Key::continueType, QVariant(qlonglong(continueTypeValue())));
+    archiver.encode(Key::duration, QVariant(m_values.duration));
+    archiver.encode(Key::animated, QVariant(m_values.animated));
+    archiver.encode(Key::transient, QVariant(m_values.transient));
+    archiver.encode(Key::suppressWarnings, QVariant(m_values.suppressWarnings));
+    archiver.encode(Key::showForegroundLayer, QVariant(m_values.showForegroundLayer));
+    archiver.encode(Key::showCameraLayer, QVariant(m_values.showCameraLayer));
+    if (m_values.name)
+        archiver.encode(Key::name, QVariant(*m_values.name));
+    // The notes travel as the archived data of the styled text, as the chapters' do.
+    archiver.encode(Key::notes,
+                    m_values.notes ? QVariant(SVAttributedStringArchive::archivedData(*m_values.notes)) : QVariant());
+    archiver.encode(Key::transitionObject, m_transitionObject);
+    archiver.encode(Key::chapterObject, m_chapterObject);
+    archiver.encode(Key::visualObjects, QVariant(archivedList(m_visualObjects)));
+    archiver.encode(Key::audioObjects, QVariant(archivedList(m_audioObjects)));
+    visitStoredEffects(*this, [&archiver](Key key, const auto &effect) { archiver.encode(key, effect); });
+}
+
+SVSlideObject::SVSlideObject(platform::KeyedUnarchiver &coder) : SVModelObject(coder)
+{
+    createChildren();
+    readArchive(coder);
+    setParentOfChildObjects();
+}
+
+void SVSlideObject::readArchive(platform::KeyedUnarchiver &coder)
+{
+    static const bool transitionRegistered = (SVModelObject::registerArchiveClass<SVTransitionObject>(), true);
+    Q_UNUSED(transitionRegistered);
+    SVChapterObject::registerArchiveClass();
+    SVAudioObject::registerArchiveClass();
+    SVVisualObject::registerArchiveClass();
+    if (const auto number = archivedNumber(coder, Key::continueType); number && number->isInteger) {
+        if (const std::optional<ContinueType> type = continueTypeFromRaw(number->integer))
+            m_values.continueType = *type;
+    }
+    if (const auto number = archivedNumber(coder, Key::duration))
+        m_values.duration = number->isInteger ? static_cast<double>(number->integer) : number->floating;
+    const auto readBool = [&coder](Key key, bool &field) { field = archivedFlag(coder, key).value_or(field); };
+    readBool(Key::animated, m_values.animated);
+    readBool(Key::transient, m_values.transient);
+    readBool(Key::suppressWarnings, m_values.suppressWarnings);
+    readBool(Key::showForegroundLayer, m_values.showForegroundLayer);
+    readBool(Key::showCameraLayer, m_values.showCameraLayer);
+    if (const QVariant name = archivedObject(coder, Key::name, {QStringLiteral("NSString")});
+        name.metaType() == QMetaType::fromType<QString>())
+        m_values.name = name.toString();
+    if (const QVariant notes = archivedObject(coder, Key::notes, {QStringLiteral("NSData")});
+        notes.metaType() == QMetaType::fromType<QByteArray>())
+        m_values.notes = notesFromData(notes.toByteArray());
+    if (auto transition = std::dynamic_pointer_cast<SVTransitionObject>(platform::KeyedUnarchiver::codingObject(
+            archivedObject(coder, Key::transitionObject, {QStringLiteral("SVTransitionObject")}))))
+        m_transitionObject = std::move(transition);
+    if (auto chapter = std::dynamic_pointer_cast<SVChapterObject>(platform::KeyedUnarchiver::codingObject(
+            archivedObject(coder, Key::chapterObject, {QStringLiteral("SVChapterObject")}))))
+        m_chapterObject = std::move(chapter);
+    bool found = false;
+    // Layers of every kind are allowed as visual objects; nothing is mapped or dropped here.
+    if (auto layers =
+            archivedObjects<SVVisualObject>(coder, Key::visualObjects, QStringLiteral("SVVisualObject"), found);
+        found)
+        m_visualObjects = std::move(layers);
+    if (auto audio = archivedObjects<SVAudioObject>(coder, Key::audioObjects, QStringLiteral("SVAudioObject"), found);
+        found)
+        m_audioObjects = std::move(audio);
+    visitStoredEffects(*this, [&coder](Key key, const auto &effect, const auto &store) {
+        using Effect = typename std::decay_t<decltype(effect)>::element_type;
+        const QString className = effect->archiveClassChain().first();
+        if (auto stored = std::dynamic_pointer_cast<Effect>(
+                platform::KeyedUnarchiver::codingObject(archivedObject(coder, key, {className}))))
+            store(std::move(stored));
+    });
+}
+
+// Upgrade and description
+
+bool SVSlideObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
+{
+    bool changed = m_transitionObject->upgrade(targetVersion, settings);
+    if (m_chapterObject)
+        changed = m_chapterObject->upgrade(targetVersion, settings) || changed;
+    for (const auto &object : m_visualObjects)
+        changed = object->upgrade(targetVersion, settings) || changed;
+    for (const auto &object : m_audioObjects)
+        changed = object->upgrade(targetVersion, settings) || changed;
+    for (const auto &effect : effectObjects())
+        changed = effect->upgrade(targetVersion, settings) || changed;
+    return changed;
+}
+
+QString SVSlideObject::description() const
+{
+    const QString indent = descriptionIndent();
+    QString text;
+    const auto line = [&](const QString &content) { text += indent + content + u'\n'; };
+    const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    const std::optional<qint64> position = index();
+    line(QStringLiteral("SVSlideObject ") + (position ? QString::number(*position) : QStringLiteral("(unlinked)")));
+    line(QStringLiteral("{"));
+    line(QStringLiteral("    continueType = ") + continueTypeName(m_values.continueType));
+    line(QStringLiteral("    duration = ") + QString::number(m_values.duration));
+    line(QStringLiteral("    animated = ") + flag(m_values.animated));
+    line(QStringLiteral("    transient = ") + flag(m_values.transient));
+    line(QStringLiteral("    suppressWarnings = ") + flag(m_values.suppressWarnings));
+    line(QStringLiteral("    name = ") + m_values.name.value_or(QStringLiteral("nil")));
+    line(QStringLiteral("    notes = ") + (m_values.notes ? m_values.notes->string() : QStringLiteral("nil")));
+    // Nested descriptions indent themselves and end with a line break.
+    const auto nested = [&](const SVModelObject &child) { text += u'\n' + child.description(); };
+    nested(*m_transitionObject);
+    if (m_chapterObject)
+        nested(*m_chapterObject);
+    nested(*m_effects.grayscale);
+    nested(*m_effects.sepia);
+    nested(*m_effects.vignette);
+    nested(*m_effects.film);
+    nested(*m_effects.video);
+    for (const auto &object : m_visualObjects)
+        nested(*object);
+    for (const auto &object : m_audioObjects)
+        nested(*object);
+    line(QStringLiteral("}"));
+    return text;
+}

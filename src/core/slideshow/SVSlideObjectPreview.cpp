@@ -1,0 +1,381 @@
+#include "SVSlideObject.h"
+
+#include "SVPreviewStageView.h"
+
+#include "document/SVCacheFileRef.h"
+#include "document/SVDocument.h"
+#include "layers/SVVisualObject.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/SharedQueues.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+namespace {
+
+const QString previewImageKey = QStringLiteral("previewImage");
+
+struct SharedStageViews {
+    std::mutex lock;
+    std::shared_ptr<SVPreviewStageView> preview;
+    std::shared_ptr<SVPreviewStageView> large;
+};
+
+SharedStageViews &sharedStageViews()
+{
+    static SharedStageViews views;
+    return views;
+}
+
+// Until the stage renders slides, a preview frame is the slide's layer thumbnails in stacking order, each
+// fitted into the frame. They are taken on the model's thread when the render is asked for.
+class ThumbnailComposer : public SVPreviewStageView::RenderDelegate {
+public:
+    explicit ThumbnailComposer(const SVSlideObject &slide)
+    {
+        for (const auto &layer : slide.visualObjects()) {
+            if (layer->hidden())
+                continue;
+            const auto thumbnail = layer->thumbnailImage();
+            if (thumbnail && !thumbnail->isNull())
+                m_thumbnails.push_back(*thumbnail);
+        }
+    }
+
+    void drawFrame(QPainter &painter, const QSize &size) override
+    {
+        for (const QImage &thumbnail : m_thumbnails) {
+            const QSize fitted = thumbnail.size().scaled(size, Qt::KeepAspectRatio);
+            const QPoint origin((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2);
+            painter.drawImage(QRect(origin, fitted), thumbnail);
+        }
+    }
+
+private:
+    std::vector<QImage> m_thumbnails;
+};
+
+std::optional<QImage> renderFrame(const std::shared_ptr<SVPreviewStageView> &stageView,
+                                  const std::shared_ptr<SVPreviewStageView::RenderDelegate> &delegate)
+{
+    if (!stageView)
+        return std::nullopt;
+    stageView->setRenderDelegate(delegate);
+    const bool rendered = stageView->render();
+    stageView->setRenderDelegate(nullptr);
+    return rendered ? stageView->image() : std::nullopt;
+}
+
+std::optional<QUrl> cacheURL(const std::optional<QUrl> &folder, const QString &filename)
+{
+    if (!folder || !SVFileRef::isPlainFilename(filename))
+        return std::nullopt;
+    return QUrl::fromLocalFile(QDir(folder->toLocalFile()).filePath(QStringLiteral("Cache/") + filename));
+}
+
+// A file that is missing or cannot be read gives nothing.
+std::optional<QByteArray> fileContents(const std::optional<QUrl> &url)
+{
+    if (!url)
+        return std::nullopt;
+    QFile file(url->toLocalFile());
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+std::optional<QImage> firstImage(const QUrl &url)
+{
+    QImageReader reader(url.toLocalFile());
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+} // namespace
+
+// Shared stage views
+
+std::shared_ptr<SVPreviewStageView> SVSlideObject::previewStageView()
+{
+    SharedStageViews &views = sharedStageViews();
+    const std::lock_guard lock(views.lock);
+    return views.preview;
+}
+
+void SVSlideObject::setPreviewStageView(const std::shared_ptr<SVPreviewStageView> &view)
+{
+    SharedStageViews &views = sharedStageViews();
+    const std::lock_guard lock(views.lock);
+    views.preview = view;
+}
+
+std::shared_ptr<SVPreviewStageView> SVSlideObject::largePreviewStageView()
+{
+    SharedStageViews &views = sharedStageViews();
+    const std::lock_guard lock(views.lock);
+    return views.large;
+}
+
+void SVSlideObject::setLargePreviewStageView(const std::shared_ptr<SVPreviewStageView> &view)
+{
+    SharedStageViews &views = sharedStageViews();
+    const std::lock_guard lock(views.lock);
+    views.large = view;
+}
+
+// Plain storage
+
+std::shared_ptr<SVCacheFileRef> SVSlideObject::previewFileRef() const
+{
+    const std::lock_guard lock(m_previewLock);
+    return m_previewFileRef;
+}
+
+void SVSlideObject::setPreviewFileRef(const std::shared_ptr<SVCacheFileRef> &fileRef)
+{
+    const std::lock_guard lock(m_previewLock);
+    m_previewFileRef = fileRef;
+}
+
+std::optional<QImage> SVSlideObject::storedPreviewImage() const
+{
+    const std::lock_guard lock(m_previewLock);
+    return m_previewImage;
+}
+
+void SVSlideObject::setStoredPreviewImage(const std::optional<QImage> &image)
+{
+    const std::lock_guard lock(m_previewLock);
+    m_previewImage = image;
+}
+
+bool SVSlideObject::isPreviewImageLoaded() const
+{
+    const std::lock_guard lock(m_previewLock);
+    return m_previewImage.has_value();
+}
+
+void SVSlideObject::discardPreview()
+{
+    setStoredPreviewImage(std::nullopt);
+}
+
+// Requests
+
+std::optional<QImage> SVSlideObject::previewImage()
+{
+    if (std::optional<QImage> image = storedPreviewImage())
+        return image;
+    asyncRenderPreviewImage();
+    m_previewGroup.wait();
+    return storedPreviewImage();
+}
+
+std::optional<QImage> SVSlideObject::asyncPreviewImage()
+{
+    if (std::optional<QImage> image = storedPreviewImage())
+        return image;
+    asyncRenderPreviewImage();
+    return storedPreviewImage();
+}
+
+void SVSlideObject::renderPreviewImage(bool async)
+{
+    asyncRenderPreviewImage();
+    if (!async)
+        m_previewGroup.wait();
+}
+
+void SVSlideObject::publishPreviewImageChange()
+{
+    const std::weak_ptr<platform::Object> weakSelf = weak_from_this();
+    platform::DispatchQueue::main().asyncIfNeeded([weakSelf] {
+        const auto self = std::static_pointer_cast<SVSlideObject>(weakSelf.lock());
+        if (!self)
+            return;
+        self->publishObjectWillChange();
+        self->willChangeValue(previewImageKey);
+        self->didChangeValue(previewImageKey);
+    });
+}
+
+void SVSlideObject::asyncRenderPreviewImage()
+{
+    const auto self = std::static_pointer_cast<SVSlideObject>(weak_from_this().lock());
+    if (!self || !document())
+        return;
+    const std::shared_ptr<SVPreviewStageView> stageView = previewStageView();
+    const auto composer = std::make_shared<ThumbnailComposer>(*this);
+    m_previewGroup.enter();
+    // The job holds the slide until it has left the group.
+    platform::SharedQueues::serial().async([self, stageView, composer] {
+        const std::shared_ptr<SVCacheFileRef> fileRef = self->previewFileRef();
+        std::optional<QUrl> url = fileRef ? fileRef->url() : std::nullopt;
+        if (!url)
+            url = self->defaultPreviewURL();
+        std::optional<QImage> loaded;
+        if (url) {
+            const std::shared_ptr<SVDocument> owner = self->document();
+            std::optional<platform::DispatchGroup> fileIO;
+            if (owner) {
+                fileIO = owner->fileIOGroup();
+                fileIO->enter();
+            }
+            loaded = firstImage(*url);
+            if (fileIO)
+                fileIO->leave();
+        }
+        // The notices are queued before the group is left, so that a waiter finds them on the main queue.
+        if (loaded) {
+            self->setStoredPreviewImage(loaded);
+            self->publishPreviewImageChange();
+            self->m_previewGroup.leave();
+            return;
+        }
+        if (const std::optional<QImage> rendered = renderFrame(stageView, composer)) {
+            // Back where it was read from, or to the default location.
+            self->savePreview(rendered, fileRef);
+            self->setStoredPreviewImage(rendered);
+            self->publishPreviewImageChange();
+        }
+        self->m_previewGroup.leave();
+    });
+}
+
+void SVSlideObject::renderImage(const std::shared_ptr<SVSlideObject> &slide, double fraction,
+                                const std::shared_ptr<SVPreviewStageView> &stageView,
+                                std::function<void(std::optional<QImage>)> completionHandler)
+{
+    // The composed thumbnails do not move over the slide's time, so the fraction does not change them yet.
+    Q_UNUSED(fraction);
+    if (!slide || !slide->document() || !stageView) {
+        if (completionHandler)
+            completionHandler(std::nullopt);
+        return;
+    }
+    const auto composer = std::make_shared<ThumbnailComposer>(*slide);
+    platform::SharedQueues::serial().async([stageView, composer, handler = std::move(completionHandler)] {
+        const std::optional<QImage> image = renderFrame(stageView, composer);
+        if (handler)
+            handler(image);
+    });
+}
+
+void SVSlideObject::renderPreviewImageIfNeeded(double fraction, bool alwaysRender,
+                                               std::function<void(const QImage &)> completionHandler)
+{
+    if (isPreviewImageLoaded() && !alwaysRender)
+        return;
+    const auto self = std::static_pointer_cast<SVSlideObject>(weak_from_this().lock());
+    const std::weak_ptr<platform::Object> weakSelf = self;
+    renderImage(self, fraction, previewStageView(),
+                [weakSelf, handler = std::move(completionHandler)](const std::optional<QImage> &image) {
+                    if (!image)
+                        return;
+                    platform::DispatchQueue::main().asyncIfNeeded([weakSelf, image] {
+                        const auto slide = std::static_pointer_cast<SVSlideObject>(weakSelf.lock());
+                        if (!slide)
+                            return;
+                        slide->willChangeValue(previewImageKey);
+                        slide->setStoredPreviewImage(image);
+                        slide->didChangeValue(previewImageKey);
+                    });
+                    if (handler)
+                        handler(*image);
+                });
+}
+
+// Files
+
+QString SVSlideObject::previewFilename() const
+{
+    return QStringLiteral("SVSlideObject-preview-") + uuid() + QStringLiteral(".jpg");
+}
+
+std::optional<QUrl> SVSlideObject::defaultPreviewURL() const
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    if (!owner)
+        return std::nullopt;
+    // A stored identity is outside input: one that is no plain file name gives no location at all.
+    return cacheURL(owner->workingDirectoryURL(), previewFilename());
+}
+
+void SVSlideObject::savePreview(const std::optional<QImage> &image, const std::shared_ptr<SVCacheFileRef> &fileRef)
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    if (!image || !owner || !owner->allowSaving())
+        return;
+    std::optional<QUrl> url = fileRef ? fileRef->url() : std::nullopt;
+    if (!url)
+        url = defaultPreviewURL();
+    if (!url)
+        return;
+    const QString path = url->toLocalFile();
+    QFile::remove(path);
+    platform::DispatchGroup fileIO = owner->fileIOGroup();
+    fileIO.enter();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image->save(path, "JPEG", 80)) {
+        fileIO.leave();
+        return;
+    }
+    owner->setCacheNeedsSaving(true);
+    const std::weak_ptr<platform::Object> weakSelf = weak_from_this();
+    const std::weak_ptr<SVDocument> weakOwner = owner;
+    platform::DispatchQueue::main().asyncIfNeeded([weakSelf, weakOwner, url = *url, fileIO]() mutable {
+        const std::shared_ptr<SVCacheFileRef> written = SVCacheFileRef::make(url);
+        if (const auto self = std::static_pointer_cast<SVSlideObject>(weakSelf.lock()))
+            self->setPreviewFileRef(written);
+        if (const std::shared_ptr<SVDocument> document = weakOwner.lock(); written && document)
+            written->didCreateCacheFile(document, url.fileName());
+        fileIO.leave();
+    });
+}
+
+std::optional<QByteArray> SVSlideObject::previewData()
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    if (!owner)
+        return std::nullopt;
+    const QString filename = previewFilename();
+    const std::optional<QUrl> working = cacheURL(owner->workingDirectoryURL(), filename);
+    if (std::optional<QByteArray> bytes = fileContents(working))
+        return bytes;
+    if (std::optional<QByteArray> bytes = fileContents(cacheURL(owner->packageURL(), filename)))
+        return bytes;
+    if (!isPreviewImageLoaded()) {
+        asyncRenderPreviewImage();
+        m_previewGroup.wait();
+    }
+    return fileContents(working);
+}
+
+void SVSlideObject::deletePreviewFiles()
+{
+    // The default location is cleared too: a stale file left there would be loaded as the new preview.
+    const std::shared_ptr<SVDocument> owner = document();
+    std::vector<QUrl> stale;
+    const auto add = [&stale](const std::optional<QUrl> &url) {
+        if (url)
+            stale.push_back(*url);
+    };
+    if (const std::shared_ptr<SVCacheFileRef> fileRef = previewFileRef()) {
+        add(fileRef->url());
+        if (owner && fileRef->cacheFilename())
+            add(cacheURL(owner->packageURL(), *fileRef->cacheFilename()));
+    }
+    if (owner) {
+        add(defaultPreviewURL());
+        add(cacheURL(owner->packageURL(), previewFilename()));
+    }
+    for (const QUrl &url : stale)
+        QFile::remove(url.toLocalFile());
+    setPreviewFileRef(nullptr);
+}
