@@ -1,27 +1,521 @@
 #include "SVAudioPlayer.h"
 
+#include "AudioFileDecoder.h"
+#include "AudioFilePlayer.h"
+#include "SVAudioMixer.h"
 #include "SVEngineError.h"
+#include "platform/foundation/DelayedPerform.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/SharedQueues.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Positions count as equal at the microsecond, the resolution of the player's media times.
+bool sameTime(double a, double b)
+{
+    return std::llround(a * 1e6) == std::llround(b * 1e6);
+}
+
+void registerMasterVolumeDefault()
+{
+    static const bool registered = [] {
+        platform::prefs().registerDefaults({{QString::fromLatin1(SVAudioPlayer::masterVolumeKey), 1.0}});
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
+SVAudioPlayer::SVAudioPlayer(std::shared_ptr<SVAudioMixer> mixer)
+    : m_mixer(mixer ? std::move(mixer) : SVAudioMixer::shared())
+{
+}
 
 SVAudioPlayer::SVAudioPlayer(const QUrl &url, bool loops, std::optional<double> inPoint, std::optional<double> outPoint,
-                             std::vector<SVAudioMarker::Values> audioMarkers)
-    : m_url(url), m_loops(loops), m_inPoint(inPoint), m_outPoint(outPoint), m_audioMarkers(std::move(audioMarkers))
+                             std::vector<SVAudioMarker::Values> audioMarkers,
+                             std::weak_ptr<SVAudioPlayerDelegate> delegate, std::shared_ptr<SVAudioMixer> mixer)
+    : SVAudioPlayer(std::move(mixer))
 {
     const QFileInfo file(url.toLocalFile());
     if (!url.isLocalFile() || !file.isFile() || !file.isReadable())
         throw SVEngineError(SVEngineError::Code::cannotOpenAudioFile,
                             QStringLiteral("Cannot open the audio file ") + url.toDisplayString());
+    m_delegate = std::move(delegate);
+    load(url, loops, inPoint, outPoint, std::move(audioMarkers));
 }
 
-SVAudioPlayer::~SVAudioPlayer() = default;
+SVAudioPlayer::~SVAudioPlayer()
+{
+    log().debug([this] { return line("deinit"); });
+    m_isAlive = false;
+    unload();
+}
+
+QString SVAudioPlayer::line(const char *member) const
+{
+    return instanceIdentifier() + QLatin1Char('.') + QLatin1String(member);
+}
+
+platform::HVLogger &SVAudioPlayer::log()
+{
+    static platform::HVLogger *logger = [] {
+        auto *made = new platform::HVLogger(platform::HVLogger::Level::warning); // lives as long as the process
+        made->addDestination(
+            platform::HVLogger::forwardingTo(platform::HVLogger::log(), QStringLiteral("SVAudioPlayer")));
+        return made;
+    }();
+    return *logger;
+}
+
+void SVAudioPlayer::onMain(quint64 generation, std::function<void()> work)
+{
+    std::weak_ptr<char> token = m_lifeToken;
+    platform::DispatchQueue::main().async([this, token, generation, work = std::move(work)] {
+        if (token.lock() && m_generation == generation)
+            work();
+    });
+}
+
+// ---- loading ----
+
+void SVAudioPlayer::load(const QUrl &url, bool loops, std::optional<double> inPoint, std::optional<double> outPoint,
+                         std::vector<SVAudioMarker::Values> audioMarkers)
+{
+    log().debug([this] { return line("load(with:loops:inPoint:outPoint:audioMarkers:)"); });
+    m_url = url;
+    m_inPoint = inPoint;
+    m_outPoint = outPoint;
+    m_loops = loops;
+    m_audioMarkers = std::move(audioMarkers);
+    const quint64 generation = ++m_generation;
+    const QString path = url.toLocalFile();
+    const platform::AudioFileDecoder::Format format{m_mixer->sampleRate(), m_mixer->channelCount(),
+                                                    platform::AudioFileDecoder::SampleFormat::float32};
+    const auto logFailure = [](const QString &message) {
+        log().error(QStringLiteral("SVAudioPlayer.load(with:loops:inPoint:outPoint:audioMarkers:) - ERROR ") + message);
+    };
+    if (!platform::DispatchQueue::isMainThread()) {
+        try {
+            prepare(std::make_unique<platform::AudioFileDecoder>(path, format), generation);
+        } catch (const SVEngineError &error) {
+            logFailure(QString::fromStdString(error.what()));
+        }
+        return;
+    }
+    // The main thread never waits for the file: it is opened in the background and prepared back here.
+    std::weak_ptr<char> token = m_lifeToken;
+    platform::SharedQueues::async(platform::SharedQueues::concurrent(), platform::SharedQueues::Option::none,
+                                  [this, token, generation, path, format, logFailure] {
+                                      // Held in a shared box because queued work must be copyable.
+                                      auto decoder = std::make_shared<std::unique_ptr<platform::AudioFileDecoder>>();
+                                      QString failure;
+                                      try {
+                                          *decoder = std::make_unique<platform::AudioFileDecoder>(path, format);
+                                      } catch (const SVEngineError &error) {
+                                          failure = QString::fromStdString(error.what());
+                                      }
+                                      platform::DispatchQueue::main().async(
+                                          [this, token, generation, decoder, failure, logFailure] {
+                                              if (!token.lock() || m_generation != generation)
+                                                  return;
+                                              if (!*decoder) {
+                                                  logFailure(failure);
+                                                  return;
+                                              }
+                                              prepare(std::move(*decoder), generation);
+                                          });
+                                  });
+}
+
+void SVAudioPlayer::prepare(std::unique_ptr<platform::AudioFileDecoder> decoder, quint64 generation)
+{
+    log().debug([this] { return line("prepare(_:with:)"); });
+    if (!m_url || m_generation != generation)
+        return;
+    m_isPlayable = true;
+    m_isProtected = false;
+    m_duration = decoder->duration();
+    std::optional<double> requested;
+    {
+        std::lock_guard lock(m_lock);
+        requested = m_requestedTime;
+    }
+
+    auto track = std::make_shared<platform::AudioFilePlayer>(std::move(decoder));
+    track->setStartTime(effectiveInPoint());
+    track->setEndTime(m_outPoint);
+    track->setLoops(m_loops);
+    track->setGain(m_gain);
+    track->seek(requested.value_or(effectiveInPoint()));
+    track->setPeriodicInterval(m_updateUserInterfaceInterval);
+    // The track speaks on the mixing thread; everything it says is handled on the main queue.
+    platform::AudioFilePlayer::Events events;
+    events.reachedEnd = [this, generation] { onMain(generation, [this] { playerItemDidReachEnd(); }); };
+    events.loopedAround = [this, generation] { onMain(generation, [this] { loopedAround(); }); };
+    events.loopFailed = [this, generation] {
+        onMain(generation, [this] {
+            log().error(line("appendRemovedPlayerItem(_:)") +
+                        QStringLiteral(" ERROR - Play queue emptied out due to bad player item. End looping."));
+            stop();
+        });
+    };
+    events.crossedBoundary = [this, generation](double seconds) {
+        onMain(generation, [this, seconds] { fireMarker(seconds); });
+    };
+    events.periodicTick = [this, generation] { onMain(generation, [this] { updateUserInterface(); }); };
+    events.failed = [this, generation](const QString &message) {
+        onMain(generation, [this, message] {
+            log().error(line("playerItemStatus") + QStringLiteral(" - ") + message);
+            stop();
+        });
+    };
+    track->setEvents(std::move(events));
+    if (m_track) {
+        m_track->setEvents({});
+        m_mixer->removeSource(m_track.get());
+    }
+    m_track = track;
+    updateAudioMarkerObservers();
+    m_mixer->addSource(m_track);
+    publishObjectWillChange();
+    // The decoder is positioned and the track is in the mix: it can play at once.
+    playerItemDidPreload();
+}
+
+void SVAudioPlayer::unload()
+{
+    log().debug([this] { return line("unload()"); });
+    stop();
+    ++m_generation; // late news of the old file is dropped
+    if (m_track) {
+        // Waits for a block being mixed; the track says nothing to this player from here on.
+        m_track->setEvents({});
+        m_track->pause();
+        m_mixer->removeSource(m_track.get());
+        m_track.reset();
+    }
+    platform::cancelAllDelayedPerforms(this);
+    m_url.reset();
+}
+
+void SVAudioPlayer::playerItemDidPreload()
+{
+    log().debug([this] { return line("playerItemDidPreload()"); });
+    if (state() == State::requestedToPlay)
+        _play();
+    else
+        setState(State::readyToPlay);
+}
+
+// ---- state and transport ----
+
+SVAudioPlayer::State SVAudioPlayer::state() const
+{
+    std::lock_guard lock(m_lock);
+    return m_state;
+}
+
+void SVAudioPlayer::setState(State state)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_state = state;
+    }
+    if (auto delegate = liveDelegate())
+        delegate->didChangeState(*this, state);
+    publishObjectWillChange();
+}
 
 void SVAudioPlayer::play()
 {
-    m_playing = true;
+    log().debug([this] { return line("play()"); });
+    switch (state()) {
+    case State::initializing: {
+        {
+            std::lock_guard lock(m_lock);
+            if (!m_requestedTime)
+                m_requestedTime = effectiveInPoint();
+        }
+        setState(State::requestedToPlay);
+        break;
+    }
+    case State::seeking:
+    case State::readyToPlay:
+    case State::paused:
+        _play();
+        break;
+    case State::stopped:
+        setCurrentTime(m_inPoint.value_or(0.0));
+        _play();
+        break;
+    case State::requestedToPlay:
+    case State::loaded:
+    case State::playing:
+        log().error(line("play()") + QStringLiteral(" ERROR - We should never get here!!!"));
+        break;
+    }
+}
+
+void SVAudioPlayer::_play()
+{
+    log().debug([this] { return line("_play()"); });
+    if (auto delegate = liveDelegate())
+        delegate->willChangeState(*this, State::playing);
+    if (m_track)
+        m_track->play();
+    setState(State::playing);
+}
+
+void SVAudioPlayer::pause()
+{
+    log().debug([this] { return line("pause()"); });
+    const State current = state();
+    if (current == State::playing)
+        _pause();
+    else if (current == State::paused)
+        _play();
+}
+
+void SVAudioPlayer::_pause()
+{
+    log().debug([this] { return line("_pause()"); });
+    if (auto delegate = liveDelegate())
+        delegate->willChangeState(*this, State::paused);
+    if (m_track)
+        m_track->pause();
+    setState(State::paused);
 }
 
 void SVAudioPlayer::stop()
 {
-    m_playing = false;
+    log().debug([this] { return line("stop()"); });
+    if (auto delegate = liveDelegate())
+        delegate->willChangeState(*this, State::stopped);
+    if (m_track)
+        m_track->pause();
+    setState(State::stopped);
+    platform::cancelAllDelayedPerforms(this);
+}
+
+void SVAudioPlayer::playerItemDidReachEnd()
+{
+    setState(State::stopped);
+    if (auto delegate = liveDelegate())
+        delegate->willChangeState(*this, state());
+}
+
+void SVAudioPlayer::loopedAround()
+{
+    int count = 0;
+    {
+        std::lock_guard lock(m_lock);
+        m_requestedTime.reset();
+        count = ++m_completedLoopsCount;
+        m_completedLoopsTime += effectiveOutPoint() - effectiveInPoint();
+        m_suppressMarkersBeforeTime.reset();
+    }
+    if (auto delegate = liveDelegate())
+        delegate->didLoopAround(*this, count);
+}
+
+// ---- position ----
+
+double SVAudioPlayer::currentTime() const
+{
+    return m_track ? m_track->currentTime() : 0.0;
+}
+
+void SVAudioPlayer::setCurrentTime(double seconds)
+{
+    log().debug([this, seconds] { return line("currentTime") + QStringLiteral(" = ") + QString::number(seconds); });
+    if (sameTime(currentTime(), seconds))
+        return;
+    switch (state()) {
+    case State::initializing: {
+        std::lock_guard lock(m_lock);
+        m_requestedTime = seconds;
+        break;
+    }
+    case State::requestedToPlay:
+        break;
+    case State::loaded:
+    case State::seeking:
+    case State::readyToPlay:
+        seek(seconds, [this](bool finished) {
+            if (finished)
+                setState(State::readyToPlay);
+        });
+        break;
+    case State::playing:
+        seek(seconds, [this](bool) { setState(State::playing); });
+        break;
+    case State::paused:
+        seek(seconds, [this](bool) { setState(State::paused); });
+        break;
+    case State::stopped:
+        seek(seconds, [this](bool) { setState(State::readyToPlay); });
+        break;
+    }
+}
+
+void SVAudioPlayer::seek(double seconds, const std::function<void(bool finished)> &completion)
+{
+    setState(State::seeking);
+    // The track applies the position with its next mixed block; nothing can interrupt it, so it is done.
+    if (m_track)
+        m_track->seek(seconds);
+    completion(m_track != nullptr);
+}
+
+void SVAudioPlayer::setInPoint(std::optional<double> inPoint)
+{
+    m_inPoint = inPoint;
+    if (m_track)
+        m_track->setStartTime(effectiveInPoint());
+}
+
+void SVAudioPlayer::setOutPoint(std::optional<double> outPoint)
+{
+    m_outPoint = outPoint;
+    if (m_track && outPoint)
+        m_track->setEndTime(outPoint);
+}
+
+void SVAudioPlayer::setLoops(bool loops)
+{
+    m_loops = loops;
+    if (m_track)
+        m_track->setLoops(loops);
+}
+
+int SVAudioPlayer::completedLoopsCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_completedLoopsCount;
+}
+
+void SVAudioPlayer::setCompletedLoopsCount(int count)
+{
+    std::lock_guard lock(m_lock);
+    m_completedLoopsCount = count;
+}
+
+double SVAudioPlayer::completedLoopsTime() const
+{
+    std::lock_guard lock(m_lock);
+    return m_completedLoopsTime;
+}
+
+void SVAudioPlayer::setCompletedLoopsTime(double seconds)
+{
+    std::lock_guard lock(m_lock);
+    m_completedLoopsTime = seconds;
+}
+
+// ---- volume ----
+
+double SVAudioPlayer::volume() const
+{
+    // The written value reads back exactly while the curve is unchanged; otherwise the gain tells.
+    if (m_volumeWrittenWithGamma == m_volumeGamma)
+        return m_volume;
+    return std::pow(static_cast<double>(m_gain), 1.0 / m_volumeGamma);
+}
+
+void SVAudioPlayer::setVolume(double volume)
+{
+    m_volume = volume;
+    m_volumeWrittenWithGamma = m_volumeGamma;
+    const double gain = volume > 0.0 ? std::pow(volume, m_volumeGamma) : 0.0;
+    // A negative or absurd volume must not put noise or NaN into the mix.
+    m_gain = std::isfinite(gain) && gain > 0.0 ? static_cast<float>(gain) : 0.0f;
+    if (m_track)
+        m_track->setGain(m_gain);
+}
+
+double SVAudioPlayer::masterVolume()
+{
+    registerMasterVolumeDefault();
+    return platform::prefs().doubleValue(QString::fromLatin1(masterVolumeKey));
+}
+
+void SVAudioPlayer::setMasterVolume(double volume)
+{
+    registerMasterVolumeDefault();
+    platform::prefs().setValue(QString::fromLatin1(masterVolumeKey), volume);
+}
+
+void SVAudioPlayer::changeMasterVolume(double delta)
+{
+    const double root = std::clamp(std::sqrt(std::max(0.0, masterVolume())) + delta, 0.0, 1.0);
+    setMasterVolume(root * root);
+}
+
+// ---- markers and ticks ----
+
+void SVAudioPlayer::updateAudioMarkerObservers()
+{
+    std::vector<double> times;
+    for (const auto &marker : m_audioMarkers) {
+        if (marker.active)
+            times.push_back(marker.time);
+    }
+    if (m_track)
+        m_track->setBoundaryTimes(std::move(times));
+}
+
+double SVAudioPlayer::suppressMarkersBeforeTime() const
+{
+    std::lock_guard lock(m_lock);
+    return m_suppressMarkersBeforeTime.value_or(0.0);
+}
+
+void SVAudioPlayer::setSuppressMarkersBeforeTime(double seconds)
+{
+    std::lock_guard lock(m_lock);
+    m_suppressMarkersBeforeTime = seconds;
+}
+
+void SVAudioPlayer::fireMarker(double position)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_suppressMarkersBeforeTime && position <= *m_suppressMarkersBeforeTime) {
+            log().verbose([this, position] {
+                return line("fireMarker()") + QStringLiteral(" ignoring marker at time ") + QString::number(position);
+            });
+            return;
+        }
+        m_suppressMarkersBeforeTime.reset();
+    }
+    if (auto delegate = liveDelegate())
+        delegate->didFireAudioMarker(*this);
+}
+
+void SVAudioPlayer::updateUserInterface()
+{
+    if (auto delegate = liveDelegate())
+        delegate->updateUserInterface(*this);
+    publishObjectWillChange();
+}
+
+void SVAudioPlayer::publishObjectWillChange()
+{
+    if (!m_isAlive)
+        return;
+    if (platform::DispatchQueue::isMainThread()) {
+        m_objectWillChange.send();
+        return;
+    }
+    std::weak_ptr<char> token = m_lifeToken;
+    platform::DispatchQueue::main().async([this, token] {
+        if (token.lock() && m_isAlive)
+            m_objectWillChange.send();
+    });
 }

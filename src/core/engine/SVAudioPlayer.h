@@ -1,43 +1,171 @@
 #pragma once
 
+#include "SVAudioPlayerDelegate.h"
+#include "SVAudioPlayerState.h"
 #include "model/SVAudioMarker.h"
+#include "platform/foundation/HVInstanceInfoMixin.h"
+#include "platform/foundation/HVLogger.h"
+#include "platform/foundation/Subject.h"
 
 #include <QUrl>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
-// Plays one audio file, from its in point to its out point, optionally in a loop. For now it checks the
-// file and keeps the settings; the sound output comes with the playback engine.
-class SVAudioPlayer {
+class SVAudioMixer;
+namespace platform {
+class AudioFilePlayer;
+class AudioFileDecoder;
+} // namespace platform
+
+// Plays one audio file from its in point to its out point, once or looping without a gap, at a volume
+// on a gamma curve, through a mixer, and tells one delegate about state changes, loops, periodic ticks
+// and audio markers reached. All times are seconds in the file's own time. Loading never throws: problems
+// show in isPlayable, the state and the log.
+class SVAudioPlayer : public HVInstanceInfoMixin {
 public:
-    // Throws SVEngineError (cannotOpenAudioFile) when the URL is no readable local file.
+    using State = SVAudioPlayerState;
+    static constexpr const char *masterVolumeKey = "masterVolume";
+
+    // An empty player on `mixer` (the shared mixer when none); it loads nothing.
+    explicit SVAudioPlayer(std::shared_ptr<SVAudioMixer> mixer = nullptr);
+    // Sets the delegate and loads the file. Throws SVEngineError (cannotOpenAudioFile) when the URL is no
+    // readable local file; everything else that goes wrong while loading is logged only.
     SVAudioPlayer(const QUrl &url, bool loops, std::optional<double> inPoint, std::optional<double> outPoint,
-                  std::vector<SVAudioMarker::Values> audioMarkers);
-    virtual ~SVAudioPlayer();
+                  std::vector<SVAudioMarker::Values> audioMarkers, std::weak_ptr<SVAudioPlayerDelegate> delegate = {},
+                  std::shared_ptr<SVAudioMixer> mixer = nullptr);
+    ~SVAudioPlayer() override;
 
     SVAudioPlayer(const SVAudioPlayer &) = delete;
     SVAudioPlayer &operator=(const SVAudioPlayer &) = delete;
 
-    const std::optional<QUrl> &url() const { return m_url; }
-    bool loops() const { return m_loops; }
-    double volume() const { return m_volume; }
-    void setVolume(double volume) { m_volume = volume; }
-    const std::optional<double> &inPoint() const { return m_inPoint; }
-    void setInPoint(std::optional<double> inPoint) { m_inPoint = inPoint; }
-    const std::optional<double> &outPoint() const { return m_outPoint; }
-    void setOutPoint(std::optional<double> outPoint) { m_outPoint = outPoint; }
-    const std::vector<SVAudioMarker::Values> &audioMarkers() const { return m_audioMarkers; }
+    // Stores the settings and opens the file: in the background when called on the main thread (the
+    // player gets ready later, on the main thread), at once on any other thread.
+    void load(const QUrl &url, bool loops = false, std::optional<double> inPoint = std::nullopt,
+              std::optional<double> outPoint = std::nullopt, std::vector<SVAudioMarker::Values> audioMarkers = {});
+    // Stops and empties the player; settings, counters and the duration stay. load() may follow.
+    void unload();
 
-    virtual void play();
-    virtual void stop();
-    bool isPlaying() const { return m_playing; }
+    void play();
+    // Toggles between playing and paused; nothing in other states.
+    void pause();
+    void stop();
+    // Unconditional start and pause.
+    void _play();
+    void _pause();
+    bool isPlaying() const { return state() == State::playing; }
+
+    State state() const;
+    const std::optional<QUrl> &url() const { return m_url; }
+    bool isPlayable() const { return m_isPlayable; }
+    bool isProtected() const { return m_isProtected; }
+    double duration() const { return m_duration; }
+
+    double currentTime() const;
+    // Seeks, or only remembers the position while the player is still initializing.
+    void setCurrentTime(double seconds);
+
+    const std::optional<double> &inPoint() const { return m_inPoint; }
+    // Counts from the next loop and the next play() from stopped.
+    void setInPoint(std::optional<double> inPoint);
+    const std::optional<double> &outPoint() const { return m_outPoint; }
+    // A value moves the end of the playing range at once; none leaves it where it is.
+    void setOutPoint(std::optional<double> outPoint);
+    double effectiveInPoint() const { return m_inPoint.value_or(0.0); }
+    double effectiveOutPoint() const { return m_outPoint.value_or(m_duration); }
+
+    bool loops() const { return m_loops; }
+    void setLoops(bool loops);
+    int completedLoopsCount() const;
+    void setCompletedLoopsCount(int count);
+    double completedLoopsTime() const;
+    void setCompletedLoopsTime(double seconds);
+    double cumulativeTime() const { return currentTime() + completedLoopsTime(); }
+
+    // The gain in the mix is volume ^ volumeGamma.
+    double volume() const;
+    void setVolume(double volume);
+    double volumeGamma() const { return m_volumeGamma; }
+    void setVolumeGamma(double gamma) { m_volumeGamma = gamma; }
+    // The gain the mixer applies.
+    float outputGain() const { return m_gain; }
+
+    const std::vector<SVAudioMarker::Values> &audioMarkers() const { return m_audioMarkers; }
+    // Takes effect with updateAudioMarkerObservers().
+    void setAudioMarkers(std::vector<SVAudioMarker::Values> markers) { m_audioMarkers = std::move(markers); }
+    void updateAudioMarkerObservers();
+
+    double videoFrameRate() const { return m_videoFrameRate; }
+    void setVideoFrameRate(double rate) { m_videoFrameRate = rate; }
+    // Markers reached while the position is at or before this time are ignored; 0 when none.
+    double suppressMarkersBeforeTime() const;
+    void setSuppressMarkersBeforeTime(double seconds);
+    double updateUserInterfaceInterval() const { return m_updateUserInterfaceInterval; }
+    // Read when the file is prepared.
+    void setUpdateUserInterfaceInterval(double seconds) { m_updateUserInterfaceInterval = seconds; }
+
+    std::weak_ptr<SVAudioPlayerDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::weak_ptr<SVAudioPlayerDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    // The user default "masterVolume" (1.0 unless the user set another); the player never applies it itself.
+    static double masterVolume();
+    static void setMasterVolume(double volume);
+    // Moves the master volume on a square-root scale: (clip(sqrt(volume) + delta, 0, 1))².
+    static void changeMasterVolume(double delta);
+
+    static platform::HVLogger &log();
+
+    // Sent on the main queue after every state change, after preparing and on every tick.
+    platform::Publisher<> &objectWillChange() { return m_objectWillChange; }
+    void publishObjectWillChange();
 
 private:
+    void prepare(std::unique_ptr<platform::AudioFileDecoder> decoder, quint64 generation);
+    void playerItemDidPreload();
+    void playerItemDidReachEnd();
+    void loopedAround();
+    void fireMarker(double position);
+    void updateUserInterface();
+    void setState(State state);
+    void seek(double seconds, const std::function<void(bool finished)> &completion);
+    // Runs `work` on the main queue unless the player is gone or has loaded another file meanwhile.
+    void onMain(quint64 generation, std::function<void()> work);
+    std::shared_ptr<SVAudioPlayerDelegate> liveDelegate() const { return m_delegate.lock(); }
+    QString line(const char *member) const;
+
+    std::shared_ptr<SVAudioMixer> m_mixer;
+    std::shared_ptr<platform::AudioFilePlayer> m_track;
     std::optional<QUrl> m_url;
-    bool m_loops;
-    double m_volume = 1.0;
+    bool m_isPlayable = true;
+    bool m_isProtected = false;
+    double m_duration = 0.0;
     std::optional<double> m_inPoint;
     std::optional<double> m_outPoint;
+    bool m_loops = false;
+    double m_volumeGamma = 1.6;
+    double m_volume = 1.0;
+    double m_volumeWrittenWithGamma = 1.6;
+    float m_gain = 1.0f;
     std::vector<SVAudioMarker::Values> m_audioMarkers;
-    bool m_playing = false;
+    double m_videoFrameRate = 60.0;
+    double m_updateUserInterfaceInterval = 0.5;
+    std::weak_ptr<SVAudioPlayerDelegate> m_delegate;
+    platform::Subject<> m_objectWillChange;
+
+    // State, requested start, loop counters and marker suppression are written from the caller's thread,
+    // the loader and main-queue hops alike.
+    mutable std::recursive_mutex m_lock;
+    State m_state = State::initializing;
+    std::optional<double> m_requestedTime;
+    int m_completedLoopsCount = 0;
+    double m_completedLoopsTime = 0.0;
+    std::optional<double> m_suppressMarkersBeforeTime;
+
+    std::atomic<quint64> m_generation{0};
+    std::atomic<bool> m_isAlive{true};
+    // Hops to the main queue hold this weakly: a player gone by then is left alone.
+    std::shared_ptr<char> m_lifeToken = std::make_shared<char>();
 };

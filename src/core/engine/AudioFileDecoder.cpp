@@ -1,0 +1,322 @@
+#include "AudioFileDecoder.h"
+
+#include "SVEngineError.h"
+#include "platform/media/FFmpegPointers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libswresample/swresample.h>
+}
+
+namespace platform {
+
+namespace {
+
+QString describe(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+[[noreturn]] void failReading(const QString &path, int code)
+{
+    throw SVEngineError(SVEngineError::Code::cannotReadAudioFile,
+                        QStringLiteral("Reading the audio of %1 failed: %2").arg(path, describe(code)));
+}
+
+} // namespace
+
+struct AudioFileDecoder::Private {
+    QString path;
+    Format format;
+    DamagedPackets damagedPackets = DamagedPackets::skip;
+    media::FormatContext container;
+    media::CodecContext codec;
+    media::Resampler resampler;
+    media::Packet packet{av_packet_alloc()};
+    media::Frame frame{av_frame_alloc()};
+    int streamIndex = -1;
+    int bytesPerFrame = 0;
+    double duration = 0.0;
+
+    // Converted frames not handed out yet; the first of them is frame `pendingStart` of the output.
+    std::vector<uint8_t> pending;
+    size_t pendingOffset = 0;
+    int64_t pendingStart = 0;
+    int64_t position = 0;  // output frame of the next read
+    bool aligning = false; // after a seek: the next decoded frame tells where the pending frames start
+    bool demuxerDone = false;
+    bool decoderDone = false;
+    bool resamplerDrained = false;
+
+    void openResampler()
+    {
+        AVChannelLayout outLayout;
+        av_channel_layout_default(&outLayout, format.channelCount);
+        AVChannelLayout inLayout;
+        if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codec->ch_layout.nb_channels == 0)
+            av_channel_layout_default(&inLayout, std::max(1, codec->ch_layout.nb_channels));
+        else
+            av_channel_layout_copy(&inLayout, &codec->ch_layout);
+        const AVSampleFormat outFormat =
+            format.sampleFormat == SampleFormat::float32 ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_U8;
+        SwrContext *made = nullptr;
+        const int result = swr_alloc_set_opts2(&made, &outLayout, outFormat, format.sampleRate, &inLayout,
+                                               codec->sample_fmt, codec->sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&inLayout);
+        av_channel_layout_uninit(&outLayout);
+        resampler.reset(made);
+        if (result < 0 || swr_init(resampler.get()) < 0)
+            throw SVEngineError(SVEngineError::Code::noAudioTrack,
+                                QStringLiteral("The audio of %1 cannot be converted").arg(path));
+    }
+
+    size_t pendingFrames() const { return (pending.size() - pendingOffset) / size_t(bytesPerFrame); }
+
+    void append(const uint8_t **input, int inputFrames)
+    {
+        const int capacity = swr_get_out_samples(resampler.get(), inputFrames);
+        if (capacity <= 0)
+            return;
+        if (pendingOffset > 0) {
+            pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(pendingOffset));
+            pendingOffset = 0;
+        }
+        const size_t oldSize = pending.size();
+        pending.resize(oldSize + size_t(capacity) * size_t(bytesPerFrame));
+        uint8_t *out = pending.data() + oldSize;
+        const int converted = swr_convert(resampler.get(), &out, capacity, input, inputFrames);
+        if (converted < 0)
+            failReading(path, converted);
+        pending.resize(oldSize + size_t(converted) * size_t(bytesPerFrame));
+        if (format.sampleFormat == SampleFormat::signed8) {
+            // The converter speaks unsigned 8-bit; flipping the top bit gives the signed value.
+            for (size_t i = oldSize; i < pending.size(); ++i)
+                pending[i] ^= 0x80;
+        }
+    }
+
+    // Where a decoded frame starts in the output, from its time stamp.
+    int64_t outputFrameOf(const AVFrame &decoded) const
+    {
+        const AVStream *stream = container->streams[streamIndex];
+        int64_t stamp = decoded.best_effort_timestamp;
+        if (stamp == AV_NOPTS_VALUE)
+            return position;
+        if (stream->start_time != AV_NOPTS_VALUE)
+            stamp -= stream->start_time;
+        return std::llround(static_cast<double>(stamp) * av_q2d(stream->time_base) * format.sampleRate);
+    }
+
+    // Decodes until more frames are pending; false at the end of the track.
+    bool decodeMore()
+    {
+        for (;;) {
+            if (decoderDone) {
+                if (resamplerDrained)
+                    return false;
+                resamplerDrained = true;
+                const size_t before = pendingFrames();
+                append(nullptr, 0);
+                return pendingFrames() > before;
+            }
+            const int received = avcodec_receive_frame(codec.get(), frame.get());
+            if (received == 0) {
+                if (aligning) {
+                    aligning = false;
+                    // Pending is empty after a seek; the converter's delay is ignored at this point.
+                    pendingStart = outputFrameOf(*frame);
+                }
+                const size_t before = pendingFrames();
+                append(const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+                av_frame_unref(frame.get());
+                if (pendingFrames() > before)
+                    return true;
+                continue;
+            }
+            if (received == AVERROR_EOF) {
+                decoderDone = true;
+                continue;
+            }
+            if (received == AVERROR_INVALIDDATA && damagedPackets == DamagedPackets::skip)
+                continue;
+            if (received != AVERROR(EAGAIN))
+                failReading(path, received);
+            if (demuxerDone) {
+                // Flushing already; the decoder must answer EOF next.
+                decoderDone = true;
+                continue;
+            }
+            const int read = av_read_frame(container.get(), packet.get());
+            if (read == AVERROR_EOF) {
+                demuxerDone = true;
+                avcodec_send_packet(codec.get(), nullptr);
+                continue;
+            }
+            if (read < 0)
+                failReading(path, read);
+            if (packet->stream_index == streamIndex) {
+                const int sent = avcodec_send_packet(codec.get(), packet.get());
+                const bool skippable = sent == AVERROR_INVALIDDATA && damagedPackets == DamagedPackets::skip;
+                if (sent < 0 && !skippable && sent != AVERROR(EAGAIN))
+                    failReading(path, sent);
+            }
+            av_packet_unref(packet.get());
+        }
+    }
+};
+
+AudioFileDecoder::AudioFileDecoder(const QString &path, const Format &format, DamagedPackets damagedPackets)
+    : d(std::make_unique<Private>())
+{
+    d->path = path;
+    d->format = format;
+    d->damagedPackets = damagedPackets;
+    AVFormatContext *opened = nullptr;
+    const QByteArray encodedPath = path.toUtf8();
+    if (avformat_open_input(&opened, encodedPath.constData(), nullptr, nullptr) < 0)
+        throw SVEngineError(SVEngineError::Code::cannotOpenAudioFile,
+                            QStringLiteral("Cannot open the audio file %1").arg(path));
+    d->container.reset(opened);
+    if (avformat_find_stream_info(opened, nullptr) < 0)
+        throw SVEngineError(SVEngineError::Code::cannotOpenAudioFile,
+                            QStringLiteral("Cannot read the streams of %1").arg(path));
+    for (unsigned i = 0; i < opened->nb_streams; ++i) {
+        if (opened->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            d->streamIndex = int(i);
+            break;
+        }
+    }
+    const auto noTrack = [&path] {
+        return SVEngineError(SVEngineError::Code::noAudioTrack,
+                             QStringLiteral("%1 holds no audio track that can be decoded").arg(path));
+    };
+    if (d->streamIndex < 0)
+        throw noTrack();
+    AVStream *stream = opened->streams[d->streamIndex];
+    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder)
+        throw noTrack();
+    d->codec.reset(avcodec_alloc_context3(decoder));
+    if (!d->codec || avcodec_parameters_to_context(d->codec.get(), stream->codecpar) < 0)
+        throw noTrack();
+    d->codec->pkt_timebase = stream->time_base;
+    if (avcodec_open2(d->codec.get(), decoder, nullptr) < 0 || d->codec->sample_rate <= 0)
+        throw noTrack();
+    for (unsigned i = 0; i < opened->nb_streams; ++i) {
+        if (int(i) != d->streamIndex)
+            opened->streams[i]->discard = AVDISCARD_ALL;
+    }
+
+    if (d->format.sampleRate <= 0)
+        d->format.sampleRate = d->codec->sample_rate;
+    d->format.channelCount = std::max(1, d->format.channelCount);
+    d->bytesPerFrame =
+        d->format.channelCount * (d->format.sampleFormat == SampleFormat::float32 ? int(sizeof(float)) : 1);
+    d->openResampler();
+
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        d->duration = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    else if (opened->duration != AV_NOPTS_VALUE && opened->duration > 0)
+        d->duration = static_cast<double>(opened->duration) / AV_TIME_BASE;
+    if (!std::isfinite(d->duration) || d->duration < 0.0)
+        d->duration = 0.0;
+}
+
+AudioFileDecoder::~AudioFileDecoder() = default;
+
+const AudioFileDecoder::Format &AudioFileDecoder::format() const
+{
+    return d->format;
+}
+
+int AudioFileDecoder::sourceSampleRate() const
+{
+    return d->codec->sample_rate;
+}
+
+int AudioFileDecoder::sourceChannelCount() const
+{
+    return d->codec->ch_layout.nb_channels;
+}
+
+double AudioFileDecoder::duration() const
+{
+    return d->duration;
+}
+
+int AudioFileDecoder::bytesPerFrame() const
+{
+    return d->bytesPerFrame;
+}
+
+int64_t AudioFileDecoder::position() const
+{
+    return d->position;
+}
+
+int AudioFileDecoder::read(void *destination, int frames)
+{
+    auto *out = static_cast<uint8_t *>(destination);
+    int written = 0;
+    while (written < frames) {
+        if (d->pendingFrames() == 0 && !d->decodeMore())
+            break;
+        // Frames before the position (after a seek that landed early) are dropped.
+        const int64_t early = d->position - d->pendingStart;
+        if (early > 0) {
+            const size_t drop = std::min<size_t>(size_t(early), d->pendingFrames());
+            d->pendingOffset += drop * size_t(d->bytesPerFrame);
+            d->pendingStart += int64_t(drop);
+            continue;
+        }
+        // A seek that landed late leaves a gap; the position follows the decoded frames then.
+        d->position = d->pendingStart;
+        const int take = int(std::min<size_t>(d->pendingFrames(), size_t(frames - written)));
+        std::memcpy(out + size_t(written) * size_t(d->bytesPerFrame), d->pending.data() + d->pendingOffset,
+                    size_t(take) * size_t(d->bytesPerFrame));
+        d->pendingOffset += size_t(take) * size_t(d->bytesPerFrame);
+        d->pendingStart += take;
+        d->position += take;
+        written += take;
+    }
+    return written;
+}
+
+void AudioFileDecoder::seek(int64_t frame)
+{
+    frame = std::max<int64_t>(0, frame);
+    if (frame == d->position && !d->aligning)
+        return;
+    // Forward within what is already converted: just skip.
+    if (frame >= d->pendingStart && frame <= d->pendingStart + int64_t(d->pendingFrames()) && !d->aligning) {
+        d->position = frame;
+        return;
+    }
+    const AVStream *stream = d->container->streams[d->streamIndex];
+    const double seconds = static_cast<double>(frame) / d->format.sampleRate;
+    int64_t stamp = static_cast<int64_t>(std::floor(seconds / av_q2d(stream->time_base)));
+    if (stream->start_time != AV_NOPTS_VALUE)
+        stamp += stream->start_time;
+    av_seek_frame(d->container.get(), d->streamIndex, stamp, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(d->codec.get());
+    d->openResampler();
+    d->pending.clear();
+    d->pendingOffset = 0;
+    d->pendingStart = frame;
+    d->position = frame;
+    d->aligning = true;
+    d->demuxerDone = false;
+    d->decoderDone = false;
+    d->resamplerDrained = false;
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Decodes the first audio track of a file into interleaved samples of one chosen format, converting
+// rate and channel layout on the way. One thread at a time.
+class AudioFileDecoder {
+public:
+    enum class SampleFormat {
+        float32, // -1 … 1
+        signed8, // -128 … 127
+    };
+    struct Format {
+        int sampleRate = 0; // 0 keeps the track's own rate
+        int channelCount = 2;
+        SampleFormat sampleFormat = SampleFormat::float32;
+    };
+    // Playback skips a damaged packet as players do; a reading that must be whole fails on it.
+    enum class DamagedPackets { skip, fail };
+
+    // Throws SVEngineError: cannotOpenAudioFile when the file cannot be opened or read as a container,
+    // noAudioTrack when it holds no audio track that we can decode.
+    AudioFileDecoder(const QString &path, const Format &format, DamagedPackets damagedPackets = DamagedPackets::skip);
+    ~AudioFileDecoder();
+    AudioFileDecoder(const AudioFileDecoder &) = delete;
+    AudioFileDecoder &operator=(const AudioFileDecoder &) = delete;
+
+    const Format &format() const;
+    int sourceSampleRate() const;
+    int sourceChannelCount() const;
+    // Seconds; 0 when the file does not tell.
+    double duration() const;
+    int bytesPerFrame() const;
+
+    // Fills up to `frames` frames and answers how many it wrote; fewer only at the end of the track.
+    // Throws SVEngineError (cannotReadAudioFile) when the file fails to read or decode midway.
+    int read(void *destination, int frames);
+    // The next read starts at this frame (in the output rate), sample-exact where the codec allows.
+    void seek(int64_t frame);
+    int64_t position() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// Where mixed sound goes: a sound device, or nowhere at the device's pace. Once started, the output calls
+// the render function from its own thread for every block it needs.
+class AudioOutput {
+public:
+    // Fills `frames` interleaved float frames.
+    using RenderFunction = std::function<void(float *interleaved, int frames)>;
+
+    virtual ~AudioOutput() = default;
+    virtual void start(RenderFunction render) = 0;
+    // Returns once the render function is no longer called.
+    virtual void stop() = 0;
+    virtual int sampleRate() const = 0;
+    virtual int channelCount() const = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "AudioOutput.h"
+#include "AudioSource.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Sums every playing source into one interleaved float stream and keeps the sample clock: the number
+// of frames mixed so far. An output pulls the stream from its own thread; without one, callers pull it
+// with render() (tests, offline work).
+class SVAudioMixer {
+public:
+    static constexpr int defaultSampleRate = 48000;
+    static constexpr int defaultChannelCount = 2;
+
+    explicit SVAudioMixer(int sampleRate = defaultSampleRate, int channelCount = defaultChannelCount);
+    ~SVAudioMixer();
+    SVAudioMixer(const SVAudioMixer &) = delete;
+    SVAudioMixer &operator=(const SVAudioMixer &) = delete;
+
+    // The process-wide mixer, playing through the default sound device, or through a silent output of the
+    // same pace when there is none. Created on first use.
+    static std::shared_ptr<SVAudioMixer> shared();
+
+    int sampleRate() const { return m_sampleRate; }
+    int channelCount() const { return m_channelCount; }
+
+    // Sources are held weakly: one that goes away simply stops sounding.
+    void addSource(const std::shared_ptr<platform::AudioSource> &source);
+    void removeSource(const platform::AudioSource *source);
+
+    // Mixes the next `frames` frames, clipped to -1 … 1, and advances the clock.
+    void render(float *interleaved, int frames);
+    std::vector<float> render(int frames);
+    int64_t sampleTime() const { return m_sampleTime.load(); }
+
+    // Starts the output on this mixer, replacing (and stopping) an earlier one.
+    void setOutput(std::unique_ptr<platform::AudioOutput> output);
+
+private:
+    int m_sampleRate;
+    int m_channelCount;
+    std::mutex m_sourcesMutex;
+    std::vector<std::weak_ptr<platform::AudioSource>> m_sources;
+    // Serialises pulls from an output with pulls by hand.
+    std::mutex m_renderMutex;
+    std::atomic<int64_t> m_sampleTime{0};
+    std::unique_ptr<platform::AudioOutput> m_output;
+};

@@ -1,0 +1,423 @@
+#include "EngineFixtures.h"
+#include "engine/SVAudioMixer.h"
+#include "engine/SVAudioPlayer.h"
+#include "engine/SVEngineError.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/MediaFixtures.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QThread>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using State = SVAudioPlayer::State;
+constexpr float toneAmplitude = 8000.0f / 32768.0f;
+
+class Recorder : public SVAudioPlayerDelegate {
+public:
+    void willChangeState(SVAudioPlayer &, State state) override
+    {
+        events.push_back("will " + toString(state).toStdString());
+    }
+    void didChangeState(SVAudioPlayer &, State state) override
+    {
+        events.push_back("did " + toString(state).toStdString());
+    }
+    void didLoopAround(SVAudioPlayer &, int completedLoops) override { loops.push_back(completedLoops); }
+    void updateUserInterface(SVAudioPlayer &) override { ++ticks; }
+    void didFireAudioMarker(SVAudioPlayer &) override { ++markers; }
+
+    std::vector<std::string> events;
+    std::vector<int> loops;
+    int ticks = 0;
+    int markers = 0;
+};
+
+double rms(const std::vector<float> &samples, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(to - from));
+}
+
+float peak(const std::vector<float> &samples, size_t from, size_t to)
+{
+    float result = 0.0f;
+    for (size_t i = from; i < to; ++i)
+        result = std::max(result, std::fabs(samples[i]));
+    return result;
+}
+
+// A mono mixer at the tone's own rate, so mixed samples are the file's samples times the gain.
+class AudioPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tonePath = QDir(testsupport::temporaryFolder()).filePath("tone.wav");
+        mediafixtures::writeTone(tonePath, 1.0);
+    }
+
+    std::unique_ptr<SVAudioPlayer> makePlayer(bool loops, std::optional<double> in, std::optional<double> out,
+                                              std::vector<SVAudioMarker::Values> markers = {})
+    {
+        auto player = std::make_unique<SVAudioPlayer>(QUrl::fromLocalFile(tonePath), loops, in, out, std::move(markers),
+                                                      recorder, mixer);
+        EXPECT_TRUE(testsupport::spinUntil([&] { return player->state() == State::readyToPlay; }));
+        recorder->events.clear();
+        return player;
+    }
+
+    std::shared_ptr<SVAudioMixer> mixer = std::make_shared<SVAudioMixer>(8000, 1);
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    QString tonePath;
+};
+
+TEST_F(AudioPlayerTest, playsTheRangeOnceThenStopsWithTheDelegateHearingDidBeforeWill)
+{
+    auto player = makePlayer(false, 0.25, 0.5);
+    EXPECT_DOUBLE_EQ(player->duration(), 1.0);
+    player->play();
+    const auto mixed = mixer->render(8000);
+    for (size_t i = 0; i < 2000; ++i)
+        ASSERT_NEAR(mixed[i], enginefixtures::toneSample(2000 + int64_t(i)), 1e-6) << i;
+    EXPECT_EQ(peak(mixed, 2000, 8000), 0.0f) << "nothing after the out point";
+    testsupport::drainMainQueue();
+    const std::vector<std::string> expected = {"will playing", "did playing", "did stopped", "will stopped"};
+    EXPECT_EQ(recorder->events, expected);
+    EXPECT_NEAR(player->currentTime(), 0.5, 1e-9);
+}
+
+TEST_F(AudioPlayerTest, loopsWithoutAGapAndCountsEveryLoop)
+{
+    auto player = makePlayer(true, 0.25, 0.5);
+    player->play();
+    const auto mixed = mixer->render(8000);
+    for (size_t i = 0; i < mixed.size(); ++i)
+        ASSERT_NEAR(mixed[i], enginefixtures::toneSample(2000 + int64_t(i % 2000)), 1e-6) << i;
+    testsupport::drainMainQueue();
+    EXPECT_EQ(recorder->loops, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(player->completedLoopsCount(), 3);
+    EXPECT_DOUBLE_EQ(player->completedLoopsTime(), 0.75);
+    EXPECT_NEAR(player->cumulativeTime(), 1.25, 1e-9);
+    EXPECT_EQ(player->state(), State::playing);
+}
+
+TEST_F(AudioPlayerTest, loopOverAnEmptyRangeStopsInsteadOfSpinning)
+{
+    auto player = makePlayer(true, 0.5, 0.5);
+    player->play();
+    const auto mixed = mixer->render(800);
+    EXPECT_EQ(peak(mixed, 0, mixed.size()), 0.0f);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(player->state(), State::stopped);
+    EXPECT_TRUE(recorder->loops.empty());
+}
+
+TEST_F(AudioPlayerTest, volumeFollowsTheGammaCurveInTheMix)
+{
+    auto player = makePlayer(true, std::nullopt, std::nullopt);
+    player->setVolume(0.5);
+    EXPECT_EQ(player->volume(), 0.5);
+    EXPECT_NEAR(player->outputGain(), std::pow(0.5, 1.6), 1e-6);
+    player->play();
+    mixer->render(800); // the first block glides from the old gain
+    const auto steady = mixer->render(800);
+    EXPECT_NEAR(peak(steady, 0, steady.size()) / toneAmplitude, 0.3299, 0.002);
+
+    player->setVolumeGamma(2.0);
+    EXPECT_NEAR(player->volume(), std::pow(std::pow(0.5, 1.6), 0.5), 1e-6) << "a new curve reads the gain anew";
+    player->setVolume(-3.0);
+    EXPECT_EQ(player->outputGain(), 0.0f) << "no negative or undefined gain reaches the mix";
+}
+
+TEST_F(AudioPlayerTest, aFadeDrivenFrameByFrameRisesSmoothly)
+{
+    auto player = makePlayer(true, std::nullopt, std::nullopt);
+    player->setVolume(0.0);
+    player->play();
+    // Fifty frames a second over one second, as the engine sets the volume once per frame.
+    std::vector<float> mixed;
+    for (int frame = 0; frame < 50; ++frame) {
+        player->setVolume(double(frame + 1) / 50.0);
+        const auto block = mixer->render(160);
+        mixed.insert(mixed.end(), block.begin(), block.end());
+    }
+    double previous = -1.0;
+    for (size_t window = 0; window < 10; ++window) {
+        const double level = rms(mixed, window * 800, (window + 1) * 800);
+        EXPECT_GT(level, previous) << window;
+        previous = level;
+    }
+    EXPECT_LT(rms(mixed, 0, 800), 0.01);
+    EXPECT_NEAR(rms(mixed, 7840, 8000) / (toneAmplitude / std::sqrt(2.0)), 0.98, 0.05);
+    // No step between neighbouring samples larger than the tone itself makes.
+    for (size_t i = 1; i < mixed.size(); ++i)
+        ASSERT_LT(std::fabs(mixed[i] - mixed[i - 1]), 0.09f) << i;
+}
+
+TEST_F(AudioPlayerTest, markersFireOnEveryPassUnlessSuppressed)
+{
+    std::vector<SVAudioMarker::Values> markers = {
+        {0.3, true, std::nullopt}, {0.35, false, std::nullopt}, {0.4, true, QString("b")}};
+    auto player = makePlayer(true, 0.25, 0.5, markers);
+    player->setSuppressMarkersBeforeTime(0.35);
+    player->play();
+    mixer->render(2000); // one pass: 0.3 is suppressed, 0.4 fires and ends the suppression
+    testsupport::drainMainQueue();
+    EXPECT_EQ(recorder->markers, 1);
+    EXPECT_EQ(player->suppressMarkersBeforeTime(), 0.0);
+    mixer->render(2000);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(recorder->markers, 3);
+
+    player->setAudioMarkers({});
+    player->updateAudioMarkerObservers();
+    mixer->render(2000);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(recorder->markers, 3) << "no active marker, no observer";
+}
+
+TEST_F(AudioPlayerTest, ticksComeEveryIntervalOfPlayback)
+{
+    auto player = std::make_unique<SVAudioPlayer>(mixer);
+    player->setDelegate(recorder);
+    player->setUpdateUserInterfaceInterval(0.1);
+    int published = 0;
+    auto subscription = player->objectWillChange().sink([&] { ++published; });
+    player->load(QUrl::fromLocalFile(tonePath), true);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return player->state() == State::readyToPlay; }));
+    player->play();
+    published = 0;
+    mixer->render(4000);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(recorder->ticks, 5);
+    EXPECT_EQ(published, 5);
+}
+
+TEST_F(AudioPlayerTest, transportFollowsTheStateTable)
+{
+    auto player = makePlayer(false, 0.25, std::nullopt);
+    player->pause();
+    EXPECT_EQ(player->state(), State::readyToPlay) << "pause does nothing before playing";
+    player->play();
+    player->pause();
+    EXPECT_EQ(player->state(), State::paused);
+    player->pause();
+    EXPECT_EQ(player->state(), State::playing) << "pause toggles";
+    player->play();
+    EXPECT_EQ(player->state(), State::playing) << "play while playing is refused, not fatal";
+
+    mixer->render(800);
+    player->stop();
+    EXPECT_EQ(player->state(), State::stopped);
+    player->pause();
+    EXPECT_EQ(player->state(), State::stopped);
+    recorder->events.clear();
+    // From stopped, play seeks back to the in point and ends up playing.
+    player->play();
+    EXPECT_EQ(player->state(), State::playing);
+    const std::vector<std::string> expected = {"did seeking", "did readyToPlay", "will playing", "did playing"};
+    EXPECT_EQ(recorder->events, expected);
+    const auto mixed = mixer->render(100);
+    EXPECT_NEAR(mixed[50], enginefixtures::toneSample(2050), 1e-6);
+}
+
+TEST_F(AudioPlayerTest, seekingKeepsOrRestoresTheState)
+{
+    auto player = makePlayer(false, std::nullopt, std::nullopt);
+    player->setCurrentTime(0.0);
+    EXPECT_TRUE(recorder->events.empty()) << "the position it is at already";
+
+    struct Case {
+        std::function<void(SVAudioPlayer &)> prepare;
+        State expected;
+    };
+    const Case cases[] = {
+        {[](SVAudioPlayer &) {}, State::readyToPlay},
+        {[](SVAudioPlayer &p) { p.play(); }, State::playing},
+        {[](SVAudioPlayer &p) { p.pause(); }, State::paused},
+        {[](SVAudioPlayer &p) { p.stop(); }, State::readyToPlay},
+    };
+    double position = 0.1;
+    for (const Case &c : cases) {
+        c.prepare(*player);
+        player->setCurrentTime(position);
+        EXPECT_EQ(player->state(), c.expected);
+        EXPECT_NEAR(player->currentTime(), position, 1e-9);
+        position += 0.1;
+    }
+}
+
+TEST_F(AudioPlayerTest, positionAndPlayRequestedBeforeTheFileIsReady)
+{
+    auto player = std::make_unique<SVAudioPlayer>(mixer);
+    player->setDelegate(recorder);
+    player->load(QUrl::fromLocalFile(tonePath), false, 0.1);
+    ASSERT_EQ(player->state(), State::initializing) << "the main thread does not wait for the file";
+    player->setCurrentTime(0.5);
+    player->play();
+    EXPECT_EQ(player->state(), State::requestedToPlay);
+    player->setCurrentTime(0.7);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return player->state() == State::playing; }));
+    const auto mixed = mixer->render(100);
+    EXPECT_NEAR(mixed[10], enginefixtures::toneSample(4010), 1e-6) << "starts at the remembered position";
+}
+
+TEST_F(AudioPlayerTest, loadingOffTheMainThreadIsReadyAtOnce)
+{
+    std::unique_ptr<SVAudioPlayer> player;
+    QThread *thread = QThread::create([&] {
+        player =
+            std::make_unique<SVAudioPlayer>(QUrl::fromLocalFile(tonePath), false, std::nullopt, std::nullopt,
+                                            std::vector<SVAudioMarker::Values>(), std::weak_ptr<Recorder>(), mixer);
+    });
+    thread->start();
+    thread->wait();
+    delete thread;
+    EXPECT_EQ(player->state(), State::readyToPlay);
+    EXPECT_DOUBLE_EQ(player->duration(), 1.0);
+}
+
+TEST_F(AudioPlayerTest, unloadAndReloadBeforeTheFileOpensKeepOnlyTheNewestFile)
+{
+    const QString shorter = QDir(testsupport::temporaryFolder()).filePath("short.wav");
+    mediafixtures::writeTone(shorter, 0.5);
+    auto player = std::make_unique<SVAudioPlayer>(mixer);
+    player->load(QUrl::fromLocalFile(tonePath));
+    player->unload();
+    EXPECT_EQ(player->state(), State::stopped);
+    EXPECT_FALSE(player->url());
+    player->load(QUrl::fromLocalFile(shorter));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return player->state() == State::readyToPlay; }));
+    testsupport::drainMainQueue();
+    EXPECT_DOUBLE_EQ(player->duration(), 0.5);
+    EXPECT_EQ(player->url(), QUrl::fromLocalFile(shorter));
+}
+
+TEST_F(AudioPlayerTest, filesThatCannotPlay)
+{
+    const QString folder = testsupport::temporaryFolder();
+    EXPECT_THROW(
+        SVAudioPlayer(QUrl::fromLocalFile(folder + "/missing.wav"), false, std::nullopt, std::nullopt, {}, {}, mixer),
+        SVEngineError);
+    const QString garbage = folder + "/garbage.wav";
+    mediafixtures::writeFile(garbage, "RIFF but nothing of a sound");
+    SVAudioPlayer player(QUrl::fromLocalFile(garbage), false, std::nullopt, std::nullopt, {}, recorder, mixer);
+    player.play();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(player.state(), State::requestedToPlay) << "loading failed quietly, nothing else changed";
+    mixer->render(800);
+}
+
+TEST_F(AudioPlayerTest, destructionStopsWithoutPublishing)
+{
+    auto player = makePlayer(false, std::nullopt, std::nullopt);
+    int published = 0;
+    auto subscription = player->objectWillChange().sink([&] { ++published; });
+    player->play();
+    published = 0;
+    recorder->events.clear();
+    player.reset();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(published, 0);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"will stopped", "did stopped"}));
+    mixer->render(800);
+}
+
+TEST_F(AudioPlayerTest, playsThroughADeviceRateMixer)
+{
+    auto stereo = std::make_shared<SVAudioMixer>(48000, 2);
+    SVAudioPlayer player(QUrl::fromLocalFile(tonePath), false, std::nullopt, std::nullopt, {}, {}, stereo);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return player.state() == State::readyToPlay; }));
+    player.play();
+    const auto mixed = stereo->render(48000 + 4800);
+    double left = 0.0, right = 0.0;
+    for (size_t frame = 4800; frame < 43200; ++frame) {
+        left += double(mixed[frame * 2]) * mixed[frame * 2];
+        right += double(mixed[frame * 2 + 1]) * mixed[frame * 2 + 1];
+    }
+    EXPECT_NEAR(left, right, left * 1e-6) << "mono reaches both channels alike";
+    EXPECT_GT(std::sqrt(left / 38400), 0.1);
+    EXPECT_LT(peak(mixed, 48100 * 2, mixed.size()), 1e-3f) << "silence after the end of the file";
+    EXPECT_EQ(stereo->sampleTime(), 52800);
+}
+
+TEST_F(AudioPlayerTest, loopThroughAResamplingMixerLeavesNoGap)
+{
+    auto stereo = std::make_shared<SVAudioMixer>(48000, 2);
+    SVAudioPlayer player(QUrl::fromLocalFile(tonePath), true, 0.25, 0.5, {}, {}, stereo);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return player.state() == State::readyToPlay; }));
+    player.play();
+    const auto mixed = stereo->render(48000);
+    // The steepest step a 440 Hz tone of this level takes between two frames at 48 kHz.
+    const float steepest = toneAmplitude * float(2.0 * M_PI * 440.0 / 48000.0);
+    for (size_t frame = 1; frame < 48000; ++frame)
+        ASSERT_LT(std::fabs(mixed[frame * 2] - mixed[frame * 2 - 2]), steepest * 1.1f) << frame;
+    for (size_t loop = 1; loop < 4; ++loop)
+        EXPECT_GT(peak(mixed, loop * 24000 - 200, loop * 24000 + 200), 0.1f) << "sound across loop " << loop;
+}
+
+TEST_F(AudioPlayerTest, outPointMovesTheEndAtOnceButNoneLeavesIt)
+{
+    auto player = makePlayer(false, std::nullopt, 0.5);
+    player->play();
+    player->setOutPoint(std::nullopt);
+    auto mixed = mixer->render(8000);
+    EXPECT_EQ(peak(mixed, 4000, 8000), 0.0f) << "the end stays at 0.5 s";
+    EXPECT_EQ(player->effectiveOutPoint(), 1.0);
+
+    testsupport::drainMainQueue();
+    ASSERT_EQ(player->state(), State::stopped);
+    player->setOutPoint(0.25);
+    player->play();
+    mixed = mixer->render(8000);
+    EXPECT_GT(peak(mixed, 0, 1900), 0.2f);
+    EXPECT_EQ(peak(mixed, 2000, 8000), 0.0f);
+}
+
+TEST(AudioPlayerMasterVolumeTest, changesOnASquareRootScale)
+{
+    struct Case {
+        double from, delta, to;
+    };
+    const Case cases[] = {{0.25, 0.1, 0.36}, {1.0, 0.1, 1.0}, {0.01, -0.5, 0.0}, {0.0, 0.5, 0.25}};
+    for (const Case &c : cases) {
+        SVAudioPlayer::setMasterVolume(c.from);
+        SVAudioPlayer::changeMasterVolume(c.delta);
+        EXPECT_NEAR(SVAudioPlayer::masterVolume(), c.to, 1e-12) << c.from << " + " << c.delta;
+    }
+    platform::prefs().removeObject("masterVolume");
+    EXPECT_EQ(SVAudioPlayer::masterVolume(), 1.0) << "registered default";
+}
+
+TEST(AudioPlayerStateTest, rawValues)
+{
+    EXPECT_EQ(audioPlayerStateFromRaw(0), State::initializing);
+    EXPECT_EQ(audioPlayerStateFromRaw(7), State::stopped);
+    EXPECT_FALSE(audioPlayerStateFromRaw(8));
+    EXPECT_FALSE(audioPlayerStateFromRaw(-1));
+    EXPECT_LT(State::seeking, State::readyToPlay);
+}
+
+} // namespace
+
+namespace {
+
+// The shared mixer plays by itself, through a device or the silent output at a device's pace.
+TEST(SharedMixerTest, playbackAdvancesWithoutAnyonePulling)
+{
+    const QString path = QDir(testsupport::temporaryFolder()).filePath("tone.wav");
+    mediafixtures::writeTone(path, 1.0);
+    SVAudioPlayer player(QUrl::fromLocalFile(path), true, std::nullopt, std::nullopt, {});
+    player.setVolume(0.0);
+    player.play();
+    EXPECT_TRUE(
+        testsupport::spinUntil([&] { return player.state() == State::playing && player.currentTime() > 0.05; }));
+    EXPECT_GT(SVAudioMixer::shared()->sampleTime(), 0);
+}
+
+} // namespace
