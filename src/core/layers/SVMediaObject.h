@@ -78,13 +78,13 @@ public:
     void setOriginalFileRef(const std::shared_ptr<SVAbsoluteFileRef> &fileRef);
     // A change discards the loaded facts and clears a missing-file warning.
     const std::shared_ptr<SVMediaFileRef> &workingFileRef() const { return m_mediaValues.workingFileRef; }
-    void setWorkingFileRef(const std::shared_ptr<SVMediaFileRef> &fileRef);
+    virtual void setWorkingFileRef(const std::shared_ptr<SVMediaFileRef> &fileRef);
     const std::optional<QString> &mediaFileIdentifier() const { return m_mediaValues.mediaFileIdentifier; }
     void setMediaFileIdentifier(const std::optional<QString> &identifier);
     bool isDiscardable() const { return m_mediaValues.isDiscardable; }
     void setDiscardable(bool discardable);
     qint64 tag() const { return m_mediaValues.tag; }
-    void setTag(qint64 tag);
+    virtual void setTag(qint64 tag);
     qint64 lifetime() const { return m_mediaValues.lifetime; }
     void setLifetime(qint64 lifetime);
 

@@ -154,8 +154,8 @@ public:
     const QStringList &urls() const { return m_metadata.urls; }
     void setUrls(const QStringList &urls);
     // The base's setters, then a credits update (also when the base ignored the change).
-    void setTag(qint64 tag);
-    void setWorkingFileRef(const std::shared_ptr<SVMediaFileRef> &fileRef);
+    void setTag(qint64 tag) override;
+    void setWorkingFileRef(const std::shared_ptr<SVMediaFileRef> &fileRef) override;
 
     // ---- The markers as a list relation; each change is announced under "audioMarkers" with its index ----
 

@@ -359,6 +359,10 @@ TEST_F(AudioObjectTest, CreditChangesAreAnnounced)
     EXPECT_EQ(creditPosts([&] { item->setTag(30); }), 1) << "also when the value stays";
     EXPECT_EQ(creditPosts([&] { item->setValue(qint64(10), QStringLiteral("tag")); }), 1);
     EXPECT_EQ(creditPosts([&] { item->setWorkingFileRef(fileRef(QStringLiteral("/tmp/a.wav"))); }), 1);
+    // Callers that hold the item as a media object reach the same setters.
+    SVMediaObject &media = *item;
+    EXPECT_EQ(creditPosts([&] { media.setTag(31); }), 1);
+    EXPECT_EQ(creditPosts([&] { media.setWorkingFileRef(fileRef(QStringLiteral("/tmp/b.wav"))); }), 1);
     EXPECT_EQ(creditPosts([&] { item->setDocument(document); }), 1);
     EXPECT_EQ(creditPosts([&] { item->setDocument(nullptr); }), 1);
     EXPECT_EQ(creditPosts([&] {
