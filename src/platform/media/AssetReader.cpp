@@ -1,6 +1,6 @@
 #include "AssetReader.h"
+#include "FFmpegPointers.h"
 
-#include <QFileInfo>
 #include <cmath>
 #include <memory>
 
@@ -13,24 +13,6 @@ extern "C" {
 namespace platform::media {
 
 namespace {
-
-struct FormatContextDeleter {
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-struct CodecContextDeleter {
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-
-using FormatContext = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
-using CodecContext = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
-using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 
 // A damaged file could otherwise keep us reading packets that never decode.
 constexpr int maxPacketsForFirstFrame = 500;
@@ -106,21 +88,9 @@ AssetFacts AssetReader::facts(const QString &path)
     facts.error = fileAccessError(path);
     if (facts.error)
         return facts;
-    const QFileInfo info(path);
 
-    // Only the local file itself: a playlist inside a document must not make us fetch anything.
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext *rawFormat = nullptr;
-    const QByteArray location = QByteArrayLiteral("file:") + QFile::encodeName(info.absoluteFilePath());
-    const int opened = avformat_open_input(&rawFormat, location.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
-        facts.error = MediaError::unsupportedFormat;
-        return facts;
-    }
-    FormatContext format(rawFormat);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0) {
+    FormatContext format = openLocalInput(path);
+    if (!format) {
         facts.error = MediaError::unsupportedFormat;
         return facts;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 extern "C" {
@@ -32,5 +33,9 @@ using CodecContext = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
 using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerDeleter>;
+
+// Opens the local file at `path` with its stream facts read; null when FFmpeg cannot read it. Only the file
+// protocol is allowed, so a playlist inside a document cannot make us fetch anything.
+FormatContext openLocalInput(const QString &path);
 
 } // namespace platform::media

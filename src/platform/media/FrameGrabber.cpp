@@ -3,15 +3,12 @@
 #include "FFmpegPointers.h"
 #include "MediaError.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 extern "C" {
-#include <libavutil/dict.h>
 #include <libswscale/swscale.h>
 }
 
@@ -41,19 +38,8 @@ OpenedMovie openMovie(const QString &path)
         movie.error = toString(*access);
         return movie;
     }
-    // Only the local file itself: a playlist must not make us fetch anything.
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext *rawFormat = nullptr;
-    const QByteArray location = QByteArrayLiteral("file:") + QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    const int opened = avformat_open_input(&rawFormat, location.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
-        movie.error = toString(MediaError::unsupportedFormat);
-        return movie;
-    }
-    movie.format.reset(rawFormat);
-    if (avformat_find_stream_info(movie.format.get(), nullptr) < 0) {
+    movie.format = openLocalInput(path);
+    if (!movie.format) {
         movie.error = toString(MediaError::unsupportedFormat);
         return movie;
     }
