@@ -5,5 +5,6 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
+pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-qt6)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)

@@ -12,6 +12,7 @@
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/ValueHelpers.h"
 #include "platform/media/ImageFactsReader.h"
+#include "platform/media/PdfFacts.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -28,6 +29,15 @@ constexpr std::array<const char *, 6> keyNames{"imageWidth", "imageHeight",   "i
                                                "imagePOI",   "deflickerMode", "deflickerBlur"};
 
 constexpr int maxThumbnailPixels = 256;
+// A PDF layer's size is its first page at this many pixels to the point; its thumbnail is drawn at the
+// smaller scale.
+constexpr double pdfSizeScale = 3.0;
+constexpr double pdfThumbnailScale = 2.5;
+
+bool isPDF(const QString &type)
+{
+    return SVTypeIdentifier::conforms(type, SVTypeIdentifier::pdf);
+}
 
 // The file's type identifier, none when the file is missing or its type cannot be told.
 std::optional<QString> contentType(const std::optional<QUrl> &url)
@@ -219,8 +229,15 @@ void SVImageObject::workingFileRefDidChange()
 
 void SVImageObject::loadAsyncValuesFrom(const QUrl &url)
 {
-    if (!contentType(url))
+    const std::optional<QString> type = contentType(url);
+    if (!type)
         return;
+    if (isPDF(*type)) {
+        // A PDF has no orientation of its own.
+        if (const std::optional<QSizeF> page = platform::media::PdfFacts::pageSize(url.toLocalFile()))
+            setImageValues(ImageValues{*page * pdfSizeScale, 0});
+        return;
+    }
     // A file the reader cannot open keeps what was known.
     const platform::media::ImageFacts facts = platform::media::ImageFactsReader::facts(url.toLocalFile());
     if (!facts.isReadable())
@@ -262,8 +279,11 @@ std::optional<QImage> SVImageObject::createThumbnail() const
 {
     const std::shared_ptr<SVMediaFileRef> fileRef = workingFileRef();
     const std::optional<QUrl> url = fileRef ? fileRef->url() : std::nullopt;
-    if (!url || !QFileInfo(url->toLocalFile()).isReadable() || !contentType(url))
+    const std::optional<QString> type = contentType(url);
+    if (!url || !QFileInfo(url->toLocalFile()).isReadable() || !type)
         return std::nullopt;
+    if (isPDF(*type))
+        return platform::media::PdfFacts::renderPage(url->toLocalFile(), 0, pdfThumbnailScale);
 
     // The decoder scales while it decodes (JPEG at a fraction of the full cost), then turns the picture
     // upright by its orientation.

@@ -212,12 +212,14 @@ SVMapObject::SVMapObject(const std::shared_ptr<SVDocument> &document, const std:
     : SVImageObject(document, parent)
 {
     registerArchiveClass();
+    refreshThumbnailLook();
 }
 
 SVMapObject::SVMapObject(const platform::StructuredDecoder &decoder) : SVImageObject(decoder)
 {
     registerArchiveClass();
     readStructured(decoder);
+    refreshThumbnailLook();
 }
 
 SVMapObject::SVMapObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
@@ -225,11 +227,13 @@ SVMapObject::SVMapObject(const platform::PlistDictionary &plist, const std::shar
     : SVImageObject(plist, document, parent)
 {
     registerArchiveClass();
+    refreshThumbnailLook();
 }
 
 SVMapObject::SVMapObject(platform::KeyedUnarchiver &coder) : SVImageObject(coder)
 {
     registerArchiveClass();
+    refreshThumbnailLook();
 }
 
 SVMapObject::~SVMapObject() = default;
@@ -500,6 +504,7 @@ void SVMapObject::setMapType(qint64 raw)
     setEnumerated(
         Key::mapType, raw, mapType(),
         [this](qint64 value) { m_mapValues.map.mapType = *SVMapType::fromRawValue(value); }, allUpdates);
+    refreshThumbnailLook();
 }
 
 void SVMapObject::setLineStyle(qint64 raw)
@@ -523,22 +528,22 @@ void SVMapObject::setZoomRange(std::optional<double> zoomRange)
 
 void SVMapObject::setMinX(double minX)
 {
-    genericSet(toString(Key::minX), minX, m_mapValues.map.minX, allUpdates);
+    genericSet(toString(Key::minX), minX, m_mapValues.map.minX, allUpdates, {}, [this] { refreshThumbnailLook(); });
 }
 
 void SVMapObject::setMaxX(double maxX)
 {
-    genericSet(toString(Key::maxX), maxX, m_mapValues.map.maxX, allUpdates);
+    genericSet(toString(Key::maxX), maxX, m_mapValues.map.maxX, allUpdates, {}, [this] { refreshThumbnailLook(); });
 }
 
 void SVMapObject::setMinY(double minY)
 {
-    genericSet(toString(Key::minY), minY, m_mapValues.map.minY, allUpdates);
+    genericSet(toString(Key::minY), minY, m_mapValues.map.minY, allUpdates, {}, [this] { refreshThumbnailLook(); });
 }
 
 void SVMapObject::setMaxY(double maxY)
 {
-    genericSet(toString(Key::maxY), maxY, m_mapValues.map.maxY, allUpdates);
+    genericSet(toString(Key::maxY), maxY, m_mapValues.map.maxY, allUpdates, {}, [this] { refreshThumbnailLook(); });
 }
 
 platform::MapRect SVMapObject::mapRect() const
@@ -802,12 +807,23 @@ void SVMapObject::setParentOfChildObjects()
 
 // ---- Thumbnail ----
 
+void SVMapObject::refreshThumbnailLook()
+{
+    const std::lock_guard<std::mutex> guard(m_thumbnailLookLock);
+    m_thumbnailLook = ThumbnailLook{m_mapValues.map.mapType, mapRect()};
+}
+
 std::optional<QImage> SVMapObject::createThumbnail() const
 {
     if (std::optional<QImage> picture = SVImageObject::createThumbnail(); picture && !picture->isNull())
         return picture;
+    ThumbnailLook look;
+    {
+        const std::lock_guard<std::mutex> guard(m_thumbnailLookLock);
+        look = m_thumbnailLook;
+    }
     constexpr int longerSide = 256;
-    const platform::MapRect area = mapRect();
+    const platform::MapRect &area = look.area;
     const bool usable =
         std::isfinite(area.width) && std::isfinite(area.height) && area.width > 0.0 && area.height > 0.0;
     QSize size(longerSide, longerSide);
@@ -817,7 +833,7 @@ std::optional<QImage> SVMapObject::createThumbnail() const
                             : QSize(std::max(1, int(std::lround(longerSide * ratio))), longerSide);
     }
     QImage image(size, QImage::Format_RGB32);
-    switch (m_mapValues.map.mapType.value()) {
+    switch (look.mapType.value()) {
     case SVMapType::standardDark:
         image.fill(QColor(0x2c, 0x2c, 0x2e));
         break;

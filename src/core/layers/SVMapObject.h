@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -307,5 +308,16 @@ private:
     std::shared_ptr<SVPoint> unshared(const std::shared_ptr<SVPoint> &point,
                                       const std::shared_ptr<SVPoint> &storage) const;
 
+    // What the plain thumbnail shows. The render reads it on a background queue while the map is edited
+    // on the main thread, so it reads this copy, which the readers and the style and area setters refresh
+    // under the lock.
+    struct ThumbnailLook {
+        SVMapType mapType;
+        platform::MapRect area;
+    };
+    void refreshThumbnailLook();
+
     MapValues m_mapValues;
+    mutable std::mutex m_thumbnailLookLock;
+    ThumbnailLook m_thumbnailLook;
 };

@@ -385,12 +385,20 @@ std::optional<qint64> SVMediaObject::incomingSlideIndex() const
     return slide ? slide->index() : std::nullopt;
 }
 
+qint64 SVMediaObject::slideIndexAfter(qint64 index, qint64 slides)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(index, slides, &sum))
+        return slides > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
 std::optional<qint64> SVMediaObject::outgoingSlideIndex() const
 {
     const std::optional<qsizetype> incoming = incomingSlideIndex();
     if (!incoming)
         return std::nullopt;
-    return *incoming + static_cast<qsizetype>(std::max<qint64>(m_mediaValues.lifetime, 1));
+    return slideIndexAfter(*incoming, std::max<qint64>(m_mediaValues.lifetime, 1));
 }
 
 std::vector<qint64> SVMediaObject::slideIndexes() const
@@ -400,8 +408,18 @@ std::vector<qint64> SVMediaObject::slideIndexes() const
     std::vector<qsizetype> indexes;
     if (!incoming || !outgoing)
         return indexes;
-    for (qsizetype index = std::min(*incoming, *outgoing); index <= std::max(*incoming, *outgoing); ++index)
+    const qint64 first = std::min(*incoming, *outgoing);
+    qint64 last = std::max(*incoming, *outgoing);
+    const auto slide = std::dynamic_pointer_cast<SVSlideObject>(parent());
+    if (const std::shared_ptr<SVDocument> owner = slide ? slide->document() : nullptr) {
+        const auto slideCount = static_cast<qint64>(owner->slideObjects().size());
+        last = std::min(last, std::max(slideIndexAfter(first, 1), slideCount));
+    }
+    for (qint64 index = first;; ++index) {
         indexes.push_back(index);
+        if (index >= last)
+            break;
+    }
     return indexes;
 }
 

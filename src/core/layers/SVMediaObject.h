@@ -124,8 +124,10 @@ public:
     virtual QString legacyClassName() const;
     // The parent slide's position; none without a parent slide or when it has no position.
     virtual std::optional<qsizetype> incomingSlideIndex() const;
+    // The incoming index plus the lifetime (at least 1), the largest index when the sum is too large.
     virtual std::optional<qsizetype> outgoingSlideIndex() const;
-    // Every index from the incoming to the outgoing one, both included.
+    // Every index from the incoming to the outgoing one, both included; indexes past the end of the show
+    // stop one past its last slide, so that a stored lifetime of any size gives a list as long as the show.
     virtual std::vector<qsizetype> slideIndexes() const;
 
     void setDocument(const std::shared_ptr<SVDocument> &document) override;
@@ -143,6 +145,8 @@ public:
     bool upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings) override;
 
 protected:
+    // `index` + `slides`, held at the ends of the integers instead of overflowing.
+    static qint64 slideIndexAfter(qint64 index, qint64 slides);
     // Kinds hold it while they read or write their loaded facts.
     std::mutex &asyncValuesLock() const { return m_asyncValuesLock; }
     // Sets missingMediaFile when the file is missing. The structured reader runs it with the base's test; a

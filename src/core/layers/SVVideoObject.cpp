@@ -1,5 +1,7 @@
 #include "SVVideoObject.h"
 
+#include "slideshow/SVAudioValuesCoding.h"
+
 #include "document/SVMediaFileRef.h"
 #include "model/SVAudioMarker.h"
 #include "model/SVEnvelope.h"
@@ -23,22 +25,10 @@
 
 namespace {
 
+using Field = SVAudioValuesCoding::Field;
+
+// The movie's facts; the sound settings are stored under the audio items' keys.
 enum class VideoKey {
-    volume,
-    volumeEnvelope,
-    duckingEnabled,
-    duckingFactor,
-    fadeinAutomatic,
-    fadeinOffset,
-    fadeinDuration,
-    fadeoutAutomatic,
-    fadeoutOffset,
-    fadeoutDuration,
-    inPoint,
-    outPoint,
-    loops,
-    playbackSpeed,
-    audioMarkers,
     duration,
     size,
     orientation,
@@ -49,36 +39,6 @@ enum class VideoKey {
 QString toString(VideoKey key)
 {
     switch (key) {
-    case VideoKey::volume:
-        return QStringLiteral("volume");
-    case VideoKey::volumeEnvelope:
-        return QStringLiteral("volumeEnvelope");
-    case VideoKey::duckingEnabled:
-        return QStringLiteral("duckingEnabled");
-    case VideoKey::duckingFactor:
-        return QStringLiteral("duckingFactor");
-    case VideoKey::fadeinAutomatic:
-        return QStringLiteral("fadeinAutomatic");
-    case VideoKey::fadeinOffset:
-        return QStringLiteral("fadeinOffset");
-    case VideoKey::fadeinDuration:
-        return QStringLiteral("fadeinDuration");
-    case VideoKey::fadeoutAutomatic:
-        return QStringLiteral("fadeoutAutomatic");
-    case VideoKey::fadeoutOffset:
-        return QStringLiteral("fadeoutOffset");
-    case VideoKey::fadeoutDuration:
-        return QStringLiteral("fadeoutDuration");
-    case VideoKey::inPoint:
-        return QStringLiteral("inPoint");
-    case VideoKey::outPoint:
-        return QStringLiteral("outPoint");
-    case VideoKey::loops:
-        return QStringLiteral("loops");
-    case VideoKey::playbackSpeed:
-        return QStringLiteral("playbackSpeed");
-    case VideoKey::audioMarkers:
-        return QStringLiteral("markers");
     case VideoKey::duration:
         return QStringLiteral("duration");
     case VideoKey::size:
@@ -93,37 +53,16 @@ QString toString(VideoKey key)
     return QString();
 }
 
-// The plain doubles and Booleans of the sound record, in their writing order.
-struct DoubleField {
-    VideoKey key;
-    double SVVideoObject::AudioValues::*field;
+// What a movie writes after the level, fades and trim; the slide options are not stored for it.
+constexpr Field loopsSpeedAndMarkers[] = {Field::loops, Field::playbackSpeed, Field::audioMarkers};
+constexpr Field everySoundField[] = {
+    Field::volume,          Field::volumeEnvelope,  Field::duckingEnabled, Field::duckingFactor,
+    Field::fadeinAutomatic, Field::fadeinOffset,    Field::fadeinDuration, Field::fadeoutAutomatic,
+    Field::fadeoutOffset,   Field::fadeoutDuration, Field::inPoint,        Field::outPoint,
+    Field::loops,           Field::playbackSpeed,   Field::audioMarkers,
 };
-struct BoolField {
-    VideoKey key;
-    bool SVVideoObject::AudioValues::*field;
-};
-using A = SVVideoObject::AudioValues;
-constexpr DoubleField soundDoubles[] = {
-    {VideoKey::volume, &A::volume},
-    {VideoKey::duckingFactor, &A::duckingFactor},
-    {VideoKey::fadeinOffset, &A::fadeinOffset},
-    {VideoKey::fadeinDuration, &A::fadeinDuration},
-    {VideoKey::fadeoutOffset, &A::fadeoutOffset},
-    {VideoKey::fadeoutDuration, &A::fadeoutDuration},
-    {VideoKey::inPoint, &A::inPoint},
-    {VideoKey::outPoint, &A::outPoint},
-    {VideoKey::playbackSpeed, &A::playbackSpeed},
-};
-constexpr BoolField soundBools[] = {
-    {VideoKey::duckingEnabled, &A::duckingEnabled},
-    {VideoKey::fadeinAutomatic, &A::fadeinAutomatic},
-    {VideoKey::fadeoutAutomatic, &A::fadeoutAutomatic},
-};
-
-std::shared_ptr<SVEnvelope> defaultVolumeEnvelope()
-{
-    return std::make_shared<SVEnvelope>(SVEnvelope::PointList{std::make_shared<SVPoint>(0.0, 1.0)});
-}
+// Older property lists hold "loops" as a number; an archive without an envelope has none.
+constexpr SVAudioValuesCoding::ReadRules movieRules{true, true};
 
 // Below the lower bound gives the lower bound, so it wins when the bounds cross.
 double clipped(double value, double lower, double upper)
@@ -155,22 +94,11 @@ std::optional<double> archivedNumber(platform::KeyedUnarchiver &coder, VideoKey 
     try {
         return coder.decodeDouble(name);
     } catch (const platform::CodingError &) {
-    }
-    try {
-        return coder.decodeBool(name) ? 1.0 : 0.0;
-    } catch (const platform::CodingError &) {
         return std::nullopt;
     }
 }
 
 } // namespace
-
-double SVVideoObject::defaultVolume()
-{
-    bool isNumber = false;
-    const double stored = platform::prefs().value(QStringLiteral("volume")).toDouble(&isNumber);
-    return isNumber && stored > 0.01 && stored < 1.0 ? stored : 1.0;
-}
 
 qint64 SVVideoObject::orientationForAngle(double degrees)
 {
@@ -195,7 +123,6 @@ SVVideoObject::SVVideoObject(const std::shared_ptr<SVDocument> &document,
     : SVVisualObject(document, parent)
 {
     registerArchiveClass();
-    m_audioValues.volumeEnvelope = defaultVolumeEnvelope();
 }
 
 SVVideoObject::SVVideoObject(const platform::StructuredDecoder &decoder) : SVVisualObject(decoder)
@@ -219,23 +146,8 @@ SVVideoObject::~SVVideoObject() = default;
 
 void SVVideoObject::readStructured(const platform::StructuredDecoder &decoder)
 {
-    m_audioValues.volumeEnvelope = defaultVolumeEnvelope();
     const platform::KeyedDecodingContainer container = decoder.container();
-    for (const DoubleField &entry : soundDoubles) {
-        if (const std::optional<double> value = container.decodeIfPresent<double>(toString(entry.key)))
-            m_audioValues.*entry.field = *value;
-    }
-    for (const BoolField &entry : soundBools) {
-        if (const std::optional<bool> value = container.decodeIfPresent<bool>(toString(entry.key)))
-            m_audioValues.*entry.field = *value;
-    }
-    if (const std::optional<bool> loops = container.decodeIfPresent<bool>(toString(VideoKey::loops)))
-        m_audioOptions.loops = *loops;
-    if (auto envelope = container.decodeIfPresent<std::shared_ptr<SVEnvelope>>(toString(VideoKey::volumeEnvelope)))
-        m_audioValues.volumeEnvelope = std::move(*envelope);
-    if (auto markers =
-            container.decodeIfPresent<std::vector<std::shared_ptr<SVAudioMarker>>>(toString(VideoKey::audioMarkers)))
-        m_audioValues.audioMarkers = std::move(*markers);
+    SVAudioValuesCoding::decode(container, m_audioValues, m_audioOptions, everySoundField);
 
     // All five facts or none; an orientation of 0 means the writer did not know it.
     std::optional<VideoValues> facts;
@@ -261,7 +173,6 @@ void SVVideoObject::readStructured(const platform::StructuredDecoder &decoder)
 
 void SVVideoObject::readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document)
 {
-    m_audioValues.volumeEnvelope = defaultVolumeEnvelope();
     const auto number = [&plist](VideoKey key) -> std::optional<double> {
         const platform::PlistValue *value = plist.find(toString(key));
         return value && value->isNumber() ? std::optional<double>(value->toReal()) : std::nullopt;
@@ -272,32 +183,8 @@ void SVVideoObject::readPlist(const platform::PlistDictionary &plist, const std:
                                                                              : std::nullopt;
     };
     // The speed is read as well: a list written with it gives it back.
-    for (const DoubleField &entry : soundDoubles) {
-        if (const std::optional<double> value = number(entry.key))
-            m_audioValues.*entry.field = *value;
-    }
-    for (const BoolField &entry : soundBools) {
-        if (const std::optional<bool> value = boolean(entry.key))
-            m_audioValues.*entry.field = *value;
-    }
-    // Written as a Boolean; older lists hold a number.
-    if (const std::optional<bool> loops = boolean(VideoKey::loops))
-        m_audioOptions.loops = *loops;
-    else if (const std::optional<double> loopsNumber = number(VideoKey::loops))
-        m_audioOptions.loops = *loopsNumber != 0.0;
-    const std::shared_ptr<platform::Object> self = weak_from_this().lock();
-    if (const platform::PlistValue *stored = plist.find(toString(VideoKey::volumeEnvelope));
-        stored && stored->dictionaryIf())
-        m_audioValues.volumeEnvelope = make<SVEnvelope>(*stored->dictionaryIf(), document, self);
-    if (const platform::PlistValue *stored = plist.find(toString(VideoKey::audioMarkers));
-        stored && stored->arrayIf()) {
-        std::vector<std::shared_ptr<SVAudioMarker>> markers;
-        for (const platform::PlistValue &entry : *stored->arrayIf()) {
-            if (const platform::PlistDictionary *dictionary = entry.dictionaryIf())
-                markers.push_back(make<SVAudioMarker>(*dictionary, document, self));
-        }
-        m_audioValues.audioMarkers = std::move(markers);
-    }
+    SVAudioValuesCoding::read(plist, m_audioValues, m_audioOptions, everySoundField, document, weak_from_this().lock(),
+                              movieRules);
 
     const platform::PlistValue *size = plist.find(toString(VideoKey::size));
     const std::optional<double> duration = number(VideoKey::duration);
@@ -310,19 +197,8 @@ void SVVideoObject::readPlist(const platform::PlistDictionary &plist, const std:
 
 void SVVideoObject::readArchive(platform::KeyedUnarchiver &coder)
 {
-    SVAudioMarker::registerArchiveClass();
     // Absent entries keep the starting values: an archive without "volume" must not play silent.
-    for (const DoubleField &entry : soundDoubles) {
-        if (const std::optional<double> value = archivedNumber(coder, entry.key))
-            m_audioValues.*entry.field = *value;
-    }
-    for (const BoolField &entry : soundBools) {
-        if (const std::optional<double> value = archivedNumber(coder, entry.key))
-            m_audioValues.*entry.field = *value != 0.0;
-    }
-    if (const std::optional<double> loops = archivedNumber(coder, VideoKey::loops))
-        m_audioOptions.loops = *loops != 0.0;
-
+    SVAudioValuesCoding::unarchive(coder, m_audioValues, m_audioOptions, everySoundField, movieRules);
     const auto object = [&coder](VideoKey key, const QStringList &classes) -> QVariant {
         try {
             return coder.decodeObject(toString(key), classes);
@@ -330,21 +206,6 @@ void SVVideoObject::readArchive(platform::KeyedUnarchiver &coder)
             return QVariant();
         }
     };
-    m_audioValues.volumeEnvelope = std::dynamic_pointer_cast<SVEnvelope>(
-        platform::KeyedUnarchiver::codingObject(object(VideoKey::volumeEnvelope, {QStringLiteral("SVEnvelope")})));
-    if (const QVariant stored =
-            object(VideoKey::audioMarkers, {QStringLiteral("NSArray"), QStringLiteral("SVAudioMarker")});
-        stored.metaType() == QMetaType::fromType<QVariantList>()) {
-        std::vector<std::shared_ptr<SVAudioMarker>> markers;
-        bool allMarkers = true;
-        for (const QVariant &entry : stored.toList()) {
-            auto marker = std::dynamic_pointer_cast<SVAudioMarker>(platform::KeyedUnarchiver::codingObject(entry));
-            allMarkers = allMarkers && marker;
-            markers.push_back(std::move(marker));
-        }
-        if (allMarkers)
-            m_audioValues.audioMarkers = std::move(markers);
-    }
 
     const std::optional<double> duration = archivedNumber(coder, VideoKey::duration);
     const QVariant size = object(VideoKey::size, {QStringLiteral("NSString")});
@@ -669,21 +530,8 @@ void SVVideoObject::encode(platform::StructuredEncoder &encoder) const
     const AudioValues sound = audioValues();
     const std::optional<VideoValues> facts = videoValues();
     platform::KeyedEncodingContainer &container = encoder.container();
-    container.encode(VideoKey::volume, sound.volume);
-    container.encodeIfPresent(toString(VideoKey::volumeEnvelope), sound.volumeEnvelope);
-    container.encode(VideoKey::duckingEnabled, sound.duckingEnabled);
-    container.encode(VideoKey::duckingFactor, sound.duckingFactor);
-    container.encode(VideoKey::fadeinAutomatic, sound.fadeinAutomatic);
-    container.encode(VideoKey::fadeinOffset, sound.fadeinOffset);
-    container.encode(VideoKey::fadeinDuration, sound.fadeinDuration);
-    container.encode(VideoKey::fadeoutAutomatic, sound.fadeoutAutomatic);
-    container.encode(VideoKey::fadeoutOffset, sound.fadeoutOffset);
-    container.encode(VideoKey::fadeoutDuration, sound.fadeoutDuration);
-    container.encode(VideoKey::inPoint, sound.inPoint);
-    container.encode(VideoKey::outPoint, sound.outPoint);
-    container.encode(VideoKey::loops, m_audioOptions.loops);
-    container.encode(VideoKey::playbackSpeed, sound.playbackSpeed);
-    container.encode(VideoKey::audioMarkers, sound.audioMarkers);
+    SVAudioValuesCoding::encode(container, sound, m_audioOptions, SVAudioValuesCoding::levelFadesAndTrim);
+    SVAudioValuesCoding::encode(container, sound, m_audioOptions, loopsSpeedAndMarkers);
     if (facts) {
         container.encode(VideoKey::duration, facts->duration);
         container.encode(VideoKey::size, sizeText(facts->size));
@@ -698,27 +546,8 @@ platform::PlistDictionary SVVideoObject::plist() const
     platform::PlistDictionary dictionary = SVVisualObject::plist();
     const AudioValues sound = audioValues();
     const std::optional<VideoValues> facts = videoValues();
-    dictionary.insert(toString(VideoKey::volume), sound.volume);
-    if (sound.volumeEnvelope)
-        dictionary.insert(toString(VideoKey::volumeEnvelope), platform::PlistValue(sound.volumeEnvelope->plist()));
-    dictionary.insert(toString(VideoKey::duckingEnabled), sound.duckingEnabled);
-    dictionary.insert(toString(VideoKey::duckingFactor), sound.duckingFactor);
-    dictionary.insert(toString(VideoKey::fadeinAutomatic), sound.fadeinAutomatic);
-    dictionary.insert(toString(VideoKey::fadeinOffset), sound.fadeinOffset);
-    dictionary.insert(toString(VideoKey::fadeinDuration), sound.fadeinDuration);
-    dictionary.insert(toString(VideoKey::fadeoutAutomatic), sound.fadeoutAutomatic);
-    dictionary.insert(toString(VideoKey::fadeoutOffset), sound.fadeoutOffset);
-    dictionary.insert(toString(VideoKey::fadeoutDuration), sound.fadeoutDuration);
-    dictionary.insert(toString(VideoKey::inPoint), sound.inPoint);
-    dictionary.insert(toString(VideoKey::outPoint), sound.outPoint);
-    dictionary.insert(toString(VideoKey::loops), m_audioOptions.loops);
-    dictionary.insert(toString(VideoKey::playbackSpeed), sound.playbackSpeed);
-    platform::PlistArray markers;
-    for (const auto &marker : sound.audioMarkers) {
-        if (marker)
-            markers.push_back(platform::PlistValue(marker->plist()));
-    }
-    dictionary.insert(toString(VideoKey::audioMarkers), platform::PlistValue(std::move(markers)));
+    SVAudioValuesCoding::insert(dictionary, sound, m_audioOptions, SVAudioValuesCoding::levelFadesAndTrim);
+    SVAudioValuesCoding::insert(dictionary, sound, m_audioOptions, loopsSpeedAndMarkers);
     if (facts) {
         dictionary.insert(toString(VideoKey::duration), facts->duration);
         dictionary.insert(toString(VideoKey::size), sizeText(facts->size));
@@ -733,24 +562,8 @@ void SVVideoObject::encodeWith(platform::KeyedArchiver &archiver) const
     SVVisualObject::encodeWith(archiver);
     const AudioValues sound = audioValues();
     const std::optional<VideoValues> facts = videoValues();
-    archiver.encode(VideoKey::volume, sound.volume);
-    archiver.encode(toString(VideoKey::volumeEnvelope), sound.volumeEnvelope);
-    archiver.encode(VideoKey::duckingEnabled, sound.duckingEnabled);
-    archiver.encode(VideoKey::duckingFactor, sound.duckingFactor);
-    archiver.encode(VideoKey::fadeinAutomatic, sound.fadeinAutomatic);
-    archiver.encode(VideoKey::fadeinOffset, sound.fadeinOffset);
-    archiver.encode(VideoKey::fadeinDuration, sound.fadeinDuration);
-    archiver.encode(VideoKey::fadeoutAutomatic, sound.fadeoutAutomatic);
-    archiver.encode(VideoKey::fadeoutOffset, sound.fadeoutOffset);
-    archiver.encode(VideoKey::fadeoutDuration, sound.fadeoutDuration);
-    archiver.encode(VideoKey::inPoint, sound.inPoint);
-    archiver.encode(VideoKey::outPoint, sound.outPoint);
-    archiver.encode(VideoKey::loops, m_audioOptions.loops);
-    archiver.encode(VideoKey::playbackSpeed, sound.playbackSpeed);
-    QVariantList markers;
-    for (const auto &marker : sound.audioMarkers)
-        markers.append(platform::KeyedArchiver::objectVariant(marker));
-    archiver.encode(toString(VideoKey::audioMarkers), QVariant(markers));
+    SVAudioValuesCoding::archive(archiver, sound, m_audioOptions, SVAudioValuesCoding::levelFadesAndTrim);
+    SVAudioValuesCoding::archive(archiver, sound, m_audioOptions, loopsSpeedAndMarkers);
     if (facts) {
         archiver.encode(VideoKey::duration, facts->duration);
         archiver.encode(toString(VideoKey::size), sizeText(facts->size));

@@ -2,6 +2,9 @@
 
 #include "SVVisualObject.h"
 
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVAudioObjectProtocol.h"
+
 #include <QSizeF>
 #include <memory>
 #include <optional>
@@ -15,31 +18,11 @@ class SVEnvelope;
 //
 // The loaded facts and the in and out points are written by the background load while other threads read
 // them, so every access goes through asyncValuesLock().
-class SVVideoObject : public SVVisualObject {
+class SVVideoObject : public SVVisualObject, public SVAudioObjectProtocol {
 public:
-    // The sound settings shared with audio items.
-    struct AudioValues {
-        double volume = defaultVolume();
-        std::shared_ptr<SVEnvelope> volumeEnvelope;
-        bool duckingEnabled = false;
-        double duckingFactor = 0.5;
-        bool fadeinAutomatic = true;
-        double fadeinOffset = 0.0;
-        double fadeinDuration = 1.0;
-        bool fadeoutAutomatic = true;
-        double fadeoutOffset = 0.0;
-        double fadeoutDuration = 1.0;
-        double inPoint = 0.0;
-        // 0 means the end of the movie.
-        double outPoint = 0.0;
-        double playbackSpeed = 1.0;
-        std::vector<std::shared_ptr<SVAudioMarker>> audioMarkers;
-    };
-    struct AudioOptions {
-        bool loops = false;
-        bool linkedToSlides = true;
-        bool lockedTiming = true;
-    };
+    // The sound settings are the audio items' records; an out point of 0 means the end of the movie.
+    using AudioValues = SVAudioObject::Values;
+    using AudioOptions = SVAudioObject::Options;
     struct VideoValues {
         double duration = 0.0;
         QSizeF size{0.0, 0.0};
@@ -51,8 +34,8 @@ public:
         bool operator==(const VideoValues &) const = default;
     };
 
-    // The user default "volume" when it lies strictly between 0.01 and 1, else 1.
-    static double defaultVolume();
+    // That of new audio items.
+    static double defaultVolume() { return SVAudioObject::defaultVolume(); }
     // The orientation code of a track rotated by `degrees` (truncated to whole degrees).
     static qint64 orientationForAngle(double degrees);
 
@@ -84,21 +67,21 @@ public:
     bool isCompatible() const;
     bool isConvertible() const;
 
-    double volume() const;
-    void setVolume(double volume);
+    double volume() const override;
+    void setVolume(double volume) override;
     const std::shared_ptr<SVEnvelope> &volumeEnvelope() const { return m_audioValues.volumeEnvelope; }
     void setVolumeEnvelope(const std::shared_ptr<SVEnvelope> &envelope);
-    bool duckingEnabled() const;
-    void setDuckingEnabled(bool enabled);
-    double duckingFactor() const;
-    void setDuckingFactor(double factor);
+    bool duckingEnabled() const override;
+    void setDuckingEnabled(bool enabled) override;
+    double duckingFactor() const override;
+    void setDuckingFactor(double factor) override;
     // Kept within 0 and the out point (the duration while the out point is 0, as far as it is known).
-    double inPoint() const;
-    void setInPoint(double inPoint);
+    double inPoint() const override;
+    void setInPoint(double inPoint) override;
     // The stored out point, or the duration (loaded on demand) while it is 0.
-    double outPoint() const;
+    double outPoint() const override;
     // Kept within the in point (0 for 0, the end of the movie) and the known duration.
-    void setOutPoint(double outPoint);
+    void setOutPoint(double outPoint) override;
     double playbackSpeed() const;
     void setPlaybackSpeed(double speed);
     bool loops() const { return m_audioOptions.loops; }

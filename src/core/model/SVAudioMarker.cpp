@@ -68,6 +68,10 @@ SVAudioMarker::SVAudioMarker(double time, bool active, std::optional<QString> na
 {
 }
 
+SVAudioMarker::SVAudioMarker(const Values &values) : SVModelObject(nullptr, nullptr), m_values(values)
+{
+}
+
 SVAudioMarker::SVAudioMarker(const platform::StructuredDecoder &decoder) : SVModelObject(decoder)
 {
     const platform::KeyedDecodingContainer container = decoder.container();
@@ -158,7 +162,7 @@ std::shared_ptr<SVAudioObject> SVAudioMarker::audioObject() const
     return std::dynamic_pointer_cast<SVAudioObject>(parent());
 }
 
-std::optional<qsizetype> SVAudioMarker::index() const
+std::optional<qint64> SVAudioMarker::index() const
 {
     const std::shared_ptr<SVAudioObject> item = audioObject();
     if (!item)
@@ -166,7 +170,7 @@ std::optional<qsizetype> SVAudioMarker::index() const
     const std::vector<std::shared_ptr<SVAudioMarker>> &markers = item->audioMarkers();
     for (std::size_t i = 0; i < markers.size(); ++i) {
         if (markers[i].get() == this)
-            return static_cast<qsizetype>(i);
+            return static_cast<qint64>(i);
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVModelInfoProtocol.h"
 #include "SVModelObject.h"
 
 #include <QString>
@@ -10,7 +11,7 @@ class SVAudioObject;
 
 // A mark at a time of an audio item, which can time the advance to the next slide. An inactive marker
 // stays in the item's list but is left out where only active markers count.
-class SVAudioMarker : public SVModelObject {
+class SVAudioMarker : public SVModelObject, public SVModelInfoProtocol {
 public:
     struct Values {
         double time = 0.0;
@@ -26,6 +27,8 @@ public:
     static std::optional<Key> keyFromString(const QString &text);
 
     explicit SVAudioMarker(double time = 0.0, bool active = true, std::optional<QString> name = std::nullopt);
+    // A new marker, without document or parent, holding the values.
+    explicit SVAudioMarker(const Values &values);
 
     // Structured road: a mistyped entry fails with the decoder's error; missing ones keep (0, active, no name).
     explicit SVAudioMarker(const platform::StructuredDecoder &decoder);
@@ -53,7 +56,7 @@ public:
     void setName(const std::optional<QString> &name);
 
     // The position in the parent audio item's marker list, by identity; none when it is not there.
-    std::optional<qsizetype> index() const;
+    std::optional<qint64> index() const override;
     // The neighbours in the parent's list; none at the ends and for a marker not in a list.
     std::shared_ptr<SVAudioMarker> prev() const;
     std::shared_ptr<SVAudioMarker> succ() const;

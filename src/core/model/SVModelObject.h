@@ -334,6 +334,38 @@ public:
 protected:
     // One undo step on the document's undo manager, when there is one, with this object as target.
     void registerUndo(const QString &name, std::function<void(SVModelObject &target)> handler);
+
+    using UndoHandler = std::function<void(SVModelObject &target)>;
+    // The steps of the indexed list accessors of child objects (insertObject(_:in…AtIndex:) and
+    // removeObjectFrom…AtIndex(_:)): the child is attached (this object's document, then this object as
+    // parent) or detached, observers of `key` see the insertion or removal at `index`, and the opposite
+    // accessor is registered for undo under `undoName`. The callers check the index and the lock first.
+    template <class T>
+    void insertListChild(std::vector<std::shared_ptr<T>> &list, const std::shared_ptr<T> &child, qsizetype index,
+                         const QString &key, const QString &undoName, UndoHandler undo)
+    {
+        child->setDocument(document());
+        child->setParent(weak_from_this().lock());
+        willChange(ChangeKind::insertion, {index}, key);
+        list.insert(list.begin() + index, child);
+        didChange(ChangeKind::insertion, {index}, key);
+        registerUndo(undoName, std::move(undo));
+    }
+    // `undoFor` makes the undo handler from the removed child.
+    template <class T>
+    void removeListChild(std::vector<std::shared_ptr<T>> &list, qsizetype index, const QString &key,
+                         const QString &undoName, const std::function<UndoHandler(const std::shared_ptr<T> &)> &undoFor)
+    {
+        const std::shared_ptr<T> child = list[static_cast<std::size_t>(index)];
+        if (child) {
+            child->setDocument(nullptr);
+            child->setParent(nullptr);
+        }
+        willChange(ChangeKind::removal, {index}, key);
+        list.erase(list.begin() + index);
+        didChange(ChangeKind::removal, {index}, key);
+        registerUndo(undoName, undoFor(child));
+    }
     // The copy's own class reads it back; every subclass overrides it with one line:
     //     return std::make_shared<SVThing>(decoder);
     virtual std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const;
@@ -358,9 +390,9 @@ private:
 
     // genericSet and genericSetOptional: detach the old document then parent, attach the new ones.
     template <class T, class Validator, class MakeUndo>
-    void setValueSteps(const QString &key, const QString &undoName, const T &newValue, T &storage, UpdateOptions updates,
-                       const Validator &validator, const std::function<void()> &didChange, const MakeUndo &makeUndo,
-                       bool stampVersion)
+    void setValueSteps(const QString &key, const QString &undoName, const T &newValue, T &storage,
+                       UpdateOptions updates, const Validator &validator, const std::function<void()> &didChange,
+                       const MakeUndo &makeUndo, bool stampVersion)
     {
         if (m_locked || platform::VariantConverter<T>::equal(storage, newValue))
             return;

@@ -29,10 +29,16 @@ platform::Cancellable SVModelObjectsController::subscribeToObjectWillChange(cons
     if (!model)
         return {};
     std::weak_ptr<bool> alive = m_alive;
-    return model->objectWillChange().sink([this, alive] {
-        platform::DispatchQueue::main().async([this, alive] {
-            if (!alive.expired())
-                publishObjectWillChange();
+    std::weak_ptr<platform::Object> changed = object;
+    // One main-queue turn later the change has been applied: the controller announces itself, and the views
+    // that show the object hear that it changed.
+    return model->objectWillChange().sink([this, alive, changed] {
+        platform::DispatchQueue::main().async([this, alive, changed] {
+            if (alive.expired())
+                return;
+            publishObjectWillChange();
+            if (const std::shared_ptr<platform::Object> object = changed.lock())
+                reportObjectDidChange(*object);
         });
     });
 }

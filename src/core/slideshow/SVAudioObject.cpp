@@ -352,15 +352,11 @@ void SVAudioObject::insertObjectInAudioMarkersAtIndex(const std::shared_ptr<SVAu
     if (!marker || index < 0 || index > countOfAudioMarkers())
         return;
     publishObjectWillChange();
-    marker->setDocument(document());
-    marker->setParent(weak_from_this().lock());
-    willChange(ChangeKind::insertion, {index}, audioMarkersKey);
-    m_values.audioMarkers.insert(m_values.audioMarkers.begin() + index, marker);
-    didChange(ChangeKind::insertion, {index}, audioMarkersKey);
+    insertListChild(m_values.audioMarkers, marker, index, audioMarkersKey,
+                    QStringLiteral("insertObject(_:inAudioMarkersAtIndex:)"), [index](SVModelObject &target) {
+                        static_cast<SVAudioObject &>(target).removeObjectFromAudioMarkersAtIndex(index);
+                    });
     dropCachedAudioMarkerTimes();
-    registerUndo(QStringLiteral("insertObject(_:inAudioMarkersAtIndex:)"), [index](SVModelObject &target) {
-        static_cast<SVAudioObject &>(target).removeObjectFromAudioMarkersAtIndex(index);
-    });
 }
 
 void SVAudioObject::removeObjectFromAudioMarkersAtIndex(qsizetype index)
@@ -368,18 +364,14 @@ void SVAudioObject::removeObjectFromAudioMarkersAtIndex(qsizetype index)
     if (index < 0 || index >= countOfAudioMarkers())
         return;
     publishObjectWillChange();
-    const std::shared_ptr<SVAudioMarker> marker = m_values.audioMarkers[static_cast<std::size_t>(index)];
-    if (marker) {
-        marker->setDocument(nullptr);
-        marker->setParent(nullptr);
-    }
-    willChange(ChangeKind::removal, {index}, audioMarkersKey);
-    m_values.audioMarkers.erase(m_values.audioMarkers.begin() + index);
-    didChange(ChangeKind::removal, {index}, audioMarkersKey);
+    removeListChild<SVAudioMarker>(
+        m_values.audioMarkers, index, audioMarkersKey, QStringLiteral("removeObjectFromAudioMarkersAtIndex(_:)"),
+        [index](const std::shared_ptr<SVAudioMarker> &marker) -> UndoHandler {
+            return [marker, index](SVModelObject &target) {
+                static_cast<SVAudioObject &>(target).insertObjectInAudioMarkersAtIndex(marker, index);
+            };
+        });
     dropCachedAudioMarkerTimes();
-    registerUndo(QStringLiteral("removeObjectFromAudioMarkersAtIndex(_:)"), [marker, index](SVModelObject &target) {
-        static_cast<SVAudioObject &>(target).insertObjectInAudioMarkersAtIndex(marker, index);
-    });
 }
 
 // The file's facts

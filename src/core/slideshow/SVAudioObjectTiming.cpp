@@ -148,7 +148,7 @@ std::optional<qsizetype> SVAudioObject::outgoingSlideIndex() const
     const std::optional<qsizetype> incoming = incomingSlideIndex();
     if (!incoming)
         return std::nullopt;
-    return *incoming + lifetime();
+    return slideIndexAfter(*incoming, lifetime());
 }
 
 std::vector<std::shared_ptr<SVSlideObject>> SVAudioObject::slideObjects() const

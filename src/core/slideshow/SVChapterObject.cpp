@@ -1,5 +1,6 @@
 #include "SVChapterObject.h"
 
+#include "SVNotesArchive.h"
 #include "SVSlideObject.h"
 
 #include "document/SVDocument.h"
@@ -122,10 +123,7 @@ SVChapterObject::SVChapterObject(platform::KeyedUnarchiver &coder) : SVModelObje
         m_values.name = name.toString();
     m_values.color = std::dynamic_pointer_cast<SVColor>(
         platform::KeyedUnarchiver::codingObject(archivedObject(coder, Key::color, {QStringLiteral("SVColor")})));
-    // The notes travel as the archived data of the styled text.
-    if (const QVariant notes = archivedObject(coder, Key::notes, {QStringLiteral("NSData")});
-        notes.metaType() == QMetaType::fromType<QByteArray>())
-        m_values.notes = SVAttributedStringArchive::fromArchivedData(notes.toByteArray());
+    m_values.notes = SVNotesArchive::decode(coder, toString(Key::notes));
 }
 
 SVChapterObject::~SVChapterObject() = default;
@@ -341,8 +339,7 @@ void SVChapterObject::encodeWith(platform::KeyedArchiver &archiver) const
     archiver.encode(toString(Key::expanded), QVariant(m_values.expanded));
     archiver.encode(toString(Key::name), m_values.name);
     archiver.encode(toString(Key::color), m_values.color);
-    archiver.encode(toString(Key::notes),
-                    m_values.notes ? QVariant(SVAttributedStringArchive::archivedData(*m_values.notes)) : QVariant());
+    archiver.encode(toString(Key::notes), SVNotesArchive::object(m_values.notes));
 }
 
 void SVChapterObject::registerArchiveClass()

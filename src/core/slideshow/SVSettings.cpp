@@ -26,7 +26,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-
 namespace {
 
 using Values = SVSettings::Values;
@@ -279,8 +278,14 @@ SVSettings::SVSettings(const platform::PlistDictionary &plist, const std::shared
 
     boolean(Key::initialized, m_values.initialized);
     text(Key::identifier, m_values.identifier);
-    integer(Key::width, m_values.width);
-    integer(Key::height, m_values.height);
+    qint64 width = 0;
+    qint64 height = 0;
+    integer(Key::width, width);
+    integer(Key::height, height);
+    if (width > 0)
+        m_values.width = width;
+    if (height > 0)
+        m_values.height = height;
     const platform::PlistValue &resize = plist.value(toString(Key::resizeBehavior));
     if (resize.type() == platform::PlistValue::Type::integer) {
         if (const auto behavior = Values::resizeBehaviorFromRaw(resize.toInteger()))
@@ -299,10 +304,8 @@ SVSettings::SVSettings(const platform::PlistDictionary &plist, const std::shared
     boolean(Key::foregroundLocked, m_values.foregroundLocked);
     boolean(Key::foregroundHidden, m_values.foregroundHidden);
     boolean(Key::cameraLayerVisible, m_values.cameraLayerVisible);
-    if (const QString *size = plist.value(toString(Key::cameraLayerSize)).stringIf()) {
-        if (const auto parsed = sizeFromString(*size))
-            m_values.cameraLayerSize = *parsed;
-    }
+    if (const auto size = sizeFromStoredValue(plist.value(toString(Key::cameraLayerSize))))
+        m_values.cameraLayerSize = *size;
     child(Key::cameraLayerTransform, m_values.cameraLayerTransform);
     child(Key::cameraLayerStrokeEffect, m_values.cameraLayerStrokeEffect);
     child(Key::cameraLayerShadowEffect, m_values.cameraLayerShadowEffect);
@@ -435,11 +438,15 @@ void SVSettings::setIdentifier(const QString &identifier)
 
 void SVSettings::setWidth(qint64 width)
 {
+    if (width <= 0)
+        return;
     genericSet(QStringLiteral("width"), width, m_values.width, noUpdates, Identity(), previewsAfterChange());
 }
 
 void SVSettings::setHeight(qint64 height)
 {
+    if (height <= 0)
+        return;
     genericSet(QStringLiteral("height"), height, m_values.height, noUpdates, Identity(), previewsAfterChange());
 }
 
@@ -705,11 +712,7 @@ void SVSettings::insertGuide(std::vector<std::shared_ptr<SVCustomGuide>> &list, 
     if (!guide || index < 0 || index > static_cast<qsizetype>(list.size()))
         return;
     platform::Object::publishObjectWillChange();
-    willChangeValue(key);
-    linkChild(guide);
-    list.insert(list.begin() + index, guide);
-    didChangeValue(key);
-    registerUndo(undoName, [index, horizontal](SVModelObject &target) {
+    insertListChild(list, guide, index, key, undoName, [index, horizontal](SVModelObject &target) {
         auto &settings = static_cast<SVSettings &>(target);
         if (horizontal)
             settings.removeObjectFromCustomHorizontalGuidesAtIndex(index);
@@ -724,18 +727,16 @@ void SVSettings::removeGuide(std::vector<std::shared_ptr<SVCustomGuide>> &list, 
     if (index < 0 || index >= static_cast<qsizetype>(list.size()))
         return;
     platform::Object::publishObjectWillChange();
-    willChangeValue(key);
-    const std::shared_ptr<SVCustomGuide> guide = list[static_cast<std::size_t>(index)];
-    list.erase(list.begin() + index);
-    unlinkChild(guide);
-    didChangeValue(key);
-    registerUndo(undoName, [guide, index, horizontal](SVModelObject &target) {
-        auto &settings = static_cast<SVSettings &>(target);
-        if (horizontal)
-            settings.insertObjectInCustomHorizontalGuides(guide, index);
-        else
-            settings.insertObjectInCustomVerticalGuides(guide, index);
-    });
+    removeListChild<SVCustomGuide>(list, index, key, undoName,
+                                   [index, horizontal](const std::shared_ptr<SVCustomGuide> &guide) -> UndoHandler {
+                                       return [guide, index, horizontal](SVModelObject &target) {
+                                           auto &settings = static_cast<SVSettings &>(target);
+                                           if (horizontal)
+                                               settings.insertObjectInCustomHorizontalGuides(guide, index);
+                                           else
+                                               settings.insertObjectInCustomVerticalGuides(guide, index);
+                                       };
+                                   });
 }
 
 // ---- Links ----
@@ -860,8 +861,12 @@ void SVSettings::setDefaultValues()
             field = value->toString();
     };
 
-    m_values.width = integer(Key::width).value_or(3840);
-    m_values.height = integer(Key::height).value_or(2160);
+    const auto extent = [&integer](Key key, qint64 fallback) {
+        const std::optional<qint64> stored = integer(key);
+        return stored && *stored > 0 ? *stored : fallback;
+    };
+    m_values.width = extent(Key::width, 3840);
+    m_values.height = extent(Key::height, 2160);
     m_values.resizeBehavior =
         Values::resizeBehaviorFromRaw(integer(Key::resizeBehavior).value_or(1)).value_or(ResizeBehavior::crop);
     const auto loops = defaultValue(toString(Key::loops));
@@ -955,8 +960,11 @@ SVSettings::SVSettings(const platform::StructuredDecoder &decoder)
     };
     take(Key::initialized, m_values.initialized);
     take(Key::identifier, m_values.identifier);
-    take(Key::width, m_values.width);
-    take(Key::height, m_values.height);
+    for (const auto &[key, field] :
+         {std::pair{Key::width, &m_values.width}, std::pair{Key::height, &m_values.height}}) {
+        if (const auto extent = container.decodeIfPresent<qint64>(key); extent && *extent > 0)
+            *field = *extent;
+    }
     take(Key::loops, m_values.loops);
     if (auto variant = container.decodeIfPresent<QString>(Key::playbackVariant))
         m_values.playbackVariant = *variant;
@@ -980,12 +988,13 @@ SVSettings::SVSettings(const platform::StructuredDecoder &decoder)
     take(Key::foregroundLocked, m_values.foregroundLocked);
     take(Key::foregroundHidden, m_values.foregroundHidden);
     take(Key::cameraLayerVisible, m_values.cameraLayerVisible);
-    if (const auto size = container.decodeIfPresent<std::vector<double>>(Key::cameraLayerSize)) {
-        if (size->size() != 2)
+    if (const auto stored = container.decodeIfPresent<platform::PlistValue>(Key::cameraLayerSize)) {
+        const std::optional<QSizeF> size = sizeFromStoredValue(*stored);
+        if (!size)
             throw platform::CodingError(platform::CodingError::Kind::dataCorrupted,
                                         QStringLiteral("cameraLayerSize needs a width and a height"),
                                         container.codingPath() << toString(Key::cameraLayerSize));
-        m_values.cameraLayerSize = QSizeF((*size)[0], (*size)[1]);
+        m_values.cameraLayerSize = *size;
     }
     take(Key::cameraLayerTransform, m_values.cameraLayerTransform);
     take(Key::cameraLayerStrokeEffect, m_values.cameraLayerStrokeEffect);
@@ -1104,6 +1113,16 @@ std::optional<QSizeF> SVSettings::sizeFromString(const QString &text)
     if (!pair)
         return std::nullopt;
     return QSizeF(pair->x(), pair->y());
+}
+
+std::optional<QSizeF> SVSettings::sizeFromStoredValue(const platform::PlistValue &value)
+{
+    if (const QString *text = value.stringIf())
+        return sizeFromString(*text);
+    const platform::PlistArray *pair = value.arrayIf();
+    if (!pair || pair->size() != 2 || !(*pair)[0].isNumber() || !(*pair)[1].isNumber())
+        return std::nullopt;
+    return QSizeF((*pair)[0].toReal(), (*pair)[1].toReal());
 }
 
 platform::PlistDictionary SVSettings::plist() const
@@ -1247,5 +1266,10 @@ std::shared_ptr<SVSettings> SVSettings::settingsForDocument(const QUrl &packageU
     const platform::PlistDictionary *settings = document->value(QStringLiteral("settings")).dictionaryIf();
     if (!settings)
         return nullptr;
+    try {
+        return platform::StructuredDecoder(platform::PlistValue(*settings)).decode<std::shared_ptr<SVSettings>>();
+    } catch (const std::exception &) {
+        // Not the structured form (or a broken one): what the property-list reader can take of it.
+    }
     return SVModelObject::make<SVSettings>(*settings, nullptr, nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SVModelInfoProtocol.h"
 #include "model/SVModelObject.h"
 
 #include <QSizeF>
@@ -24,7 +25,7 @@ class SVTransform;
 // The settings of one slideshow: stage size and how layers are refitted when it changes, looping, playback
 // variants, stage background and foreground, the camera layer, descriptive texts, muted audio tracks,
 // snippet metadata and the editing stage's guides. Every document owns exactly one.
-class SVSettings : public SVModelObject {
+class SVSettings : public SVModelObject, public SVModelInfoProtocol {
 public:
     struct Values {
         enum class ResizeBehavior : qint64 { none = 0, crop = 1, letterbox = 2 };
@@ -146,6 +147,8 @@ public:
     void setInitialized(bool initialized);
     QString identifier() const { return m_values.identifier; }
     void setIdentifier(const QString &identifier);
+    // The stage size in pixels; a width or height of 0 or less is ignored, here, in the readers and in the
+    // user defaults, since nothing can be drawn on such a stage.
     qint64 width() const { return m_values.width; }
     void setWidth(qint64 width);
     qint64 height() const { return m_values.height; }
@@ -273,16 +276,19 @@ public:
     platform::PlistDictionary plist() const override;
     bool upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings) override;
     QString description() const override;
-    std::optional<qsizetype> index() const { return std::nullopt; }
+    std::optional<qint64> index() const override { return std::nullopt; }
 
     // The whole "Slideshow.plist" dictionary of a saved package, or none.
     static std::optional<platform::PlistDictionary> plistForDocument(const QUrl &packageURL);
-    // The package's settings through the property-list road, without document or parent; null on failure.
+    // The package's settings, without document or parent; null on failure. Documents are written on the
+    // structured road, so that reader comes first; the property-list reader takes what it refuses.
     static std::shared_ptr<SVSettings> settingsForDocument(const QUrl &packageURL);
 
     // "{w, h}" and back; a text that does not parse gives none.
     static QString sizeString(const QSizeF &size);
     static std::optional<QSizeF> sizeFromString(const QString &text);
+    // A stored size in either road's form: that text, or an array of the width and the height.
+    static std::optional<QSizeF> sizeFromStoredValue(const platform::PlistValue &value);
 
     // Values and snippet infos equal; identity, version and lock are not compared.
     bool operator==(const SVSettings &other) const;

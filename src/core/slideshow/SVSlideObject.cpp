@@ -374,7 +374,8 @@ double SVSlideObject::effectiveDuration() const
 
 void SVSlideObject::setTransitionObject(const std::shared_ptr<SVTransitionObject> &transitionObject)
 {
-    if (!transitionObject || transitionObject == m_transitionObject)
+    // A locked slide keeps its transition, chapter and lists as it keeps its values.
+    if (locked() || !transitionObject || transitionObject == m_transitionObject)
         return;
     willChangeValue(QStringLiteral("transitionObject"));
     const std::shared_ptr<SVTransitionObject> old = std::exchange(m_transitionObject, transitionObject);
@@ -387,7 +388,7 @@ void SVSlideObject::setTransitionObject(const std::shared_ptr<SVTransitionObject
 
 void SVSlideObject::setChapterObject(const std::shared_ptr<SVChapterObject> &chapterObject)
 {
-    if (chapterObject == m_chapterObject)
+    if (locked() || chapterObject == m_chapterObject)
         return;
     publishObjectWillChange();
     willChangeValue(QStringLiteral("chapterObject"));
@@ -434,29 +435,26 @@ std::shared_ptr<SVVisualObject> SVSlideObject::objectInVisualObjectsAtIndex(qsiz
 void SVSlideObject::insertObjectInVisualObjects(const std::shared_ptr<SVVisualObject> &object, qsizetype index)
 {
     // Callers keep to the list; anything else is refused rather than written past the end.
-    if (!object || index < 0 || index > countOfVisualObjects())
+    if (locked() || !object || index < 0 || index > countOfVisualObjects())
         return;
-    attach(*object);
-    willChange(ChangeKind::insertion, {index}, QStringLiteral("visualObjects"));
-    m_visualObjects.insert(m_visualObjects.begin() + index, object);
-    didChange(ChangeKind::insertion, {index}, QStringLiteral("visualObjects"));
-    registerUndo(QStringLiteral("insertObject(_:inVisualObjectsAtIndex:)"), [index](SVModelObject &target) {
-        static_cast<SVSlideObject &>(target).removeObjectFromVisualObjectsAtIndex(index);
-    });
+    insertListChild(m_visualObjects, object, index, QStringLiteral("visualObjects"),
+                    QStringLiteral("insertObject(_:inVisualObjectsAtIndex:)"), [index](SVModelObject &target) {
+                        static_cast<SVSlideObject &>(target).removeObjectFromVisualObjectsAtIndex(index);
+                    });
 }
 
 void SVSlideObject::removeObjectFromVisualObjectsAtIndex(qsizetype index)
 {
-    if (index < 0 || index >= countOfVisualObjects())
+    if (locked() || index < 0 || index >= countOfVisualObjects())
         return;
-    const std::shared_ptr<SVVisualObject> removed = m_visualObjects[static_cast<std::size_t>(index)];
-    detach(*removed);
-    willChange(ChangeKind::removal, {index}, QStringLiteral("visualObjects"));
-    m_visualObjects.erase(m_visualObjects.begin() + index);
-    didChange(ChangeKind::removal, {index}, QStringLiteral("visualObjects"));
-    registerUndo(QStringLiteral("removeObjectFromVisualObjectsAtIndex(_:)"), [removed, index](SVModelObject &target) {
-        static_cast<SVSlideObject &>(target).insertObjectInVisualObjects(removed, index);
-    });
+    removeListChild<SVVisualObject>(m_visualObjects, index, QStringLiteral("visualObjects"),
+                                    QStringLiteral("removeObjectFromVisualObjectsAtIndex(_:)"),
+                                    [index](const std::shared_ptr<SVVisualObject> &removed) -> UndoHandler {
+                                        return [removed, index](SVModelObject &target) {
+                                            static_cast<SVSlideObject &>(target).insertObjectInVisualObjects(removed,
+                                                                                                             index);
+                                        };
+                                    });
 }
 
 void SVSlideObject::setAudioObjects(const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects)
@@ -473,29 +471,26 @@ std::shared_ptr<SVAudioObject> SVSlideObject::objectInAudioObjectsAtIndex(qsizet
 
 void SVSlideObject::insertObjectInAudioObjects(const std::shared_ptr<SVAudioObject> &object, qsizetype index)
 {
-    if (!object || index < 0 || index > countOfAudioObjects())
+    if (locked() || !object || index < 0 || index > countOfAudioObjects())
         return;
-    attach(*object);
-    willChange(ChangeKind::insertion, {index}, QStringLiteral("audioObjects"));
-    m_audioObjects.insert(m_audioObjects.begin() + index, object);
-    didChange(ChangeKind::insertion, {index}, QStringLiteral("audioObjects"));
-    registerUndo(QStringLiteral("insertObject(_:inAudioObjectsAtIndex:)"), [index](SVModelObject &target) {
-        static_cast<SVSlideObject &>(target).removeObjectFromAudioObjectsAtIndex(index);
-    });
+    insertListChild(m_audioObjects, object, index, QStringLiteral("audioObjects"),
+                    QStringLiteral("insertObject(_:inAudioObjectsAtIndex:)"), [index](SVModelObject &target) {
+                        static_cast<SVSlideObject &>(target).removeObjectFromAudioObjectsAtIndex(index);
+                    });
 }
 
 void SVSlideObject::removeObjectFromAudioObjectsAtIndex(qsizetype index)
 {
-    if (index < 0 || index >= countOfAudioObjects())
+    if (locked() || index < 0 || index >= countOfAudioObjects())
         return;
-    const std::shared_ptr<SVAudioObject> removed = m_audioObjects[static_cast<std::size_t>(index)];
-    detach(*removed);
-    willChange(ChangeKind::removal, {index}, QStringLiteral("audioObjects"));
-    m_audioObjects.erase(m_audioObjects.begin() + index);
-    didChange(ChangeKind::removal, {index}, QStringLiteral("audioObjects"));
-    registerUndo(QStringLiteral("removeObjectFromAudioObjectsAtIndex(_:)"), [removed, index](SVModelObject &target) {
-        static_cast<SVSlideObject &>(target).insertObjectInAudioObjects(removed, index);
-    });
+    removeListChild<SVAudioObject>(m_audioObjects, index, QStringLiteral("audioObjects"),
+                                   QStringLiteral("removeObjectFromAudioObjectsAtIndex(_:)"),
+                                   [index](const std::shared_ptr<SVAudioObject> &removed) -> UndoHandler {
+                                       return [removed, index](SVModelObject &target) {
+                                           static_cast<SVSlideObject &>(target).insertObjectInAudioObjects(removed,
+                                                                                                           index);
+                                       };
+                                   });
 }
 
 std::vector<std::shared_ptr<SVMediaObject>> SVSlideObject::mediaObjects() const

@@ -101,8 +101,8 @@ public:
                   const std::shared_ptr<platform::Object> &parent = {});
     // A slide without document holding the layers in the given order.
     explicit SVSlideObject(const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects);
-    // Structured road; throws the decoder's CodingError, also for a "continueType" outside the cases and a
-    // missing "audioItems".
+    // Structured road; throws the decoder's CodingError, also for a "continueType" outside the cases. A
+    // missing "audioItems" reads as no audio.
     explicit SVSlideObject(const platform::StructuredDecoder &decoder);
     // Property-list road; never fails: mistyped entries and layers of unknown classes are passed over.
     SVSlideObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
@@ -154,16 +154,18 @@ public:
     double effectiveDuration() const;
 
     // ---- Transition and chapter ----
-    // Always present. Works on a locked slide too; an empty transition is ignored.
+    // Always present. A locked slide keeps it; an empty transition is ignored.
     const std::shared_ptr<SVTransitionObject> &transitionObject() const { return m_transitionObject; }
     void setTransitionObject(const std::shared_ptr<SVTransitionObject> &transitionObject);
     const std::shared_ptr<SVChapterObject> &chapterObject() const { return m_chapterObject; }
-    // Also tells the chapter-name text tokens, and with a new chapter its colour observers.
+    // Also tells the chapter-name text tokens, and with a new chapter its colour observers. A locked slide
+    // keeps its chapter.
     void setChapterObject(const std::shared_ptr<SVChapterObject> &chapterObject);
 
     // ---- Layers and audio objects ----
     // Insert and remove attach and detach the object and register their opposite for undo; they report
-    // the index to observers of "visualObjects" / "audioObjects". Indexes outside the list are ignored.
+    // the index to observers of "visualObjects" / "audioObjects". Indexes outside the list, and every change
+    // of a locked slide, are ignored.
     const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects() const { return m_visualObjects; }
     // The whole list at once, as one undo step.
     void setVisualObjects(const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects);

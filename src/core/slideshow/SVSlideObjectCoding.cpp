@@ -2,6 +2,7 @@
 
 #include "SVAudioObject.h"
 #include "SVChapterObject.h"
+#include "SVNotesArchive.h"
 #include "SVTransitionObject.h"
 
 #include "document/SVCacheFileRef.h"
@@ -114,10 +115,15 @@ template <class T>
 std::vector<std::shared_ptr<T>> archivedObjects(platform::KeyedUnarchiver &coder, Key key, const QString &className,
                                                 bool &found)
 {
-    const QVariant stored = archivedObject(coder, key, {QStringLiteral("NSArray"), className});
-    found = stored.metaType() == QMetaType::fromType<QVariantList>();
+    // An element of a class this version does not know is skipped; the slide keeps the others.
+    std::optional<QVariantList> stored;
+    try {
+        stored = coder.decodeArraySkippingUnknownClasses(toString(key), {className});
+    } catch (const platform::CodingError &) {
+    }
+    found = stored.has_value();
     std::vector<std::shared_ptr<T>> objects;
-    for (const QVariant &entry : stored.toList()) {
+    for (const QVariant &entry : stored.value_or(QVariantList())) {
         if (auto object = std::dynamic_pointer_cast<T>(platform::KeyedUnarchiver::codingObject(entry)))
             objects.push_back(std::move(object));
     }
@@ -235,7 +241,10 @@ void SVSlideObject::readStructured(const platform::StructuredDecoder &decoder)
                 m_visualObjects.push_back(std::move(layer));
         }
     }
-    m_audioObjects = container.decode<std::vector<std::shared_ptr<SVAudioObject>>>(Key::audioObjects);
+    // A slide stored without its audio list is read without audio, as on the other roads, rather than failing
+    // the whole document.
+    if (auto audio = container.decodeIfPresent<std::vector<std::shared_ptr<SVAudioObject>>>(Key::audioObjects))
+        m_audioObjects = std::move(*audio);
 }
 
 // Property-list road
@@ -346,9 +355,7 @@ void SVSlideObject::encodeWith(platform::KeyedArchiver &archiver) const
     archiver.encode(Key::showCameraLayer, QVariant(m_values.showCameraLayer));
     if (m_values.name)
         archiver.encode(Key::name, QVariant(*m_values.name));
-    // The notes travel as the archived data of the styled text, as the chapters' do.
-    archiver.encode(Key::notes,
-                    m_values.notes ? QVariant(SVAttributedStringArchive::archivedData(*m_values.notes)) : QVariant());
+    archiver.encode(Key::notes, SVNotesArchive::object(m_values.notes));
     archiver.encode(Key::transitionObject, m_transitionObject);
     archiver.encode(Key::chapterObject, m_chapterObject);
     archiver.encode(Key::visualObjects, QVariant(archivedList(m_visualObjects)));
@@ -385,9 +392,9 @@ void SVSlideObject::readArchive(platform::KeyedUnarchiver &coder)
     if (const QVariant name = archivedObject(coder, Key::name, {QStringLiteral("NSString")});
         name.metaType() == QMetaType::fromType<QString>())
         m_values.name = name.toString();
-    if (const QVariant notes = archivedObject(coder, Key::notes, {QStringLiteral("NSData")});
-        notes.metaType() == QMetaType::fromType<QByteArray>())
-        m_values.notes = notesFromData(notes.toByteArray());
+    if (std::optional<SVAttributedString> notes = SVNotesArchive::decode(coder, toString(Key::notes));
+        notes && !notes->isEmpty())
+        m_values.notes = std::move(notes);
     if (auto transition = std::dynamic_pointer_cast<SVTransitionObject>(platform::KeyedUnarchiver::codingObject(
             archivedObject(coder, Key::transitionObject, {QStringLiteral("SVTransitionObject")}))))
         m_transitionObject = std::move(transition);

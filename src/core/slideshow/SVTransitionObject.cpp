@@ -118,9 +118,20 @@ std::shared_ptr<SVColor> backsideFallback()
     return std::make_shared<SVColor>(0.8, 0.8, 0.8, 0.7);
 }
 
-template <class T> T randomElement(std::initializer_list<T> choices)
+template <class T> T randomElement(QRandomGenerator &draws, std::initializer_list<T> choices)
 {
-    return *(choices.begin() + QRandomGenerator::global()->bounded(static_cast<quint32>(choices.size())));
+    return *(choices.begin() + draws.bounded(static_cast<quint32>(choices.size())));
+}
+
+// The same number for the same text in every run of the program.
+quint32 stableSeed(const QString &text)
+{
+    quint32 hash = 2166136261u;
+    for (const QChar character : text) {
+        hash ^= character.unicode();
+        hash *= 16777619u;
+    }
+    return hash;
 }
 
 // An archived entry that cannot be read counts as missing.
@@ -238,7 +249,7 @@ SVTransitionObject::SVTransitionObject(const platform::StructuredDecoder &decode
     readDouble(Key::pageCurlAngle, m_values.pageCurlAngle);
     readDouble(Key::pageCurlShadow, m_values.pageCurlShadow);
     readColor(Key::pageCurlBacksideColor, m_values.pageCurlBacksideColor);
-    validateValues();
+    correctValues(Correction::reading);
 }
 
 SVTransitionObject::SVTransitionObject(const platform::PlistDictionary &plist,
@@ -268,7 +279,7 @@ SVTransitionObject::SVTransitionObject(const platform::PlistDictionary &plist,
         if (const platform::PlistDictionary *dictionary = stored->dictionaryIf())
             m_values.color = SVModelObject::make<SVColor>(*dictionary, document, std::shared_ptr<platform::Object>());
     }
-    validateValues();
+    correctValues(Correction::reading);
 }
 
 SVTransitionObject::SVTransitionObject(platform::KeyedUnarchiver &coder)
@@ -300,7 +311,7 @@ SVTransitionObject::SVTransitionObject(platform::KeyedUnarchiver &coder)
     m_values.pageCurlShadow = number(Key::pageCurlShadow);
     if (std::shared_ptr<SVColor> backside = color(Key::pageCurlBacksideColor))
         m_values.pageCurlBacksideColor = std::move(backside);
-    validateValues();
+    correctValues(Correction::reading);
 }
 
 SVTransitionObject::~SVTransitionObject() = default;
@@ -422,17 +433,32 @@ void SVTransitionObject::setPageCurlBacksideColor(const std::shared_ptr<SVColor>
 
 void SVTransitionObject::validateValues()
 {
-    const auto keepOption = [this](std::initializer_list<qint64> allowed, qint64 fallback) {
+    correctValues(Correction::edit);
+}
+
+template <class T>
+void SVTransitionObject::correct(Correction correction, T Values::*field, T value,
+                                 void (SVTransitionObject::*setter)(T))
+{
+    if (correction == Correction::edit)
+        (this->*setter)(value);
+    else
+        m_values.*field = value;
+}
+
+void SVTransitionObject::correctValues(Correction correction)
+{
+    const auto keepOption = [this, correction](std::initializer_list<qint64> allowed, qint64 fallback) {
         if (std::find(allowed.begin(), allowed.end(), m_values.option) == allowed.end())
-            setOption(fallback);
+            correct(correction, &Values::option, fallback, &SVTransitionObject::setOption);
     };
-    const auto keepDirection = [this](SVTransitionType type) {
+    const auto keepDirection = [this, correction](SVTransitionType type) {
         if (m_values.direction != 0 && m_values.direction != 1)
-            setDirection(defaultDirection(type));
+            correct(correction, &Values::direction, defaultDirection(type), &SVTransitionObject::setDirection);
     };
-    const auto keepAmount = [this](double lowest, double highest, double fallback) {
+    const auto keepAmount = [this, correction](double lowest, double highest, double fallback) {
         if (m_values.amount < lowest || m_values.amount > highest)
-            setAmount(fallback);
+            correct(correction, &Values::amount, fallback, &SVTransitionObject::setAmount);
     };
     const SVTransitionType type = m_values.type;
     switch (type) {
@@ -470,30 +496,40 @@ void SVTransitionObject::validateValues()
         keepAmount(50, 1000, 500);
         break;
     case Type::random:
-        randomizeValues();
+        randomizeValues(correction);
         break;
     default:
         break;
     }
 }
 
-void SVTransitionObject::randomizeValues()
+void SVTransitionObject::randomizeValues(Correction correction)
 {
-    // The pick is stored as it is; the setter that asked for random has announced the change already.
-    willChangeValue(toString(Key::type));
-    m_values.type = SVTransitionType::pickRandomCanditate();
-    didChangeValue(toString(Key::type));
+    QRandomGenerator seeded(stableSeed(uuid()));
+    QRandomGenerator &draws = correction == Correction::edit ? *QRandomGenerator::global() : seeded;
+    if (correction == Correction::edit) {
+        // The pick is stored as it is; the setter that asked for random has announced the change already.
+        willChangeValue(toString(Key::type));
+        m_values.type = SVTransitionType::pickRandomCanditate();
+        didChangeValue(toString(Key::type));
+    } else {
+        const std::vector<SVTransitionType> candidates = SVTransitionType::randomCanditates();
+        m_values.type = candidates.empty() ? SVTransitionType(SVTransitionType::dissolve)
+                                           : candidates[draws.bounded(static_cast<quint32>(candidates.size()))];
+    }
     if (duration() == 0.0)
-        setDuration(defaultDuration());
-    setDirection(randomElement<qint64>({0, 1}));
-    setAngle(randomElement<double>({0.0, 90.0, 180.0, 270.0}));
-    setSoftness(randomElement<double>({0.0, 20.0, 50.0, 100.0}));
-    setAmount(1.0 + QRandomGenerator::global()->generateDouble() * 999.0);
-    setOption(QRandomGenerator::global()->bounded(2));
-    validateValues();
+        correct(correction, &Values::duration, defaultDuration(), &SVTransitionObject::setDuration);
+    correct(correction, &Values::direction, randomElement<qint64>(draws, {0, 1}), &SVTransitionObject::setDirection);
+    correct(correction, &Values::angle, randomElement<double>(draws, {0.0, 90.0, 180.0, 270.0}),
+            &SVTransitionObject::setAngle);
+    correct(correction, &Values::softness, randomElement<double>(draws, {0.0, 20.0, 50.0, 100.0}),
+            &SVTransitionObject::setSoftness);
+    correct(correction, &Values::amount, 1.0 + draws.generateDouble() * 999.0, &SVTransitionObject::setAmount);
+    correct(correction, &Values::option, qint64(draws.bounded(2)), &SVTransitionObject::setOption);
+    correctValues(correction);
 }
 
-std::optional<qsizetype> SVTransitionObject::index() const
+std::optional<qint64> SVTransitionObject::index() const
 {
     const std::shared_ptr<SVSlideObject> slide = std::dynamic_pointer_cast<SVSlideObject>(parent());
     return slide ? slide->index() : std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "SVTransitionType.h"
 
+#include "model/SVModelInfoProtocol.h"
 #include "model/SVModelObject.h"
 
 #include <QImage>
@@ -12,7 +13,7 @@ class SVColor;
 
 // The transition into a slide: its type and parameters. New transitions take their values from the user
 // defaults; every change of the type and every reader bring the parameters into the type's ranges.
-class SVTransitionObject : public SVModelObject {
+class SVTransitionObject : public SVModelObject, public SVModelInfoProtocol {
 public:
     struct Values {
         SVTransitionType type = SVTransitionType::dissolve;
@@ -110,7 +111,7 @@ public:
     void validateValues();
 
     // The position of the parent slide; nothing without one.
-    std::optional<qsizetype> index() const;
+    std::optional<qint64> index() const override;
     // The transitions of the parent slide's neighbours.
     std::shared_ptr<SVTransitionObject> prev() const;
     std::shared_ptr<SVTransitionObject> succ() const;
@@ -162,7 +163,14 @@ protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 
 private:
-    void randomizeValues();
+    // An edit corrects through the setters (announced and undoable); a reader stores the corrections
+    // straight into the values, and resolves a stored random type with draws seeded by the uuid, so that
+    // opening a document registers no undo step and shows the same transition every time.
+    enum class Correction { edit, reading };
+    void correctValues(Correction correction);
+    void randomizeValues(Correction correction);
+    template <class T>
+    void correct(Correction correction, T Values::*field, T value, void (SVTransitionObject::*setter)(T));
 
     Values m_values;
 };

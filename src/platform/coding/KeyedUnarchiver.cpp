@@ -200,6 +200,57 @@ QVariant KeyedUnarchiver::decodeObject(const QString &key, const QStringList &cl
     return decodeObject(key);
 }
 
+std::optional<QVariantList> KeyedUnarchiver::decodeArraySkippingUnknownClasses(const QString &key,
+                                                                               const QStringList &classes)
+{
+    const PlistValue *value = entry(key);
+    if (!value)
+        return std::nullopt;
+    if (value->type() != PlistValue::Type::uid)
+        throw CodingError(
+            CodingError::Kind::typeMismatch,
+            QStringLiteral("value for key '%1' is %2, not an object").arg(key, PlistValue::typeName(value->type())));
+    const quint64 uid = value->toUid().value;
+    if (uid == 0)
+        return std::nullopt;
+    if (uid >= states_.size())
+        corrupt(QStringLiteral("the reference %1 for key '%2' lies outside the %3 archived objects")
+                    .arg(uid)
+                    .arg(key)
+                    .arg(states_.size()));
+    QSet<QString> allowed = allowed_.back();
+    for (const QString &name : classes)
+        allowed.insert(name);
+    allowed.insert(QStringLiteral("NSArray"));
+    allowed_.push_back(std::move(allowed));
+    struct Pop {
+        std::vector<QSet<QString>> &stack;
+        ~Pop() { stack.pop_back(); }
+    } pop{allowed_};
+
+    const Resolved array = resolve(uid, key);
+    if (array.builtin != Builtin::array)
+        throw CodingError(CodingError::Kind::typeMismatch,
+                          QStringLiteral("value for key '%1' was of class '%2', not an array")
+                              .arg(key, array.chain.value(0)));
+    const PlistValue *elements = (*objects_)[uid].toDictionary().find(QStringLiteral("NS.objects"));
+    if (!elements || !elements->arrayIf())
+        corrupt(QStringLiteral("an array under key '%1' without elements").arg(key));
+    QVariantList list;
+    for (const PlistValue &element : elements->toArray()) {
+        // Elements of classes this version does not know (written by a newer one) are left out; the
+        // rest of the list still reads.
+        if (element.type() == PlistValue::Type::uid && element.toUid().value > 0 &&
+            element.toUid().value < states_.size() && states_[element.toUid().value] == State::unread) {
+            QString unknownClass;
+            if (!resolveKnown(element.toUid().value, key, unknownClass))
+                continue;
+        }
+        list.append(readCollectionElement(element, key));
+    }
+    return list;
+}
+
 QVariant KeyedUnarchiver::decodeReference(quint64 uid, const QString &key, bool inCollection)
 {
     if (uid == 0)
@@ -234,17 +285,26 @@ QVariant KeyedUnarchiver::decodeReference(quint64 uid, const QString &key, bool 
 
 KeyedUnarchiver::Resolved KeyedUnarchiver::resolve(quint64 uid, const QString &key) const
 {
+    QString unknownClass;
+    if (std::optional<Resolved> resolved = resolveKnown(uid, key, unknownClass))
+        return *std::move(resolved);
+    corrupt(QStringLiteral("cannot decode an object of class %1 for key '%2'").arg(unknownClass, key));
+}
+
+std::optional<KeyedUnarchiver::Resolved> KeyedUnarchiver::resolveKnown(quint64 uid, const QString &key,
+                                                                       QString &unknownClass) const
+{
     const PlistValue &raw = (*objects_)[uid];
     switch (raw.type()) {
     case PlistValue::Type::string:
-        return {{QStringLiteral("NSString"), QStringLiteral("NSObject")}, Builtin::string, {}};
+        return Resolved{{QStringLiteral("NSString"), QStringLiteral("NSObject")}, Builtin::string, {}};
     case PlistValue::Type::boolean:
     case PlistValue::Type::integer:
     case PlistValue::Type::real:
-        return {
+        return Resolved{
             {QStringLiteral("NSNumber"), QStringLiteral("NSValue"), QStringLiteral("NSObject")}, Builtin::number, {}};
     case PlistValue::Type::data:
-        return {{QStringLiteral("NSData"), QStringLiteral("NSObject")}, Builtin::data, {}};
+        return Resolved{{QStringLiteral("NSData"), QStringLiteral("NSObject")}, Builtin::data, {}};
     case PlistValue::Type::dictionary:
         break;
     default:
@@ -288,17 +348,18 @@ KeyedUnarchiver::Resolved KeyedUnarchiver::resolve(quint64 uid, const QString &k
     };
     for (const QString &candidate : candidates) {
         if (const auto own = classes_.constFind(candidate); own != classes_.constEnd())
-            return {own->chain, Builtin::none, own->factory};
+            return Resolved{own->chain, Builtin::none, own->factory};
         {
             ClassRegistry &shared = registry();
             const std::lock_guard lock(shared.mutex);
             if (const auto found = shared.classes.constFind(candidate); found != shared.classes.constEnd())
-                return {found->first, Builtin::none, found->second};
+                return Resolved{found->first, Builtin::none, found->second};
         }
         if (const auto builtin = builtins.constFind(candidate); builtin != builtins.constEnd())
-            return {builtin->second, builtin->first, {}};
+            return Resolved{builtin->second, builtin->first, {}};
     }
-    corrupt(QStringLiteral("cannot decode an object of class %1 for key '%2'").arg(*className, key));
+    unknownClass = *className;
+    return std::nullopt;
 }
 
 void KeyedUnarchiver::checkAllowed(const Resolved &resolved, const QString &key) const

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -54,6 +55,9 @@ public:
     // everything it holds.
     QVariant decodeObject(const QString &key);
     QVariant decodeObject(const QString &key, const QStringList &classes);
+    // An array whose elements are read one by one: an element of a class no one registered is left out
+    // instead of failing the whole array. Nothing when the key is missing or holds no object.
+    std::optional<QVariantList> decodeArraySkippingUnknownClasses(const QString &key, const QStringList &classes);
     // The object when it is a T; null otherwise.
     template <typename T> std::shared_ptr<T> decodeObjectOf(const QString &key, const QStringList &classes = {})
     {
@@ -92,6 +96,8 @@ private:
     const PlistValue *entry(const QString &key) const;
     QVariant decodeReference(quint64 uid, const QString &key, bool inCollection);
     Resolved resolve(quint64 uid, const QString &key) const;
+    // Nothing, with the stored class name, when no registration or built-in class matches.
+    std::optional<Resolved> resolveKnown(quint64 uid, const QString &key, QString &unknownClass) const;
     void checkAllowed(const Resolved &resolved, const QString &key) const;
     QVariant read(quint64 uid, const Resolved &resolved, const QString &key);
     QVariant readCollectionElement(const PlistValue &reference, const QString &key);

@@ -1,4 +1,5 @@
 #include "platform/media/MediaFixtures.h"
+#include "platform/media/PdfFixture.h"
 #include "support/TestSupport.h"
 
 #include "document/SVDocument.h"
@@ -205,6 +206,22 @@ TEST_F(ImageObjectTest, PhotoReportsItsSizeAndOrientation)
     EXPECT_FALSE(image->imageValues());
 }
 
+TEST_F(ImageObjectTest, PDFIsSizedAndDrawnFromItsFirstPage)
+{
+    const QString path = QDir(folder).filePath("page.pdf");
+    mediafixtures::writePdf(path, QSizeF(200, 100), 2);
+    const auto page = layerWith(path);
+    EXPECT_NEAR(page->size().width(), 600.0, 0.05);
+    EXPECT_NEAR(page->size().height(), 300.0, 0.05);
+    EXPECT_EQ(page->orientation(), 0);
+
+    const std::optional<QImage> thumbnail = page->createThumbnail();
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->size(), QSize(500, 250));
+    EXPECT_EQ(thumbnail->format(), QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_GT(thumbnail->pixelColor(250, 125).red(), 240);
+}
+
 TEST_F(ImageObjectTest, UnreadableFileLeavesTheFactsUnknown)
 {
     const QString path = QDir(folder).filePath("broken.png");
@@ -216,6 +233,13 @@ TEST_F(ImageObjectTest, UnreadableFileLeavesTheFactsUnknown)
 
     const auto missing = layerWith(QDir(folder).filePath("gone.jpg"));
     EXPECT_EQ(missing->size(), QSizeF(0, 0));
+
+    const QString emptyPDF = QDir(folder).filePath("empty.pdf");
+    mediafixtures::writeFile(emptyPDF, QByteArray("%PDF-1.4\n%%EOF\n"));
+    const auto unreadablePage = layerWith(emptyPDF);
+    EXPECT_EQ(unreadablePage->size(), QSizeF(0, 0));
+    EXPECT_FALSE(unreadablePage->imageValues());
+    EXPECT_FALSE(unreadablePage->createThumbnail());
 }
 
 // Loads write the facts on a background thread while other threads read them.

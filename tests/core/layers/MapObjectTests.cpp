@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <set>
+#include <thread>
 
 using Map = SVMapObject;
 using Options = SVModelObject::UpdateOptions;
@@ -373,4 +376,38 @@ TEST(MapObject, ThumbnailWithoutAPictureIsAPlainImageInTheAreasProportions)
     ASSERT_TRUE(dark);
     EXPECT_EQ(dark->size(), QSize(256, 256));
     EXPECT_NE(dark->pixel(0, 0), thumbnail->pixel(0, 0));
+}
+
+// The render draws on a background queue while the map is edited: it sees the style and area of some
+// moment, a copy's included, and never the fields half written.
+TEST(MapObject, ThumbnailFollowsEditsAndCopiesWhileItIsDrawnElsewhere)
+{
+    const auto map = SVModelObject::make<Map>(nullptr, nullptr);
+    map->setMaxX(400);
+    map->setMaxY(100);
+    map->setMapType(1);
+    const auto copy = map->deepCopyAs<Map>();
+    ASSERT_TRUE(copy);
+    const std::optional<QImage> copied = copy->createThumbnail();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->size(), QSize(256, 64));
+    EXPECT_EQ(copied->pixel(0, 0), map->createThumbnail()->pixel(0, 0));
+
+    std::atomic<bool> editing{true};
+    std::set<std::pair<int, int>> sizes;
+    std::thread renderer([&] {
+        while (editing) {
+            if (const std::optional<QImage> image = map->createThumbnail())
+                sizes.insert({image->width(), image->height()});
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        map->setMaxY(round % 2 ? 200 : 100);
+        map->setMapType(round % 3);
+    }
+    editing = false;
+    renderer.join();
+    for (const auto &size : sizes)
+        EXPECT_TRUE(size == std::make_pair(256, 64) || size == std::make_pair(256, 128))
+            << size.first << " x " << size.second;
 }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 using platform::PlistDictionary;
 using platform::PlistValue;
@@ -84,6 +85,8 @@ TEST_F(MediaObjectTest, SlideSpanFollowsTheParentSlideAndLifetime)
 {
     // A slide has an index only while it belongs to a document.
     const auto document = std::make_shared<SVDocument>();
+    for (int count = 0; count < 8; ++count)
+        document->slideObjects().push_back(SVModelObject::make<SVSlideObject>(document, document));
     const auto slide = SVModelObject::make<SVSlideObject>(document, document);
     slide->updateCachedIndex(4);
     const auto media = SVModelObject::make<ProbeMediaObject>(nullptr, nullptr);
@@ -100,6 +103,11 @@ TEST_F(MediaObjectTest, SlideSpanFollowsTheParentSlideAndLifetime)
     EXPECT_EQ(media->outgoingSlideIndex(), 5);
     media->setLifetime(1);
     EXPECT_EQ(media->slideIndexes(), (std::vector<qsizetype>{4, 5}));
+
+    // A stored lifetime of any size neither overflows nor lists slides beyond the show.
+    media->setLifetime(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(media->outgoingSlideIndex(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(media->slideIndexes(), (std::vector<qsizetype>{4, 5, 6, 7, 8}));
 }
 
 TEST_F(MediaObjectTest, StructuredLifetimeFallsBackToLength)

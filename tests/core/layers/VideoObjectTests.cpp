@@ -12,6 +12,8 @@
 #include "platform/coding/PropertyList.h"
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
 #include <cmath>
@@ -126,6 +128,37 @@ TEST_F(VideoObjectTest, LayerWithoutMovieGivesTheFallbacksAndLoadsNothing)
     EXPECT_EQ(video->volumeEnvelope()->countOfPoints(), 1);
     EXPECT_DOUBLE_EQ(video->playbackSpeed(), 1.0);
     EXPECT_TRUE(video->audioOptions().linkedToSlides);
+}
+
+// The engine and the sound options treat a movie's sound like an audio item's, through the same face and
+// with the same starting level.
+TEST_F(VideoObjectTest, SoundIsReachedThroughTheAudioFaceWithTheItemsDefaults)
+{
+    const QString volumeKey = QStringLiteral("volume");
+    const QVariant kept = platform::prefs().value(volumeKey);
+    for (const auto &[stored, expected] : {std::pair{QVariant(0.4), 0.4}, {QVariant(QStringLiteral("0.4")), 1.0}}) {
+        platform::prefs().setValue(volumeKey, stored);
+        EXPECT_DOUBLE_EQ(SVModelObject::make<SVVideoObject>(nullptr, nullptr)->volume(), expected);
+    }
+    platform::prefs().setValue(volumeKey, kept);
+
+    const auto undoManager = std::make_shared<platform::UndoManager>();
+    undoManager->setGroupsByEvent(false);
+    document->setUndoManager(undoManager);
+    const auto video = SVModelObject::make<SVVideoObject>(document, nullptr);
+    SVAudioObjectProtocol &sound = *video;
+    sound.setVolume(0.25);
+    sound.setDuckingEnabled(true);
+    sound.setInPoint(-2.0);
+    EXPECT_DOUBLE_EQ(video->volume(), 0.25);
+    EXPECT_TRUE(video->duckingEnabled());
+    EXPECT_DOUBLE_EQ(sound.inPoint(), 0.0);
+    EXPECT_DOUBLE_EQ(sound.duration(), 0.0);
+    EXPECT_EQ(undoManager->undoStepNames().value(0), QStringLiteral("inPoint"));
+    while (undoManager->canUndo())
+        undoManager->undo();
+    EXPECT_FALSE(video->duckingEnabled());
+    EXPECT_DOUBLE_EQ(video->volume(), SVVideoObject::defaultVolume());
 }
 
 TEST_F(VideoObjectTest, TrackAngleGivesTheOrientationCode)

@@ -128,6 +128,33 @@ TEST_F(SelectionControllerTest, selectedObjectChangesAreAnnouncedOneTurnLater)
     testsupport::drainMainQueue();
 }
 
+// Views that show one object follow it through the controller's reports of its changes.
+TEST_F(SelectionControllerTest, selectedObjectChangesAreReportedForTheObjectAfterTheAnnouncement)
+{
+    auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
+    const auto transitions = makeTransitions(nullptr, 2);
+    selection->setSelectedObjects(objects(transitions));
+    std::vector<QString> heard;
+    auto announced = selection->objectWillChange().sink([&] { heard.push_back(QStringLiteral("controller")); });
+    const auto first = transitions[0]->selectionDidChange(
+        [&](const platform::Notification &) { heard.push_back(QStringLiteral("first")); });
+    const auto second = transitions[1]->selectionDidChange(
+        [&](const platform::Notification &) { heard.push_back(QStringLiteral("second")); });
+
+    transitions[0]->setAngle(45);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(testsupport::spinUntil([&] { return heard.size() == 2; }));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(heard, (std::vector<QString>{QStringLiteral("controller"), QStringLiteral("first")}));
+
+    // An object that left the selection is no longer reported.
+    heard.clear();
+    selection->setSelectedObjects(platform::ObjectList{});
+    transitions[1]->setAngle(90);
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(std::find(heard.begin(), heard.end(), QStringLiteral("second")) == heard.end());
+}
+
 // ---- Property controllers ----
 
 TEST_F(SelectionControllerTest, propertyControllerAnswersTheCommonValue)

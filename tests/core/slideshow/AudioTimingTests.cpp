@@ -3,6 +3,7 @@
 #include "platform/foundation/KVO.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -136,6 +137,20 @@ TEST_F(AudioTest, ItemsOutsideASlideshowHaveNoPlace)
     EXPECT_EQ(loose->index(), 0);
     EXPECT_EQ(loose->outgoingSlideIndex(), 6);
     EXPECT_TRUE(loose->slideObjects().empty());
+
+    // A stored lifetime of any size neither overflows nor lists slides beyond the show.
+    loose->setLifetime(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(loose->outgoingSlideIndex(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(loose->slideIndexes(), (std::vector<qsizetype>{4, 5}));
+}
+
+TEST_F(AudioTest, LifetimeBeyondTheShowEndsAtItsLastSlide)
+{
+    appendAudioSlides(4);
+    const auto item = itemOn(2, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(item->outgoingSlideIndex(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(item->slideIndexes(), (std::vector<qsizetype>{2, 3, 4}));
+    EXPECT_EQ(item->slideObjects(), (std::vector<std::shared_ptr<SVSlideObject>>{slide(2), slide(3)}));
 }
 
 TEST_F(AudioTest, TrackFollowsTheTag)

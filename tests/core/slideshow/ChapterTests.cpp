@@ -5,10 +5,12 @@
 #include "model/SVColor.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
+#include "text/SVAttributedStringArchive.h"
 
 #include "platform/coding/CodingError.h"
 #include "platform/coding/KeyedArchiver.h"
 #include "platform/coding/KeyedUnarchiver.h"
+#include "platform/coding/PropertyList.h"
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/HVDoubleLinkedListElement.h"
@@ -321,4 +323,47 @@ TEST(Chapter, UpgradeAsksTheColour)
     colour->setVersion(5);
     coloured.setColor(colour);
     EXPECT_TRUE(coloured.upgrade(SVModelObject::modelVersion, nullptr));
+}
+
+// Inside a keyed archive the notes of chapters and slides are a styled-text object of that archive; the
+// archived data that stood there before is still read.
+TEST(Chapter, ArchivedNotesAreATextObjectAndTheOlderDataIsRead)
+{
+    using platform::PlistArray;
+    using platform::PlistUid;
+    auto slide = SVModelObject::make<SVSlideObject>();
+    slide->setNotes(SVAttributedString(QStringLiteral("Speak slowly")));
+    const std::pair<std::shared_ptr<SVModelObject>, QString> owners[] = {{fullChapter(), "SVChapterObject"},
+                                                                         {slide, "SVSlideObject"}};
+    for (const auto &[owner, className] : owners) {
+        SCOPED_TRACE(className.toStdString());
+        const QByteArray data = valuetests::archived(owner);
+        PlistDictionary archive = platform::PropertyList::read(data).toDictionary();
+        PlistArray objects = archive.find(QStringLiteral("$objects"))->toArray();
+        const quint64 root =
+            archive.value(QStringLiteral("$top")).toDictionary().value(QStringLiteral("root")).toUid().value;
+        PlistDictionary fields = objects[root].toDictionary();
+        const PlistValue &notes = fields.value(QStringLiteral("notes"));
+        ASSERT_EQ(notes.type(), PlistValue::Type::uid);
+        const PlistDictionary text = objects[notes.toUid().value].toDictionary();
+        EXPECT_EQ(text.value(QStringLiteral("NSString")).type(), PlistValue::Type::uid);
+        const PlistDictionary textClass = objects[text.value(QStringLiteral("$class")).toUid().value].toDictionary();
+        EXPECT_EQ(textClass.value(QStringLiteral("$classname")).toString(), QStringLiteral("NSAttributedString"));
+
+        // The same archive with the notes as archived data.
+        objects.push_back(PlistValue(SVAttributedStringArchive::archivedData(SVAttributedString("Older"))));
+        fields.insert(QStringLiteral("notes"), PlistValue(PlistUid{quint64(objects.size() - 1)}));
+        objects[root] = PlistValue(fields);
+        archive.insert(QStringLiteral("$objects"), PlistValue(objects));
+        const QByteArray older =
+            platform::PropertyList::write(PlistValue(archive), platform::PropertyList::Format::binary);
+        const auto read = std::dynamic_pointer_cast<SVModelObject>(
+            platform::KeyedUnarchiver::codingObject(platform::KeyedUnarchiver::unarchivedObject(older, {className})));
+        ASSERT_TRUE(read);
+        const auto readNotes = className == QStringLiteral("SVSlideObject")
+                                   ? std::static_pointer_cast<SVSlideObject>(read)->notes()
+                                   : std::static_pointer_cast<SVChapterObject>(read)->notes();
+        ASSERT_TRUE(readNotes);
+        EXPECT_EQ(readNotes->string(), QStringLiteral("Older"));
+    }
 }

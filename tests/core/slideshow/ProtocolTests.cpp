@@ -1,13 +1,20 @@
 #include "support/TestSupport.h"
 
 #include "document/SVDocument.h"
+#include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTransformsProtocol.h"
+#include "model/SVAudioMarker.h"
 #include "model/SVColor.h"
 #include "model/SVModelFileIOProtocol.h"
 #include "model/SVModelIdentityProtocol.h"
+#include "model/SVModelInfoProtocol.h"
 #include "model/SVModelObjectGraphProtocol.h"
+#include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
 
 #include "platform/coding/HeterogeneousArray.h"
 #include "platform/foundation/ClosedRange.h"
@@ -23,6 +30,10 @@ static_assert(SVModelObjectGraphProtocol<SVChapterObject> && SVModelIdentityProt
 static_assert(SVModelObjectGraphProtocol<SVMapObject> && SVModelFileIOProtocol<SVMapObject>);
 
 namespace {
+
+template <class... Classes> constexpr bool reportTheirPlace = (std::is_base_of_v<SVModelInfoProtocol, Classes> && ...);
+static_assert(reportTheirPlace<SVSlideObject, SVChapterObject, SVTransitionObject, SVAudioObject, SVVisualObject,
+                               SVAudioMarker, SVSettings>);
 
 using Values = SVTransform::Values;
 
@@ -247,4 +258,29 @@ TEST(UtilityLibrary, ClipMovesAValueIntoItsRange)
     EXPECT_EQ(value, 5.0);
     platform::clip(value, platform::ClosedRange<double>{6.0, 9.0});
     EXPECT_EQ(value, 6.0);
+}
+
+TEST(ModelInfo, DetachedObjectsAndSettingsHaveNoIndex)
+{
+    const std::vector<std::shared_ptr<SVModelObject>> detached{
+        SVModelObject::make<SVSlideObject>(nullptr, nullptr),
+        SVModelObject::make<SVChapterObject>(nullptr, nullptr),
+        std::make_shared<SVTransitionObject>(),
+        SVModelObject::make<SVAudioObject>(nullptr, nullptr),
+        SVModelObject::make<SVImageObject>(nullptr, nullptr),
+        SVModelObject::make<SVAudioMarker>(),
+        SVModelObject::make<SVSettings>(nullptr),
+    };
+    for (const auto &object : detached) {
+        const auto *info = dynamic_cast<const SVModelInfoProtocol *>(object.get());
+        ASSERT_TRUE(info) << object->instanceClassName().toStdString();
+        EXPECT_FALSE(info->index()) << object->instanceClassName().toStdString();
+        EXPECT_FALSE(info->description().isEmpty()) << object->instanceClassName().toStdString();
+    }
+
+    const auto document = std::make_shared<SVDocument>();
+    const auto settings = SVModelObject::make<SVSettings>(document);
+    document->setSettings(settings);
+    const SVModelInfoProtocol &info = *settings;
+    EXPECT_FALSE(info.index());
 }

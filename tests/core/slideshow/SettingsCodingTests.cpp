@@ -8,7 +8,10 @@
 #include "model/SVSnippetInfo.h"
 #include "model/SVTransform.h"
 
+#include "platform/coding/CodingError.h"
 #include "platform/coding/PropertyList.h"
+#include "platform/coding/StructuredDecoder.h"
+#include "platform/coding/StructuredEncoder.h"
 
 #include "support/TestSupport.h"
 
@@ -187,6 +190,101 @@ TEST_F(SettingsCodingTests, UpgradeAsksTheChildren)
 {
     EXPECT_FALSE(settings->upgrade(SVModelObject::modelVersion, settings));
     EXPECT_FALSE(settings->index().has_value());
+}
+
+platform::PlistDictionary structuredForm(const std::shared_ptr<SVSettings> &settings)
+{
+    return platform::StructuredEncoder::encodeToValue(settings).toDictionary();
+}
+
+std::shared_ptr<SVSettings> readStructured(const platform::PlistDictionary &tree)
+{
+    return platform::StructuredDecoder(platform::PlistValue(tree)).decode<std::shared_ptr<SVSettings>>();
+}
+
+// Nothing can be drawn on a stage without area: such a size is ignored wherever it comes from.
+TEST_F(SettingsCodingTests, StageSizeStaysPositive)
+{
+    for (const qint64 bad : {qint64(0), qint64(-1920)}) {
+        settings->setWidth(bad);
+        settings->setHeight(bad);
+    }
+    EXPECT_EQ(settings->width(), 3840);
+    EXPECT_EQ(settings->height(), 2160);
+    EXPECT_FALSE(undoManager->canUndo());
+
+    SVSettings::setDefaultValue(QVariant(qlonglong(0)), QStringLiteral("width"));
+    SVSettings::setDefaultValue(QVariant(qlonglong(-5)), QStringLiteral("height"));
+    EXPECT_EQ(SVModelObject::make<SVSettings>(nullptr)->width(), 3840);
+    EXPECT_EQ(SVModelObject::make<SVSettings>(nullptr)->height(), 2160);
+    clearDefaults();
+
+    platform::PlistDictionary plist = settings->plist();
+    plist.insert(QStringLiteral("width"), qint64(0));
+    plist.insert(QStringLiteral("height"), -2.0);
+    platform::PlistDictionary tree = structuredForm(settings);
+    tree.insert(QStringLiteral("width"), qint64(-1));
+    tree.insert(QStringLiteral("height"), qint64(0));
+    for (const auto &read : {readPlist(plist), readStructured(tree)}) {
+        EXPECT_EQ(read->width(), 3840);
+        EXPECT_EQ(read->height(), 2160);
+    }
+}
+
+TEST_F(SettingsCodingTests, CameraLayerSizeIsReadInEitherRoadsForm)
+{
+    const platform::PlistValue text(QStringLiteral("{1280, 720}"));
+    const platform::PlistValue array(platform::PlistArray{1280.0, qint64(720)});
+    for (const platform::PlistValue &stored : {text, array}) {
+        platform::PlistDictionary plist = settings->plist();
+        plist.insert(QStringLiteral("cameraLayerSize"), stored);
+        platform::PlistDictionary tree = structuredForm(settings);
+        tree.insert(QStringLiteral("cameraLayerSize"), stored);
+        EXPECT_EQ(readPlist(plist)->cameraLayerSize(), QSizeF(1280, 720));
+        EXPECT_EQ(readStructured(tree)->cameraLayerSize(), QSizeF(1280, 720));
+    }
+    for (const platform::PlistValue &bad :
+         {platform::PlistValue(QStringLiteral("{1280}")), platform::PlistValue(platform::PlistArray{1.0}),
+          platform::PlistValue(true)}) {
+        platform::PlistDictionary plist = settings->plist();
+        plist.insert(QStringLiteral("cameraLayerSize"), bad);
+        EXPECT_EQ(readPlist(plist)->cameraLayerSize(), QSizeF(640, 480));
+        platform::PlistDictionary tree = structuredForm(settings);
+        tree.insert(QStringLiteral("cameraLayerSize"), bad);
+        EXPECT_THROW(readStructured(tree), platform::CodingError);
+    }
+}
+
+TEST_F(SettingsCodingTests, SavedPackagesOfEitherRoadKeepWhatTheyStore)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const QUrl package = QUrl::fromLocalFile(folder);
+    const auto write = [&](const platform::PlistDictionary &stored) {
+        QFile file(QDir(folder).filePath("Slideshow.plist"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(platform::PropertyList::writeXML(
+            platform::PlistDictionary{{"settings", stored}, {"slides", platform::PlistArray{}}}));
+    };
+    settings->setCameraLayerSize(QSizeF(1280, 720));
+    settings->setPlaybackVariant(QStringLiteral("B"));
+    settings->setCustomVerticalGuides({std::make_shared<SVCustomGuide>(120.0)});
+
+    write(structuredForm(settings));
+    const auto structured = SVSettings::settingsForDocument(package);
+    ASSERT_TRUE(structured);
+    EXPECT_EQ(structured->cameraLayerSize(), QSizeF(1280, 720));
+    EXPECT_EQ(structured->playbackVariant(), QStringLiteral("B"));
+    ASSERT_EQ(structured->countOfCustomVerticalGuides(), 1);
+    EXPECT_EQ(structured->objectInCustomVerticalGuides(0)->value(), 120.0);
+
+    // The property-list form, with a width that only that reader takes (a real is cut).
+    platform::PlistDictionary plist = settings->plist();
+    plist.insert(QStringLiteral("width"), 1500.5);
+    write(plist);
+    const auto fromPlist = SVSettings::settingsForDocument(package);
+    ASSERT_TRUE(fromPlist);
+    EXPECT_EQ(fromPlist->width(), 1500);
+    EXPECT_EQ(fromPlist->cameraLayerSize(), QSizeF(1280, 720));
 }
 
 TEST_F(SettingsCodingTests, SavedPackagesAreReadWithoutOpeningTheDocument)

@@ -6,6 +6,8 @@
 #include "model/SVSnippetInfo.h"
 #include "model/SVTransform.h"
 
+#include "platform/foundation/KVO.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -145,6 +147,45 @@ TEST_F(SettingsPropertyTests, GuideInsertionUndoesAndRedoesWithTheSameObject)
     ASSERT_EQ(settings->countOfCustomHorizontalGuides(), 1);
     EXPECT_EQ(settings->objectInCustomHorizontalGuides(0), guide);
     EXPECT_EQ(guide->parent(), settings);
+}
+
+TEST_F(SettingsPropertyTests, GuideListChangesReportTheirIndexes)
+{
+    using Kind = platform::KeyValueChange::Kind;
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        const QString key =
+            horizontal ? QStringLiteral("customHorizontalGuides") : QStringLiteral("customVerticalGuides");
+        const auto insert = [&](double value, qsizetype index) {
+            const auto guide = std::make_shared<SVCustomGuide>(value);
+            if (horizontal)
+                settings->insertObjectInCustomHorizontalGuides(guide, index);
+            else
+                settings->insertObjectInCustomVerticalGuides(guide, index);
+        };
+        const auto remove = [&](qsizetype index) {
+            if (horizontal)
+                settings->removeObjectFromCustomHorizontalGuidesAtIndex(index);
+            else
+                settings->removeObjectFromCustomVerticalGuidesAtIndex(index);
+        };
+        std::vector<platform::KeyValueChange> changes;
+        const platform::KVO token(
+            settings, key, platform::KVO::Option::newValue,
+            [&](platform::Object &, const platform::KeyValueChange &change) { changes.push_back(change); });
+        insert(10.0, 0);
+        insert(20.0, 0);
+        remove(1);
+        remove(3);
+        undoManager->undo();
+        ASSERT_EQ(changes.size(), 4u);
+        const std::pair<Kind, qsizetype> expected[] = {
+            {Kind::insertion, 0}, {Kind::insertion, 0}, {Kind::removal, 1}, {Kind::insertion, 1}};
+        for (std::size_t step = 0; step < changes.size(); ++step) {
+            EXPECT_EQ(changes[step].kind, expected[step].first) << step;
+            EXPECT_EQ(changes[step].indexes, std::vector<qsizetype>{expected[step].second}) << step;
+        }
+    }
 }
 
 TEST_F(SettingsPropertyTests, SnippetInfoReplacementDetachesAndUndoes)

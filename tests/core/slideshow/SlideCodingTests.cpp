@@ -12,6 +12,7 @@
 #include "model/SVColor.h"
 
 #include "platform/coding/CodingError.h"
+#include "platform/coding/PropertyList.h"
 
 #include "support/TestSupport.h"
 
@@ -159,12 +160,16 @@ TEST_F(SlideCodingTest, ContinueTypeOutsideTheCasesFailsOnlyTheStructuredRoad)
     EXPECT_THROW(valuetests::decodeStructured<SVSlideObject>(wrongType), platform::CodingError);
 }
 
-TEST_F(SlideCodingTest, MissingAudioItemsFailOnlyTheStructuredRoad)
+TEST_F(SlideCodingTest, MissingAudioItemsReadAsNoAudioOnEveryRoad)
 {
     const auto slide = SVModelObject::make<SVSlideObject>();
     platform::PlistDictionary structured = valuetests::structuredTree(*slide);
     structured.remove(QStringLiteral("audioItems"));
-    EXPECT_THROW(valuetests::decodeStructured<SVSlideObject>(structured), platform::CodingError);
+    structured.insert(QStringLiteral("duration"), 5.0);
+    const auto decoded = valuetests::decodeStructured<SVSlideObject>(structured);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->countOfAudioObjects(), 0);
+    EXPECT_EQ(decoded->duration(), 5.0);
     platform::PlistDictionary plist = slide->plist();
     plist.remove(QStringLiteral("audioItems"));
     plist.insert(QStringLiteral("duration"), 5);
@@ -213,6 +218,36 @@ TEST_F(SlideCodingTest, PropertyListLayersGoByTheOlderClassName)
     EXPECT_EQ(typeid(*read->objectInVisualObjectsAtIndex(0)), typeid(SVImageObject));
     EXPECT_EQ(typeid(*read->objectInVisualObjectsAtIndex(1)), typeid(SVTextObject));
     EXPECT_EQ(read->objectInVisualObjectsAtIndex(1)->parent(), read);
+}
+
+TEST_F(SlideCodingTest, ArchivedLayersOfAnUnknownClassAreSkippedAndTheOthersKept)
+{
+    auto slide = SVModelObject::make<SVSlideObject>();
+    slide->insertObjectInVisualObjects(image(), 0);
+    slide->insertObjectInVisualObjects(
+        SVModelObject::make<SVMapObject>(std::shared_ptr<SVDocument>(), std::shared_ptr<platform::Object>()), 1);
+    slide->insertObjectInVisualObjects(image(), 2);
+    SVMapObject::registerArchiveClass();
+
+    // The map's class becomes one this version has never heard of.
+    platform::PlistDictionary archive = platform::PropertyList::read(valuetests::archived(slide)).toDictionary();
+    platform::PlistArray objects = archive.find(QStringLiteral("$objects"))->toArray();
+    for (platform::PlistValue &object : objects) {
+        const platform::PlistDictionary *fields = object.dictionaryIf();
+        if (fields && fields->find(QStringLiteral("$classname")) &&
+            fields->value(QStringLiteral("$classname")).toString() == QStringLiteral("SVMapObject"))
+            object = platform::PlistDictionary{{QStringLiteral("$classname"), QStringLiteral("SVFutureLayer")},
+                                               {QStringLiteral("$classes"),
+                                                platform::PlistArray{QStringLiteral("SVFutureLayer"),
+                                                                     QStringLiteral("NSObject")}}};
+    }
+    archive.insert(QStringLiteral("$objects"), objects);
+    const auto read = valuetests::unarchived<SVSlideObject>(platform::PropertyList::writeBinary(archive),
+                                                           QStringLiteral("SVSlideObject"));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->countOfVisualObjects(), 2);
+    EXPECT_EQ(typeid(*read->objectInVisualObjectsAtIndex(0)), typeid(SVImageObject));
+    EXPECT_EQ(typeid(*read->objectInVisualObjectsAtIndex(1)), typeid(SVImageObject));
 }
 
 TEST_F(SlideCodingTest, ACopyLeavesStashedAudioBehind)

@@ -152,9 +152,13 @@ TEST_F(SlideObjectTest, NameAndNotesStoreEmptyAsNone)
     EXPECT_FALSE(slide->name());
 }
 
-TEST_F(SlideObjectTest, LockedSlideIgnoresValuesButTakesATransition)
+TEST_F(SlideObjectTest, LockedSlideKeepsItsValuesTransitionChapterAndLists)
 {
     const auto slide = attachedSlide();
+    const auto layer = image();
+    const auto item = audio();
+    slide->insertObjectInVisualObjects(layer, 0);
+    slide->insertObjectInAudioObjects(item, 0);
     slide->setLocked(true);
     undoManager->removeAllActions();
     WillChangeCounter willChange(*slide);
@@ -163,17 +167,35 @@ TEST_F(SlideObjectTest, LockedSlideIgnoresValuesButTakesATransition)
     slide->setContinueType(ContinueType::userEvent);
     EXPECT_NE(slide->duration(), 20.0);
     EXPECT_EQ(slide->continueType(), ContinueType::slideDuration);
-    EXPECT_FALSE(undoManager->canUndo());
 
     const auto old = slide->transitionObject();
     const auto next = SVModelObject::make<SVTransitionObject>(SVTransitionType::push, 1.0);
+    slide->setTransitionObject(next);
+    slide->setChapterObject(SVModelObject::make<SVChapterObject>(std::shared_ptr<SVDocument>(), nullptr));
+    slide->insertObjectInVisualObjects(image(), 1);
+    slide->insertObjectInAudioObjects(audio(), 0);
+    slide->removeObjectFromVisualObjectsAtIndex(0);
+    slide->removeObjectFromAudioObjectsAtIndex(0);
+    EXPECT_EQ(slide->transitionObject(), old);
+    EXPECT_FALSE(next->parent());
+    EXPECT_FALSE(slide->chapterObject());
+    EXPECT_EQ(slide->visualObjects(), std::vector<std::shared_ptr<SVVisualObject>>{layer});
+    EXPECT_EQ(slide->audioObjects(), std::vector<std::shared_ptr<SVAudioObject>>{item});
+    EXPECT_EQ(layer->parent(), slide);
+    EXPECT_EQ(willChange.count, 0);
+    EXPECT_FALSE(undoManager->canUndo());
+
+    // Unlocked, a new transition is attached and undoable, without a will-change of the slide.
+    slide->setLocked(false);
+    undoManager->removeAllActions();
+    WillChangeCounter unlockedWillChange(*slide);
     slide->setTransitionObject(next);
     EXPECT_EQ(slide->transitionObject(), next);
     EXPECT_EQ(next->parent(), slide);
     EXPECT_EQ(next->document(), document);
     EXPECT_FALSE(old->parent());
     EXPECT_FALSE(old->document());
-    EXPECT_EQ(willChange.count, 0);
+    EXPECT_EQ(unlockedWillChange.count, 0);
     EXPECT_EQ(undoAll(), QStringList{QStringLiteral("transitionObject")});
     EXPECT_EQ(slide->transitionObject(), old);
 }

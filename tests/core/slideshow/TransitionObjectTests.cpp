@@ -187,6 +187,36 @@ TEST_F(TransitionObjectTest, RandomOnACutGivesThePickTheDefaultDuration)
     EXPECT_GE(t->amount(), 50.0); // the picked type's range is applied after the draw
 }
 
+// Opening a document is no edit: a stored random type is resolved without undo steps, and the same stored
+// transition is resolved the same way on every open.
+TEST_F(TransitionObjectTest, AStoredRandomTypeReadsTheSameOnEveryOpenWithoutUndo)
+{
+    SVTransitionType::setRandomCanditates({Type::fade, Type::push, Type::cube, Type::zoom, Type::blinds, Type::blur});
+    SVTransitionObject::setDefaultDuration(2.5);
+    const auto stored = transition(Type::random, 0.0);
+    const auto document = valuetests::documentWithUndo();
+    const platform::CodingUserInfo info = SVModelObject::codingUserInfo(SVModelObject::CodingPurpose::fileIO, document);
+    const std::pair<const char *, std::function<std::shared_ptr<SVTransitionObject>()>> opens[] = {
+        {"structured",
+         [&] { return valuetests::decodeStructured<SVTransitionObject>(valuetests::structuredTree(*stored), info); }},
+        {"plist", [&] { return SVModelObject::make<SVTransitionObject>(stored->plist(), document, nullptr); }},
+    };
+    for (const auto &[road, open] : opens) {
+        SCOPED_TRACE(road);
+        const auto first = open();
+        const auto second = open();
+        EXPECT_NE(first->type(), Type::random);
+        EXPECT_EQ(first->type(), second->type());
+        EXPECT_EQ(first->angle(), second->angle());
+        EXPECT_EQ(first->softness(), second->softness());
+        EXPECT_EQ(first->amount(), second->amount());
+        EXPECT_EQ(first->direction(), second->direction());
+        EXPECT_EQ(first->option(), second->option());
+        EXPECT_EQ(first->duration(), 2.5);
+        EXPECT_FALSE(document->undoManager()->canUndo());
+    }
+}
+
 TEST_F(TransitionObjectTest, FadeWithColourSurvivesEveryRoad)
 {
     const auto fade = SVModelObject::make<SVTransitionObject>(Type::fade, 2.0, 10.0, 5.0, 3.0, 1, 1000,

@@ -338,6 +338,34 @@ TEST(KeyedArchive, MutableCollectionsAndStoredBasesAreRead)
     EXPECT_EQ(KeyedUnarchiver(archive, builtinClasses).decodeObject("root").toList(), QVariantList{"element"});
 }
 
+// A list written by a newer version may hold a class this one does not know: only that element is left
+// out, while a plain read of the same list still fails as a whole.
+TEST(KeyedArchive, ArraysCanSkipElementsOfUnknownClasses)
+{
+    const PlistValue archive = archiveOf(
+        {"$null", PlistDictionary{{"$class", PlistUid{5}}, {"NS.objects", PlistArray{PlistUid{2}, PlistUid{3}, PlistUid{2}}}},
+         PlistDictionary{{"$class", PlistUid{4}}, {"version", 3}},
+         PlistDictionary{{"$class", PlistUid{6}}, {"version", 4}}, classDescription("SVNote"),
+         classDescription("NSArray"), classDescription("SVFutureNote")});
+    {
+        KeyedUnarchiver unarchiver(archive, {"SVModelObject"});
+        unarchiver.setClass(noteChain, Note::decode);
+        EXPECT_THROW(unarchiver.decodeObject("root", {"NSArray"}), CodingError);
+    }
+    KeyedUnarchiver unarchiver(archive, {"SVModelObject"});
+    unarchiver.setClass(noteChain, Note::decode);
+    const std::optional<QVariantList> notes = unarchiver.decodeArraySkippingUnknownClasses("root", {});
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->size(), 2);
+    // The element stored twice is one object.
+    EXPECT_EQ(KeyedUnarchiver::codingObject(notes->at(0)), KeyedUnarchiver::codingObject(notes->at(1)));
+    EXPECT_FALSE(unarchiver.decodeArraySkippingUnknownClasses("missing", {}));
+    // Known but refused elements are still refused.
+    KeyedUnarchiver strict(archive, {"NSString"});
+    strict.setClass(noteChain, Note::decode);
+    EXPECT_THROW(strict.decodeArraySkippingUnknownClasses("root", {}), CodingError);
+}
+
 // Archives no writer makes must end in the decoder's error, never in a crash or a hang.
 TEST(KeyedArchive, BrokenArchivesEndInErrors)
 {
