@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -93,25 +94,26 @@ void SVAudioPlayer::load(const QUrl &url, bool loops, std::optional<double> inPo
     m_outPoint = outPoint;
     m_loops = loops;
     m_audioMarkers = std::move(audioMarkers);
+    {
+        std::lock_guard lock(m_lock);
+        m_loadError.reset();
+    }
     const quint64 generation = ++m_generation;
     const QString path = url.toLocalFile();
     const platform::AudioFileDecoder::Format format{m_mixer->sampleRate(), m_mixer->channelCount(),
                                                     platform::AudioFileDecoder::SampleFormat::float32};
-    const auto logFailure = [](const QString &message) {
-        log().error(QStringLiteral("SVAudioPlayer.load(with:loops:inPoint:outPoint:audioMarkers:) - ERROR ") + message);
-    };
     if (!platform::DispatchQueue::isMainThread()) {
         try {
             prepare(std::make_unique<platform::AudioFileDecoder>(path, format), generation);
         } catch (const SVEngineError &error) {
-            logFailure(QString::fromStdString(error.what()));
+            loadDidFail(QString::fromStdString(error.what()));
         }
         return;
     }
     // The main thread never waits for the file: it is opened in the background and prepared back here.
     std::weak_ptr<char> token = m_lifeToken;
     platform::SharedQueues::async(platform::SharedQueues::concurrent(), platform::SharedQueues::Option::none,
-                                  [this, token, generation, path, format, logFailure] {
+                                  [this, token, generation, path, format] {
                                       // Held in a shared box because queued work must be copyable.
                                       auto decoder = std::make_shared<std::unique_ptr<platform::AudioFileDecoder>>();
                                       QString failure;
@@ -121,16 +123,39 @@ void SVAudioPlayer::load(const QUrl &url, bool loops, std::optional<double> inPo
                                           failure = QString::fromStdString(error.what());
                                       }
                                       platform::DispatchQueue::main().async(
-                                          [this, token, generation, decoder, failure, logFailure] {
+                                          [this, token, generation, decoder, failure] {
                                               if (!token.lock() || m_generation != generation)
                                                   return;
                                               if (!*decoder) {
-                                                  logFailure(failure);
+                                                  loadDidFail(failure);
                                                   return;
                                               }
                                               prepare(std::move(*decoder), generation);
                                           });
                                   });
+}
+
+void SVAudioPlayer::loadDidFail(const QString &message)
+{
+    log().error(QStringLiteral("SVAudioPlayer.load(with:loops:inPoint:outPoint:audioMarkers:) - ERROR ") + message);
+    {
+        std::lock_guard lock(m_lock);
+        m_loadError = message;
+    }
+    if (auto delegate = liveDelegate())
+        delegate->didFailToLoad(*this, message);
+}
+
+std::shared_ptr<platform::AudioFilePlayer> SVAudioPlayer::track() const
+{
+    std::lock_guard lock(m_trackLock);
+    return m_track;
+}
+
+std::optional<QString> SVAudioPlayer::loadError() const
+{
+    std::lock_guard lock(m_lock);
+    return m_loadError;
 }
 
 void SVAudioPlayer::prepare(std::unique_ptr<platform::AudioFileDecoder> decoder, quint64 generation)
@@ -141,10 +166,12 @@ void SVAudioPlayer::prepare(std::unique_ptr<platform::AudioFileDecoder> decoder,
     m_isPlayable = true;
     m_isProtected = false;
     m_duration = decoder->duration();
+    // The position asked for before the file was there is used now, and once only: a later reload starts
+    // from the in point unless asked otherwise anew.
     std::optional<double> requested;
     {
         std::lock_guard lock(m_lock);
-        requested = m_requestedTime;
+        requested = std::exchange(m_requestedTime, std::nullopt);
     }
 
     auto track = std::make_shared<platform::AudioFilePlayer>(std::move(decoder));
@@ -176,13 +203,17 @@ void SVAudioPlayer::prepare(std::unique_ptr<platform::AudioFileDecoder> decoder,
         });
     };
     track->setEvents(std::move(events));
-    if (m_track) {
-        m_track->setEvents({});
-        m_mixer->removeSource(m_track.get());
+    std::shared_ptr<platform::AudioFilePlayer> previous;
+    {
+        std::lock_guard lock(m_trackLock);
+        previous = std::exchange(m_track, track);
     }
-    m_track = track;
+    if (previous) {
+        previous->setEvents({});
+        m_mixer->removeSource(previous.get());
+    }
     updateAudioMarkerObservers();
-    m_mixer->addSource(m_track);
+    m_mixer->addSource(track);
     publishObjectWillChange();
     // The decoder is positioned and the track is in the mix: it can play at once.
     playerItemDidPreload();
@@ -193,12 +224,17 @@ void SVAudioPlayer::unload()
     log().debug([this] { return line("unload()"); });
     stop();
     ++m_generation; // late news of the old file is dropped
-    if (m_track) {
-        // Waits for a block being mixed; the track says nothing to this player from here on.
-        m_track->setEvents({});
-        m_track->pause();
-        m_mixer->removeSource(m_track.get());
+    std::shared_ptr<platform::AudioFilePlayer> previous;
+    {
+        std::lock_guard lock(m_trackLock);
+        previous = std::move(m_track);
         m_track.reset();
+    }
+    if (previous) {
+        // Waits for a block being mixed; the track says nothing to this player from here on.
+        previous->setEvents({});
+        previous->pause();
+        m_mixer->removeSource(previous.get());
     }
     platform::cancelAllDelayedPerforms(this);
     m_url.reset();
@@ -267,8 +303,8 @@ void SVAudioPlayer::_play()
     log().debug([this] { return line("_play()"); });
     if (auto delegate = liveDelegate())
         delegate->willChangeState(*this, State::playing);
-    if (m_track)
-        m_track->play();
+    if (const auto current = track())
+        current->play();
     setState(State::playing);
 }
 
@@ -287,8 +323,8 @@ void SVAudioPlayer::_pause()
     log().debug([this] { return line("_pause()"); });
     if (auto delegate = liveDelegate())
         delegate->willChangeState(*this, State::paused);
-    if (m_track)
-        m_track->pause();
+    if (const auto current = track())
+        current->pause();
     setState(State::paused);
 }
 
@@ -297,8 +333,8 @@ void SVAudioPlayer::stop()
     log().debug([this] { return line("stop()"); });
     if (auto delegate = liveDelegate())
         delegate->willChangeState(*this, State::stopped);
-    if (m_track)
-        m_track->pause();
+    if (const auto current = track())
+        current->pause();
     setState(State::stopped);
     platform::cancelAllDelayedPerforms(this);
 }
@@ -328,7 +364,8 @@ void SVAudioPlayer::loopedAround()
 
 double SVAudioPlayer::currentTime() const
 {
-    return m_track ? m_track->currentTime() : 0.0;
+    const auto current = track();
+    return current ? current->currentTime() : 0.0;
 }
 
 void SVAudioPlayer::setCurrentTime(double seconds)
@@ -336,7 +373,15 @@ void SVAudioPlayer::setCurrentTime(double seconds)
     log().debug([this, seconds] { return line("currentTime") + QStringLiteral(" = ") + QString::number(seconds); });
     if (sameTime(currentTime(), seconds))
         return;
-    switch (state()) {
+    const State current = state();
+    // Without a file in the mix (unloaded, or not prepared yet) there is nothing to seek: the position is
+    // remembered for the next preparation, in whatever state the last file left the player.
+    if (!track() && current != State::requestedToPlay) {
+        std::lock_guard lock(m_lock);
+        m_requestedTime = seconds;
+        return;
+    }
+    switch (current) {
     case State::initializing: {
         std::lock_guard lock(m_lock);
         m_requestedTime = seconds;
@@ -368,30 +413,31 @@ void SVAudioPlayer::seek(double seconds, const std::function<void(bool finished)
 {
     setState(State::seeking);
     // The track applies the position with its next mixed block; nothing can interrupt it, so it is done.
-    if (m_track)
-        m_track->seek(seconds);
-    completion(m_track != nullptr);
+    const auto current = track();
+    if (current)
+        current->seek(seconds);
+    completion(current != nullptr);
 }
 
 void SVAudioPlayer::setInPoint(std::optional<double> inPoint)
 {
     m_inPoint = inPoint;
-    if (m_track)
-        m_track->setStartTime(effectiveInPoint());
+    if (const auto current = track())
+        current->setStartTime(effectiveInPoint());
 }
 
 void SVAudioPlayer::setOutPoint(std::optional<double> outPoint)
 {
     m_outPoint = outPoint;
-    if (m_track && outPoint)
-        m_track->setEndTime(outPoint);
+    if (const auto current = track(); current && outPoint)
+        current->setEndTime(outPoint);
 }
 
 void SVAudioPlayer::setLoops(bool loops)
 {
     m_loops = loops;
-    if (m_track)
-        m_track->setLoops(loops);
+    if (const auto current = track())
+        current->setLoops(loops);
 }
 
 int SVAudioPlayer::completedLoopsCount() const
@@ -435,8 +481,8 @@ void SVAudioPlayer::setVolume(double volume)
     const double gain = volume > 0.0 ? std::pow(volume, m_volumeGamma) : 0.0;
     // A negative or absurd volume must not put noise or NaN into the mix.
     m_gain = std::isfinite(gain) && gain > 0.0 ? static_cast<float>(gain) : 0.0f;
-    if (m_track)
-        m_track->setGain(m_gain);
+    if (const auto current = track())
+        current->setGain(m_gain);
 }
 
 double SVAudioPlayer::masterVolume()
@@ -466,8 +512,8 @@ void SVAudioPlayer::updateAudioMarkerObservers()
         if (marker.active)
             times.push_back(marker.time);
     }
-    if (m_track)
-        m_track->setBoundaryTimes(std::move(times));
+    if (const auto current = track())
+        current->setBoundaryTimes(std::move(times));
 }
 
 double SVAudioPlayer::suppressMarkersBeforeTime() const

@@ -61,6 +61,8 @@ public:
     State state() const;
     const std::optional<QUrl> &url() const { return m_url; }
     bool isPlayable() const { return m_isPlayable; }
+    // Why the last load could not open or decode the file; none while it loads or after it succeeded.
+    std::optional<QString> loadError() const;
     bool isProtected() const { return m_isProtected; }
     double duration() const { return m_duration; }
 
@@ -124,6 +126,7 @@ public:
 
 private:
     void prepare(std::unique_ptr<platform::AudioFileDecoder> decoder, quint64 generation);
+    void loadDidFail(const QString &message);
     void playerItemDidPreload();
     void playerItemDidReachEnd();
     void loopedAround();
@@ -136,7 +139,12 @@ private:
     std::shared_ptr<SVAudioPlayerDelegate> liveDelegate() const { return m_delegate.lock(); }
     QString line(const char *member) const;
 
+    // The track now in the mix, under its own lock: the loader swaps it while the frame's thread sets the
+    // volume.
+    std::shared_ptr<platform::AudioFilePlayer> track() const;
+
     std::shared_ptr<SVAudioMixer> m_mixer;
+    mutable std::mutex m_trackLock;
     std::shared_ptr<platform::AudioFilePlayer> m_track;
     std::optional<QUrl> m_url;
     bool m_isPlayable = true;
@@ -163,6 +171,7 @@ private:
     int m_completedLoopsCount = 0;
     double m_completedLoopsTime = 0.0;
     std::optional<double> m_suppressMarkersBeforeTime;
+    std::optional<QString> m_loadError;
 
     std::atomic<quint64> m_generation{0};
     std::atomic<bool> m_isAlive{true};

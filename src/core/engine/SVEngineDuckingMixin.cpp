@@ -1,6 +1,6 @@
 #include "SVEngineDuckingMixin.h"
 
-#include "platform/foundation/LogCategories.h"
+#include "SVEngineLogs.h"
 #include "platform/foundation/Synchronized.h"
 
 #include <algorithm>
@@ -56,7 +56,7 @@ void SVEngineDuckingMixin::change(const std::shared_ptr<SVEngineMediaObject> &ob
     if (!object)
         return;
     platform::SynchronizedScope scope(lockTarget());
-    platform::logPlayback().debug([&] {
+    SVEngineLogs::logAudio().debug([&] {
         return object->debugName() +
                (change == Change::push ? QStringLiteral(".pushDuckingObject(_:)")
                                        : QStringLiteral(".popDuckingObject(_:)")) +
@@ -100,8 +100,9 @@ std::optional<DuckingRamp> SVEngineDuckingMixin::duckingRamp(const std::shared_p
     const SVTime now = currentSlideshowTime();
     if (previousMaster && !m_masterDuckingObject)
         return DuckingRamp{now, now + duration, m_currentDuckingFactor, 0.0};
-    if (m_masterDuckingObject && m_masterDuckingObject == object)
-        return DuckingRamp{now, now + duration, m_currentDuckingFactor, object->duckingFactor()};
+    // The pushed object won, or the master popped and another took over: ramp to the new master's factor.
+    if (m_masterDuckingObject && (m_masterDuckingObject == object || m_masterDuckingObject != previousMaster))
+        return DuckingRamp{now, now + duration, m_currentDuckingFactor, m_masterDuckingObject->duckingFactor()};
     return std::nullopt;
 }
 

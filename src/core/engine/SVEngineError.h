@@ -18,9 +18,38 @@ public:
         invalidSampleRate,   // a waveform rate that is not positive and finite
     };
 
+    // The case's own name is the error's text ("SVEngineError.invalidState").
+    explicit SVEngineError(Code code) : SVEngineError(code, description(code)) {}
     SVEngineError(Code code, const QString &message) : std::runtime_error(message.toStdString()), m_code(code) {}
 
     Code code() const { return m_code; }
+    bool operator==(const SVEngineError &other) const { return m_code == other.m_code; }
+
+    static QString caseName(Code code)
+    {
+        switch (code) {
+        case Code::cannotOpenAudioFile:
+            return QStringLiteral("cannotOpenAudioFile");
+        case Code::invalidIndex:
+            return QStringLiteral("invalidIndex");
+        case Code::invalidState:
+            return QStringLiteral("invalidState");
+        case Code::invalidPhase:
+            return QStringLiteral("invalidPhase");
+        case Code::invalidObjectLifetime:
+            return QStringLiteral("invalidObjectLifetime");
+        case Code::invalidObjectGraph:
+            return QStringLiteral("invalidObjectGraph");
+        case Code::noAudioTrack:
+            return QStringLiteral("noAudioTrack");
+        case Code::cannotReadAudioFile:
+            return QStringLiteral("cannotReadAudioFile");
+        case Code::invalidSampleRate:
+            return QStringLiteral("invalidSampleRate");
+        }
+        return QString();
+    }
+    static QString description(Code code) { return QStringLiteral("SVEngineError.") + caseName(code); }
 
 private:
     Code m_code;

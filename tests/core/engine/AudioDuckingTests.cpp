@@ -27,6 +27,8 @@ public:
     }
     double duckingFactor() const override { return m_factor; }
     int duckingPriority() const override { return m_priority; }
+    void load() override {}
+    void unload() override {}
 
 private:
     double m_factor;
@@ -95,15 +97,25 @@ TEST_F(AudioDuckingTest, electionAndRampsForPushesAndPops)
     engine.pushDuckingObject(narration);
     EXPECT_EQ(engine.currentDuckingObjects().size(), 3u) << "a second push adds nothing";
 
-    // The master pops while others remain: the next is elected, no ramp, the factor stays.
+    // The master pops while others remain: the next is elected and the factor ramps to its own, over the
+    // popped master's outgoing window.
+    at(2.0);
     engine.popDuckingObject(narration);
     EXPECT_EQ(engine.masterDuckingObject(), sameRank);
-    EXPECT_FALSE(engine.currentDuckingRamp());
-    EXPECT_NEAR(engine.currentDuckingFactor(), 0.7, 1e-12);
+    ASSERT_TRUE(engine.currentDuckingRamp());
+    EXPECT_EQ(engine.currentDuckingRamp()->startFactor, 0.7);
+    EXPECT_EQ(engine.currentDuckingRamp()->endFactor, 0.9);
+    at(2.1);
+    EXPECT_NEAR(engine.currentDuckingFactor(), 0.78, 1e-9);
+    at(2.3);
+    EXPECT_NEAR(engine.currentDuckingFactor(), 0.9, 1e-12);
     engine.popDuckingObject(sameRank);
     EXPECT_EQ(engine.masterDuckingObject(), effect);
+    ASSERT_TRUE(engine.currentDuckingRamp());
+    EXPECT_EQ(engine.currentDuckingRamp()->endFactor, 0.4);
     engine.popDuckingObject(narration);
     EXPECT_EQ(engine.masterDuckingObject(), effect) << "popping an absent object changes nothing else";
+    EXPECT_FALSE(engine.currentDuckingRamp()) << "the master stayed: no new ramp";
     engine.popDuckingObject(effect);
     EXPECT_EQ(engine.masterDuckingObject(), nullptr);
     ASSERT_TRUE(engine.currentDuckingRamp());

@@ -29,11 +29,13 @@ public:
     void didLoopAround(SVAudioPlayer &, int completedLoops) override { loops.push_back(completedLoops); }
     void updateUserInterface(SVAudioPlayer &) override { ++ticks; }
     void didFireAudioMarker(SVAudioPlayer &) override { ++markers; }
+    void didFailToLoad(SVAudioPlayer &, const QString &) override { ++failures; }
 
     std::vector<std::string> events;
     std::vector<int> loops;
     int ticks = 0;
     int markers = 0;
+    int failures = 0;
 };
 
 double rms(const std::vector<float> &samples, size_t from, size_t to)
@@ -298,6 +300,28 @@ TEST_F(AudioPlayerTest, unloadAndReloadBeforeTheFileOpensKeepOnlyTheNewestFile)
     EXPECT_EQ(player->url(), QUrl::fromLocalFile(shorter));
 }
 
+TEST_F(AudioPlayerTest, aPositionSetWhileUnloadedIsWhereTheNextLoadStarts)
+{
+    auto player = makePlayer(false, std::nullopt, std::nullopt);
+    player->play();
+    mixer->render(800);
+    player->unload();
+    recorder->events.clear();
+    // Nothing is in the mix to seek: the position waits for the next file instead of pretending to be ready.
+    player->setCurrentTime(0.5);
+    EXPECT_EQ(player->state(), State::stopped);
+    EXPECT_TRUE(recorder->events.empty());
+    player->load(QUrl::fromLocalFile(tonePath));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return player->state() == State::readyToPlay; }));
+    player->play();
+    EXPECT_NEAR(mixer->render(100)[10], enginefixtures::toneSample(4010), 1e-6);
+    // Used once: a later load starts at the in point again.
+    player->unload();
+    player->load(QUrl::fromLocalFile(tonePath));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return player->state() == State::readyToPlay; }));
+    EXPECT_NEAR(player->currentTime(), 0.0, 1e-9);
+}
+
 TEST_F(AudioPlayerTest, filesThatCannotPlay)
 {
     const QString folder = testsupport::temporaryFolder();
@@ -308,9 +332,25 @@ TEST_F(AudioPlayerTest, filesThatCannotPlay)
     mediafixtures::writeFile(garbage, "RIFF but nothing of a sound");
     SVAudioPlayer player(QUrl::fromLocalFile(garbage), false, std::nullopt, std::nullopt, {}, recorder, mixer);
     player.play();
-    testsupport::drainMainQueue();
-    EXPECT_EQ(player.state(), State::requestedToPlay) << "loading failed quietly, nothing else changed";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return recorder->failures == 1; }))
+        << "the delegate hears of it, so that no one waits for the sound";
+    EXPECT_EQ(player.state(), State::requestedToPlay) << "loading failed, nothing else changed";
+    EXPECT_TRUE(player.loadError());
     mixer->render(800);
+
+    // Off the main thread the failure is known before load() returns.
+    std::unique_ptr<SVAudioPlayer> background;
+    QThread *thread = QThread::create([&] {
+        background = std::make_unique<SVAudioPlayer>(QUrl::fromLocalFile(garbage), false, std::nullopt, std::nullopt,
+                                                     std::vector<SVAudioMarker::Values>(), recorder, mixer);
+    });
+    thread->start();
+    thread->wait();
+    delete thread;
+    EXPECT_EQ(recorder->failures, 2);
+    EXPECT_TRUE(background->loadError());
+    background->load(QUrl::fromLocalFile(tonePath));
+    EXPECT_FALSE(background->loadError()) << "a new load starts afresh";
 }
 
 TEST_F(AudioPlayerTest, destructionStopsWithoutPublishing)

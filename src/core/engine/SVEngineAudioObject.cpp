@@ -1,0 +1,412 @@
+#include "SVEngineAudioObject.h"
+
+#include "SVAudioMixer.h"
+#include "SVAudioPlayer.h"
+#include "SVEngineDuckingMixin.h"
+#include "SVEngineLogs.h"
+#include "SVEngineProtocol.h"
+#include "SVEngineSlideObject.h"
+#include "SVEngineVisualObject.h"
+#include "document/SVMediaFileRef.h"
+#include "model/SVAudioMarker.h"
+#include "platform/foundation/FileFacts.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+SVEngineAudioObject::SVEngineAudioObject(const std::shared_ptr<SVAudioObject> &item,
+                                         const std::shared_ptr<SVSlideObject> &slide,
+                                         const std::shared_ptr<SVDocument> &document,
+                                         const std::shared_ptr<SVEngineProtocol> &engine,
+                                         std::shared_ptr<SVAudioMixer> mixer)
+    : SVEngineMediaObject(item, slide, document, engine), m_audioPlayer(std::make_shared<SVAudioPlayer>(mixer))
+{
+    m_audioValues = item->values();
+    // The snapshot always names its out point, so the loop and the natural length need no file.
+    if (m_audioValues.outPoint == 0.0)
+        m_audioValues.outPoint = item->duration();
+    if (m_audioValues.volumeEnvelope) {
+        m_audioValues.volumeEnvelope = SVModelObject::make<SVEnvelope>(
+            SVEngineVisualObject::snapshot(m_audioValues.volumeEnvelope->values()).points);
+    }
+    std::vector<std::shared_ptr<SVAudioMarker>> markers;
+    for (const auto &marker : m_audioValues.audioMarkers) {
+        if (marker)
+            markers.push_back(SVModelObject::make<SVAudioMarker>(marker->values()));
+    }
+    m_audioValues.audioMarkers = std::move(markers);
+    m_audioOptions = item->options();
+    if (slide->transitionObject())
+        m_transitionValues = slide->transitionObject()->values();
+    setMediaDuration(m_audioValues.outPoint - m_audioValues.inPoint);
+    if (const auto &fileRef = mediaValues().workingFileRef)
+        m_fileURL = fileRef->url();
+    if (engine) {
+        const auto &muted = engine->settingsValues().mutedAudioTracks;
+        setMuted(std::find(muted.begin(), muted.end(), mediaValues().tag) != muted.end());
+    }
+    SVEngineLogs::logAudio().verbose([this] { return instanceIdentifier() + QStringLiteral(".init(_:_:_:_:)"); });
+}
+
+SVEngineAudioObject::~SVEngineAudioObject()
+{
+    if (m_audioPlayer)
+        m_audioPlayer->setDelegate({});
+}
+
+std::shared_ptr<SVAudioPlayer> SVEngineAudioObject::audioPlayer() const
+{
+    // The frame's thread releases the player when the engine stops, while the load queue may be using it.
+    std::lock_guard lock(phaseLock());
+    return m_audioPlayer;
+}
+
+// ---- position in the file ----
+
+SVEngineAudioObject::AudioPlaybackInfo SVEngineAudioObject::audioPlaybackInfo(const SVTime &slideshowTime) const
+{
+    AudioPlaybackInfo info;
+    info.isPlaying = incomingSlideshowTime() <= slideshowTime && slideshowTime <= outgoingSlideshowTime();
+    double elapsed = slideshowTime.seconds() - incomingSlideshowTime().seconds();
+    info.isValid = true;
+    if (m_audioOptions.loops) {
+        const double length = m_audioValues.outPoint - m_audioValues.inPoint;
+        if (length > 0.0 && std::isfinite(elapsed) && elapsed >= length) {
+            // Whole loops come off at once; stepping loop by loop would take for ever on a short loop.
+            double loops = std::floor(elapsed / length);
+            elapsed -= loops * length;
+            if (elapsed >= length) {
+                elapsed -= length;
+                loops += 1.0;
+            } else if (elapsed < 0.0) {
+                elapsed += length;
+                loops -= 1.0;
+            }
+            info.completedLoopsCount = static_cast<int>(std::min(loops, double(INT_MAX)));
+            info.completedLoopsTime = loops * length;
+        }
+        info.isValid = length > 0.0;
+    }
+    info.localAudioTime = m_audioValues.inPoint + elapsed;
+    return info;
+}
+
+void SVEngineAudioObject::prepareForStartTime(const SVTime &slideshowTime)
+{
+    m_mediaStartInfo = audioPlaybackInfo(slideshowTime);
+}
+
+// ---- phases ----
+
+SVEngineMediaObject::Phase SVEngineAudioObject::constrainedPhase() const
+{
+    const Phase stored = storedPhase();
+    const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
+    // Loaded counts only once the player can play at once.
+    if (stored == Phase::loaded && player && player->state() < SVAudioPlayerState::readyToPlay)
+        return Phase::loading;
+    if ((stored == Phase::incoming || stored == Phase::active || stored == Phase::outgoing) &&
+        (!player || !player->url()))
+        return Phase::inactive;
+    return stored;
+}
+
+void SVEngineAudioObject::didChangePhase()
+{
+    SVEngineLogs::logAudio().debug(
+        [this] { return debugName() + QStringLiteral(".didChangePhase() -> ") + toString(constrainedPhase()); });
+    const Phase stored = storedPhase();
+    const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
+    if (stored == Phase::loaded) {
+        if (player && player->completedLoopsCount() == 0)
+            setLoadEndTime(wallClockSeconds());
+    } else if (stored == Phase::incoming && player) {
+        // The item sounds from the start of its incoming window; the fade-in is the volume's.
+        player->play();
+    }
+    changeDucking();
+}
+
+void SVEngineAudioObject::changeDucking()
+{
+    if (!m_audioValues.duckingEnabled)
+        return;
+    const auto ducking = duckingEngine();
+    if (!ducking)
+        return;
+    const Phase reported = constrainedPhase();
+    if (reported == Phase::incoming)
+        ducking->pushDuckingObject(shared_from_this());
+    else if (reported == Phase::outgoing)
+        ducking->popDuckingObject(shared_from_this());
+}
+
+double SVEngineAudioObject::duckingFactor() const
+{
+    return m_audioValues.duckingEnabled ? m_audioValues.duckingFactor : 0.0;
+}
+
+int SVEngineAudioObject::duckingPriority() const
+{
+    return static_cast<int>(mediaValues().tag);
+}
+
+// ---- windows ----
+
+SVTime SVEngineAudioObject::secondsAtFrameTimescale(double seconds) const
+{
+    const auto engine = this->engine();
+    return SVTime::fromSeconds(seconds, engine ? engine->frameDuration().timescale() : SVTime::defaultTimescale);
+}
+
+// An automatic fade takes the transition's window, a manual one the item's own seconds whatever the slide.
+SVTime SVEngineAudioObject::incomingOffsetForSlide(int slideIndex) const
+{
+    return fadeWindow(m_audioValues.fadeinAutomatic, m_audioValues.fadeinOffset,
+                      [&] { return SVEngineMediaObject::incomingOffsetForSlide(slideIndex); });
+}
+
+SVTime SVEngineAudioObject::incomingDurationForSlide(int slideIndex) const
+{
+    return fadeWindow(m_audioValues.fadeinAutomatic, m_audioValues.fadeinDuration,
+                      [&] { return SVEngineMediaObject::incomingDurationForSlide(slideIndex); });
+}
+
+SVTime SVEngineAudioObject::outgoingOffsetForSlide(int slideIndex) const
+{
+    return fadeWindow(m_audioValues.fadeoutAutomatic, m_audioValues.fadeoutOffset,
+                      [&] { return SVEngineMediaObject::outgoingOffsetForSlide(slideIndex); });
+}
+
+SVTime SVEngineAudioObject::outgoingDurationForSlide(int slideIndex) const
+{
+    return fadeWindow(m_audioValues.fadeoutAutomatic, m_audioValues.fadeoutDuration,
+                      [&] { return SVEngineMediaObject::outgoingDurationForSlide(slideIndex); });
+}
+
+SVTime SVEngineAudioObject::fadeWindow(bool automatic, double seconds, const std::function<SVTime()> &transition) const
+{
+    return automatic ? transition() : secondsAtFrameTimescale(seconds);
+}
+
+// ---- loading ----
+
+void SVEngineAudioObject::load()
+{
+    SVEngineLogs::logAudio().debug([this] { return instanceIdentifier() + QStringLiteral(".load()"); });
+    const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
+    if (!player)
+        return;
+    // A sound that cannot be had fails the item at once, so that the show goes on without it.
+    if (!m_fileURL) {
+        loadDidFail(QStringLiteral("no working file"));
+        return;
+    }
+    if (!platform::FileFacts::isReadable(*m_fileURL)) {
+        loadDidFail(QStringLiteral("cannot read ") + m_fileURL->toDisplayString());
+        return;
+    }
+    if (const auto self = std::dynamic_pointer_cast<SVEngineAudioObject>(shared_from_this()))
+        player->setDelegate(std::weak_ptr<SVAudioPlayerDelegate>(self));
+    const std::optional<double> inPoint =
+        m_audioValues.inPoint > 0.0 ? std::optional<double>(m_audioValues.inPoint) : std::nullopt;
+    const std::optional<double> outPoint =
+        m_audioValues.outPoint > 0.0 ? std::optional<double>(m_audioValues.outPoint) : std::nullopt;
+    std::vector<SVAudioMarker::Values> markers;
+    for (const auto &marker : m_audioValues.audioMarkers)
+        markers.push_back(marker->values());
+    // Silent until the first frame sets the volume: a player starting at full volume would sound a burst
+    // before the fade-in takes over.
+    player->setVolume(0.0);
+    if (m_mediaStartInfo) {
+        player->setCompletedLoopsCount(m_mediaStartInfo->completedLoopsCount);
+        player->setCompletedLoopsTime(m_mediaStartInfo->completedLoopsTime);
+        player->setCurrentTime(m_mediaStartInfo->localAudioTime);
+        // A marker at the very start position must not fire as playback begins.
+        player->setSuppressMarkersBeforeTime(m_mediaStartInfo->localAudioTime + 0.1);
+    }
+    player->load(*m_fileURL, m_audioOptions.loops, inPoint, outPoint, std::move(markers));
+}
+
+void SVEngineAudioObject::unload()
+{
+    SVEngineLogs::logAudio().debug([this] { return instanceIdentifier() + QStringLiteral(".unload()"); });
+    if (const std::shared_ptr<SVAudioPlayer> player = audioPlayer()) {
+        player->stop();
+        player->unload();
+    }
+}
+
+// ---- frames, advances, states ----
+
+void SVEngineAudioObject::provideProcessingTime(const SVTime &systemTime, const SVTime &slideshowTime)
+{
+    SVEngineLogs::logAudio().verbose([&] {
+        return instanceIdentifier() + QStringLiteral(".provideProcessingTime(…) -> ") + slideshowTime.description();
+    });
+    if (mediaValues().lifetime >= 1)
+        SVEngineMediaObject::provideProcessingTime(systemTime, slideshowTime);
+    else
+        provideNaturalProcessingTime(*this, systemTime, slideshowTime);
+    setVolume(currentAudioVolume(m_audioValues, systemTime, slideshowTime), systemTime);
+}
+
+void SVEngineAudioObject::provideNaturalProcessingTime(SVEngineMediaObject &object, const SVTime &systemTime,
+                                                       const SVTime &slideshowTime)
+{
+    object.provideProcessingTimeDiscrete(systemTime, slideshowTime);
+    if (object.state() == SVEngineState::paused)
+        return;
+    const Phase now = object.phase();
+    if ((now == Phase::incoming || now == Phase::active) && slideshowTime >= object.outgoingSlideshowTime()) {
+        object.setPhase(Phase::outgoing);
+        object.setOutgoingSystemTime(systemTime);
+        object.setOutgoingDuration(SVTime(0, systemTime.timescale()));
+        object.unloadAsync();
+    }
+}
+
+void SVEngineAudioObject::setVolume(double volume, const SVTime &)
+{
+    if (const std::shared_ptr<SVAudioPlayer> player = audioPlayer())
+        player->setVolume(volume);
+}
+
+void SVEngineAudioObject::didChangeState(SVEngineState state, const SVTime &systemTime, const SVTime &slideshowTime)
+{
+    SVEngineLogs::logAudio().debug(
+        [&] { return debugName() + QStringLiteral(".didChangeState(…) -> ") + toString(state); });
+    SVEngineMediaObject::didChangeState(state, systemTime, slideshowTime);
+    const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
+    if (player && m_audioOptions.lockedTiming) {
+        if (state == SVEngineState::paused && player->state() == SVAudioPlayerState::playing)
+            player->pause();
+        else if (state == SVEngineState::playing && player->state() == SVAudioPlayerState::paused)
+            player->play();
+    }
+    if (state == SVEngineState::stopping && player) {
+        player->stop();
+        player->setDelegate({});
+        std::lock_guard lock(phaseLock());
+        m_audioPlayer.reset();
+    }
+}
+
+void SVEngineAudioObject::didAdvance(int slideIndex, const SVTime &systemTime, const SVTime &slideshowTime)
+{
+    // The slide rules serve items of natural length too: their outgoing slide is the first one after the
+    // medium's end.
+    if (mediaValues().lifetime >= 1)
+        SVEngineMediaObject::didAdvance(slideIndex, systemTime, slideshowTime);
+    else
+        didAdvanceDiscrete(slideIndex, systemTime, slideshowTime);
+    if (!requestedJumpType())
+        return;
+    const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
+    if (player && m_audioOptions.lockedTiming) {
+        const auto [start, end] = slideshowTimeRange();
+        if (start <= slideshowTime && slideshowTime < end) {
+            const AudioPlaybackInfo info = audioPlaybackInfo(slideshowTime);
+            player->setCompletedLoopsCount(info.completedLoopsCount);
+            player->setCompletedLoopsTime(info.completedLoopsTime);
+            player->setCurrentTime(info.localAudioTime);
+            SVEngineLogs::logAudio().debug([&] {
+                return debugName() + QStringLiteral(" Adjusted time of audio with locked timing to ") +
+                       QString::number(info.localAudioTime) + QStringLiteral("s");
+            });
+        }
+    }
+    if (phase() == Phase::loaded && incomingSlideIndex() == slideIndex)
+        setPhase(Phase::incoming);
+}
+
+void SVEngineAudioObject::setRequestedJumpType(const std::optional<ContinueType> &type)
+{
+    SVEngineMediaObject::setRequestedJumpType(type);
+    const auto engine = this->engine();
+    if (!engine || !type)
+        return;
+    const Phase stored = [this] {
+        std::lock_guard lock(phaseLock());
+        return storedPhase();
+    }();
+    // An item that is sounding is left alone.
+    if (stored == Phase::incoming || stored == Phase::active || stored == Phase::outgoing)
+        return;
+    const int next = engine->nextSlideIndex();
+    const auto &slides = engine->slideObjects();
+    if (next < incomingSlideIndex() || next > outgoingSlideIndex() || next < 0 || next >= int(slides.size()))
+        return;
+    setForcePhaseIncoming(true);
+    if (const std::shared_ptr<SVAudioPlayer> player = audioPlayer())
+        player->setCurrentTime(audioPlaybackInfo(slides[size_t(next)]->checkpointTime()).localAudioTime);
+}
+
+// ---- names ----
+
+QString SVEngineAudioObject::displayName() const
+{
+    return QStringLiteral("Audio.") + QString::number(incomingSlideIndex() + 1) + QLatin1Char('.') +
+           QString::number(mediaValues().tag / 10);
+}
+
+QString SVEngineAudioObject::debugName() const
+{
+    return instanceClassName() + QLatin1Char('.') + QString::number(incomingSlideIndex()) + QLatin1Char('.') +
+           QString::number(mediaValues().tag / 10);
+}
+
+// ---- player events ----
+
+std::shared_ptr<SVAudioPlayerDelegate> SVEngineAudioObject::engineDelegate() const
+{
+    return std::dynamic_pointer_cast<SVAudioPlayerDelegate>(engine());
+}
+
+void SVEngineAudioObject::willChangeState(SVAudioPlayer &player, SVAudioPlayerState state)
+{
+    if (const auto delegate = engineDelegate())
+        delegate->willChangeState(player, state);
+}
+
+void SVEngineAudioObject::didChangeState(SVAudioPlayer &player, SVAudioPlayerState state)
+{
+    // A late word from a player whose item was unloaded meanwhile does not make it loaded.
+    if (state == SVAudioPlayerState::readyToPlay) {
+        std::lock_guard lock(phaseLock());
+        if (storedPhase() == Phase::loading)
+            setPhase(Phase::loaded);
+    }
+    if (const auto delegate = engineDelegate())
+        delegate->didChangeState(player, state);
+}
+
+void SVEngineAudioObject::didLoopAround(SVAudioPlayer &player, int completedLoops)
+{
+    if (const auto delegate = engineDelegate())
+        delegate->didLoopAround(player, completedLoops);
+}
+
+void SVEngineAudioObject::updateUserInterface(SVAudioPlayer &player)
+{
+    if (const auto delegate = engineDelegate())
+        delegate->updateUserInterface(player);
+}
+
+void SVEngineAudioObject::didFireAudioMarker(SVAudioPlayer &player)
+{
+    if (const auto delegate = engineDelegate())
+        delegate->didFireAudioMarker(player);
+}
+
+void SVEngineAudioObject::didFailToLoad(SVAudioPlayer &player, const QString &message)
+{
+    {
+        std::lock_guard lock(phaseLock());
+        if (storedPhase() == Phase::loading || storedPhase() == Phase::loaded)
+            loadDidFail(message);
+    }
+    if (const auto delegate = engineDelegate())
+        delegate->didFailToLoad(player, message);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "SVAudioPlayerDelegate.h"
+#include "SVEngineMediaObject.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVTransitionObject.h"
+
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SVAudioMixer;
+class SVAudioPlayer;
+
+// The engine's copy of one audio item (music, sound effect or narration): one audio player, loaded ahead
+// like every media object, started when the item comes in, its volume set every frame from the item's
+// volume, envelope, fades, the engine's ducking and the master volume. It places the player in the file
+// from slideshow time when playback starts or a jump lands inside the item, pauses with the show when its
+// timing is locked, ducks the others when asked to, and hands the player's events to the engine.
+class SVEngineAudioObject : public SVEngineMediaObject, public SVAudioPlayerDelegate {
+public:
+    // Where in the file an item stands at a slideshow time.
+    struct AudioPlaybackInfo {
+        // False only for a looping item whose loop has no length.
+        bool isValid = false;
+        // The time lies from the incoming time to the start of the outgoing phase, both included.
+        bool isPlaying = false;
+        double localAudioTime = 0.0;
+        int completedLoopsCount = 0;
+        double completedLoopsTime = 0.0;
+
+        double cumulativeAudioTime() const { return localAudioTime + completedLoopsTime; }
+    };
+
+    // The player plays through `mixer` (the shared one when none). Throws what the media object's
+    // constructor throws.
+    SVEngineAudioObject(const std::shared_ptr<SVAudioObject> &item, const std::shared_ptr<SVSlideObject> &slide,
+                        const std::shared_ptr<SVDocument> &document, const std::shared_ptr<SVEngineProtocol> &engine,
+                        std::shared_ptr<SVAudioMixer> mixer = nullptr);
+    ~SVEngineAudioObject() override;
+
+    // The item's values, with an out point of 0 replaced by the file's length.
+    const SVAudioObject::Values &audioValues() const { return m_audioValues; }
+    const SVAudioObject::Options &audioOptions() const { return m_audioOptions; }
+    const SVTransitionObject::Values &transitionValues() const { return m_transitionValues; }
+    // None once the engine has stopped. Any thread.
+    std::shared_ptr<SVAudioPlayer> audioPlayer() const;
+
+    AudioPlaybackInfo audioPlaybackInfo(const SVTime &slideshowTime) const;
+
+    // One frame of an item that lasts as long as its medium (lifetime below 1): the phases of a slide-bound
+    // item, and out once slideshow time reaches the medium's end (there is no outgoing fade).
+    static void provideNaturalProcessingTime(SVEngineMediaObject &object, const SVTime &systemTime,
+                                             const SVTime &slideshowTime);
+
+    // ---- Media object ----
+    Phase constrainedPhase() const override;
+    void didChangePhase() override;
+    void setRequestedJumpType(const std::optional<ContinueType> &type) override;
+    double duckingFactor() const override;
+    int duckingPriority() const override;
+    // Automatic fades follow the transitions; manual ones are the item's own offsets and lengths.
+    SVTime incomingOffsetForSlide(int slideIndex) const override;
+    SVTime incomingDurationForSlide(int slideIndex) const override;
+    SVTime outgoingOffsetForSlide(int slideIndex) const override;
+    SVTime outgoingDurationForSlide(int slideIndex) const override;
+    void prepareForStartTime(const SVTime &slideshowTime) override;
+    void load() override;
+    void didAdvance(int slideIndex, const SVTime &systemTime, const SVTime &slideshowTime) override;
+    void provideProcessingTime(const SVTime &systemTime, const SVTime &slideshowTime) override;
+    void didChangeState(SVEngineState state, const SVTime &systemTime, const SVTime &slideshowTime) override;
+    void unload() override;
+    void setVolume(double volume, const SVTime &systemTime) override;
+    QString displayName() const override;
+    QString debugName() const override;
+
+    // ---- Player events ----
+    void willChangeState(SVAudioPlayer &player, SVAudioPlayerState state) override;
+    void didChangeState(SVAudioPlayer &player, SVAudioPlayerState state) override;
+    void didLoopAround(SVAudioPlayer &player, int completedLoops) override;
+    void updateUserInterface(SVAudioPlayer &player) override;
+    void didFireAudioMarker(SVAudioPlayer &player) override;
+    void didFailToLoad(SVAudioPlayer &player, const QString &message) override;
+
+private:
+    SVTime secondsAtFrameTimescale(double seconds) const;
+    SVTime fadeWindow(bool automatic, double seconds, const std::function<SVTime()> &transition) const;
+    std::shared_ptr<SVAudioPlayerDelegate> engineDelegate() const;
+    void changeDucking();
+
+    SVAudioObject::Values m_audioValues;
+    SVAudioObject::Options m_audioOptions;
+    SVTransitionObject::Values m_transitionValues;
+    std::optional<QUrl> m_fileURL;
+    std::shared_ptr<SVAudioPlayer> m_audioPlayer;
+    std::optional<AudioPlaybackInfo> m_mediaStartInfo;
+    bool m_stopped = false;
+};

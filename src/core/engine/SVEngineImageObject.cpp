@@ -1,0 +1,112 @@
+#include "SVEngineImageObject.h"
+
+#include "SVEngineLogs.h"
+#include "SVEngineProtocol.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
+#include "renderers/SVMetalTextLayerRenderer.h"
+
+SVEngineImageObject::SVEngineImageObject(const std::shared_ptr<SVImageObject> &image,
+                                         const std::shared_ptr<SVSlideObject> &slide,
+                                         const std::shared_ptr<SVDocument> &document,
+                                         const std::shared_ptr<SVEngineProtocol> &engine)
+    : SVEngineVisualObject(image, slide, document, engine), m_imageValues(image->imageValues()),
+      m_deflickerValues(image->deflickerValues())
+{
+    SVEngineLogs::logVisual().verbose([this] { return debugName() + QStringLiteral(".init(_:_:_:_:)"); });
+}
+
+template <class Renderer>
+std::shared_ptr<Renderer> SVEngineImageObject::makePictureRenderer(const std::shared_ptr<SVStageViewProtocol> &view)
+{
+    const auto engine = this->engine();
+    if (!engine)
+        return nullptr;
+    const std::optional<QUrl> pictureURL = url();
+    if (!pictureURL)
+        return nullptr;
+    auto renderer = std::make_shared<Renderer>(engine->settingsValues());
+    renderer->setUrl(pictureURL);
+    configureRenderer(*renderer, view);
+    renderer->setDeflickerValues(m_deflickerValues);
+    renderer->setPlaceholderValues(placeholderValues());
+    renderer->setTransformValues(layerTransformValues());
+    renderer->setIsAnimated(isAnimated());
+    renderer->setEffectValues(effectValues());
+    renderer->createSpecializedRenderingPipelines();
+    return renderer;
+}
+
+template std::shared_ptr<SVMetalImageLayerRenderer>
+SVEngineImageObject::makePictureRenderer<SVMetalImageLayerRenderer>(const std::shared_ptr<SVStageViewProtocol> &);
+template std::shared_ptr<SVMetalTextLayerRenderer>
+SVEngineImageObject::makePictureRenderer<SVMetalTextLayerRenderer>(const std::shared_ptr<SVStageViewProtocol> &);
+
+void SVEngineImageObject::createLayerRenderer(const std::shared_ptr<SVStageViewProtocol> &stageView)
+{
+    SVEngineLogs::logVisual().verbose([this] { return debugName() + QStringLiteral(".createLayerRenderer(for:)"); });
+    if (auto renderer = makePictureRenderer<SVMetalImageLayerRenderer>(stageView))
+        appendLayerRenderer(std::move(renderer));
+}
+
+void SVEngineImageObject::loadRenderers(std::size_t count)
+{
+    const auto &renderers = layerRenderers();
+    for (std::size_t i = 0; i < std::min(count, renderers.size()); ++i) {
+        renderers[i]->load(nullptr);
+        const auto *metal = dynamic_cast<const SVMetalLayerRenderer *>(renderers[i].get());
+        if (i == 0 && metal && metal->loadFailed()) {
+            loadDidFail(QStringLiteral("cannot read ") + (metal->url() ? metal->url()->toDisplayString() : QString()));
+            return;
+        }
+    }
+    setPhase(Phase::loaded);
+}
+
+void SVEngineImageObject::unloadRenderers(std::size_t count)
+{
+    const auto &renderers = layerRenderers();
+    for (std::size_t i = 0; i < std::min(count, renderers.size()); ++i)
+        renderers[i]->unload(nullptr);
+    setPhase(Phase::inactive);
+}
+
+void SVEngineImageObject::load()
+{
+    SVEngineLogs::logVisual().debug([this] { return debugName() + QStringLiteral(".load()"); });
+    loadRenderers(1);
+}
+
+void SVEngineImageObject::unload()
+{
+    SVEngineLogs::logVisual().debug([this] { return debugName() + QStringLiteral(".unload()"); });
+    unloadRenderers(1);
+}
+
+void SVEngineImageObject::didChangePhase()
+{
+    SVEngineLogs::logVisual().debug(
+        [this] { return debugName() + QStringLiteral(".didChangePhase() -> ") + toString(constrainedPhase()); });
+    SVEngineVisualObject::didChangePhase();
+}
+
+void SVEngineImageObject::didAdvance(int slideIndex, const SVTime &systemTime, const SVTime &slideshowTime)
+{
+    SVEngineLogs::logVisual().verbose([this] { return debugName() + QStringLiteral(".didAdvance(…)"); });
+    SVEngineVisualObject::didAdvance(slideIndex, systemTime, slideshowTime);
+}
+
+void SVEngineImageObject::provideProcessingTime(const SVTime &systemTime, const SVTime &slideshowTime)
+{
+    SVEngineVisualObject::provideProcessingTime(systemTime, slideshowTime);
+    SVEngineLogs::logVisual().verbose([this] {
+        return debugName() + QStringLiteral(".provideProcessingTime(…) -> opacity=") +
+               QString::number(currentOpacity());
+    });
+}
+
+void SVEngineImageObject::didChangeState(SVEngineState state, const SVTime &systemTime, const SVTime &slideshowTime)
+{
+    SVEngineLogs::logVisual().verbose(
+        [this, state] { return debugName() + QStringLiteral(".didChangeState(…) -> ") + toString(state); });
+    SVEngineVisualObject::didChangeState(state, systemTime, slideshowTime);
+}

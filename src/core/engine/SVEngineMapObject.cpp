@@ -1,0 +1,114 @@
+#include "SVEngineMapObject.h"
+
+#include "SVEngineLogs.h"
+#include "SVEngineProtocol.h"
+#include "analysis/SVMapRouteGeometry.h"
+#include "document/SVMediaFileRef.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
+#include "renderers/SVMetalRouteHeadLayerRenderer.h"
+#include "renderers/SVMetalRouteLayerRenderer.h"
+
+#include <algorithm>
+#include <limits>
+
+SVEngineMapObject::SVEngineMapObject(const std::shared_ptr<SVMapObject> &map,
+                                     const std::shared_ptr<SVSlideObject> &slide,
+                                     const std::shared_ptr<SVDocument> &document,
+                                     const std::shared_ptr<SVEngineProtocol> &engine)
+    : SVEngineImageObject(map, slide, document, engine), m_mapValues(map->mapValues())
+{
+    if (m_mapValues.route.animationSpeed)
+        m_routeSpeedValues = snapshot(m_mapValues.route.animationSpeed->values());
+    if (m_mapValues.head.fileRef)
+        m_headURL = m_mapValues.head.fileRef->url();
+}
+
+void SVEngineMapObject::createLayerRenderer(const std::shared_ptr<SVStageViewProtocol> &stageView)
+{
+    SVEngineLogs::logVisual().verbose([this] { return debugName() + QStringLiteral(".createLayerRenderer(for:)"); });
+    const auto engine = this->engine();
+    auto picture = makePictureRenderer<SVMetalImageLayerRenderer>(stageView);
+    if (!engine || !picture)
+        return;
+    appendLayerRenderer(picture);
+
+    auto route = std::make_shared<SVMetalRouteLayerRenderer>(engine->settingsValues());
+    route->setUrl(picture->url());
+    configureRenderer(*route, stageView);
+    route->setMapValues(m_mapValues);
+    route->setTransformValues(layerTransformValues());
+    route->setDuration(duration().seconds());
+    SVLayerEffectValues routeEffects = effectValues();
+    routeEffects.blendMode = {};
+    routeEffects.backgroundRemoval = {};
+    route->setEffectValues(routeEffects);
+    route->createSpecializedRenderingPipelines();
+    m_routeRenderer = route;
+    appendLayerRenderer(route);
+
+    if (!m_headURL)
+        return;
+    auto head = std::make_shared<SVMetalRouteHeadLayerRenderer>(engine->settingsValues());
+    head->setUrl(m_headURL);
+    configureRenderer(*head, stageView);
+    head->setMapValues(m_mapValues);
+    head->setPlaceholderValues(placeholderValues());
+    head->setTransformValues(layerTransformValues());
+    SVLayerEffectValues headEffects;
+    headEffects.mask = effectMaskValues();
+    head->setEffectValues(headEffects);
+    head->createSpecializedRenderingPipelines();
+    m_headRenderer = head;
+    appendLayerRenderer(head);
+}
+
+void SVEngineMapObject::load()
+{
+    SVEngineLogs::logVisual().debug([this] { return debugName() + QStringLiteral(".load()"); });
+    loadRenderers(std::numeric_limits<std::size_t>::max());
+}
+
+void SVEngineMapObject::unload()
+{
+    SVEngineLogs::logVisual().debug([this] { return debugName() + QStringLiteral(".unload()"); });
+    unloadRenderers(std::numeric_limits<std::size_t>::max());
+}
+
+void SVEngineMapObject::provideProcessingTime(const SVTime &systemTime, const SVTime &slideshowTime)
+{
+    SVEngineImageObject::provideProcessingTime(systemTime, slideshowTime);
+    // The route's own speed curve decides how fast it is drawn, apart from the layer's keyframe speed.
+    double routeFraction =
+        m_routeSpeedValues.points.empty() ? currentFraction() : m_routeSpeedValues.warpFraction(currentFraction());
+    if (continueType() == ContinueType::userEvent)
+        routeFraction = std::clamp(routeFraction, 0.0, 1.0);
+    const auto route = m_routeRenderer.lock();
+    if (!route)
+        return;
+    route->setRouteFraction(routeFraction);
+    const auto head = m_headRenderer.lock();
+    if (!head)
+        return;
+    const SVMapObject::RouteLayerValues &values = m_mapValues.route;
+    const std::optional<SVTrackPoints::Placement> placement =
+        route->points()->locationAndBearing(routeFraction, values.inPoint, values.outPoint);
+    if (!placement)
+        return; // the head stays where it was
+    const SVTransform::Values &layer = currentLayerTransform();
+    const QPointF position = SVMapRouteGeometry::stagePoint(placement->location, route->logicalSize(), layer);
+    const double zoom =
+        SVMapRouteGeometry::zoom(head->logicalSize(), m_mapValues.head.size * m_mapValues.head.scale) * layer.zoom;
+    const auto [angle, mirrored] = SVMapRouteGeometry::orientation(m_mapValues, placement->bearing, placement->flipped);
+    m_currentHeadTransform = SVTransform::Values{position.x(), position.y(), zoom, angle + layer.rotation};
+    m_isHeadImageMirrored = mirrored;
+}
+
+SVTransform::Values SVEngineMapObject::currentLayerTransformFor(const SVLayerRendererProtocol &renderer)
+{
+    const auto head = m_headRenderer.lock();
+    if (head && &renderer == static_cast<const SVLayerRendererProtocol *>(head.get())) {
+        head->setMirrored(m_isHeadImageMirrored);
+        return m_currentHeadTransform;
+    }
+    return SVEngineImageObject::currentLayerTransformFor(renderer);
+}

@@ -1,0 +1,76 @@
+#include "SVEngineSlideObject.h"
+
+#include "SVEngineProtocol.h"
+#include "slideshow/SVChapterObject.h"
+#include "stage/SVMetalTransitionRenderer.h"
+
+#include <algorithm>
+
+namespace {
+
+SVTransitionObject::Values limitedTransition(SVTransitionObject::Values values, double slideDuration)
+{
+    values.duration =
+        std::max(0.0, std::min(slideDuration - SVEngineSlideObject::minimumTransitionGap, values.duration));
+    return values;
+}
+
+std::optional<SVChapterObject::Values> chapterValuesOf(const SVSlideObject &slide)
+{
+    if (const auto chapter = slide.currentChapter())
+        return chapter->values();
+    return std::nullopt;
+}
+
+SVSlideEffectValues slideEffectValuesOf(const SVSlideObject &slide)
+{
+    SVSlideEffectValues values;
+    if (const auto effect = slide.effectGrayscale())
+        values.grayscale = effect->values();
+    if (const auto effect = slide.effectSepia())
+        values.sepia = effect->values();
+    if (const auto effect = slide.effectVignette())
+        values.vignette = effect->values();
+    if (const auto effect = slide.effectFilm())
+        values.film = effect->values();
+    if (const auto effect = slide.effectVideo())
+        values.video = effect->values();
+    return values;
+}
+
+} // namespace
+
+SVEngineSlideObject::SVEngineSlideObject(const SVSlideObject::Values &slideValues,
+                                         const std::optional<SVChapterObject::Values> &chapterValues,
+                                         const SVTransitionObject::Values &transitionValues,
+                                         const SVSlideEffectValues &effectValues,
+                                         const std::shared_ptr<SVEngineProtocol> &engine)
+    : m_slideValues(slideValues), m_chapterValues(chapterValues),
+      m_transitionValues(limitedTransition(transitionValues, slideValues.duration)), m_effectValues(effectValues),
+      m_engine(engine)
+{
+}
+
+SVEngineSlideObject::SVEngineSlideObject(const SVSlideObject &slide, const std::shared_ptr<SVDocument> &document,
+                                         const std::shared_ptr<SVEngineProtocol> &engine)
+    : SVEngineSlideObject(slide.values(), chapterValuesOf(slide),
+                          slide.transitionObject() ? slide.transitionObject()->values()
+                                                   : SVTransitionObject::Values::fromDefaults(),
+                          slideEffectValuesOf(slide), engine)
+{
+    (void)document;
+}
+
+SVEngineSlideObject::~SVEngineSlideObject() = default;
+
+void SVEngineSlideObject::createTransitionRenderer(const std::shared_ptr<SVStageViewProtocol> &stageView)
+{
+    const auto engine = m_engine.lock();
+    if (!engine)
+        return;
+    auto renderer = SVMetalTransitionRenderer::make(m_transitionValues, engine->settingsValues());
+    renderer->setView(stageView);
+    renderer->setMaskPadding(0.0f);
+    renderer->load();
+    m_transitionRenderer = std::move(renderer);
+}

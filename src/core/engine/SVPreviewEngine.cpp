@@ -1,0 +1,341 @@
+#include "SVPreviewEngine.h"
+
+#include "SVEngineLogs.h"
+#include "analysis/SVMapRouteGeometry.h"
+#include "document/SVDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "effects/SVFilmEffectObject.h"
+#include "effects/SVGrayscaleEffectObject.h"
+#include "effects/SVMaskEffectObject.h"
+#include "effects/SVSepiaEffectObject.h"
+#include "effects/SVVideoEffectObject.h"
+#include "effects/SVVignetteEffectObject.h"
+#include "layers/SVImageObject.h"
+#include "layers/SVMapObject.h"
+#include "layers/SVTextObject.h"
+#include "layers/SVVideoObject.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileError.h"
+#include "platform/foundation/FileFacts.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/SharedQueues.h"
+#include "renderers/SVMetalBackgroundLayerRenderer.h"
+#include "renderers/SVMetalForegroundLayerRenderer.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
+#include "renderers/SVMetalRouteHeadLayerRenderer.h"
+#include "renderers/SVMetalRouteLayerRenderer.h"
+#include "renderers/SVMetalTextLayerRenderer.h"
+#include "renderers/SVPreviewVideoLayerRenderer.h"
+#include "slideshow/SVRasterPreviewStageView.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+#include "stage/SVMetalStageRenderer.h"
+#include "stage/SVMetalTransitionRenderer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+template <class Effect> auto valuesOf(const std::shared_ptr<Effect> &effect) -> decltype(effect->values())
+{
+    return effect ? effect->values() : decltype(effect->values()){};
+}
+
+double warped(const std::shared_ptr<SVEnvelope> &envelope, double fraction)
+{
+    const double value = envelope ? envelope->values().warpFraction(fraction) : fraction;
+    return std::clamp(value, 0.0, 1.0);
+}
+
+} // namespace
+
+// ---- the whole cycle ----
+
+void SVPreviewEngine::renderImage(const std::shared_ptr<SVSlideObject> &slide, double fraction,
+                                  const std::shared_ptr<SVPreviewStageView> &stageView, Completion completion,
+                                  int maxEdge)
+{
+    const std::shared_ptr<SVDocument> document = slide ? slide->document() : nullptr;
+    if (!document) {
+        completion(std::nullopt);
+        return;
+    }
+    std::shared_ptr<SVPreviewStageView> view = stageView ? stageView : SVPreviewEngine::stageView(*slide, maxEdge);
+    if (!view) {
+        completion(std::nullopt);
+        return;
+    }
+    platform::SharedQueues::serial().async([document, slide, view, fraction, completion = std::move(completion)] {
+        const auto engine = std::make_shared<SVPreviewEngine>(document, slide, view, fraction);
+        view->setRenderDelegate(engine);
+        view->render();
+        std::optional<QImage> image = view->image();
+        view->setRenderDelegate(nullptr);
+        completion(std::move(image));
+    });
+}
+
+std::shared_ptr<SVPreviewStageView> SVPreviewEngine::stageView(const SVSlideObject &slide, int maxEdge)
+{
+    const std::shared_ptr<SVDocument> document = slide.document();
+    const std::shared_ptr<SVSettings> settings = document ? document->settings() : nullptr;
+    if (!settings)
+        return nullptr;
+    return stageView(*settings, maxEdge);
+}
+
+std::shared_ptr<SVPreviewStageView> SVPreviewEngine::stageView(const SVSettings &settings, int maxEdge)
+{
+    if (!platform::DispatchQueue::isMainThread())
+        return nullptr;
+    const QSizeF stage(double(settings.values().width), double(settings.values().height));
+    if (stage.isEmpty() || maxEdge <= 0)
+        return nullptr;
+    const double scale = double(maxEdge) / std::max(stage.width(), stage.height());
+    const QSize size(std::max(1, qRound(stage.width() * scale)), std::max(1, qRound(stage.height() * scale)));
+    return std::make_shared<SVRasterPreviewStageView>(size);
+}
+
+// ---- construction ----
+
+SVPreviewEngine::SVPreviewEngine(const std::shared_ptr<SVDocument> &document,
+                                 const std::shared_ptr<SVSlideObject> &slide,
+                                 const std::shared_ptr<SVPreviewStageView> &stageView, double fraction)
+    : m_document(document), m_slideObject(slide), m_fraction(fraction), m_stageView(stageView)
+{
+    createRenderers();
+}
+
+SVPreviewEngine::~SVPreviewEngine() = default;
+
+void SVPreviewEngine::configure(SVMetalLayerRenderer &renderer, const SVVisualObject &layer) const
+{
+    renderer.setMaskPadding(0.0f);
+    renderer.setVisualValues(layer.visualValues());
+    renderer.setPlaceholderValues(layer.placeholderValues());
+    renderer.setTransformValues(layer.transformValues());
+    // Previews leave out the woodcut and the background removal, the two slowest effects.
+    SVLayerEffectValues effects = SVLayerEffectValues::of(layer);
+    effects.woodcut = {};
+    effects.backgroundRemoval = {};
+    renderer.setEffectValues(effects);
+    renderer.createSpecializedRenderingPipelines();
+}
+
+SVTransform::Values SVPreviewEngine::layerTransform(const SVTransformsProtocol &transforms) const
+{
+    const auto slide = slideObject();
+    return slide && slide->values().animated ? transforms.transform(m_fraction) : transforms.startTransform();
+}
+
+void SVPreviewEngine::createRenderers()
+{
+    SVEngineLogs::logRender().debug([this] { return instanceIdentifier() + QStringLiteral(".createRenderers()"); });
+    const auto document = this->document();
+    const auto slide = slideObject();
+    if (!document || !slide || !m_stageView || !document->settings())
+        return;
+    const SVSettings::Values settings = document->settings()->values();
+
+    auto stage = std::make_shared<SVMetalStageRenderer>(settings);
+    stage->setMaskColor(SVColor::Values{0.0, 0.0, 0.0, 0.0});
+    stage->setShouldRenderMask(false);
+    stage->setMaskPadding(0.0f);
+    stage->load(nullptr);
+    m_stageRenderer = stage;
+
+    SVTransitionObject::Values cut;
+    cut.type = SVTransitionType::cut;
+    auto slideRenderer = std::make_shared<SVMetalTransitionRendererCut>(cut, settings);
+    SVSlideEffectValues slideEffects;
+    slideEffects.grayscale = valuesOf(slide->effectGrayscale());
+    slideEffects.sepia = valuesOf(slide->effectSepia());
+    slideEffects.vignette = valuesOf(slide->effectVignette());
+    slideEffects.film = valuesOf(slide->effectFilm());
+    slideEffects.video = valuesOf(slide->effectVideo());
+    slideRenderer->setIncomingSlideEffectValues(slideEffects);
+    slideRenderer->load(nullptr);
+    m_slideRenderer = slideRenderer;
+
+    m_layerRenderers.clear();
+    const double f = std::clamp(m_fraction, 0.0, 1.0);
+    for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
+        std::optional<QUrl> url;
+        if (const auto &fileRef = layer->mediaValues().workingFileRef)
+            url = fileRef->url();
+        if (url) {
+            try {
+                platform::FileFacts::repairAccessRightsIfNeeded(*url, QStringLiteral("createRenderers()"));
+            } catch (const platform::FileError &) {
+                // The renderer finds out for itself whether it can read the file.
+            }
+        }
+        const double g = warped(layer->animationEnvelope(), f);
+        const auto add = [&](const std::shared_ptr<SVMetalLayerRenderer> &renderer, double contentScale,
+                             double lifetimeFraction) {
+            renderer->setUrl(url);
+            renderer->setRenderScale(m_renderScale);
+            renderer->setMediaContentScale(contentScale);
+            renderer->setLifetimeFraction(lifetimeFraction);
+            configure(*renderer, *layer);
+            renderer->load(nullptr);
+            m_layerRenderers.emplace_back(layer, renderer);
+        };
+        if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer)) {
+            add(std::make_shared<SVMetalTextLayerRenderer>(settings), text->bitmapScale(), g);
+        } else if (const auto map = std::dynamic_pointer_cast<SVMapObject>(layer)) {
+            add(std::make_shared<SVMetalImageLayerRenderer>(settings), 1.0, g);
+            auto route = std::make_shared<SVMetalRouteLayerRenderer>(settings);
+            const double routeFraction = warped(map->mapValues().route.animationSpeed, f);
+            route->setRouteFraction(routeFraction);
+            route->setMapValues(map->mapValues());
+            add(route, 1.0, m_fraction);
+            const auto &headFile = map->mapValues().head.fileRef;
+            const std::optional<QUrl> headURL = headFile ? headFile->url() : std::nullopt;
+            if (headURL) {
+                auto head = std::make_shared<SVMetalRouteHeadLayerRenderer>(settings);
+                head->setUrl(headURL);
+                head->setRenderScale(m_renderScale);
+                head->setMediaContentScale(1.0);
+                head->setLifetimeFraction(g);
+                head->setMapValues(map->mapValues());
+                head->setMaskPadding(0.0f);
+                head->setVisualValues(map->visualValues());
+                head->setPlaceholderValues(map->placeholderValues());
+                head->setTransformValues(map->transformValues());
+                head->createSpecializedRenderingPipelines();
+                head->load(nullptr);
+                m_layerRenderers.emplace_back(layer, head);
+                placeHead(*map, route, *head, routeFraction);
+            }
+        } else if (std::dynamic_pointer_cast<SVImageObject>(layer)) {
+            add(std::make_shared<SVMetalImageLayerRenderer>(settings), 1.0, g);
+        } else if (const auto video = std::dynamic_pointer_cast<SVVideoObject>(layer)) {
+            auto renderer = std::make_shared<SVPreviewVideoLayerRenderer>(settings);
+            const SVVideoObject::AudioValues sound = video->audioValues();
+            const double out = sound.outPoint != 0.0 ? sound.outPoint : video->duration();
+            renderer->setTime(m_fraction * (sound.inPoint + out));
+            add(renderer, 1.0, g);
+        }
+    }
+
+    const auto makeStageLayer =
+        [&](std::shared_ptr<SVMetalLayerRenderer> renderer,
+            const std::shared_ptr<SVMediaFileRef> &file) -> std::shared_ptr<SVMetalLayerRenderer> {
+        const std::optional<QUrl> url = file ? file->url() : std::nullopt;
+        if (!url)
+            return nullptr;
+        renderer->setUrl(url);
+        renderer->setRenderScale(m_renderScale);
+        renderer->setMediaContentScale(1.0);
+        renderer->createSpecializedRenderingPipelines();
+        renderer->updateIntermediateTextures();
+        renderer->load(nullptr);
+        return renderer;
+    };
+    m_backgroundLayerRenderer =
+        makeStageLayer(std::make_shared<SVMetalBackgroundLayerRenderer>(settings), settings.backgroundFile);
+    m_foregroundLayerRenderer =
+        makeStageLayer(std::make_shared<SVMetalForegroundLayerRenderer>(settings), settings.foregroundFile);
+}
+
+void SVPreviewEngine::placeHead(const SVVisualObject &map, const std::shared_ptr<SVMetalLayerRenderer> &route,
+                                SVMetalRouteHeadLayerRenderer &head, double routeFraction)
+{
+    const auto routeRenderer = std::static_pointer_cast<SVMetalRouteLayerRenderer>(route);
+    const SVMapObject::MapValues &values = routeRenderer->mapValues();
+    const auto placement =
+        routeRenderer->points()->locationAndBearing(routeFraction, values.route.inPoint, values.route.outPoint);
+    if (!placement)
+        return;
+    const SVTransform::Values layer = layerTransform(map);
+    const QPointF position = SVMapRouteGeometry::stagePoint(placement->location, routeRenderer->logicalSize(), layer);
+    const double zoom = SVMapRouteGeometry::zoom(head.logicalSize(), values.head.size * values.head.scale) * layer.zoom;
+    const auto [angle, mirrored] = SVMapRouteGeometry::orientation(values, placement->bearing, placement->flipped);
+    m_currentHeadTransform = SVTransform::Values{position.x(), position.y(), zoom, angle + layer.rotation};
+    m_headTransforms.emplace_back(&head, m_currentHeadTransform);
+    head.setMirrored(mirrored);
+}
+
+// ---- one frame ----
+
+void SVPreviewEngine::render()
+{
+    const auto document = this->document();
+    const auto slide = slideObject();
+    if (!document || !slide)
+        return;
+    const SVSettings::Values settings = document->settings() ? document->settings()->values() : SVSettings::Values();
+    const SVTransform::Values identity;
+    SVEngineLogs::logRender().debug([this] { return instanceIdentifier() + QStringLiteral(".render()"); });
+
+    for (const auto &[layer, renderer] : m_layerRenderers)
+        renderer->preApplyEffects(m_fraction, std::nullopt);
+    if (m_stageRenderer)
+        m_stageRenderer->beginRenderingLayers(SVEngineMediaObjectPhase::active);
+    for (const auto &[layer, renderer] : m_layerRenderers) {
+        SVTransform::Values transform = layerTransform(*layer);
+        const auto head = std::find_if(m_headTransforms.begin(), m_headTransforms.end(),
+                                       [&](const auto &entry) { return entry.first == renderer.get(); });
+        if (head != m_headTransforms.end())
+            transform = head->second;
+        if (renderer->mediaContentScale() > 0.0)
+            transform.zoom /= renderer->mediaContentScale();
+        const auto mask = layer->effectMask();
+        const SVTransform::Values maskTransform = mask ? layerTransform(*mask) : identity;
+        const auto &opacityEnvelope = layer->visualValues().opacityEnvelope;
+        const double opacity = opacityEnvelope ? opacityEnvelope->values().y(m_fraction) : 1.0;
+        renderer->draw(layer->visualValues(), m_fraction, opacity, transform, maskTransform, std::nullopt,
+                       SVLayerSelectionStyle::none);
+    }
+    if (m_stageRenderer) {
+        m_stageRenderer->endRenderingLayers(SVEngineMediaObjectPhase::active);
+        m_stageRenderer->beginRenderingFrame();
+    }
+    if (m_backgroundLayerRenderer) {
+        const SVTransform::Values placed =
+            settings.backgroundTransform ? settings.backgroundTransform->values() : identity;
+        m_backgroundLayerRenderer->draw(std::nullopt, 0.0, settings.backgroundOpacity, placed, identity, std::nullopt,
+                                        SVLayerSelectionStyle::none);
+    }
+    // The transition is over: only the slide just drawn shows, with its slide effects.
+    if (m_slideRenderer)
+        m_slideRenderer->renderTransition(1.0, 1.0, m_fraction, std::nullopt);
+    if (m_foregroundLayerRenderer) {
+        const SVTransform::Values placed =
+            settings.foregroundTransform ? settings.foregroundTransform->values() : identity;
+        const double opacity = slide->values().showForegroundLayer ? settings.foregroundOpacity : 0.0;
+        m_foregroundLayerRenderer->draw(std::nullopt, 0.0, opacity, placed, identity, std::nullopt,
+                                        SVLayerSelectionStyle::none);
+    }
+    if (m_stageRenderer)
+        m_stageRenderer->endRenderingFrame();
+}
+
+void SVPreviewEngine::drawFrame(QPainter &painter, const QSize &size)
+{
+    render();
+    const auto document = this->document();
+    if (!document || !slideObject())
+        return;
+    const SVSettings::Values settings = document->settings() ? document->settings()->values() : SVSettings::Values();
+    painter.fillRect(QRect(QPoint(0, 0), size),
+                     settings.backgroundColor ? settings.backgroundColor->NSUIColor() : QColor(Qt::black));
+    if (settings.width <= 0 || settings.height <= 0)
+        return;
+    // Stage pixels onto the view: the stage's centre in the middle, its y running up.
+    const double scale =
+        std::min(double(size.width()) / double(settings.width), double(size.height()) / double(settings.height));
+    painter.save();
+    painter.translate(size.width() / 2.0, size.height() / 2.0);
+    painter.scale(scale, -scale);
+    if (m_backgroundLayerRenderer)
+        m_backgroundLayerRenderer->paint(painter);
+    for (const auto &[layer, renderer] : m_layerRenderers)
+        renderer->paint(painter);
+    if (m_foregroundLayerRenderer)
+        m_foregroundLayerRenderer->paint(painter);
+    painter.restore();
+}

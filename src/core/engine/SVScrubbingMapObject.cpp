@@ -1,0 +1,4 @@
+#include "SVScrubbingMapObject.h"
+
+// The behaviour is the template's; this file anchors the class in the library.
+template class SVScrubbingObject<SVEngineMapObject>;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "effects/SVFilmEffectObject.h"
+#include "effects/SVGrayscaleEffectObject.h"
+#include "effects/SVSepiaEffectObject.h"
+#include "effects/SVVideoEffectObject.h"
+#include "effects/SVVignetteEffectObject.h"
+
+// The five effects that apply to a slide as a whole, as value snapshots. A default record holds each
+// effect's defaults (all disabled).
+struct SVSlideEffectValues {
+    SVGrayscaleEffectObject::Values grayscale;
+    SVSepiaEffectObject::Values sepia;
+    SVVignetteEffectObject::Values vignette;
+    SVFilmEffectObject::Values film;
+    SVVideoEffectObject::Values video;
+};

@@ -1,0 +1,6 @@
+#include "SVMetalBackgroundLayerRenderer.h"
+
+bool SVMetalBackgroundLayerRenderer::loadMedia()
+{
+    return loadPictureFile();
+}

@@ -1,0 +1,6 @@
+#include "SVMetalForegroundLayerRenderer.h"
+
+bool SVMetalForegroundLayerRenderer::loadMedia()
+{
+    return loadPictureFile();
+}

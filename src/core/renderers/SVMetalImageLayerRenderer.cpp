@@ -1,0 +1,6 @@
+#include "SVMetalImageLayerRenderer.h"
+
+bool SVMetalImageLayerRenderer::loadMedia()
+{
+    return loadPictureFile();
+}

@@ -1,0 +1,231 @@
+#include "SVMetalLayerRenderer.h"
+
+#include "platform/foundation/DispatchGroup.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Enters the group for the length of the work, when there is one.
+class GroupScope {
+public:
+    explicit GroupScope(platform::DispatchGroup *group) : m_group(group)
+    {
+        if (m_group)
+            m_group->enter();
+    }
+    ~GroupScope()
+    {
+        if (m_group)
+            m_group->leave();
+    }
+    GroupScope(const GroupScope &) = delete;
+    GroupScope &operator=(const GroupScope &) = delete;
+
+private:
+    platform::DispatchGroup *m_group;
+};
+
+} // namespace
+
+SVMetalLayerRenderer::SVMetalLayerRenderer(const SVSettings::Values &settingsValues) : m_settingsValues(settingsValues)
+{
+}
+
+void SVMetalLayerRenderer::createSpecializedRenderingPipelines()
+{
+    ++m_pipelineBuildCount;
+    m_pipelineEffectValues = m_effectValues;
+}
+
+// ---- media ----
+
+void SVMetalLayerRenderer::load(platform::DispatchGroup *group)
+{
+    const GroupScope scope(group);
+    bool succeeded = false;
+    {
+        std::lock_guard lock(m_lock);
+        ++m_loadCount;
+        m_callRecord.add(QStringLiteral("load"));
+        succeeded = loadMedia();
+        m_loadFailed = !succeeded;
+        setLoaded(true);
+    }
+    didLoad(succeeded);
+}
+
+void SVMetalLayerRenderer::unload(platform::DispatchGroup *group)
+{
+    const GroupScope scope(group);
+    std::lock_guard lock(m_lock);
+    ++m_unloadCount;
+    m_callRecord.add(QStringLiteral("unload"));
+    unloadMedia();
+    m_picture.reset();
+    setLoaded(false);
+    m_loadFailed = false;
+}
+
+bool SVMetalLayerRenderer::loadMedia()
+{
+    return true;
+}
+
+void SVMetalLayerRenderer::unloadMedia()
+{
+}
+
+bool SVMetalLayerRenderer::loadPictureFile()
+{
+    if (!m_url || !m_url->isLocalFile())
+        return false;
+    QImageReader reader(m_url->toLocalFile());
+    reader.setAutoTransform(true);
+    QSize stored = reader.size();
+    if (!stored.isValid())
+        return false;
+    // Turned pictures are drawn the way they are seen.
+    QSize shown = stored;
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        shown.transpose();
+    // A photo is never needed larger than the stage it is shown on.
+    const int limit =
+        static_cast<int>(std::clamp<qint64>(std::max(m_settingsValues.width, m_settingsValues.height), 256, 8192));
+    if (stored.width() > limit || stored.height() > limit)
+        reader.setScaledSize(stored.scaled(limit, limit, Qt::KeepAspectRatio));
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return false;
+    setPicture(std::move(image), QSizeF(shown));
+    return true;
+}
+
+void SVMetalLayerRenderer::setPicture(std::optional<QImage> picture, const QSizeF &pixelSize)
+{
+    std::lock_guard lock(m_lock);
+    m_picture = std::move(picture);
+    m_pixelSize = pixelSize;
+}
+
+bool SVMetalLayerRenderer::loadFailed() const
+{
+    std::lock_guard lock(m_lock);
+    return m_loadFailed;
+}
+
+int SVMetalLayerRenderer::loadCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_loadCount;
+}
+
+int SVMetalLayerRenderer::unloadCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_unloadCount;
+}
+
+std::optional<QImage> SVMetalLayerRenderer::picture() const
+{
+    std::lock_guard lock(m_lock);
+    return m_picture;
+}
+
+QSizeF SVMetalLayerRenderer::pixelSize() const
+{
+    std::lock_guard lock(m_lock);
+    return m_pixelSize;
+}
+
+QSizeF SVMetalLayerRenderer::logicalSize() const
+{
+    const QSizeF size = pixelSize();
+    const double scale = m_mediaContentScale > 0.0 ? m_mediaContentScale : 1.0;
+    return QSizeF(size.width() / scale, size.height() / scale);
+}
+
+// ---- frames ----
+
+void SVMetalLayerRenderer::preApplyEffects(double currentLayerLifetimeFraction, const std::optional<SVTime> &)
+{
+    std::lock_guard lock(m_lock);
+    m_lastPreApplyFraction = currentLayerLifetimeFraction;
+    m_callRecord.add(QStringLiteral("preApplyEffects"));
+}
+
+void SVMetalLayerRenderer::draw(const std::optional<SVVisualObject::VisualValues> &currentVisualValues,
+                                double currentLayerLifetimeFraction, double currentLayerOpacity,
+                                const SVTransform::Values &currentLayerTransform,
+                                const SVTransform::Values &currentMaskTransform,
+                                const std::optional<SVTime> &currentSystemTime, SVLayerSelectionStyle selectionStyle)
+{
+    std::lock_guard lock(m_lock);
+    m_lastDraw = DrawRecord{currentVisualValues,   currentLayerLifetimeFraction, currentLayerOpacity,
+                            currentLayerTransform, currentMaskTransform,         currentSystemTime,
+                            selectionStyle};
+    ++m_drawCount;
+    m_callRecord.add(QStringLiteral("draw"));
+}
+
+void SVMetalLayerRenderer::resize(const QSizeF &size)
+{
+    std::lock_guard lock(m_lock);
+    m_drawableSize = size;
+}
+
+std::optional<SVMetalLayerRenderer::DrawRecord> SVMetalLayerRenderer::lastDraw() const
+{
+    std::lock_guard lock(m_lock);
+    return m_lastDraw;
+}
+
+int SVMetalLayerRenderer::drawCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_drawCount;
+}
+
+std::optional<double> SVMetalLayerRenderer::lastPreApplyFraction() const
+{
+    std::lock_guard lock(m_lock);
+    return m_lastPreApplyFraction;
+}
+
+QSizeF SVMetalLayerRenderer::drawableSize() const
+{
+    std::lock_guard lock(m_lock);
+    return m_drawableSize;
+}
+
+void SVMetalLayerRenderer::paint(QPainter &painter) const
+{
+    const std::optional<DrawRecord> record = lastDraw();
+    const std::optional<QImage> image = picture();
+    if (record && image)
+        paintImage(painter, *image, *record);
+}
+
+void SVMetalLayerRenderer::paintImage(QPainter &painter, const QImage &image, const DrawRecord &record) const
+{
+    const double opacity = std::clamp(record.opacity, 0.0, 1.0);
+    const SVTransform::Values &t = record.layerTransform;
+    if (!(opacity > 0.0) || !std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.zoom) ||
+        !std::isfinite(t.rotation))
+        return;
+    // The engine divided the zoom by the render and content scales, so the media's pixel size at the
+    // render scale is the layer's size on the stage.
+    const QSizeF size = pixelSize() * m_renderScale;
+    const bool mirrored = record.visualValues ? record.visualValues->mirrored : m_visualValues.mirrored;
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.translate(t.x, t.y);
+    painter.rotate(t.rotation);
+    painter.scale(mirrored ? -t.zoom : t.zoom, -t.zoom); // pictures run y down
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height()), image);
+    painter.restore();
+}

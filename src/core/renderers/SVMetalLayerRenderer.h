@@ -1,0 +1,149 @@
+#pragma once
+
+#include "SVLayerEffectValues.h"
+#include "SVLayerRendererProtocol.h"
+#include "layers/SVImageObject.h"
+#include "layers/SVVisualObject.h"
+#include "slideshow/SVSettings.h"
+#include "stage/SVMetalRenderer.h"
+#include "stage/SVRenderCallRecord.h"
+
+#include <QImage>
+#include <QSizeF>
+#include <QUrl>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+// The base of the layer renderers. Until the GPU stage draws layers, a renderer loads its media into memory
+// and keeps what it was fed (its set-up, the last frame's values); paint() draws that frame on the CPU for
+// previews and tests.
+class SVMetalLayerRenderer : public SVMetalRenderer, public SVLayerRendererProtocol {
+public:
+    // What one draw call was given.
+    struct DrawRecord {
+        std::optional<SVVisualObject::VisualValues> visualValues;
+        double lifetimeFraction = 0.0;
+        double opacity = 0.0;
+        SVTransform::Values layerTransform;
+        SVTransform::Values maskTransform;
+        std::optional<SVTime> systemTime;
+        SVLayerSelectionStyle selectionStyle = SVLayerSelectionStyle::none;
+    };
+
+    explicit SVMetalLayerRenderer(const SVSettings::Values &settingsValues);
+    ~SVMetalLayerRenderer() override = default;
+    SVMetalLayerRenderer(const SVMetalLayerRenderer &) = delete;
+    SVMetalLayerRenderer &operator=(const SVMetalLayerRenderer &) = delete;
+
+    const SVSettings::Values &settingsValues() const { return m_settingsValues; }
+
+    // ---- Set-up, before the pipelines are built ----
+    const std::optional<QUrl> &url() const { return m_url; }
+    void setUrl(std::optional<QUrl> url) { m_url = std::move(url); }
+    double renderScale() const { return m_renderScale; }
+    void setRenderScale(double scale) { m_renderScale = scale; }
+    double mediaContentScale() const { return m_mediaContentScale; }
+    void setMediaContentScale(double scale) { m_mediaContentScale = scale; }
+    double lifetimeFraction() const { return m_lifetimeFraction; }
+    void setLifetimeFraction(double fraction) { m_lifetimeFraction = fraction; }
+    bool isAnimated() const { return m_isAnimated; }
+    void setIsAnimated(bool animated) { m_isAnimated = animated; }
+    const SVVisualObject::VisualValues &visualValues() const { return m_visualValues; }
+    void setVisualValues(SVVisualObject::VisualValues values) { m_visualValues = std::move(values); }
+    // The map object turns its head picture round by this flag frame by frame.
+    void setMirrored(bool mirrored) { m_visualValues.mirrored = mirrored; }
+    const SVImageObject::DeflickerValues &deflickerValues() const { return m_deflickerValues; }
+    void setDeflickerValues(const SVImageObject::DeflickerValues &values) { m_deflickerValues = values; }
+    const SVVisualObject::PlaceholderValues &placeholderValues() const { return m_placeholderValues; }
+    void setPlaceholderValues(SVVisualObject::PlaceholderValues values) { m_placeholderValues = std::move(values); }
+    const std::vector<SVTransform::Values> &transformValues() const { return m_transformValues; }
+    void setTransformValues(std::vector<SVTransform::Values> values) { m_transformValues = std::move(values); }
+    const SVLayerEffectValues &effectValues() const { return m_effectValues; }
+    void setEffectValues(const SVLayerEffectValues &values) { m_effectValues = values; }
+
+    // Builds the drawing variant for the effects set so far; called once after they are set.
+    virtual void createSpecializedRenderingPipelines();
+    int pipelineBuildCount() const { return m_pipelineBuildCount; }
+    // The effects the pipelines were built for; none before the first build.
+    const std::optional<SVLayerEffectValues> &pipelineEffectValues() const { return m_pipelineEffectValues; }
+    virtual void updateIntermediateTextures() { ++m_intermediateTextureUpdates; }
+    int intermediateTextureUpdateCount() const { return m_intermediateTextureUpdates; }
+
+    // ---- Media ----
+    void load(platform::DispatchGroup *group = nullptr) override;
+    void unload(platform::DispatchGroup *group = nullptr) override;
+    // The media could not be read: the renderer draws nothing.
+    bool loadFailed() const;
+    int loadCount() const;
+    int unloadCount() const;
+    // The picture drawn now; none before loading, after a failed load and for kinds without one.
+    virtual std::optional<QImage> picture() const;
+    // The pixel size of the media as stored (the picture itself may be decoded smaller).
+    QSizeF pixelSize() const;
+    // The layer's size in stage points: the media's pixel size at its content scale.
+    virtual QSizeF logicalSize() const;
+
+    // ---- Frames ----
+    void preApplyEffects(double currentLayerLifetimeFraction, const std::optional<SVTime> &currentSystemTime) override;
+    void draw(const std::optional<SVVisualObject::VisualValues> &currentVisualValues,
+              double currentLayerLifetimeFraction, double currentLayerOpacity,
+              const SVTransform::Values &currentLayerTransform, const SVTransform::Values &currentMaskTransform,
+              const std::optional<SVTime> &currentSystemTime, SVLayerSelectionStyle selectionStyle) override;
+    void resize(const QSizeF &size) override;
+    std::optional<DrawRecord> lastDraw() const;
+    int drawCount() const;
+    std::optional<double> lastPreApplyFraction() const;
+    QSizeF drawableSize() const;
+
+    // Load, unload, preApplyEffects and draw, in order, while recording is on.
+    const SVRenderCallRecord &callRecord() const { return m_callRecord; }
+
+    // Paints the last drawn frame into a painter whose origin is the stage centre, y running up, one unit per
+    // stage pixel. Nothing before the first draw or without a picture.
+    virtual void paint(QPainter &painter) const;
+
+protected:
+    // The kind's own media work, under the renderer's lock; failures are reported by returning false.
+    virtual bool loadMedia();
+    virtual void unloadMedia();
+    // After loading, outside the renderer's lock (so a listener told here may take locks of its own).
+    virtual void didLoad(bool succeeded) { (void)succeeded; }
+    // Reads the picture file at url(), decoded at most at the stage's size.
+    bool loadPictureFile();
+    void setPicture(std::optional<QImage> picture, const QSizeF &pixelSize);
+    // Paints `image` over a rectangle of the media's size centred on the origin, under the frame's values.
+    void paintImage(QPainter &painter, const QImage &image, const DrawRecord &record) const;
+
+    mutable std::recursive_mutex m_lock;
+
+private:
+    SVSettings::Values m_settingsValues;
+    std::optional<QUrl> m_url;
+    double m_renderScale = 1.0;
+    double m_mediaContentScale = 1.0;
+    double m_lifetimeFraction = 0.0;
+    bool m_isAnimated = false;
+    SVVisualObject::VisualValues m_visualValues;
+    SVImageObject::DeflickerValues m_deflickerValues;
+    SVVisualObject::PlaceholderValues m_placeholderValues;
+    std::vector<SVTransform::Values> m_transformValues;
+    SVLayerEffectValues m_effectValues;
+    int m_pipelineBuildCount = 0;
+    std::optional<SVLayerEffectValues> m_pipelineEffectValues;
+    int m_intermediateTextureUpdates = 0;
+
+    bool m_loadFailed = false;
+    int m_loadCount = 0;
+    int m_unloadCount = 0;
+    std::optional<QImage> m_picture;
+    QSizeF m_pixelSize;
+    std::optional<DrawRecord> m_lastDraw;
+    int m_drawCount = 0;
+    std::optional<double> m_lastPreApplyFraction;
+    QSizeF m_drawableSize;
+    SVRenderCallRecord m_callRecord;
+};

@@ -1,0 +1,6 @@
+#include "SVMetalRouteHeadLayerRenderer.h"
+
+bool SVMetalRouteHeadLayerRenderer::loadMedia()
+{
+    return loadPictureFile();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "SVMetalLayerRenderer.h"
+#include "analysis/SVTrackPoints.h"
+#include "layers/SVMapObject.h"
+
+#include <memory>
+
+// Draws a map's route over the map picture at url(), up to the share of the route the animation has
+// reached. Its geometry comes from the map values, in the picture's pixel space.
+class SVMetalRouteLayerRenderer : public SVMetalLayerRenderer {
+public:
+    explicit SVMetalRouteLayerRenderer(const SVSettings::Values &settingsValues);
+
+    const SVMapObject::MapValues &mapValues() const { return m_mapValues; }
+    void setMapValues(SVMapObject::MapValues values) { m_mapValues = std::move(values); }
+    // Seconds of the layer's lifetime.
+    double duration() const { return m_duration; }
+    void setDuration(double seconds) { m_duration = seconds; }
+    // 0 … 1: how much of the animated stretch of the route is drawn.
+    double routeFraction() const;
+    void setRouteFraction(double fraction);
+    // The route's geometry, filled when the renderer loads.
+    const std::shared_ptr<SVTrackPoints> &points() const { return m_points; }
+
+    void paint(QPainter &painter) const override;
+
+protected:
+    bool loadMedia() override;
+    void unloadMedia() override;
+
+private:
+    SVMapObject::MapValues m_mapValues;
+    double m_duration = 16.0;
+    double m_routeFraction = 1.0;
+    std::shared_ptr<SVTrackPoints> m_points = std::make_shared<SVTrackPoints>();
+};

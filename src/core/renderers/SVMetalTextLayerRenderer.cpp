@@ -1,0 +1,6 @@
+#include "SVMetalTextLayerRenderer.h"
+
+bool SVMetalTextLayerRenderer::loadMedia()
+{
+    return loadPictureFile();
+}

@@ -1,0 +1,244 @@
+#include "SVMetalVideoLayerRenderer.h"
+
+#include "engine/AudioFileDecoder.h"
+#include "engine/AudioFilePlayer.h"
+#include "engine/SVAudioMixer.h"
+#include "engine/SVEngineError.h"
+#include "platform/media/VideoFrameQueue.h"
+#include "platform/media/VideoFrameReader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+// The frame for the start is decoded while the layer loads, on the engine's load queue; a movie that gives
+// none in this time counts as unreadable.
+constexpr std::chrono::seconds prerollTimeout{10};
+// Frames decoded ahead of playback.
+constexpr int queuedFrames = 4;
+
+bool isNormalSpeed(double speed)
+{
+    return std::abs(speed - 1.0) < 0.001;
+}
+
+} // namespace
+
+SVMetalVideoLayerRenderer::SVMetalVideoLayerRenderer(const SVSettings::Values &settingsValues)
+    : SVMetalLayerRenderer(settingsValues)
+{
+}
+
+SVMetalVideoLayerRenderer::~SVMetalVideoLayerRenderer()
+{
+    releasePlayback();
+}
+
+double SVMetalVideoLayerRenderer::clockNow() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int SVMetalVideoLayerRenderer::maxPictureEdge() const
+{
+    // Frames never need more pixels than the stage has, and a queue of 4K frames would be a lot of memory.
+    const qint64 stage = std::max(settingsValues().width, settingsValues().height);
+    return static_cast<int>(std::clamp<qint64>(stage, 64, 1920));
+}
+
+std::unique_ptr<platform::media::VideoFrameReader> SVMetalVideoLayerRenderer::beginLoading()
+{
+    setStatus(Status::loading);
+    std::unique_ptr<platform::media::VideoFrameReader> reader;
+    if (url() && url()->isLocalFile())
+        reader = platform::media::VideoFrameReader::open(url()->toLocalFile(), maxPictureEdge());
+    if (!reader)
+        setStatus(Status::initializing);
+    return reader;
+}
+
+double SVMetalVideoLayerRenderer::volume() const
+{
+    std::lock_guard lock(m_playbackLock);
+    return m_volume;
+}
+
+void SVMetalVideoLayerRenderer::setVolume(double volume)
+{
+    std::lock_guard lock(m_playbackLock);
+    m_volume = volume;
+    if (m_soundtrack)
+        m_soundtrack->setGain(std::isfinite(volume) && volume > 0.0 ? static_cast<float>(volume) : 0.0f);
+}
+
+bool SVMetalVideoLayerRenderer::loadMedia()
+{
+    std::unique_ptr<platform::media::VideoFrameReader> reader = beginLoading();
+    if (!reader)
+        return false;
+    const QSize pictureSize = reader->naturalSize();
+    platform::media::VideoFrameQueue::Range range;
+    range.inPoint = std::max(0.0, m_inPoint.value_or(0.0));
+    if (m_outPoint && *m_outPoint > 0.0)
+        range.outPoint = m_outPoint;
+    range.loops = m_loops;
+    auto queue = std::make_shared<platform::media::VideoFrameQueue>(std::move(reader), range, queuedFrames);
+    setStatus(Status::prerolling);
+    queue->start(0.0);
+    if (!queue->waitForFirstFrame(prerollTimeout)) {
+        setStatus(Status::initializing);
+        return false;
+    }
+    std::optional<platform::media::VideoFrameQueue::TimedFrame> first = queue->frameFor(0.0);
+
+    // The sound is optional: a movie without an audio track, or one we cannot decode, plays silent.
+    std::shared_ptr<SVAudioMixer> mixer = m_mixer ? m_mixer : SVAudioMixer::shared();
+    std::shared_ptr<platform::AudioFilePlayer> soundtrack;
+    try {
+        const platform::AudioFileDecoder::Format format{mixer->sampleRate(), mixer->channelCount(),
+                                                        platform::AudioFileDecoder::SampleFormat::float32};
+        soundtrack = std::make_shared<platform::AudioFilePlayer>(
+            std::make_unique<platform::AudioFileDecoder>(url()->toLocalFile(), format));
+        soundtrack->setStartTime(range.inPoint);
+        soundtrack->setEndTime(queue->endTime() > range.inPoint ? std::optional<double>(queue->endTime())
+                                                                : std::nullopt);
+        soundtrack->setLoops(queue->loops());
+        soundtrack->seek(range.inPoint);
+    } catch (const SVEngineError &) {
+        soundtrack.reset();
+    }
+
+    {
+        std::lock_guard lock(m_playbackLock);
+        m_queue = queue;
+        m_timelineBase = 0.0;
+        m_playStartClock.reset();
+        if (soundtrack) {
+            soundtrack->setGain(std::isfinite(m_volume) && m_volume > 0.0 ? static_cast<float>(m_volume) : 0.0f);
+            mixer->addSource(soundtrack);
+            m_soundtrack = soundtrack;
+            m_soundtrackMixer = mixer;
+        }
+    }
+    if (first)
+        showFrame(std::move(first->image), first->fileTime);
+    setPicture(std::nullopt, QSizeF(pictureSize));
+    setStatus(Status::ready);
+    return true;
+}
+
+void SVMetalVideoLayerRenderer::didLoad(bool succeeded)
+{
+    if (succeeded && m_didLoadHandler)
+        m_didLoadHandler();
+}
+
+void SVMetalVideoLayerRenderer::unloadMedia()
+{
+    setStatus(Status::unloading);
+    releasePlayback();
+    setStatus(Status::initializing);
+}
+
+void SVMetalVideoLayerRenderer::releasePlayback()
+{
+    std::shared_ptr<platform::media::VideoFrameQueue> queue;
+    std::shared_ptr<platform::AudioFilePlayer> soundtrack;
+    std::shared_ptr<SVAudioMixer> mixer;
+    {
+        std::lock_guard lock(m_playbackLock);
+        queue = std::move(m_queue);
+        soundtrack = std::move(m_soundtrack);
+        mixer = std::move(m_soundtrackMixer);
+        m_frame.reset();
+        m_frameTime.reset();
+        m_playStartClock.reset();
+        m_timelineBase = 0.0;
+    }
+    if (soundtrack) {
+        soundtrack->pause();
+        mixer->removeSource(soundtrack.get());
+    }
+    // Dropping the queue stops and joins its decoding thread, outside the lock.
+    queue.reset();
+}
+
+void SVMetalVideoLayerRenderer::play()
+{
+    std::lock_guard lock(m_playbackLock);
+    const Status now = status();
+    if (now < Status::ready || now == Status::playing || now == Status::unloading)
+        return;
+    m_playStartClock = clockNow();
+    setStatus(Status::playing);
+    if (m_soundtrack && isNormalSpeed(m_playbackSpeed))
+        m_soundtrack->play();
+}
+
+void SVMetalVideoLayerRenderer::pause()
+{
+    std::lock_guard lock(m_playbackLock);
+    if (status() != Status::playing)
+        return;
+    const double speed = std::isfinite(m_playbackSpeed) && m_playbackSpeed > 0.0 ? m_playbackSpeed : 0.0;
+    if (m_playStartClock)
+        m_timelineBase += (clockNow() - *m_playStartClock) * speed;
+    m_playStartClock.reset();
+    setStatus(Status::paused);
+    if (m_soundtrack)
+        m_soundtrack->pause();
+}
+
+double SVMetalVideoLayerRenderer::currentTimelinePosition() const
+{
+    std::lock_guard lock(m_playbackLock);
+    const double speed = std::isfinite(m_playbackSpeed) && m_playbackSpeed > 0.0 ? m_playbackSpeed : 0.0;
+    if (!m_playStartClock)
+        return m_timelineBase;
+    return m_timelineBase + std::max(0.0, clockNow() - *m_playStartClock) * speed;
+}
+
+bool SVMetalVideoLayerRenderer::getNextFrame()
+{
+    std::shared_ptr<platform::media::VideoFrameQueue> queue;
+    {
+        std::lock_guard lock(m_playbackLock);
+        queue = m_queue;
+    }
+    if (!queue)
+        return false;
+    std::optional<platform::media::VideoFrameQueue::TimedFrame> frame = queue->frameFor(currentTimelinePosition());
+    if (!frame)
+        return false;
+    showFrame(std::move(frame->image), frame->fileTime);
+    return true;
+}
+
+void SVMetalVideoLayerRenderer::showFrame(QImage image, double fileTime)
+{
+    std::lock_guard lock(m_playbackLock);
+    m_frame = std::move(image);
+    m_frameTime = fileTime;
+}
+
+std::optional<double> SVMetalVideoLayerRenderer::currentFrameTime() const
+{
+    std::lock_guard lock(m_playbackLock);
+    return m_frameTime;
+}
+
+bool SVMetalVideoLayerRenderer::hasSoundtrack() const
+{
+    std::lock_guard lock(m_playbackLock);
+    return m_soundtrack != nullptr;
+}
+
+std::optional<QImage> SVMetalVideoLayerRenderer::picture() const
+{
+    std::lock_guard lock(m_playbackLock);
+    return m_frame;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "SVMetalLayerRenderer.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class SVAudioMixer;
+namespace platform {
+class AudioFilePlayer;
+namespace media {
+class VideoFrameQueue;
+class VideoFrameReader;
+} // namespace media
+} // namespace platform
+
+// Plays the movie at url() between its in and out points, once or looping, at a playback speed: frames are
+// decoded ahead on a thread of their own, and getNextFrame() takes the one due at the player's clock. The
+// movie's sound plays through the mixer at the renderer's volume (at normal speed only).
+class SVMetalVideoLayerRenderer : public SVMetalLayerRenderer {
+public:
+    // Ordered: a player is ready from `ready` on.
+    enum class Status { initializing, loading, seeking, prerolling, ready, playing, paused, unloading };
+    // Seconds of some steady clock; the player's time runs on it.
+    using Clock = std::function<double()>;
+
+    explicit SVMetalVideoLayerRenderer(const SVSettings::Values &settingsValues);
+    ~SVMetalVideoLayerRenderer() override;
+
+    const std::optional<double> &inPoint() const { return m_inPoint; }
+    void setInPoint(std::optional<double> seconds) { m_inPoint = seconds; }
+    // None or 0: the end of the movie.
+    const std::optional<double> &outPoint() const { return m_outPoint; }
+    void setOutPoint(std::optional<double> seconds) { m_outPoint = seconds; }
+    double playbackSpeed() const { return m_playbackSpeed; }
+    void setPlaybackSpeed(double speed) { m_playbackSpeed = speed; }
+    bool loops() const { return m_loops; }
+    void setLoops(bool loops) { m_loops = loops; }
+    double volume() const;
+    // Linear; applied to the sound at once.
+    void setVolume(double volume);
+
+    // Called once the movie can play, on the thread that loaded it.
+    void setDidLoadHandler(std::function<void()> handler) { m_didLoadHandler = std::move(handler); }
+    Status status() const { return m_status.load(); }
+
+    // Starts the movie (or resumes it where it was paused) at the playback speed.
+    void play();
+    void pause();
+    // Takes the frame due now when a new one is there; answers whether the picture changed.
+    bool getNextFrame();
+    // Seconds into the file of the picture shown; none before the first frame.
+    std::optional<double> currentFrameTime() const;
+    // Seconds of the range played since the in point, counting on through every loop.
+    double currentTimelinePosition() const;
+    bool hasSoundtrack() const;
+
+    // Before loading: the clock of the player (a steady clock by default) and the mixer of its sound (the
+    // shared one by default).
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setMixer(std::shared_ptr<SVAudioMixer> mixer) { m_mixer = std::move(mixer); }
+
+    std::optional<QImage> picture() const override;
+
+protected:
+    bool loadMedia() override;
+    void unloadMedia() override;
+    void didLoad(bool succeeded) override;
+
+    // Status loading, then the movie opened for single pictures; none, and back to initializing, when it
+    // cannot be read.
+    std::unique_ptr<platform::media::VideoFrameReader> beginLoading();
+    // The largest picture edge decoded.
+    int maxPictureEdge() const;
+    void setStatus(Status status) { m_status = status; }
+    void showFrame(QImage image, double fileTime);
+
+private:
+    double clockNow() const;
+    void releasePlayback();
+
+    std::optional<double> m_inPoint;
+    std::optional<double> m_outPoint;
+    double m_playbackSpeed = 1.0;
+    bool m_loops = false;
+    std::function<void()> m_didLoadHandler;
+    std::atomic<Status> m_status{Status::initializing};
+    Clock m_clock;
+    std::shared_ptr<SVAudioMixer> m_mixer;
+
+    // The playback state, shared by the frame thread and the loading thread.
+    mutable std::mutex m_playbackLock;
+    std::shared_ptr<platform::media::VideoFrameQueue> m_queue;
+    std::shared_ptr<platform::AudioFilePlayer> m_soundtrack;
+    std::shared_ptr<SVAudioMixer> m_soundtrackMixer;
+    double m_volume = 1.0;
+    double m_timelineBase = 0.0;
+    std::optional<double> m_playStartClock;
+    std::optional<QImage> m_frame;
+    std::optional<double> m_frameTime;
+};

@@ -1,0 +1,19 @@
+#include "SVPreviewVideoLayerRenderer.h"
+
+#include "platform/media/VideoFrameReader.h"
+
+bool SVPreviewVideoLayerRenderer::loadMedia()
+{
+    std::unique_ptr<platform::media::VideoFrameReader> reader = beginLoading();
+    std::optional<platform::media::VideoFrameReader::Frame> frame;
+    if (reader)
+        frame = reader->frameAt(m_time);
+    if (!frame) {
+        setStatus(Status::initializing);
+        return false;
+    }
+    setPicture(std::nullopt, QSizeF(reader->naturalSize()));
+    showFrame(std::move(frame->image), frame->time);
+    setStatus(Status::ready);
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/SVSlideEffectValues.h"
+#include "engine/SVTime.h"
+
+#include <QSizeF>
+#include <optional>
+
+// What the engine uses of a transition renderer: the slide-level effects of the slide that leaves and of
+// the slide that comes in, the direction, and the two calls of each frame. The render call draws the
+// transition from the outgoing and the incoming layer pass into the frame's pass.
+class SVTransitionRendererProtocol {
+public:
+    virtual ~SVTransitionRendererProtocol() = default;
+
+    virtual const SVSlideEffectValues &outgoingSlideEffectValues() const = 0;
+    virtual void setOutgoingSlideEffectValues(const SVSlideEffectValues &values) = 0;
+    virtual const SVSlideEffectValues &incomingSlideEffectValues() const = 0;
+    virtual void setIncomingSlideEffectValues(const SVSlideEffectValues &values) = 0;
+    // Play the transition backwards.
+    virtual bool reversed() const = 0;
+    virtual void setReversed(bool reversed) = 0;
+    virtual void prepareTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                                   double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) = 0;
+    virtual void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                                  double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) = 0;
+    virtual void resize(const QSizeF &size) = 0;
+};

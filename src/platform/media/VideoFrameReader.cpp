@@ -1,0 +1,283 @@
+#include "VideoFrameReader.h"
+
+#include "FFmpegPointers.h"
+#include "MediaError.h"
+
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace platform::media {
+
+namespace {
+
+struct ScalerDeleter {
+    void operator()(SwsContext *context) const { sws_freeContext(context); }
+};
+using Scaler = std::unique_ptr<SwsContext, ScalerDeleter>;
+
+// A damaged file could otherwise keep us reading packets that never give a picture.
+constexpr int maxPacketsPerFrame = 2000;
+
+// Degrees clockwise that turn the stored picture upright.
+double displayRotation(const AVStream *stream)
+{
+    size_t size = 0;
+    const uint8_t *data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!data || size < 9 * sizeof(int32_t))
+        return 0.0;
+    const auto *matrix = reinterpret_cast<const int32_t *>(data);
+    const double degrees = std::atan2(static_cast<double>(matrix[1]), static_cast<double>(matrix[0])) * 180.0 / M_PI;
+    return std::isfinite(degrees) ? degrees : 0.0;
+}
+
+QString failureText(const QString &what, int code)
+{
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buffer, sizeof(buffer));
+    return what + QStringLiteral(": ") + QString::fromUtf8(buffer);
+}
+
+} // namespace
+
+struct VideoFrameReader::Private {
+    FormatContext format;
+    CodecContext codec;
+    Scaler scaler;
+    Packet packet{av_packet_alloc()};
+    platform::media::Frame decoded{av_frame_alloc()};
+    platform::media::Frame lastDropped{av_frame_alloc()};
+    int stream = -1;
+    double timeBase = 0.0;
+    int64_t startTime = 0;
+    double duration = 0.0;
+    double frameDuration = 1.0 / 25.0;
+    double rotation = 0.0;
+    QSize scaledSize;
+    QSize naturalSize;
+    int sourceFormat = -1;
+    QSize sourceSize;
+    int maxPixels = 0;
+    bool draining = false;
+    bool ended = false;
+    bool failed = false;
+    QString failure;
+    // Frames that end before this time are dropped (after a seek).
+    std::optional<double> dropBefore;
+
+    std::optional<QImage> convert(const AVFrame &frame)
+    {
+        if (frame.width <= 0 || frame.height <= 0)
+            return std::nullopt;
+        const QSize source(frame.width, frame.height);
+        if (!scaler || source != sourceSize || frame.format != sourceFormat) {
+            scaledSize =
+                source.scaled(std::min(maxPixels, frame.width), std::min(maxPixels, frame.height), Qt::KeepAspectRatio)
+                    .expandedTo(QSize(1, 1));
+            scaler.reset(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                                        scaledSize.width(), scaledSize.height(), AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
+                                        nullptr, nullptr));
+            sourceSize = source;
+            sourceFormat = frame.format;
+        }
+        if (!scaler)
+            return std::nullopt;
+        QImage image(scaledSize, QImage::Format_RGBA8888);
+        if (image.isNull())
+            return std::nullopt;
+        uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+        int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+        if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
+            return std::nullopt;
+        if (std::lround(rotation) % 360 != 0)
+            image = image.transformed(QTransform().rotate(rotation));
+        return image;
+    }
+
+    // The next decoded picture, or none at the end or on a failure.
+    bool decodeNext()
+    {
+        for (int packets = 0; packets < maxPacketsPerFrame; ++packets) {
+            const int received = avcodec_receive_frame(codec.get(), decoded.get());
+            if (received >= 0)
+                return true;
+            if (received == AVERROR_EOF) {
+                ended = true;
+                return false;
+            }
+            if (received != AVERROR(EAGAIN)) {
+                fail(failureText(QStringLiteral("Decoding failed"), received));
+                return false;
+            }
+            if (draining) {
+                ended = true;
+                return false;
+            }
+            const int read = av_read_frame(format.get(), packet.get());
+            if (read < 0) {
+                if (read != AVERROR_EOF)
+                    fail(failureText(QStringLiteral("Reading failed"), read));
+                draining = true;
+                avcodec_send_packet(codec.get(), nullptr);
+                continue;
+            }
+            // A damaged packet is skipped as players do; a file of nothing but damage ends by the count.
+            if (packet->stream_index == stream)
+                avcodec_send_packet(codec.get(), packet.get());
+            av_packet_unref(packet.get());
+        }
+        fail(QStringLiteral("No picture in the data read"));
+        return false;
+    }
+
+    void fail(const QString &message)
+    {
+        if (!failed) {
+            failed = true;
+            failure = message;
+        }
+    }
+};
+
+std::unique_ptr<VideoFrameReader> VideoFrameReader::open(const QString &path, int maxPixels, QString *error)
+{
+    const auto refuse = [error](const QString &why) -> std::unique_ptr<VideoFrameReader> {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    if (const std::optional<MediaError> access = fileAccessError(path))
+        return refuse(toString(*access));
+    auto d = std::make_unique<Private>();
+    d->maxPixels = std::max(1, maxPixels);
+    d->format = openLocalInput(path);
+    if (!d->format)
+        return refuse(toString(MediaError::unsupportedFormat));
+    d->stream = av_find_best_stream(d->format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (d->stream < 0)
+        return refuse(QStringLiteral("The file holds no video track"));
+    const AVStream *stream = d->format->streams[d->stream];
+    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    d->codec.reset(decoder ? avcodec_alloc_context3(decoder) : nullptr);
+    if (!d->codec || avcodec_parameters_to_context(d->codec.get(), stream->codecpar) < 0 ||
+        avcodec_open2(d->codec.get(), decoder, nullptr) < 0)
+        return refuse(QStringLiteral("The video track cannot be decoded"));
+    if (!d->packet || !d->decoded || !d->lastDropped)
+        return refuse(QStringLiteral("Out of memory"));
+    d->timeBase = av_q2d(stream->time_base);
+    d->startTime = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        d->duration = static_cast<double>(stream->duration) * d->timeBase;
+    else if (d->format->duration > 0)
+        d->duration = static_cast<double>(d->format->duration) / AV_TIME_BASE;
+    const double rate = av_q2d(stream->avg_frame_rate);
+    if (std::isfinite(rate) && rate > 0.0)
+        d->frameDuration = 1.0 / rate;
+    d->rotation = displayRotation(stream);
+    const QSize natural(stream->codecpar->width, stream->codecpar->height);
+    d->naturalSize = natural;
+    d->scaledSize = natural.scaled(std::min(d->maxPixels, natural.width()), std::min(d->maxPixels, natural.height()),
+                                   Qt::KeepAspectRatio);
+    return std::unique_ptr<VideoFrameReader>(new VideoFrameReader(std::move(d)));
+}
+
+VideoFrameReader::VideoFrameReader(std::unique_ptr<Private> d) : d(std::move(d))
+{
+}
+
+VideoFrameReader::~VideoFrameReader() = default;
+
+double VideoFrameReader::duration() const
+{
+    return d->duration;
+}
+
+double VideoFrameReader::frameDuration() const
+{
+    return d->frameDuration;
+}
+
+QSize VideoFrameReader::pictureSize() const
+{
+    QSize size = d->scaledSize;
+    if (std::lround(std::abs(d->rotation)) % 180 == 90)
+        size.transpose();
+    return size;
+}
+
+QSize VideoFrameReader::naturalSize() const
+{
+    QSize size = d->naturalSize;
+    if (std::lround(std::abs(d->rotation)) % 180 == 90)
+        size.transpose();
+    return size;
+}
+
+std::optional<VideoFrameReader::Frame> VideoFrameReader::readFrame()
+{
+    const auto timeOf = [this](const AVFrame &frame) {
+        const int64_t pts = frame.best_effort_timestamp;
+        return pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts - d->startTime) * d->timeBase;
+    };
+    const auto deliver = [this](AVFrame &frame, double time) -> std::optional<Frame> {
+        std::optional<QImage> image = d->convert(frame);
+        av_frame_unref(&frame);
+        if (!image) {
+            d->fail(QStringLiteral("A picture cannot be converted"));
+            return std::nullopt;
+        }
+        return Frame{std::move(*image), time};
+    };
+    while (!d->ended && !d->failed && d->decodeNext()) {
+        const double time = timeOf(*d->decoded);
+        if (d->dropBefore && time + d->frameDuration <= *d->dropBefore) {
+            // Kept in case the movie ends before the target: its last frame shows then.
+            av_frame_unref(d->lastDropped.get());
+            av_frame_move_ref(d->lastDropped.get(), d->decoded.get());
+            continue;
+        }
+        d->dropBefore.reset();
+        av_frame_unref(d->lastDropped.get());
+        return deliver(*d->decoded, time);
+    }
+    if (d->dropBefore && d->lastDropped->buf[0]) {
+        d->dropBefore.reset();
+        return deliver(*d->lastDropped, timeOf(*d->lastDropped));
+    }
+    return std::nullopt;
+}
+
+void VideoFrameReader::seek(double seconds)
+{
+    const double wanted = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+    const auto target = static_cast<int64_t>(std::llround(std::min(wanted / d->timeBase, 9.0e15))) + d->startTime;
+    // Streams without an index may refuse; reading from where we are still finds the frame.
+    av_seek_frame(d->format.get(), d->stream, target, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(d->codec.get());
+    d->draining = false;
+    d->ended = false;
+    d->dropBefore = wanted;
+    av_frame_unref(d->lastDropped.get());
+}
+
+std::optional<VideoFrameReader::Frame> VideoFrameReader::frameAt(double seconds)
+{
+    seek(seconds);
+    return readFrame();
+}
+
+bool VideoFrameReader::failed() const
+{
+    return d->failed;
+}
+
+const QString &VideoFrameReader::failure() const
+{
+    return d->failure;
+}
+
+} // namespace platform::media

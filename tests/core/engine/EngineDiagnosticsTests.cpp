@@ -1,0 +1,140 @@
+#include "EngineFixtures.h"
+#include "engine/SVPlaybackDiagnosticsController.h"
+#include "platform/foundation/LogCategories.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace enginefixtures;
+
+namespace {
+
+class EngineDiagnosticsTest : public ::testing::Test {
+protected:
+    // Waits until the working queue and the main queue have passed on what was handed in.
+    bool settlesAt(double average)
+    {
+        return testsupport::spinUntil([&] { return std::abs(diagnostics.averageFrameDuration() - average) < 1e-12; });
+    }
+    SVPlaybackDiagnosticsController diagnostics;
+};
+
+TEST_F(EngineDiagnosticsTest, theMeanOfTheLastFifteenFrames)
+{
+    diagnostics.setEnabled(true);
+    diagnostics.start();
+    diagnostics.setFrameDuration(0.05);
+    ASSERT_TRUE(settlesAt(0.05 / 15.0)) << "the empty slots count as zero";
+    EXPECT_EQ(diagnostics.fps(), 300);
+    for (int i = 1; i < 15; ++i)
+        diagnostics.setFrameDuration(1.0 / 60.0);
+    ASSERT_TRUE(settlesAt((0.05 + 14.0 / 60.0) / 15.0));
+    diagnostics.setFrameDuration(1.0 / 60.0);
+    ASSERT_TRUE(settlesAt(1.0 / 60.0)) << "the sixteenth replaced the first";
+    EXPECT_EQ(diagnostics.fps(), 60);
+
+    diagnostics.setEnabled(false);
+    diagnostics.setFrameDuration(1.0);
+    EXPECT_EQ(diagnostics.frameDuration(), 1.0) << "stored";
+    testsupport::drainMainQueue();
+    EXPECT_DOUBLE_EQ(diagnostics.averageFrameDuration(), 1.0 / 60.0) << "but not taken in";
+}
+
+TEST_F(EngineDiagnosticsTest, mediaListsTimeAndLogAcrossARun)
+{
+    const auto document = makeDocument(2);
+    addImage(document, 0);
+    addImage(document, 1);
+    const auto engine = SVEngine::make<FixtureEngine<SVEngine>>(document, false, 1.0, 60.0);
+    const auto items = engine->fixtures();
+    SVEngineMediaObjectSet both{items[0], items[1]};
+
+    diagnostics.setCurrentMediaObjects(both);
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(diagnostics.currentMediaObjects().empty()) << "nothing is taken in while disabled";
+
+    diagnostics.setEnabled(true);
+    diagnostics.setCurrentMediaObjects(both);
+    diagnostics.setUpcomingRequiredMediaObjects(SVEngineMediaObjectSet{items[1]});
+    testsupport::drainMainQueue();
+    EXPECT_EQ(diagnostics.currentMediaObjects(), both.members());
+    EXPECT_EQ(diagnostics.upcomingRequiredMediaObjects().size(), 1u);
+    diagnostics.setCurrentMediaObjects(std::nullopt);
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(diagnostics.currentMediaObjects().empty());
+
+    diagnostics.setCurrentSlideshowTime(SVTime::fromSeconds(12.5));
+    diagnostics.log().append("one");
+    diagnostics.log().append("two");
+    diagnostics.stop();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return diagnostics.currentSlideshowTime() == SVTime(); }));
+    EXPECT_TRUE(diagnostics.upcomingRequiredMediaObjects().empty());
+    EXPECT_EQ(diagnostics.log().messages(), QStringList({"one", "two"})) << "stop keeps the log";
+
+    LogCapture playback(platform::logPlayback());
+    diagnostics.log().print();
+    EXPECT_EQ(playback.lines(), QStringList({"one", "two"}));
+
+    diagnostics.setCurrentSlideshowTime(SVTime::fromSeconds(3.0));
+    diagnostics.start();
+    EXPECT_TRUE(diagnostics.log().messages().isEmpty()) << "start clears the log";
+    EXPECT_EQ(diagnostics.currentSlideshowTime(), SVTime::fromSeconds(3.0)) << "and keeps the time";
+}
+
+TEST_F(EngineDiagnosticsTest, framesPerSecondRoundHalvesUp)
+{
+    EXPECT_EQ(diagnostics.fps(), 0) << "no frames yet";
+    diagnostics.setEnabled(true);
+    diagnostics.start();
+    for (int i = 0; i < 15; ++i)
+        diagnostics.setFrameDuration(1.0 / 30.0);
+    ASSERT_TRUE(settlesAt(1.0 / 30.0));
+    EXPECT_EQ(diagnostics.fps(), 30);
+    diagnostics.start();
+    ASSERT_TRUE(settlesAt(0.0));
+    EXPECT_EQ(diagnostics.fps(), 0);
+}
+
+// The engine's run feeds the shared controller: upcoming media at preload and at each advance, the current
+// set as objects join, the slideshow time with each report.
+TEST_F(EngineDiagnosticsTest, anEngineFeedsTheSharedController)
+{
+    auto &shared = SVPlaybackDiagnosticsController::shared();
+    shared.setEnabled(true);
+    const auto document = makeDocument(3, 2.0);
+    addImage(document, 1);
+    const auto engine = SVEngine::make<FixtureEngine<SVEngine>>(document, false, 1.0, 60.0);
+    Driver driver(engine);
+    engine->preload(0);
+    driver.frame(10.0);
+    EXPECT_EQ(shared.upcomingRequiredMediaObjects().size(), 1u) << "slide 1's item";
+    driver.frame(10.5);
+    EXPECT_EQ(shared.currentMediaObjects().size(), 1u);
+    EXPECT_EQ(shared.currentSlideshowTime(), SVTime::fromSeconds(0.5));
+    driver.frames(12.0, 16.5);
+    ASSERT_EQ(engine->state(), SVEngineState::stopped);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return shared.currentMediaObjects().empty(); }));
+    EXPECT_EQ(shared.currentSlideshowTime(), SVTime());
+    shared.setEnabled(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineStageViewTest, eachSteppedFrameReportsItsLength)
+{
+    auto &shared = SVPlaybackDiagnosticsController::shared();
+    shared.setEnabled(true);
+    const auto engine = SVEngine::create(makeDocument(3, 10.0));
+    Driver driver(engine);
+    engine->preload(0);
+    driver.frame(10.0);
+    driver.frame(10.0 + 1.0 / 60.0);
+    EXPECT_DOUBLE_EQ(shared.frameDuration(), 1.0 / 60.0);
+    driver.frame(10.0 + 4.0 / 60.0);
+    EXPECT_DOUBLE_EQ(shared.frameDuration(), 3.0 / 60.0) << "two dropped frames";
+    shared.setEnabled(false);
+}
+
+} // namespace

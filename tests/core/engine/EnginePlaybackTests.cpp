@@ -1,0 +1,502 @@
+#include "EngineFixtures.h"
+#include "engine/SVAudioMixer.h"
+#include "engine/SVAudioPlayer.h"
+#include "engine/SVEngineError.h"
+#include "engine/SVEngineLogs.h"
+#include "engine/SVPlaybackEngine.h"
+#include "engine/SVRecordingEngine.h"
+#include "slideshow/SVChapterObject.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace enginefixtures;
+
+namespace {
+
+using S = SVEngineState;
+using Tag = SVMediaObject::MediaValues::Tag;
+using Engine = FixtureEngine<SVPlaybackEngine>;
+using Recorder = FixtureEngine<SVRecordingEngine>;
+
+// Playback engines here start on the first frame at system time 10 s: slideshow time is system time minus
+// 10 until a jump re-anchors the clock.
+template <class E> class EngineRunTest : public ::testing::Test {
+protected:
+    template <class... Args> void make(const std::shared_ptr<SVDocument> &document, Args &&...args)
+    {
+        engine = SVEngine::make<E>(document, false, std::forward<Args>(args)...);
+        driver = std::make_unique<Driver>(engine);
+        engine->setUp(driver->view(), delegate, 6.0);
+    }
+    template <class... Args> void start(const std::shared_ptr<SVDocument> &document, Args &&...args)
+    {
+        make(document, std::forward<Args>(args)...);
+        engine->preload(0);
+        driver->frame(10.0);
+    }
+    void show(double seconds) { driver->frame(10.0 + seconds); }
+    double slideshowSeconds() const { return engine->currentSlideshowTime().seconds(); }
+    // Lines the frames logged about failed jobs since the capture began.
+    int failedJobs() const { return int(stateLog.linesContaining(" - SVEngineError.invalidState").size()); }
+
+    std::shared_ptr<E> engine;
+    std::unique_ptr<Driver> driver;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    LogCapture stateLog{SVEngineLogs::logState()};
+};
+
+using EnginePlaybackTest = EngineRunTest<Engine>;
+using EngineRecordingTest = EngineRunTest<Recorder>;
+
+// ---- Commands in every state ----
+
+enum class Command { play, pause, stop, jumpTo, networkEvent };
+
+struct Outcome {
+    bool throwsAtCall = false;
+    bool jobFails = false;
+    S state;       // after the next frame
+    int slide = 0; // current slide after the next frame
+};
+
+class EngineCommandTableTest : public EnginePlaybackTest {
+protected:
+    // An engine in the state, on slide 0 of a show of 2 s slides (the first one waits for the user when
+    // the state is waiting).
+    void bringTo(S state)
+    {
+        const ContinueType first = state == S::waiting ? ContinueType::userEvent : ContinueType::slideDuration;
+        make(makeDocument({{2.0, first}, {2.0}, {2.0}}));
+        engine->preload(0);
+        if (state == S::initializing) {
+            engine->setRequestedJumpType(std::nullopt);
+            driver->frame(0.0);
+            return;
+        }
+        driver->frame(10.0);
+        if (state == S::waiting)
+            show(2.0);
+        if (state == S::paused) {
+            engine->pause();
+            show(0.5);
+        }
+        if (state == S::stopping || state == S::stopped) {
+            engine->stop();
+            show(0.5);
+        }
+        if (state == S::stopped) {
+            driver->frames(10.8, 11.0);
+            // A driver that keeps sending frames although the clean-up paused the view.
+            driver->view()->setPaused(false);
+        }
+        ASSERT_EQ(engine->state(), state);
+    }
+};
+
+TEST_F(EngineCommandTableTest, whatEachCommandDoesInEachState)
+{
+    const auto runs = [](S state) { return Outcome{false, false, state, 0}; };
+    const auto fails = [](S state) { return Outcome{false, true, state, 0}; };
+    const auto refused = [](S state) { return Outcome{true, false, state, 0}; };
+    struct Row {
+        S state;
+        std::vector<std::pair<Command, Outcome>> outcomes;
+    };
+    const std::vector<Row> table = {
+        {S::initializing,
+         {{Command::play, runs(S::playing)},
+          {Command::pause, fails(S::initializing)},
+          {Command::stop, runs(S::stopping)},
+          {Command::jumpTo, refused(S::initializing)},
+          {Command::networkEvent, fails(S::initializing)}}},
+        {S::playing,
+         {{Command::play, fails(S::playing)},
+          {Command::pause, runs(S::paused)},
+          {Command::stop, runs(S::stopping)},
+          {Command::jumpTo, Outcome{false, false, S::playing, 2}},
+          {Command::networkEvent, Outcome{false, false, S::playing, 1}}}},
+        {S::waiting,
+         {{Command::play, fails(S::waiting)},
+          {Command::pause, runs(S::paused)},
+          {Command::stop, runs(S::stopping)},
+          {Command::jumpTo, Outcome{false, false, S::playing, 2}},
+          {Command::networkEvent, fails(S::waiting)}}},
+        {S::paused,
+         {{Command::play, runs(S::playing)},
+          {Command::pause, runs(S::playing)},
+          {Command::stop, runs(S::stopping)},
+          {Command::jumpTo, refused(S::paused)},
+          {Command::networkEvent, fails(S::paused)}}},
+        {S::stopping,
+         {{Command::play, fails(S::stopping)},
+          {Command::pause, fails(S::stopping)},
+          {Command::stop, refused(S::stopping)},
+          {Command::jumpTo, refused(S::stopping)},
+          {Command::networkEvent, fails(S::stopping)}}},
+        {S::stopped,
+         {{Command::play, fails(S::stopped)},
+          {Command::pause, fails(S::stopped)},
+          {Command::stop, refused(S::stopped)},
+          {Command::jumpTo, refused(S::stopped)},
+          {Command::networkEvent, fails(S::stopped)}}},
+    };
+    for (const Row &row : table) {
+        for (const auto &[command, expected] : row.outcomes) {
+            SCOPED_TRACE(toString(row.state).toStdString() + " / command " + std::to_string(int(command)));
+            bringTo(row.state);
+            const double now = engine->currentSystemTime().seconds();
+            stateLog.clear();
+            bool threw = false;
+            try {
+                switch (command) {
+                case Command::play:
+                    engine->play();
+                    break;
+                case Command::pause:
+                    engine->pause();
+                    break;
+                case Command::stop:
+                    engine->stop();
+                    break;
+                case Command::jumpTo:
+                    engine->jumpTo(2);
+                    break;
+                case Command::networkEvent:
+                    engine->jumpWithNetworkEvent();
+                    break;
+                }
+            } catch (const SVEngineError &error) {
+                threw = true;
+                EXPECT_EQ(error.code(), command == Command::stop ? SVEngineError::Code::invalidState
+                                                                 : SVEngineError::Code::invalidIndex);
+            }
+            EXPECT_EQ(threw, expected.throwsAtCall);
+            driver->frame(now + 0.1);
+            EXPECT_EQ(failedJobs() > 0, expected.jobFails);
+            EXPECT_EQ(engine->state(), expected.state);
+            EXPECT_EQ(engine->currentSlideIndex(), expected.slide);
+        }
+    }
+}
+
+TEST_F(EngineCommandTableTest, theQueriesReadTheSnapshot)
+{
+    struct Case {
+        S state;
+        bool canPlay, canPause, canStop, canJump;
+    };
+    for (const Case &c : {Case{S::initializing, false, false, true, false}, Case{S::playing, false, true, true, true},
+                          Case{S::waiting, false, true, true, true}, Case{S::paused, true, true, true, false},
+                          Case{S::stopping, false, false, false, false}, Case{S::stopped, true, false, false, false}}) {
+        SCOPED_TRACE(toString(c.state).toStdString());
+        bringTo(c.state);
+        EXPECT_EQ(engine->canPlay(), c.canPlay);
+        EXPECT_EQ(engine->canPause(), c.canPause);
+        EXPECT_EQ(engine->canStop(), c.canStop);
+        EXPECT_EQ(engine->canJumpTo(1), c.canJump);
+        EXPECT_EQ(engine->canJumpBy(1), c.canJump);
+    }
+}
+
+// ---- Play and pause ----
+
+TEST_F(EnginePlaybackTest, playStartsAFreshEngine)
+{
+    make(makeDocument({{2.0}, {2.0}}));
+    engine->preload(0);
+    engine->setRequestedJumpType(std::nullopt);
+    driver->frame(0.0);
+    EXPECT_EQ(engine->state(), S::initializing);
+    EXPECT_FALSE(engine->canPlay()) << "the query says no";
+    engine->play();
+    driver->frame(10.0);
+    EXPECT_EQ(engine->state(), S::playing) << "yet the job starts the show";
+    EXPECT_EQ(slideshowSeconds(), 0.0);
+}
+
+TEST_F(EnginePlaybackTest, pausingTwiceResumesWithoutAJump)
+{
+    start(makeDocument({{5.0}, {5.0}}));
+    show(1.0);
+    engine->pause();
+    show(1.5);
+    EXPECT_EQ(engine->state(), S::paused);
+    driver->frames(12.0, 14.0);
+    EXPECT_DOUBLE_EQ(slideshowSeconds(), 1.5);
+    engine->pause();
+    show(4.5);
+    EXPECT_EQ(engine->state(), S::playing);
+    EXPECT_DOUBLE_EQ(slideshowSeconds(), 1.5) << "time goes on from where the pause began";
+    show(5.0);
+    EXPECT_DOUBLE_EQ(slideshowSeconds(), 2.0);
+}
+
+// ---- Jumps ----
+
+TEST_F(EnginePlaybackTest, jumpToChecksItsIndexAtTheCall)
+{
+    start(makeDocument(4));
+    for (const int index : {0, -1, 4})
+        EXPECT_THROW(engine->jumpTo(index), SVEngineError) << index;
+    EXPECT_NO_THROW(engine->jumpTo(3));
+    show(0.1);
+    EXPECT_EQ(engine->currentSlideIndex(), 3);
+    EXPECT_DOUBLE_EQ(slideshowSeconds(), 15.0) << "the clock continues from the target's checkpoint";
+    EXPECT_EQ(engine->lastJumpType(), ContinueType::userEvent);
+}
+
+TEST_F(EnginePlaybackTest, relativeJumpsGoRoundALoopingShow)
+{
+    struct Case {
+        int from;
+        int delta;
+        bool queued;
+        int lands;
+    };
+    // One slide on from the last of a looping show is slide 0, at once as from the queue; taken at once it
+    // would otherwise land on the closing copy of slide 0.
+    for (const Case &c : {Case{0, -1, false, 3}, Case{0, -1, true, 3}, Case{3, 1, false, 0}, Case{3, 1, true, 0},
+                          Case{1, 6, false, 3}, Case{2, -7, true, 3}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " by " + std::to_string(c.delta) + (c.queued ? " queued" : ""));
+        SlideSetup setup{5.0, ContinueType::slideDuration, SVTransitionType::dissolve, 1.0};
+        start(makeDocument(std::vector<SlideSetup>(4, setup), true));
+        if (c.from > 0)
+            engine->jumpTo(c.from);
+        driver->frames(10.0 + 1.0 / 60.0, 13.0);
+        ASSERT_EQ(engine->currentSlideIndex(), c.from);
+        ASSERT_EQ(engine->phase(), SVEnginePhase::slide);
+        const double now = engine->currentSystemTime().seconds();
+        if (c.queued) {
+            // Issued during a transition, the jump waits for the slide phase.
+            engine->setPhase(SVEnginePhase::transition);
+            engine->jumpBy(c.delta);
+            driver->frame(now + 0.1);
+            EXPECT_EQ(engine->queuedJumpByDelta(), c.delta);
+        } else {
+            engine->jumpBy(c.delta);
+        }
+        driver->frame(now + 0.2);
+        EXPECT_EQ(engine->currentSlideIndex(), c.lands);
+        EXPECT_EQ(engine->queuedJumpByDelta(), 0);
+    }
+}
+
+TEST_F(EnginePlaybackTest, jumpsDuringATransitionWaitForTheSlidePhase)
+{
+    SlideSetup setup{5.0, ContinueType::slideDuration, SVTransitionType::dissolve, 1.0};
+    start(makeDocument(std::vector<SlideSetup>(5, setup)));
+    show(0.1);
+    ASSERT_EQ(engine->phase(), SVEnginePhase::transition);
+    for (int i = 0; i < 3; ++i)
+        engine->jumpBy(1);
+    engine->jumpBy(3);
+    show(0.2);
+    EXPECT_EQ(engine->queuedJumpByDelta(), 6);
+    EXPECT_EQ(engine->currentSlideIndex(), 0);
+    show(1.0);
+    EXPECT_EQ(engine->phase(), SVEnginePhase::slide);
+    show(1.1);
+    EXPECT_EQ(engine->currentSlideIndex(), 4) << "a sum past the last slide stops there";
+
+    // Two jumps to an index during a transition: only the later one takes place.
+    show(1.2);
+    ASSERT_EQ(engine->phase(), SVEnginePhase::transition);
+    engine->jumpTo(1);
+    engine->jumpTo(2);
+    show(1.3);
+    EXPECT_EQ(engine->queuedJumpToIndex(), 2);
+    driver->frames(11.4, 12.5);
+    EXPECT_EQ(engine->currentSlideIndex(), 2);
+    EXPECT_FALSE(engine->queuedJumpToIndex());
+
+    // Allowed to jump at once, a jump during a transition is not queued.
+    show(2.6);
+    ASSERT_EQ(engine->phase(), SVEnginePhase::transition);
+    engine->setAllowJumpImmediately([] { return true; });
+    engine->jumpTo(0);
+    show(2.7);
+    EXPECT_EQ(engine->currentSlideIndex(), 0);
+}
+
+TEST_F(EnginePlaybackTest, jumpsSkipChaptersTheVariantLeavesOut)
+{
+    const auto document = makeDocument(8);
+    const auto chapterAt = [&](int index) {
+        auto chapter = SVModelObject::make<SVChapterObject>(nullptr, nullptr);
+        document->slideObjects()[size_t(index)]->setChapterObject(chapter);
+        return chapter;
+    };
+    chapterAt(0);
+    chapterAt(2)->setIncluded(false, "B");
+    chapterAt(4);
+    chapterAt(6)->setIncluded(false, "B");
+    document->settings()->setPlaybackVariant(QStringLiteral("B"));
+    start(document);
+    EXPECT_EQ(engine->adjustJumpIndex(2, QStringLiteral("B"), 1), 4);
+    EXPECT_EQ(engine->adjustJumpIndex(6, QStringLiteral("B"), 1), 8) << "on to the closing slide";
+    EXPECT_EQ(engine->adjustJumpIndex(3, QStringLiteral("B"), -2), 1) << "in steps of the delta";
+    EXPECT_EQ(engine->adjustJumpIndex(3, std::nullopt, 1), 3);
+    EXPECT_EQ(engine->adjustJumpIndex(2, QStringLiteral("B"), -3), 0) << "back past slide 0 goes on forward";
+    engine->jumpTo(3);
+    show(0.1);
+    EXPECT_EQ(engine->currentSlideIndex(), 4);
+}
+
+// ---- Events ----
+
+TEST_F(EnginePlaybackTest, audioMarkersHaveAGraceTimeAfterAJump)
+{
+    const auto document = makeDocument(
+        {{2.0}, {5.0, ContinueType::audioMarker}, {5.0, ContinueType::audioMarker}, {5.0, ContinueType::audioMarker}});
+    start(document);
+    show(2.0);
+    ASSERT_EQ(engine->currentSlideIndex(), 1);
+    ASSERT_EQ(engine->lastJumpType(), ContinueType::slideDuration);
+    engine->jumpWithAudioMarker();
+    show(2.1);
+    EXPECT_EQ(engine->currentSlideIndex(), 2) << "0.1 s after an advance by duration the marker counts";
+
+    engine->jumpTo(3);
+    show(2.2);
+    ASSERT_EQ(engine->lastJumpType(), ContinueType::userEvent);
+    engine->jumpWithAudioMarker();
+    show(2.3);
+    EXPECT_EQ(engine->currentSlideIndex(), 3) << "0.1 s after the user's jump the marker is ignored";
+    engine->jumpWithAudioMarker();
+    show(2.5);
+    EXPECT_EQ(engine->currentSlideIndex(), 4);
+}
+
+TEST_F(EnginePlaybackTest, markersUserAndNetworkEvents)
+{
+    start(makeDocument({{5.0}, {5.0, ContinueType::userEvent}, {5.0}}));
+    engine->jumpWithUserEvent();
+    show(0.5);
+    EXPECT_EQ(engine->currentSlideIndex(), 0) << "the slide continues by its duration";
+    EXPECT_EQ(failedJobs(), 0);
+    engine->jumpWithAudioMarker();
+    show(0.6);
+    EXPECT_EQ(engine->currentSlideIndex(), 0) << "not a marker slide: nothing happens";
+    EXPECT_EQ(failedJobs(), 0);
+
+    engine->pause();
+    show(0.7);
+    engine->jumpWithNetworkEvent();
+    show(0.8);
+    EXPECT_EQ(failedJobs(), 1) << "a network event while paused fails in its job";
+    EXPECT_EQ(engine->state(), S::paused);
+
+    // The audio player's marker reaches the delegate at once, before the job has run.
+    delegate->clear();
+    SVAudioPlayer player(std::make_shared<SVAudioMixer>(8000, 1));
+    engine->didFireAudioMarker(player);
+    EXPECT_EQ(delegate->calls(), QStringList({"marker"}));
+}
+
+// ---- Stopping ----
+
+TEST_F(EnginePlaybackTest, stopImmediatelyActsOnTheCallersThread)
+{
+    start(makeDocument(3));
+    show(1.0);
+    engine->stopImmediately();
+    EXPECT_EQ(engine->state(), S::stopping);
+    EXPECT_EQ(engine->systemTimeAtFadeoutBegin(), SVTime::fromSeconds(11.0));
+    driver->frames(11.1, 11.5);
+    EXPECT_EQ(engine->state(), S::stopped);
+    EXPECT_TRUE(driver->view()->isPaused()) << "the cleanup pauses the stage view";
+    engine->stopImmediately();
+    EXPECT_EQ(engine->state(), S::stopped) << "a stopped engine stays stopped";
+}
+
+// Commands and an immediate stop from one thread while another drives the frames: every command reaches
+// the engine through its job queue or under its frame lock.
+TEST_F(EnginePlaybackTest, commandsFromAnotherThreadWhileFramesRun)
+{
+    const auto document = makeDocument(6, 0.5);
+    addAudio(document, 0, Tag::narration, 6);
+    make(document);
+    engine->preload(0);
+    std::atomic<bool> done{false};
+    std::thread frames([&] {
+        for (int64_t frame = 600; frame < 1200 && !done; ++frame)
+            driver->view()->step(SVTime(frame, 60));
+    });
+    for (int i = 0; i < 50; ++i) {
+        engine->setMuted(i % 2 == 0, Tag::narration);
+        try {
+            engine->jumpBy(1);
+        } catch (const SVEngineError &) {
+        }
+        testsupport::drainMainQueue();
+    }
+    engine->stopImmediately();
+    done = true;
+    frames.join();
+    testsupport::drainMainQueue();
+    EXPECT_GE(engine->state(), S::stopping);
+}
+
+// ---- Recording ----
+
+TEST_F(EngineRecordingTest, withTimingOverriddenSlidesWaitForAJump)
+{
+    const auto document = makeDocument({{2.0}, {2.0}, {2.0}});
+    addImage(document, 1, 1, "manual");
+    start(document, true, true);
+    EXPECT_TRUE(engine->overrideTiming());
+    driver->frames(10.0, 70.0);
+    EXPECT_EQ(engine->currentSlideIndex(), 0) << "a minute on a two-second slide";
+    EXPECT_EQ(engine->state(), S::playing);
+    engine->jumpBy(1);
+    show(60.1);
+    EXPECT_EQ(engine->currentSlideIndex(), 0) << "the next slide's media are still loading";
+    engine->fixtures()[0]->finishLoading();
+    show(60.2);
+    EXPECT_EQ(engine->currentSlideIndex(), 1);
+    EXPECT_EQ(engine->lastJumpTime(), SVTime::fromSeconds(70.2));
+
+    engine->pause();
+    show(60.3);
+    engine->setRequestedJumpType(ContinueType::userEvent);
+    show(60.4);
+    EXPECT_EQ(engine->currentSlideIndex(), 1) << "no advance while paused";
+
+    delegate->clear();
+    stateLog.clear();
+    LogCapture audio(SVEngineLogs::logAudio());
+    SVAudioPlayer player(std::make_shared<SVAudioMixer>(8000, 1));
+    engine->didFireAudioMarker(player);
+    EXPECT_TRUE(delegate->calls().isEmpty());
+    EXPECT_TRUE(audio.lines().isEmpty());
+    EXPECT_EQ(engine->displayLinkQueue().pendingJobCount(), 0u);
+}
+
+TEST_F(EngineRecordingTest, audioIsCreatedMutedUnlessAskedOtherwise)
+{
+    const auto document = makeDocument(2);
+    addAudio(document, 0, Tag::music);
+    const auto mutedItem = [&](bool muteAudio) {
+        const auto recorder = SVEngine::make<SVRecordingEngine>(document, false, muteAudio, 1.0, 60.0);
+        return recorder->slideObjects()[0]->mediaObjects().at(0)->isMuted();
+    };
+    EXPECT_TRUE(mutedItem(true));
+    EXPECT_FALSE(mutedItem(false));
+    document->settings()->setMutedAudioTracks({static_cast<qint64>(Tag::music)});
+    EXPECT_TRUE(mutedItem(false)) << "an item muted already stays muted";
+}
+
+TEST_F(EngineRecordingTest, theFlagsAndTheApplicationsForm)
+{
+    const auto document = makeDocument(2);
+    const auto plain = std::make_shared<SVRecordingEngine>();
+    EXPECT_FALSE(plain->overrideTiming());
+    EXPECT_TRUE(plain->muteAudio());
+    const auto created = SVRecordingEngine::create(document, nullptr, true, false, delegate);
+    EXPECT_TRUE(created->overrideTiming());
+    EXPECT_EQ(created->preloadInterval(), SVTime::fromSeconds(6.0));
+}
+
+} // namespace
