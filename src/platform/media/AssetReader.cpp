@@ -33,18 +33,6 @@ double streamEndTime(const AVStream *stream)
     return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
 }
 
-double rotationOf(const AVStream *stream)
-{
-    size_t size = 0;
-    const uint8_t *data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!data || size < 9 * sizeof(int32_t))
-        return 0.0;
-    const auto *matrix = reinterpret_cast<const int32_t *>(data);
-    // The matrix is stored in 16.16 fixed point; the scale cancels out in atan2.
-    const double degrees = std::atan2(static_cast<double>(matrix[1]), static_cast<double>(matrix[0])) * 180.0 / M_PI;
-    return std::isfinite(degrees) ? degrees : 0.0;
-}
-
 // Whether the stream's decoder opens and gives at least one frame.
 bool decodesFirstFrame(AVFormatContext *format, int streamIndex)
 {
@@ -110,7 +98,7 @@ AssetFacts AssetReader::facts(const QString &path)
             firstVideo = static_cast<int>(index);
             facts.videoEndTime = end;
             facts.naturalSize = QSizeF(std::max(stream->codecpar->width, 0), std::max(stream->codecpar->height, 0));
-            facts.rotationDegrees = rotationOf(stream);
+            facts.rotationDegrees = displayRotation(stream);
         } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && firstAudio < 0) {
             firstAudio = static_cast<int>(index);
             facts.audioEndTime = end;

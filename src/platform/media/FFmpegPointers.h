@@ -7,6 +7,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
 }
 
 namespace platform::media {
@@ -27,15 +28,23 @@ struct FrameDeleter {
 struct ResamplerDeleter {
     void operator()(SwrContext *context) const { swr_free(&context); }
 };
+struct ScalerDeleter {
+    void operator()(SwsContext *context) const { sws_freeContext(context); }
+};
 
 using FormatContext = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
 using CodecContext = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
 using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerDeleter>;
+using Scaler = std::unique_ptr<SwsContext, ScalerDeleter>;
 
 // Opens the local file at `path` with its stream facts read; null when FFmpeg cannot read it. Only the file
 // protocol is allowed, so a playlist inside a document cannot make us fetch anything.
 FormatContext openLocalInput(const QString &path);
+
+// Degrees, counter-clockwise as the stream's display matrix gives them, that turn the stored picture
+// upright; 0 without a matrix.
+double displayRotation(const AVStream *stream);
 
 } // namespace platform::media

@@ -8,19 +8,9 @@
 #include <cmath>
 #include <memory>
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
-
 namespace platform::media {
 
 namespace {
-
-struct ScaleContextDeleter {
-    void operator()(SwsContext *context) const { sws_freeContext(context); }
-};
-
-using ScaleContext = std::unique_ptr<SwsContext, ScaleContextDeleter>;
 
 // A damaged file could otherwise keep us reading packets that never decode.
 constexpr int maxPacketsPerGrab = 5000;
@@ -49,18 +39,6 @@ OpenedMovie openMovie(const QString &path)
     return movie;
 }
 
-// Degrees clockwise that turn the stored picture upright.
-double rotationOf(const AVStream *stream)
-{
-    size_t size = 0;
-    const uint8_t *data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!data || size < 9 * sizeof(int32_t))
-        return 0.0;
-    const auto *matrix = reinterpret_cast<const int32_t *>(data);
-    const double degrees = std::atan2(static_cast<double>(matrix[1]), static_cast<double>(matrix[0])) * 180.0 / M_PI;
-    return std::isfinite(degrees) ? degrees : 0.0;
-}
-
 std::optional<QImage> toImage(const AVFrame &frame, int maxPixels)
 {
     if (frame.width <= 0 || frame.height <= 0)
@@ -69,7 +47,7 @@ std::optional<QImage> toImage(const AVFrame &frame, int maxPixels)
         QSize(frame.width, frame.height)
             .scaled(std::min(maxPixels, frame.width), std::min(maxPixels, frame.height), Qt::KeepAspectRatio)
             .expandedTo(QSize(1, 1));
-    ScaleContext scaler(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+    Scaler scaler(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
                                        target.width(), target.height(), AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
                                        nullptr));
     if (!scaler)
@@ -154,7 +132,7 @@ FrameGrabber::Result FrameGrabber::frameAt(const QString &path, double seconds, 
         result.error = QStringLiteral("The frame cannot be converted");
         return result;
     }
-    if (const double degrees = rotationOf(stream); std::lround(degrees) % 360 != 0)
+    if (const double degrees = displayRotation(stream); std::lround(degrees) % 360 != 0)
         image = image->transformed(QTransform().rotate(degrees));
     result.image = std::move(image);
     return result;

@@ -7,33 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
-
 namespace platform::media {
 
 namespace {
 
-struct ScalerDeleter {
-    void operator()(SwsContext *context) const { sws_freeContext(context); }
-};
-using Scaler = std::unique_ptr<SwsContext, ScalerDeleter>;
-
 // A damaged file could otherwise keep us reading packets that never give a picture.
 constexpr int maxPacketsPerFrame = 2000;
-
-// Degrees clockwise that turn the stored picture upright.
-double displayRotation(const AVStream *stream)
-{
-    size_t size = 0;
-    const uint8_t *data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!data || size < 9 * sizeof(int32_t))
-        return 0.0;
-    const auto *matrix = reinterpret_cast<const int32_t *>(data);
-    const double degrees = std::atan2(static_cast<double>(matrix[1]), static_cast<double>(matrix[0])) * 180.0 / M_PI;
-    return std::isfinite(degrees) ? degrees : 0.0;
-}
 
 QString failureText(const QString &what, int code)
 {
