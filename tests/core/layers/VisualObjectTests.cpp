@@ -189,6 +189,17 @@ TEST(VisualObject, MetadataOfALockedLayerStays)
     EXPECT_EQ(layer->metadata().size(), 1);
 }
 
+TEST(VisualObject, KeyPathsReachIntoTheEffects)
+{
+    const auto layer = SVModelObject::make<SVVisualObject>(nullptr, nullptr);
+    ASSERT_TRUE(layer->effectMask());
+    const bool enabled = layer->effectMask()->enabled();
+    layer->setValue(QVariant(!enabled), QStringLiteral("effectMask.enabled"));
+    EXPECT_EQ(layer->effectMask()->enabled(), !enabled);
+    EXPECT_EQ(layer->value(QStringLiteral("effectMask.enabled")).toBool(), !enabled);
+    EXPECT_EQ(layer->value(QStringLiteral("effectShadow.enabled")).toBool(), layer->effectShadow()->enabled());
+}
+
 TEST(VisualObject, DocumentReachesEveryChildAndPostsCreditsOnce)
 {
     const auto document = documentWithUndo();
