@@ -9,9 +9,12 @@
 #include "model/SVPoint.h"
 #include "slideshow/SVSettings.h"
 #include "text/SVAttributedStringArchive.h"
+#include "text/SVLocalizedStringParser.h"
 #include "text/SVRTFCodec.h"
 #include "text/SVTextBitmap.h"
 #include "text/SVTextFont.h"
+#include "text/SVTextTokenObserver.h"
+#include "text/SVTextTokenObserverAudio.h"
 
 #include "platform/coding/CodingError.h"
 #include "platform/coding/KeyedArchiver.h"
@@ -115,6 +118,7 @@ SVTextObject::SVTextObject(const std::shared_ptr<SVDocument> &document, const st
     : SVImageObject(document, parent, DeflickerMode::off)
 {
     registerArchiveClass();
+    setupTextTokens();
     setupThrottledRendering();
 }
 
@@ -143,6 +147,7 @@ SVTextObject::SVTextObject(const platform::StructuredDecoder &decoder) : SVImage
     m_textValues.width = positive(container.decodeIfPresent<double>(toString(Key::width)));
     if (const auto scale = container.decodeIfPresent<double>(toString(Key::cachedImageScale)))
         m_bitmapScale = *scale;
+    setupTextTokens();
     setupThrottledRendering();
     setParentOfChildObjects();
 }
@@ -162,6 +167,7 @@ SVTextObject::SVTextObject(const PlistDictionary &plist, const std::shared_ptr<S
             setMediaValues(std::move(values));
         }
     }
+    setupTextTokens();
     setupThrottledRendering();
     setParentOfChildObjects();
 }
@@ -172,6 +178,7 @@ SVTextObject::SVTextObject(platform::KeyedUnarchiver &coder) : SVImageObject(cod
     m_textValues.width = positive(archivedNumber(coder, Key::width));
     if (const auto scale = archivedNumber(coder, Key::cachedImageScale))
         m_bitmapScale = *scale;
+    setupTextTokens();
     setupThrottledRendering();
 }
 
@@ -275,7 +282,7 @@ std::optional<QString> SVTextObject::string() const
 
 bool SVTextObject::containsLocalizedToken() const
 {
-    return m_textValues.text && m_textValues.text->string().contains(QLatin1String("<LOCALIZED"));
+    return SVLocalizedStringParser::stringContainsLocalizedTokens(string());
 }
 
 void SVTextObject::localizeText()
@@ -283,8 +290,58 @@ void SVTextObject::localizeText()
     if (!m_textValues.text)
         return;
     SVAttributedString copy = *m_textValues.text;
-    localizeTokens(copy);
+    SVLocalizedStringParser::localize(copy);
     setText(copy);
+}
+
+// ---- Text tokens ----
+
+void SVTextObject::setupTextTokens()
+{
+    // The layer is not yet held by a shared pointer here: the observers get it as their parent in
+    // setParentOfChildObjects().
+    m_textTokenObservers = SVTextTokenObserver::makeTextObjectObservers(document());
+    // The task goes with the layer, so it may refer to it directly.
+    m_updateBitmapImageTask =
+        platform::DebounceScheduler::shared().makeTask(std::chrono::milliseconds(100), [this] { updateBitmapImage(); });
+}
+
+void SVTextObject::addTextTokenObserver(const std::shared_ptr<SVTextTokenObserver> &observer)
+{
+    if (!observer)
+        return;
+    m_textTokenObservers.push_back(observer);
+    if (const std::shared_ptr<platform::Object> self = weak_from_this().lock())
+        observer->setParent(self);
+    if (const std::shared_ptr<SVDocument> owner = document())
+        observer->setDocument(owner);
+}
+
+bool SVTextObject::containsAudioCreditToken() const
+{
+    for (const auto &observer : m_textTokenObservers) {
+        if (std::dynamic_pointer_cast<SVTextTokenObserverAudioCredits>(observer))
+            return observer->textContainsTokens();
+    }
+    return false;
+}
+
+void SVTextObject::setParentOfChildObjects()
+{
+    SVImageObject::setParentOfChildObjects();
+    const std::shared_ptr<platform::Object> self = weak_from_this().lock();
+    if (!self)
+        return;
+    for (const auto &observer : m_textTokenObservers) {
+        if (observer->parent() != self)
+            observer->setParent(self);
+    }
+}
+
+void SVTextObject::waitForAsyncValues() const
+{
+    SVImageObject::waitForAsyncValues();
+    m_renderGroup.wait();
 }
 
 void SVTextObject::setLocked(bool locked)
@@ -391,8 +448,11 @@ std::optional<SVAttributedString> SVTextObject::textForRendering() const
     if (!m_textValues.text)
         return std::nullopt;
     SVAttributedString copy = *m_textValues.text;
-    replaceTextTokens(copy);
-    localizeTokens(copy);
+    for (const auto &observer : m_textTokenObservers) {
+        observer->checkForTokens();
+        observer->replaceTokenStrings(copy);
+    }
+    SVLocalizedStringParser::localize(copy);
     return copy;
 }
 
@@ -431,8 +491,10 @@ std::optional<QImage> SVTextObject::renderNow()
     if (!input)
         return std::nullopt;
     const quint64 generation = nextGeneration();
+    m_renderGroup.enter();
     const RenderOutput output = draw(*input);
     storeBitmap(generation, output);
+    m_renderGroup.leave();
     if (platform::DispatchQueue::isMainThread()) {
         publishBitmap(generation, output);
     } else {
@@ -452,8 +514,13 @@ void SVTextObject::renderOnSerialQueue()
         return;
     const quint64 generation = nextGeneration();
     std::weak_ptr<platform::Object> weakSelf = weak_from_this();
-    platform::SharedQueues::serial().async([weakSelf, generation, input = *input] {
+    platform::DispatchGroup group = m_renderGroup;
+    // Entered when the drawing starts, not when it is queued: work of the serial queue that waits for the
+    // layer's values must not wait for a render queued behind it.
+    platform::SharedQueues::serial().async([weakSelf, generation, group, input = *input]() mutable {
+        group.enter();
         const RenderOutput output = draw(input);
+        group.leave();
         platform::DispatchQueue::main().async([weakSelf, generation, output] {
             if (const auto self = std::static_pointer_cast<SVTextObject>(weakSelf.lock())) {
                 if (self->storeBitmap(generation, output))
@@ -574,11 +641,8 @@ void SVTextObject::setNeedsUpdateBitmapImage(std::chrono::milliseconds delay)
     const std::shared_ptr<SVDocument> owner = document();
     if (!owner || !owner->allowSaving())
         return;
-    std::weak_ptr<platform::Object> weakSelf = weak_from_this();
-    platform::performCoalesced(this, QStringLiteral("updateBitmapImage"), delay, [weakSelf] {
-        if (const auto self = std::static_pointer_cast<SVTextObject>(weakSelf.lock()))
-            self->updateBitmapImage();
-    });
+    // Requests within the delay give one update; each request starts the delay anew.
+    m_updateBitmapImageTask.request(delay);
 }
 
 void SVTextObject::updateBitmapImage()
@@ -768,7 +832,12 @@ QString SVTextObject::description() const
 void SVTextObject::setDocument(const std::shared_ptr<SVDocument> &document)
 {
     SVImageObject::setDocument(document);
-    tokenObserversSetDocument(document);
+    // A layer made without a shared pointer's help meets its observers here at the latest.
+    setParentOfChildObjects();
+    for (const auto &observer : m_textTokenObservers) {
+        if (observer->document() != document)
+            observer->setDocument(document);
+    }
 }
 
 void SVTextObject::didSetDocument()
@@ -779,7 +848,9 @@ void SVTextObject::didSetDocument()
 
 void SVTextObject::documentWillClose()
 {
-    tokenObserversDocumentWillClose();
+    for (const auto &observer : m_textTokenObservers)
+        observer->documentWillClose();
+    m_updateBitmapImageTask.cancel();
     platform::cancelAllDelayedPerforms(this);
     SVImageObject::documentWillClose();
 }

@@ -6,6 +6,9 @@
 #include "text/SVTextBackgroundShapes.h"
 #include "text/SVTextShapeStyle.h"
 
+#include "platform/foundation/DebounceScheduler.h"
+#include "platform/foundation/DispatchGroup.h"
+
 #include "platform/foundation/RateLimiter.h"
 
 #include <QByteArray>
@@ -17,6 +20,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
+
+class SVTextTokenObserver;
 
 // A text layer (a title): a styled text with an optional fixed width, drawn into a bitmap at the layer's
 // largest zoom over the background shape its background effect asks for. To the rest of the system it is
@@ -105,7 +111,7 @@ public:
     void checkBitmapImage();
     // True when the largest zoom differs from the bitmap's scale by more than a factor of 1.1 (or 0.66).
     bool zoomChangesRequireRendering() const;
-    // One coalesced bitmap update after the delay, when the document allows saving.
+    // One bitmap update once requests have stopped for the delay, when the document allows saving.
     void setNeedsUpdateBitmapImage(std::chrono::milliseconds delay = std::chrono::milliseconds(100));
     void updateBitmapImage();
     // A copy of the text with its tokens replaced; none without text.
@@ -149,6 +155,9 @@ public:
     bool allowTransparency() const override { return true; }
     bool allowSmartGroup() const override { return true; }
     bool isMissingMediaFile() const override { return false; }
+    // The rendered title is no picture anybody credits: recording it must not wake the credits tokens,
+    // whose render would record it again.
+    bool creditsFollowWorkingFile() const override { return false; }
     // The bitmap (rendered when needed) scaled to fit 256 × 256, small bitmaps enlarged.
     std::optional<QImage> createThumbnail() const override;
     QString legacyClassName() const override { return QStringLiteral("SVTitleItem"); }
@@ -168,16 +177,18 @@ public:
     // A text read from the legacy RTF "text" is written as the archive from now on.
     bool upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings) override;
 
-    // ---- Hooks of the text tokens ----
-    // The token observers (built elsewhere) replace their tokens in the copy that is drawn.
-    virtual void replaceTextTokens(SVAttributedString &text) const { Q_UNUSED(text); }
-    // The localized-text parser replaces "<LOCALIZED …>" tokens in place.
-    virtual void localizeTokens(SVAttributedString &text) const { Q_UNUSED(text); }
-    // Whether the text shows an audio credit token (asked of the audio-credit observer).
-    virtual bool containsAudioCreditToken() const { return false; }
-    // The token observers follow the layer's document and hear when it closes.
-    virtual void tokenObserversSetDocument(const std::shared_ptr<SVDocument> &document) { Q_UNUSED(document); }
-    virtual void tokenObserversDocumentWillClose() {}
+    // ---- Text tokens ----
+    // One observer of each token kind, made with the layer, in a fixed order. Each replaces its tokens in
+    // the copy that is drawn and asks for a new bitmap when a value its text shows may have changed.
+    const std::vector<std::shared_ptr<SVTextTokenObserver>> &textTokenObservers() const { return m_textTokenObservers; }
+    // Appended after the layer's own observers, following the layer's document from now on.
+    void addTextTokenObserver(const std::shared_ptr<SVTextTokenObserver> &observer);
+    // Whether the text shows an audio credits token.
+    bool containsAudioCreditToken() const;
+
+    void setParentOfChildObjects() override;
+    // Also waits for a render in progress, whose bitmap becomes the layer's picture.
+    void waitForAsyncValues() const override;
 
 protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
@@ -209,10 +220,15 @@ private:
     void publishBitmap(quint64 generation, const RenderOutput &output);
     quint64 nextGeneration();
     void setupThrottledRendering();
+    void setupTextTokens();
     void readTextData(const std::optional<QByteArray> &archive, const std::optional<QByteArray> &rtf, bool checkFonts);
     void checkFonts(const QByteArray &data, bool fromRTF);
 
     TextValues m_textValues;
+    std::vector<std::shared_ptr<SVTextTokenObserver>> m_textTokenObservers;
+    platform::DebounceScheduler::Handle m_updateBitmapImageTask;
+    // Entered for each drawing of the bitmap.
+    platform::DispatchGroup m_renderGroup;
     qint64 m_renderRequest = 0;
     std::unique_ptr<platform::Throttler> m_renderThrottle;
     bool m_isEditingText = false;

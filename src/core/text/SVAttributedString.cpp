@@ -1,7 +1,9 @@
 #include "SVAttributedString.h"
 
 #include "platform/coding/PlistDictionary.h"
+#include "platform/foundation/HVInstanceInfoMixin.h"
 
+#include <QFontDatabase>
 #include <algorithm>
 
 using platform::PlistArray;
@@ -38,6 +40,100 @@ void SVAttributedString::append(const SVAttributedString &other)
         append(other.m_string.mid(position, run.length), run.attributes);
         position += run.length;
     }
+}
+
+void SVAttributedString::replaceCharacters(const Range &range, const QString &text)
+{
+    const Range within = clipped(range);
+    SVTextAttributes inserted;
+    if (within.length > 0 || within.location < length())
+        inserted = attributesAt(within.location);
+    if (within.length == 0 && within.location > 0)
+        inserted = attributesAt(within.location - 1);
+    const qsizetype end = within.location + within.length;
+    std::vector<Run> runs;
+    qsizetype start = 0;
+    bool placed = false;
+    const auto place = [&] {
+        if (!placed && !text.isEmpty())
+            runs.push_back({text.size(), inserted});
+        placed = true;
+    };
+    for (const Run &run : m_runs) {
+        const qsizetype runEnd = start + run.length;
+        if (runEnd <= within.location) {
+            runs.push_back(run);
+        } else {
+            if (start < within.location)
+                runs.push_back({within.location - start, run.attributes});
+            if (start <= end)
+                place();
+            if (runEnd > end)
+                runs.push_back({runEnd - std::max(start, end), run.attributes});
+        }
+        start = runEnd;
+    }
+    place();
+    m_string.replace(within.location, within.length, text);
+    m_runs = std::move(runs);
+    normalize();
+}
+
+SVTextAttributes SVAttributedString::defaultStyle()
+{
+    SVTextAttributes style;
+    const QString menlo = QStringLiteral("Menlo");
+    const QString family = SVTextFont::isInstalled(menlo)
+                               ? SVTextFont::installedFamily(menlo)
+                               : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    style.font = SVTextFont{family, 11.0, false, false};
+    style.foregroundColor = QColor::fromRgbF(0.0f, 0.8330649f, 0.1186455f, 1.0f);
+    return style;
+}
+
+SVTextAttributes SVAttributedString::defaultAttributes(const std::shared_ptr<const HVInstanceInfoMixin> &object)
+{
+    SVTextAttributes attributes;
+    attributes.foregroundColor = QColor::fromRgbF(45.0 / 255.0, 127.0 / 255.0, 193.0 / 255.0, 1.0);
+    if (object)
+        attributes.object = SVTextAttributes::ObjectAttribute{object->instanceClassName(), object};
+    return attributes;
+}
+
+SVAttributedString &SVAttributedString::operator+=(const SVAttributedString &other)
+{
+    append(other);
+    return *this;
+}
+
+SVAttributedString &SVAttributedString::operator+=(const QString &text)
+{
+    append(text, defaultStyle());
+    return *this;
+}
+
+SVAttributedString &SVAttributedString::operator+=(const SVTextAttributes &attributes)
+{
+    modifyAttributes(std::nullopt, [&attributes](SVTextAttributes &target) { target.add(attributes); });
+    return *this;
+}
+
+SVAttributedString operator+(SVAttributedString left, const QString &right)
+{
+    left += right;
+    return left;
+}
+
+SVAttributedString operator+(const QString &left, const SVAttributedString &right)
+{
+    SVAttributedString result(left, SVAttributedString::defaultStyle());
+    result.append(right);
+    return result;
+}
+
+SVAttributedString SVAttributedString::valueOr(const std::optional<SVAttributedString> &text, const QString &fallback)
+{
+    return text ? *text : SVAttributedString(fallback, defaultStyle());
 }
 
 SVTextAttributes SVAttributedString::attributesAt(qsizetype position) const

@@ -38,6 +38,9 @@ public:
 
     void append(const QString &text, const SVTextAttributes &attributes = {});
     void append(const SVAttributedString &other);
+    // Replaces the characters of the range by the text, which takes the attributes of the first replaced
+    // character; for an empty range those of the character before it, else of the one after it.
+    void replaceCharacters(const Range &range, const QString &text);
     // The attributes at a position; empty ones past the end.
     SVTextAttributes attributesAt(qsizetype position) const;
     // Calls `change` on the attributes of every run piece inside the range (the whole string when absent).
@@ -73,6 +76,21 @@ public:
     SVAttributedString stringByReplacing(const SVTextFont &baseFont, const QColor &neutralColor) const;
     // Every text colour at the given alpha.
     SVAttributedString stringByReplacingAlpha(double alpha = 1.0) const;
+
+    // ---- Composition ----
+    // Plain strings appended by the operators below take this style: "Menlo" (or the system font when it
+    // is not installed) at 11 points in a green.
+    static SVTextAttributes defaultStyle();
+    // A blue text colour and, with an object, the object under its class name.
+    static SVTextAttributes defaultAttributes(const std::shared_ptr<const HVInstanceInfoMixin> &object = nullptr);
+    SVAttributedString &operator+=(const SVAttributedString &other);
+    SVAttributedString &operator+=(const QString &text);
+    // Adds the attributes over the whole current length.
+    SVAttributedString &operator+=(const SVTextAttributes &attributes);
+    friend SVAttributedString operator+(SVAttributedString left, const QString &right);
+    friend SVAttributedString operator+(const QString &left, const SVAttributedString &right);
+    // The text when present, else the plain string in the default style.
+    static SVAttributedString valueOr(const std::optional<SVAttributedString> &text, const QString &fallback);
 
     // Our own lossless form, for copies within one run of the program: {"string", "runs": [{…}]}.
     platform::PlistValue plistValue() const;

@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class HVInstanceInfoMixin;
 
 // The attributes of one run of a styled text. Every attribute is optional: a run without a font draws in
 // the default font, one without a colour in black.
@@ -28,8 +31,33 @@ struct SVTextAttributes {
     std::optional<QString> link;
     std::optional<QByteArray> attachment;
     std::optional<QColor> shadowColor;
+    // An object the characters stand for, under its class name (see SVAttributedString::defaultAttributes).
+    // Held in memory only.
+    struct ObjectAttribute {
+        QString key;
+        std::shared_ptr<const HVInstanceInfoMixin> object;
+        bool operator==(const ObjectAttribute &) const = default;
+    };
+    std::optional<ObjectAttribute> object;
 
     bool operator==(const SVTextAttributes &) const = default;
+
+    // Every attribute that `other` carries replaces this one's.
+    void add(const SVTextAttributes &other)
+    {
+        const auto take = [](auto &target, const auto &source) {
+            if (source)
+                target = source;
+        };
+        take(font, other.font);
+        take(foregroundColor, other.foregroundColor);
+        take(backgroundColor, other.backgroundColor);
+        take(paragraphStyle, other.paragraphStyle);
+        take(link, other.link);
+        take(attachment, other.attachment);
+        take(shadowColor, other.shadowColor);
+        take(object, other.object);
+    }
 
     // The attributes an archive can hold and read back.
     SVTextAttributes archivable() const
@@ -38,6 +66,7 @@ struct SVTextAttributes {
         result.link.reset();
         result.attachment.reset();
         result.shadowColor.reset();
+        result.object.reset();
         return result;
     }
 };

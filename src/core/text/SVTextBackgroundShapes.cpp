@@ -205,6 +205,19 @@ std::optional<QPointF> SVTextBackgroundShapes::pointerBase(const SVTextShapeStyl
     return walkInto(bubble, frame, tip, normalized(q - tip));
 }
 
+QPointF SVTextBackgroundShapes::pointerBaseSearching(const SVTextShapeStyle &style, const QRectF &frame, double scale,
+                                                     const QPainterPath &bubble, const QPointF &tip, double offset)
+{
+    if (!(std::abs(offset) > 0.5) || !std::isfinite(offset))
+        return QPointF(0.0, 0.0);
+    const double step = offset > 0.0 ? -0.5 : 0.5;
+    for (double o = offset; std::abs(o) > 0.5; o += step) {
+        if (const auto base = pointerBase(style, frame, scale, bubble, tip, o))
+            return *base;
+    }
+    return QPointF(0.0, 0.0);
+}
+
 QPainterPath SVTextBackgroundShapes::speechBubblePath(const SVTextShapeStyle &style, const QRectF &frame, double scale)
 {
     const QRectF s = style.shapeBoundsRect(frame, scale);
@@ -224,23 +237,8 @@ QPainterPath SVTextBackgroundShapes::speechPointerPath(const SVTextShapeStyle &s
     const QPointF n = normalized(style.arrowVector);
     const double k = n.x() * n.y() * style.arrowBend;
     const QPointF t = pointerTip(style, frame, scale);
-    QPointF b1(0.0, 0.0);
-    QPointF b2(0.0, 0.0);
-    if (std::abs(h) > 0.5 && std::isfinite(h)) {
-        const double step = h > 0.0 ? 0.5 : -0.5;
-        for (double o = -h; std::abs(o) > 0.5; o += step) {
-            if (const auto base = pointerBase(style, frame, scale, bubble, t, o)) {
-                b1 = *base;
-                break;
-            }
-        }
-        for (double o = h; std::abs(o) > 0.5; o -= step) {
-            if (const auto base = pointerBase(style, frame, scale, bubble, t, o)) {
-                b2 = *base;
-                break;
-            }
-        }
-    }
+    const QPointF b1 = pointerBaseSearching(style, frame, scale, bubble, t, -h);
+    const QPointF b2 = pointerBaseSearching(style, frame, scale, bubble, t, h);
     const QPointF d1 = (t - b1) / 3.0;
     const QPointF m1(d1.y(), -d1.x());
     const QPointF d2 = (b2 - t) / 3.0;
@@ -412,8 +410,7 @@ std::vector<QRectF> SVTextBackgroundShapes::tailRects(const SVTextShapeStyle &st
     const QPointF anchor = pointerAnchor(style, frame, scale);
     const double rmin = SVTextShapeStyle::minMargin * 0.5 * scale;
 
-    const QPointF n = normalized(anchor - tip);
-    const double bend = n.x() * (style.arrowBend * -0.85) * n.y();
+    const double bend = effectiveBendFactor(style, anchor - tip);
     std::vector<QPointF> locations{tip, anchor};
     populatePointerLocations(locations, 0, 1, 0.5, bend, 5.0, 0);
 
@@ -578,4 +575,103 @@ QPointF SVTextBackgroundShapes::arrowVector(const QPointF &p, const QRectF &r)
         gap = std::max(std::abs(p.x() - cornerX), std::abs(p.y() - cornerY));
     }
     return direction * gap;
+}
+
+// ---- Geometry the drawing does not use ----
+
+SVTextBackgroundShapes::Points SVTextBackgroundShapes::points(const QRectF &rect, int count, double roundness)
+{
+    Points result;
+    if (count <= 0)
+        return result;
+    result.reserve(size_t(count));
+    const QPointF c = rect.center();
+    for (int i = 0; i < count; ++i) {
+        const double theta = 2.0 * std::numbers::pi * i / count + std::numbers::pi / 2.0;
+        const QPointF direction(std::cos(theta), std::sin(theta));
+        const QPointF onEllipse(c.x() + direction.x() * rect.width() * 0.5,
+                                c.y() + direction.y() * rect.height() * 0.5);
+        result.push_back(onEllipse * roundness + intersection(rect, direction) * (1.0 - roundness));
+    }
+    return result;
+}
+
+double SVTextBackgroundShapes::signFactor(double value)
+{
+    return value > 0.0 ? 1.0 : (value < 0.0 ? -1.0 : 0.0);
+}
+
+double SVTextBackgroundShapes::circumference(const Points &points)
+{
+    double total = 0.0;
+    for (const double d : distances(points))
+        total += d;
+    if (points.size() > 1)
+        total += length(points.front() - points.back());
+    return total;
+}
+
+double SVTextBackgroundShapes::distance(const std::optional<QPointF> &a, const std::optional<QPointF> &b)
+{
+    return a && b ? length(*a - *b) : 0.0;
+}
+
+double SVTextBackgroundShapes::segmentLength(const Points &points, int count)
+{
+    return count > 0 ? circumference(points) / count : 0.0;
+}
+
+std::vector<double> SVTextBackgroundShapes::distances(const Points &points)
+{
+    std::vector<double> result;
+    for (size_t i = 1; i < points.size(); ++i)
+        result.push_back(length(points[i] - points[i - 1]));
+    return result;
+}
+
+SVTextBackgroundShapes::Points SVTextBackgroundShapes::filter(const Points &points,
+                                                              const std::vector<double> &distances,
+                                                              double segmentLength, double phase)
+{
+    Points result;
+    if (!(segmentLength > 0.0) || !std::isfinite(segmentLength))
+        return result;
+    double running = phase * segmentLength;
+    for (size_t i = 0; i < distances.size() && i + 1 < points.size(); ++i) {
+        running += distances[i];
+        if (running >= segmentLength) {
+            result.push_back(points[i + 1]);
+            running = std::fmod(running, segmentLength);
+        }
+    }
+    return result;
+}
+
+QPointF SVTextBackgroundShapes::vectorAnchor(const SVTextShapeStyle &style, const QRectF &frame, double scale)
+{
+    return intersectionWithArrow(style, style.shapeBoundsRect(frame, scale));
+}
+
+QPointF SVTextBackgroundShapes::intersectionWithArrow(const SVTextShapeStyle &style, const QRectF &rect)
+{
+    return intersection(rect, style.arrowVector);
+}
+
+std::optional<QPointF> SVTextBackgroundShapes::projectPoint(const QPointF &start, const QPointF &target,
+                                                            const QPainterPath &path, const QRectF &viewFrame)
+{
+    return walkInto(path, viewFrame, start, normalized(target - start));
+}
+
+double SVTextBackgroundShapes::effectiveBendFactor(const SVTextShapeStyle &style, const QPointF &vector)
+{
+    const QPointF n = normalized(vector);
+    return n.x() * n.y() * style.arrowBend * -0.85;
+}
+
+void SVTextBackgroundShapes::drawPreservingGraphicsState(QPainter &painter, const std::function<void(QPainter &)> &draw)
+{
+    painter.save();
+    draw(painter);
+    painter.restore();
 }

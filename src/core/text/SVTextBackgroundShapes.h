@@ -53,6 +53,38 @@ public:
     static Points starPoints(const SVTextShapeStyle &style, const Points &points, const QRectF &frame);
     static QPainterPath actionStarPath(const SVTextShapeStyle &style, const QRectF &frame, double scale);
 
+    // ---- Geometry of the same family that the drawing does not use ----
+    // Count points around the ellipse in the rectangle, each blended with the point where the same ray
+    // leaves the rectangle: roundness 1 is the ellipse, 0 the rectangle.
+    static Points points(const QRectF &rect, int count, double roundness);
+    static double signFactor(double value);
+    // The length of the closed polyline.
+    static double circumference(const Points &points);
+    // 0 when either point is missing.
+    static double distance(const std::optional<QPointF> &a, const std::optional<QPointF> &b);
+    static double segmentLength(const Points &points, int count);
+    // Between consecutive points.
+    static std::vector<double> distances(const Points &points);
+    // The points at which the running distance, started at phase × segment length, passes a multiple of
+    // the segment length.
+    static Points filter(const Points &points, const std::vector<double> &distances, double segmentLength,
+                         double phase);
+    // Where the arrow vector leaves the shape bounds, and a given rectangle.
+    static QPointF vectorAnchor(const SVTextShapeStyle &style, const QRectF &frame, double scale);
+    static QPointF intersectionWithArrow(const SVTextShapeStyle &style, const QRectF &rect);
+    // The base of one side of the pointer: the offsets from `offset` towards 0 in half-point steps, the
+    // first base found; the origin when none is.
+    static QPointF pointerBaseSearching(const SVTextShapeStyle &style, const QRectF &frame, double scale,
+                                        const QPainterPath &bubble, const QPointF &tip, double offset);
+    // Walks from the start towards the target one pixel at a time until the path holds the position; none
+    // when the walk leaves the view frame first.
+    static std::optional<QPointF> projectPoint(const QPointF &start, const QPointF &target, const QPainterPath &path,
+                                               const QRectF &viewFrame);
+    // n.x × n.y × arrowBend × −0.85 for the vector's direction; 0 for a zero vector.
+    static double effectiveBendFactor(const SVTextShapeStyle &style, const QPointF &vector);
+    // Runs the drawing between saving and restoring the painter's state.
+    static void drawPreservingGraphicsState(QPainter &painter, const std::function<void(QPainter &)> &draw);
+
     // Stage editor geometry, in layer coordinates centred on (0, 0).
     static QPointF pointerTipLocation(const SVTextShapeStyle &style, const QSizeF &logicalSize);
     static QRectF pointerAnchorRect(const SVTextShapeStyle &style, const QSizeF &logicalSize, double insetFactor = 0.0);

@@ -3,6 +3,8 @@
 #include "text/SVAttributedString.h"
 #include "text/SVTextDocumentConverter.h"
 
+#include "platform/foundation/Object.h"
+
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -108,4 +110,89 @@ TEST(AttributedString, FaceSetterAndQueries)
     EXPECT_EQ(text.fontFace(SVAttributedString::Range{0, 4}), QStringLiteral("Bold Italic"))
         << "unknown faces change nothing";
     EXPECT_FALSE(text.attributesAt(8).font) << "runs without a font stay without one";
+}
+
+TEST(AttributedString, ReplacingCharactersTakesTheAttributesOfTheFirstReplacedOne)
+{
+    const auto colored = [](const QString &text, const QColor &color) {
+        SVTextAttributes attributes;
+        attributes.foregroundColor = color;
+        return SVAttributedString(text, attributes);
+    };
+    SVAttributedString text = colored(QStringLiteral("ab"), Qt::red);
+    text.append(colored(QStringLiteral("cd"), Qt::blue));
+    struct Case {
+        SVAttributedString::Range range;
+        const char *with;
+        const char *result;
+        QColor insertedColor;
+    };
+    const Case cases[] = {
+        {{1, 2}, "XYZ", "aXYZd", Qt::red}, // across both runs: the first replaced is red
+        {{2, 2}, "", "ab", Qt::red},       // removal only
+        {{2, 0}, "-", "ab-cd", Qt::red},   // an insertion takes the character before it
+        {{0, 0}, "-", "-abcd", Qt::red},   // at the start, the one after it
+        {{4, 0}, "!", "abcd!", Qt::blue},  // at the end, the last one
+        {{3, 10}, "Q", "abcQ", Qt::blue},  // a range past the end is cut there
+    };
+    for (const Case &c : cases) {
+        SVAttributedString copy = text;
+        copy.replaceCharacters(c.range, QString::fromUtf8(c.with));
+        EXPECT_EQ(copy.string(), QString::fromUtf8(c.result)) << c.result;
+        qsizetype total = 0;
+        for (const auto &run : copy.runs())
+            total += run.length;
+        EXPECT_EQ(total, copy.length()) << "runs cover the characters without gaps";
+        const qsizetype at = copy.string().indexOf(QString::fromUtf8(c.with));
+        if (at >= 0 && qstrlen(c.with) > 0) {
+            EXPECT_EQ(copy.textColor(SVAttributedString::Range{at, qsizetype(qstrlen(c.with))}), c.insertedColor)
+                << c.result;
+        }
+    }
+    SVAttributedString empty;
+    empty.replaceCharacters({0, 0}, QStringLiteral("new"));
+    EXPECT_EQ(empty.string(), QStringLiteral("new"));
+}
+
+TEST(AttributedString, CompositionOperatorsAndDefaultAttributes)
+{
+    const SVTextAttributes style = SVAttributedString::defaultStyle();
+    ASSERT_TRUE(style.font && style.foregroundColor);
+    EXPECT_EQ(style.font->pointSize, 11.0);
+    EXPECT_FALSE(style.font->family.isEmpty()) << "the system font when Menlo is not installed";
+    EXPECT_NEAR(style.foregroundColor->greenF(), 0.8330649, 1e-4) << "as close as 16-bit channels hold it";
+    EXPECT_NEAR(style.foregroundColor->blueF(), 0.1186455, 1e-4);
+
+    SVTextAttributes red;
+    red.foregroundColor = QColor(Qt::red);
+    SVAttributedString text(QStringLiteral("Red"), red);
+    text += QStringLiteral(" plain");
+    EXPECT_EQ(text.string(), QStringLiteral("Red plain"));
+    EXPECT_EQ(text.attributesAt(4), style);
+    text += SVAttributedString(QStringLiteral("!"), red);
+    EXPECT_EQ(text.attributesAt(9), red);
+
+    SVTextAttributes paragraph;
+    paragraph.paragraphStyle = SVTextAttributes::ParagraphStyle{SVTextAttributes::Alignment::center};
+    text += paragraph;
+    EXPECT_EQ(text.alignment(), SVTextAttributes::Alignment::center) << "over the whole length";
+    EXPECT_EQ(text.textColor(SVAttributedString::Range{0, 3}), QColor(Qt::red)) << "the other attributes stay";
+
+    const SVAttributedString left = QStringLiteral("L") + SVAttributedString(QStringLiteral("r"), red);
+    EXPECT_EQ(left.string(), QStringLiteral("Lr"));
+    EXPECT_EQ(left.attributesAt(0), style);
+    EXPECT_EQ((SVAttributedString(QStringLiteral("a"), red) + QStringLiteral("b")).attributesAt(1), style);
+    EXPECT_EQ(SVAttributedString::valueOr(std::nullopt, QStringLiteral("fallback")).attributesAt(0), style);
+    EXPECT_EQ(SVAttributedString::valueOr(SVAttributedString(QStringLiteral("kept")), QStringLiteral("x")).string(),
+              QStringLiteral("kept"));
+
+    const SVTextAttributes plain = SVAttributedString::defaultAttributes();
+    EXPECT_EQ(*plain.foregroundColor, QColor::fromRgbF(45.0 / 255.0, 127.0 / 255.0, 193.0 / 255.0));
+    EXPECT_FALSE(plain.object);
+    const auto object = std::make_shared<platform::Object>();
+    const SVTextAttributes tagged = SVAttributedString::defaultAttributes(object);
+    ASSERT_TRUE(tagged.object);
+    EXPECT_EQ(tagged.object->key, QStringLiteral("Object"));
+    EXPECT_EQ(tagged.object->object, object);
+    EXPECT_FALSE(tagged.archivable().object) << "objects are never archived";
 }

@@ -73,3 +73,17 @@ TEST(RTFCodec, DocumentsInsideOtherDataAreFoundAndBrokenInputEndsCleanly)
         EXPECT_TRUE(text) << broken.constData();
     }
 }
+
+TEST(RTFCodec, UnknownControlWordsAndDestinationsAreSkippedAndTheTextKept)
+{
+    const std::optional<SVAttributedString> text =
+        SVRTFCodec::read("{\\rtf1\\ansi\\madeupword42{\\fonttbl\\f0\\fnil\\fcharset0 Helvetica;}"
+                         "{\\*\\unknowndestination skipped {\\nested also skipped}}\\f0\\fs48\\futureword Hello\\par "
+                         "\\somethingnew-7 world\\~again}");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->string().startsWith(QStringLiteral("Hello\n"))) << text->string().toStdString();
+    EXPECT_TRUE(text->string().contains(QStringLiteral("world"))) << text->string().toStdString();
+    EXPECT_FALSE(text->string().contains(QStringLiteral("skipped")));
+    EXPECT_FALSE(text->string().contains(QStringLiteral("madeupword")));
+    EXPECT_EQ(text->fontSize(SVAttributedString::Range{0, 5}), 24.0);
+}

@@ -14,15 +14,10 @@
 using texttest::countNear;
 using texttest::near;
 using texttest::pixelAt;
+using texttest::shapePixel;
 using texttest::title;
 
 namespace {
-
-// A pixel in the handlers' coordinates (y growing upwards).
-QRgb shapePixel(const QImage &image, double x, double y)
-{
-    return pixelAt(image, int(x), image.height() - 1 - int(y));
-}
 
 SVTextShapeStyle bubbleStyle(SVBackgroundShape shape, const QColor &color)
 {

@@ -181,3 +181,45 @@ TEST(TextShapes, MaskedLayersHaveNoBackgroundAndDisabledEffectsDrawNothing)
     painter.end();
     EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0);
 }
+
+TEST(TextShapes, GeometryHelpersOfTheShapeFamily)
+{
+    using S = SVTextBackgroundShapes;
+    const QRectF square(0.0, 0.0, 100.0, 100.0);
+    const S::Points round = S::points(square, 4, 1.0);
+    const S::Points boxy = S::points(square, 4, 0.0);
+    ASSERT_EQ(round.size(), 4u);
+    EXPECT_NEAR(round[0].x(), 50.0, 1e-9);
+    EXPECT_NEAR(round[0].y(), 100.0, 1e-9) << "the first point straight up, as the superellipse starts";
+    EXPECT_NEAR(boxy[1].x(), 0.0, 1e-9);
+    EXPECT_EQ(S::points(square, 0, 1.0).size(), 0u);
+
+    EXPECT_EQ(S::signFactor(-3.0), -1.0);
+    EXPECT_EQ(S::signFactor(0.0), 0.0);
+    EXPECT_EQ(S::signFactor(2.0), 1.0);
+    const S::Points corners{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    EXPECT_DOUBLE_EQ(S::circumference(corners), 40.0);
+    EXPECT_DOUBLE_EQ(S::segmentLength(corners, 4), 10.0);
+    EXPECT_EQ(S::segmentLength(corners, 0), 0.0);
+    EXPECT_EQ(S::distances(corners), std::vector<double>({10.0, 10.0, 10.0}));
+    EXPECT_EQ(S::distance(QPointF(0, 0), QPointF(3, 4)), 5.0);
+    EXPECT_EQ(S::distance(std::nullopt, QPointF(3, 4)), 0.0);
+    EXPECT_EQ(S::filter(corners, S::distances(corners), 20.0, 0.0), S::Points({{10, 10}}));
+    EXPECT_EQ(S::filter(corners, S::distances(corners), 20.0, 0.5), S::Points({{10, 0}, {0, 10}}));
+    EXPECT_TRUE(S::filter(corners, S::distances(corners), 0.0, 0.0).empty());
+
+    SVTextShapeStyle style;
+    style.arrowVector = QPointF(1.0, 0.0);
+    style.arrowBend = 1.0;
+    EXPECT_EQ(S::intersectionWithArrow(style, square), QPointF(100.0, 50.0));
+    EXPECT_EQ(S::effectiveBendFactor(style, QPointF(1.0, 0.0)), 0.0) << "straight for a horizontal pointer";
+    EXPECT_EQ(S::effectiveBendFactor(style, QPointF(0.0, 0.0)), 0.0) << "and for no direction at all";
+    EXPECT_NEAR(S::effectiveBendFactor(style, QPointF(1.0, 1.0)), -0.425, 1e-12);
+
+    QPainterPath target;
+    target.addRect(QRectF(60.0, 40.0, 20.0, 20.0));
+    EXPECT_EQ(S::projectPoint(QPointF(10.0, 50.0), QPointF(90.0, 50.0), target, square), QPointF(60.0, 50.0));
+    EXPECT_EQ(S::projectPoint(QPointF(10.0, 50.0), QPointF(10.0, 90.0), target, square), std::nullopt);
+    EXPECT_EQ(S::pointerBaseSearching(style, square, 1.0, target, QPointF(10.0, 50.0), 0.5), QPointF(0.0, 0.0))
+        << "half a point or less searches nothing";
+}

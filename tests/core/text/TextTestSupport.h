@@ -46,4 +46,10 @@ inline QRgb pixelAt(const QImage &image, int x, int y)
     return image.convertToFormat(QImage::Format_ARGB32).pixel(x, y);
 }
 
+// A pixel in the background shapes' coordinates (y growing upwards).
+inline QRgb shapePixel(const QImage &image, double x, double y)
+{
+    return pixelAt(image, int(x), image.height() - 1 - int(y));
+}
+
 } // namespace texttest
