@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -25,7 +26,10 @@ class HVLogger;
 class UndoManager;
 } // namespace platform
 
+class QImage;
 class SVControllerProtocol;
+class SVPreviewStageView;
+class SVProgress;
 class SVSettings;
 class SVSlideObject;
 class SVSlideshowController;
@@ -61,8 +65,9 @@ public:
     // The saved package, none until the document has been saved or opened from one.
     std::optional<QUrl> packageURL() const;
     void setPackageURL(const std::optional<QUrl> &url);
-    // The working copy of the package that edits write into ("Files", "Cache"); none before it exists.
-    std::optional<QUrl> workingDirectoryURL() const;
+    // The working copy of the package that edits write into ("Files", "Cache"); none before it exists. A
+    // document that keeps its own working directory makes it here on first use. Any thread.
+    virtual std::optional<QUrl> workingDirectoryURL() const;
     void setWorkingDirectoryURL(const std::optional<QUrl> &url);
     // False when the document may not write files (a read-only or preview document).
     bool allowSaving() const { return m_allowSaving.load(); }
@@ -197,20 +202,14 @@ public:
     static const QString thumbnailFileName;   // "Thumbnail.jpg"
     static const QString previewFileName;     // "Preview.jpg"
 
-    // How far a full save has got; the caller may show it.
-    struct SaveProgress {
-        qint64 completedUnitCount = 0;
-        // -1 while the amount left is unknown.
-        qint64 totalUnitCount = 0;
-        QString localizedDescription;
-    };
-
     // The package folder and its "Files", "Cache" and "QuickLook"; throws platform::FileError.
     static void createFolderStructureForPackage(const QUrl &packageURL);
-    // Folders, media and cache files, Quick Look images, and last "Slideshow.plist", atomically: a failure
-    // leaves the previous property list in place. Throws the first error.
+    // Folders, missing title files, media files, missing previews and thumbnails with the cache files,
+    // Quick Look images, and last "Slideshow.plist", atomically: a failure leaves the previous property
+    // list in place. Throws the first error. The progress, when given, counts titles, media files and
+    // cache files, and turns indeterminate for the Quick Look step.
     void performFullSave(const QUrl &packageURL, const QString &typeName, bool encryptImages = false,
-                         SaveProgress *progress = nullptr);
+                         const std::shared_ptr<SVProgress> &progress = nullptr);
     // "Slideshow.plist" and its mirror only; a failure is logged and thrown.
     void performQuickSave(const QUrl &packageURL, const QString &typeName);
     // Writes the package's "Slideshow.plist" atomically (a temporary file beside it, then a rename), then
@@ -226,6 +225,33 @@ public:
     void createQuickLookPreviews(const QUrl &packageURL);
     // Every slide renders its preview again and stores it in its preview file.
     void rebuildAllPreviews();
+    // One frame of the slide rendered on the stage view on the shared serial queue, waited for here (so
+    // never call it there); none without a view, a document or an image, or when the render takes longer
+    // than the limit.
+    static std::optional<QImage> renderSlideImage(const std::shared_ptr<SVSlideObject> &slide, double fraction,
+                                                  const std::shared_ptr<SVPreviewStageView> &stageView);
+
+    // ---- Missing title files, previews and thumbnails (defined in SVDocumentMissingFiles.cpp) ----
+
+    // Text layers without a rendered file: no working file reference, no URL, or no file there.
+    qsizetype countMissingTextObjectFiles() const;
+    // Slides whose preview is not in memory or has no file reference, plus layers (text layers included)
+    // whose thumbnail is not in memory or has no file reference.
+    qsizetype countMissingCacheFiles() const;
+    // Renders each missing title on the calling thread and waits until its file is written and recorded;
+    // answers how many were rendered. Reports through a progress attached to the current one.
+    qsizetype renderMissingTextObjectFiles();
+    // Renders and stores the missing slide previews (on the slide class's preview stage view; none without
+    // it) and layer thumbnails, waits until their files are recorded, and completes its progress.
+    void renderMissingPreviewsAndThumbnails();
+    // Every slide is asked for a new preview image and file.
+    void updateAllSlidePreviews();
+    // Seconds: the last checkpoint time once the checkpoints are current; 0 without checkpoints.
+    double duration();
+    // Returns once the shared serial queue and then the main queue have run what was queued before the
+    // call (renders write their files there and record them on the main queue), or after the limit. On the
+    // main thread the main queue's events are processed meanwhile. Never call it on the serial queue.
+    static void waitForQueuedFileWork(std::chrono::milliseconds limit = std::chrono::seconds(30));
 
     // Which moment the Quick Look images show.
     struct QuickLookChoice {
@@ -297,7 +323,6 @@ public:
     // Scrambles the image files of the package's "Files" (SVFileEncryptionController); throws when the
     // folder cannot be listed.
     static void encryptImageFiles(const QUrl &packageURL);
-
 
     // ---- end of the media files block ----
 

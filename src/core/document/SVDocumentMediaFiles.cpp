@@ -6,9 +6,11 @@
 #include "SVFileEncryptionController.h"
 #include "SVMediaFileRef.h"
 #include "SVMediaFileStorage.h"
+#include "SVProgress.h"
 
 #include "effects/SVBackgroundRemovalEffectObject.h"
 #include "effects/SVMaskEffectObject.h"
+#include "layers/SVMapObject.h"
 #include "layers/SVMediaObject.h"
 #include "layers/SVVisualObject.h"
 #include "platform/foundation/FileError.h"
@@ -53,6 +55,18 @@ bool somethingAt(const QUrl &url)
 {
     struct stat status {};
     return ::lstat(encoded(url).constData(), &status) == 0;
+}
+
+// A symbolic link is never followed: a package is outside input, and a link in it could point anywhere.
+bool isSymbolicLink(const QUrl &url)
+{
+    struct stat status {};
+    return ::lstat(encoded(url).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+void logSkippedLink(const QUrl &url)
+{
+    platform::logFileIO().error(QStringLiteral("SVDocument: skipping the symbolic link ") + pathOf(url));
 }
 
 // Removes a file, link or whole folder; answers errno, 0 on success.
@@ -198,6 +212,10 @@ void SVDocument::fastCopyFiles(const QUrl &fromFolder, const QUrl &toFolder, boo
     for (const QString &name : names) {
         try {
             const QUrl source = child(fromFolder, name);
+            if (isSymbolicLink(source)) {
+                logSkippedLink(source);
+                continue;
+            }
             if (QFileInfo(pathOf(source)).isDir())
                 fastCopyFiles(source, child(toFolder, name), false);
             else
@@ -264,6 +282,9 @@ std::vector<SVDocument::MediaFileRefPointer> SVDocument::allMediaFileRefs() cons
                 if (const std::shared_ptr<SVBackgroundRemovalEffectObject> removal = visual->effectBackgroundRemoval())
                     append(removal->fileRef());
             }
+            // The cloud pictures of a map are not the document's own files.
+            if (const auto *map = dynamic_cast<const SVMapObject *>(object.get()))
+                append(map->routeHeadFileRef());
         }
     }
     if (const std::shared_ptr<SVSettings> &ownSettings = settings()) {
@@ -333,8 +354,9 @@ SVDocument::MediaFileRefPointer SVDocument::importMediaFile(const QUrl &from)
         const std::optional<QDateTime> sourceDate = platform::FileFacts::modificationDate(from);
         const std::optional<QDateTime> knownDate = existing->cachedModificationDate();
         const std::optional<QUrl> existingURL = existing->url();
+        // Property lists keep dates to the second, so a reference read back from one compares by seconds.
         if (existingURL && sourceDate && knownDate && platform::FileFacts::exists(*existingURL) &&
-            *knownDate >= *sourceDate) {
+            knownDate->toSecsSinceEpoch() >= sourceDate->toSecsSinceEpoch()) {
             MediaFileRefPointer reused = SVMediaFileRef::make(from);
             const std::optional<QString> existingSubPath = existing->subPath();
             if (!reused || !existingSubPath)
@@ -355,7 +377,11 @@ SVDocument::MediaFileRefPointer SVDocument::importMediaFile(const QUrl &from)
         group.leave();
         throw;
     }
-    if (const std::optional<QUrl> package = packageURL()) {
+    // A document that works in its package has placed the file there already: removing the "copy" would
+    // remove the file itself.
+    const std::optional<QUrl> package = packageURL();
+    if (package &&
+        QFileInfo(pathOf(*package)).canonicalFilePath() != QFileInfo(pathOf(*workingDirectory)).canonicalFilePath()) {
         const QUrl packaged = child(child(*package, filesFolder), name);
         group.enter();
         platform::SharedQueues::serial().async([destination, packaged, group]() mutable {
@@ -433,6 +459,10 @@ void SVDocument::linkFilesFromDocumentPackageToWorkingDirectory(const QString &s
         const QUrl target = child(destination, name);
         if (somethingAt(target))
             continue;
+        if (isSymbolicLink(entry)) {
+            logSkippedLink(entry);
+            continue;
+        }
         try {
             if (QFileInfo(pathOf(entry)).isDir())
                 fastCopyFiles(entry, target);
@@ -476,17 +506,18 @@ void SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage(const QList<QUrl
         QStringLiteral("linkFilesFromWorkingDirectoryToDocumentPackage(_:to:allowLinking:reportErrors:)");
     if (!somethingAt(to))
         createFolder(to);
-    for (const QUrl &source : urls) {
+    const std::shared_ptr<SVProgress> progress = SVProgress::make(urls.size());
+    const auto place = [&](const QUrl &source) {
         platform::FileFacts::repairAccessRightsIfNeeded(source, label);
         const QUrl target = child(to, QFileInfo(pathOf(source)).fileName());
         if (somethingAt(target))
-            continue;
+            return;
         try {
             if (allowLinking)
                 createHardLink(source, target);
             else
                 atomicCopy(source, target);
-            continue;
+            return;
         } catch (const std::exception &error) {
             platform::logFileIO().error(label + QStringLiteral(": Failed to link or copy file from ") + pathOf(source) +
                                         QStringLiteral(" to ") + pathOf(target) +
@@ -501,6 +532,11 @@ void SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage(const QList<QUrl
             if (reportErrors)
                 throw;
         }
+    };
+    qint64 handled = 0;
+    for (const QUrl &source : urls) {
+        place(source);
+        progress->setCompletedUnitCount(++handled);
     }
 }
 
@@ -565,9 +601,13 @@ void SVDocument::deleteFiles(const QUrl &folder, const QList<QUrl> &except)
 void SVDocument::encryptImageFiles(const QUrl &packageURL)
 {
     const QUrl files = child(packageURL, filesFolder);
-    for (const QString &name : entryNames(files)) {
+    const QStringList names = entryNames(files);
+    const std::shared_ptr<SVProgress> progress = SVProgress::make(names.size());
+    qint64 handled = 0;
+    for (const QString &name : names) {
         const QUrl file = child(files, name);
         if (SVFileEncryptionController::shouldEncryptFile(file))
             SVFileEncryptionController::encryptFile(file);
+        progress->setCompletedUnitCount(++handled);
     }
 }

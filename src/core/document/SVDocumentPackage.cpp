@@ -3,6 +3,7 @@
 #include "SVDocument.h"
 
 #include "SVDocumentConstants.h"
+#include "SVProgress.h"
 #include "model/SVSlideshowController.h"
 #include "slideshow/SVPreviewStageView.h"
 #include "slideshow/SVSettings.h"
@@ -69,34 +70,61 @@ void SVDocument::createFolderStructureForPackage(const QUrl &packageURL)
 }
 
 void SVDocument::performFullSave(const QUrl &packageURL, const QString &typeName, bool encryptImages,
-                                 SaveProgress *progress)
+                                 const std::shared_ptr<SVProgress> &progress)
 {
     // No caller scrambles the images of a saved package.
     Q_UNUSED(encryptImages);
-    const auto describe = [progress](const QString &text) {
+    const auto describe = [&progress](const char *text) {
         if (progress)
-            progress->localizedDescription = platform::localized(text, QStringLiteral("SVDocument"));
+            progress->setLocalizedDescription(
+                platform::localized(QString::fromLatin1(text), QStringLiteral("SVDocument")));
     };
+    // Each step's own progress attaches to the save's while the save's is current with that step's units.
+    const auto step = [&progress](qint64 units, const std::function<void()> &work) {
+        if (!progress) {
+            work();
+            return;
+        }
+        progress->becomeCurrent(units);
+        try {
+            work();
+        } catch (...) {
+            progress->resignCurrent();
+            throw;
+        }
+        progress->resignCurrent();
+    };
+
+    const qint64 titles = countMissingTextObjectFiles();
+    const qint64 mediaFiles = qint64(allMediaFileRefs().size());
+    const qint64 cacheFiles = countMissingCacheFiles();
     if (progress) {
-        progress->completedUnitCount = 0;
-        progress->totalUnitCount = qint64(allMediaFileRefs().size());
+        progress->setCompletedUnitCount(0);
+        progress->setTotalUnitCount(titles + mediaFiles + cacheFiles);
     }
-    describe(QStringLiteral("Saving Slideshow"));
+    describe("Saving Slideshow");
     createFolderStructureForPackage(packageURL);
+
+    describe("Rendering Text");
+    step(titles, [this] { renderMissingTextObjectFiles(); });
+    describe("Copying Media Files");
     // A document that has never had a working directory has no working files to bring along.
     const bool hasWorkingFiles = workingDirectoryURL().has_value();
-    describe(QStringLiteral("Copying Media Files"));
-    if (hasWorkingFiles)
-        linkMediaFilesFromWorkingDirectoryToDocumentPackage(packageURL, true);
+    step(mediaFiles, [&] {
+        if (hasWorkingFiles)
+            linkMediaFilesFromWorkingDirectoryToDocumentPackage(packageURL, true);
+    });
+    describe("Creating Thumbnails");
+    step(cacheFiles, [&] {
+        renderMissingPreviewsAndThumbnails();
+        if (hasWorkingFiles)
+            linkCacheFilesFromWorkingDirectoryToDocumentPackage(packageURL);
+    });
+
     if (progress)
-        progress->completedUnitCount = progress->totalUnitCount;
-    describe(QStringLiteral("Creating Thumbnails"));
-    if (hasWorkingFiles)
-        linkCacheFilesFromWorkingDirectoryToDocumentPackage(packageURL);
-    if (progress)
-        progress->totalUnitCount = -1;
+        progress->setTotalUnitCount(-1);
     createQuickLookPreviews(packageURL);
-    describe(QStringLiteral("Saving Slideshow"));
+    describe("Saving Slideshow");
     performQuickSave(packageURL, typeName);
 }
 
@@ -241,15 +269,7 @@ void SVDocument::createQuickLookPreviews(const QUrl &packageURL)
     const std::shared_ptr<SVSlideObject> slide = m_slideObjects[size_t(choice->slideIndex)];
     const std::optional<QUrl> workingDirectory = workingDirectoryURL();
     const auto write = [&](const std::shared_ptr<SVPreviewStageView> &view, const QString &name) {
-        // The render runs on the shared serial queue; its completion may come on any thread.
-        auto rendered = std::make_shared<std::promise<std::optional<QImage>>>();
-        std::future<std::optional<QImage>> result = rendered->get_future();
-        SVSlideObject::renderImage(slide, choice->fraction, view,
-                                   [rendered](std::optional<QImage> image) { rendered->set_value(std::move(image)); });
-        // A render that never reports must not hold the save for ever.
-        if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
-            return;
-        const std::optional<QImage> image = result.get();
+        const std::optional<QImage> image = renderSlideImage(slide, choice->fraction, view);
         if (!image)
             return;
         const QString target = package + u'/' + quickLookFolderName + u'/' + name;
@@ -265,6 +285,20 @@ void SVDocument::createQuickLookPreviews(const QUrl &packageURL)
     };
     write(thumbnailView, thumbnailFileName);
     write(previewView, previewFileName);
+}
+
+std::optional<QImage> SVDocument::renderSlideImage(const std::shared_ptr<SVSlideObject> &slide, double fraction,
+                                                   const std::shared_ptr<SVPreviewStageView> &stageView)
+{
+    // The completion may come on any thread; the promise outlives a wait that gave up.
+    auto rendered = std::make_shared<std::promise<std::optional<QImage>>>();
+    std::future<std::optional<QImage>> result = rendered->get_future();
+    SVSlideObject::renderImage(slide, fraction, stageView,
+                               [rendered](std::optional<QImage> image) { rendered->set_value(std::move(image)); });
+    // A render that never reports must not hold the save for ever.
+    if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+        return std::nullopt;
+    return result.get();
 }
 
 void SVDocument::rebuildAllPreviews()

@@ -80,7 +80,10 @@ void SVMacDocument::readFromURL(const QUrl &url, const QString &typeName)
                                       file.fileName() + QStringLiteral(": ") + file.errorString());
         try {
             readFromData(data, typeName);
-        } catch (const platform::CodingError &error) {
+        } catch (const SVDocumentException &) {
+            throw;
+        } catch (const std::exception &error) {
+            // Whatever else a damaged or crafted property list makes the model refuse is a corrupted file.
             throw SVDocumentException(SVDocumentError::corruptedFileFormat, QString::fromUtf8(error.what()));
         }
     } catch (const std::exception &error) {
@@ -120,11 +123,14 @@ void SVMacDocument::readFromData(const QByteArray &data, const QString &typeName
 void SVMacDocument::revert(const QUrl &url, const QString &typeName)
 {
     const bool wasOpen = hasOpened();
+    const bool wasOpening = isOpening();
     setOpening(true);
     setHasOpened(false);
     try {
         readFromURL(url, typeName);
     } catch (...) {
+        // A reader that refuses the package before it starts must not leave the document held as opening.
+        setOpening(wasOpening);
         setHasOpened(wasOpen);
         throw;
     }

@@ -80,7 +80,8 @@ public:
     // Skipped (not written) when saving is not allowed; deferred while file work is in flight. The file
     // moves to the target only when the save succeeded (and not for saveTo). The completion runs before
     // didSave().
-    void save(const QUrl &url, const QString &typeName, SaveOperation operation, SaveCompletion completion = {});
+    virtual void save(const QUrl &url, const QString &typeName, SaveOperation operation,
+                      SaveCompletion completion = {});
     // The property-list data of the document.
     QByteArray data(const QString &typeName);
     // Writes the package; the full save unless a subclass brings its own writing. Throws.

@@ -13,22 +13,30 @@ SVThumbnailCache &SVThumbnailCache::shared()
     return cache;
 }
 
-SVThumbnailCache::SVThumbnailCache(MouseButtonsProvider mouseButtons) : m_mouseButtons(std::move(mouseButtons))
+SVThumbnailCache::SVThumbnailCache(MouseButtonsProvider mouseButtons, Scheduler scheduler)
+    : m_mouseButtons(std::move(mouseButtons)), m_scheduler(std::move(scheduler))
 {
     if (!m_mouseButtons)
         m_mouseButtons = [] { return QGuiApplication::mouseButtons(); };
+    if (!m_scheduler.schedule) {
+        m_scheduler.schedule = [this](std::chrono::milliseconds delay, std::function<void()> work) {
+            platform::performCoalesced(this, QStringLiteral("_purgeLater"), delay, std::move(work));
+        };
+    }
+    if (!m_scheduler.cancel)
+        m_scheduler.cancel = [this] { platform::cancelAllDelayedPerforms(this); };
 }
 
 SVThumbnailCache::~SVThumbnailCache()
 {
-    platform::cancelAllDelayedPerforms(this);
+    m_scheduler.cancel();
 }
 
 void SVThumbnailCache::set(const std::optional<QImage> &image, const std::optional<QUrl> &url)
 {
     if (!image || !url)
         return;
-    platform::cancelAllDelayedPerforms(this);
+    m_scheduler.cancel();
     m_cache.insert(*url, *image);
     purgeLater();
 }
@@ -45,7 +53,7 @@ void SVThumbnailCache::purgeLater()
 {
     const double seconds = std::isfinite(m_purgeDelay) && m_purgeDelay > 0.0 ? m_purgeDelay : 0.0;
     const auto delay = std::chrono::milliseconds(static_cast<qint64>(std::llround(std::min(seconds, 1.0e6) * 1000.0)));
-    platform::performCoalesced(this, QStringLiteral("_purgeLater"), delay, [this] { purgeWhenIdle(); });
+    m_scheduler.schedule(delay, [this] { purgeWhenIdle(); });
 }
 
 void SVThumbnailCache::purgeWhenIdle()

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -13,11 +14,17 @@
 class SVThumbnailCache {
 public:
     using MouseButtonsProvider = std::function<Qt::MouseButtons()>;
+    // How the purge is timed: schedule() replaces the pending call by one after the delay, cancel() drops
+    // it. A test steps its own clock through these; by default they are delayed calls on the main thread.
+    struct Scheduler {
+        std::function<void(std::chrono::milliseconds delay, std::function<void()> work)> schedule;
+        std::function<void()> cancel;
+    };
 
     static SVThumbnailCache &shared();
 
     // Asks the GUI application for the pressed buttons unless a provider is given.
-    explicit SVThumbnailCache(MouseButtonsProvider mouseButtons = {});
+    explicit SVThumbnailCache(MouseButtonsProvider mouseButtons = {}, Scheduler scheduler = {});
     virtual ~SVThumbnailCache();
 
     virtual double purgeDelay() const { return m_purgeDelay; }
@@ -39,4 +46,5 @@ private:
     double m_purgeDelay = 10.0;
     QHash<QUrl, QImage> m_cache;
     MouseButtonsProvider m_mouseButtons;
+    Scheduler m_scheduler;
 };

@@ -1,25 +1,22 @@
 #include "SVMediaObjectsController.h"
 
-#include "platform/foundation/KeyValueError.h"
-#include "platform/foundation/PropertyTable.h"
+#include "document/SVAbsoluteFileRef.h"
+#include "document/SVMediaFileRef.h"
+#include "layers/SVMediaObject.h"
 
-namespace {
-
-std::optional<QUrl> urlAt(const platform::Object &object, const QString &keyPath)
-{
-    try {
-        return platform::VariantConverter<std::optional<QUrl>>::fromVariant(object.value(keyPath))
-            .value_or(std::nullopt);
-    } catch (const platform::KeyValueError &) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
+#include <algorithm>
+#include <vector>
 
 std::optional<QUrl> SVMediaObjectsController::uniqueWorkingFileURL() const
 {
-    const std::vector<QUrl> urls = values<QUrl>(QStringLiteral("workingFileRef.url"));
+    std::vector<QUrl> urls;
+    for (const platform::ObjectPointer &object : selectedObjects()) {
+        const auto *media = dynamic_cast<const SVMediaObject *>(object.get());
+        const std::shared_ptr<SVMediaFileRef> fileRef = media ? media->workingFileRef() : nullptr;
+        const std::optional<QUrl> url = fileRef ? fileRef->url() : std::nullopt;
+        if (url && std::find(urls.begin(), urls.end(), *url) == urls.end())
+            urls.push_back(*url);
+    }
     if (urls.size() != 1)
         return std::nullopt;
     return urls.front();
@@ -28,12 +25,17 @@ std::optional<QUrl> SVMediaObjectsController::uniqueWorkingFileURL() const
 std::optional<QUrl> SVMediaObjectsController::uniqueOriginalFileURL() const
 {
     const platform::ObjectList selected = selectedObjects();
-    if (selected.size() != 1 || !selected.front()->propertyTable().find(QStringLiteral("workingFileRef")))
+    const auto *media = selected.size() == 1 ? dynamic_cast<const SVMediaObject *>(selected.front().get()) : nullptr;
+    if (!media)
         return std::nullopt;
-    const platform::Object &object = *selected.front();
-    for (const char *keyPath : {"originalFileRef.url", "workingFileRef.originalURL", "workingFileRef.sourceURL"}) {
-        if (auto url = urlAt(object, QString::fromLatin1(keyPath)))
+    if (const std::shared_ptr<SVAbsoluteFileRef> &original = media->originalFileRef()) {
+        if (std::optional<QUrl> url = original->url())
             return url;
+    }
+    if (const std::shared_ptr<SVMediaFileRef> &working = media->workingFileRef()) {
+        if (std::optional<QUrl> url = working->originalURL())
+            return url;
+        return working->sourceURL();
     }
     return std::nullopt;
 }

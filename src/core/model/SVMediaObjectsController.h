@@ -6,14 +6,27 @@
 #include <optional>
 
 // The base of the selection controllers of media items (layers and audio items): the file URLs of the
-// selection.
+// selection that the media file section of the options panel shows.
 class SVMediaObjectsController : public SVModelObjectsController {
 public:
     using SVModelObjectsController::SVModelObjectsController;
 
-    // The one distinct known working-file URL of the selection; none otherwise.
+    // The one URL the selection's working file references resolve to (two references to one file count
+    // once); none for no selection, no URL or different URLs.
     std::optional<QUrl> uniqueWorkingFileURL() const;
-    // For a single selected media item: its original file's URL, else the working file's original URL,
+    // For exactly one selected media item: its original file's URL, else the working file's original URL,
     // else the working file's source URL.
     std::optional<QUrl> uniqueOriginalFileURL() const;
 };
+
+// The value limited to the bounds: the lower one below it, the upper one above it. The bounds are not
+// checked against each other, so with lower > upper every value below lower gives lower and every other
+// value gives upper.
+template <class T> T ClippedValue(const T &value, const T &lower, const T &upper)
+{
+    if (value < lower)
+        return lower;
+    if (value > upper)
+        return upper;
+    return value;
+}

@@ -7,11 +7,20 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
+#include "text/SVAttributedString.h"
+
+#include "document/SVDocumentConstants.h"
+
+#include "support/TestSupport.h"
 
 #include "platform/coding/StructuredEncoder.h"
+#include "platform/foundation/SharedQueues.h"
+
+#include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace documentfixtures {
@@ -86,6 +95,46 @@ inline void fillSlideshow(const std::shared_ptr<SVMacDocument> &document)
                                          platform::PlistValue(QStringLiteral("text"))});
     document->setOptionalData(optional);
     document->attachModelAfterReading();
+}
+
+// White bold text in a font every test machine has.
+inline SVAttributedString title(const QString &text)
+{
+    SVTextAttributes attributes;
+    attributes.font = SVTextFont{QStringLiteral("DejaVu Sans"), 48.0, true, false};
+    attributes.foregroundColor = QColor(Qt::white);
+    return SVAttributedString(text, attributes);
+}
+
+// Saves through the document class and waits for the completion, which `check` may look at first.
+inline SVMacDocument::SaveResult saveAndWait(SVMacDocument &document, const QUrl &url,
+                                             SVMacDocument::SaveOperation operation,
+                                             const std::function<void()> &check = {})
+{
+    SVMacDocument::SaveResult result;
+    bool done = false;
+    document.save(url, SVDocumentFileUTI, operation, [&](const SVMacDocument::SaveResult &r) {
+        result = r;
+        done = true;
+        if (check)
+            check();
+    });
+    EXPECT_TRUE(testsupport::spinUntil([&] { return done; }));
+    return result;
+}
+
+// Renders and file work the model queued finish before a test looks: the main queue, the shared queues and
+// the document's file-I/O group.
+inline void settle(const SVDocument *document = nullptr)
+{
+    for (int round = 0; round < 3; ++round) {
+        testsupport::drainMainQueue();
+        platform::SharedQueues::serial().sync([] {});
+        platform::SharedQueues::concurrent().sync([] {});
+    }
+    if (document)
+        testsupport::spinUntil([document] { return document->fileIOGroup().isEmpty(); });
+    testsupport::drainMainQueue();
 }
 
 // The stored form of a model object, for comparing whole objects.

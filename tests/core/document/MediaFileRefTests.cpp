@@ -295,3 +295,19 @@ TEST(MediaFileRefPathTest, PackageRelativePartsOfOlderAbsolutePaths)
 }
 
 } // namespace
+
+TEST_F(MediaFileRefTest, LegacyAliasAndBookmarkRecordsAreCheckedAndSkipped)
+{
+    folders.usePackage();
+    // Records of another system's file manager: they resolve to nothing here and fail nothing.
+    const QByteArray record("book\x00\x00\x00\x00mark", 12);
+    for (const char *key : {"file", "bookmarkData", "bookmark"}) {
+        std::shared_ptr<SVMediaFileRef> read;
+        EXPECT_NO_THROW(read = decoded(storedWith({{QString::fromLatin1(key), record}}))) << key;
+        ASSERT_TRUE(read) << key;
+        EXPECT_EQ(read->subPath(), std::nullopt) << key;
+        EXPECT_THROW(decoded(storedWith({{QString::fromLatin1(key), QStringLiteral("not data")}})),
+                     platform::CodingError)
+            << key;
+    }
+}

@@ -8,6 +8,9 @@
 
 #include "effects/SVMaskEffectObject.h"
 #include "layers/SVImageObject.h"
+#include "platform/coding/PropertyList.h"
+#include "platform/coding/StructuredDecoder.h"
+#include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/FileError.h"
 #include "platform/media/MediaFixtures.h"
 #include "slideshow/SVSettings.h"
@@ -102,6 +105,30 @@ TEST_F(MediaFilesTest, AnUnchangedFileIsReusedAndAChangedOneImportedAgain)
     EXPECT_EQ(entries(folders.working + QStringLiteral("/Files")).size(), 2);
 }
 
+TEST_F(MediaFilesTest, AFileIsReusedAfterItsReferenceWentThroughThePropertyList)
+{
+    const QUrl source = outsideFile(QStringLiteral("song.mp3"));
+    QFile file(source.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    // A time within a second, which the property list does not keep.
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addMSecs(-2500).addMSecs(777),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    const auto imported = folders.document->importMediaFile(source);
+    ASSERT_TRUE(imported);
+    const platform::PlistValue stored = platform::PropertyList::read(
+        platform::PropertyList::writeXML(platform::StructuredEncoder::encodeToValue(*imported)));
+    const auto read = platform::StructuredDecoder(
+                          stored, SVModelObject::codingUserInfo(SVModelObject::CodingPurpose::fileIO, folders.document))
+                          .decode<std::shared_ptr<SVMediaFileRef>>();
+    ASSERT_TRUE(read && read->cachedModificationDate());
+    holdAsBackground(read);
+    const auto again = folders.document->importMediaFile(source);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->subPath(), imported->subPath());
+    EXPECT_EQ(entries(folders.working + QStringLiteral("/Files")).size(), 1);
+}
+
 TEST_F(MediaFilesTest, ADocumentWithAPackageGetsTheFileThereInTheBackground)
 {
     folders.usePackage();
@@ -109,6 +136,13 @@ TEST_F(MediaFilesTest, ADocumentWithAPackageGetsTheFileThereInTheBackground)
     ASSERT_TRUE(reference);
     ASSERT_TRUE(folders.document->fileIOGroup().wait(std::chrono::seconds(10)));
     EXPECT_EQ(readFile(folders.package + u'/' + *reference->subPath()), "picture");
+
+    // A document that works in its package: the copy for the package is the working file itself.
+    folders.document->setWorkingDirectoryURL(QUrl::fromLocalFile(folders.package));
+    const auto inPlace = folders.document->importMediaFile(outsideFile(QStringLiteral("b.png")));
+    ASSERT_TRUE(inPlace);
+    ASSERT_TRUE(folders.document->fileIOGroup().wait(std::chrono::seconds(10)));
+    EXPECT_EQ(readFile(inPlace->url()->toLocalFile()), "picture");
 }
 
 TEST_F(MediaFilesTest, AFileAlreadyInTheWorkingFilesGetsANewReference)

@@ -63,13 +63,7 @@ protected:
     SVMacDocument::SaveResult save(const QUrl &url,
                                    SVMacDocument::SaveOperation operation = SVMacDocument::SaveOperation::saveAs)
     {
-        SVMacDocument::SaveResult result;
-        bool done = false;
-        document->save(url, SVDocumentFileUTI, operation, [&](const SVMacDocument::SaveResult &r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(testsupport::spinUntil([&] { return done; }));
+        const SVMacDocument::SaveResult result = saveAndWait(*document, url, operation);
         testsupport::drainMainQueue();
         lastError.clear();
         if (result.error) {

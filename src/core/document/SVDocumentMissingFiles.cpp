@@ -1,0 +1,185 @@
+// The derived files a complete package holds besides the media files: the rendered title of every text
+// layer, the preview of every slide and the thumbnail of every layer. The full save counts what is missing
+// to size its progress, then makes it good.
+
+#include "SVDocument.h"
+
+#include "SVCacheFileRef.h"
+#include "SVMediaFileRef.h"
+#include "SVProgress.h"
+
+#include "layers/SVTextObject.h"
+#include "layers/SVVisualObject.h"
+#include "slideshow/SVPreviewStageView.h"
+#include "slideshow/SVSlideObject.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileFacts.h"
+#include "platform/foundation/SharedQueues.h"
+
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
+#include <future>
+
+namespace {
+
+const QString previewImageKey = QStringLiteral("previewImage");
+
+bool isMissingTextFile(const SVTextObject &text)
+{
+    const std::shared_ptr<SVMediaFileRef> &fileRef = text.workingFileRef();
+    const std::optional<QUrl> url = fileRef ? fileRef->url() : std::nullopt;
+    return !url || !platform::FileFacts::exists(*url);
+}
+
+bool isMissingPreview(const SVSlideObject &slide)
+{
+    // An image that is not in memory counts as missing even when its file exists.
+    return !slide.isPreviewImageLoaded() || !slide.previewFileRef();
+}
+
+bool isMissingThumbnail(const SVVisualObject &layer)
+{
+    return !layer.isThumbnailImageLoaded() || !layer.thumbnailFileRef();
+}
+
+} // namespace
+
+qsizetype SVDocument::countMissingTextObjectFiles() const
+{
+    qsizetype count = 0;
+    for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
+        for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
+            if (const auto *text = dynamic_cast<const SVTextObject *>(layer.get()); text && isMissingTextFile(*text))
+                ++count;
+        }
+    }
+    return count;
+}
+
+qsizetype SVDocument::countMissingCacheFiles() const
+{
+    qsizetype count = 0;
+    for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
+        if (isMissingPreview(*slide))
+            ++count;
+        for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
+            if (layer && isMissingThumbnail(*layer))
+                ++count;
+        }
+    }
+    return count;
+}
+
+qsizetype SVDocument::renderMissingTextObjectFiles()
+{
+    std::vector<std::shared_ptr<SVTextObject>> missing;
+    for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
+        for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
+            if (auto text = std::dynamic_pointer_cast<SVTextObject>(layer); text && isMissingTextFile(*text))
+                missing.push_back(std::move(text));
+        }
+    }
+    const std::shared_ptr<SVProgress> progress = SVProgress::make(qint64(missing.size()));
+    qint64 rendered = 0;
+    for (const std::shared_ptr<SVTextObject> &text : missing) {
+        text->render(false);
+        progress->setCompletedUnitCount(++rendered);
+    }
+    // The layers write their files on the serial queue and record them on the main queue; the files must
+    // be in place, and named by the layers, before the media files are placed and the property list is
+    // written.
+    if (!missing.empty())
+        waitForQueuedFileWork();
+    return qsizetype(missing.size());
+}
+
+void SVDocument::renderMissingPreviewsAndThumbnails()
+{
+    const qint64 total = countMissingCacheFiles();
+    const std::shared_ptr<SVProgress> progress = SVProgress::make(total);
+    progress->setCompletedUnitCount(0);
+    qint64 completed = 0;
+    const std::shared_ptr<SVPreviewStageView> stageView = SVSlideObject::previewStageView();
+    bool wroteFiles = false;
+    for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
+        if (stageView && isMissingPreview(*slide)) {
+            // One slide after the other on the one shared view, at half the slide's duration.
+            const std::optional<QImage> image = renderSlideImage(slide, 0.5, stageView);
+            const std::optional<QUrl> location = slide->defaultPreviewURL();
+            if (const std::shared_ptr<SVCacheFileRef> fileRef = location ? SVCacheFileRef::make(*location) : nullptr) {
+                slide->savePreview(image, fileRef);
+                progress->setCompletedUnitCount(++completed);
+                wroteFiles = wroteFiles || image.has_value();
+            }
+            // Observers of the preview hear of it on the main thread.
+            std::weak_ptr<platform::Object> weakSlide = slide;
+            platform::DispatchQueue::main().asyncIfNeeded([weakSlide, image] {
+                const auto strong = std::static_pointer_cast<SVSlideObject>(weakSlide.lock());
+                if (!strong)
+                    return;
+                strong->willChangeValue(previewImageKey);
+                strong->setStoredPreviewImage(image);
+                strong->didChangeValue(previewImageKey);
+            });
+        }
+        for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
+            if (!layer || !isMissingThumbnail(*layer))
+                continue;
+            const std::optional<QImage> thumbnail = layer->createThumbnail();
+            layer->saveThumbnail(thumbnail, nullptr);
+            progress->setCompletedUnitCount(++completed);
+            wroteFiles = wroteFiles || thumbnail.has_value();
+        }
+    }
+    // The files are written; their references are recorded on the main queue, which the property list
+    // written next must see.
+    if (wroteFiles)
+        waitForQueuedFileWork();
+    progress->setCompletedUnitCount(total);
+}
+
+void SVDocument::updateAllSlidePreviews()
+{
+    for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects)
+        slide->update({SVModelObject::UpdateOptions::previewImage, SVModelObject::UpdateOptions::previewFile});
+}
+
+double SVDocument::duration()
+{
+    updateCheckpointTimesIfNeeded();
+    const SVCheckpointTimes times = checkpointTimes();
+    return times.empty() ? 0.0 : times.back().time;
+}
+
+void SVDocument::waitForQueuedFileWork(std::chrono::milliseconds limit)
+{
+    if (platform::DispatchQueue::isMainThread()) {
+        // What the main queue holds must run while we wait, so the wait is an event loop of its own.
+        struct State {
+            QEventLoop *loop = nullptr;
+            bool done = false;
+        };
+        auto state = std::make_shared<State>();
+        QEventLoop loop;
+        state->loop = &loop;
+        platform::SharedQueues::serial().async([state] {
+            platform::DispatchQueue::main().async([state] {
+                state->done = true;
+                if (state->loop)
+                    state->loop->quit();
+            });
+        });
+        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+        if (!state->done)
+            loop.exec();
+        state->loop = nullptr;
+        return;
+    }
+    auto reached = std::make_shared<std::promise<void>>();
+    std::future<void> result = reached->get_future();
+    platform::SharedQueues::serial().async(
+        [reached] { platform::DispatchQueue::main().async([reached] { reached->set_value(); }); });
+    result.wait_for(limit);
+}
