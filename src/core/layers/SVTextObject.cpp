@@ -732,9 +732,20 @@ void SVTextObject::saveToDisk(const std::optional<QImage> &bitmapImage, double s
         // Renaming replaces the final file in one step, so it only ever holds a complete image.
         std::error_code error;
         std::filesystem::rename(temporaryPath.toStdString(), finalPath.toStdString(), error);
-        if (error)
+        if (error) {
             platform::logText().error(QStringLiteral("SVTextObject.saveToDisk(bitmapImage:scale:) ") +
                                       QString::fromStdString(error.message()));
+            QFile::remove(temporaryPath);
+            // Whatever lies at the final path now is no picture of this text: no reference may name it.
+            platform::DispatchQueue::main().async([=]() mutable {
+                const auto self = std::static_pointer_cast<SVTextObject>(weakSelf.lock());
+                const std::shared_ptr<SVMediaFileRef> current = self ? self->workingFileRef() : nullptr;
+                if (current && current->url() == QUrl::fromLocalFile(finalPath))
+                    self->setWorkingFileRefWithoutUndo(nullptr);
+                group.leave();
+            });
+            return;
+        }
         if (const auto document = weakDocument.lock())
             document->setFilesNeedsSaving(true);
         platform::DispatchQueue::main().async([=]() mutable {
@@ -752,12 +763,7 @@ void SVTextObject::saveToDisk(const std::optional<QImage> &bitmapImage, double s
                 }
                 // Recording the file is no edit of the user's: it is never an undo step. Documents without
                 // an undo manager record it too, so that the next save keeps the reference.
-                platform::UndoManager *undo = document->undoManager();
-                if (undo)
-                    undo->disableUndoRegistration();
-                self->setWorkingFileRef(fileRef);
-                if (undo)
-                    undo->enableUndoRegistration();
+                self->setWorkingFileRefWithoutUndo(fileRef);
                 platform::logText().debug(
                     self->instanceIdentifier() +
                     QStringLiteral(".saveToDisk(bitmapImage:scale:) Saved bitmap image with scale ") +
@@ -766,6 +772,17 @@ void SVTextObject::saveToDisk(const std::optional<QImage> &bitmapImage, double s
             group.leave();
         });
     });
+}
+
+void SVTextObject::setWorkingFileRefWithoutUndo(const std::shared_ptr<SVMediaFileRef> &fileRef)
+{
+    const std::shared_ptr<SVDocument> owner = document();
+    platform::UndoManager *undo = owner ? owner->undoManager() : nullptr;
+    if (undo)
+        undo->disableUndoRegistration();
+    setWorkingFileRef(fileRef);
+    if (undo)
+        undo->enableUndoRegistration();
 }
 
 void SVTextObject::discardRenderedPNG()

@@ -194,6 +194,8 @@ protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 
 private:
+    // Recording or forgetting the rendered file is no edit of the user's and never an undo step.
+    void setWorkingFileRefWithoutUndo(const std::shared_ptr<SVMediaFileRef> &fileRef);
     // What one render needs of the model, read on the main thread.
     struct RenderInput {
         SVAttributedString text;

@@ -269,6 +269,25 @@ TEST_F(TextObjectTest, BitmapIsRenderedAtTheLargestZoomAndSavedAsTheWorkingPNG)
     EXPECT_FALSE(layer->storedBitmapImage());
 }
 
+TEST_F(TextObjectTest, AFailedMoveIntoPlaceLeavesNoReferenceToTheOldFile)
+{
+    const auto layer = attachedText();
+    ASSERT_TRUE(layer->bitmapImage());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return layer->workingFileRef() != nullptr; }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }));
+
+    // A folder in the file's place makes the rename fail.
+    const QString path = QDir(folder).filePath("Files/title-" + layer->uuid() + ".png");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(QDir(path).filePath("blocker")));
+    layer->saveToDisk(layer->bitmapImage(), 1.0);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(layer->workingFileRef());
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("Files/tmp-title-" + layer->uuid() + ".png")));
+    EXPECT_FALSE(document->undoManager()->canUndo());
+}
+
 TEST_F(TextObjectTest, SavingIsSkippedWhenNotAllowedOrWithoutBitmap)
 {
     document->setAllowSaving(false);
