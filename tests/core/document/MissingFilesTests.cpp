@@ -9,6 +9,7 @@
 
 #include "support/TestSupport.h"
 
+#include "platform/foundation/DebounceScheduler.h"
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/SharedQueues.h"
 #include "platform/media/MediaFixtures.h"
@@ -55,13 +56,16 @@ protected:
         photo->setWorkingFileRef(document->importMediaFile(QUrl::fromLocalFile(photoPath)));
         text = SVModelObject::make<SVTextObject>(nullptr, nullptr);
         text->setTextValues({documentfixtures::title(QStringLiteral("Day one")), std::nullopt});
+        // The title asks for renders of its own when it joins the document (a coalesced render, and the
+        // debounced bitmap update of its tokens); a test that starts with one still pending would see it
+        // write the title or drop the previews again, so neither may run by itself here.
+        platform::DebounceScheduler::shared().setManualClock(true);
         first->insertObjectInVisualObjects(text, 1);
+        platform::cancelAllDelayedPerforms(text.get());
         settle();
         // The picture makes its thumbnail in the background as soon as it has its file.
         testsupport::spinUntil([this] { return photo->isThumbnailImageLoaded() && photo->thumbnailFileRef(); });
         settle();
-        // The title asks for a render of its own when it joins the document; a test that starts with it
-        // still pending would see that render drop the previews again.
         platform::cancelAllDelayedPerforms(text.get());
     }
 
@@ -69,6 +73,8 @@ protected:
     {
         settle();
         SVSlideObject::setPreviewStageView(nullptr);
+        text.reset();
+        platform::DebounceScheduler::shared().setManualClock(false);
     }
 
     // Renders and file work still on their way finish before the next step looks.
@@ -118,6 +124,9 @@ TEST_F(MissingFilesTest, aDocumentWithEverythingInPlaceCountsAndRendersNothing)
 TEST_F(MissingFilesTest, whatIsNotInMemoryOrHasNoFileCountsAsMissing)
 {
     // A new document: no preview and no title file yet; the picture made its thumbnail when it got its file.
+    // A slow machine may have let the title draw itself while the fixture was built: that is undone here,
+    // with no turn of the event loop before the counts.
+    text->discardRenderedPNG();
     EXPECT_EQ(document->countMissingTextObjectFiles(), 1);
     ASSERT_TRUE(photo->isThumbnailImageLoaded() && photo->thumbnailFileRef());
     EXPECT_EQ(document->countMissingCacheFiles(), 2 + 1);
