@@ -258,9 +258,10 @@ DispatchQueue::~DispatchQueue() = default;
 
 DispatchQueue &DispatchQueue::main()
 {
-    // Held by a shared pointer like every other queue, so that queues can target it.
-    static const std::shared_ptr<DispatchQueue> queue(new DispatchQueue(MainTag{}));
-    return *queue;
+    // Held by a shared pointer like every other queue, so that queues can target it. Never destroyed:
+    // worker threads still finishing while the process exits may hand it their last results.
+    static const auto *queue = new std::shared_ptr<DispatchQueue>(new DispatchQueue(MainTag{}));
+    return **queue;
 }
 
 bool DispatchQueue::isMainThread()
