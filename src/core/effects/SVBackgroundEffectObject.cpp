@@ -1,7 +1,6 @@
 #include "SVBackgroundEffectObject.h"
 
 #include "SVEffectCoding.h"
-#include "SVEffectFields.h"
 
 #include <cmath>
 
@@ -12,8 +11,6 @@ const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVBackg
                                           QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
                                      true);
 
-const SVUpdateOptions backgroundUpdates{SVUpdateOptions::bitmapImage};
-
 using Self = SVBackgroundEffectObject;
 using Values = Self::Values;
 using Key = Self::Key;
@@ -22,20 +19,6 @@ using Key = Self::Key;
 const SVEffectFields<Values> &leadingFields()
 {
     static const SVEffectFields<Values> table({});
-    return table;
-}
-
-// Every field but the shape; the arrow width is stored under "arrowWidth2".
-const SVEffectFields<Values> &fields()
-{
-    static const SVEffectFields<Values> table({{toString(Key::color), &Values::color},
-                                               {toString(Key::padding), &Values::padding},
-                                               {toString(Key::cornerRadius), &Values::cornerRadius},
-                                               {toString(Key::arrowVector), &Values::arrowVector},
-                                               {toString(Key::arrowWidth2), &Values::arrowWidth},
-                                               {toString(Key::arrowBend), &Values::arrowBend},
-                                               {toString(Key::spikeLength), &Values::spikeLength},
-                                               {toString(Key::spikeJitter), &Values::spikeJitter}});
     return table;
 }
 
@@ -83,15 +66,14 @@ QString toString(SVBackgroundEffectObject::Key key)
 
 SVBackgroundEffectObject::SVBackgroundEffectObject(const std::shared_ptr<SVDocument> &document,
                                                    const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(SVEffectType::background, document, parent)
+    : SVEffectKind(SVEffectType::background, document, parent)
 {
     Q_UNUSED(archiveClassRegistered);
 }
 
-SVBackgroundEffectObject::SVBackgroundEffectObject(const platform::StructuredDecoder &decoder) : SVEffectObject(decoder)
+SVBackgroundEffectObject::SVBackgroundEffectObject(const platform::StructuredDecoder &decoder) : SVEffectKind(decoder)
 {
     const platform::KeyedDecodingContainer container = decoder.container();
-    fields().decode(*this, container, m_values);
     if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(Key::shape)) {
         const std::optional<SVBackgroundShape> shape = SVBackgroundShape::fromRawValue(*raw);
         if (!shape) {
@@ -113,10 +95,9 @@ SVBackgroundEffectObject::SVBackgroundEffectObject(const platform::StructuredDec
 SVBackgroundEffectObject::SVBackgroundEffectObject(const platform::PlistDictionary &plist,
                                                    const std::shared_ptr<SVDocument> &document,
                                                    const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(plist, document, parent)
+    : SVEffectKind(plist, document, parent)
 {
     using namespace SVEffectCoding;
-    fields().read(*this, plist, m_values, document);
     if (const std::optional<qint64> raw = plistStrictInteger(plist, toString(Key::shape))) {
         if (const std::optional<SVBackgroundShape> shape = SVBackgroundShape::fromRawValue(*raw))
             m_values.shape = *shape;
@@ -127,9 +108,8 @@ SVBackgroundEffectObject::SVBackgroundEffectObject(const platform::PlistDictiona
     }
 }
 
-SVBackgroundEffectObject::SVBackgroundEffectObject(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
+SVBackgroundEffectObject::SVBackgroundEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
 {
-    fields().unarchive(*this, coder, m_values);
     if (const std::optional<qint64> raw = SVEffectCoding::archivedInteger(coder, toString(Key::shape))) {
         if (const std::optional<SVBackgroundShape> shape = SVBackgroundShape::fromRawValue(*raw))
             m_values.shape = *shape;
@@ -138,12 +118,23 @@ SVBackgroundEffectObject::SVBackgroundEffectObject(platform::KeyedUnarchiver &co
 
 // Properties
 
+const SVEffectFields<Values> &SVBackgroundEffectObject::fields()
+{
+    static const SVEffectFields<Values> table({{toString(Key::color), &Values::color},
+                                               {toString(Key::padding), &Values::padding},
+                                               {toString(Key::cornerRadius), &Values::cornerRadius},
+                                               {toString(Key::arrowVector), &Values::arrowVector},
+                                               {toString(Key::arrowWidth2), &Values::arrowWidth},
+                                               {toString(Key::arrowBend), &Values::arrowBend},
+                                               {toString(Key::spikeLength), &Values::spikeLength},
+                                               {toString(Key::spikeJitter), &Values::spikeJitter}});
+    return table;
+}
+
 const platform::PropertyTable &SVBackgroundEffectObject::staticPropertyTable()
 {
     static const platform::PropertyTable table =
-        platform::PropertyTable::derived<Self>(SVEffectObject::staticPropertyTable())
-            .property(toString(Key::enabled), &Self::enabled, &Self::setEnabled)
-            .property(toString(Key::amount), &Self::amount, &Self::setAmount)
+        propertyTableBuilder()
             .property(toString(Key::shape), &Self::shape, &Self::setShape)
             .property(toString(Key::color), &Self::color, &Self::setColor)
             .property(QStringLiteral("paddingX"), &Self::paddingX, &Self::setPaddingX)
@@ -159,11 +150,6 @@ const platform::PropertyTable &SVBackgroundEffectObject::staticPropertyTable()
     return table;
 }
 
-const platform::PropertyTable &SVBackgroundEffectObject::propertyTable() const
-{
-    return staticPropertyTable();
-}
-
 QStringList SVBackgroundEffectObject::allObservableKeys()
 {
     QStringList keys;
@@ -172,17 +158,6 @@ QStringList SVBackgroundEffectObject::allObservableKeys()
           Key::arrowWidth, Key::arrowWidth2, Key::arrowBend, Key::spikeLength, Key::spikeJitter})
         keys.append(toString(key));
     return keys;
-}
-
-void SVBackgroundEffectObject::setEnabled(bool enabled)
-{
-    genericSet(toString(Key::enabled), enabled, m_values.enabled, backgroundUpdates);
-}
-
-void SVBackgroundEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
-{
-    if (amount)
-        genericSet(toString(Key::amount), amount, m_values.amount, backgroundUpdates);
 }
 
 void SVBackgroundEffectObject::setShape(qint64 shape)
@@ -196,13 +171,7 @@ void SVBackgroundEffectObject::setShape(qint64 shape)
                                            [](SVModelObject &target, const SVBackgroundShape &old) {
                                                static_cast<Self &>(target).setShape(old.rawValue());
                                            }};
-    genericSet(toString(Key::shape), *newShape, m_values.shape, undo, backgroundUpdates);
-}
-
-void SVBackgroundEffectObject::setColor(const std::shared_ptr<SVColor> &color)
-{
-    if (color)
-        genericSet(toString(Key::color), color, m_values.color, backgroundUpdates);
+    genericSet(toString(Key::shape), *newShape, m_values.shape, undo, valueUpdates);
 }
 
 void SVBackgroundEffectObject::setPaddingX(double paddingX)
@@ -222,52 +191,16 @@ void SVBackgroundEffectObject::setPaddingComponent(const QString &key, double va
         return;
     const bool isX = component == SVPoint::Key::x;
     double working = isX ? padding->x() : padding->y();
-    genericSet(key, value, working, backgroundUpdates);
+    setField(key, value, working);
     if (isX)
         padding->setX(working);
     else
         padding->setY(working);
 }
 
-void SVBackgroundEffectObject::setCornerRadius(double cornerRadius)
-{
-    genericSet(toString(Key::cornerRadius), cornerRadius, m_values.cornerRadius, backgroundUpdates);
-}
-
-void SVBackgroundEffectObject::setArrowVector(const std::shared_ptr<SVPoint> &arrowVector)
-{
-    if (arrowVector)
-        genericSet(toString(Key::arrowVector), arrowVector, m_values.arrowVector, backgroundUpdates);
-}
-
-void SVBackgroundEffectObject::setArrowWidth(double arrowWidth)
-{
-    genericSet(toString(Key::arrowWidth), arrowWidth, m_values.arrowWidth, backgroundUpdates);
-}
-
-void SVBackgroundEffectObject::setArrowBend(double arrowBend)
-{
-    genericSet(toString(Key::arrowBend), arrowBend, m_values.arrowBend, backgroundUpdates);
-}
-
-void SVBackgroundEffectObject::setSpikeLength(double spikeLength)
-{
-    genericSet(toString(Key::spikeLength), spikeLength, m_values.spikeLength, backgroundUpdates);
-}
-
-void SVBackgroundEffectObject::setSpikeJitter(double spikeJitter)
-{
-    genericSet(toString(Key::spikeJitter), spikeJitter, m_values.spikeJitter, backgroundUpdates);
-}
-
 double SVBackgroundEffectObject::arrowLength() const
 {
     return vectorLength(m_values.arrowVector);
-}
-
-std::vector<std::shared_ptr<SVModelObject>> SVBackgroundEffectObject::childObjects() const
-{
-    return fields().children(m_values);
 }
 
 QString SVBackgroundEffectObject::description() const
@@ -310,8 +243,7 @@ platform::PlistDictionary SVBackgroundEffectObject::plist() const
 
 void SVBackgroundEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
 {
-    SVEffectObject::encodeWith(archiver);
-    fields().archive(*this, archiver, m_values);
+    SVEffectKind::encodeWith(archiver);
     archiver.encode(Key::shape, m_values.shape.rawValue());
 }
 

@@ -1,7 +1,6 @@
 #include "SVBackgroundRemovalEffectObject.h"
 
 #include "SVEffectCoding.h"
-#include "SVEffectFields.h"
 
 #include "document/SVMediaFileRef.h"
 
@@ -15,21 +14,12 @@ const bool archiveClassRegistered =
 
 const SVUpdateOptions enabledUpdates{SVUpdateOptions::bitmapImage, SVUpdateOptions::previewImage,
                                      SVUpdateOptions::previewFile};
-const SVUpdateOptions amountUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
-                                    SVUpdateOptions::thumbnailImage};
 const SVUpdateOptions qualityUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile};
 
 using Self = SVBackgroundRemovalEffectObject;
 using Values = Self::Values;
 using Key = Self::Key;
 using Quality = Self::Quality;
-
-// "type", "enabled" and "amount"; the quality and the file follow by hand.
-const SVEffectFields<Values> &fields()
-{
-    static const SVEffectFields<Values> table({});
-    return table;
-}
 
 constexpr qint64 rawValue(Quality quality)
 {
@@ -79,16 +69,15 @@ QString SVBackgroundRemovalEffectObject::name(Quality quality)
 
 SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const std::shared_ptr<SVDocument> &document,
                                                                  const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(SVEffectType::backgroundRemoval, document, parent)
+    : SVEffectKind(SVEffectType::backgroundRemoval, document, parent)
 {
     Q_UNUSED(archiveClassRegistered);
 }
 
 SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const platform::StructuredDecoder &decoder)
-    : SVEffectObject(decoder)
+    : SVEffectKind(decoder)
 {
     const platform::KeyedDecodingContainer container = decoder.container();
-    fields().decode(*this, container, m_values);
     if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(Key::quality))
         m_values.quality = qualityFromRawValue(*raw).value_or(m_values.quality);
     if (auto fileRef = container.decodeIfPresent<std::shared_ptr<SVMediaFileRef>>(Key::fileRef))
@@ -98,21 +87,18 @@ SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const platform:
 SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const platform::PlistDictionary &plist,
                                                                  const std::shared_ptr<SVDocument> &document,
                                                                  const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(plist, document, parent)
+    : SVEffectKind(plist, document, parent)
 {
     using namespace SVEffectCoding;
-    fields().read(*this, plist, m_values, document);
     if (const std::optional<qint64> raw = plistStrictInteger(plist, toString(Key::quality)))
         m_values.quality = qualityFromRawValue(*raw).value_or(Quality::accurate);
     if (const platform::PlistDictionary *fileRef = plistDictionary(plist, toString(Key::fileRef)))
         m_values.fileRef = make<SVMediaFileRef>(*fileRef, document, nullptr);
 }
 
-SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(platform::KeyedUnarchiver &coder)
-    : SVEffectObject(coder)
+SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
 {
     using namespace SVEffectCoding;
-    fields().unarchive(*this, coder, m_values);
     if (const std::optional<qint64> raw = archivedInteger(coder, toString(Key::quality)))
         m_values.quality = qualityFromRawValue(*raw).value_or(m_values.quality);
     m_values.fileRef =
@@ -121,21 +107,20 @@ SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(platform::Keyed
 
 // Properties
 
+const SVEffectFields<Values> &SVBackgroundRemovalEffectObject::fields()
+{
+    static const SVEffectFields<Values> table({});
+    return table;
+}
+
 const platform::PropertyTable &SVBackgroundRemovalEffectObject::staticPropertyTable()
 {
     static const platform::PropertyTable table =
-        platform::PropertyTable::derived<Self>(SVEffectObject::staticPropertyTable())
-            .property(toString(Key::enabled), &Self::enabled, &Self::setEnabled)
-            .property(toString(Key::amount), &Self::amount, &Self::setAmount)
+        propertyTableBuilder()
             .property(toString(Key::quality), &Self::quality, &Self::setQuality, {toString(Key::enabled)})
             .property(toString(Key::fileRef), &Self::fileRef, &Self::setFileRef)
             .build();
     return table;
-}
-
-const platform::PropertyTable &SVBackgroundRemovalEffectObject::propertyTable() const
-{
-    return staticPropertyTable();
 }
 
 QStringList SVBackgroundRemovalEffectObject::allObservableKeys()
@@ -146,12 +131,6 @@ QStringList SVBackgroundRemovalEffectObject::allObservableKeys()
 void SVBackgroundRemovalEffectObject::setEnabled(bool enabled)
 {
     genericSet(toString(Key::enabled), enabled, m_values.enabled, enabledUpdates);
-}
-
-void SVBackgroundRemovalEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
-{
-    if (amount)
-        genericSet(toString(Key::amount), amount, m_values.amount, amountUpdates);
 }
 
 qint64 SVBackgroundRemovalEffectObject::quality() const
@@ -179,7 +158,7 @@ void SVBackgroundRemovalEffectObject::setFileRef(const std::shared_ptr<SVMediaFi
 
 std::vector<std::shared_ptr<SVModelObject>> SVBackgroundRemovalEffectObject::childObjects() const
 {
-    std::vector<std::shared_ptr<SVModelObject>> children = fields().children(m_values);
+    std::vector<std::shared_ptr<SVModelObject>> children = SVEffectKind::childObjects();
     if (m_values.fileRef)
         children.push_back(m_values.fileRef);
     return children;
@@ -203,17 +182,15 @@ QString SVBackgroundRemovalEffectObject::description() const
 
 void SVBackgroundRemovalEffectObject::encode(platform::StructuredEncoder &encoder) const
 {
-    SVEffectObject::encode(encoder);
+    SVEffectKind::encode(encoder);
     platform::KeyedEncodingContainer &container = encoder.container();
-    fields().encode(*this, container, m_values);
     container.encode(Key::quality, rawValue(m_values.quality));
     container.encodeIfPresent(Key::fileRef, m_values.fileRef);
 }
 
 platform::PlistDictionary SVBackgroundRemovalEffectObject::plist() const
 {
-    platform::PlistDictionary dictionary = SVEffectObject::plist();
-    fields().write(*this, dictionary, m_values);
+    platform::PlistDictionary dictionary = SVEffectKind::plist();
     dictionary.insert(toString(Key::quality), rawValue(m_values.quality));
     if (m_values.fileRef)
         dictionary.insert(toString(Key::fileRef), m_values.fileRef->plist());
@@ -222,8 +199,7 @@ platform::PlistDictionary SVBackgroundRemovalEffectObject::plist() const
 
 void SVBackgroundRemovalEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
 {
-    SVEffectObject::encodeWith(archiver);
-    fields().archive(*this, archiver, m_values);
+    SVEffectKind::encodeWith(archiver);
     archiver.encode(Key::quality, rawValue(m_values.quality));
     if (m_values.fileRef)
         archiver.encode(Key::fileRef, m_values.fileRef);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EffectValuesProtocol.h"
-#include "SVEffectObject.h"
+#include "SVEffectKind.h"
 
 #include <QStringList>
 #include <array>
@@ -10,24 +10,31 @@
 
 class SVMediaFileRef;
 
+enum class SVBackgroundRemovalQuality : qint64 { accurate = 0, balanced = 1, fast = 2 };
+
+struct SVBackgroundRemovalEffectValues : EffectValuesProtocol {
+    SVBackgroundRemovalQuality quality = SVBackgroundRemovalQuality::accurate;
+    std::shared_ptr<SVMediaFileRef> fileRef;
+};
+
 // Removes the background behind the people in a layer, with the person mask computed at one of three
 // quality levels.
-class SVBackgroundRemovalEffectObject : public SVEffectObject {
+class SVBackgroundRemovalEffectObject
+    : public SVEffectKind<SVBackgroundRemovalEffectObject, SVBackgroundRemovalEffectValues> {
 public:
-    enum class Quality : qint64 { accurate = 0, balanced = 1, fast = 2 };
+    using Quality = SVBackgroundRemovalQuality;
     static constexpr std::array<Quality, 3> allQualities{Quality::accurate, Quality::balanced, Quality::fast};
     // The quality of a raw value in 0 … 2; nothing otherwise.
     static std::optional<Quality> qualityFromRawValue(qint64 rawValue);
     // "accurate", "balanced", "fast".
     static QString name(Quality quality);
 
-    struct Values : EffectValuesProtocol {
-        Quality quality = Quality::accurate;
-        std::shared_ptr<SVMediaFileRef> fileRef;
-    };
-
     enum class Key { type, enabled, amount, quality, fileRef };
     friend QString toString(Key key);
+
+    // What a change of the strength asks for; the switch asks for the bitmap as well.
+    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
+                                                  SVUpdateOptions::thumbnailImage};
 
     explicit SVBackgroundRemovalEffectObject(const std::shared_ptr<SVDocument> &document = {},
                                              const std::shared_ptr<platform::Object> &parent = {});
@@ -38,20 +45,13 @@ public:
                                     const std::shared_ptr<platform::Object> &parent);
     explicit SVBackgroundRemovalEffectObject(platform::KeyedUnarchiver &coder);
 
+    // "enabled" and "amount"; the quality and the file follow by hand.
+    static const SVEffectFields<Values> &fields();
     static const platform::PropertyTable &staticPropertyTable();
-    const platform::PropertyTable &propertyTable() const override;
     // "enabled", "amount", "quality", "fileRef".
     static QStringList allObservableKeys();
 
-    // A copy sharing the child objects; assigning stores it as it is, with no notice, undo or update.
-    Values values() const { return m_values; }
-    void setValues(const Values &values) { m_values = values; }
-
-    bool enabled() const { return m_values.enabled; }
     void setEnabled(bool enabled);
-    std::shared_ptr<SVEnvelope> amount() const { return m_values.amount; }
-    // An empty envelope is ignored.
-    void setAmount(const std::shared_ptr<SVEnvelope> &amount);
     // The stored quality's raw value while enabled, 0 while disabled. Writing compares with the stored
     // quality, whatever `enabled` is, and ignores values outside 0 … 2.
     qint64 quality() const;
@@ -73,7 +73,4 @@ public:
 
 protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
-
-private:
-    Values m_values;
 };

@@ -1,7 +1,5 @@
 #include "SVBlendModeEffectObject.h"
 
-#include "SVEffectFields.h"
-
 #include "platform/foundation/ValueHelpers.h"
 
 #include <utility>
@@ -13,21 +11,12 @@ const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVBlend
                                           QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
                                      true);
 
-const SVUpdateOptions switchUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
-                                    SVUpdateOptions::thumbnailImage};
 // The thumbnail shows the layer alone, so the way it is combined does not touch it.
 const SVUpdateOptions modeUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile};
 
 using Values = SVBlendModeEffectObject::Values;
 using Key = SVBlendModeEffectObject::Key;
 using Mode = SVBlendModeEffectObject::Mode;
-
-// The mode is no field of the shared table: it is an enumeration with a setter of its own.
-const SVEffectFields<Values> &fields()
-{
-    static const SVEffectFields<Values> table({});
-    return table;
-}
 
 // A stored number that names a mode; anything else keeps what the record holds.
 void takeMode(Values &values, std::optional<qint64> stored)
@@ -81,24 +70,21 @@ QString SVBlendModeEffectObject::modeName(Mode mode)
 
 SVBlendModeEffectObject::SVBlendModeEffectObject(const std::shared_ptr<SVDocument> &document,
                                                  const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(SVEffectType::blendMode, document, parent)
+    : SVEffectKind(SVEffectType::blendMode, document, parent)
 {
     Q_UNUSED(archiveClassRegistered);
 }
 
-SVBlendModeEffectObject::SVBlendModeEffectObject(const platform::StructuredDecoder &decoder) : SVEffectObject(decoder)
+SVBlendModeEffectObject::SVBlendModeEffectObject(const platform::StructuredDecoder &decoder) : SVEffectKind(decoder)
 {
-    const platform::KeyedDecodingContainer container = decoder.container();
-    fields().decode(*this, container, m_values);
-    takeMode(m_values, container.decodeIfPresent<qint64>(Key::mode));
+    takeMode(m_values, decoder.container().decodeIfPresent<qint64>(Key::mode));
 }
 
 SVBlendModeEffectObject::SVBlendModeEffectObject(const platform::PlistDictionary &plist,
                                                  const std::shared_ptr<SVDocument> &document,
                                                  const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(plist, document, parent)
+    : SVEffectKind(plist, document, parent)
 {
-    fields().read(*this, plist, m_values, document);
     const platform::PlistValue *stored = plist.find(toString(Key::mode));
     if (stored && stored->type() == platform::PlistValue::Type::integer)
         takeMode(m_values, stored->toInteger());
@@ -106,9 +92,8 @@ SVBlendModeEffectObject::SVBlendModeEffectObject(const platform::PlistDictionary
         takeMode(m_values, platform::intValidating(stored->toReal(), -1));
 }
 
-SVBlendModeEffectObject::SVBlendModeEffectObject(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
+SVBlendModeEffectObject::SVBlendModeEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
 {
-    fields().unarchive(*this, coder, m_values);
     const QString key = toString(Key::mode);
     if (!coder.containsValue(key))
         return;
@@ -119,20 +104,18 @@ SVBlendModeEffectObject::SVBlendModeEffectObject(platform::KeyedUnarchiver &code
     }
 }
 
-const platform::PropertyTable &SVBlendModeEffectObject::staticPropertyTable()
+const SVEffectFields<Values> &SVBlendModeEffectObject::fields()
 {
-    static const platform::PropertyTable table =
-        platform::PropertyTable::derived<SVBlendModeEffectObject>(SVEffectObject::staticPropertyTable())
-            .property(toString(Key::enabled), &SVBlendModeEffectObject::enabled, &SVBlendModeEffectObject::setEnabled)
-            .property(toString(Key::amount), &SVBlendModeEffectObject::amount, &SVBlendModeEffectObject::setAmount)
-            .property(toString(Key::mode), &SVBlendModeEffectObject::mode, &SVBlendModeEffectObject::setMode)
-            .build();
+    static const SVEffectFields<Values> table({});
     return table;
 }
 
-const platform::PropertyTable &SVBlendModeEffectObject::propertyTable() const
+const platform::PropertyTable &SVBlendModeEffectObject::staticPropertyTable()
 {
-    return staticPropertyTable();
+    using Self = SVBlendModeEffectObject;
+    static const platform::PropertyTable table =
+        propertyTableBuilder().property(toString(Key::mode), &Self::mode, &Self::setMode).build();
+    return table;
 }
 
 QStringList SVBlendModeEffectObject::allObservableKeys()
@@ -140,17 +123,6 @@ QStringList SVBlendModeEffectObject::allObservableKeys()
     QStringList keys = fields().observableKeys();
     keys.append(toString(Key::mode));
     return keys;
-}
-
-void SVBlendModeEffectObject::setEnabled(bool enabled)
-{
-    genericSet(toString(Key::enabled), enabled, m_values.enabled, switchUpdates);
-}
-
-void SVBlendModeEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
-{
-    if (amount)
-        genericSet(toString(Key::amount), amount, m_values.amount, switchUpdates);
 }
 
 qint64 SVBlendModeEffectObject::mode() const
@@ -176,11 +148,6 @@ void SVBlendModeEffectObject::setMode(qint64 mode)
     });
 }
 
-std::vector<std::shared_ptr<SVModelObject>> SVBlendModeEffectObject::childObjects() const
-{
-    return fields().children(m_values);
-}
-
 QString SVBlendModeEffectObject::description() const
 {
     std::vector<DescriptionLine> lines = fields().descriptionLines(m_values);
@@ -190,24 +157,20 @@ QString SVBlendModeEffectObject::description() const
 
 void SVBlendModeEffectObject::encode(platform::StructuredEncoder &encoder) const
 {
-    SVEffectObject::encode(encoder);
-    platform::KeyedEncodingContainer &container = encoder.container();
-    fields().encode(*this, container, m_values);
-    container.encode(Key::mode, toRaw(m_values.mode));
+    SVEffectKind::encode(encoder);
+    encoder.container().encode(Key::mode, toRaw(m_values.mode));
 }
 
 platform::PlistDictionary SVBlendModeEffectObject::plist() const
 {
-    platform::PlistDictionary dictionary = SVEffectObject::plist();
-    fields().write(*this, dictionary, m_values);
+    platform::PlistDictionary dictionary = SVEffectKind::plist();
     dictionary.insert(toString(Key::mode), platform::PlistValue(toRaw(m_values.mode)));
     return dictionary;
 }
 
 void SVBlendModeEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
 {
-    SVEffectObject::encodeWith(archiver);
-    fields().archive(*this, archiver, m_values);
+    SVEffectKind::encodeWith(archiver);
     archiver.encode(Key::mode, toRaw(m_values.mode));
 }
 

@@ -1,28 +1,33 @@
 #pragma once
 
 #include "EffectValuesProtocol.h"
-#include "SVEffectObject.h"
+#include "SVEffectKind.h"
 
 #include <QStringList>
 #include <memory>
 #include <optional>
 
+enum class SVBlendMode : qint64 { normal = 0, add = 1, subtract = 2, lighten = 3, darken = 4 };
+
+struct SVBlendModeEffectValues : EffectValuesProtocol {
+    SVBlendMode mode = SVBlendMode::normal;
+};
+
 // Chooses how the owner is combined with what lies beneath it.
-class SVBlendModeEffectObject : public SVEffectObject {
+class SVBlendModeEffectObject : public SVEffectKind<SVBlendModeEffectObject, SVBlendModeEffectValues> {
 public:
-    enum class Mode : qint64 { normal = 0, add = 1, subtract = 2, lighten = 3, darken = 4 };
+    using Mode = SVBlendMode;
     // The mode of a stored number; nothing outside 0…4.
     static std::optional<Mode> modeFromRaw(qint64 rawValue);
     static qint64 toRaw(Mode mode) { return static_cast<qint64>(mode); }
     // The case name: "normal", "add", "subtract", "lighten", "darken".
     static QString modeName(Mode mode);
 
-    struct Values : EffectValuesProtocol {
-        Mode mode = Mode::normal;
-    };
-
     enum class Key { type, enabled, amount, mode };
     friend QString toString(Key key);
+
+    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
+                                                  SVUpdateOptions::thumbnailImage};
 
     explicit SVBlendModeEffectObject(const std::shared_ptr<SVDocument> &document = {},
                                      const std::shared_ptr<platform::Object> &parent = {});
@@ -32,26 +37,17 @@ public:
                             const std::shared_ptr<platform::Object> &parent);
     explicit SVBlendModeEffectObject(platform::KeyedUnarchiver &coder);
 
+    // "enabled" and "amount"; the mode is no field of the table: it is an enumeration with a setter of its own.
+    static const SVEffectFields<Values> &fields();
     static const platform::PropertyTable &staticPropertyTable();
-    const platform::PropertyTable &propertyTable() const override;
     // "enabled", "amount", "mode".
     static QStringList allObservableKeys();
 
-    // A copy sharing the child objects; assigning stores it as it is, with no notice, undo or update.
-    Values values() const { return m_values; }
-    void setValues(const Values &values) { m_values = values; }
-
-    bool enabled() const { return m_values.enabled; }
-    void setEnabled(bool enabled);
-    std::shared_ptr<SVEnvelope> amount() const { return m_values.amount; }
-    // An empty envelope is ignored.
-    void setAmount(const std::shared_ptr<SVEnvelope> &amount);
     // The stored mode's raw value while enabled; `normal` (0) while disabled, the stored mode kept.
     qint64 mode() const;
     // Compares with the stored mode, not with what mode() reads; numbers outside 0…4 are ignored.
     void setMode(qint64 mode);
 
-    std::vector<std::shared_ptr<SVModelObject>> childObjects() const override;
     QString description() const override;
 
     void encode(platform::StructuredEncoder &encoder) const override;
@@ -60,7 +56,4 @@ public:
 
 protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
-
-private:
-    Values m_values;
 };

@@ -1,55 +1,34 @@
 #pragma once
 
 #include "EffectValuesProtocol.h"
-#include "SVEffectObject.h"
+#include "SVEffectKind.h"
 
-#include <QStringList>
 #include <memory>
 
-// Blurs the owner with a radius.
-class SVBlurEffectObject : public SVEffectObject {
-public:
-    struct Values : EffectValuesProtocol {
-        double radius = 250.0;
-    };
+struct SVBlurEffectValues : EffectValuesProtocol {
+    double radius = 250.0;
+};
 
+// Blurs the owner with a radius.
+class SVBlurEffectObject : public SVEffectKind<SVBlurEffectObject, SVBlurEffectValues> {
+public:
     enum class Key { type, enabled, amount, radius };
     friend QString toString(Key key);
 
+    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
+                                                  SVUpdateOptions::thumbnailImage};
+
     explicit SVBlurEffectObject(const std::shared_ptr<SVDocument> &document = {},
                                 const std::shared_ptr<platform::Object> &parent = {});
-    explicit SVBlurEffectObject(const platform::StructuredDecoder &decoder);
-    SVBlurEffectObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
-                       const std::shared_ptr<platform::Object> &parent);
-    explicit SVBlurEffectObject(platform::KeyedUnarchiver &coder);
+    using SVEffectKind::SVEffectKind;
 
-    static const platform::PropertyTable &staticPropertyTable();
-    const platform::PropertyTable &propertyTable() const override;
     // "enabled", "amount", "radius".
-    static QStringList allObservableKeys();
+    static const SVEffectFields<Values> &fields();
+    static const platform::PropertyTable &staticPropertyTable();
 
-    // A copy sharing the child objects; assigning stores it as it is, with no notice, undo or update.
-    Values values() const { return m_values; }
-    void setValues(const Values &values) { m_values = values; }
-
-    bool enabled() const { return m_values.enabled; }
-    void setEnabled(bool enabled);
-    std::shared_ptr<SVEnvelope> amount() const { return m_values.amount; }
-    // An empty envelope is ignored.
-    void setAmount(const std::shared_ptr<SVEnvelope> &amount);
     double radius() const { return m_values.radius; }
-    void setRadius(double radius);
-
-    std::vector<std::shared_ptr<SVModelObject>> childObjects() const override;
-    QString description() const override;
-
-    void encode(platform::StructuredEncoder &encoder) const override;
-    platform::PlistDictionary plist() const override;
-    void encodeWith(platform::KeyedArchiver &archiver) const override;
+    void setRadius(double radius) { setField(toString(Key::radius), radius, m_values.radius); }
 
 protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
-
-private:
-    Values m_values;
 };

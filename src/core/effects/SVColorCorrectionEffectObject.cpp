@@ -1,7 +1,5 @@
 #include "SVColorCorrectionEffectObject.h"
 
-#include "SVEffectFields.h"
-
 #include <algorithm>
 #include <cstddef>
 
@@ -13,20 +11,9 @@ const bool archiveClassRegistered =
           QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
      true);
 
-const SVUpdateOptions correctionUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
-                                        SVUpdateOptions::thumbnailImage};
-
-using Values = SVColorCorrectionEffectObject::Values;
-using Key = SVColorCorrectionEffectObject::Key;
-
-// The tint is no field of the shared table, which knows plain colours only; this kind codes it itself.
-const SVEffectFields<Values> &fields()
-{
-    static const SVEffectFields<Values> table({{toString(Key::saturation), &Values::saturation},
-                                               {toString(Key::contrast), &Values::contrast},
-                                               {toString(Key::gamma), &Values::gamma}});
-    return table;
-}
+using Self = SVColorCorrectionEffectObject;
+using Values = Self::Values;
+using Key = Self::Key;
 
 // The keys that the shared table writes ahead of the tint. It replaces a key where it stands, so taking
 // their places first puts the tint between the amount and the numbers, where readers of the file expect it.
@@ -68,16 +55,15 @@ QString toString(SVColorCorrectionEffectObject::Key key)
 
 SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(const std::shared_ptr<SVDocument> &document,
                                                              const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(SVEffectType::colorCorrection, document, parent)
+    : SVEffectKind(SVEffectType::colorCorrection, document, parent)
 {
     Q_UNUSED(archiveClassRegistered);
 }
 
 SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(const platform::StructuredDecoder &decoder)
-    : SVEffectObject(decoder)
+    : SVEffectKind(decoder)
 {
     const platform::KeyedDecodingContainer container = decoder.container();
-    fields().decode(*this, container, m_values);
     if (std::optional<std::shared_ptr<SVTint>> tint = container.decodeIfPresent<std::shared_ptr<SVTint>>(Key::tint);
         tint && *tint)
         m_values.tint = std::move(*tint);
@@ -86,17 +72,15 @@ SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(const platform::Str
 SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(const platform::PlistDictionary &plist,
                                                              const std::shared_ptr<SVDocument> &document,
                                                              const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(plist, document, parent)
+    : SVEffectKind(plist, document, parent)
 {
-    fields().read(*this, plist, m_values, document);
     const platform::PlistValue *stored = plist.find(toString(Key::tint));
     if (const platform::PlistDictionary *dictionary = stored ? stored->dictionaryIf() : nullptr)
         m_values.tint = make<SVTint>(*dictionary, document, std::shared_ptr<platform::Object>());
 }
 
-SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
+SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
 {
-    fields().unarchive(*this, coder, m_values);
     SVTint::registerArchiveClass();
     try {
         if (auto tint = coder.decodeObjectOf<SVTint>(Key::tint, {QStringLiteral("SVTint")}))
@@ -106,24 +90,25 @@ SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(platform::KeyedUnar
     }
 }
 
-const platform::PropertyTable &SVColorCorrectionEffectObject::staticPropertyTable()
+// The tint is no field of the shared table, which knows plain colours only; this kind codes it itself.
+const SVEffectFields<Values> &SVColorCorrectionEffectObject::fields()
 {
-    using C = SVColorCorrectionEffectObject;
-    static const platform::PropertyTable table =
-        platform::PropertyTable::derived<C>(SVEffectObject::staticPropertyTable())
-            .property(toString(Key::enabled), &C::enabled, &C::setEnabled)
-            .property(toString(Key::amount), &C::amount, &C::setAmount)
-            .property(toString(Key::tint), &C::tint, &C::setTint)
-            .property(toString(Key::saturation), &C::saturation, &C::setSaturation)
-            .property(toString(Key::contrast), &C::contrast, &C::setContrast)
-            .property(toString(Key::gamma), &C::gamma, &C::setGamma)
-            .build();
+    static const SVEffectFields<Values> table({{toString(Key::saturation), &Values::saturation},
+                                               {toString(Key::contrast), &Values::contrast},
+                                               {toString(Key::gamma), &Values::gamma}});
     return table;
 }
 
-const platform::PropertyTable &SVColorCorrectionEffectObject::propertyTable() const
+const platform::PropertyTable &SVColorCorrectionEffectObject::staticPropertyTable()
 {
-    return staticPropertyTable();
+    static const platform::PropertyTable table =
+        propertyTableBuilder()
+            .property(toString(Key::tint), &Self::tint, &Self::setTint)
+            .property(toString(Key::saturation), &Self::saturation, &Self::setSaturation)
+            .property(toString(Key::contrast), &Self::contrast, &Self::setContrast)
+            .property(toString(Key::gamma), &Self::gamma, &Self::setGamma)
+            .build();
+    return table;
 }
 
 QStringList SVColorCorrectionEffectObject::allObservableKeys()
@@ -131,38 +116,6 @@ QStringList SVColorCorrectionEffectObject::allObservableKeys()
     QStringList keys = fields().observableKeys();
     keys.insert(tintPlace, toString(Key::tint));
     return keys;
-}
-
-void SVColorCorrectionEffectObject::setEnabled(bool enabled)
-{
-    genericSet(toString(Key::enabled), enabled, m_values.enabled, correctionUpdates);
-}
-
-void SVColorCorrectionEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
-{
-    if (amount)
-        genericSet(toString(Key::amount), amount, m_values.amount, correctionUpdates);
-}
-
-void SVColorCorrectionEffectObject::setTint(const std::shared_ptr<SVTint> &tint)
-{
-    if (tint)
-        genericSet(toString(Key::tint), tint, m_values.tint, correctionUpdates);
-}
-
-void SVColorCorrectionEffectObject::setSaturation(double saturation)
-{
-    genericSet(toString(Key::saturation), saturation, m_values.saturation, correctionUpdates);
-}
-
-void SVColorCorrectionEffectObject::setContrast(double contrast)
-{
-    genericSet(toString(Key::contrast), contrast, m_values.contrast, correctionUpdates);
-}
-
-void SVColorCorrectionEffectObject::setGamma(double gamma)
-{
-    genericSet(toString(Key::gamma), gamma, m_values.gamma, correctionUpdates);
 }
 
 std::vector<std::shared_ptr<SVModelObject>> SVColorCorrectionEffectObject::childObjects() const
@@ -206,8 +159,7 @@ platform::PlistDictionary SVColorCorrectionEffectObject::plist() const
 
 void SVColorCorrectionEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
 {
-    SVEffectObject::encodeWith(archiver);
-    fields().archive(*this, archiver, m_values);
+    SVEffectKind::encodeWith(archiver);
     if (m_values.tint)
         archiver.encode(Key::tint, m_values.tint);
 }

@@ -1,25 +1,29 @@
 #pragma once
 
 #include "EffectValuesProtocol.h"
-#include "SVEffectObject.h"
+#include "SVEffectKind.h"
 
 #include "model/SVTint.h"
 
 #include <QStringList>
 #include <memory>
 
-// Corrects the owner's colours: a tint, saturation, contrast and gamma.
-class SVColorCorrectionEffectObject : public SVEffectObject {
-public:
-    struct Values : EffectValuesProtocol {
-        std::shared_ptr<SVTint> tint = std::make_shared<SVTint>(1.0, 1.0, 1.0, 1.0);
-        double saturation = 1.0;
-        double contrast = 1.0;
-        double gamma = 1.0;
-    };
+struct SVColorCorrectionEffectValues : EffectValuesProtocol {
+    std::shared_ptr<SVTint> tint = std::make_shared<SVTint>(1.0, 1.0, 1.0, 1.0);
+    double saturation = 1.0;
+    double contrast = 1.0;
+    double gamma = 1.0;
+};
 
+// Corrects the owner's colours: a tint, saturation, contrast and gamma.
+class SVColorCorrectionEffectObject
+    : public SVEffectKind<SVColorCorrectionEffectObject, SVColorCorrectionEffectValues> {
+public:
     enum class Key { type, enabled, amount, tint, saturation, contrast, gamma };
     friend QString toString(Key key);
+
+    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
+                                                  SVUpdateOptions::thumbnailImage};
 
     explicit SVColorCorrectionEffectObject(const std::shared_ptr<SVDocument> &document = {},
                                            const std::shared_ptr<platform::Object> &parent = {});
@@ -29,29 +33,21 @@ public:
     // Takes the archived tint only when it is a tint.
     explicit SVColorCorrectionEffectObject(platform::KeyedUnarchiver &coder);
 
+    // Every stored field but the tint, which this kind codes itself.
+    static const SVEffectFields<Values> &fields();
     static const platform::PropertyTable &staticPropertyTable();
-    const platform::PropertyTable &propertyTable() const override;
     // "enabled", "amount", "tint", "saturation", "contrast", "gamma".
     static QStringList allObservableKeys();
 
-    // A copy sharing the child objects; assigning stores it as it is, with no notice, undo or update.
-    Values values() const { return m_values; }
-    void setValues(const Values &values) { m_values = values; }
-
-    bool enabled() const { return m_values.enabled; }
-    void setEnabled(bool enabled);
-    std::shared_ptr<SVEnvelope> amount() const { return m_values.amount; }
-    // An empty envelope is ignored.
-    void setAmount(const std::shared_ptr<SVEnvelope> &amount);
     std::shared_ptr<SVTint> tint() const { return m_values.tint; }
     // Stores the given object unless its channels equal the stored tint's; an empty tint is ignored.
-    void setTint(const std::shared_ptr<SVTint> &tint);
+    void setTint(const std::shared_ptr<SVTint> &tint) { setChildField(toString(Key::tint), tint, m_values.tint); }
     double saturation() const { return m_values.saturation; }
-    void setSaturation(double saturation);
+    void setSaturation(double saturation) { setField(toString(Key::saturation), saturation, m_values.saturation); }
     double contrast() const { return m_values.contrast; }
-    void setContrast(double contrast);
+    void setContrast(double contrast) { setField(toString(Key::contrast), contrast, m_values.contrast); }
     double gamma() const { return m_values.gamma; }
-    void setGamma(double gamma);
+    void setGamma(double gamma) { setField(toString(Key::gamma), gamma, m_values.gamma); }
 
     std::vector<std::shared_ptr<SVModelObject>> childObjects() const override;
     QString description() const override;
@@ -62,7 +58,4 @@ public:
 
 protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
-
-private:
-    Values m_values;
 };

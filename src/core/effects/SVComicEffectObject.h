@@ -9,13 +9,7 @@ class SVComicEffectObject : public SVStylizeEffectObject {
 public:
     explicit SVComicEffectObject(const std::shared_ptr<SVDocument> &document = {},
                                  const std::shared_ptr<platform::Object> &parent = {});
-    explicit SVComicEffectObject(const platform::StructuredDecoder &decoder) : SVStylizeEffectObject(decoder) {}
-    SVComicEffectObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
-                        const std::shared_ptr<platform::Object> &parent)
-        : SVStylizeEffectObject(plist, document, parent)
-    {
-    }
-    explicit SVComicEffectObject(platform::KeyedUnarchiver &coder) : SVStylizeEffectObject(coder) {}
+    using SVStylizeEffectObject::SVStylizeEffectObject;
 
     // The renderer draws the second variant when this is on and `algorithm` is 2.
     static constexpr bool enableAlgorithm2 = true;

@@ -1,55 +1,36 @@
 #pragma once
 
 #include "EffectValuesProtocol.h"
-#include "SVEffectObject.h"
+#include "SVEffectKind.h"
 
-#include <QStringList>
 #include <memory>
 
-// Tints the owner in sepia, with a strength over its lifetime and a tone.
-class SVSepiaEffectObject : public SVEffectObject {
-public:
-    struct Values : EffectValuesProtocol {
-        double tone = 0.5;
-    };
+struct SVSepiaEffectValues : EffectValuesProtocol {
+    double tone = 0.5;
+};
 
+// Tints the owner in sepia, with a strength over its lifetime and a tone.
+class SVSepiaEffectObject : public SVEffectKind<SVSepiaEffectObject, SVSepiaEffectValues> {
+public:
     enum class Key { type, enabled, amount, tone };
     friend QString toString(Key key);
 
+    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
+                                                  SVUpdateOptions::thumbnailImage};
+
     explicit SVSepiaEffectObject(const std::shared_ptr<SVDocument> &document = {},
                                  const std::shared_ptr<platform::Object> &parent = {});
-    explicit SVSepiaEffectObject(const platform::StructuredDecoder &decoder);
-    SVSepiaEffectObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
-                        const std::shared_ptr<platform::Object> &parent);
-    explicit SVSepiaEffectObject(platform::KeyedUnarchiver &coder);
+    using SVEffectKind::SVEffectKind;
 
-    static const platform::PropertyTable &staticPropertyTable();
-    const platform::PropertyTable &propertyTable() const override;
     // "enabled", "amount", "tone".
-    static QStringList allObservableKeys();
+    static const SVEffectFields<Values> &fields();
+    static const platform::PropertyTable &staticPropertyTable();
 
-    // A copy sharing the child objects; assigning stores it as it is, with no notice, undo or update.
-    Values values() const { return m_values; }
-    void setValues(const Values &values) { m_values = values; }
-
-    bool enabled() const { return m_values.enabled; }
-    void setEnabled(bool enabled);
-    std::shared_ptr<SVEnvelope> amount() const { return m_values.amount; }
-    // An empty envelope is ignored.
-    void setAmount(const std::shared_ptr<SVEnvelope> &amount);
     double tone() const { return m_values.tone; }
-    void setTone(double tone);
+    void setTone(double tone) { setField(toString(Key::tone), tone, m_values.tone); }
 
-    std::vector<std::shared_ptr<SVModelObject>> childObjects() const override;
     QString description() const override;
-
-    void encode(platform::StructuredEncoder &encoder) const override;
-    platform::PlistDictionary plist() const override;
-    void encodeWith(platform::KeyedArchiver &archiver) const override;
 
 protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
-
-private:
-    Values m_values;
 };

@@ -1,66 +1,49 @@
 #pragma once
 
 #include "EffectValuesProtocol.h"
-#include "SVEffectObject.h"
+#include "SVEffectKind.h"
 
 #include "model/SVColor.h"
 #include "model/SVPoint.h"
 
-#include <QStringList>
 #include <memory>
 
-// The drop shadow behind a layer: its colour, blur radius and offset.
-class SVShadowEffectObject : public SVEffectObject {
-public:
-    struct Values : EffectValuesProtocol {
-        std::shared_ptr<SVColor> color = SVColor::black();
-        double blurRadius = 10.0;
-        std::shared_ptr<SVPoint> offset = std::make_shared<SVPoint>(0.0, -5.0);
-    };
+struct SVShadowEffectValues : EffectValuesProtocol {
+    std::shared_ptr<SVColor> color = SVColor::black();
+    double blurRadius = 10.0;
+    std::shared_ptr<SVPoint> offset = std::make_shared<SVPoint>(0.0, -5.0);
+};
 
+// The drop shadow behind a layer: its colour, blur radius and offset.
+class SVShadowEffectObject : public SVEffectKind<SVShadowEffectObject, SVShadowEffectValues> {
+public:
     enum class Key { type, enabled, amount, color, blurRadius, offset };
     friend QString toString(Key key);
 
+    // The shadow is drawn into the layer's bitmap.
+    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::bitmapImage, SVUpdateOptions::previewImage,
+                                                  SVUpdateOptions::previewFile};
+
     explicit SVShadowEffectObject(const std::shared_ptr<SVDocument> &document = {},
                                   const std::shared_ptr<platform::Object> &parent = {});
-    explicit SVShadowEffectObject(const platform::StructuredDecoder &decoder);
-    SVShadowEffectObject(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
-                         const std::shared_ptr<platform::Object> &parent);
-    explicit SVShadowEffectObject(platform::KeyedUnarchiver &coder);
+    using SVEffectKind::SVEffectKind;
 
-    static const platform::PropertyTable &staticPropertyTable();
-    const platform::PropertyTable &propertyTable() const override;
     // "enabled", "amount", "color", "blurRadius", "offset".
-    static QStringList allObservableKeys();
+    static const SVEffectFields<Values> &fields();
+    static const platform::PropertyTable &staticPropertyTable();
 
-    // A copy sharing the child objects; assigning stores it as it is, with no notice, undo or update.
-    Values values() const { return m_values; }
-    void setValues(const Values &values) { m_values = values; }
-
-    bool enabled() const { return m_values.enabled; }
-    void setEnabled(bool enabled);
-    std::shared_ptr<SVEnvelope> amount() const { return m_values.amount; }
-    // An empty envelope is ignored.
-    void setAmount(const std::shared_ptr<SVEnvelope> &amount);
     std::shared_ptr<SVColor> color() const { return m_values.color; }
     // An empty colour is ignored.
-    void setColor(const std::shared_ptr<SVColor> &color);
+    void setColor(const std::shared_ptr<SVColor> &color) { setChildField(toString(Key::color), color, m_values.color); }
     double blurRadius() const { return m_values.blurRadius; }
-    void setBlurRadius(double blurRadius);
+    void setBlurRadius(double blurRadius) { setField(toString(Key::blurRadius), blurRadius, m_values.blurRadius); }
     std::shared_ptr<SVPoint> offset() const { return m_values.offset; }
     // An empty point is ignored.
-    void setOffset(const std::shared_ptr<SVPoint> &offset);
-
-    std::vector<std::shared_ptr<SVModelObject>> childObjects() const override;
-    QString description() const override;
-
-    void encode(platform::StructuredEncoder &encoder) const override;
-    platform::PlistDictionary plist() const override;
-    void encodeWith(platform::KeyedArchiver &archiver) const override;
+    void setOffset(const std::shared_ptr<SVPoint> &offset)
+    {
+        setChildField(toString(Key::offset), offset, m_values.offset);
+    }
 
 protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
-
-private:
-    Values m_values;
 };

@@ -1,7 +1,5 @@
 #include "SVStrokeEffectObject.h"
 
-#include "SVEffectFields.h"
-
 namespace {
 
 const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVStrokeEffectObject>(
@@ -9,21 +7,9 @@ const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVStrok
                                           QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
                                      true);
 
-// The line is drawn into the layer's bitmap.
-const SVUpdateOptions strokeUpdates{SVUpdateOptions::bitmapImage, SVUpdateOptions::previewImage,
-                                    SVUpdateOptions::previewFile, SVUpdateOptions::thumbnailImage};
-
 using Values = SVStrokeEffectObject::Values;
 using Key = SVStrokeEffectObject::Key;
 using Placement = SVStrokeEffectObject::Placement;
-
-// The placement is an enumeration and goes beside the table.
-const SVEffectFields<Values> &fields()
-{
-    static const SVEffectFields<Values> table(
-        {{toString(Key::color), &Values::color}, {toString(Key::width), &Values::width}});
-    return table;
-}
 
 } // namespace
 
@@ -62,15 +48,14 @@ QString SVStrokeEffectObject::placementName(Placement placement)
 
 SVStrokeEffectObject::SVStrokeEffectObject(const std::shared_ptr<SVDocument> &document,
                                            const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(SVEffectType::stroke, document, parent)
+    : SVEffectKind(SVEffectType::stroke, document, parent)
 {
     Q_UNUSED(archiveClassRegistered);
 }
 
-SVStrokeEffectObject::SVStrokeEffectObject(const platform::StructuredDecoder &decoder) : SVEffectObject(decoder)
+SVStrokeEffectObject::SVStrokeEffectObject(const platform::StructuredDecoder &decoder) : SVEffectKind(decoder)
 {
     const platform::KeyedDecodingContainer container = decoder.container();
-    fields().decode(*this, container, m_values);
     const QString key = toString(Key::placement);
     if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(key)) {
         const std::optional<Placement> placement = placementFromRaw(*raw);
@@ -88,17 +73,15 @@ SVStrokeEffectObject::SVStrokeEffectObject(const platform::StructuredDecoder &de
 SVStrokeEffectObject::SVStrokeEffectObject(const platform::PlistDictionary &plist,
                                            const std::shared_ptr<SVDocument> &document,
                                            const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(plist, document, parent)
+    : SVEffectKind(plist, document, parent)
 {
-    fields().read(*this, plist, m_values, document);
     const platform::PlistValue *stored = plist.find(toString(Key::placement));
     if (stored && stored->type() == platform::PlistValue::Type::integer)
         m_values.placement = placementFromRaw(stored->toInteger()).value_or(m_values.placement);
 }
 
-SVStrokeEffectObject::SVStrokeEffectObject(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
+SVStrokeEffectObject::SVStrokeEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
 {
-    fields().unarchive(*this, coder, m_values);
     // A missing placement keeps the starting one, as a missing width does.
     const QString key = toString(Key::placement);
     if (!coder.containsValue(key))
@@ -109,22 +92,23 @@ SVStrokeEffectObject::SVStrokeEffectObject(platform::KeyedUnarchiver &coder) : S
     }
 }
 
-const platform::PropertyTable &SVStrokeEffectObject::staticPropertyTable()
+const SVEffectFields<Values> &SVStrokeEffectObject::fields()
 {
-    static const platform::PropertyTable table =
-        platform::PropertyTable::derived<SVStrokeEffectObject>(SVEffectObject::staticPropertyTable())
-            .property(toString(Key::enabled), &SVStrokeEffectObject::enabled, &SVStrokeEffectObject::setEnabled)
-            .property(toString(Key::amount), &SVStrokeEffectObject::amount, &SVStrokeEffectObject::setAmount)
-            .property(toString(Key::color), &SVStrokeEffectObject::color, &SVStrokeEffectObject::setColor)
-            .property(toString(Key::width), &SVStrokeEffectObject::width, &SVStrokeEffectObject::setWidth)
-            .property(toString(Key::placement), &SVStrokeEffectObject::placement, &SVStrokeEffectObject::setPlacement)
-            .build();
+    static const SVEffectFields<Values> table(
+        {{toString(Key::color), &Values::color}, {toString(Key::width), &Values::width}});
     return table;
 }
 
-const platform::PropertyTable &SVStrokeEffectObject::propertyTable() const
+const platform::PropertyTable &SVStrokeEffectObject::staticPropertyTable()
 {
-    return staticPropertyTable();
+    using Self = SVStrokeEffectObject;
+    static const platform::PropertyTable table =
+        propertyTableBuilder()
+            .property(toString(Key::color), &Self::color, &Self::setColor)
+            .property(toString(Key::width), &Self::width, &Self::setWidth)
+            .property(toString(Key::placement), &Self::placement, &Self::setPlacement)
+            .build();
+    return table;
 }
 
 QStringList SVStrokeEffectObject::allObservableKeys()
@@ -132,28 +116,6 @@ QStringList SVStrokeEffectObject::allObservableKeys()
     QStringList keys = fields().observableKeys();
     keys.append(toString(Key::placement));
     return keys;
-}
-
-void SVStrokeEffectObject::setEnabled(bool enabled)
-{
-    genericSet(toString(Key::enabled), enabled, m_values.enabled, strokeUpdates);
-}
-
-void SVStrokeEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
-{
-    if (amount)
-        genericSet(toString(Key::amount), amount, m_values.amount, strokeUpdates);
-}
-
-void SVStrokeEffectObject::setColor(const std::shared_ptr<SVColor> &color)
-{
-    if (color)
-        genericSet(toString(Key::color), color, m_values.color, strokeUpdates);
-}
-
-void SVStrokeEffectObject::setWidth(double width)
-{
-    genericSet(toString(Key::width), width, m_values.width, strokeUpdates);
 }
 
 void SVStrokeEffectObject::setPlacement(qint64 placement)
@@ -169,13 +131,8 @@ void SVStrokeEffectObject::setPlacement(qint64 placement)
     const qint64 old = this->placement();
     m_values.placement = *newPlacement;
     didChangeValue(key);
-    update(strokeUpdates);
+    update(valueUpdates);
     registerUndo(key, [old](SVModelObject &target) { static_cast<SVStrokeEffectObject &>(target).setPlacement(old); });
-}
-
-std::vector<std::shared_ptr<SVModelObject>> SVStrokeEffectObject::childObjects() const
-{
-    return fields().children(m_values);
 }
 
 QString SVStrokeEffectObject::description() const
@@ -187,24 +144,20 @@ QString SVStrokeEffectObject::description() const
 
 void SVStrokeEffectObject::encode(platform::StructuredEncoder &encoder) const
 {
-    SVEffectObject::encode(encoder);
-    platform::KeyedEncodingContainer &container = encoder.container();
-    fields().encode(*this, container, m_values);
-    container.encode(toString(Key::placement), placement());
+    SVEffectKind::encode(encoder);
+    encoder.container().encode(toString(Key::placement), placement());
 }
 
 platform::PlistDictionary SVStrokeEffectObject::plist() const
 {
-    platform::PlistDictionary dictionary = SVEffectObject::plist();
-    fields().write(*this, dictionary, m_values);
+    platform::PlistDictionary dictionary = SVEffectKind::plist();
     dictionary.insert(toString(Key::placement), placement());
     return dictionary;
 }
 
 void SVStrokeEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
 {
-    SVEffectObject::encodeWith(archiver);
-    fields().archive(*this, archiver, m_values);
+    SVEffectKind::encodeWith(archiver);
     archiver.encode(toString(Key::placement), placement());
 }
 

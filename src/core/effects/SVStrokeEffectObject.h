@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EffectValuesProtocol.h"
-#include "SVEffectObject.h"
+#include "SVEffectKind.h"
 
 #include "model/SVColor.h"
 
@@ -10,24 +10,30 @@
 #include <memory>
 #include <optional>
 
+enum class SVStrokePlacement : int { inside = 0, centered = 1, outside = 2 };
+
+struct SVStrokeEffectValues : EffectValuesProtocol {
+    std::shared_ptr<SVColor> color = SVColor::white();
+    double width = 20.0;
+    SVStrokePlacement placement = SVStrokePlacement::centered;
+};
+
 // A line of one colour and width along the layer's outline, inside it, centred on it or outside it.
-class SVStrokeEffectObject : public SVEffectObject {
+class SVStrokeEffectObject : public SVEffectKind<SVStrokeEffectObject, SVStrokeEffectValues> {
 public:
-    enum class Placement : int { inside = 0, centered = 1, outside = 2 };
+    using Placement = SVStrokePlacement;
     static const std::array<Placement, 3> &allPlacements();
     // Nothing for a number outside 0 … 2.
     static std::optional<Placement> placementFromRaw(qint64 raw);
     // "inside", "centered", "outside".
     static QString placementName(Placement placement);
 
-    struct Values : EffectValuesProtocol {
-        std::shared_ptr<SVColor> color = SVColor::white();
-        double width = 20.0;
-        Placement placement = Placement::centered;
-    };
-
     enum class Key { type, enabled, amount, color, width, placement };
     friend QString toString(Key key);
+
+    // The line is drawn into the layer's bitmap.
+    static constexpr SVUpdateOptions valueUpdates{SVUpdateOptions::bitmapImage, SVUpdateOptions::previewImage,
+                                                  SVUpdateOptions::previewFile, SVUpdateOptions::thumbnailImage};
 
     explicit SVStrokeEffectObject(const std::shared_ptr<SVDocument> &document = {},
                                   const std::shared_ptr<platform::Object> &parent = {});
@@ -38,30 +44,21 @@ public:
                          const std::shared_ptr<platform::Object> &parent);
     explicit SVStrokeEffectObject(platform::KeyedUnarchiver &coder);
 
+    // "enabled", "amount", "color", "width"; the placement is an enumeration and goes beside the table.
+    static const SVEffectFields<Values> &fields();
     static const platform::PropertyTable &staticPropertyTable();
-    const platform::PropertyTable &propertyTable() const override;
     // "enabled", "amount", "color", "width", "placement".
     static QStringList allObservableKeys();
 
-    // A copy sharing the child objects; assigning stores it as it is, with no notice, undo or update.
-    Values values() const { return m_values; }
-    void setValues(const Values &values) { m_values = values; }
-
-    bool enabled() const { return m_values.enabled; }
-    void setEnabled(bool enabled);
-    std::shared_ptr<SVEnvelope> amount() const { return m_values.amount; }
-    // An empty envelope is ignored.
-    void setAmount(const std::shared_ptr<SVEnvelope> &amount);
     std::shared_ptr<SVColor> color() const { return m_values.color; }
     // An empty colour is ignored.
-    void setColor(const std::shared_ptr<SVColor> &color);
+    void setColor(const std::shared_ptr<SVColor> &color) { setChildField(toString(Key::color), color, m_values.color); }
     double width() const { return m_values.width; }
-    void setWidth(double width);
+    void setWidth(double width) { setField(toString(Key::width), width, m_values.width); }
     // Observers see the raw value; the setter ignores numbers outside 0 … 2.
     qint64 placement() const { return static_cast<qint64>(m_values.placement); }
     void setPlacement(qint64 placement);
 
-    std::vector<std::shared_ptr<SVModelObject>> childObjects() const override;
     QString description() const override;
 
     void encode(platform::StructuredEncoder &encoder) const override;
@@ -70,7 +67,4 @@ public:
 
 protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
-
-private:
-    Values m_values;
 };

@@ -1,7 +1,5 @@
 #include "SVVideoEffectObject.h"
 
-#include "SVEffectFields.h"
-
 namespace {
 
 const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVVideoEffectObject>(
@@ -9,19 +7,9 @@ const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVVideo
                                           QStringLiteral("SVModelObject"), QStringLiteral("NSObject")}),
                                      true);
 
-const SVUpdateOptions videoUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile,
-                                   SVUpdateOptions::thumbnailImage};
-
-using Values = SVVideoEffectObject::Values;
-using Key = SVVideoEffectObject::Key;
-
-const SVEffectFields<Values> &fields()
-{
-    static const SVEffectFields<Values> table({{toString(Key::lineWidth), &Values::lineWidth},
-                                               {toString(Key::lineContrast), &Values::lineContrast},
-                                               {toString(Key::flicker), &Values::flicker}});
-    return table;
-}
+using Self = SVVideoEffectObject;
+using Values = Self::Values;
+using Key = Self::Key;
 
 } // namespace
 
@@ -46,106 +34,28 @@ QString toString(SVVideoEffectObject::Key key)
 
 SVVideoEffectObject::SVVideoEffectObject(const std::shared_ptr<SVDocument> &document,
                                          const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(SVEffectType::video, document, parent)
+    : SVEffectKind(SVEffectType::video, document, parent)
 {
     Q_UNUSED(archiveClassRegistered);
 }
 
-SVVideoEffectObject::SVVideoEffectObject(const platform::StructuredDecoder &decoder) : SVEffectObject(decoder)
+const SVEffectFields<Values> &SVVideoEffectObject::fields()
 {
-    fields().decode(*this, decoder.container(), m_values);
-}
-
-SVVideoEffectObject::SVVideoEffectObject(const platform::PlistDictionary &plist,
-                                         const std::shared_ptr<SVDocument> &document,
-                                         const std::shared_ptr<platform::Object> &parent)
-    : SVEffectObject(plist, document, parent)
-{
-    fields().read(*this, plist, m_values, document);
-}
-
-SVVideoEffectObject::SVVideoEffectObject(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
-{
-    fields().unarchive(*this, coder, m_values);
+    static const SVEffectFields<Values> table({{toString(Key::lineWidth), &Values::lineWidth},
+                                               {toString(Key::lineContrast), &Values::lineContrast},
+                                               {toString(Key::flicker), &Values::flicker}});
+    return table;
 }
 
 const platform::PropertyTable &SVVideoEffectObject::staticPropertyTable()
 {
-    using E = SVVideoEffectObject;
     static const platform::PropertyTable table =
-        platform::PropertyTable::derived<E>(SVEffectObject::staticPropertyTable())
-            .property(toString(Key::enabled), &E::enabled, &E::setEnabled)
-            .property(toString(Key::amount), &E::amount, &E::setAmount)
-            .property(toString(Key::lineWidth), &E::lineWidth, &E::setLineWidth)
-            .property(toString(Key::lineContrast), &E::lineContrast, &E::setLineContrast)
-            .property(toString(Key::flicker), &E::flicker, &E::setFlicker)
+        propertyTableBuilder()
+            .property(toString(Key::lineWidth), &Self::lineWidth, &Self::setLineWidth)
+            .property(toString(Key::lineContrast), &Self::lineContrast, &Self::setLineContrast)
+            .property(toString(Key::flicker), &Self::flicker, &Self::setFlicker)
             .build();
     return table;
-}
-
-const platform::PropertyTable &SVVideoEffectObject::propertyTable() const
-{
-    return staticPropertyTable();
-}
-
-QStringList SVVideoEffectObject::allObservableKeys()
-{
-    return fields().observableKeys();
-}
-
-void SVVideoEffectObject::setEnabled(bool enabled)
-{
-    genericSet(toString(Key::enabled), enabled, m_values.enabled, videoUpdates);
-}
-
-void SVVideoEffectObject::setAmount(const std::shared_ptr<SVEnvelope> &amount)
-{
-    if (amount)
-        genericSet(toString(Key::amount), amount, m_values.amount, videoUpdates);
-}
-
-void SVVideoEffectObject::setLineWidth(double lineWidth)
-{
-    genericSet(toString(Key::lineWidth), lineWidth, m_values.lineWidth, videoUpdates);
-}
-
-void SVVideoEffectObject::setLineContrast(double lineContrast)
-{
-    genericSet(toString(Key::lineContrast), lineContrast, m_values.lineContrast, videoUpdates);
-}
-
-void SVVideoEffectObject::setFlicker(double flicker)
-{
-    genericSet(toString(Key::flicker), flicker, m_values.flicker, videoUpdates);
-}
-
-std::vector<std::shared_ptr<SVModelObject>> SVVideoEffectObject::childObjects() const
-{
-    return fields().children(m_values);
-}
-
-QString SVVideoEffectObject::description() const
-{
-    return effectDescription(fields().descriptionLines(m_values));
-}
-
-void SVVideoEffectObject::encode(platform::StructuredEncoder &encoder) const
-{
-    SVEffectObject::encode(encoder);
-    fields().encode(*this, encoder.container(), m_values);
-}
-
-platform::PlistDictionary SVVideoEffectObject::plist() const
-{
-    platform::PlistDictionary dictionary = SVEffectObject::plist();
-    fields().write(*this, dictionary, m_values);
-    return dictionary;
-}
-
-void SVVideoEffectObject::encodeWith(platform::KeyedArchiver &archiver) const
-{
-    SVEffectObject::encodeWith(archiver);
-    fields().archive(*this, archiver, m_values);
 }
 
 std::shared_ptr<SVModelObject> SVVideoEffectObject::decodeSameClass(const platform::StructuredDecoder &decoder) const

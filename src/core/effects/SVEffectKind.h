@@ -1,0 +1,114 @@
+#pragma once
+
+#include "SVEffectFields.h"
+#include "SVEffectObject.h"
+
+#include "platform/foundation/PropertyTable.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// What an effect kind does the same way as every other: it holds its record, reads and writes it on every
+// road through its table of stored fields, lists the table's children and description lines, and sets the
+// switch and the strength. `Self` is the kind; it provides
+//
+//     static const SVEffectFields<Values> &fields();               // the stored fields in key order
+//     static const platform::PropertyTable &staticPropertyTable(); // started from propertyTableBuilder()
+//     static constexpr SVUpdateOptions valueUpdates{...};          // what a change of a value asks for
+//
+// A kind that stores more than its table reads and writes the rest after calling these, or replaces a
+// writer where its extra entry must stand between the table's.
+template <class Self, class V> class SVEffectKind : public SVEffectObject {
+public:
+    using Values = V;
+
+    const platform::PropertyTable &propertyTable() const override { return Self::staticPropertyTable(); }
+    // "enabled", "amount", then the kind's own stored keys.
+    static QStringList allObservableKeys() { return Self::fields().observableKeys(); }
+
+    // A copy sharing the child objects; assigning stores it as it is, with no notice, undo or update.
+    Values values() const { return m_values; }
+    void setValues(const Values &values) { m_values = values; }
+
+    bool enabled() const { return m_values.enabled; }
+    void setEnabled(bool enabled) { setField(QStringLiteral("enabled"), enabled, m_values.enabled); }
+    std::shared_ptr<SVEnvelope> amount() const { return m_values.amount; }
+    // An empty envelope is ignored.
+    void setAmount(const std::shared_ptr<SVEnvelope> &amount)
+    {
+        setChildField(QStringLiteral("amount"), amount, m_values.amount);
+    }
+
+    std::vector<std::shared_ptr<SVModelObject>> childObjects() const override
+    {
+        return Self::fields().children(m_values);
+    }
+    QString description() const override { return effectDescription(Self::fields().descriptionLines(m_values)); }
+
+    void encode(platform::StructuredEncoder &encoder) const override
+    {
+        SVEffectObject::encode(encoder);
+        Self::fields().encode(*this, encoder.container(), m_values);
+    }
+    platform::PlistDictionary plist() const override
+    {
+        platform::PlistDictionary dictionary = SVEffectObject::plist();
+        Self::fields().write(*this, dictionary, m_values);
+        return dictionary;
+    }
+    void encodeWith(platform::KeyedArchiver &archiver) const override
+    {
+        SVEffectObject::encodeWith(archiver);
+        Self::fields().archive(*this, archiver, m_values);
+    }
+
+    // The readers of the three roads: the base's, then the kind's table. A kind that stores nothing else
+    // takes them over with `using SVEffectKind::SVEffectKind;`.
+    explicit SVEffectKind(const platform::StructuredDecoder &decoder) : SVEffectObject(decoder)
+    {
+        Self::fields().decode(*this, decoder.container(), m_values);
+    }
+    SVEffectKind(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
+                 const std::shared_ptr<platform::Object> &parent)
+        : SVEffectObject(plist, document, parent)
+    {
+        Self::fields().read(*this, plist, m_values, document);
+    }
+    explicit SVEffectKind(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
+    {
+        Self::fields().unarchive(*this, coder, m_values);
+    }
+
+protected:
+    SVEffectKind(SVEffectType type, const std::shared_ptr<SVDocument> &document,
+                 const std::shared_ptr<platform::Object> &parent)
+        : SVEffectObject(type, document, parent)
+    {
+    }
+
+    // The kind's table: the base's properties, then "enabled" and "amount"; the kind adds its own and builds.
+    static platform::PropertyTable::Builder<Self> propertyTableBuilder()
+    {
+        auto builder = platform::PropertyTable::derived<Self>(SVEffectObject::staticPropertyTable());
+        builder.property(QStringLiteral("enabled"), &Self::enabled, &Self::setEnabled)
+            .property(QStringLiteral("amount"), &Self::amount, &Self::setAmount);
+        return builder;
+    }
+
+    // The generic setter with the kind's updates.
+    template <class T> void setField(const QString &key, const T &value, T &storage)
+    {
+        genericSet(key, value, storage, Self::valueUpdates);
+    }
+    // The same for a child object, which is replaced as a whole; an empty one is ignored.
+    template <class T>
+    void setChildField(const QString &key, const std::shared_ptr<T> &value, std::shared_ptr<T> &storage)
+    {
+        if (value)
+            setField(key, value, storage);
+    }
+
+    Values m_values;
+};
