@@ -376,16 +376,17 @@ double SVTextObject::bitmapScale() const
     return m_bitmapScale;
 }
 
-bool SVTextObject::storeBitmap(quint64 generation, const RenderOutput &output)
+std::optional<bool> SVTextObject::storeBitmap(quint64 generation, const RenderOutput &output)
 {
     const std::lock_guard<std::mutex> guard(m_bitmapLock);
     if (generation < m_storedGeneration)
-        return false;
+        return std::nullopt;
     m_storedGeneration = generation;
+    const bool changed = m_bitmapImage != output.image || m_bitmapScale != output.scale;
     m_bitmapImage = output.image;
     // The scale always travels with its bitmap, whichever road stored it.
     m_bitmapScale = output.scale;
-    return true;
+    return changed;
 }
 
 SVTextShapeStyle SVTextObject::shapeStyle() const
@@ -493,15 +494,17 @@ std::optional<QImage> SVTextObject::renderNow()
     const quint64 generation = nextGeneration();
     m_renderGroup.enter();
     const RenderOutput output = draw(*input);
-    storeBitmap(generation, output);
+    const std::optional<bool> changed = storeBitmap(generation, output);
     m_renderGroup.leave();
+    if (!changed)
+        return output.image;
     if (platform::DispatchQueue::isMainThread()) {
-        publishBitmap(generation, output);
+        publishBitmap(generation, output, *changed);
     } else {
         std::weak_ptr<platform::Object> weakSelf = weak_from_this();
-        platform::DispatchQueue::main().async([weakSelf, generation, output] {
+        platform::DispatchQueue::main().async([weakSelf, generation, output, changed = *changed] {
             if (const auto self = std::static_pointer_cast<SVTextObject>(weakSelf.lock()))
-                self->publishBitmap(generation, output);
+                self->publishBitmap(generation, output, changed);
         });
     }
     return output.image;
@@ -523,27 +526,30 @@ void SVTextObject::renderOnSerialQueue()
         group.leave();
         platform::DispatchQueue::main().async([weakSelf, generation, output] {
             if (const auto self = std::static_pointer_cast<SVTextObject>(weakSelf.lock())) {
-                if (self->storeBitmap(generation, output))
-                    self->publishBitmap(generation, output);
+                if (const std::optional<bool> changed = self->storeBitmap(generation, output))
+                    self->publishBitmap(generation, output, *changed);
             }
         });
     });
 }
 
-void SVTextObject::publishBitmap(quint64 generation, const RenderOutput &output)
+void SVTextObject::publishBitmap(quint64 generation, const RenderOutput &output, bool changed)
 {
     {
         const std::lock_guard<std::mutex> guard(m_bitmapLock);
         if (generation < m_storedGeneration)
             return;
     }
-    publishObjectWillChange();
-    willChangeValue(QStringLiteral("bitmapImage"));
-    discardAsyncValues();
-    didChangeValue(QStringLiteral("bitmapImage"));
-    if (!m_isEditingText)
-        update({UpdateOptions::previewImage, UpdateOptions::previewFile, UpdateOptions::thumbnailImage,
-                UpdateOptions::thumbnailFile});
+    // The same picture again changes nothing that shows it: previews and thumbnails stay.
+    if (changed) {
+        publishObjectWillChange();
+        willChangeValue(QStringLiteral("bitmapImage"));
+        discardAsyncValues();
+        didChangeValue(QStringLiteral("bitmapImage"));
+        if (!m_isEditingText)
+            update({UpdateOptions::previewImage, UpdateOptions::previewFile, UpdateOptions::thumbnailImage,
+                    UpdateOptions::thumbnailFile});
+    }
     saveToDisk(output.image, output.scale);
 }
 

@@ -216,10 +216,10 @@ private:
     std::optional<QImage> renderNow();
     // Snapshot here, drawing on the serial queue, publication on the main queue.
     void renderOnSerialQueue();
-    // Stores the bitmap unless a later render was stored already; answers whether it stored.
-    bool storeBitmap(quint64 generation, const RenderOutput &output);
+    // Nothing when a newer render was stored already; otherwise whether the picture changed.
+    std::optional<bool> storeBitmap(quint64 generation, const RenderOutput &output);
     // Main thread: notices, thumbnails and the PNG file.
-    void publishBitmap(quint64 generation, const RenderOutput &output);
+    void publishBitmap(quint64 generation, const RenderOutput &output, bool changed);
     quint64 nextGeneration();
     void setupThrottledRendering();
     void setupTextTokens();

@@ -142,6 +142,10 @@ QString firstDifference(const platform::PlistValue &a, const platform::PlistValu
     if (x && y) {
         for (const QString &key : x->keys()) {
             const platform::PlistValue *other = y->find(key);
+            // Thumbnails and previews are caches: a layer that draws itself anew after opening (a title on a
+            // slow machine) may drop them before the test looks. When they are there, they must be equal.
+            if (!other && (key == QStringLiteral("thumbnailFile") || key == QStringLiteral("previewFile")))
+                continue;
             if (!other)
                 return path + u'.' + key + QStringLiteral(" (gone)");
             if (QString found = firstDifference(*x->find(key), *other, path + u'.' + key); !found.isEmpty())

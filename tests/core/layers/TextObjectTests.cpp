@@ -11,6 +11,7 @@
 #include "platform/coding/KeyedUnarchiver.h"
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
+#include "platform/foundation/KVO.h"
 #include "platform/foundation/SharedQueues.h"
 #include "platform/foundation/UndoManager.h"
 
@@ -286,6 +287,23 @@ TEST_F(TextObjectTest, AFailedMoveIntoPlaceLeavesNoReferenceToTheOldFile)
     EXPECT_FALSE(layer->workingFileRef());
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("Files/tmp-title-" + layer->uuid() + ".png")));
     EXPECT_FALSE(document->undoManager()->canUndo());
+}
+
+TEST_F(TextObjectTest, DrawingTheSamePictureAgainAnnouncesNothing)
+{
+    const auto layer = attachedText();
+    layer->render(false);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }));
+    int notices = 0;
+    const platform::KVO observation(layer, QStringLiteral("bitmapImage"), {},
+                                    [&notices](platform::Object &, const platform::KeyValueChange &) { ++notices; });
+    // Nothing shows a different picture, so previews and thumbnails are left alone.
+    layer->render(false);
+    EXPECT_EQ(notices, 0);
+    layer->setTextValues({title("Another title"), std::nullopt});
+    layer->render(false);
+    EXPECT_EQ(notices, 1);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }));
 }
 
 TEST_F(TextObjectTest, SavingIsSkippedWhenNotAllowedOrWithoutBitmap)
