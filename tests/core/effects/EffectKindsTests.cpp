@@ -63,19 +63,8 @@ std::vector<KindCase> kinds()
 
 TEST(EffectKindsTest, NewEffectsHaveTheirTypeAndStartingValues)
 {
-    for (const KindCase &c : kinds()) {
-        const Effect first = c.make();
-        const Effect second = c.make();
-        EXPECT_EQ(first->type(), c.type) << c.className.toStdString();
-        EXPECT_EQ(first->instanceClassName(), c.className);
-        EXPECT_EQ(first->value("enabled"), QVariant(false)) << c.className.toStdString();
-        const auto amount =
-            std::dynamic_pointer_cast<SVEnvelope>(first->value("amount").value<platform::ObjectPointer>());
-        EXPECT_TRUE(effecttests::isConstantOne(amount)) << c.className.toStdString();
-        EXPECT_NE(amount, second->value("amount").value<platform::ObjectPointer>()) << "each effect owns its envelope";
-        expectValues(*first, c.starting, c.className);
-        EXPECT_FALSE(first->requiresPersistentUUID());
-    }
+    for (const KindCase &c : kinds())
+        effecttests::expectNewEffect(c);
 }
 
 TEST(EffectKindsTest, ObservableKeysAreTheStoredKeysButType)
@@ -103,22 +92,8 @@ TEST(EffectKindsTest, ObservableKeysAreTheStoredKeysButType)
 
 TEST(EffectKindsTest, ChangedValueSurvivesEveryRoad)
 {
-    for (const KindCase &c : kinds()) {
-        const Effect effect = c.make();
-        effect->setValue(true, "enabled");
-        effect->setValue(c.changedValue, c.changedKey);
-        QVariantMap expected = c.starting;
-        expected.insert(c.changedKey, c.changedValue);
-        expected.insert("enabled", true);
-
-        for (const auto &[road, read] : c.roundTrips(effect)) {
-            const QString context = c.className + " " + road;
-            ASSERT_TRUE(read) << context.toStdString();
-            EXPECT_EQ(read->type(), c.type) << context.toStdString();
-            EXPECT_EQ(read->instanceClassName(), c.className) << context.toStdString();
-            expectValues(*read, expected, context);
-        }
-    }
+    for (const KindCase &c : kinds())
+        effecttests::expectChangedValueOnEveryRoad(c);
 }
 
 TEST(EffectKindsTest, PropertyListHoldsTypeAndEveryValue)
@@ -145,18 +120,8 @@ TEST(EffectKindsTest, PropertyListHoldsTypeAndEveryValue)
 // stroke of width 0); it now reads what the other roads read.
 TEST(EffectKindsTest, MissingNumbersReadTheStartingValuesOnEveryRoad)
 {
-    for (const KindCase &c : kinds()) {
-        const Effect effect = c.make();
-        const QStringList numbers = c.starting.keys();
-        QStringList removed = numbers;
-        removed.append("enabled");
-        for (const auto &[road, read] : c.readsWithout(effect, removed)) {
-            const QString context = c.className + " " + road;
-            ASSERT_TRUE(read) << context.toStdString();
-            EXPECT_EQ(read->value("enabled"), QVariant(false)) << context.toStdString();
-            expectValues(*read, c.readWhenMissing, context);
-        }
-    }
+    for (const KindCase &c : kinds())
+        effecttests::expectMissingNumbersRead(c, c.starting.keys());
 }
 
 TEST(EffectKindsTest, MistypedEntriesKeepDefaultsInPropertyListsAndFailStructured)

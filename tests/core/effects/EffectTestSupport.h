@@ -195,4 +195,71 @@ inline void expectValues(const SVEffectObject &effect, const QVariantMap &expect
         EXPECT_EQ(effect.value(it.key()), it.value()) << context.toStdString() << " " << it.key().toStdString();
 }
 
+// What every kind holds at creation: its type and class, switched off, its own constant envelope of 1 as the
+// strength, the case's starting values; its observable keys begin with "enabled" and "amount" and leave "type" out.
+inline void expectNewEffect(const KindCase &c)
+{
+    const std::string name = c.className.toStdString();
+    const KindCase::Effect first = c.make();
+    const KindCase::Effect second = c.make();
+    EXPECT_EQ(first->type(), c.type) << name;
+    EXPECT_EQ(first->instanceClassName(), c.className);
+    EXPECT_EQ(first->value("enabled"), QVariant(false)) << name;
+    const auto amount = std::dynamic_pointer_cast<SVEnvelope>(first->value("amount").value<platform::ObjectPointer>());
+    EXPECT_TRUE(isConstantOne(amount)) << name;
+    EXPECT_NE(amount, second->value("amount").value<platform::ObjectPointer>()) << "each effect owns its envelope";
+    EXPECT_EQ(amount->parent(), first) << name;
+    expectValues(*first, c.starting, c.className);
+    EXPECT_FALSE(first->requiresPersistentUUID());
+    EXPECT_EQ(c.observableKeys.mid(0, 2), (QStringList{"enabled", "amount"})) << name;
+    EXPECT_FALSE(c.observableKeys.contains("type"));
+}
+
+// Switches the effect on and changes the case's value, then reads it back on every road: type, class, the
+// values (with `alsoExpected` over them) and, where the reader attaches them, its children's parent links
+// (a decoded object of the structured road gets those from its owner).
+inline void expectChangedValueOnEveryRoad(const KindCase &c, const QVariantMap &alsoExpected = {})
+{
+    const KindCase::Effect effect = c.make();
+    effect->setValue(true, "enabled");
+    effect->setValue(c.changedValue, c.changedKey);
+    QVariantMap expected = c.starting;
+    expected.insert(c.changedKey, c.changedValue);
+    expected.insert("enabled", true);
+    expected.insert(alsoExpected);
+
+    for (const auto &[road, read] : c.roundTrips(effect)) {
+        const QString context = c.className + " " + road;
+        ASSERT_TRUE(read) << context.toStdString();
+        EXPECT_EQ(read->type(), c.type) << context.toStdString();
+        EXPECT_EQ(read->instanceClassName(), c.className) << context.toStdString();
+        expectValues(*read, expected, context);
+        for (const QString &key : road == QStringLiteral("structured") ? QStringList() : c.observableKeys) {
+            if (!read->propertyTable().find(key))
+                continue; // a stored key with no property of its own
+            const auto child =
+                std::dynamic_pointer_cast<SVModelObject>(read->value(key).value<platform::ObjectPointer>());
+            if (child) {
+                EXPECT_EQ(child->parent(), read) << context.toStdString() << " " << key.toStdString();
+            }
+        }
+    }
+}
+
+// A switched-on effect read back on the three stored roads without "enabled" and the stored number keys:
+// off, with the case's values for missing numbers.
+inline void expectMissingNumbersRead(const KindCase &c, const QStringList &storedNumberKeys)
+{
+    const KindCase::Effect effect = c.make();
+    effect->setValue(true, "enabled");
+    QStringList removed = storedNumberKeys;
+    removed.append("enabled");
+    for (const auto &[road, read] : c.readsWithout(effect, removed)) {
+        const QString context = c.className + " " + road;
+        ASSERT_TRUE(read) << context.toStdString();
+        EXPECT_EQ(read->value("enabled"), QVariant(false)) << context.toStdString();
+        expectValues(*read, c.readWhenMissing, context);
+    }
+}
+
 } // namespace effecttests

@@ -50,46 +50,16 @@ QStringList storedNumberKeys(const KindCase &c)
 
 TEST(MaskAndImageKindsTest, NewEffectsHaveTheirTypeAndStartingValues)
 {
-    for (const KindCase &c : kinds()) {
-        const Effect first = c.make();
-        const Effect second = c.make();
-        EXPECT_EQ(first->type(), c.type) << c.className.toStdString();
-        EXPECT_EQ(first->instanceClassName(), c.className);
-        EXPECT_EQ(first->value("enabled"), QVariant(false)) << c.className.toStdString();
-        const auto amount =
-            std::dynamic_pointer_cast<SVEnvelope>(first->value("amount").value<platform::ObjectPointer>());
-        EXPECT_TRUE(effecttests::isConstantOne(amount)) << c.className.toStdString();
-        EXPECT_NE(amount, second->value("amount").value<platform::ObjectPointer>()) << "each effect owns its envelope";
-        EXPECT_EQ(amount->parent(), first) << c.className.toStdString();
-        effecttests::expectValues(*first, c.starting, c.className);
-        EXPECT_FALSE(first->requiresPersistentUUID());
-        EXPECT_EQ(c.observableKeys.mid(0, 2), (QStringList{"enabled", "amount"})) << c.className.toStdString();
-        EXPECT_FALSE(c.observableKeys.contains("type"));
-    }
+    for (const KindCase &c : kinds())
+        effecttests::expectNewEffect(c);
 }
 
 TEST(MaskAndImageKindsTest, ChangedValueSurvivesEveryRoad)
 {
     for (const KindCase &c : kinds()) {
-        const Effect effect = c.make();
-        effect->setValue(true, "enabled");
-        effect->setValue(c.changedValue, c.changedKey);
-        QVariantMap expected = c.starting;
-        expected.insert(c.changedKey, c.changedValue);
-        expected.insert("enabled", true);
-        if (c.type == SVEffectType::mask) {
-            // Enabling gives the mask the stage size.
-            expected.insert("width", qint64(3840));
-            expected.insert("height", qint64(2160));
-        }
-
-        for (const auto &[road, read] : c.roundTrips(effect)) {
-            const QString context = c.className + " " + road;
-            ASSERT_TRUE(read) << context.toStdString();
-            EXPECT_EQ(read->type(), c.type) << context.toStdString();
-            EXPECT_EQ(read->instanceClassName(), c.className) << context.toStdString();
-            effecttests::expectValues(*read, expected, context);
-        }
+        // Enabling gives the mask the stage size.
+        const QVariantMap stageSize{{"width", qint64(3840)}, {"height", qint64(2160)}};
+        effecttests::expectChangedValueOnEveryRoad(c, c.type == SVEffectType::mask ? stageSize : QVariantMap());
     }
 }
 
@@ -97,17 +67,8 @@ TEST(MaskAndImageKindsTest, ChangedValueSurvivesEveryRoad)
 // bubble); it now reads the starting values as the other roads do.
 TEST(MaskAndImageKindsTest, MissingNumbersReadTheStartingValuesOnEveryRoad)
 {
-    for (const KindCase &c : kinds()) {
-        const Effect effect = c.make();
-        QStringList removed = storedNumberKeys(c);
-        removed.append("enabled");
-        for (const auto &[road, read] : c.readsWithout(effect, removed)) {
-            const QString context = c.className + " " + road;
-            ASSERT_TRUE(read) << context.toStdString();
-            EXPECT_EQ(read->value("enabled"), QVariant(false)) << context.toStdString();
-            effecttests::expectValues(*read, c.readWhenMissing, context);
-        }
-    }
+    for (const KindCase &c : kinds())
+        effecttests::expectMissingNumbersRead(c, storedNumberKeys(c));
 }
 
 TEST(MaskAndImageKindsTest, EveryChangeTellsTheOwnerAndAsksForPreviews)

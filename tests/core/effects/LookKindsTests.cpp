@@ -60,19 +60,8 @@ QStringList ownKeys(const platform::PlistDictionary &dictionary)
 
 TEST(LookKindsTest, NewEffectsHaveTheirTypeAndStartingValues)
 {
-    for (const KindCase &c : looks()) {
-        const Effect first = c.make();
-        const Effect second = c.make();
-        EXPECT_EQ(first->type(), c.type) << c.className.toStdString();
-        EXPECT_EQ(first->instanceClassName(), c.className);
-        EXPECT_EQ(first->value("enabled"), QVariant(false)) << c.className.toStdString();
-        const auto amount =
-            std::dynamic_pointer_cast<SVEnvelope>(first->value("amount").value<platform::ObjectPointer>());
-        EXPECT_TRUE(effecttests::isConstantOne(amount)) << c.className.toStdString();
-        EXPECT_NE(amount, second->value("amount").value<platform::ObjectPointer>()) << "each effect owns its envelope";
-        EXPECT_EQ(amount->parent(), first) << c.className.toStdString();
-        expectValues(*first, c.starting, c.className);
-    }
+    for (const KindCase &c : looks())
+        effecttests::expectNewEffect(c);
 }
 
 TEST(LookKindsTest, StoredKeysComeInKeyOrderOnTwoRoads)
@@ -102,48 +91,16 @@ TEST(LookKindsTest, StoredKeysComeInKeyOrderOnTwoRoads)
 
 TEST(LookKindsTest, ChangedValueSurvivesEveryRoad)
 {
-    for (const KindCase &c : looks()) {
-        const Effect effect = c.make();
-        effect->setValue(true, "enabled");
-        effect->setValue(c.changedValue, c.changedKey);
-        QVariantMap expected = c.starting;
-        expected.insert(c.changedKey, c.changedValue);
-        expected.insert("enabled", true);
-
-        for (const auto &[road, read] : c.roundTrips(effect)) {
-            const QString context = c.className + " " + road;
-            ASSERT_TRUE(read) << context.toStdString();
-            EXPECT_EQ(read->type(), c.type) << context.toStdString();
-            EXPECT_EQ(read->instanceClassName(), c.className) << context.toStdString();
-            expectValues(*read, expected, context);
-            // A decoded object of the structured road gets its children's parent link from its owner.
-            for (const QString &key : road == QStringLiteral("structured") ? QStringList() : c.observableKeys) {
-                const auto child =
-                    std::dynamic_pointer_cast<SVModelObject>(read->value(key).value<platform::ObjectPointer>());
-                if (child) {
-                    EXPECT_EQ(child->parent(), read) << context.toStdString() << " " << key.toStdString();
-                }
-            }
-        }
-    }
+    for (const KindCase &c : looks())
+        effecttests::expectChangedValueOnEveryRoad(c);
 }
 
 // The archive road used to read a missing number as 0 (a lens of radius 0, a picture of zero gamma); every
 // road now reads the starting value.
 TEST(LookKindsTest, MissingNumbersReadTheStartingValuesOnEveryRoad)
 {
-    for (const KindCase &c : looks()) {
-        const Effect effect = c.make();
-        effect->setValue(true, "enabled");
-        QStringList removed = c.starting.keys();
-        removed.append("enabled");
-        for (const auto &[road, read] : c.readsWithout(effect, removed)) {
-            const QString context = c.className + " " + road;
-            ASSERT_TRUE(read) << context.toStdString();
-            EXPECT_EQ(read->value("enabled"), QVariant(false)) << context.toStdString();
-            expectValues(*read, c.starting, context);
-        }
-    }
+    for (const KindCase &c : looks())
+        effecttests::expectMissingNumbersRead(c, c.starting.keys());
 }
 
 TEST(LookKindsTest, MistypedEntriesKeepDefaultsInPropertyListsAndFailStructured)
