@@ -1,15 +1,20 @@
-// A layer thumbnail of a 24-megapixel photo through the image layer (the decoder scales while it decodes)
-// against decoding the whole photo and then scaling it down.
+// The facts and a layer thumbnail of a 24-megapixel photo through a new image layer (the decoder scales while it
+// decodes), against Qt's own scaled decode of the same file; decoding the whole photo and then scaling it down
+// is shown beside them. The figures printed last are the ratios to Qt's scaled decode.
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
+
+#include "RatioReporter.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -34,6 +39,26 @@ const QString &photoPath()
     return path;
 }
 
+std::shared_ptr<SVImageObject> layerOfPhoto()
+{
+    const auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+    layer->setWorkingFileRef(
+        SVModelObject::make<SVMediaFileRef>(SVMediaFileRef::Values{QUrl::fromLocalFile(photoPath()), {}, {}}));
+    return layer;
+}
+
+void qtScaledDecode(benchmark::State &state)
+{
+    const QString &path = photoPath();
+    for (auto _ : state) {
+        QImageReader reader(path);
+        reader.setScaledSize(reader.size().scaled(256, 256, Qt::KeepAspectRatio));
+        const QImage thumbnail = reader.read();
+        benchmark::DoNotOptimize(thumbnail.constBits());
+    }
+}
+BENCHMARK(qtScaledDecode)->Unit(benchmark::kMillisecond);
+
 void fullDecodeThenScale(benchmark::State &state)
 {
     const QString &path = photoPath();
@@ -44,11 +69,24 @@ void fullDecodeThenScale(benchmark::State &state)
 }
 BENCHMARK(fullDecodeThenScale)->Unit(benchmark::kMillisecond);
 
+void layerFactsAndThumbnail(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto layer = layerOfPhoto();
+        benchmark::DoNotOptimize(layer->size());
+        const std::optional<QImage> thumbnail = layer->createThumbnail();
+        if (!thumbnail) {
+            state.SkipWithError("no thumbnail");
+            break;
+        }
+        benchmark::DoNotOptimize(thumbnail->constBits());
+    }
+}
+BENCHMARK(layerFactsAndThumbnail)->Unit(benchmark::kMillisecond);
+
 void layerThumbnail(benchmark::State &state)
 {
-    const auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
-    layer->setWorkingFileRef(
-        SVModelObject::make<SVMediaFileRef>(SVMediaFileRef::Values{QUrl::fromLocalFile(photoPath()), {}, {}}));
+    const auto layer = layerOfPhoto();
     for (auto _ : state) {
         const std::optional<QImage> thumbnail = layer->createThumbnail();
         if (!thumbnail) {
@@ -66,7 +104,15 @@ int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double baseline = reporter.time("qtScaledDecode");
+    if (baseline > 0) {
+        std::printf("layer facts + thumbnail / Qt scaled decode: %.2f\n",
+                    reporter.time("layerFactsAndThumbnail") / baseline);
+        std::printf("layer thumbnail / Qt scaled decode: %.2f\n", reporter.time("layerThumbnail") / baseline);
+        std::printf("full decode + scale / Qt scaled decode: %.2f\n", reporter.time("fullDecodeThenScale") / baseline);
+    }
     benchmark::Shutdown();
     return 0;
 }

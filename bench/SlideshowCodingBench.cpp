@@ -1,0 +1,132 @@
+// Building a 1,000-slide slideshow (an image, a title and a map on every slide, an audio item on every tenth),
+// writing it to an XML property list through the structured road and reading it back, against libplist
+// parsing the same bytes. The figures are the ratios to that baseline and the process's peak memory.
+#include "document/SVMacDocument.h"
+#include "layers/SVImageObject.h"
+#include "layers/SVMapObject.h"
+#include "layers/SVTextObject.h"
+#include "model/SVAudioMarker.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
+#include "text/SVAttributedString.h"
+
+#include <QGuiApplication>
+
+#include "RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <plist/plist.h>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int slideCount = 1000;
+
+template <class Layer> std::shared_ptr<Layer> add(const std::shared_ptr<SVSlideObject> &slide)
+{
+    auto layer = SVModelObject::make<Layer>(nullptr, nullptr);
+    slide->insertObjectInVisualObjects(layer, slide->countOfVisualObjects());
+    return layer;
+}
+
+std::shared_ptr<SVMacDocument> buildShow()
+{
+    auto show = SVMacDocument::create();
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    slides.reserve(slideCount);
+    for (int index = 0; index < slideCount; ++index) {
+        auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+        slide->setDuration(3.0 + index % 5);
+        slide->transitionObject()->setTypeValue(index % 3);
+        add<SVImageObject>(slide);
+        add<SVTextObject>(slide)->setText(SVAttributedString(QStringLiteral("Day %1").arg(index + 1)));
+        SVMapObject::RoutePoint start;
+        start.latitude = 47.37;
+        start.longitude = 8.54;
+        SVMapObject::RoutePoint stop = start;
+        stop.latitude = 46.95;
+        add<SVMapObject>(slide)->setLocations(SVMapObject::RoutePoints{start, stop});
+        if (index % 10 == 0) {
+            const auto audio = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+            slide->insertObjectInAudioObjects(audio, 0);
+            audio->setLifetime(10);
+            audio->insertObjectInAudioMarkersAtIndex(std::make_shared<SVAudioMarker>(1.5, true), 0);
+        }
+        slides.push_back(slide);
+    }
+    show->setSlideObjects(slides);
+    return show;
+}
+
+const QByteArray &storedBytes()
+{
+    static const QByteArray bytes = buildShow()->encodeToPropertyListData();
+    return bytes;
+}
+
+void BM_LibplistParse(benchmark::State &state)
+{
+    const QByteArray &bytes = storedBytes();
+    for (auto _ : state) {
+        plist_t root = nullptr;
+        plist_from_xml(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
+        benchmark::DoNotOptimize(root);
+        plist_free(root);
+    }
+}
+
+void BM_Build(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildShow().get());
+}
+
+void BM_BuildEncodeDecode(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QByteArray bytes = buildShow()->encodeToPropertyListData();
+        const auto copy = SVMacDocument::create();
+        copy->decodeFromPropertyListData(bytes);
+        benchmark::DoNotOptimize(copy->slideObjects().data());
+    }
+}
+
+void BM_Decode(benchmark::State &state)
+{
+    const QByteArray &bytes = storedBytes();
+    for (auto _ : state) {
+        const auto copy = SVMacDocument::create();
+        copy->decodeFromPropertyListData(bytes);
+        benchmark::DoNotOptimize(copy->slideObjects().data());
+    }
+}
+
+BENCHMARK(BM_LibplistParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildEncodeDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::printf("slideshow: %d slides, %lld bytes of XML\n", slideCount,
+                static_cast<long long>(storedBytes().size()));
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double baseline = reporter.time("BM_LibplistParse");
+    if (baseline > 0) {
+        std::printf("build / libplist parse: %.2f\n", reporter.time("BM_Build") / baseline);
+        std::printf("build + encode + decode / libplist parse: %.2f\n",
+                    reporter.time("BM_BuildEncodeDecode") / baseline);
+        std::printf("decode / libplist parse: %.2f\n", reporter.time("BM_Decode") / baseline);
+    }
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        std::printf("peak memory: %.1f MiB\n", double(usage.ru_maxrss) / 1024.0);
+    benchmark::Shutdown();
+    return 0;
+}
