@@ -636,8 +636,13 @@ bool SVEngine::canAdvance(int slideIndex)
     if (slideIndex < count()) {
         for (const auto &object : target->requiredMediaObjects()) {
             const Phase phase = object->phase();
-            if (phase >= Phase::loaded)
-                continue;
+            // A load that has just finished joins the current media objects with the next frame's jobs;
+            // advancing before that would leave the object without word of the slide it starts on.
+            if (phase >= Phase::loaded) {
+                if (m_currentMediaObjects.contains(object))
+                    continue;
+                return false;
+            }
             if (m_state == SVEngineState::initializing)
                 return false;
             const auto warn = [&](const char *reason) {

@@ -148,6 +148,8 @@ void FixtureMediaObject::load()
         setPhase(Phase::loaded);
     else if (loadMode == LoadMode::fail)
         loadDidFail(QStringLiteral("the medium cannot be read"));
+    if (whileLoading)
+        whileLoading();
 }
 
 void FixtureMediaObject::unload()

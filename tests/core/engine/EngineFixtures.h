@@ -75,6 +75,9 @@ public:
     void setName(const QString &name) { m_name = name; }
 
     LoadMode loadMode = LoadMode::immediate;
+    // Runs at the end of load(), after the phase has changed: the loader's last moment before the item
+    // joins the engine's current media objects.
+    std::function<void()> whileLoading;
     int loads = 0;
     int unloads = 0;
     int phaseNotices = 0;

@@ -6,6 +6,7 @@
 #include "slideshow/SVAudioObject.h"
 #include "support/TestSupport.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace enginefixtures;
@@ -195,6 +196,28 @@ TEST_F(EngineMediaObjectTest, loadingOnTheLoadQueueJoinsTheCurrentMediaObjectsAt
     ASSERT_TRUE(testsupport::spinUntil([&] { return item->phase() == Phase::inactive; }));
     engine->provideProcessingTime(at(0.1));
     EXPECT_FALSE(engine->currentMediaObjects().contains(item));
+}
+
+// A frame that comes while the loader has made the item loaded but before it joined the current media
+// objects must not start the show: the item would never hear of the slide it starts on and never come in.
+TEST_F(EngineMediaObjectTest, theShowStartsOnlyOnceALoadedItemHasJoined)
+{
+    const auto document = makeDocument(2);
+    addImage(document, 0);
+    engine = SVEngine::make<Engine>(document, true, 1.0, 60.0);
+    Driver driver(engine);
+    const auto item = engine->fixtures().at(0);
+    std::atomic<bool> framed = false;
+    item->whileLoading = [&] {
+        driver.view()->step(at(10.0));
+        framed = true;
+    };
+    engine->preload(0);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return framed.load(); }));
+    EXPECT_EQ(engine->state(), SVEngineState::initializing);
+    driver.frame(10.1);
+    EXPECT_EQ(engine->state(), SVEngineState::playing);
+    EXPECT_EQ(item->phase(), Phase::active);
 }
 
 TEST_F(EngineMediaObjectTest, anUnloadAskedForBeforeTheLoadRanWins)
