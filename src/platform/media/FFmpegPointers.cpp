@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 extern "C" {
@@ -37,6 +39,41 @@ double displayRotation(const AVStream *stream)
     // The matrix is stored in 16.16 fixed point; the scale cancels out in atan2.
     const double degrees = std::atan2(static_cast<double>(matrix[1]), static_cast<double>(matrix[0])) * 180.0 / M_PI;
     return std::isfinite(degrees) ? degrees : 0.0;
+}
+
+QImage turnedUpright(QImage picture, double degrees)
+{
+    if (std::lround(degrees) % 360 == 0)
+        return picture;
+    return picture.transformed(QTransform().rotate(degrees));
+}
+
+std::optional<QImage> FrameConverter::convert(const AVFrame &frame, int maxPixels)
+{
+    if (frame.width <= 0 || frame.height <= 0)
+        return std::nullopt;
+    const QSize source(frame.width, frame.height);
+    if (!m_scaler || source != m_sourceSize || frame.format != m_sourceFormat || maxPixels != m_maxPixels) {
+        m_outputSize =
+            source.scaled(std::min(maxPixels, frame.width), std::min(maxPixels, frame.height), Qt::KeepAspectRatio)
+                .expandedTo(QSize(1, 1));
+        m_scaler.reset(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                                      m_outputSize.width(), m_outputSize.height(), AV_PIX_FMT_RGBA, SWS_BILINEAR,
+                                      nullptr, nullptr, nullptr));
+        m_sourceSize = source;
+        m_sourceFormat = frame.format;
+        m_maxPixels = maxPixels;
+    }
+    if (!m_scaler)
+        return std::nullopt;
+    QImage image(m_outputSize, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return std::nullopt;
+    uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    if (sws_scale(m_scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
+        return std::nullopt;
+    return image;
 }
 
 } // namespace platform::media

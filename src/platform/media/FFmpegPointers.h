@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <memory>
+#include <optional>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -46,5 +48,25 @@ FormatContext openLocalInput(const QString &path);
 // Degrees, counter-clockwise as the stream's display matrix gives them, that turn the stored picture
 // upright; 0 without a matrix.
 double displayRotation(const AVStream *stream);
+
+// The picture turned by the display rotation; unchanged when that is a whole number of turns.
+QImage turnedUpright(QImage picture, double degrees);
+
+// Converts decoded pictures to RGBA images at most `maxPixels` on either side, keeping their aspect ratio.
+// The scaler is made again only when a picture's size or format differs from the one before.
+class FrameConverter {
+public:
+    // None for an empty picture or when the picture cannot be scaled.
+    std::optional<QImage> convert(const AVFrame &frame, int maxPixels);
+    // The size of the images of the last conversion; not valid before the first.
+    QSize outputSize() const { return m_outputSize; }
+
+private:
+    Scaler m_scaler;
+    QSize m_sourceSize;
+    int m_sourceFormat = -1;
+    int m_maxPixels = 0;
+    QSize m_outputSize;
+};
 
 } // namespace platform::media

@@ -3,7 +3,6 @@
 #include "FFmpegPointers.h"
 #include "MediaError.h"
 
-#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -37,29 +36,6 @@ OpenedMovie openMovie(const QString &path)
     if (movie.videoStream < 0)
         movie.error = QStringLiteral("The file holds no video track");
     return movie;
-}
-
-std::optional<QImage> toImage(const AVFrame &frame, int maxPixels)
-{
-    if (frame.width <= 0 || frame.height <= 0)
-        return std::nullopt;
-    const QSize target =
-        QSize(frame.width, frame.height)
-            .scaled(std::min(maxPixels, frame.width), std::min(maxPixels, frame.height), Qt::KeepAspectRatio)
-            .expandedTo(QSize(1, 1));
-    Scaler scaler(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                                       target.width(), target.height(), AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
-                                       nullptr));
-    if (!scaler)
-        return std::nullopt;
-    QImage image(target, QImage::Format_RGBA8888);
-    if (image.isNull())
-        return std::nullopt;
-    uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
-        return std::nullopt;
-    return image;
 }
 
 } // namespace
@@ -127,14 +103,12 @@ FrameGrabber::Result FrameGrabber::frameAt(const QString &path, double seconds, 
         result.error = QStringLiteral("No frame could be decoded");
         return result;
     }
-    std::optional<QImage> image = toImage(*kept, maxPixels);
+    std::optional<QImage> image = FrameConverter().convert(*kept, maxPixels);
     if (!image) {
         result.error = QStringLiteral("The frame cannot be converted");
         return result;
     }
-    if (const double degrees = displayRotation(stream); std::lround(degrees) % 360 != 0)
-        image = image->transformed(QTransform().rotate(degrees));
-    result.image = std::move(image);
+    result.image = turnedUpright(std::move(*image), displayRotation(stream));
     return result;
 }
 

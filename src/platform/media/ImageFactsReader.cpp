@@ -1,27 +1,11 @@
 #include "ImageFactsReader.h"
 
-#include <QFile>
+#include "MetadataImage.h"
+
 #include <QFileInfo>
 #include <QImageReader>
-#include <exiv2/exiv2.hpp>
 
 namespace platform::media {
-
-namespace {
-
-// The metadata library's XMP parser must be set up once before threads use it, and its warnings about
-// odd files are of no use to us.
-void prepareMetadataLibrary()
-{
-    static const bool prepared = [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
-        return true;
-    }();
-    Q_UNUSED(prepared);
-}
-
-} // namespace
 
 ImageFacts ImageFactsReader::facts(const QString &path)
 {
@@ -46,12 +30,10 @@ ImageFacts ImageFactsReader::facts(const QString &path)
 
 int ImageFactsReader::exifOrientation(const QString &path)
 {
-    prepareMetadataLibrary();
     try {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        const Exiv2::Image::AutoPtr image = openMetadataImage(path);
         if (!image.get())
             return 0;
-        image->readMetadata();
         const Exiv2::ExifData &exif = image->exifData();
         const auto entry = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
         if (entry == exif.end() || entry->count() < 1)

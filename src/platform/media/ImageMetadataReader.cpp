@@ -1,27 +1,18 @@
 #include "ImageMetadataReader.h"
 
+#include "MetadataImage.h"
+
 #include "platform/foundation/MetadataKeys.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cmath>
-#include <exiv2/exiv2.hpp>
 #include <sys/xattr.h>
 
 namespace platform::media {
 
 namespace {
-
-void prepareMetadataLibrary()
-{
-    static const bool prepared = [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
-        return true;
-    }();
-    Q_UNUSED(prepared);
-}
 
 QString text(const Exiv2::Value &value, long index = -1)
 {
@@ -234,12 +225,10 @@ QVariantMap ImageMetadataReader::metadata(const QString &path)
     QVariantMap result;
     if (!QFileInfo(path).isFile())
         return result;
-    prepareMetadataLibrary();
     try {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString(), false);
+        const Exiv2::Image::AutoPtr image = openMetadataImage(path);
         if (!image.get())
             return result;
-        image->readMetadata();
         const QVariantMap exif = exifDictionary(image->exifData());
         const QVariantMap tiff = dictionaryOf(image->exifData(), tiffEntries);
         const QVariantMap iptc = iptcDictionary(image->iptcData(), image->xmpData());

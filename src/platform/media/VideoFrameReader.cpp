@@ -3,7 +3,6 @@
 #include "FFmpegPointers.h"
 #include "MediaError.h"
 
-#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -26,7 +25,7 @@ QString failureText(const QString &what, int code)
 struct VideoFrameReader::Private {
     FormatContext format;
     CodecContext codec;
-    Scaler scaler;
+    FrameConverter converter;
     Packet packet{av_packet_alloc()};
     platform::media::Frame decoded{av_frame_alloc()};
     platform::media::Frame lastDropped{av_frame_alloc()};
@@ -36,10 +35,9 @@ struct VideoFrameReader::Private {
     double duration = 0.0;
     double frameDuration = 1.0 / 25.0;
     double rotation = 0.0;
-    QSize scaledSize;
+    // The picture size the stream announces, until the first picture is converted.
+    QSize announcedPictureSize;
     QSize naturalSize;
-    int sourceFormat = -1;
-    QSize sourceSize;
     int maxPixels = 0;
     bool draining = false;
     bool ended = false;
@@ -50,30 +48,9 @@ struct VideoFrameReader::Private {
 
     std::optional<QImage> convert(const AVFrame &frame)
     {
-        if (frame.width <= 0 || frame.height <= 0)
-            return std::nullopt;
-        const QSize source(frame.width, frame.height);
-        if (!scaler || source != sourceSize || frame.format != sourceFormat) {
-            scaledSize =
-                source.scaled(std::min(maxPixels, frame.width), std::min(maxPixels, frame.height), Qt::KeepAspectRatio)
-                    .expandedTo(QSize(1, 1));
-            scaler.reset(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                                        scaledSize.width(), scaledSize.height(), AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                                        nullptr, nullptr));
-            sourceSize = source;
-            sourceFormat = frame.format;
-        }
-        if (!scaler)
-            return std::nullopt;
-        QImage image(scaledSize, QImage::Format_RGBA8888);
-        if (image.isNull())
-            return std::nullopt;
-        uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-        if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
-            return std::nullopt;
-        if (std::lround(rotation) % 360 != 0)
-            image = image.transformed(QTransform().rotate(rotation));
+        std::optional<QImage> image = converter.convert(frame, maxPixels);
+        if (image)
+            image = turnedUpright(std::move(*image), rotation);
         return image;
     }
 
@@ -159,8 +136,8 @@ std::unique_ptr<VideoFrameReader> VideoFrameReader::open(const QString &path, in
     d->rotation = displayRotation(stream);
     const QSize natural(stream->codecpar->width, stream->codecpar->height);
     d->naturalSize = natural;
-    d->scaledSize = natural.scaled(std::min(d->maxPixels, natural.width()), std::min(d->maxPixels, natural.height()),
-                                   Qt::KeepAspectRatio);
+    d->announcedPictureSize = natural.scaled(std::min(d->maxPixels, natural.width()),
+                                             std::min(d->maxPixels, natural.height()), Qt::KeepAspectRatio);
     return std::unique_ptr<VideoFrameReader>(new VideoFrameReader(std::move(d)));
 }
 
@@ -182,7 +159,7 @@ double VideoFrameReader::frameDuration() const
 
 QSize VideoFrameReader::pictureSize() const
 {
-    QSize size = d->scaledSize;
+    QSize size = d->converter.outputSize().isValid() ? d->converter.outputSize() : d->announcedPictureSize;
     if (std::lround(std::abs(d->rotation)) % 180 == 90)
         size.transpose();
     return size;

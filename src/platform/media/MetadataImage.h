@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <exiv2/exiv2.hpp>
+
+namespace platform::media {
+
+// The image at `path` opened through the metadata library with its metadata read; null when the library
+// does not know the file. Damaged metadata throws the library's exceptions. Any thread.
+Exiv2::Image::AutoPtr openMetadataImage(const QString &path);
+
+} // namespace platform::media
