@@ -24,8 +24,6 @@
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/ValueHelpers.h"
 #include "renderers/SVLayerRendererProtocol.h"
 #include "renderers/SVMetalBackgroundLayerRenderer.h"
 #include "renderers/SVMetalForegroundLayerRenderer.h"
@@ -89,7 +87,6 @@ void SVEngine::initialize(const std::shared_ptr<SVDocument> &document)
 {
     m_className = instanceClassName();
     logState().debug([this] { return m_className + QStringLiteral(".init(with:renderScale:framerate:)"); });
-    platform::prefs().registerDefaults({{QString::fromLatin1(SVEngineMediaObject::masterVolumeKey), 1.0}});
     const auto &settings = document ? document->settings() : nullptr;
     m_settingsValues = settings ? settings->values() : SVSettings::Values();
     if (m_settingsValues.backgroundTransform)
@@ -635,14 +632,12 @@ bool SVEngine::canAdvance(int slideIndex)
     const bool ended = m_currentSlideshowTime >= endOfSlide(*current);
     if (slideIndex < count()) {
         for (const auto &object : target->requiredMediaObjects()) {
+            if (isReadyToAdvance(*object))
+                continue;
             const Phase phase = object->phase();
-            // A load that has just finished joins the current media objects with the next frame's jobs;
-            // advancing before that would leave the object without word of the slide it starts on.
-            if (phase >= Phase::loaded) {
-                if (m_currentMediaObjects.contains(object))
-                    continue;
+            // Loaded but not joined yet: the next frame's jobs bring it in.
+            if (phase >= Phase::loaded)
                 return false;
-            }
             if (m_state == SVEngineState::initializing)
                 return false;
             const auto warn = [&](const char *reason) {
@@ -671,6 +666,11 @@ bool SVEngine::canAdvance(int slideIndex)
     if (type == ContinueType::userEvent && ended && m_state != SVEngineState::waiting)
         assignState(SVEngineState::waiting);
     return false;
+}
+
+bool SVEngine::isReadyToAdvance(const SVEngineMediaObject &object) const
+{
+    return object.phase() >= Phase::loaded && m_currentMediaObjects.contains(&object);
 }
 
 void SVEngine::advance(int slideIndex)

@@ -252,6 +252,10 @@ protected:
     std::recursive_mutex &frameLock() const { return m_frameMutex; }
     // The engine's class name, taken once it is complete (log lines of the destructor use it too).
     const QString &className() const { return m_className; }
+    // True for a media object a slide may start with: loaded (or failed, which nothing waits for) and
+    // already among the current media objects. A load that has just finished joins them only with the next
+    // frame's jobs; advancing before that would leave the object without word of the slide it starts on.
+    bool isReadyToAdvance(const SVEngineMediaObject &object) const;
 
 private:
     // This engine as its engine objects hold it.

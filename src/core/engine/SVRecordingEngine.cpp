@@ -53,7 +53,7 @@ bool SVRecordingEngine::canAdvance(int slideIndex)
         return false;
     if (slideIndex < count()) {
         for (const auto &object : slides[size_t(slideIndex)]->requiredMediaObjects()) {
-            if (object->phase() < SVEngineMediaObjectPhase::loaded)
+            if (!isReadyToAdvance(*object))
                 return false;
         }
     }

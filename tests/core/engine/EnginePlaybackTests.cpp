@@ -8,6 +8,7 @@
 #include "slideshow/SVChapterObject.h"
 #include "support/TestSupport.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -472,6 +473,35 @@ TEST_F(EngineRecordingTest, withTimingOverriddenSlidesWaitForAJump)
     EXPECT_TRUE(delegate->calls().isEmpty());
     EXPECT_TRUE(audio.lines().isEmpty());
     EXPECT_EQ(engine->displayLinkQueue().pendingJobCount(), 0u);
+}
+
+// A jump that a frame takes while the loader has made the next slide's item loaded, but before the item
+// joined the current media objects, waits for the join: the item would never hear of the slide and stay out.
+TEST_F(EngineRecordingTest, withTimingOverriddenAJumpWaitsForALoadedItemToJoin)
+{
+    const auto document = makeDocument({{2.0}, {2.0}});
+    addImage(document, 1);
+    engine = SVEngine::make<Recorder>(document, true, true, true, 1.0, 60.0);
+    driver = std::make_unique<Driver>(engine);
+    engine->setUp(driver->view(), delegate, 6.0);
+    const auto item = engine->fixtures().at(0);
+    std::atomic<bool> framed = false;
+    item->whileLoading = [&] {
+        driver->view()->step(SVTime::fromSeconds(20.0));
+        framed = true;
+    };
+    engine->loadQueue().suspend();
+    engine->preload(0);
+    show(0.0);
+    engine->jumpBy(1);
+    show(0.1);
+    ASSERT_EQ(engine->currentSlideIndex(), 0) << "the item is still loading";
+    engine->loadQueue().resume();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return framed.load(); }));
+    EXPECT_EQ(engine->currentSlideIndex(), 0);
+    show(10.1);
+    EXPECT_EQ(engine->currentSlideIndex(), 1);
+    EXPECT_EQ(item->phase(), SVEngineMediaObjectPhase::active);
 }
 
 TEST_F(EngineRecordingTest, audioIsCreatedMutedUnlessAskedOtherwise)
