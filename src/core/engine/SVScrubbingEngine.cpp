@@ -13,6 +13,8 @@
 #include "platform/foundation/HVLogger.h"
 #include "stage/SVStageViewProtocol.h"
 
+#include <algorithm>
+
 SVScrubbingEngine::SVScrubbingEngine(double renderScale, double framerate) : SVEngine(renderScale, framerate)
 {
     // Everything the base decides by state sees a paused engine, from the first frame on.
@@ -71,6 +73,13 @@ int SVScrubbingEngine::slideIndex(const SVTime &time) const
             return i;
     }
     return 0;
+}
+
+bool SVScrubbingEngine::isInWindow(const SVEngineMediaObject &object, int under)
+{
+    const auto [incoming, outgoing] = object.slideIndexRange();
+    const int last = std::max(outgoing, incoming + 1) - 1;
+    return incoming <= under + 1 && last >= under - 1;
 }
 
 void SVScrubbingEngine::provideProcessingTime(const SVTime &systemTime)
@@ -147,7 +156,7 @@ void SVScrubbingEngine::loadMediaObjects(const SVTime &slideshowTime)
     }
     const SVEngineMediaObjectSet current = currentMediaObjects();
     for (const auto &object : current) {
-        if (object->incomingSlideIndex() < under - 1 || object->incomingSlideIndex() > under + 1)
+        if (!isInWindow(*object, under))
             object->unloadAsync();
     }
 }

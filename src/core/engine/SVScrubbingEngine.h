@@ -46,6 +46,10 @@ public:
 
     // The slide under a time: the last one whose checkpoint is not after it; 0 before the first.
     int slideIndex(const SVTime &time) const;
+    // Whether the object belongs in the window of three slides around the slide under the time: its slides
+    // (at least its first one) touch under - 1 … under + 1. A layer that spans several slides stays while
+    // any of them is in the window.
+    static bool isInWindow(const SVEngineMediaObject &object, int under);
     // Seconds into the file of the current slide's first video layer at the current time; none without one.
     std::optional<double> currentVideoTime() const;
 

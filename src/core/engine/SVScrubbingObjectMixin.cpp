@@ -9,8 +9,7 @@ void SVScrubbingObjectMixin::provideProcessingTimeForScrubbing(SVEngineMediaObje
     const auto engine = std::dynamic_pointer_cast<SVScrubbingEngine>(object.engine());
     if (!engine)
         return;
-    const int current = engine->slideIndex(slideshowTime);
-    if (object.incomingSlideIndex() < current - 1 || object.incomingSlideIndex() > current + 1)
+    if (!SVScrubbingEngine::isInWindow(object, engine->slideIndex(slideshowTime)))
         object.unloadAsync();
     // Only a loaded object follows the time: one that is loading, unloading or failed keeps its phase (an
     // unloading object moved back to incoming would keep that phase with its media gone).

@@ -8,7 +8,7 @@
 // the system time and the slideshow time.
 class SVScrubbingObjectMixin {
 public:
-    // Unloads an object whose slide left the window of three slides around the time, and moves a loaded
+    // Unloads an object whose slides left the window of three slides around the time, and moves a loaded
     // object through incoming, active and outgoing as the time passes their slideshow times. Nothing for an
     // object without a scrubbing engine.
     static void provideProcessingTimeForScrubbing(SVEngineMediaObject &object, const SVTime &systemTime,

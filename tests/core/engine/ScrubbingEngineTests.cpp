@@ -153,6 +153,27 @@ TEST_F(ScrubbingEngineTest, loadsThreeSlidesAroundThePlayheadAndFollowsIt)
     ASSERT_TRUE(scrubTo(1.0, [&] { return engine->currentSlideIndex() == 0 && layer(0)->phase() == Phase::active; }));
 }
 
+TEST_F(ScrubbingEngineTest, aLayerOverSeveralSlidesStaysLoadedOverItsLaterSlides)
+{
+    // Slide 0's picture now lasts to the closing slide: at 9 s (slide 2) only its first slide is outside
+    // the window, and it stays on the stage.
+    auto values = layers[0]->mediaValues();
+    values.lifetime = 3;
+    layers[0]->setMediaValues(values);
+    engine = SVScrubbingEngine::create(show.document, view, nullptr);
+    engine->createRenderers();
+    ASSERT_EQ(layer(0)->slideIndexRange(), std::make_pair(0, 3));
+    ASSERT_TRUE(scrubTo(9.0, [&] { return engine->currentSlideIndex() == 2 && layer(0)->phase() == Phase::active; }));
+    for (int i = 0; i < 5; ++i) {
+        view->step(SVTime::fromSeconds(9.0 + 0.1 * i));
+        EXPECT_EQ(layer(0)->phase(), Phase::active) << i;
+    }
+    EXPECT_TRUE(engine->currentMediaObjects().contains(layer(0)));
+    EXPECT_TRUE(scrubTo(1.0, [&] { return engine->currentSlideIndex() == 0 && layer(2)->phase() == Phase::inactive; }))
+        << "single-slide layers still leave the window";
+    EXPECT_EQ(layer(0)->phase(), Phase::active);
+}
+
 TEST_F(ScrubbingEngineTest, theVideoShowsTheFrameAtThePlayhead)
 {
     EXPECT_FALSE(engine->currentVideoTime()) << "slide 0 has no video";
