@@ -228,7 +228,6 @@ void SVAudioPlayer::unload()
     {
         std::lock_guard lock(m_trackLock);
         previous = std::move(m_track);
-        m_track.reset();
     }
     if (previous) {
         // Waits for a block being mixed; the track says nothing to this player from here on.

@@ -2,11 +2,9 @@
 
 #include "SVAudioMixer.h"
 #include "SVAudioPlayer.h"
-#include "SVEngineDuckingMixin.h"
 #include "SVEngineLogs.h"
 #include "SVEngineProtocol.h"
 #include "SVEngineSlideObject.h"
-#include "SVEngineVisualObject.h"
 #include "document/SVMediaFileRef.h"
 #include "model/SVAudioMarker.h"
 #include "platform/foundation/FileFacts.h"
@@ -26,19 +24,8 @@ SVEngineAudioObject::SVEngineAudioObject(const std::shared_ptr<SVAudioObject> &i
     // The snapshot always names its out point, so the loop and the natural length need no file.
     if (m_audioValues.outPoint == 0.0)
         m_audioValues.outPoint = item->duration();
-    if (m_audioValues.volumeEnvelope) {
-        m_audioValues.volumeEnvelope = SVModelObject::make<SVEnvelope>(
-            SVEngineVisualObject::snapshot(m_audioValues.volumeEnvelope->values()).points);
-    }
-    std::vector<std::shared_ptr<SVAudioMarker>> markers;
-    for (const auto &marker : m_audioValues.audioMarkers) {
-        if (marker)
-            markers.push_back(SVModelObject::make<SVAudioMarker>(marker->values()));
-    }
-    m_audioValues.audioMarkers = std::move(markers);
+    copySoundEnvelopeAndMarkers(m_audioValues);
     m_audioOptions = item->options();
-    if (slide->transitionObject())
-        m_transitionValues = slide->transitionObject()->values();
     setMediaDuration(m_audioValues.outPoint - m_audioValues.inPoint);
     if (const auto &fileRef = mediaValues().workingFileRef)
         m_fileURL = fileRef->url();
@@ -125,26 +112,12 @@ void SVEngineAudioObject::didChangePhase()
         // The item sounds from the start of its incoming window; the fade-in is the volume's.
         player->play();
     }
-    changeDucking();
-}
-
-void SVEngineAudioObject::changeDucking()
-{
-    if (!m_audioValues.duckingEnabled)
-        return;
-    const auto ducking = duckingEngine();
-    if (!ducking)
-        return;
-    const Phase reported = constrainedPhase();
-    if (reported == Phase::incoming)
-        ducking->pushDuckingObject(shared_from_this());
-    else if (reported == Phase::outgoing)
-        ducking->popDuckingObject(shared_from_this());
+    changeDucking(m_audioValues);
 }
 
 double SVEngineAudioObject::duckingFactor() const
 {
-    return m_audioValues.duckingEnabled ? m_audioValues.duckingFactor : 0.0;
+    return soundDuckingFactor(m_audioValues);
 }
 
 int SVEngineAudioObject::duckingPriority() const
@@ -153,12 +126,6 @@ int SVEngineAudioObject::duckingPriority() const
 }
 
 // ---- windows ----
-
-SVTime SVEngineAudioObject::secondsAtFrameTimescale(double seconds) const
-{
-    const auto engine = this->engine();
-    return SVTime::fromSeconds(seconds, engine ? engine->frameDuration().timescale() : SVTime::defaultTimescale);
-}
 
 // An automatic fade takes the transition's window, a manual one the item's own seconds whatever the slide.
 SVTime SVEngineAudioObject::incomingOffsetForSlide(int slideIndex) const
@@ -187,7 +154,7 @@ SVTime SVEngineAudioObject::outgoingDurationForSlide(int slideIndex) const
 
 SVTime SVEngineAudioObject::fadeWindow(bool automatic, double seconds, const std::function<SVTime()> &transition) const
 {
-    return automatic ? transition() : secondsAtFrameTimescale(seconds);
+    return automatic ? transition() : SVTime::fromSeconds(seconds, frameTimescale());
 }
 
 // ---- loading ----
@@ -297,10 +264,7 @@ void SVEngineAudioObject::didAdvance(int slideIndex, const SVTime &systemTime, c
 {
     // The slide rules serve items of natural length too: their outgoing slide is the first one after the
     // medium's end.
-    if (mediaValues().lifetime >= 1)
-        SVEngineMediaObject::didAdvance(slideIndex, systemTime, slideshowTime);
-    else
-        didAdvanceDiscrete(slideIndex, systemTime, slideshowTime);
+    didAdvanceDiscrete(slideIndex, systemTime, slideshowTime);
     if (!requestedJumpType())
         return;
     const std::shared_ptr<SVAudioPlayer> player = audioPlayer();

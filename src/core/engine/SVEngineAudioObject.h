@@ -3,7 +3,6 @@
 #include "SVAudioPlayerDelegate.h"
 #include "SVEngineMediaObject.h"
 #include "slideshow/SVAudioObject.h"
-#include "slideshow/SVTransitionObject.h"
 
 #include <QUrl>
 #include <functional>
@@ -43,7 +42,6 @@ public:
     // The item's values, with an out point of 0 replaced by the file's length.
     const SVAudioObject::Values &audioValues() const { return m_audioValues; }
     const SVAudioObject::Options &audioOptions() const { return m_audioOptions; }
-    const SVTransitionObject::Values &transitionValues() const { return m_transitionValues; }
     // None once the engine has stopped. Any thread.
     std::shared_ptr<SVAudioPlayer> audioPlayer() const;
 
@@ -84,14 +82,11 @@ public:
     void didFailToLoad(SVAudioPlayer &player, const QString &message) override;
 
 private:
-    SVTime secondsAtFrameTimescale(double seconds) const;
     SVTime fadeWindow(bool automatic, double seconds, const std::function<SVTime()> &transition) const;
     std::shared_ptr<SVAudioPlayerDelegate> engineDelegate() const;
-    void changeDucking();
 
     SVAudioObject::Values m_audioValues;
     SVAudioObject::Options m_audioOptions;
-    SVTransitionObject::Values m_transitionValues;
     std::optional<QUrl> m_fileURL;
     std::shared_ptr<SVAudioPlayer> m_audioPlayer;
     std::optional<AudioPlaybackInfo> m_mediaStartInfo;

@@ -5,6 +5,8 @@
 #include "renderers/SVMetalImageLayerRenderer.h"
 #include "renderers/SVMetalTextLayerRenderer.h"
 
+#include <mutex>
+
 SVEngineImageObject::SVEngineImageObject(const std::shared_ptr<SVImageObject> &image,
                                          const std::shared_ptr<SVSlideObject> &slide,
                                          const std::shared_ptr<SVDocument> &document,
@@ -59,7 +61,10 @@ void SVEngineImageObject::loadRenderers(std::size_t count)
             return;
         }
     }
-    setPhase(Phase::loaded);
+    // An unload asked for while the pictures loaded wins: the object does not become loaded.
+    std::lock_guard lock(phaseLock());
+    if (storedPhase() == Phase::loading)
+        setPhase(Phase::loaded);
 }
 
 void SVEngineImageObject::unloadRenderers(std::size_t count)
@@ -67,7 +72,6 @@ void SVEngineImageObject::unloadRenderers(std::size_t count)
     const auto &renderers = layerRenderers();
     for (std::size_t i = 0; i < std::min(count, renderers.size()); ++i)
         renderers[i]->unload(nullptr);
-    setPhase(Phase::inactive);
 }
 
 void SVEngineImageObject::load()

@@ -5,9 +5,10 @@
 #include "SVEngineLogs.h"
 #include "SVEngineProtocol.h"
 #include "SVEngineSlideObject.h"
+#include "SVEngineVisualObject.h"
+#include "model/SVAudioMarker.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -87,13 +88,32 @@ std::shared_ptr<SVEngineDuckingMixin> SVEngineMediaObject::duckingEngine() const
     return std::dynamic_pointer_cast<SVEngineDuckingMixin>(m_engine.lock());
 }
 
-double SVEngineMediaObject::masterVolume()
+void SVEngineMediaObject::copySoundEnvelopeAndMarkers(SVAudioObject::Values &values)
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        platform::prefs().registerDefaults({{QString::fromLatin1(masterVolumeKey), 1.0}});
-    });
-    return platform::prefs().doubleValue(QString::fromLatin1(masterVolumeKey));
+    if (values.volumeEnvelope) {
+        values.volumeEnvelope =
+            SVModelObject::make<SVEnvelope>(SVEngineVisualObject::snapshot(values.volumeEnvelope->values()).points);
+    }
+    std::vector<std::shared_ptr<SVAudioMarker>> markers;
+    for (const auto &marker : values.audioMarkers) {
+        if (marker)
+            markers.push_back(SVModelObject::make<SVAudioMarker>(marker->values()));
+    }
+    values.audioMarkers = std::move(markers);
+}
+
+void SVEngineMediaObject::changeDucking(const SVAudioObject::Values &values)
+{
+    if (!values.duckingEnabled)
+        return;
+    const auto ducking = duckingEngine();
+    if (!ducking)
+        return;
+    const Phase reported = constrainedPhase();
+    if (reported == Phase::incoming)
+        ducking->pushDuckingObject(shared_from_this());
+    else if (reported == Phase::outgoing)
+        ducking->popDuckingObject(shared_from_this());
 }
 
 double SVEngineMediaObject::currentAudioVolume(const SVAudioObject::Values &values, const SVTime &systemTime,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVAudioPlayer.h"
 #include "SVEngineMediaObjectPhase.h"
 #include "SVEngineState.h"
 #include "SVTime.h"
@@ -41,7 +42,8 @@ public:
     using ContinueType = SVSlideObject::Values::ContinueType;
     using LoadDurationHandler = std::function<void(double seconds)>;
 
-    static constexpr const char *masterVolumeKey = "masterVolume";
+    // The audio players' master volume default.
+    static constexpr const char *masterVolumeKey = SVAudioPlayer::masterVolumeKey;
 
     // Constructs the kind and computes its lifetime; throws what either throws.
     template <class Kind, class... Args> static std::shared_ptr<Kind> make(Args &&...args)
@@ -155,7 +157,7 @@ public:
     bool isMuted() const { return m_isMuted.load(); }
     virtual void setMuted(bool muted) { m_isMuted = muted; }
     // The user default "masterVolume" (1.0 unless the user stored another).
-    static double masterVolume();
+    static double masterVolume() { return SVAudioPlayer::masterVolume(); }
     // The item's volume at this frame: muted 0; the volume times its envelope at the file position
     // (limited to 0 … 10), faded over the incoming and outgoing windows, ducked unless this object is the
     // master, times the master volume; limited to 0 … 10.
@@ -227,6 +229,21 @@ protected:
     Phase storedPhase() const { return m_phase; }
     // For load(): logs the reason on the engine's log and sets the phase to failed.
     void loadDidFail(const QString &reason);
+    // The engine's frame timescale (the default one without an engine).
+    int32_t frameTimescale() const;
+
+    // ---- For the kinds with sound ----
+    // Gives the values their own envelope and markers, so that later edits of the model's do not reach the
+    // running show.
+    static void copySoundEnvelopeAndMarkers(SVAudioObject::Values &values);
+    // A sound that ducks the others joins the engine's ducking objects as it starts to come in and leaves
+    // them as it starts to go out; for didChangePhase().
+    void changeDucking(const SVAudioObject::Values &values);
+    // The ducking factor of a sound that ducks the others; 0 for one that does not.
+    static double soundDuckingFactor(const SVAudioObject::Values &values)
+    {
+        return values.duckingEnabled ? values.duckingFactor : 0.0;
+    }
 
 private:
     void logUnsupportedLifetime(const char *function) const;
@@ -236,7 +253,6 @@ private:
     // On the calling thread, or on the engine's load queue when loading is asynchronous.
     void runLoadWork(const std::function<void(const std::shared_ptr<SVEngineMediaObject> &)> &work);
     SVTime zeroTime() const;
-    int32_t frameTimescale() const;
 
     QString m_hashID;
     platform::Subject<> m_objectWillChange;

@@ -1,9 +1,7 @@
 #include "SVEngineVideoObject.h"
 
-#include "SVEngineDuckingMixin.h"
 #include "SVEngineLogs.h"
 #include "SVEngineProtocol.h"
-#include "model/SVAudioMarker.h"
 #include "renderers/SVMetalVideoLayerRenderer.h"
 
 #include <algorithm>
@@ -15,31 +13,9 @@ SVEngineVideoObject::SVEngineVideoObject(const std::shared_ptr<SVVideoObject> &v
                                          const std::shared_ptr<SVEngineProtocol> &engine)
     : SVEngineVisualObject(video, slide, document, engine), m_videoValues(video->videoValues())
 {
-    const SVVideoObject::AudioValues sound = video->audioValues();
-    m_audioValues.volume = sound.volume;
-    m_audioValues.volumeEnvelope =
-        sound.volumeEnvelope ? SVModelObject::make<SVEnvelope>(snapshot(sound.volumeEnvelope->values()).points)
-                             : nullptr;
-    m_audioValues.duckingEnabled = sound.duckingEnabled;
-    m_audioValues.duckingFactor = sound.duckingFactor;
-    m_audioValues.fadeinAutomatic = sound.fadeinAutomatic;
-    m_audioValues.fadeinOffset = sound.fadeinOffset;
-    m_audioValues.fadeinDuration = sound.fadeinDuration;
-    m_audioValues.fadeoutAutomatic = sound.fadeoutAutomatic;
-    m_audioValues.fadeoutOffset = sound.fadeoutOffset;
-    m_audioValues.fadeoutDuration = sound.fadeoutDuration;
-    m_audioValues.inPoint = sound.inPoint;
-    m_audioValues.outPoint = sound.outPoint;
-    m_audioValues.playbackSpeed = sound.playbackSpeed;
-    m_audioValues.audioMarkers.clear();
-    for (const auto &marker : sound.audioMarkers) {
-        if (marker)
-            m_audioValues.audioMarkers.push_back(SVModelObject::make<SVAudioMarker>(marker->values()));
-    }
-    const SVVideoObject::AudioOptions &options = video->audioOptions();
-    m_audioOptions.loops = options.loops;
-    m_audioOptions.linkedToSlides = options.linkedToSlides;
-    m_audioOptions.lockedTiming = options.lockedTiming;
+    m_audioValues = video->audioValues();
+    copySoundEnvelopeAndMarkers(m_audioValues);
+    m_audioOptions = video->audioOptions();
     // An out point of 0 is the clip's end: the model answers the length for it.
     setMediaDuration(video->outPoint() - video->inPoint());
     SVEngineLogs::logVisual().verbose([this] { return debugName() + QStringLiteral(".init(_:_:_:_:)"); });
@@ -128,7 +104,6 @@ void SVEngineVideoObject::unload()
     });
     if (const auto renderer = layerRenderer())
         renderer->unload(nullptr);
-    setPhase(Phase::inactive);
 }
 
 // ---- phases and states ----
@@ -159,15 +134,7 @@ void SVEngineVideoObject::didChangePhase()
         if (const auto renderer = videoRenderer())
             renderer->play();
     }
-    if (!m_audioValues.duckingEnabled)
-        return;
-    if (const auto ducking = duckingEngine()) {
-        const Phase reported = constrainedPhase();
-        if (reported == Phase::incoming)
-            ducking->pushDuckingObject(shared_from_this());
-        else if (reported == Phase::outgoing)
-            ducking->popDuckingObject(shared_from_this());
-    }
+    changeDucking(m_audioValues);
 }
 
 void SVEngineVideoObject::didChangeState(SVEngineState state, const SVTime &systemTime, const SVTime &slideshowTime)
@@ -186,15 +153,13 @@ void SVEngineVideoObject::didChangeState(SVEngineState state, const SVTime &syst
 
 double SVEngineVideoObject::duckingFactor() const
 {
-    return m_audioValues.duckingEnabled ? m_audioValues.duckingFactor : 0.0;
+    return soundDuckingFactor(m_audioValues);
 }
 
 SVTime SVEngineVideoObject::incomingOffsetForSlide(int slideIndex) const
 {
-    const auto engine = this->engine();
-    const int32_t timescale = engine ? engine->frameDuration().timescale() : SVTime::defaultTimescale;
     return SVEngineVisualObject::incomingOffsetForSlide(slideIndex) +
-           SVTime::fromSeconds(m_audioValues.fadeinOffset, timescale);
+           SVTime::fromSeconds(m_audioValues.fadeinOffset, frameTimescale());
 }
 
 // ---- frames ----

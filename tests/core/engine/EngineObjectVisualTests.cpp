@@ -330,6 +330,32 @@ TEST_F(EngineImageObjectTest, withoutEngineThereIsNoRendererButTheObjectStillLoa
     object->setEngine({});
     object->createLayerRenderer(nullptr);
     EXPECT_TRUE(object->layerRenderers().empty());
-    object->load();
+    object->setWantsAsyncLoading(false);
+    object->loadAsync();
     EXPECT_EQ(object->phase(), Phase::loaded);
+}
+
+// The scrubbing engine and a jump to a slide ask for a load while the unload is still on the load queue.
+TEST_F(EngineImageObjectTest, aLoadAskedForWhileUnloadingEndsLoaded)
+{
+    Show show(3);
+    place(image, show.slide(0), picturePath);
+    auto object = SVEngineMediaObject::make<SVEngineImageObject>(image, show.slide(0), show.document, engine);
+    object->createLayerRenderer(nullptr);
+    const auto renderer = std::dynamic_pointer_cast<SVMetalLayerRenderer>(object->layerRenderer());
+    ASSERT_TRUE(renderer);
+    object->setWantsAsyncLoading(false);
+    object->loadAsync();
+    ASSERT_EQ(object->phase(), Phase::loaded);
+
+    object->setWantsAsyncLoading(true);
+    engine->loadQueue().suspend();
+    object->unloadAsync();
+    object->loadAsync();
+    EXPECT_EQ(object->unconstrainedPhase(), Phase::loading);
+    engine->loadQueue().resume();
+    engine->loadQueue().sync([] {});
+    EXPECT_EQ(object->phase(), Phase::loaded);
+    EXPECT_TRUE(renderer->picture());
+    EXPECT_TRUE(engine->currentMediaObjects().contains(object));
 }
