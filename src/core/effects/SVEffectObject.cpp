@@ -96,9 +96,5 @@ QString SVEffectObject::effectDescription(const std::vector<DescriptionLine> &li
 
 QString SVEffectObject::decimalText(double value)
 {
-    QString text = platform::shortestString(value);
-    const bool integral = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() || c == u'-'; });
-    if (integral)
-        text += QStringLiteral(".0");
-    return text;
+    return platform::decimalString(value);
 }

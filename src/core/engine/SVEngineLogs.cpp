@@ -2,8 +2,6 @@
 
 #include "platform/foundation/ValueHelpers.h"
 
-#include <algorithm>
-
 namespace {
 
 using platform::HVLogger;
@@ -59,10 +57,5 @@ HVLogger &SVEngineLogs::logRender()
 
 QString SVEngineLogs::number(double value)
 {
-    QString text = platform::shortestString(value);
-    const bool whole = !text.isEmpty() && std::all_of(text.begin(), text.end(),
-                                                      [](QChar c) { return c.isDigit() || c == QLatin1Char('-'); });
-    if (whole)
-        text += QStringLiteral(".0");
-    return text;
+    return platform::decimalString(value);
 }

@@ -8,7 +8,6 @@
 #include "renderers/SVMetalRouteHeadLayerRenderer.h"
 #include "renderers/SVMetalRouteLayerRenderer.h"
 
-#include <algorithm>
 #include <limits>
 
 SVEngineMapObject::SVEngineMapObject(const std::shared_ptr<SVMapObject> &map,
@@ -78,10 +77,8 @@ void SVEngineMapObject::provideProcessingTime(const SVTime &systemTime, const SV
 {
     SVEngineImageObject::provideProcessingTime(systemTime, slideshowTime);
     // The route's own speed curve decides how fast it is drawn, apart from the layer's keyframe speed.
-    double routeFraction =
-        m_routeSpeedValues.points.empty() ? currentFraction() : m_routeSpeedValues.warpFraction(currentFraction());
-    if (continueType() == ContinueType::userEvent)
-        routeFraction = std::clamp(routeFraction, 0.0, 1.0);
+    const double routeFraction =
+        progress(m_routeSpeedValues.points.empty() ? nullptr : &m_routeSpeedValues, currentFraction(), continueType());
     const auto route = m_routeRenderer.lock();
     if (!route)
         return;
@@ -89,18 +86,27 @@ void SVEngineMapObject::provideProcessingTime(const SVTime &systemTime, const SV
     const auto head = m_headRenderer.lock();
     if (!head)
         return;
-    const SVMapObject::RouteLayerValues &values = m_mapValues.route;
-    const std::optional<SVTrackPoints::Placement> placement =
-        route->points()->locationAndBearing(routeFraction, values.inPoint, values.outPoint);
+    const auto placement = headPlacement(m_mapValues, *route, *head, routeFraction, currentLayerTransform());
     if (!placement)
         return; // the head stays where it was
-    const SVTransform::Values &layer = currentLayerTransform();
-    const QPointF position = SVMapRouteGeometry::stagePoint(placement->location, route->logicalSize(), layer);
-    const double zoom =
-        SVMapRouteGeometry::zoom(head->logicalSize(), m_mapValues.head.size * m_mapValues.head.scale) * layer.zoom;
-    const auto [angle, mirrored] = SVMapRouteGeometry::orientation(m_mapValues, placement->bearing, placement->flipped);
-    m_currentHeadTransform = SVTransform::Values{position.x(), position.y(), zoom, angle + layer.rotation};
-    m_isHeadImageMirrored = mirrored;
+    m_currentHeadTransform = placement->transform;
+    m_isHeadImageMirrored = placement->mirrored;
+}
+
+std::optional<SVEngineMapObject::HeadPlacement> SVEngineMapObject::headPlacement(const SVMapObject::MapValues &values,
+                                                                                 const SVMetalRouteLayerRenderer &route,
+                                                                                 const SVMetalLayerRenderer &head,
+                                                                                 double routeFraction,
+                                                                                 const SVTransform::Values &layer)
+{
+    const std::optional<SVTrackPoints::Placement> placement =
+        route.points()->locationAndBearing(routeFraction, values.route.inPoint, values.route.outPoint);
+    if (!placement)
+        return std::nullopt;
+    const QPointF position = SVMapRouteGeometry::stagePoint(placement->location, route.logicalSize(), layer);
+    const double zoom = SVMapRouteGeometry::zoom(head.logicalSize(), values.head.size * values.head.scale) * layer.zoom;
+    const auto [angle, mirrored] = SVMapRouteGeometry::orientation(values, placement->bearing, placement->flipped);
+    return HeadPlacement{SVTransform::Values{position.x(), position.y(), zoom, angle + layer.rotation}, mirrored};
 }
 
 SVTransform::Values SVEngineMapObject::currentLayerTransformFor(const SVLayerRendererProtocol &renderer)

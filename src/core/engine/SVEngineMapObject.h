@@ -24,6 +24,18 @@ public:
     // The head has a picture of its own.
     bool shouldDrawHeadImage() const { return m_mapValues.head.fileRef != nullptr; }
 
+    // Where the head picture goes when the route has got to `routeFraction`: its stage transform (at the
+    // route's point, zoomed to the head's size, turned with the route and the layer) and whether it is
+    // drawn mirrored; none where the route gives no point.
+    struct HeadPlacement {
+        SVTransform::Values transform;
+        bool mirrored = false;
+    };
+    static std::optional<HeadPlacement> headPlacement(const SVMapObject::MapValues &values,
+                                                      const SVMetalRouteLayerRenderer &route,
+                                                      const SVMetalLayerRenderer &head, double routeFraction,
+                                                      const SVTransform::Values &layer);
+
     // Picture, route and (when the head has a picture file) head, in this drawing order.
     void createLayerRenderer(const std::shared_ptr<SVStageViewProtocol> &stageView) override;
     void load() override;

@@ -22,22 +22,6 @@ std::optional<SVChapterObject::Values> chapterValuesOf(const SVSlideObject &slid
     return std::nullopt;
 }
 
-SVSlideEffectValues slideEffectValuesOf(const SVSlideObject &slide)
-{
-    SVSlideEffectValues values;
-    if (const auto effect = slide.effectGrayscale())
-        values.grayscale = effect->values();
-    if (const auto effect = slide.effectSepia())
-        values.sepia = effect->values();
-    if (const auto effect = slide.effectVignette())
-        values.vignette = effect->values();
-    if (const auto effect = slide.effectFilm())
-        values.film = effect->values();
-    if (const auto effect = slide.effectVideo())
-        values.video = effect->values();
-    return values;
-}
-
 } // namespace
 
 SVEngineSlideObject::SVEngineSlideObject(const SVSlideObject::Values &slideValues,
@@ -56,7 +40,7 @@ SVEngineSlideObject::SVEngineSlideObject(const SVSlideObject &slide, const std::
     : SVEngineSlideObject(slide.values(), chapterValuesOf(slide),
                           slide.transitionObject() ? slide.transitionObject()->values()
                                                    : SVTransitionObject::Values::fromDefaults(),
-                          slideEffectValuesOf(slide), engine)
+                          SVSlideEffectValues::of(slide), engine)
 {
     (void)document;
 }

@@ -100,16 +100,18 @@ void SVEngineVisualObject::configureRenderer(SVMetalLayerRenderer &renderer,
 
 // ---- frames ----
 
+double SVEngineVisualObject::progress(const SVEnvelope::Values *speed, double fraction, ContinueType continueType)
+{
+    const double progress = speed ? speed->warpFraction(fraction) : fraction;
+    return continueType == ContinueType::userEvent ? std::clamp(progress, 0.0, 1.0) : progress;
+}
+
 void SVEngineVisualObject::provideProcessingTime(const SVTime &systemTime, const SVTime &slideshowTime)
 {
     SVEngineMediaObject::provideProcessingTime(systemTime, slideshowTime);
     m_currentFraction = currentFractionFor(systemTime, slideshowTime);
-    // The speed curve turns the lifetime fraction into the animation's progress.
-    double progress =
-        m_animationValues.empty() ? m_currentFraction : m_animationValues.front().warpFraction(m_currentFraction);
-    // A slide that waits for the user holds its layers at the finish keyframe instead of moving on.
-    if (m_continueType == ContinueType::userEvent)
-        progress = std::clamp(progress, 0.0, 1.0);
+    const double progress = SVEngineVisualObject::progress(
+        m_animationValues.empty() ? nullptr : &m_animationValues.front(), m_currentFraction, m_continueType);
     const auto keyframes = [&](const std::vector<SVTransform::Values> &values) {
         if (values.empty())
             return SVTransform::Values();

@@ -93,6 +93,9 @@ public:
     static SVTransform::Values interpolate(const std::vector<SVTransform::Values> &values, double fraction);
     // A copy whose points are the snapshot's own.
     static SVEnvelope::Values snapshot(const SVEnvelope::Values &values);
+    // The animation's progress at a lifetime fraction: the fraction through the speed curve (unchanged
+    // without one); a slide that waits for the user holds it within 0 … 1, at the finish instead of moving on.
+    static double progress(const SVEnvelope::Values *speed, double fraction, ContinueType continueType);
 
 protected:
     // "Layer." here; the kinds name themselves.

@@ -235,10 +235,7 @@ int SVPlaybackEngine::adjustJumpIndex(int index, const std::optional<QString> &v
         if (i < 0 || i >= static_cast<int>(slides.size()))
             return false;
         const auto &chapter = slides[size_t(i)]->chapterValues();
-        if (!chapter || !chapter->included || chapter->included->isEmpty())
-            return false;
-        const auto entry = chapter->included->constFind(*variant);
-        return entry != chapter->included->constEnd() && !entry.value();
+        return chapter && !chapter->isIncluded(variant);
     };
     // A search that would never move, or that runs back past the first slide, goes forward instead.
     int step = delta == 0 ? 1 : delta;

@@ -1,15 +1,10 @@
 #include "SVPreviewEngine.h"
 
 #include "SVEngineLogs.h"
-#include "analysis/SVMapRouteGeometry.h"
+#include "SVEngineMapObject.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
-#include "effects/SVFilmEffectObject.h"
-#include "effects/SVGrayscaleEffectObject.h"
 #include "effects/SVMaskEffectObject.h"
-#include "effects/SVSepiaEffectObject.h"
-#include "effects/SVVideoEffectObject.h"
-#include "effects/SVVignetteEffectObject.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
@@ -37,11 +32,6 @@
 #include <cmath>
 
 namespace {
-
-template <class Effect> auto valuesOf(const std::shared_ptr<Effect> &effect) -> decltype(effect->values())
-{
-    return effect ? effect->values() : decltype(effect->values()){};
-}
 
 double warped(const std::shared_ptr<SVEnvelope> &envelope, double fraction)
 {
@@ -149,13 +139,7 @@ void SVPreviewEngine::createRenderers()
     SVTransitionObject::Values cut;
     cut.type = SVTransitionType::cut;
     auto slideRenderer = std::make_shared<SVMetalTransitionRendererCut>(cut, settings);
-    SVSlideEffectValues slideEffects;
-    slideEffects.grayscale = valuesOf(slide->effectGrayscale());
-    slideEffects.sepia = valuesOf(slide->effectSepia());
-    slideEffects.vignette = valuesOf(slide->effectVignette());
-    slideEffects.film = valuesOf(slide->effectFilm());
-    slideEffects.video = valuesOf(slide->effectVideo());
-    slideRenderer->setIncomingSlideEffectValues(slideEffects);
+    slideRenderer->setIncomingSlideEffectValues(SVSlideEffectValues::of(*slide));
     slideRenderer->load(nullptr);
     m_slideRenderer = slideRenderer;
 
@@ -245,18 +229,13 @@ void SVPreviewEngine::placeHead(const SVVisualObject &map, const std::shared_ptr
                                 SVMetalRouteHeadLayerRenderer &head, double routeFraction)
 {
     const auto routeRenderer = std::static_pointer_cast<SVMetalRouteLayerRenderer>(route);
-    const SVMapObject::MapValues &values = routeRenderer->mapValues();
-    const auto placement =
-        routeRenderer->points()->locationAndBearing(routeFraction, values.route.inPoint, values.route.outPoint);
+    const auto placement = SVEngineMapObject::headPlacement(routeRenderer->mapValues(), *routeRenderer, head,
+                                                            routeFraction, layerTransform(map));
     if (!placement)
         return;
-    const SVTransform::Values layer = layerTransform(map);
-    const QPointF position = SVMapRouteGeometry::stagePoint(placement->location, routeRenderer->logicalSize(), layer);
-    const double zoom = SVMapRouteGeometry::zoom(head.logicalSize(), values.head.size * values.head.scale) * layer.zoom;
-    const auto [angle, mirrored] = SVMapRouteGeometry::orientation(values, placement->bearing, placement->flipped);
-    m_currentHeadTransform = SVTransform::Values{position.x(), position.y(), zoom, angle + layer.rotation};
+    m_currentHeadTransform = placement->transform;
     m_headTransforms.emplace_back(&head, m_currentHeadTransform);
-    head.setMirrored(mirrored);
+    head.setMirrored(placement->mirrored);
 }
 
 // ---- one frame ----

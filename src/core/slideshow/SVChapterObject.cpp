@@ -177,9 +177,7 @@ void SVChapterObject::setLoops(bool loops)
 
 bool SVChapterObject::isIncluded(const std::optional<QString> &variant) const
 {
-    if (!variant || !m_values.included)
-        return true;
-    return m_values.included->value(*variant, true);
+    return m_values.isIncluded(variant);
 }
 
 void SVChapterObject::setIncluded(bool included, const QString &variant)

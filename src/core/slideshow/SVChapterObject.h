@@ -28,6 +28,12 @@ public:
         // Variant name -> included; a missing dictionary or entry means included.
         std::optional<QMap<QString, bool>> included;
 
+        // True without a variant, and for a variant without an entry.
+        bool isIncluded(const std::optional<QString> &variant) const
+        {
+            return !variant || !included || included->value(*variant, true);
+        }
+
         // By name and colour only.
         bool operator==(const Values &other) const;
     };

@@ -21,69 +21,67 @@ std::optional<QString> SVMetalStageRenderer::passLabel(SVEngineMediaObjectPhase 
     }
 }
 
-void SVMetalStageRenderer::open(const QString &label, const QString &call)
+QString SVMetalStageRenderer::callText(const char *function, std::optional<SVEngineMediaObjectPhase> phase)
 {
-    if (SVRenderCallRecord::isRecording())
-        m_record.add(call);
+    QString text = QString::fromLatin1(function);
+    if (phase)
+        text += QLatin1Char('(') + toString(*phase) + QLatin1Char(')');
+    return text;
+}
+
+void SVMetalStageRenderer::open(const QString &label, const char *function,
+                                std::optional<SVEngineMediaObjectPhase> phase)
+{
+    m_record.add([&] { return callText(function, phase); });
     if (m_openPass) {
         ++m_bracketingErrors;
         SVEngineLogs::logRender().error([&] {
-            return QStringLiteral("SVMetalStageRenderer.") + call + QStringLiteral(" - pass \"") + *m_openPass +
-                   QStringLiteral("\" is still open");
+            return QStringLiteral("SVMetalStageRenderer.") + callText(function, phase) + QStringLiteral(" - pass \"") +
+                   *m_openPass + QStringLiteral("\" is still open");
         });
     }
     m_openPass = label;
 }
 
-void SVMetalStageRenderer::close(const QString &label, const QString &call)
+void SVMetalStageRenderer::close(const QString &label, const char *function,
+                                 std::optional<SVEngineMediaObjectPhase> phase)
 {
-    if (SVRenderCallRecord::isRecording())
-        m_record.add(call);
+    m_record.add([&] { return callText(function, phase); });
     if (m_openPass != label) {
         ++m_bracketingErrors;
         SVEngineLogs::logRender().error([&] {
-            return QStringLiteral("SVMetalStageRenderer.") + call + QStringLiteral(" - pass \"") + label +
-                   QStringLiteral("\" is not open");
+            return QStringLiteral("SVMetalStageRenderer.") + callText(function, phase) + QStringLiteral(" - pass \"") +
+                   label + QStringLiteral("\" is not open");
         });
     }
     m_openPass.reset();
 }
 
-namespace {
-
-QString phaseCall(const char *function, SVEngineMediaObjectPhase phase)
-{
-    return QString::fromLatin1(function) + QLatin1Char('(') + toString(phase) + QLatin1Char(')');
-}
-
-} // namespace
-
 void SVMetalStageRenderer::beginRenderingLayers(SVEngineMediaObjectPhase phase)
 {
     if (const auto label = passLabel(phase))
-        open(*label, phaseCall("beginRenderingLayers", phase));
+        open(*label, "beginRenderingLayers", phase);
 }
 
 void SVMetalStageRenderer::endRenderingLayers(SVEngineMediaObjectPhase phase)
 {
     if (const auto label = passLabel(phase))
-        close(*label, phaseCall("endRenderingLayers", phase));
+        close(*label, "endRenderingLayers", phase);
 }
 
 void SVMetalStageRenderer::beginRenderingFrame()
 {
-    open(frameLabel, QStringLiteral("beginRenderingFrame"));
+    open(frameLabel, "beginRenderingFrame");
 }
 
 void SVMetalStageRenderer::endRenderingFrame()
 {
-    close(frameLabel, QStringLiteral("endRenderingFrame"));
+    close(frameLabel, "endRenderingFrame");
     ++m_frameCount;
 }
 
 void SVMetalStageRenderer::resize(const QSizeF &size)
 {
     m_drawableSize = size;
-    if (SVRenderCallRecord::isRecording())
-        m_record.add(QStringLiteral("resize"));
+    m_record.add(QStringLiteral("resize"));
 }

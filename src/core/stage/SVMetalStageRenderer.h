@@ -45,8 +45,11 @@ public:
     static const QString frameLabel;
 
 private:
-    void open(const QString &label, const QString &call);
-    void close(const QString &label, const QString &call);
+    // The call is `function`, with the phase in parentheses when there is one; its text is made only for
+    // the call record or an error line.
+    void open(const QString &label, const char *function, std::optional<SVEngineMediaObjectPhase> phase = {});
+    void close(const QString &label, const char *function, std::optional<SVEngineMediaObjectPhase> phase = {});
+    static QString callText(const char *function, std::optional<SVEngineMediaObjectPhase> phase);
 
     SVSettings::Values m_settingsValues;
     SVColor::Values m_maskColor;

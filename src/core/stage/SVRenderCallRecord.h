@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <concepts>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,12 @@ public:
     };
 
     void add(const QString &name);
+    // The name `makeName` gives, made only while recording (for names built from parts).
+    template <std::invocable MakeName> void add(MakeName &&makeName)
+    {
+        if (isRecording())
+            add(QString(makeName()));
+    }
     std::vector<Call> calls() const;
     QStringList names() const;
     void clear();

@@ -1,5 +1,6 @@
 #include "ValueHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -19,6 +20,15 @@ QString shortestString(double value)
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString decimalString(double value)
+{
+    QString text = shortestString(value);
+    const bool whole = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() || c == u'-'; });
+    if (whole)
+        text += QStringLiteral(".0");
+    return text;
 }
 
 std::optional<double> doubleFromString(QStringView text)

@@ -22,6 +22,9 @@ std::int64_t intValidating(double value, std::int64_t fallbackValue);
 
 // The shortest text that reads back as exactly the same real ("0.1", "-0", "1e+300", "inf", "nan").
 QString shortestString(double value);
+// shortestString() with ".0" after a whole number, so that the text always reads as a real ("10.0", "-0.0",
+// "0.25", "1e+300", "inf").
+QString decimalString(double value);
 // Reads a real as written by shortestString() or as a decimal text (an optional '+' is accepted);
 // nothing for anything else, surrounding blanks included.
 std::optional<double> doubleFromString(QStringView text);
