@@ -7,30 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Enters the group for the length of the work, when there is one.
-class GroupScope {
-public:
-    explicit GroupScope(platform::DispatchGroup *group) : m_group(group)
-    {
-        if (m_group)
-            m_group->enter();
-    }
-    ~GroupScope()
-    {
-        if (m_group)
-            m_group->leave();
-    }
-    GroupScope(const GroupScope &) = delete;
-    GroupScope &operator=(const GroupScope &) = delete;
-
-private:
-    platform::DispatchGroup *m_group;
-};
-
-} // namespace
-
 SVMetalLayerRenderer::SVMetalLayerRenderer(const SVSettings::Values &settingsValues) : m_settingsValues(settingsValues)
 {
 }
@@ -48,10 +24,12 @@ void SVMetalLayerRenderer::load(platform::DispatchGroup *group)
     const GroupScope scope(group);
     bool succeeded = false;
     {
-        std::lock_guard lock(m_lock);
-        ++m_loadCount;
+        // The media work runs outside m_lock, so that the frame calls (resize, draw) go on meanwhile.
+        std::lock_guard loading(m_loadingLock);
         m_callRecord.add(QStringLiteral("load"));
         succeeded = loadMedia();
+        std::lock_guard lock(m_lock);
+        ++m_loadCount;
         m_loadFailed = !succeeded;
         setLoaded(true);
     }
@@ -61,10 +39,11 @@ void SVMetalLayerRenderer::load(platform::DispatchGroup *group)
 void SVMetalLayerRenderer::unload(platform::DispatchGroup *group)
 {
     const GroupScope scope(group);
-    std::lock_guard lock(m_lock);
-    ++m_unloadCount;
+    std::lock_guard loading(m_loadingLock);
     m_callRecord.add(QStringLiteral("unload"));
     unloadMedia();
+    std::lock_guard lock(m_lock);
+    ++m_unloadCount;
     m_picture.reset();
     setLoaded(false);
     m_loadFailed = false;
@@ -88,10 +67,7 @@ bool SVMetalLayerRenderer::loadPictureFile()
     QSize stored = reader.size();
     if (!stored.isValid())
         return false;
-    // Turned pictures are drawn the way they are seen.
-    QSize shown = stored;
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        shown.transpose();
+    const QSize shown = shownSize(reader, stored);
     // A photo is never needed larger than the stage it is shown on.
     const int limit =
         static_cast<int>(std::clamp<qint64>(std::max(m_settingsValues.width, m_settingsValues.height), 256, 8192));
@@ -102,6 +78,14 @@ bool SVMetalLayerRenderer::loadPictureFile()
         return false;
     setPicture(std::move(image), QSizeF(shown));
     return true;
+}
+
+QSize SVMetalLayerRenderer::shownSize(const QImageReader &reader, QSize stored)
+{
+    // Turned pictures are drawn the way they are seen.
+    if (stored.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+        stored.transpose();
+    return stored;
 }
 
 void SVMetalLayerRenderer::setPicture(std::optional<QImage> picture, const QSizeF &pixelSize)

@@ -9,6 +9,7 @@
 #include "stage/SVRenderCallRecord.h"
 
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QUrl>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class QImageReader;
 class QPainter;
 
 // The base of the layer renderers. Until the GPU stage draws layers, a renderer loads its media into memory
@@ -107,13 +109,16 @@ public:
     virtual void paint(QPainter &painter) const;
 
 protected:
-    // The kind's own media work, under the renderer's lock; failures are reported by returning false.
+    // The kind's own media work, never overlapping another load or unload but outside the renderer's lock:
+    // what it stores is guarded by the lock of its own field. Failures are reported by returning false.
     virtual bool loadMedia();
     virtual void unloadMedia();
     // After loading, outside the renderer's lock (so a listener told here may take locks of its own).
     virtual void didLoad(bool succeeded) { (void)succeeded; }
     // Reads the picture file at url(), decoded at most at the stage's size.
     bool loadPictureFile();
+    // The size a picture stored at `stored` pixels is seen at, read by an auto-transforming reader.
+    static QSize shownSize(const QImageReader &reader, QSize stored);
     void setPicture(std::optional<QImage> picture, const QSizeF &pixelSize);
     // Paints `image` over a rectangle of the media's size centred on the origin, under the frame's values.
     void paintImage(QPainter &painter, const QImage &image, const DrawRecord &record) const;
@@ -121,6 +126,8 @@ protected:
     mutable std::recursive_mutex m_lock;
 
 private:
+    // Keeps load() and unload() from overlapping.
+    std::mutex m_loadingLock;
     SVSettings::Values m_settingsValues;
     std::optional<QUrl> m_url;
     double m_renderScale = 1.0;

@@ -33,9 +33,7 @@ bool SVMetalRouteLayerRenderer::loadMedia()
     if (url() && url()->isLocalFile()) {
         QImageReader reader(url()->toLocalFile());
         reader.setAutoTransform(true);
-        size = reader.size();
-        if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
-            size.transpose();
+        size = shownSize(reader, reader.size());
     }
     if (!size.isValid()) {
         m_points->setOriginal({});

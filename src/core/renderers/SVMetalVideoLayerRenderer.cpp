@@ -72,7 +72,7 @@ void SVMetalVideoLayerRenderer::setVolume(double volume)
     std::lock_guard lock(m_playbackLock);
     m_volume = volume;
     if (m_soundtrack)
-        m_soundtrack->setGain(std::isfinite(volume) && volume > 0.0 ? static_cast<float>(volume) : 0.0f);
+        m_soundtrack->setGain(static_cast<float>(volume));
 }
 
 bool SVMetalVideoLayerRenderer::loadMedia()
@@ -118,7 +118,7 @@ bool SVMetalVideoLayerRenderer::loadMedia()
         m_timelineBase = 0.0;
         m_playStartClock.reset();
         if (soundtrack) {
-            soundtrack->setGain(std::isfinite(m_volume) && m_volume > 0.0 ? static_cast<float>(m_volume) : 0.0f);
+            soundtrack->setGain(static_cast<float>(m_volume));
             mixer->addSource(soundtrack);
             m_soundtrack = soundtrack;
             m_soundtrackMixer = mixer;
@@ -167,6 +167,11 @@ void SVMetalVideoLayerRenderer::releasePlayback()
     queue.reset();
 }
 
+double SVMetalVideoLayerRenderer::timelineSpeed() const
+{
+    return std::isfinite(m_playbackSpeed) && m_playbackSpeed > 0.0 ? m_playbackSpeed : 0.0;
+}
+
 void SVMetalVideoLayerRenderer::play()
 {
     std::lock_guard lock(m_playbackLock);
@@ -184,7 +189,7 @@ void SVMetalVideoLayerRenderer::pause()
     std::lock_guard lock(m_playbackLock);
     if (status() != Status::playing)
         return;
-    const double speed = std::isfinite(m_playbackSpeed) && m_playbackSpeed > 0.0 ? m_playbackSpeed : 0.0;
+    const double speed = timelineSpeed();
     if (m_playStartClock)
         m_timelineBase += (clockNow() - *m_playStartClock) * speed;
     m_playStartClock.reset();
@@ -196,7 +201,7 @@ void SVMetalVideoLayerRenderer::pause()
 double SVMetalVideoLayerRenderer::currentTimelinePosition() const
 {
     std::lock_guard lock(m_playbackLock);
-    const double speed = std::isfinite(m_playbackSpeed) && m_playbackSpeed > 0.0 ? m_playbackSpeed : 0.0;
+    const double speed = timelineSpeed();
     if (!m_playStartClock)
         return m_timelineBase;
     return m_timelineBase + std::max(0.0, clockNow() - *m_playStartClock) * speed;

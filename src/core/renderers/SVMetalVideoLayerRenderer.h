@@ -80,6 +80,8 @@ protected:
 
 private:
     double clockNow() const;
+    // The playback speed the timeline runs at: 0 for one that is not a positive number.
+    double timelineSpeed() const;
     void releasePlayback();
 
     std::optional<double> m_inPoint;

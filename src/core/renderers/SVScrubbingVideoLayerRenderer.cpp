@@ -6,6 +6,10 @@
 // What the serial queue's work needs, kept apart from the renderer so that work still queued when the
 // renderer goes away finds it alive but detached.
 struct SVScrubbingVideoLayerRenderer::Decoding {
+    // Held while a frame is decoded; `reader` and `renderer` change only under both locks (this one first),
+    // so either lock is enough to look at them.
+    std::mutex readerLock;
+    // Held only briefly, so that setting the time never waits for a decode.
     std::mutex lock;
     std::unique_ptr<platform::media::VideoFrameReader> reader;
     double time = 0.0;
@@ -22,7 +26,7 @@ SVScrubbingVideoLayerRenderer::SVScrubbingVideoLayerRenderer(const SVSettings::V
 
 SVScrubbingVideoLayerRenderer::~SVScrubbingVideoLayerRenderer()
 {
-    std::lock_guard lock(m_decoding->lock);
+    const std::scoped_lock lock(m_decoding->readerLock, m_decoding->lock);
     m_decoding->renderer = nullptr;
     m_decoding->reader.reset();
 }
@@ -55,13 +59,17 @@ void SVScrubbingVideoLayerRenderer::requestFrame()
     }
     platform::SharedQueues::serial().async([decoding = m_decoding] {
         for (;;) {
-            std::lock_guard lock(decoding->lock);
-            if (!decoding->pending || !decoding->reader || !decoding->renderer) {
-                decoding->running = false;
-                return;
+            std::lock_guard readerLock(decoding->readerLock);
+            double wanted = 0.0;
+            {
+                std::lock_guard lock(decoding->lock);
+                if (!decoding->pending || !decoding->reader || !decoding->renderer) {
+                    decoding->running = false;
+                    return;
+                }
+                wanted = *decoding->pending;
+                decoding->pending.reset();
             }
-            const double wanted = *decoding->pending;
-            decoding->pending.reset();
             // A frame that cannot be decoded is dropped; the picture shown stays.
             if (std::optional<platform::media::VideoFrameReader::Frame> frame = decoding->reader->frameAt(wanted))
                 decoding->renderer->showFrame(std::move(frame->image), frame->time);
@@ -76,12 +84,24 @@ bool SVScrubbingVideoLayerRenderer::loadMedia()
         return false;
     setPicture(std::nullopt, QSizeF(reader->naturalSize()));
     setStatus(Status::prerolling);
-    std::lock_guard lock(m_decoding->lock);
-    if (std::optional<platform::media::VideoFrameReader::Frame> frame = reader->frameAt(m_decoding->time))
+    // The reader is not shared yet, so the first frame is decoded without holding the time's lock.
+    const double start = time();
+    if (std::optional<platform::media::VideoFrameReader::Frame> frame = reader->frameAt(start))
         showFrame(std::move(frame->image), frame->time);
-    m_decoding->reader = std::move(reader);
-    m_decoding->pending.reset();
+    bool moved = false;
+    {
+        const std::scoped_lock lock(m_decoding->readerLock, m_decoding->lock);
+        m_decoding->reader = std::move(reader);
+        // A time set while the first frame was decoded found no movie yet: its frame is asked for now.
+        moved = m_decoding->time != start;
+        if (moved)
+            m_decoding->pending = m_decoding->time;
+        else
+            m_decoding->pending.reset();
+    }
     setStatus(Status::ready);
+    if (moved)
+        requestFrame();
     return true;
 }
 
@@ -89,7 +109,7 @@ void SVScrubbingVideoLayerRenderer::unloadMedia()
 {
     setStatus(Status::unloading);
     {
-        std::lock_guard lock(m_decoding->lock);
+        const std::scoped_lock lock(m_decoding->readerLock, m_decoding->lock);
         m_decoding->reader.reset();
         m_decoding->pending.reset();
     }

@@ -16,10 +16,18 @@ void SVMetalRenderer::setView(const std::shared_ptr<SVStageViewProtocol> &view)
 
 void SVMetalRenderer::load(platform::DispatchGroup *group)
 {
-    if (group)
-        group->enter();
-    loadResources();
+    const GroupScope scope(group);
     m_isLoaded = true;
-    if (group)
-        group->leave();
+}
+
+SVMetalRenderer::GroupScope::GroupScope(platform::DispatchGroup *group) : m_group(group)
+{
+    if (m_group)
+        m_group->enter();
+}
+
+SVMetalRenderer::GroupScope::~GroupScope()
+{
+    if (m_group)
+        m_group->leave();
 }

@@ -30,8 +30,18 @@ public:
     bool isLoaded() const { return m_isLoaded.load(); }
 
 protected:
-    // The kind's resources; called by load().
-    virtual void loadResources() {}
+    // Enters the group for the length of the work, when there is one.
+    class GroupScope {
+    public:
+        explicit GroupScope(platform::DispatchGroup *group);
+        ~GroupScope();
+        GroupScope(const GroupScope &) = delete;
+        GroupScope &operator=(const GroupScope &) = delete;
+
+    private:
+        platform::DispatchGroup *m_group;
+    };
+
     void setLoaded(bool loaded) { m_isLoaded = loaded; }
 
 private:
