@@ -11,6 +11,7 @@
 
 #include "document/SVDocumentConstants.h"
 
+#include "core/text/TextTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "platform/coding/StructuredEncoder.h"
@@ -100,10 +101,7 @@ inline void fillSlideshow(const std::shared_ptr<SVMacDocument> &document)
 // White bold text in a font every test machine has.
 inline SVAttributedString title(const QString &text)
 {
-    SVTextAttributes attributes;
-    attributes.font = SVTextFont{QStringLiteral("DejaVu Sans"), 48.0, true, false};
-    attributes.foregroundColor = QColor(Qt::white);
-    return SVAttributedString(text, attributes);
+    return SVAttributedString(text, texttest::attributes(48.0, Qt::white, true));
 }
 
 // Saves through the document class and waits for the completion, which `check` may look at first.

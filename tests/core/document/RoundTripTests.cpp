@@ -98,35 +98,6 @@ void walk(
         }
         visit(object, *property, keyPath);
     }
-    // A layer's key-value face does not offer its effect slots and its original file; they are walked here.
-    if (auto *layer = dynamic_cast<SVVisualObject *>(&object)) {
-        const std::pair<const char *, platform::ObjectPointer> children[] = {
-            {"originalFileRef", layer->originalFileRef()},
-            {"effectMask", layer->effectMask()},
-            {"effectBackground", layer->effectBackground()},
-            {"effectStroke", layer->effectStroke()},
-            {"effectShadow", layer->effectShadow()},
-            {"effectColorCorrection", layer->effectColorCorrection()},
-            {"effectGrayscale", layer->effectGrayscale()},
-            {"effectSepia", layer->effectSepia()},
-            {"effectVignette", layer->effectVignette()},
-            {"effectComic", layer->effectComic()},
-            {"effectWatercolor", layer->effectWatercolor()},
-            {"effectEtching", layer->effectEtching()},
-            {"effectWoodcut", layer->effectWoodcut()},
-            {"effectFilm", layer->effectFilm()},
-            {"effectVideo", layer->effectVideo()},
-            {"effectBlur", layer->effectBlur()},
-            {"effectLensDistortion", layer->effectLensDistortion()},
-            {"effectChromaKey", layer->effectChromaKey()},
-            {"effectBlendMode", layer->effectBlendMode()},
-            {"effectBackgroundRemoval", layer->effectBackgroundRemoval()},
-        };
-        for (const auto &[key, child] : children) {
-            if (child)
-                walk(*child, path + u'.' + QLatin1String(key), seen, visit, enter);
-        }
-    }
 }
 
 // Where two stored forms first differ, for a readable failure; empty when they are equal.

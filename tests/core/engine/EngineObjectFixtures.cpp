@@ -20,12 +20,6 @@
 #include <memory>
 #include <stdexcept>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
-
 namespace engineobjectfixtures {
 
 SVTransitionObject::Values FakeEngine::cut()
@@ -120,122 +114,6 @@ void place(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<S
     values.lifetime = 1;
     layer->setMediaValues(values);
     slide->insertObjectInVisualObjects(layer, layerIndex);
-}
-
-namespace {
-
-void check(int result, const char *what)
-{
-    if (result < 0)
-        throw std::runtime_error(std::string("fixture: ") + what + " failed");
-}
-
-struct Encoder {
-    AVCodecContext *codec = nullptr;
-    AVStream *stream = nullptr;
-    AVFrame *frame = nullptr;
-    ~Encoder()
-    {
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
-    }
-};
-
-void drain(AVFormatContext *format, Encoder &encoder, AVPacket *packet, bool flush)
-{
-    check(avcodec_send_frame(encoder.codec, flush ? nullptr : encoder.frame), "send frame");
-    while (avcodec_receive_packet(encoder.codec, packet) >= 0) {
-        if (encoder.codec->codec_type == AVMEDIA_TYPE_VIDEO && packet->duration == 0)
-            packet->duration = 1;
-        av_packet_rescale_ts(packet, encoder.codec->time_base, encoder.stream->time_base);
-        packet->stream_index = encoder.stream->index;
-        check(av_interleaved_write_frame(format, packet), "write packet");
-    }
-}
-
-void openEncoder(AVFormatContext *format, Encoder &encoder, AVCodecID id,
-                 const std::function<void(AVCodecContext &)> &configure)
-{
-    const AVCodec *codec = avcodec_find_encoder(id);
-    if (!codec)
-        throw std::runtime_error("fixture: no encoder");
-    encoder.stream = avformat_new_stream(format, nullptr);
-    encoder.codec = avcodec_alloc_context3(codec);
-    configure(*encoder.codec);
-    if (format->oformat->flags & AVFMT_GLOBALHEADER)
-        encoder.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    check(avcodec_open2(encoder.codec, codec, nullptr), "open encoder");
-    check(avcodec_parameters_from_context(encoder.stream->codecpar, encoder.codec), "parameters");
-    encoder.stream->time_base = encoder.codec->time_base;
-    encoder.frame = av_frame_alloc();
-}
-
-} // namespace
-
-void writeMovieWithTone(const QString &path, int frames)
-{
-    constexpr int rate = 8000;
-    constexpr int samplesPerPicture = rate / 10;
-    const QByteArray name = QFile::encodeName(path);
-    AVFormatContext *format = nullptr;
-    check(avformat_alloc_output_context2(&format, nullptr, "matroska", name.constData()), "output");
-    const std::unique_ptr<AVFormatContext, void (*)(AVFormatContext *)> owner(format, [](AVFormatContext *f) {
-        if (f->pb)
-            avio_closep(&f->pb);
-        avformat_free_context(f);
-    });
-    Encoder video;
-    openEncoder(format, video, AV_CODEC_ID_MPEG4, [](AVCodecContext &codec) {
-        codec.width = 64;
-        codec.height = 48;
-        codec.time_base = AVRational{1, 10};
-        codec.framerate = AVRational{10, 1};
-        codec.pix_fmt = AV_PIX_FMT_YUV420P;
-        codec.gop_size = 5;
-    });
-    Encoder audio;
-    openEncoder(format, audio, AV_CODEC_ID_PCM_S16LE, [](AVCodecContext &codec) {
-        codec.sample_rate = rate;
-        codec.sample_fmt = AV_SAMPLE_FMT_S16;
-        av_channel_layout_default(&codec.ch_layout, 1);
-        codec.time_base = AVRational{1, rate};
-    });
-    check(avio_open(&format->pb, name.constData(), AVIO_FLAG_WRITE), "open file");
-    check(avformat_write_header(format, nullptr), "header");
-    video.frame->format = video.codec->pix_fmt;
-    video.frame->width = video.codec->width;
-    video.frame->height = video.codec->height;
-    check(av_frame_get_buffer(video.frame, 0), "picture buffer");
-    audio.frame->format = audio.codec->sample_fmt;
-    audio.frame->sample_rate = rate;
-    check(av_channel_layout_copy(&audio.frame->ch_layout, &audio.codec->ch_layout), "layout");
-    audio.frame->nb_samples = samplesPerPicture;
-    check(av_frame_get_buffer(audio.frame, 0), "sound buffer");
-    AVPacket *packet = av_packet_alloc();
-    for (int index = 0; index < frames; ++index) {
-        check(av_frame_make_writable(video.frame), "writable");
-        for (int y = 0; y < video.frame->height; ++y)
-            std::fill_n(video.frame->data[0] + y * video.frame->linesize[0], video.frame->width,
-                        static_cast<uint8_t>(16 + index * 8));
-        for (int plane = 1; plane < 3; ++plane)
-            for (int y = 0; y < video.frame->height / 2; ++y)
-                std::fill_n(video.frame->data[plane] + y * video.frame->linesize[plane], video.frame->width / 2,
-                            uint8_t(128));
-        video.frame->pts = index;
-        drain(format, video, packet, false);
-        check(av_frame_make_writable(audio.frame), "writable");
-        auto *samples = reinterpret_cast<int16_t *>(audio.frame->data[0]);
-        for (int i = 0; i < samplesPerPicture; ++i) {
-            const double t = static_cast<double>(index * samplesPerPicture + i) / rate;
-            samples[i] = static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * 440.0 * t));
-        }
-        audio.frame->pts = static_cast<int64_t>(index) * samplesPerPicture;
-        drain(format, audio, packet, false);
-    }
-    drain(format, video, packet, true);
-    drain(format, audio, packet, true);
-    av_packet_free(&packet);
-    check(av_write_trailer(format), "trailer");
 }
 
 double gainAtEnd(const std::vector<float> &block, int64_t firstFrame, size_t count)

@@ -5,6 +5,7 @@
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVTime.h"
 #include "model/SVTransform.h"
+#include "platform/media/MediaFixtures.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
@@ -92,9 +93,7 @@ std::shared_ptr<SVEnvelope> envelope(const std::vector<double> &coordinates);
 void place(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVSlideObject> &slide,
            const QString &path, int layerIndex = 0);
 
-// A movie of `frames` pictures at 10 a second, 64 x 48, whose sound is the media fixtures' tone (mono,
-// 8000 Hz) over the same length; picture n is grey level 8 n.
-void writeMovieWithTone(const QString &path, int frames);
+using mediafixtures::writeMovieWithTone;
 // The gain a mix applied over the last `count` samples of a block that began at the tone's frame `firstFrame`,
 // measured against the media fixtures' tone itself.
 double gainAtEnd(const std::vector<float> &block, int64_t firstFrame, size_t count = 80);

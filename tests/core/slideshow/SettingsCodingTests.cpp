@@ -1,5 +1,7 @@
 #include "SettingsTestFixture.h"
 
+#include "core/model/ValueObjectsTestSupport.h"
+
 #include "document/SVMediaFileRef.h"
 #include "effects/SVBackgroundRemovalEffectObject.h"
 #include "effects/SVStrokeEffectObject.h"
@@ -10,8 +12,6 @@
 
 #include "platform/coding/CodingError.h"
 #include "platform/coding/PropertyList.h"
-#include "platform/coding/StructuredDecoder.h"
-#include "platform/coding/StructuredEncoder.h"
 
 #include "support/TestSupport.h"
 
@@ -192,16 +192,6 @@ TEST_F(SettingsCodingTests, UpgradeAsksTheChildren)
     EXPECT_FALSE(settings->index().has_value());
 }
 
-platform::PlistDictionary structuredForm(const std::shared_ptr<SVSettings> &settings)
-{
-    return platform::StructuredEncoder::encodeToValue(settings).toDictionary();
-}
-
-std::shared_ptr<SVSettings> readStructured(const platform::PlistDictionary &tree)
-{
-    return platform::StructuredDecoder(platform::PlistValue(tree)).decode<std::shared_ptr<SVSettings>>();
-}
-
 // Nothing can be drawn on a stage without area: such a size is ignored wherever it comes from.
 TEST_F(SettingsCodingTests, StageSizeStaysPositive)
 {
@@ -222,10 +212,10 @@ TEST_F(SettingsCodingTests, StageSizeStaysPositive)
     platform::PlistDictionary plist = settings->plist();
     plist.insert(QStringLiteral("width"), qint64(0));
     plist.insert(QStringLiteral("height"), -2.0);
-    platform::PlistDictionary tree = structuredForm(settings);
+    platform::PlistDictionary tree = valuetests::structuredTree(*settings);
     tree.insert(QStringLiteral("width"), qint64(-1));
     tree.insert(QStringLiteral("height"), qint64(0));
-    for (const auto &read : {readPlist(plist), readStructured(tree)}) {
+    for (const auto &read : {readPlist(plist), valuetests::decodeStructured<SVSettings>(tree)}) {
         EXPECT_EQ(read->width(), 3840);
         EXPECT_EQ(read->height(), 2160);
     }
@@ -238,10 +228,10 @@ TEST_F(SettingsCodingTests, CameraLayerSizeIsReadInEitherRoadsForm)
     for (const platform::PlistValue &stored : {text, array}) {
         platform::PlistDictionary plist = settings->plist();
         plist.insert(QStringLiteral("cameraLayerSize"), stored);
-        platform::PlistDictionary tree = structuredForm(settings);
+        platform::PlistDictionary tree = valuetests::structuredTree(*settings);
         tree.insert(QStringLiteral("cameraLayerSize"), stored);
         EXPECT_EQ(readPlist(plist)->cameraLayerSize(), QSizeF(1280, 720));
-        EXPECT_EQ(readStructured(tree)->cameraLayerSize(), QSizeF(1280, 720));
+        EXPECT_EQ(valuetests::decodeStructured<SVSettings>(tree)->cameraLayerSize(), QSizeF(1280, 720));
     }
     for (const platform::PlistValue &bad :
          {platform::PlistValue(QStringLiteral("{1280}")), platform::PlistValue(platform::PlistArray{1.0}),
@@ -249,9 +239,9 @@ TEST_F(SettingsCodingTests, CameraLayerSizeIsReadInEitherRoadsForm)
         platform::PlistDictionary plist = settings->plist();
         plist.insert(QStringLiteral("cameraLayerSize"), bad);
         EXPECT_EQ(readPlist(plist)->cameraLayerSize(), QSizeF(640, 480));
-        platform::PlistDictionary tree = structuredForm(settings);
+        platform::PlistDictionary tree = valuetests::structuredTree(*settings);
         tree.insert(QStringLiteral("cameraLayerSize"), bad);
-        EXPECT_THROW(readStructured(tree), platform::CodingError);
+        EXPECT_THROW(valuetests::decodeStructured<SVSettings>(tree), platform::CodingError);
     }
 }
 
@@ -269,7 +259,7 @@ TEST_F(SettingsCodingTests, SavedPackagesOfEitherRoadKeepWhatTheyStore)
     settings->setPlaybackVariant(QStringLiteral("B"));
     settings->setCustomVerticalGuides({std::make_shared<SVCustomGuide>(120.0)});
 
-    write(structuredForm(settings));
+    write(valuetests::structuredTree(*settings));
     const auto structured = SVSettings::settingsForDocument(package);
     ASSERT_TRUE(structured);
     EXPECT_EQ(structured->cameraLayerSize(), QSizeF(1280, 720));

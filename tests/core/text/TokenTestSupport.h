@@ -14,8 +14,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SharedQueues.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/media/MediaFixtures.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QLocale>
@@ -173,12 +173,7 @@ public:
 
     QByteArray jpeg(const QSize &size = QSize(16, 16)) const
     {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray encoded;
-        QBuffer buffer(&encoded);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG");
+        const QByteArray encoded = mediafixtures::jpegWithOrientation(size.width(), size.height(), 0);
         QByteArray segments = segment(0xe1, QByteArrayLiteral("Exif") + QByteArray(2, '\0') + tiff());
         if (!m_iptc.isEmpty()) {
             QByteArray resource = QByteArrayLiteral("Photoshop 3.0") + '\0' + QByteArrayLiteral("8BIM");

@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -25,86 +27,112 @@ void check(int result, const char *what)
         throw std::runtime_error(std::string("fixture: ") + what + " failed");
 }
 
-struct Output {
-    AVFormatContext *format = nullptr;
+// One stream of a fixture file: its encoder's settings, what it adds to the stream and what each frame holds.
+struct StreamPlan {
+    AVCodecID codecId;
+    std::function<void(AVCodecContext &)> configure;
+    std::function<void(AVStream &)> decorate;
+    std::function<void(AVFrame &, int)> fill;
+};
+
+struct Encoder {
     AVCodecContext *codec = nullptr;
     AVStream *stream = nullptr;
     AVFrame *frame = nullptr;
+};
+
+struct Output {
+    AVFormatContext *format = nullptr;
+    std::vector<Encoder> encoders;
     AVPacket *packet = nullptr;
     ~Output()
     {
         av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
+        for (Encoder &encoder : encoders) {
+            av_frame_free(&encoder.frame);
+            avcodec_free_context(&encoder.codec);
+        }
         if (format && format->pb)
             avio_closep(&format->pb);
         avformat_free_context(format);
     }
 
-    void drain(bool flush)
+    void drain(const Encoder &encoder, bool flush)
     {
-        check(avcodec_send_frame(codec, flush ? nullptr : frame), "send frame");
-        while (avcodec_receive_packet(codec, packet) >= 0) {
+        check(avcodec_send_frame(encoder.codec, flush ? nullptr : encoder.frame), "send frame");
+        while (avcodec_receive_packet(encoder.codec, packet) >= 0) {
             // Without it the container cannot tell how long the last picture lasts.
-            if (codec->codec_type == AVMEDIA_TYPE_VIDEO && packet->duration == 0)
+            if (encoder.codec->codec_type == AVMEDIA_TYPE_VIDEO && packet->duration == 0)
                 packet->duration = 1;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
+            av_packet_rescale_ts(packet, encoder.codec->time_base, encoder.stream->time_base);
+            packet->stream_index = encoder.stream->index;
             check(av_interleaved_write_frame(format, packet), "write packet");
         }
     }
 };
 
-// Opens the file, lets `configure` set up the encoder, writes `count` frames filled by `fill`, closes.
-void writeStream(const QString &path, AVCodecID codecId, const std::function<void(AVCodecContext &)> &configure,
-                 const std::function<void(AVStream &)> &decorate, int count,
-                 const std::function<void(AVFrame &, int)> &fill)
+// Opens the file in `container` (or the one its name suggests), sets up one encoder per plan in order, writes
+// `count` frames of every stream, frame by frame in the plans' order, and closes.
+void writeStreams(const QString &path, const char *container, const std::vector<StreamPlan> &plans, int count)
 {
     Output out;
     const QByteArray name = QFile::encodeName(path);
-    check(avformat_alloc_output_context2(&out.format, nullptr, nullptr, name.constData()), "output");
-    const AVCodec *encoder = avcodec_find_encoder(codecId);
-    if (!encoder)
-        throw std::runtime_error("fixture: no encoder");
-    out.stream = avformat_new_stream(out.format, nullptr);
-    out.codec = avcodec_alloc_context3(encoder);
-    configure(*out.codec);
-    if (out.format->oformat->flags & AVFMT_GLOBALHEADER)
-        out.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    check(avcodec_open2(out.codec, encoder, nullptr), "open encoder");
-    check(avcodec_parameters_from_context(out.stream->codecpar, out.codec), "parameters");
-    out.stream->time_base = out.codec->time_base;
-    decorate(*out.stream);
+    check(avformat_alloc_output_context2(&out.format, nullptr, container, name.constData()), "output");
+    out.encoders.reserve(plans.size());
+    for (const StreamPlan &plan : plans) {
+        const AVCodec *codec = avcodec_find_encoder(plan.codecId);
+        if (!codec)
+            throw std::runtime_error("fixture: no encoder");
+        Encoder &encoder = out.encoders.emplace_back();
+        encoder.stream = avformat_new_stream(out.format, nullptr);
+        encoder.codec = avcodec_alloc_context3(codec);
+        plan.configure(*encoder.codec);
+        if (out.format->oformat->flags & AVFMT_GLOBALHEADER)
+            encoder.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        check(avcodec_open2(encoder.codec, codec, nullptr), "open encoder");
+        check(avcodec_parameters_from_context(encoder.stream->codecpar, encoder.codec), "parameters");
+        encoder.stream->time_base = encoder.codec->time_base;
+        if (plan.decorate)
+            plan.decorate(*encoder.stream);
+    }
     check(avio_open(&out.format->pb, name.constData(), AVIO_FLAG_WRITE), "open file");
     check(avformat_write_header(out.format, nullptr), "header");
 
-    out.frame = av_frame_alloc();
     out.packet = av_packet_alloc();
-    if (out.codec->codec_type == AVMEDIA_TYPE_VIDEO) {
-        out.frame->format = out.codec->pix_fmt;
-        out.frame->width = out.codec->width;
-        out.frame->height = out.codec->height;
-    } else {
-        out.frame->format = out.codec->sample_fmt;
-        out.frame->sample_rate = out.codec->sample_rate;
-        check(av_channel_layout_copy(&out.frame->ch_layout, &out.codec->ch_layout), "layout");
-        out.frame->nb_samples = out.codec->frame_size > 0 ? out.codec->frame_size : 800;
+    for (Encoder &encoder : out.encoders) {
+        encoder.frame = av_frame_alloc();
+        AVFrame &frame = *encoder.frame;
+        const AVCodecContext &codec = *encoder.codec;
+        if (codec.codec_type == AVMEDIA_TYPE_VIDEO) {
+            frame.format = codec.pix_fmt;
+            frame.width = codec.width;
+            frame.height = codec.height;
+        } else {
+            frame.format = codec.sample_fmt;
+            frame.sample_rate = codec.sample_rate;
+            check(av_channel_layout_copy(&frame.ch_layout, &codec.ch_layout), "layout");
+            frame.nb_samples = codec.frame_size > 0 ? codec.frame_size : 800;
+        }
+        check(av_frame_get_buffer(&frame, 0), "frame buffer");
     }
-    check(av_frame_get_buffer(out.frame, 0), "frame buffer");
-    for (int index = 0; index < count; ++index) {
-        check(av_frame_make_writable(out.frame), "writable");
-        fill(*out.frame, index);
-        out.drain(false);
-    }
-    out.drain(true);
+    for (int index = 0; index < count; ++index)
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            check(av_frame_make_writable(out.encoders[i].frame), "writable");
+            plans[i].fill(*out.encoders[i].frame, index);
+            out.drain(out.encoders[i], false);
+        }
+    for (const Encoder &encoder : out.encoders)
+        out.drain(encoder, true);
     check(av_write_trailer(out.format), "trailer");
 }
 
-} // namespace
+constexpr int toneRate = 8000;
 
-void writeMovie(const QString &path, int frames, int width, int height, int a, int b, int c, int d)
+// MPEG-4 pictures at 10 a second.
+StreamPlan pictures(int width, int height, std::function<void(AVStream &)> decorate,
+                    std::function<void(AVFrame &, int)> fill)
 {
-    const auto configure = [&](AVCodecContext &codec) {
+    const auto configure = [width, height](AVCodecContext &codec) {
         codec.width = width;
         codec.height = height;
         codec.time_base = AVRational{1, 10};
@@ -112,7 +140,34 @@ void writeMovie(const QString &path, int frames, int width, int height, int a, i
         codec.pix_fmt = AV_PIX_FMT_YUV420P;
         codec.gop_size = 5;
     };
-    const auto decorate = [&](AVStream &stream) {
+    return {AV_CODEC_ID_MPEG4, configure, std::move(decorate), std::move(fill)};
+}
+
+// The 440 Hz tone, mono 16-bit PCM at toneRate, in frames of 800 samples (a tenth of a second).
+StreamPlan tone()
+{
+    const auto configure = [](AVCodecContext &codec) {
+        codec.sample_rate = toneRate;
+        codec.sample_fmt = AV_SAMPLE_FMT_S16;
+        av_channel_layout_default(&codec.ch_layout, 1);
+        codec.time_base = AVRational{1, toneRate};
+    };
+    const auto fill = [](AVFrame &frame, int index) {
+        auto *samples = reinterpret_cast<int16_t *>(frame.data[0]);
+        for (int i = 0; i < frame.nb_samples; ++i) {
+            const double t = static_cast<double>(index * frame.nb_samples + i) / toneRate;
+            samples[i] = static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * 440.0 * t));
+        }
+        frame.pts = static_cast<int64_t>(index) * frame.nb_samples;
+    };
+    return {AV_CODEC_ID_PCM_S16LE, configure, nullptr, fill};
+}
+
+} // namespace
+
+void writeMovie(const QString &path, int frames, int width, int height, int a, int b, int c, int d)
+{
+    const auto decorate = [=](AVStream &stream) {
         if (a == 1 && b == 0 && c == 0 && d == 1)
             return;
         auto *matrix = reinterpret_cast<int32_t *>(
@@ -135,30 +190,27 @@ void writeMovie(const QString &path, int frames, int width, int height, int a, i
             }
         frame.pts = index;
     };
-    writeStream(path, AV_CODEC_ID_MPEG4, configure, decorate, frames, fill);
+    writeStreams(path, nullptr, {pictures(width, height, decorate, fill)}, frames);
 }
 
 void writeTone(const QString &path, double seconds)
 {
-    constexpr int rate = 8000;
     constexpr int samplesPerFrame = 800;
-    const auto configure = [](AVCodecContext &codec) {
-        codec.sample_rate = rate;
-        codec.sample_fmt = AV_SAMPLE_FMT_S16;
-        av_channel_layout_default(&codec.ch_layout, 1);
-        codec.time_base = AVRational{1, rate};
-    };
-    const int frames = static_cast<int>(std::lround(seconds * rate / samplesPerFrame));
+    const int frames = static_cast<int>(std::lround(seconds * toneRate / samplesPerFrame));
+    writeStreams(path, nullptr, {tone()}, frames);
+}
+
+void writeMovieWithTone(const QString &path, int frames)
+{
     const auto fill = [](AVFrame &frame, int index) {
-        auto *samples = reinterpret_cast<int16_t *>(frame.data[0]);
-        for (int i = 0; i < frame.nb_samples; ++i) {
-            const double t = static_cast<double>(index * frame.nb_samples + i) / rate;
-            samples[i] = static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * 440.0 * t));
-        }
-        frame.pts = static_cast<int64_t>(index) * frame.nb_samples;
+        for (int y = 0; y < frame.height; ++y)
+            std::fill_n(frame.data[0] + y * frame.linesize[0], frame.width, static_cast<uint8_t>(16 + index * 8));
+        for (int plane = 1; plane < 3; ++plane)
+            for (int y = 0; y < frame.height / 2; ++y)
+                std::fill_n(frame.data[plane] + y * frame.linesize[plane], frame.width / 2, uint8_t(128));
+        frame.pts = index;
     };
-    writeStream(
-        path, AV_CODEC_ID_PCM_S16LE, configure, [](AVStream &) {}, frames, fill);
+    writeStreams(path, "matroska", {pictures(64, 48, nullptr, fill), tone()}, frames);
 }
 
 QByteArray jpegWithOrientation(int width, int height, int orientation)

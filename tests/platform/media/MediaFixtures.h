@@ -10,6 +10,9 @@ namespace mediafixtures {
 void writeMovie(const QString &path, int frames, int width, int height, int a = 1, int b = 0, int c = 0, int d = 1);
 // A mono 16-bit WAV tone of 440 Hz at 8000 samples per second.
 void writeTone(const QString &path, double seconds);
+// A Matroska movie of `frames` pictures at 10 a second, 64 x 48, whose sound is the tone over the same
+// length; picture n is grey level 16 + 8 n.
+void writeMovieWithTone(const QString &path, int frames);
 // A small JPEG, with an EXIF block holding only the orientation tag when `orientation` is not 0.
 QByteArray jpegWithOrientation(int width, int height, int orientation);
 void writeFile(const QString &path, const QByteArray &bytes);
