@@ -87,7 +87,9 @@ void SVTrackPoints::process()
 std::optional<SVTrackPoints::Placement> SVTrackPoints::locationAndBearing(double fraction, double inPoint,
                                                                           double outPoint) const
 {
-    const std::vector<Point> points = processed();
+    // Read in place under the lock: this is asked every frame, and the route can be long.
+    std::lock_guard lock(m_lock);
+    const std::vector<Point> &points = m_processed;
     const std::size_t count = points.size();
     if (count < 2)
         return std::nullopt;

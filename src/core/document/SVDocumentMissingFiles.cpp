@@ -24,13 +24,23 @@
 
 namespace {
 
-const QString previewImageKey = QStringLiteral("previewImage");
-
 bool isMissingTextFile(const SVTextObject &text)
 {
     const std::shared_ptr<SVMediaFileRef> &fileRef = text.workingFileRef();
     const std::optional<QUrl> url = fileRef ? fileRef->url() : std::nullopt;
     return !url || !platform::FileFacts::exists(*url);
+}
+
+std::vector<std::shared_ptr<SVTextObject>> missingTextObjects(const std::vector<std::shared_ptr<SVSlideObject>> &slides)
+{
+    std::vector<std::shared_ptr<SVTextObject>> missing;
+    for (const std::shared_ptr<SVSlideObject> &slide : slides) {
+        for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
+            if (auto text = std::dynamic_pointer_cast<SVTextObject>(layer); text && isMissingTextFile(*text))
+                missing.push_back(std::move(text));
+        }
+    }
+    return missing;
 }
 
 bool isMissingPreview(const SVSlideObject &slide)
@@ -48,14 +58,7 @@ bool isMissingThumbnail(const SVVisualObject &layer)
 
 qsizetype SVDocument::countMissingTextObjectFiles() const
 {
-    qsizetype count = 0;
-    for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
-        for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
-            if (const auto *text = dynamic_cast<const SVTextObject *>(layer.get()); text && isMissingTextFile(*text))
-                ++count;
-        }
-    }
-    return count;
+    return qsizetype(missingTextObjects(m_slideObjects).size());
 }
 
 qsizetype SVDocument::countMissingCacheFiles() const
@@ -74,13 +77,7 @@ qsizetype SVDocument::countMissingCacheFiles() const
 
 qsizetype SVDocument::renderMissingTextObjectFiles()
 {
-    std::vector<std::shared_ptr<SVTextObject>> missing;
-    for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
-        for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
-            if (auto text = std::dynamic_pointer_cast<SVTextObject>(layer); text && isMissingTextFile(*text))
-                missing.push_back(std::move(text));
-        }
-    }
+    const std::vector<std::shared_ptr<SVTextObject>> missing = missingTextObjects(m_slideObjects);
     const std::shared_ptr<SVProgress> progress = SVProgress::make(qint64(missing.size()));
     qint64 rendered = 0;
     for (const std::shared_ptr<SVTextObject> &text : missing) {
@@ -114,23 +111,15 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
                 wroteFiles = wroteFiles || image.has_value();
             }
             // Observers of the preview hear of it on the main thread.
-            std::weak_ptr<platform::Object> weakSlide = slide;
-            platform::DispatchQueue::main().asyncIfNeeded([weakSlide, image] {
-                const auto strong = std::static_pointer_cast<SVSlideObject>(weakSlide.lock());
-                if (!strong)
-                    return;
-                strong->willChangeValue(previewImageKey);
-                strong->setStoredPreviewImage(image);
-                strong->didChangeValue(previewImageKey);
-            });
+            SVSlideObject::storePreviewImageOnMainQueue(slide, image);
         }
         for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
             if (!layer || !isMissingThumbnail(*layer))
                 continue;
-            const std::optional<QImage> thumbnail = layer->createThumbnail();
-            layer->saveThumbnail(thumbnail, nullptr);
+            // The layer's own render, which also keeps the image in memory for the next save to find.
+            const bool saved = layer->renderThumbnailFileHere();
             progress->setCompletedUnitCount(++completed);
-            wroteFiles = wroteFiles || thumbnail.has_value();
+            wroteFiles = wroteFiles || saved;
         }
     }
     // The files are written; their references are recorded on the main queue, which the property list
@@ -142,8 +131,10 @@ void SVDocument::renderMissingPreviewsAndThumbnails()
 
 void SVDocument::updateAllSlidePreviews()
 {
-    for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects)
-        slide->update({SVModelObject::UpdateOptions::previewImage, SVModelObject::UpdateOptions::previewFile});
+    for (const std::shared_ptr<SVSlideObject> &slide : m_slideObjects) {
+        if (slide)
+            slide->update({SVModelObject::UpdateOptions::previewImage, SVModelObject::UpdateOptions::previewFile});
+    }
 }
 
 double SVDocument::duration()

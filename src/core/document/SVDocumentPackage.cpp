@@ -95,10 +95,14 @@ void SVDocument::performFullSave(const QUrl &packageURL, const QString &typeName
         progress->resignCurrent();
     };
 
-    const qint64 titles = countMissingTextObjectFiles();
-    const qint64 mediaFiles = qint64(allMediaFileRefs().size());
-    const qint64 cacheFiles = countMissingCacheFiles();
+    // The counts only size the save's progress.
+    qint64 titles = 0;
+    qint64 mediaFiles = 0;
+    qint64 cacheFiles = 0;
     if (progress) {
+        titles = countMissingTextObjectFiles();
+        mediaFiles = qint64(allMediaFileRefs().size());
+        cacheFiles = countMissingCacheFiles();
         progress->setCompletedUnitCount(0);
         progress->setTotalUnitCount(titles + mediaFiles + cacheFiles);
     }

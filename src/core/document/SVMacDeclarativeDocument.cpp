@@ -45,12 +45,9 @@
 #include <unistd.h>
 
 const QString SVMacDeclarativeDocument::animationControllerKey = QStringLiteral("SVSlideshowAnimationController");
-const QString SVMacDeclarativeDocument::quicklookThumbnailFilename = QStringLiteral("Thumbnail.jpg");
-const QString SVMacDeclarativeDocument::quicklookPreviewFilename = QStringLiteral("Preview.jpg");
 
 namespace {
 
-const QString quickLookFolder = QStringLiteral("QuickLook");
 const QString rootFolder = QStringLiteral("/");
 
 QString pathOf(const QUrl &url)
@@ -91,56 +88,11 @@ std::optional<QString> makeUniqueFolder(const QString &parent, const QString &pr
     return QFile::decodeName(pattern);
 }
 
-std::optional<QString> stringValue(const platform::PlistDictionary &metadata, const char *key)
-{
-    const platform::PlistValue *value = metadata.find(QString::fromLatin1(key));
-    if (!value || value->type() != platform::PlistValue::Type::string)
-        return std::nullopt;
-    return value->toString();
-}
-
-std::optional<QStringList> stringListValue(const platform::PlistDictionary &metadata, const char *key)
-{
-    const platform::PlistValue *value = metadata.find(QString::fromLatin1(key));
-    const platform::PlistArray *array = value ? value->arrayIf() : nullptr;
-    if (!array)
-        return std::nullopt;
-    QStringList strings;
-    for (const platform::PlistValue &element : *array) {
-        if (element.type() != platform::PlistValue::Type::string)
-            return std::nullopt;
-        strings << element.toString();
-    }
-    return strings;
-}
-
 platform::PlistDictionary dictionaryOf(const QVariantMap &map)
 {
     const platform::PlistValue value = platform::PlistValue::fromVariant(map);
     const platform::PlistDictionary *dictionary = value.dictionaryIf();
     return dictionary ? *dictionary : platform::PlistDictionary();
-}
-
-// The facts of a sound file under the names the platform's metadata attributes give them.
-platform::PlistDictionary audioMetadata(const QString &path)
-{
-    const platform::media::AudioTags tags = platform::media::AudioTagsReader::tags(path);
-    platform::PlistDictionary metadata;
-    if (!tags.title.isEmpty())
-        metadata.insert(QStringLiteral("kMDItemTitle"), tags.title);
-    if (!tags.album.isEmpty())
-        metadata.insert(QStringLiteral("kMDItemAlbum"), tags.album);
-    const auto list = [](const QStringList &strings) {
-        platform::PlistArray array;
-        for (const QString &string : strings)
-            array.push_back(platform::PlistValue(string));
-        return array;
-    };
-    if (!tags.artists.isEmpty())
-        metadata.insert(QStringLiteral("kMDItemAuthors"), list(tags.artists));
-    if (const QStringList whereFroms = platform::media::ImageMetadataReader::whereFroms(path); !whereFroms.isEmpty())
-        metadata.insert(QStringLiteral("kMDItemWhereFroms"), list(whereFroms));
-    return metadata;
 }
 
 void copyColor(const SVColor::Values &from, const std::shared_ptr<SVColor> &to)
@@ -498,17 +450,18 @@ std::shared_ptr<SVAudioObject> SVMacDeclarativeDocument::audioObject(const QUrl 
     audio->setTag((trackIndex + 1) * 10);
     audio->setLifetime(lifetime);
 
-    const platform::PlistDictionary metadata =
-        url.isLocalFile() ? audioMetadata(pathOf(url)) : platform::PlistDictionary();
-    const std::optional<QString> title = stringValue(metadata, "kMDItemTitle");
-    const std::optional<QStringList> authors = stringListValue(metadata, "kMDItemAuthors");
-    const std::optional<QString> composer = stringValue(metadata, "kMDItemComposer");
-    const std::optional<QString> album = stringValue(metadata, "kMDItemAlbum");
-    const std::optional<QStringList> whereFroms = stringListValue(metadata, "kMDItemWhereFroms");
-    audio->setName(title.value_or(url.fileName()));
-    audio->setArtists(authors ? *authors : QStringList{composer.value_or(QString())});
-    audio->setAlbum(album.value_or(QString()));
-    audio->setUrls(whereFroms.value_or(QStringList()));
+    // The sound file's own tags and the addresses it was downloaded from; a remote file has neither.
+    platform::media::AudioTags tags;
+    QStringList whereFroms;
+    if (url.isLocalFile()) {
+        const QString path = pathOf(url);
+        tags = platform::media::AudioTagsReader::tags(path);
+        whereFroms = platform::media::ImageMetadataReader::whereFroms(path);
+    }
+    audio->setName(tags.title.isEmpty() ? url.fileName() : tags.title);
+    audio->setArtists(tags.artists.isEmpty() ? QStringList{QString()} : tags.artists);
+    audio->setAlbum(tags.album);
+    audio->setUrls(whereFroms);
 
     switch (trackIndex) {
     case 0:
@@ -829,21 +782,20 @@ std::optional<QUrl> SVMacDeclarativeDocument::quicklookFolderURL() const
         folder = workingDirectoryURL();
     if (!folder)
         return std::nullopt;
-    return QUrl::fromLocalFile(QDir(pathOf(*folder)).filePath(quickLookFolder));
+    return QUrl::fromLocalFile(QDir(pathOf(*folder)).filePath(quickLookFolderName));
 }
 
 std::optional<QUrl> SVMacDeclarativeDocument::quicklookThumbnailURL() const
 {
     const std::optional<QUrl> folder = quicklookFolderURL();
-    return folder ? std::optional(QUrl::fromLocalFile(QDir(pathOf(*folder)).filePath(quicklookThumbnailFilename)))
+    return folder ? std::optional(QUrl::fromLocalFile(QDir(pathOf(*folder)).filePath(thumbnailFileName)))
                   : std::nullopt;
 }
 
 std::optional<QUrl> SVMacDeclarativeDocument::quicklookPreviewURL() const
 {
     const std::optional<QUrl> folder = quicklookFolderURL();
-    return folder ? std::optional(QUrl::fromLocalFile(QDir(pathOf(*folder)).filePath(quicklookPreviewFilename)))
-                  : std::nullopt;
+    return folder ? std::optional(QUrl::fromLocalFile(QDir(pathOf(*folder)).filePath(previewFileName))) : std::nullopt;
 }
 
 namespace {
@@ -870,12 +822,12 @@ std::optional<QImage> SVMacDeclarativeDocument::quicklookPreviewImage() const
 
 void SVMacDeclarativeDocument::setQuicklookThumbnailImage(const std::optional<QImage> &image)
 {
-    setQuicklookImage(quicklookThumbnailFilename, image);
+    setQuicklookImage(thumbnailFileName, image);
 }
 
 void SVMacDeclarativeDocument::setQuicklookPreviewImage(const std::optional<QImage> &image)
 {
-    setQuicklookImage(quicklookPreviewFilename, image);
+    setQuicklookImage(previewFileName, image);
 }
 
 void SVMacDeclarativeDocument::setQuicklookImage(const QString &filename, const std::optional<QImage> &image)
@@ -896,7 +848,7 @@ void SVMacDeclarativeDocument::saveImage(const std::optional<QImage> &image, con
     if (!folder)
         throw platform::FileError(ENOENT, QStringLiteral("Error in SVMacDeclarativeDocument: You must save the "
                                                          "document before setting custom QuickLook images"));
-    const QString quickLook = QDir(pathOf(*folder)).filePath(quickLookFolder);
+    const QString quickLook = QDir(pathOf(*folder)).filePath(quickLookFolderName);
     if (!QFileInfo(quickLook).isDir() && !QDir().mkpath(quickLook))
         throw platform::FileError(EIO, QStringLiteral("Cannot create the folder ") + quickLook);
     const QString target = QDir(quickLook).filePath(filename);

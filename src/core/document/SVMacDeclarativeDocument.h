@@ -143,9 +143,7 @@ public:
     // Makes the controller registered under "SVSlideshowAnimationController"; none registers nothing.
     using AnimationControllerFactory = std::function<std::shared_ptr<SVControllerProtocol>()>;
 
-    static const QString animationControllerKey;     // "SVSlideshowAnimationController"
-    static const QString quicklookThumbnailFilename; // "Thumbnail.jpg"
-    static const QString quicklookPreviewFilename;   // "Preview.jpg"
+    static const QString animationControllerKey; // "SVSlideshowAnimationController"
 
     // A document with a stage of width × height.
     static std::shared_ptr<Self> make(qint64 width = 3840, qint64 height = 2160);

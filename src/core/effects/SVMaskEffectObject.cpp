@@ -338,7 +338,7 @@ void SVMaskEffectObject::insertObjectInTransforms(const std::shared_ptr<SVTransf
     // The index is checked before the transform is touched, so a refused insert leaves it as it was.
     if (locked() || !transform || index < 0 || index > countOfTransforms())
         return;
-    attach(*transform);
+    attachChild(*transform);
     const QString key = toString(Key::transforms);
     willChange(ChangeKind::insertion, {index}, key);
     m_transforms.insert(m_transforms.begin() + index, transform);
@@ -355,7 +355,7 @@ void SVMaskEffectObject::removeObjectFromTransformsAtIndex(qsizetype index)
     const std::shared_ptr<SVTransform> transform = m_transforms[static_cast<std::size_t>(index)];
     willChange(ChangeKind::removal, {index}, key);
     m_transforms.erase(m_transforms.begin() + index);
-    detach(*transform);
+    detachChild(*transform);
     didChange(ChangeKind::removal, {index}, key);
     registerMaskUndo(QStringLiteral("removeObjectFromTransformsAtIndex(_:)"),
                      [transform, index](SVMaskEffectObject &mask) { mask.insertObjectInTransforms(transform, index); });
@@ -370,24 +370,12 @@ void SVMaskEffectObject::replaceObjectInTransformsAtIndex(qsizetype index,
     std::shared_ptr<SVTransform> &slot = m_transforms[static_cast<std::size_t>(index)];
     const std::shared_ptr<SVTransform> old = slot;
     willChange(ChangeKind::replacement, {index}, key);
-    detach(*old);
-    attach(*transform);
+    detachChild(*old);
+    attachChild(*transform);
     slot = transform;
     didChange(ChangeKind::replacement, {index}, key);
     registerMaskUndo(QStringLiteral("replaceObjectInTransformsAtIndex(_:withObject:)"),
                      [old, index](SVMaskEffectObject &mask) { mask.replaceObjectInTransformsAtIndex(index, old); });
-}
-
-void SVMaskEffectObject::attach(SVModelObject &child)
-{
-    child.setDocument(document());
-    child.setParent(weak_from_this().lock());
-}
-
-void SVMaskEffectObject::detach(SVModelObject &child)
-{
-    child.setDocument(nullptr);
-    child.setParent(nullptr);
 }
 
 void SVMaskEffectObject::registerMaskUndo(const QString &name, std::function<void(SVMaskEffectObject &)> handler)

@@ -118,9 +118,6 @@ private:
     static TransformList defaultTransforms();
     // Width or height as given, undoable.
     void setSize(Key key, qint64 size);
-    // Gives a child this mask's document and the mask as parent, or takes both away.
-    void attach(SVModelObject &child);
-    static void detach(SVModelObject &child);
     void registerMaskUndo(const QString &name, std::function<void(SVMaskEffectObject &)> handler);
 
     Values m_values;

@@ -14,6 +14,18 @@
 class SVAbsoluteFileRef;
 class SVMediaFileRef;
 
+// The value limited to the bounds: the lower one below it, the upper one above it. The bounds are not
+// checked against each other, so with lower > upper every value below lower gives lower and every other
+// value gives upper.
+template <class T> T ClippedValue(const T &value, const T &lower, const T &upper)
+{
+    if (value < lower)
+        return lower;
+    if (value > upper)
+        return upper;
+    return value;
+}
+
 // A model object that stands for one media file on a slide: the original file and the working copy in
 // the package, the media item's identifier, the lifetime in slides, the sound tag, the editor warning,
 // and the machinery that learns the file's facts in the background.

@@ -5,7 +5,6 @@
 #include "document/SVMediaFileRef.h"
 #include "model/SVAudioMarker.h"
 #include "model/SVEnvelope.h"
-#include "model/SVPoint.h"
 #include "model/SVTransform.h"
 
 #include "platform/coding/CodingError.h"
@@ -15,7 +14,6 @@
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/ValueHelpers.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/FrameGrabber.h"
@@ -63,16 +61,6 @@ constexpr Field everySoundField[] = {
 };
 // Older property lists hold "loops" as a number; an archive without an envelope has none.
 constexpr SVAudioValuesCoding::ReadRules movieRules{true, true};
-
-// Below the lower bound gives the lower bound, so it wins when the bounds cross.
-double clipped(double value, double lower, double upper)
-{
-    if (value < lower)
-        return lower;
-    if (value > upper)
-        return upper;
-    return value;
-}
 
 QString sizeText(const QSizeF &size)
 {
@@ -353,8 +341,8 @@ void SVVideoObject::setInPoint(double inPoint)
         const std::lock_guard<std::mutex> guard(asyncValuesLock());
         const double storedOut = m_audioValues.outPoint;
         if (storedOut > 0.0)
-            return clipped(value, 0.0, storedOut);
-        return m_videoValues ? clipped(value, 0.0, m_videoValues->duration) : std::max(value, 0.0);
+            return ClippedValue(value, 0.0, storedOut);
+        return m_videoValues ? ClippedValue(value, 0.0, m_videoValues->duration) : std::max(value, 0.0);
     });
 }
 
@@ -375,7 +363,7 @@ void SVVideoObject::setOutPoint(double outPoint)
     genericSet(QStringLiteral("outPoint"), outPoint, m_audioValues.outPoint, {}, [this](double value) {
         const std::lock_guard<std::mutex> guard(asyncValuesLock());
         const double lower = value > 0.0 ? m_audioValues.inPoint : 0.0;
-        return m_videoValues ? clipped(value, lower, m_videoValues->duration) : std::max(value, lower);
+        return m_videoValues ? ClippedValue(value, lower, m_videoValues->duration) : std::max(value, lower);
     });
 }
 
@@ -421,8 +409,8 @@ void SVVideoObject::loadAsyncValuesFrom(const QUrl &url)
     {
         const std::lock_guard<std::mutex> guard(asyncValuesLock());
         if (facts.duration > 0.0) {
-            m_audioValues.inPoint = clipped(m_audioValues.inPoint, 0.0, facts.duration);
-            m_audioValues.outPoint = clipped(m_audioValues.outPoint, 0.0, facts.duration);
+            m_audioValues.inPoint = ClippedValue(m_audioValues.inPoint, 0.0, facts.duration);
+            m_audioValues.outPoint = ClippedValue(m_audioValues.outPoint, 0.0, facts.duration);
         }
         m_videoValues = facts;
         if (m_fixIncorrectOrientation && angle != 0.0) {

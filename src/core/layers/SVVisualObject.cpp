@@ -496,7 +496,7 @@ void SVVisualObject::insertInto(std::vector<std::shared_ptr<T>> &list, const QSt
         return;
     publishObjectWillChange();
     willChange(ChangeKind::insertion, {index}, key);
-    attach(*object);
+    attachChild(*object);
     list.insert(list.begin() + index, object);
     didChange(ChangeKind::insertion, {index}, key);
     if (!updates.isEmpty())
@@ -517,7 +517,7 @@ SVVisualObject::removeFrom(std::vector<std::shared_ptr<T>> &list, const QString 
     willChange(ChangeKind::removal, {index}, key);
     const std::shared_ptr<T> removed = list[static_cast<std::size_t>(index)];
     list.erase(list.begin() + index);
-    detach(*removed);
+    detachChild(*removed);
     didChange(ChangeKind::removal, {index}, key);
     if (!updates.isEmpty())
         update(updates);
@@ -537,25 +537,13 @@ void SVVisualObject::replaceIn(std::vector<std::shared_ptr<T>> &list, const QStr
     willChange(ChangeKind::replacement, {index}, key);
     std::shared_ptr<T> &slot = list[static_cast<std::size_t>(index)];
     const std::shared_ptr<T> old = slot;
-    detach(*old);
-    attach(*object);
+    detachChild(*old);
+    attachChild(*object);
     slot = object;
     didChange(ChangeKind::replacement, {index}, key);
     if (!updates.isEmpty())
         update(updates);
     registerUndo(undoName, [step = undo(old)](SVModelObject &target) { step(static_cast<SVVisualObject &>(target)); });
-}
-
-void SVVisualObject::attach(SVModelObject &child)
-{
-    child.setDocument(document());
-    child.setParent(weak_from_this().lock());
-}
-
-void SVVisualObject::detach(SVModelObject &child)
-{
-    child.setDocument(nullptr);
-    child.setParent(nullptr);
 }
 
 // Zoom statistics

@@ -379,6 +379,11 @@ public:
     void setThumbnailFileRef(std::shared_ptr<SVCacheFileRef> fileRef) { m_thumbnailFileRef = std::move(fileRef); }
     // Requests one coalesced render; with `async` false also waits for the renders already in flight.
     void renderThumbnailImage(bool async);
+    // The same render with its first step on the calling thread: the cache file read, or createThumbnail()
+    // saved to it, before it returns; the effects filter and the publication follow as in any render.
+    // Answers whether it made a new image for the cache file, whose reference is then recorded on the main
+    // queue.
+    bool renderThumbnailFileHere();
     // One render: the cache file when readable, else createThumbnail() saved to the cache file; then the
     // effects filter, then publication on the main queue.
     void asyncRenderThumbnailImage();
@@ -427,6 +432,18 @@ protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 
 private:
+    struct ThumbnailResult {
+        std::optional<QImage> image;
+        bool saved = false;
+    };
+    // The first step of a thumbnail render: the readable cache file, else createThumbnail() in sRGB, saved.
+    ThumbnailResult loadOrCreateThumbnail(const std::shared_ptr<SVCacheFileRef> &fileRef,
+                                          const std::weak_ptr<SVDocument> &weakDocument);
+    // The last steps: the effects filter on the serial queue, then the image in memory and its notice on the
+    // main queue, where the render leaves the group.
+    static void publishThumbnail(const std::shared_ptr<SVVisualObject> &self, platform::DispatchGroup group,
+                                 std::optional<QImage> image);
+
     struct Effects {
         std::shared_ptr<SVMaskEffectObject> mask;
         std::shared_ptr<SVBackgroundEffectObject> background;
@@ -477,8 +494,6 @@ private:
     void replaceIn(std::vector<std::shared_ptr<T>> &list, const QString &key, qsizetype index,
                    const std::shared_ptr<T> &object, UpdateOptions updates, const QString &undoName,
                    const std::function<std::function<void(SVVisualObject &)>(std::shared_ptr<T>)> &undo);
-    void attach(SVModelObject &child);
-    void detach(SVModelObject &child);
     // The parent slide and whether it animates; none without a parent slide.
     std::optional<bool> parentSlideAnimated() const;
     void postUpdateCredits() const;

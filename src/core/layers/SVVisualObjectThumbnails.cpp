@@ -134,44 +134,69 @@ void SVVisualObject::asyncRenderThumbnailImage()
     const std::weak_ptr<SVDocument> weakDocument = document();
 
     platform::SharedQueues::concurrent().async([self, group, fileRef, weakDocument]() mutable {
-        std::optional<QImage> image;
-        const std::optional<QUrl> cacheURL = fileRef ? fileRef->url() : std::nullopt;
-        if (cacheURL && QFileInfo::exists(cacheURL->toLocalFile())) {
-            const std::shared_ptr<SVDocument> owner = weakDocument.lock();
-            std::optional<platform::DispatchGroup> fileIO;
-            if (owner) {
-                fileIO = owner->fileIOGroup();
-                fileIO->enter();
-            }
-            image = imageFromFile(cacheURL->toLocalFile());
-            if (fileIO)
-                fileIO->leave();
+        std::optional<QImage> image = self->loadOrCreateThumbnail(fileRef, weakDocument).image;
+        publishThumbnail(self, std::move(group), std::move(image));
+    });
+}
+
+bool SVVisualObject::renderThumbnailFileHere()
+{
+    const auto self = std::static_pointer_cast<SVVisualObject>(weak_from_this().lock());
+    if (!self)
+        return false;
+    platform::DispatchGroup group = m_thumbnailGroup;
+    group.enter();
+    ThumbnailResult result = loadOrCreateThumbnail(m_thumbnailFileRef, document());
+    publishThumbnail(self, std::move(group), std::move(result.image));
+    return result.saved;
+}
+
+SVVisualObject::ThumbnailResult SVVisualObject::loadOrCreateThumbnail(const std::shared_ptr<SVCacheFileRef> &fileRef,
+                                                                      const std::weak_ptr<SVDocument> &weakDocument)
+{
+    ThumbnailResult result;
+    const std::optional<QUrl> cacheURL = fileRef ? fileRef->url() : std::nullopt;
+    if (cacheURL && QFileInfo::exists(cacheURL->toLocalFile())) {
+        const std::shared_ptr<SVDocument> owner = weakDocument.lock();
+        std::optional<platform::DispatchGroup> fileIO;
+        if (owner) {
+            fileIO = owner->fileIOGroup();
+            fileIO->enter();
         }
-        if (!image) {
-            try {
-                if (std::optional<QImage> created = self->createThumbnail())
-                    image = convertedToSRGB(std::move(*created));
-            } catch (const std::exception &error) {
-                platform::logMedia().error(self->instanceClassName() + QStringLiteral(".createThumbnail(): ") +
-                                           QString::fromUtf8(error.what()));
-            }
-            self->saveThumbnail(image, fileRef);
+        result.image = imageFromFile(cacheURL->toLocalFile());
+        if (fileIO)
+            fileIO->leave();
+    }
+    if (!result.image) {
+        try {
+            if (std::optional<QImage> created = createThumbnail())
+                result.image = convertedToSRGB(std::move(*created));
+        } catch (const std::exception &error) {
+            platform::logMedia().error(instanceClassName() + QStringLiteral(".createThumbnail(): ") +
+                                       QString::fromUtf8(error.what()));
         }
-        if (!image) {
-            platform::DispatchQueue::main().async([group]() mutable { group.leave(); });
-            return;
-        }
-        platform::SharedQueues::serial().async([self, group, image = *image]() mutable {
-            thumbnailEffectsFilterFunction()(self, image, [self, group](std::optional<QImage> filtered) mutable {
-                platform::DispatchQueue::main().async([self, group, filtered = std::move(filtered)]() mutable {
-                    self->publishObjectWillChange();
-                    self->willChangeValue(thumbnailImageKey);
-                    self->m_thumbnailImage = std::move(filtered);
-                    self->didChangeValue(thumbnailImageKey);
-                    platform::NotificationCenter::defaultCenter().post(QString(thumbnailDidChangeNotification),
-                                                                       self.get());
-                    group.leave();
-                });
+        saveThumbnail(result.image, fileRef);
+        result.saved = result.image.has_value();
+    }
+    return result;
+}
+
+void SVVisualObject::publishThumbnail(const std::shared_ptr<SVVisualObject> &self, platform::DispatchGroup group,
+                                      std::optional<QImage> image)
+{
+    if (!image) {
+        platform::DispatchQueue::main().async([group]() mutable { group.leave(); });
+        return;
+    }
+    platform::SharedQueues::serial().async([self, group, image = std::move(*image)]() mutable {
+        thumbnailEffectsFilterFunction()(self, image, [self, group](std::optional<QImage> filtered) mutable {
+            platform::DispatchQueue::main().async([self, group, filtered = std::move(filtered)]() mutable {
+                self->publishObjectWillChange();
+                self->willChangeValue(thumbnailImageKey);
+                self->m_thumbnailImage = std::move(filtered);
+                self->didChangeValue(thumbnailImageKey);
+                platform::NotificationCenter::defaultCenter().post(QString(thumbnailDidChangeNotification), self.get());
+                group.leave();
             });
         });
     });

@@ -18,15 +18,3 @@ public:
     // else the working file's source URL.
     std::optional<QUrl> uniqueOriginalFileURL() const;
 };
-
-// The value limited to the bounds: the lower one below it, the upper one above it. The bounds are not
-// checked against each other, so with lower > upper every value below lower gives lower and every other
-// value gives upper.
-template <class T> T ClippedValue(const T &value, const T &lower, const T &upper)
-{
-    if (value < lower)
-        return lower;
-    if (value > upper)
-        return upper;
-    return value;
-}

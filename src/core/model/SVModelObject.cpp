@@ -218,6 +218,18 @@ std::shared_ptr<SVModelObject> SVModelObject::parentModelObject() const
     return std::dynamic_pointer_cast<SVModelObject>(m_parent.lock());
 }
 
+void SVModelObject::attachChild(SVModelObject &child)
+{
+    child.setDocument(document());
+    child.setParent(weak_from_this().lock());
+}
+
+void SVModelObject::detachChild(SVModelObject &child)
+{
+    child.setDocument(nullptr);
+    child.setParent(nullptr);
+}
+
 void SVModelObject::setParent(const std::shared_ptr<platform::Object> &parent)
 {
     willChangeValue(QStringLiteral("parent"));

@@ -335,6 +335,11 @@ protected:
     // One undo step on the document's undo manager, when there is one, with this object as target.
     void registerUndo(const QString &name, std::function<void(SVModelObject &target)> handler);
 
+    // Gives a child this object's document, then this object as parent.
+    void attachChild(SVModelObject &child);
+    // Takes the document, then the parent, away from a child.
+    static void detachChild(SVModelObject &child);
+
     using UndoHandler = std::function<void(SVModelObject &target)>;
     // The steps of the indexed list accessors of child objects (insertObject(_:in…AtIndex:) and
     // removeObjectFrom…AtIndex(_:)): the child is attached (this object's document, then this object as
@@ -344,8 +349,7 @@ protected:
     void insertListChild(std::vector<std::shared_ptr<T>> &list, const std::shared_ptr<T> &child, qsizetype index,
                          const QString &key, const QString &undoName, UndoHandler undo)
     {
-        child->setDocument(document());
-        child->setParent(weak_from_this().lock());
+        attachChild(*child);
         willChange(ChangeKind::insertion, {index}, key);
         list.insert(list.begin() + index, child);
         didChange(ChangeKind::insertion, {index}, key);
@@ -357,10 +361,8 @@ protected:
                          const QString &undoName, const std::function<UndoHandler(const std::shared_ptr<T> &)> &undoFor)
     {
         const std::shared_ptr<T> child = list[static_cast<std::size_t>(index)];
-        if (child) {
-            child->setDocument(nullptr);
-            child->setParent(nullptr);
-        }
+        if (child)
+            detachChild(*child);
         willChange(ChangeKind::removal, {index}, key);
         list.erase(list.begin() + index);
         didChange(ChangeKind::removal, {index}, key);
@@ -400,15 +402,11 @@ private:
         willChangeValue(key);
         T oldValue = std::exchange(storage, static_cast<T>(validator(newValue)));
         if constexpr (sv_model_detail::IsModelPointer<T>::value) {
-            if (oldValue) {
-                oldValue->setDocument(nullptr);
-                oldValue->setParent(nullptr);
-            }
+            if (oldValue)
+                detachChild(*oldValue);
             // The stored value, which a validator may have replaced by another object.
-            if (storage) {
-                storage->setDocument(document());
-                storage->setParent(weak_from_this().lock());
-            }
+            if (storage)
+                attachChild(*storage);
         }
         didChangeValue(key);
         finishChange(undoName, updates, oldValue, makeUndo, stampVersion, didChange);

@@ -20,16 +20,6 @@ namespace {
 const QString volumePrefsKey = QStringLiteral("volume");
 const QString audioMarkersKey = QStringLiteral("audioMarkers");
 
-// Below the lower bound gives the lower bound, so it wins when the bounds cross.
-double clipped(double value, double lower, double upper)
-{
-    if (value < lower)
-        return lower;
-    if (value > upper)
-        return upper;
-    return value;
-}
-
 double notBelowZero(double value)
 {
     return value <= 0.0 ? 0.0 : value;
@@ -225,8 +215,8 @@ void SVAudioObject::setInPoint(double inPoint)
 {
     setTrimPoint(QStringLiteral("inPoint"), inPoint, &Values::inPoint, [this](double value) {
         if (m_values.outPoint > 0.0)
-            return clipped(value, 0.0, m_values.outPoint);
-        return clipped(value, 0.0, m_duration.value_or(std::numeric_limits<double>::infinity()));
+            return ClippedValue(value, 0.0, m_values.outPoint);
+        return ClippedValue(value, 0.0, m_duration.value_or(std::numeric_limits<double>::infinity()));
     });
 }
 
@@ -274,7 +264,7 @@ void SVAudioObject::setOutPoint(double outPoint)
 {
     setTrimPoint(QStringLiteral("outPoint"), outPoint, &Values::outPoint, [this](double value) {
         const double lower = value > 0.0 ? m_values.inPoint : 0.0;
-        return clipped(value, lower, m_duration.value_or(std::numeric_limits<double>::infinity()));
+        return ClippedValue(value, lower, m_duration.value_or(std::numeric_limits<double>::infinity()));
     });
 }
 
@@ -416,8 +406,8 @@ void SVAudioObject::loadAsyncValuesFrom(const QUrl &url)
     const std::lock_guard<std::mutex> guard(asyncValuesLock());
     if (asset.hasAudio && asset.audioEndTime > 0.0) {
         m_duration = asset.audioEndTime;
-        m_values.inPoint = clipped(m_values.inPoint, 0.0, asset.audioEndTime);
-        m_values.outPoint = clipped(m_values.outPoint, 0.0, asset.audioEndTime);
+        m_values.inPoint = ClippedValue(m_values.inPoint, 0.0, asset.audioEndTime);
+        m_values.outPoint = ClippedValue(m_values.outPoint, 0.0, asset.audioEndTime);
     }
     // The media layer knows of no protected content.
     m_isProtected = false;

@@ -412,13 +412,8 @@ const platform::PropertyTable &SVSettings::propertyTable() const
 
 void SVSettings::updateAllSlidePreviews()
 {
-    const std::shared_ptr<SVDocument> doc = document();
-    if (!doc)
-        return;
-    for (const auto &slide : doc->slideObjects()) {
-        if (slide)
-            slide->update({SVUpdateOptions::previewImage, SVUpdateOptions::previewFile});
-    }
+    if (const std::shared_ptr<SVDocument> doc = document())
+        doc->updateAllSlidePreviews();
 }
 
 std::function<void()> SVSettings::previewsAfterChange()

@@ -379,8 +379,8 @@ void SVSlideObject::setTransitionObject(const std::shared_ptr<SVTransitionObject
         return;
     willChangeValue(QStringLiteral("transitionObject"));
     const std::shared_ptr<SVTransitionObject> old = std::exchange(m_transitionObject, transitionObject);
-    detach(*old);
-    attach(*m_transitionObject);
+    detachChild(*old);
+    attachChild(*m_transitionObject);
     didChangeValue(QStringLiteral("transitionObject"));
     registerUndo(QStringLiteral("transitionObject"),
                  [old](SVModelObject &target) { static_cast<SVSlideObject &>(target).setTransitionObject(old); });
@@ -394,9 +394,9 @@ void SVSlideObject::setChapterObject(const std::shared_ptr<SVChapterObject> &cha
     willChangeValue(QStringLiteral("chapterObject"));
     const std::shared_ptr<SVChapterObject> old = std::exchange(m_chapterObject, chapterObject);
     if (old)
-        detach(*old);
+        detachChild(*old);
     if (m_chapterObject)
-        attach(*m_chapterObject);
+        attachChild(*m_chapterObject);
     didChangeValue(QStringLiteral("chapterObject"));
     registerUndo(QStringLiteral("chapterObject"),
                  [old](SVModelObject &target) { static_cast<SVSlideObject &>(target).setChapterObject(old); });
@@ -407,18 +407,6 @@ void SVSlideObject::setChapterObject(const std::shared_ptr<SVChapterObject> &cha
 }
 
 // Children
-
-void SVSlideObject::attach(SVModelObject &child)
-{
-    child.setDocument(document());
-    child.setParent(weak_from_this().lock());
-}
-
-void SVSlideObject::detach(SVModelObject &child)
-{
-    child.setDocument(nullptr);
-    child.setParent(nullptr);
-}
 
 void SVSlideObject::setVisualObjects(const std::vector<std::shared_ptr<SVVisualObject>> &visualObjects)
 {

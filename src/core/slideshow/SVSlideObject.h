@@ -289,6 +289,10 @@ public:
     void setPreviewFileRef(const std::shared_ptr<SVCacheFileRef> &fileRef);
     std::optional<QImage> storedPreviewImage() const;
     void setStoredPreviewImage(const std::optional<QImage> &image);
+    // Stores the image on the main queue, where the observers of previewImage hear of it; nothing when the
+    // slide is gone by then. Callable from any thread.
+    static void storePreviewImageOnMainQueue(const std::weak_ptr<platform::Object> &slide,
+                                             const std::optional<QImage> &image);
 
     // The stage views previews are rendered into, shared by every slide; set on the main thread.
     static std::shared_ptr<SVPreviewStageView> previewStageView();
@@ -357,8 +361,6 @@ private:
     // The initial values every constructor starts from.
     void createChildren();
     void checkParent(const std::shared_ptr<platform::Object> &parent) const;
-    void attach(SVModelObject &child);
-    static void detach(SVModelObject &child);
     void readStructured(const platform::StructuredDecoder &decoder);
     void readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document);
     void readArchive(platform::KeyedUnarchiver &coder);

@@ -267,6 +267,19 @@ void SVSlideObject::renderImage(const std::shared_ptr<SVSlideObject> &slide, dou
     });
 }
 
+void SVSlideObject::storePreviewImageOnMainQueue(const std::weak_ptr<platform::Object> &slide,
+                                                 const std::optional<QImage> &image)
+{
+    platform::DispatchQueue::main().asyncIfNeeded([slide, image] {
+        const auto strong = std::static_pointer_cast<SVSlideObject>(slide.lock());
+        if (!strong)
+            return;
+        strong->willChangeValue(previewImageKey);
+        strong->setStoredPreviewImage(image);
+        strong->didChangeValue(previewImageKey);
+    });
+}
+
 void SVSlideObject::renderPreviewImageIfNeeded(double fraction, bool alwaysRender,
                                                std::function<void(const QImage &)> completionHandler)
 {
@@ -278,14 +291,7 @@ void SVSlideObject::renderPreviewImageIfNeeded(double fraction, bool alwaysRende
                 [weakSelf, handler = std::move(completionHandler)](const std::optional<QImage> &image) {
                     if (!image)
                         return;
-                    platform::DispatchQueue::main().asyncIfNeeded([weakSelf, image] {
-                        const auto slide = std::static_pointer_cast<SVSlideObject>(weakSelf.lock());
-                        if (!slide)
-                            return;
-                        slide->willChangeValue(previewImageKey);
-                        slide->setStoredPreviewImage(image);
-                        slide->didChangeValue(previewImageKey);
-                    });
+                    storePreviewImageOnMainQueue(weakSelf, image);
                     if (handler)
                         handler(*image);
                 });

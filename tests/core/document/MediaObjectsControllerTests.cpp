@@ -3,6 +3,7 @@
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
+#include "layers/SVMediaObject.h"
 #include "model/SVMediaObjectsController.h"
 #include "model/SVTransform.h"
 #include "slideshow/SVAudioObject.h"

@@ -14,7 +14,9 @@
 #include "platform/foundation/SharedQueues.h"
 #include "platform/media/MediaFixtures.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -172,6 +174,34 @@ TEST_F(MissingFilesTest, withoutAPreviewViewTheThumbnailsAreStillMadeAndTheProgr
     for (const auto &layer :
          {std::static_pointer_cast<SVVisualObject>(photo), std::static_pointer_cast<SVVisualObject>(text)})
         ASSERT_TRUE(layer->thumbnailFileRef() && QFileInfo::exists(layer->thumbnailFileRef()->url()->toLocalFile()));
+}
+
+TEST_F(MissingFilesTest, theThumbnailsMadeStayInMemorySoTheNextPassWritesNoneAgain)
+{
+    // No preview view: a preview render would ask the layers for their thumbnails itself.
+    document->renderMissingTextObjectFiles();
+    photo->discardThumbnailImage();
+    settle();
+    const std::vector<std::shared_ptr<SVVisualObject>> layers{photo, text};
+    ASSERT_FALSE(photo->isThumbnailImageLoaded());
+    document->renderMissingPreviewsAndThumbnails();
+    settle();
+    for (const auto &layer : layers)
+        ASSERT_TRUE(layer->isThumbnailImageLoaded() && layer->thumbnailFileRef())
+            << layer->instanceClassName().toStdString();
+
+    // Dated back, so that a file written again shows.
+    const QDateTime longAgo(QDate(2001, 1, 1), QTime(12, 0), Qt::UTC);
+    QStringList files;
+    for (const auto &layer : layers) {
+        files << layer->thumbnailFileRef()->url()->toLocalFile();
+        QFile file(files.back());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    document->renderMissingPreviewsAndThumbnails();
+    settle();
+    for (const QString &path : files)
+        EXPECT_TRUE(QFileInfo(path).lastModified() == longAgo) << path.toStdString();
 }
 
 TEST_F(MissingFilesTest, theFullSavePlacesTheDerivedFilesAndNamesThemInThePropertyList)
