@@ -19,17 +19,10 @@ namespace platform {
 
 namespace {
 
-QString describe(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 [[noreturn]] void failReading(const QString &path, int code)
 {
     throw SVEngineError(SVEngineError::Code::cannotReadAudioFile,
-                        QStringLiteral("Reading the audio of %1 failed: %2").arg(path, describe(code)));
+                        QStringLiteral("Reading the audio of %1 failed: %2").arg(path, media::errorText(code)));
 }
 
 } // namespace

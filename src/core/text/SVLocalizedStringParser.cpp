@@ -10,9 +10,19 @@
 
 namespace {
 
-QRegularExpression compiled(const QString &pattern)
+// Compiled once: the patterns are matched for every text drawn.
+const QRegularExpression &tokenPattern()
 {
-    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(SVLocalizedStringParser::tokenRegexString(),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+const QRegularExpression &argumentPattern()
+{
+    static const QRegularExpression pattern(SVLocalizedStringParser::argumentRegexString(),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
 }
 
 // Every token begins with these characters: most texts hold none and need no pattern at all.
@@ -37,7 +47,7 @@ bool SVLocalizedStringParser::stringContainsLocalizedTokens(const std::optional<
 {
     if (!string || !mayHoldTokens(*string))
         return false;
-    const QRegularExpression token = compiled(tokenRegexString());
+    const QRegularExpression &token = tokenPattern();
     return token.isValid() && token.match(*string).hasMatch();
 }
 
@@ -51,7 +61,7 @@ void SVLocalizedStringParser::localize(SVAttributedString &text)
 {
     if (!mayHoldTokens(text.string()))
         return;
-    const QRegularExpression token = compiled(tokenRegexString());
+    const QRegularExpression &token = tokenPattern();
     if (!token.isValid())
         return;
     // Every search starts again at the beginning: each replacement removes one '>' that no value can hold,
@@ -75,7 +85,7 @@ QString SVLocalizedStringParser::localize(const QString &string)
 {
     if (!mayHoldTokens(string))
         return string;
-    const QRegularExpression token = compiled(tokenRegexString());
+    const QRegularExpression &token = tokenPattern();
     if (!token.isValid())
         return string;
     QString result = string;
@@ -122,7 +132,7 @@ SVAttributedString SVLocalizedStringParser::text(const SVSlideObject &slide)
 QHash<QString, QString> SVLocalizedStringParser::argumentsWithTokenString(const QString &tokenString)
 {
     QHash<QString, QString> arguments;
-    const QRegularExpression argument = compiled(argumentRegexString());
+    const QRegularExpression &argument = argumentPattern();
     if (!argument.isValid())
         return arguments;
     for (auto matches = argument.globalMatch(tokenString); matches.hasNext();) {

@@ -283,10 +283,7 @@ SVTextBackgroundShapes::Points SVTextBackgroundShapes::bubbleBasePoints(const QR
         return points;
     points.reserve(size_t(count) + 1);
     const double e = 1.0 / push;
-    const auto signedPower = [e](double value) {
-        const double sign = value > 0.0 ? 1.0 : (value < 0.0 ? -1.0 : 0.0);
-        return sign * std::pow(std::abs(value), e);
-    };
+    const auto signedPower = [e](double value) { return signFactor(value) * std::pow(std::abs(value), e); };
     for (int i = 0; i <= count; ++i) {
         const double theta = 2.0 * std::numbers::pi * i / count + std::numbers::pi / 2.0;
         points.emplace_back(rect.center().x() + signedPower(std::cos(theta)) * rect.width() * 0.5,
@@ -303,10 +300,7 @@ SVTextBackgroundShapes::Points SVTextBackgroundShapes::equidistantPoints(const P
             origin.emplace_back(0.0, 0.0);
         return origin;
     }
-    double total = 0.0;
-    for (size_t i = 1; i < points.size(); ++i)
-        total += length(points[i] - points[i - 1]);
-    total += length(points.front() - points.back());
+    const double total = circumference(points);
     Points result{points.front()};
     if (count <= 0 || !(total > 0.0))
         return result;
@@ -647,11 +641,6 @@ SVTextBackgroundShapes::Points SVTextBackgroundShapes::filter(const Points &poin
     return result;
 }
 
-QPointF SVTextBackgroundShapes::vectorAnchor(const SVTextShapeStyle &style, const QRectF &frame, double scale)
-{
-    return intersectionWithArrow(style, style.shapeBoundsRect(frame, scale));
-}
-
 QPointF SVTextBackgroundShapes::intersectionWithArrow(const SVTextShapeStyle &style, const QRectF &rect)
 {
     return intersection(rect, style.arrowVector);
@@ -666,12 +655,6 @@ std::optional<QPointF> SVTextBackgroundShapes::projectPoint(const QPointF &start
 double SVTextBackgroundShapes::effectiveBendFactor(const SVTextShapeStyle &style, const QPointF &vector)
 {
     const QPointF n = normalized(vector);
-    return n.x() * n.y() * style.arrowBend * -0.85;
-}
-
-void SVTextBackgroundShapes::drawPreservingGraphicsState(QPainter &painter, const std::function<void(QPainter &)> &draw)
-{
-    painter.save();
-    draw(painter);
-    painter.restore();
+    // In this order, so that shapes come out as they always have to the last bit.
+    return n.x() * (style.arrowBend * -0.85) * n.y();
 }

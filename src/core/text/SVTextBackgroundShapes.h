@@ -69,8 +69,7 @@ public:
     // the segment length.
     static Points filter(const Points &points, const std::vector<double> &distances, double segmentLength,
                          double phase);
-    // Where the arrow vector leaves the shape bounds, and a given rectangle.
-    static QPointF vectorAnchor(const SVTextShapeStyle &style, const QRectF &frame, double scale);
+    // Where the arrow vector leaves a given rectangle.
     static QPointF intersectionWithArrow(const SVTextShapeStyle &style, const QRectF &rect);
     // The base of one side of the pointer: the offsets from `offset` towards 0 in half-point steps, the
     // first base found; the origin when none is.
@@ -80,10 +79,8 @@ public:
     // when the walk leaves the view frame first.
     static std::optional<QPointF> projectPoint(const QPointF &start, const QPointF &target, const QPainterPath &path,
                                                const QRectF &viewFrame);
-    // n.x × n.y × arrowBend × −0.85 for the vector's direction; 0 for a zero vector.
+    // n.x × (arrowBend × −0.85) × n.y for the vector's direction; 0 for a zero vector.
     static double effectiveBendFactor(const SVTextShapeStyle &style, const QPointF &vector);
-    // Runs the drawing between saving and restoring the painter's state.
-    static void drawPreservingGraphicsState(QPainter &painter, const std::function<void(QPainter &)> &draw);
 
     // Stage editor geometry, in layer coordinates centred on (0, 0).
     static QPointF pointerTipLocation(const SVTextShapeStyle &style, const QSizeF &logicalSize);

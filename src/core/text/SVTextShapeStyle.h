@@ -56,9 +56,6 @@ struct SVTextShapeStyle {
     double effectiveSpikeAmplitude() const { return (spikeJitter * 0.8 + 0.75) * spikeLength; }
     double additionalMiterMargin() const;
     double arrowLength() const;
-    double effectiveArrowWidth() const { return arrowWidth; }
-    double effectiveArrowBend() const { return arrowBend; }
-    double effectiveArrowLength() const { return arrowLength(); }
     // Equal in width and height.
     QSizeF effectiveBackgroundShapeMargin() const;
     QSizeF effectiveTextInset() const;

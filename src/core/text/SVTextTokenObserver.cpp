@@ -249,7 +249,8 @@ void SVTextTokenObserver::installObservers()
                 self->checkForTokens();
         }));
     m_observers.push_back(platform::Cancellable::holding(
-        platform::KVO(text, QStringLiteral("text"), platform::KVO::Option::initial | platform::KVO::Option::newValue,
+        // Only changes: the text as it is now was checked above.
+        platform::KVO(text, QStringLiteral("text"), platform::KVO::Option::newValue,
                       [check](platform::Object &, const platform::KeyValueChange &) { check->request(); })));
 }
 

@@ -50,17 +50,11 @@ protected:
     }
 };
 
-class SVTextTokenObserverSlideshowCreationYear final : public SVTextTokenObserverSlideshowCreationDate {
+class SVTextTokenObserverSlideshowCreationYear final
+    : public SVTextTokenObserverLeaf<SVTextTokenObserverSlideshowCreationYear,
+                                     SVTextTokenObserverSlideshowCreationDate> {
 public:
-    explicit SVTextTokenObserverSlideshowCreationYear(const std::shared_ptr<SVDocument> &document)
-        : SVTextTokenObserverSlideshowCreationDate(document, classInfo().tokenStrings)
-    {
-    }
-    static const ClassInfo &classInfo() { return classInfoOf(typeid(SVTextTokenObserverSlideshowCreationYear)); }
-    const ClassInfo &info() const override { return classInfo(); }
-    static Pointer make(const std::shared_ptr<SVDocument> &document)
-    {
-        return SVModelObject::make<SVTextTokenObserverSlideshowCreationYear>(document);
-    }
+    using SVTextTokenObserverLeaf<SVTextTokenObserverSlideshowCreationYear,
+                                  SVTextTokenObserverSlideshowCreationDate>::SVTextTokenObserverLeaf;
     QString renderedStringForTokenString() const override;
 };

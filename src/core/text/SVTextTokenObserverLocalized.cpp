@@ -6,15 +6,11 @@
 #include "document/SVDocumentValues.h"
 #include "layers/SVTextObject.h"
 
-#include <QRegularExpression>
-
 void SVTextTokenObserverLocalized::checkForTokens()
 {
     const std::shared_ptr<SVTextObject> text = textObject();
     const std::optional<QString> characters = text ? text->string() : std::nullopt;
-    static const QRegularExpression token(QStringLiteral("<LOCALIZED ([^>]*)>"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    setTokenDetected(characters && token.isValid() && token.match(*characters).hasMatch());
+    setTokenDetected(SVLocalizedStringParser::stringContainsLocalizedTokens(characters));
 }
 
 void SVTextTokenObserverLocalized::replaceTokenStrings(SVAttributedString &text)

@@ -1,39 +1,13 @@
 #include "SVTextTokenObserverVisualObjects.h"
 
+#include "SVTextTokenObserverImageMetadata.h"
+
 #include "document/SVDocument.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/MetadataKeys.h"
-
-namespace {
-
-// The first element of an array of strings; none for anything else or an empty array.
-std::optional<QString> firstString(const platform::PlistDictionary &metadata, QLatin1String key)
-{
-    const platform::PlistValue *value = metadata.find(QString(key));
-    if (!value || value->type() != platform::PlistValue::Type::array)
-        return std::nullopt;
-    const platform::PlistArray &array = value->toArray();
-    if (array.empty() || array.front().type() != platform::PlistValue::Type::string)
-        return std::nullopt;
-    for (const platform::PlistValue &element : array) {
-        if (element.type() != platform::PlistValue::Type::string)
-            return std::nullopt;
-    }
-    return array.front().toString();
-}
-
-std::optional<QString> string(const platform::PlistDictionary &metadata, QLatin1String key)
-{
-    const platform::PlistValue *value = metadata.find(QString(key));
-    if (!value || value->type() != platform::PlistValue::Type::string)
-        return std::nullopt;
-    return value->toString();
-}
-
-} // namespace
 
 std::vector<std::shared_ptr<SVVisualObject>> SVTextTokenObserverAllVisualObjects::observedVisualObjects() const
 {
@@ -63,7 +37,8 @@ QString SVTextTokenObserverImageAuthors::renderedStringForTokenString() const
 {
     QStringList names;
     for (const auto &layer : observedVisualObjects()) {
-        const std::optional<QString> author = firstString(layer->metadata(), platform::metadata::authorsKey);
+        const std::optional<QString> author =
+            SVTextTokenObserverImageMetadata::firstStringForKey(layer->metadata(), platform::metadata::authorsKey);
         if (author && !author->isEmpty() && !names.contains(*author))
             names.append(*author);
     }
@@ -74,7 +49,8 @@ QString SVTextTokenObserverImageURLs::renderedStringForTokenString() const
 {
     QStringList addresses;
     for (const auto &layer : observedVisualObjects()) {
-        if (const std::optional<QString> address = firstString(layer->metadata(), platform::metadata::whereFromsKey))
+        if (const std::optional<QString> address = SVTextTokenObserverImageMetadata::firstStringForKey(
+                layer->metadata(), platform::metadata::whereFromsKey))
             addresses.append(*address);
     }
     return addresses.join(QLatin1Char('\n'));
@@ -85,8 +61,10 @@ QString SVTextTokenObserverImageCredits::renderedStringForTokenString() const
     QStringList entries;
     for (const auto &layer : observedVisualObjects()) {
         const platform::PlistDictionary &metadata = layer->metadata();
-        const std::optional<QString> copyright = string(metadata, platform::metadata::copyrightKey);
-        const std::optional<QString> address = firstString(metadata, platform::metadata::whereFromsKey);
+        const std::optional<QString> copyright =
+            SVTextTokenObserverImageMetadata::stringForKeyPath(metadata, platform::metadata::copyrightKey);
+        const std::optional<QString> address =
+            SVTextTokenObserverImageMetadata::firstStringForKey(metadata, platform::metadata::whereFromsKey);
         if (copyright && address)
             entries.append(*copyright + QLatin1Char('\n') + *address + QLatin1Char('\n'));
     }

@@ -173,74 +173,89 @@ float KeyedUnarchiver::decodeFloat(const QString &key) const
     return static_cast<float>(decodeDouble(key));
 }
 
-QVariant KeyedUnarchiver::decodeObject(const QString &key)
+// Allows more classes, besides those already allowed, while it lives.
+class KeyedUnarchiver::AllowedClassesScope {
+public:
+    AllowedClassesScope(KeyedUnarchiver &unarchiver, const QStringList &classes) : stack_(unarchiver.allowed_)
+    {
+        QSet<QString> allowed = stack_.back();
+        for (const QString &name : classes)
+            allowed.insert(name);
+        stack_.push_back(std::move(allowed));
+    }
+    ~AllowedClassesScope() { stack_.pop_back(); }
+    AllowedClassesScope(const AllowedClassesScope &) = delete;
+    AllowedClassesScope &operator=(const AllowedClassesScope &) = delete;
+
+private:
+    std::vector<QSet<QString>> &stack_;
+};
+
+std::optional<quint64> KeyedUnarchiver::objectReference(const QString &key) const
 {
     const PlistValue *value = entry(key);
     if (!value)
-        return {};
+        return std::nullopt;
     if (value->type() != PlistValue::Type::uid)
         throw CodingError(
             CodingError::Kind::typeMismatch,
             QStringLiteral("value for key '%1' is %2, not an object").arg(key, PlistValue::typeName(value->type())));
-    return decodeReference(value->toUid().value, key, false);
+    return value->toUid().value;
+}
+
+void KeyedUnarchiver::checkReference(quint64 uid, const QString &key) const
+{
+    if (uid >= states_.size())
+        corrupt(QStringLiteral("the reference %1 for key '%2' lies outside the %3 archived objects")
+                    .arg(uid)
+                    .arg(key)
+                    .arg(states_.size()));
+}
+
+QVariant KeyedUnarchiver::decodeObject(const QString &key)
+{
+    const std::optional<quint64> uid = objectReference(key);
+    if (!uid)
+        return {};
+    return decodeReference(*uid, key, false);
 }
 
 QVariant KeyedUnarchiver::decodeObject(const QString &key, const QStringList &classes)
 {
     if (classes.isEmpty())
         return decodeObject(key);
-    QSet<QString> allowed = allowed_.back();
-    for (const QString &name : classes)
-        allowed.insert(name);
-    allowed_.push_back(std::move(allowed));
-    struct Pop {
-        std::vector<QSet<QString>> &stack;
-        ~Pop() { stack.pop_back(); }
-    } pop{allowed_};
+    const AllowedClassesScope scope(*this, classes);
     return decodeObject(key);
 }
 
 std::optional<QVariantList> KeyedUnarchiver::decodeArraySkippingUnknownClasses(const QString &key,
                                                                                const QStringList &classes)
 {
-    const PlistValue *value = entry(key);
-    if (!value)
+    const std::optional<quint64> uid = objectReference(key);
+    if (!uid || *uid == 0)
         return std::nullopt;
-    if (value->type() != PlistValue::Type::uid)
+    checkReference(*uid, key);
+    const AllowedClassesScope scope(*this, classes + QStringList{QStringLiteral("NSArray")});
+
+    const Resolved array = resolve(*uid, key);
+    if (array.builtin != Builtin::array)
         throw CodingError(
             CodingError::Kind::typeMismatch,
-            QStringLiteral("value for key '%1' is %2, not an object").arg(key, PlistValue::typeName(value->type())));
-    const quint64 uid = value->toUid().value;
-    if (uid == 0)
-        return std::nullopt;
-    if (uid >= states_.size())
-        corrupt(QStringLiteral("the reference %1 for key '%2' lies outside the %3 archived objects")
-                    .arg(uid)
-                    .arg(key)
-                    .arg(states_.size()));
-    QSet<QString> allowed = allowed_.back();
-    for (const QString &name : classes)
-        allowed.insert(name);
-    allowed.insert(QStringLiteral("NSArray"));
-    allowed_.push_back(std::move(allowed));
-    struct Pop {
-        std::vector<QSet<QString>> &stack;
-        ~Pop() { stack.pop_back(); }
-    } pop{allowed_};
+            QStringLiteral("value for key '%1' was of class '%2', not an array").arg(key, array.chain.value(0)));
+    return readArrayElements(*uid, key, true);
+}
 
-    const Resolved array = resolve(uid, key);
-    if (array.builtin != Builtin::array)
-        throw CodingError(CodingError::Kind::typeMismatch,
-                          QStringLiteral("value for key '%1' was of class '%2', not an array")
-                              .arg(key, array.chain.value(0)));
+QVariantList KeyedUnarchiver::readArrayElements(quint64 uid, const QString &key, bool skipUnknownClasses)
+{
     const PlistValue *elements = (*objects_)[uid].toDictionary().find(QStringLiteral("NS.objects"));
     if (!elements || !elements->arrayIf())
         corrupt(QStringLiteral("an array under key '%1' without elements").arg(key));
     QVariantList list;
+    list.reserve(static_cast<qsizetype>(elements->toArray().size()));
     for (const PlistValue &element : elements->toArray()) {
         // Elements of classes this version does not know (written by a newer one) are left out; the
         // rest of the list still reads.
-        if (element.type() == PlistValue::Type::uid && element.toUid().value > 0 &&
+        if (skipUnknownClasses && element.type() == PlistValue::Type::uid && element.toUid().value > 0 &&
             element.toUid().value < states_.size() && states_[element.toUid().value] == State::unread) {
             QString unknownClass;
             if (!resolveKnown(element.toUid().value, key, unknownClass))
@@ -255,11 +270,7 @@ QVariant KeyedUnarchiver::decodeReference(quint64 uid, const QString &key, bool 
 {
     if (uid == 0)
         return {};
-    if (uid >= states_.size())
-        corrupt(QStringLiteral("the reference %1 for key '%2' lies outside the %3 archived objects")
-                    .arg(uid)
-                    .arg(key)
-                    .arg(states_.size()));
+    checkReference(uid, key);
     switch (states_[uid]) {
     case State::reading:
         // A back-reference to an object still being read (a child naming its parent): the collections
@@ -425,16 +436,8 @@ QVariant KeyedUnarchiver::read(quint64 uid, const Resolved &resolved, const QStr
             corrupt(QStringLiteral("a date under key '%1' without a valid time").arg(key));
         return QDateTime::fromMSecsSinceEpoch(std::llround(milliseconds), Qt::UTC);
     }
-    case Builtin::array: {
-        const PlistValue *elements = fields.find(QStringLiteral("NS.objects"));
-        if (!elements || !elements->arrayIf())
-            corrupt(QStringLiteral("an array under key '%1' without elements").arg(key));
-        QVariantList list;
-        list.reserve(static_cast<qsizetype>(elements->toArray().size()));
-        for (const PlistValue &element : elements->toArray())
-            list.append(readCollectionElement(element, key));
-        return list;
-    }
+    case Builtin::array:
+        return readArrayElements(uid, key, false);
     case Builtin::dictionary: {
         const PlistValue *keys = fields.find(QStringLiteral("NS.keys"));
         const PlistValue *values = fields.find(QStringLiteral("NS.objects"));

@@ -93,7 +93,13 @@ private:
     };
     enum class State : quint8 { unread, reading, done };
 
+    class AllowedClassesScope;
+
     const PlistValue *entry(const QString &key) const;
+    // The reference stored under `key`; none when nothing is stored, typeMismatch for another kind of value.
+    std::optional<quint64> objectReference(const QString &key) const;
+    // Corrupt unless `uid` names one of the archived objects.
+    void checkReference(quint64 uid, const QString &key) const;
     QVariant decodeReference(quint64 uid, const QString &key, bool inCollection);
     Resolved resolve(quint64 uid, const QString &key) const;
     // Nothing, with the stored class name, when no registration or built-in class matches.
@@ -101,6 +107,9 @@ private:
     void checkAllowed(const Resolved &resolved, const QString &key) const;
     QVariant read(quint64 uid, const Resolved &resolved, const QString &key);
     QVariant readCollectionElement(const PlistValue &reference, const QString &key);
+    // The elements of the array object `uid`; with `skipUnknownClasses`, elements not read yet whose class no
+    // registration or built-in class matches are left out.
+    QVariantList readArrayElements(quint64 uid, const QString &key, bool skipUnknownClasses);
     [[noreturn]] void corrupt(const QString &why) const;
 
     PlistValue archive_;

@@ -1,5 +1,7 @@
 #include "FFmpegPointers.h"
 
+#include "MediaError.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTransform>
@@ -9,6 +11,7 @@
 extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/display.h>
+#include <libavutil/error.h>
 }
 
 namespace platform::media {
@@ -27,6 +30,49 @@ FormatContext openLocalInput(const QString &path)
     if (avformat_find_stream_info(format.get(), nullptr) < 0)
         return nullptr;
     return format;
+}
+
+OpenedVideoTrack openVideoTrack(const QString &path)
+{
+    OpenedVideoTrack track;
+    if (const std::optional<MediaError> access = fileAccessError(path)) {
+        track.error = toString(*access);
+        return track;
+    }
+    track.format = openLocalInput(path);
+    if (!track.format) {
+        track.error = toString(MediaError::unsupportedFormat);
+        return track;
+    }
+    track.stream = av_find_best_stream(track.format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (track.stream < 0) {
+        track.error = QStringLiteral("The file holds no video track");
+        return track;
+    }
+    const AVStream *stream = track.format->streams[track.stream];
+    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    track.codec.reset(decoder ? avcodec_alloc_context3(decoder) : nullptr);
+    if (!track.codec || avcodec_parameters_to_context(track.codec.get(), stream->codecpar) < 0 ||
+        avcodec_open2(track.codec.get(), decoder, nullptr) < 0)
+        track.error = QStringLiteral("The video track cannot be decoded");
+    return track;
+}
+
+SeekTarget seekTarget(const AVStream &stream, double seconds)
+{
+    const double timeBase = av_q2d(stream.time_base);
+    const int64_t startTime = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    SeekTarget target;
+    target.seconds = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+    target.timestamp = static_cast<int64_t>(std::llround(std::min(target.seconds / timeBase, 9.0e15))) + startTime;
+    return target;
+}
+
+QString errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
 }
 
 double displayRotation(const AVStream *stream)

@@ -45,6 +45,26 @@ using Scaler = std::unique_ptr<SwsContext, ScalerDeleter>;
 // protocol is allowed, so a playlist inside a document cannot make us fetch anything.
 FormatContext openLocalInput(const QString &path);
 
+// A movie's best video track with its decoder opened; `error` tells why not when it is not empty.
+struct OpenedVideoTrack {
+    FormatContext format;
+    int stream = -1;
+    CodecContext codec;
+    QString error;
+};
+OpenedVideoTrack openVideoTrack(const QString &path);
+
+// Where to seek in `stream` for `seconds` from its start (not finite or negative is the start): those seconds
+// and the stream's time stamp of them.
+struct SeekTarget {
+    double seconds = 0.0;
+    int64_t timestamp = 0;
+};
+SeekTarget seekTarget(const AVStream &stream, double seconds);
+
+// FFmpeg's own words for an error code.
+QString errorText(int code);
+
 // Degrees, counter-clockwise as the stream's display matrix gives them, that turn the stored picture
 // upright; 0 without a matrix.
 double displayRotation(const AVStream *stream);

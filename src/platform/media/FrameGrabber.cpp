@@ -1,10 +1,7 @@
 #include "FrameGrabber.h"
 
 #include "FFmpegPointers.h"
-#include "MediaError.h"
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace platform::media {
@@ -14,56 +11,23 @@ namespace {
 // A damaged file could otherwise keep us reading packets that never decode.
 constexpr int maxPacketsPerGrab = 5000;
 
-struct OpenedMovie {
-    FormatContext format;
-    int videoStream = -1;
-    QString error;
-};
-
-OpenedMovie openMovie(const QString &path)
-{
-    OpenedMovie movie;
-    if (const std::optional<MediaError> access = fileAccessError(path)) {
-        movie.error = toString(*access);
-        return movie;
-    }
-    movie.format = openLocalInput(path);
-    if (!movie.format) {
-        movie.error = toString(MediaError::unsupportedFormat);
-        return movie;
-    }
-    movie.videoStream = av_find_best_stream(movie.format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (movie.videoStream < 0)
-        movie.error = QStringLiteral("The file holds no video track");
-    return movie;
-}
-
 } // namespace
 
 FrameGrabber::Result FrameGrabber::frameAt(const QString &path, double seconds, int maxPixels)
 {
     Result result;
-    OpenedMovie movie = openMovie(path);
+    OpenedVideoTrack movie = openVideoTrack(path);
     if (!movie.error.isEmpty()) {
         result.error = movie.error;
         return result;
     }
     AVFormatContext *format = movie.format.get();
-    const AVStream *stream = format->streams[movie.videoStream];
-    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    CodecContext codec(decoder ? avcodec_alloc_context3(decoder) : nullptr);
-    if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0 ||
-        avcodec_open2(codec.get(), decoder, nullptr) < 0) {
-        result.error = QStringLiteral("The video track cannot be decoded");
-        return result;
-    }
+    const AVStream *stream = format->streams[movie.stream];
+    CodecContext &codec = movie.codec;
 
-    const double base = av_q2d(stream->time_base);
-    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    const double wanted = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
-    const auto target = static_cast<int64_t>(std::llround(std::min(wanted / base, 9.0e15))) + start;
+    const int64_t target = seekTarget(*stream, seconds).timestamp;
     // Seeking can fail on streams without an index; decoding from the start still finds the frame.
-    av_seek_frame(format, movie.videoStream, target, AVSEEK_FLAG_BACKWARD);
+    av_seek_frame(format, movie.stream, target, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec.get());
 
     Packet packet(av_packet_alloc());
@@ -83,7 +47,7 @@ FrameGrabber::Result FrameGrabber::frameAt(const QString &path, double seconds, 
                 draining = true;
                 avcodec_send_packet(codec.get(), nullptr);
             } else {
-                if (packet->stream_index == movie.videoStream)
+                if (packet->stream_index == movie.stream)
                     avcodec_send_packet(codec.get(), packet.get());
                 av_packet_unref(packet.get());
             }

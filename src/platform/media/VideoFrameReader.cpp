@@ -1,7 +1,6 @@
 #include "VideoFrameReader.h"
 
 #include "FFmpegPointers.h"
-#include "MediaError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +11,6 @@ namespace {
 
 // A damaged file could otherwise keep us reading packets that never give a picture.
 constexpr int maxPacketsPerFrame = 2000;
-
-QString failureText(const QString &what, int code)
-{
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof(buffer));
-    return what + QStringLiteral(": ") + QString::fromUtf8(buffer);
-}
 
 } // namespace
 
@@ -66,7 +58,7 @@ struct VideoFrameReader::Private {
                 return false;
             }
             if (received != AVERROR(EAGAIN)) {
-                fail(failureText(QStringLiteral("Decoding failed"), received));
+                fail(QStringLiteral("Decoding failed: ") + errorText(received));
                 return false;
             }
             if (draining) {
@@ -76,7 +68,7 @@ struct VideoFrameReader::Private {
             const int read = av_read_frame(format.get(), packet.get());
             if (read < 0) {
                 if (read != AVERROR_EOF)
-                    fail(failureText(QStringLiteral("Reading failed"), read));
+                    fail(QStringLiteral("Reading failed: ") + errorText(read));
                 draining = true;
                 avcodec_send_packet(codec.get(), nullptr);
                 continue;
@@ -106,22 +98,15 @@ std::unique_ptr<VideoFrameReader> VideoFrameReader::open(const QString &path, in
             *error = why;
         return nullptr;
     };
-    if (const std::optional<MediaError> access = fileAccessError(path))
-        return refuse(toString(*access));
+    OpenedVideoTrack track = openVideoTrack(path);
+    if (!track.error.isEmpty())
+        return refuse(track.error);
     auto d = std::make_unique<Private>();
     d->maxPixels = std::max(1, maxPixels);
-    d->format = openLocalInput(path);
-    if (!d->format)
-        return refuse(toString(MediaError::unsupportedFormat));
-    d->stream = av_find_best_stream(d->format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (d->stream < 0)
-        return refuse(QStringLiteral("The file holds no video track"));
+    d->format = std::move(track.format);
+    d->stream = track.stream;
+    d->codec = std::move(track.codec);
     const AVStream *stream = d->format->streams[d->stream];
-    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    d->codec.reset(decoder ? avcodec_alloc_context3(decoder) : nullptr);
-    if (!d->codec || avcodec_parameters_to_context(d->codec.get(), stream->codecpar) < 0 ||
-        avcodec_open2(d->codec.get(), decoder, nullptr) < 0)
-        return refuse(QStringLiteral("The video track cannot be decoded"));
     if (!d->packet || !d->decoded || !d->lastDropped)
         return refuse(QStringLiteral("Out of memory"));
     d->timeBase = av_q2d(stream->time_base);
@@ -209,14 +194,13 @@ std::optional<VideoFrameReader::Frame> VideoFrameReader::readFrame()
 
 void VideoFrameReader::seek(double seconds)
 {
-    const double wanted = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
-    const auto target = static_cast<int64_t>(std::llround(std::min(wanted / d->timeBase, 9.0e15))) + d->startTime;
+    const SeekTarget target = seekTarget(*d->format->streams[d->stream], seconds);
     // Streams without an index may refuse; reading from where we are still finds the frame.
-    av_seek_frame(d->format.get(), d->stream, target, AVSEEK_FLAG_BACKWARD);
+    av_seek_frame(d->format.get(), d->stream, target.timestamp, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(d->codec.get());
     d->draining = false;
     d->ended = false;
-    d->dropBefore = wanted;
+    d->dropBefore = target.seconds;
     av_frame_unref(d->lastDropped.get());
 }
 

@@ -182,6 +182,26 @@ TEST(TextShapes, MaskedLayersHaveNoBackgroundAndDisabledEffectsDrawNothing)
     EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0);
 }
 
+TEST(TextShapes, BendFactorKeepsItsRoundingOfEarlierDrawings)
+{
+    // Thought tails of saved slideshows must come out to the same bit; these factors differ in the last bit
+    // when the products are taken in another order.
+    const struct {
+        QPointF vector;
+        double bend;
+        double factor;
+    } cases[] = {
+        {QPointF(1.0, 1.0), 1.0, -0x1.b333333333332p-2},
+        {QPointF(1.0, 2.0), 0.7, -0x1.e76c8b439581p-3},
+        {QPointF(5.0, 3.0), 0.7, -0x1.0cccccccccccbp-2},
+    };
+    for (const auto &c : cases) {
+        SVTextShapeStyle style;
+        style.arrowBend = c.bend;
+        EXPECT_EQ(Shapes::effectiveBendFactor(style, c.vector), c.factor) << c.vector.x() << ", " << c.vector.y();
+    }
+}
+
 TEST(TextShapes, GeometryHelpersOfTheShapeFamily)
 {
     using S = SVTextBackgroundShapes;
