@@ -17,6 +17,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/SharedQueues.h"
+#include "platform/media/ImageFileWriter.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -232,15 +233,12 @@ void SVVisualObject::saveThumbnail(const std::optional<QImage> &image, const std
     QString failure;
     if (!QDir().mkpath(info.absolutePath()))
         failure = QStringLiteral("Could not create the folder ") + info.absolutePath();
-    else if (info.exists() && !QFile::remove(path))
-        failure = QStringLiteral("Could not remove the file ") + path;
+    // The new file takes the old one's place in one step: a reader never finds it missing meanwhile.
+    else if (!platform::media::writeImageFile(*image, path, "PNG", 80))
+        failure = QStringLiteral("Could not write the file ") + path;
     if (!failure.isEmpty()) {
         fileIO.leave();
         platform::logFileIO().error(instanceIdentifier() + QStringLiteral(".saveThumbnail(_:to:) ") + failure);
-        return;
-    }
-    if (!image->save(path, "PNG", 80)) {
-        fileIO.leave();
         return;
     }
 

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SharedQueues.h"
+#include "platform/media/ImageFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,11 +325,10 @@ void SVSlideObject::savePreview(const std::optional<QImage> &image, const std::s
     if (!url)
         return;
     const QString path = url->toLocalFile();
-    QFile::remove(path);
     platform::DispatchGroup fileIO = owner->fileIOGroup();
     fileIO.enter();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image->save(path, "JPEG", 80)) {
+    if (!platform::media::writeImageFile(*image, path, "JPEG", 80)) {
         fileIO.leave();
         return;
     }
