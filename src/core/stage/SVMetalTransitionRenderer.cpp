@@ -93,10 +93,11 @@ void SVMetalTransitionRenderer::prepareTransition(double transitionFraction, dou
                                                   const std::optional<SVTime> &systemTime)
 {
     (void)systemTime;
-    if (SVRenderCallRecord::isRecording())
-        m_record.add(QStringLiteral("prepareTransition(") +
-                     frameArguments(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction) +
-                     QLatin1Char(')'));
+    m_record.add([&] {
+        return QStringLiteral("prepareTransition(") +
+               frameArguments(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction) +
+               QLatin1Char(')');
+    });
 }
 
 void SVMetalTransitionRenderer::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
@@ -104,10 +105,11 @@ void SVMetalTransitionRenderer::renderTransition(double transitionFraction, doub
                                                  const std::optional<SVTime> &systemTime)
 {
     m_lastRendered = {transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime};
-    if (SVRenderCallRecord::isRecording())
-        m_record.add(QStringLiteral("renderTransition(") +
-                     frameArguments(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction) +
-                     QLatin1Char(')'));
+    m_record.add([&] {
+        return QStringLiteral("renderTransition(") +
+               frameArguments(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction) +
+               QLatin1Char(')');
+    });
 }
 
 void SVMetalTransitionRenderer::resize(const QSizeF &size)
