@@ -248,12 +248,14 @@ TEST_F(TextObjectTest, BitmapIsRenderedAtTheLargestZoomAndSavedAsTheWorkingPNG)
 
     const QString path = QDir(folder).filePath("Files/title-" + layer->uuid() + ".png");
     ASSERT_TRUE(testsupport::spinUntil([&] { return layer->workingFileRef() != nullptr; }));
+    // A render that was still on its way writes its temporary file meanwhile; none is left once the file
+    // work is done.
+    EXPECT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }));
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("Files/tmp-title-" + layer->uuid() + ".png")));
     EXPECT_EQ(layer->workingFileRef()->url(), QUrl::fromLocalFile(path));
     EXPECT_EQ(QImageReader(path).size(), bitmap->size());
     EXPECT_TRUE(document->filesNeedsSaving());
-    EXPECT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }));
     EXPECT_FALSE(document->undoManager()->canUndo()) << "recording the file is no undo step";
 
     layer->saveToDisk(bitmap, 2.0);
