@@ -4,6 +4,7 @@
 
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
+#include "platform/foundation/LogCategories.h"
 
 QString toString(SVCacheFileRef::Key key)
 {
@@ -51,28 +52,34 @@ SVCacheFileRef::SVCacheFileRef(const platform::StructuredDecoder &decoder) : SVF
         return;
     m_cacheDocument = codingDocumentIn(decoder.userInfo());
     const platform::KeyedDecodingContainer container = decoder.container();
-    if (std::optional<QString> name = container.decodeIfPresent<QString>(Key::cacheFilename)) {
-        m_cacheFilename = std::move(name);
+    if (const std::optional<QString> name = container.decodeIfPresent<QString>(Key::cacheFilename)) {
+        adoptStoredFilename(*name);
     } else {
         for (const Key key : {Key::relativePath, Key::lastKnownPath, Key::initialPath}) {
             if (const std::optional<QString> stored = container.decodeIfPresent<QString>(key)) {
-                m_cacheFilename = lastPathComponent(*stored);
+                adoptStoredFilename(lastPathComponent(*stored));
                 break;
             }
         }
     }
-    if (m_cacheFilename)
-        requirePlainFilename(*m_cacheFilename);
 }
 
 SVCacheFileRef::SVCacheFileRef(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
                                const std::shared_ptr<platform::Object> &parent)
     : SVFileRef(plist, document, parent), m_cacheDocument(document)
 {
-    if (const platform::PlistValue *stored = plist.find(toString(Key::cacheFilename)); stored && stored->stringIf()) {
-        requirePlainFilename(*stored->stringIf());
-        m_cacheFilename = *stored->stringIf();
+    if (const platform::PlistValue *stored = plist.find(toString(Key::cacheFilename)); stored && stored->stringIf())
+        adoptStoredFilename(*stored->stringIf());
+}
+
+void SVCacheFileRef::adoptStoredFilename(const QString &name)
+{
+    if (isPlainFilename(name)) {
+        m_cacheFilename = name;
+        return;
     }
+    platform::logFileIO().warning(QStringLiteral("Dropped a stored cache file name that leaves \"Cache\": ") +
+                                  name.left(200));
 }
 
 SVCacheFileRef::SVCacheFileRef(platform::KeyedUnarchiver &coder) : SVFileRef(coder)
@@ -102,10 +109,7 @@ std::optional<QUrl> SVCacheFileRef::url() const
     const std::shared_ptr<SVDocument> owner = m_cacheDocument.lock();
     if (!owner || !m_cacheFilename)
         return std::nullopt;
-    const std::optional<QUrl> workingDirectory = owner->workingDirectoryURL();
-    if (!workingDirectory)
-        return std::nullopt;
-    return appending(*workingDirectory, cacheFolderName + u'/' + *m_cacheFilename);
+    return fileInFolder(owner->workingDirectoryURL(), cacheFolderName, *m_cacheFilename);
 }
 
 std::optional<QUrl> SVCacheFileRef::urlForFileInDocumentPackage() const
@@ -114,10 +118,9 @@ std::optional<QUrl> SVCacheFileRef::urlForFileInDocumentPackage() const
     const std::shared_ptr<SVDocument> owner = document();
     if (!owner)
         return std::nullopt;
-    const std::optional<QUrl> package = owner->packageURL();
-    if (!package || !m_cacheFilename)
+    if (!m_cacheFilename)
         return std::nullopt;
-    return appending(*package, cacheFolderName + u'/' + *m_cacheFilename);
+    return fileInFolder(owner->packageURL(), cacheFolderName, *m_cacheFilename);
 }
 
 std::optional<QString> SVCacheFileRef::cacheFilename() const

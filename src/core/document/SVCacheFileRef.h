@@ -23,9 +23,10 @@ public:
     explicit SVCacheFileRef(std::optional<QString> cacheFilename = std::nullopt);
     // File I/O: "cacheFilename", else the last component of "relativePath", "lastKnownPath" or
     // "initialPath", resolved against the coder's document; a deep copy reads nothing. Throws the decoder's
-    // error for a mistyped entry and SVDocumentException for a name that leaves the folder.
+    // error for a mistyped entry; a name that leaves the folder is dropped with a log line (no cache file).
     explicit SVCacheFileRef(const platform::StructuredDecoder &decoder);
-    // "cacheFilename" only, resolved against `document`; a mistyped entry counts as absent.
+    // "cacheFilename" only, resolved against `document`; a mistyped entry counts as absent, a name that
+    // leaves the folder is dropped as above.
     SVCacheFileRef(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
                    const std::shared_ptr<platform::Object> &parent);
     // Nothing of its own: such a reference has no name.
@@ -60,6 +61,8 @@ protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 
 private:
+    void adoptStoredFilename(const QString &name);
+
     mutable std::mutex m_lock;
     std::weak_ptr<SVDocument> m_cacheDocument;
     std::optional<QString> m_cacheFilename;

@@ -5,6 +5,8 @@
 
 #include "platform/foundation/FileFacts.h"
 
+#include <QDir>
+
 SVFileRef::SVFileRef() : SVModelObject(nullptr, nullptr)
 {
 }
@@ -137,6 +139,22 @@ bool SVFileRef::isPlainFilename(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/') &&
            !name.contains(QChar(0));
+}
+
+bool SVFileRef::isInsideFolder(const QUrl &url, const std::optional<QUrl> &folder)
+{
+    if (!folder || !isFileURL(url) || !isFileURL(*folder))
+        return false;
+    const QString base = QDir::cleanPath(folder->toLocalFile());
+    return QDir::cleanPath(url.toLocalFile()).startsWith(base.endsWith(u'/') ? base : base + u'/');
+}
+
+std::optional<QUrl> SVFileRef::fileInFolder(const std::optional<QUrl> &root, const QString &folder,
+                                            const QString &name)
+{
+    if (!root || !isFileURL(*root) || !isPlainFilename(name))
+        return std::nullopt;
+    return appending(*root, folder + u'/' + name);
 }
 
 void SVFileRef::requirePlainFilename(const QString &name)

@@ -46,6 +46,12 @@ public:
     // Throws SVDocumentException (corruptedFileFormat) for a name that is not plain, as crafted stored
     // names would reach files outside the document.
     static void requirePlainFilename(const QString &name);
+    // Whether the local file lies below the folder, by the path's text with "." and ".." resolved.
+    static bool isInsideFolder(const QUrl &url, const std::optional<QUrl> &folder);
+    // <root>/<folder>/<name>, or none without a local root or when the name is not plain: every file name
+    // built from stored text (identities, cache names) goes through here.
+    static std::optional<QUrl> fileInFolder(const std::optional<QUrl> &root, const QString &folder,
+                                            const QString &name);
 
     // The class, "SVFileRef", "SVModelObject", "NSObject".
     QStringList archiveClassChain() const override;

@@ -70,7 +70,7 @@ void SVEffectObject::documentWillClose()
 
 bool SVEffectObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
 {
-    bool changed = false;
+    bool changed = SVModelObject::upgrade(targetVersion, settings);
     for (const std::shared_ptr<SVModelObject> &child : childObjects())
         changed = child->upgrade(targetVersion, settings) || changed;
     return changed;

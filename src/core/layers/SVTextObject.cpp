@@ -683,10 +683,7 @@ namespace {
 
 std::optional<QUrl> fileBelow(const std::optional<QUrl> &folder, const QString &filename)
 {
-    if (!folder || !folder->isLocalFile())
-        return std::nullopt;
-    return QUrl::fromLocalFile(
-        QDir(folder->toLocalFile()).filePath(QString(SVTextObject::filesFolderName) + QLatin1Char('/') + filename));
+    return SVFileRef::fileInFolder(folder, QString(SVTextObject::filesFolderName), filename);
 }
 
 } // namespace

@@ -217,15 +217,12 @@ void SVVisualObject::saveThumbnail(const std::optional<QImage> &image, const std
     fileIO.enter();
 
     std::optional<QUrl> target = fileRef ? fileRef->url() : std::nullopt;
+    if (!target)
+        target = SVFileRef::fileInFolder(owner->workingDirectoryURL(), cacheFolderName,
+                                         thumbnailFilePrefix + uuid() + QStringLiteral(".png"));
     if (!target) {
-        const std::optional<QUrl> workingDirectory = owner->workingDirectoryURL();
-        if (!workingDirectory) {
-            fileIO.leave();
-            return;
-        }
-        target = QUrl::fromLocalFile(
-            QDir(workingDirectory->toLocalFile())
-                .filePath(cacheFolderName + QLatin1Char('/') + thumbnailFilePrefix + uuid() + QStringLiteral(".png")));
+        fileIO.leave();
+        return;
     }
     const QString path = target->toLocalFile();
     const QFileInfo info(path);
@@ -308,9 +305,9 @@ void SVVisualObject::update(UpdateOptions updates)
         // Deleted before a new render starts, so that it cannot read the stale file.
         if (const std::optional<QUrl> url = m_thumbnailFileRef ? m_thumbnailFileRef->url() : std::nullopt) {
             QFile::remove(url->toLocalFile());
-            if (const std::optional<QUrl> package = owner->packageURL())
-                QFile::remove(
-                    QDir(package->toLocalFile()).filePath(cacheFolderName + QLatin1Char('/') + url->fileName()));
+            if (const std::optional<QUrl> packaged =
+                    SVFileRef::fileInFolder(owner->packageURL(), cacheFolderName, url->fileName()))
+                QFile::remove(packaged->toLocalFile());
         }
         m_thumbnailFileRef.reset();
     }

@@ -306,9 +306,9 @@ QString SVColor::description() const
 
 bool SVColor::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
 {
-    Q_UNUSED(settings);
+    const bool identity = SVModelObject::upgrade(targetVersion, settings);
     if (version() >= 6 || targetVersion < 6)
-        return false;
+        return identity;
     linear2sRGB();
     setVersion(targetVersion);
     return true;

@@ -16,6 +16,7 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QRandomGenerator>
+#include <utility>
 
 static_assert(SVModelObjectGraphProtocol<SVModelObject>);
 static_assert(SVModelIdentityProtocol<SVModelObject>);
@@ -95,7 +96,7 @@ SVModelObject::SVModelObject(const platform::PlistDictionary &plist, const std::
 {
     Q_UNUSED(document);
     if (const platform::PlistValue *uuid = plist.find(toString(Key::uuid)); uuid && uuid->stringIf())
-        m_uuid = *uuid->stringIf();
+        adoptStoredUUID(*uuid->stringIf());
     if (const platform::PlistValue *version = plist.find(toString(Key::version));
         version && version->type() == platform::PlistValue::Type::integer)
         m_version = version->toInteger();
@@ -127,7 +128,7 @@ void SVModelObject::readStructuredBase(const platform::StructuredDecoder &decode
         // The identity is already fresh; the stored one is what references inside the copies name.
         addToUUIDMap(container.decode<QString>(Key::uuid), m_uuid);
     } else if (const std::optional<QString> uuid = container.decodeIfPresent<QString>(Key::uuid)) {
-        m_uuid = *uuid;
+        adoptStoredUUID(*uuid);
     }
 }
 
@@ -263,6 +264,34 @@ QString SVModelObject::newUUIDString()
         *out++ = QLatin1Char(digits[bytes[i] & 0x0F]);
     }
     return text;
+}
+
+bool SVModelObject::isUUIDString(const QString &text)
+{
+    if (text.size() != 36)
+        return false;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const char16_t character = text[index].unicode();
+        if (index == 8 || index == 13 || index == 18 || index == 23) {
+            if (character != u'-')
+                return false;
+        } else if (!((character >= u'0' && character <= u'9') || (character >= u'a' && character <= u'f') ||
+                     (character >= u'A' && character <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SVModelObject::adoptStoredUUID(const QString &stored)
+{
+    if (isUUIDString(stored)) {
+        m_uuid = stored;
+        return;
+    }
+    m_replacedStoredUUID = true;
+    platform::logFileIO().warning(QStringLiteral("A stored identity \"") + stored.left(80) +
+                                  QStringLiteral("\" is no UUID and was replaced by ") + m_uuid);
 }
 
 void SVModelObject::resetUUID()
@@ -504,7 +533,7 @@ bool SVModelObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettin
 {
     Q_UNUSED(targetVersion);
     Q_UNUSED(settings);
-    return false;
+    return std::exchange(m_replacedStoredUUID, false);
 }
 
 platform::CodingUserInfo SVModelObject::codingUserInfo(CodingPurpose purpose,

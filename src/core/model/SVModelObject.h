@@ -169,6 +169,9 @@ public:
     void unregisterUUID();
     // A new random identity in the stored form (upper-case 8-4-4-4-12).
     static QString newUUIDString();
+    // The 8-4-4-4-12 hexadecimal form in either case, the only form a stored identity may take: identities
+    // become parts of file names.
+    static bool isUUIDString(const QString &text);
 
     // The process-wide map from the identity an object was stored with to the one its copy received.
     static void addToUUIDMap(const QString &oldUUID, const QString &newUUID);
@@ -222,7 +225,8 @@ public:
     virtual std::shared_ptr<SVModelObject> deepCopy() const;
     template <class T> std::shared_ptr<T> deepCopyAs() const { return std::dynamic_pointer_cast<T>(deepCopy()); }
 
-    // Brings the stored layout up to the target version; answers whether anything changed.
+    // Brings the stored layout up to the target version; answers whether anything changed. The base answers
+    // whether reading replaced a stored identity that was not in the stored form; overrides add their own.
     virtual bool upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings);
 
     // Passes the request up the chain of model-object parents; the owners of regenerated data override it.
@@ -430,6 +434,8 @@ private:
     static QStringList defaultArchiveClassChain(const QString &className);
     void readStructuredBase(const platform::StructuredDecoder &decoder);
     void readArchivedBase(platform::KeyedUnarchiver &coder);
+    // Takes a stored identity, or keeps the fresh one and remembers the replacement for upgrade().
+    void adoptStoredUUID(const QString &stored);
     static void registerArchiveFactory(const QStringList &classChain,
                                        std::function<std::shared_ptr<SVModelObject>(platform::KeyedUnarchiver &)> make);
 
@@ -438,6 +444,7 @@ private:
     QString m_uuid;
     qint64 m_version = modelVersion;
     bool m_locked = false;
+    bool m_replacedStoredUUID = false;
     AutoDeselectHandlers m_autoDeselectHandlers;
 };
 

@@ -36,9 +36,7 @@ bool SVTint::isEqual(const platform::Object &other) const
 
 bool SVTint::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
 {
-    Q_UNUSED(targetVersion);
-    Q_UNUSED(settings);
-    return false;
+    return SVModelObject::upgrade(targetVersion, settings);
 }
 
 QStringList SVTint::archiveClassChain() const

@@ -348,7 +348,8 @@ void SVChapterObject::registerArchiveClass()
 
 bool SVChapterObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
 {
-    return m_values.color && m_values.color->upgrade(targetVersion, settings);
+    const bool identity = SVModelObject::upgrade(targetVersion, settings);
+    return (m_values.color && m_values.color->upgrade(targetVersion, settings)) || identity;
 }
 
 std::shared_ptr<SVModelObject> SVChapterObject::decodeSameClass(const platform::StructuredDecoder &decoder) const

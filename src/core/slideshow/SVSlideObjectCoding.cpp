@@ -423,7 +423,8 @@ void SVSlideObject::readArchive(platform::KeyedUnarchiver &coder)
 
 bool SVSlideObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
 {
-    bool changed = m_transitionObject->upgrade(targetVersion, settings);
+    bool changed = SVModelObject::upgrade(targetVersion, settings);
+    changed = m_transitionObject->upgrade(targetVersion, settings) || changed;
     if (m_chapterObject)
         changed = m_chapterObject->upgrade(targetVersion, settings) || changed;
     for (const auto &object : m_visualObjects)

@@ -73,9 +73,7 @@ std::optional<QImage> renderFrame(const std::shared_ptr<SVPreviewStageView> &sta
 
 std::optional<QUrl> cacheURL(const std::optional<QUrl> &folder, const QString &filename)
 {
-    if (!folder || !SVFileRef::isPlainFilename(filename))
-        return std::nullopt;
-    return QUrl::fromLocalFile(QDir(folder->toLocalFile()).filePath(QStringLiteral("Cache/") + filename));
+    return SVFileRef::fileInFolder(folder, QStringLiteral("Cache"), filename);
 }
 
 // A file that is missing or cannot be read gives nothing.
@@ -336,8 +334,13 @@ void SVSlideObject::savePreview(const std::optional<QImage> &image, const std::s
     const std::weak_ptr<platform::Object> weakSelf = weak_from_this();
     const std::weak_ptr<SVDocument> weakOwner = owner;
     platform::DispatchQueue::main().asyncIfNeeded([weakSelf, weakOwner, url = *url, fileIO]() mutable {
-        const std::shared_ptr<SVCacheFileRef> written = SVCacheFileRef::make(url);
-        if (const auto self = std::static_pointer_cast<SVSlideObject>(weakSelf.lock()))
+        const auto self = std::static_pointer_cast<SVSlideObject>(weakSelf.lock());
+        // The reference that already names the file keeps its identity, so that writing a preview again
+        // changes nothing stored.
+        std::shared_ptr<SVCacheFileRef> written = self ? self->previewFileRef() : nullptr;
+        if (!written || written->url() != url)
+            written = SVCacheFileRef::make(url);
+        if (self)
             self->setPreviewFileRef(written);
         if (const std::shared_ptr<SVDocument> document = weakOwner.lock(); written && document)
             written->didCreateCacheFile(document, url.fileName());

@@ -650,10 +650,11 @@ void SVTransitionObject::encodeWith(platform::KeyedArchiver &archiver) const
 
 bool SVTransitionObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
 {
+    const bool identity = SVModelObject::upgrade(targetVersion, settings);
     const bool colorChanged = m_values.color && m_values.color->upgrade(targetVersion, settings);
     const bool backsideChanged =
         m_values.pageCurlBacksideColor && m_values.pageCurlBacksideColor->upgrade(targetVersion, settings);
-    return colorChanged || backsideChanged;
+    return identity || colorChanged || backsideChanged;
 }
 
 std::shared_ptr<SVModelObject> SVTransitionObject::decodeSameClass(const platform::StructuredDecoder &decoder) const

@@ -139,19 +139,23 @@ TEST_F(CacheFileRefTest, OlderKeysGiveTheNameInTheirOrder)
     EXPECT_FALSE(SVCacheFileRef(mistyped, folders.document, nullptr).cacheFilename());
 }
 
-TEST_F(CacheFileRefTest, CraftedNamesThatLeaveTheCacheAreRefused)
+TEST_F(CacheFileRefTest, CraftedNamesThatLeaveTheCacheCountAsNoFile)
 {
     const PlistDictionary base = stored(SVCacheFileRef());
     for (const QString &crafted :
          {QStringLiteral("../../etc/passwd"), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("")}) {
         PlistDictionary tree = base;
         tree.insert(QStringLiteral("cacheFilename"), crafted);
-        EXPECT_THROW(decoded(tree), SVDocumentException) << crafted.toStdString();
-        EXPECT_THROW(SVCacheFileRef(tree, folders.document, nullptr), SVDocumentException) << crafted.toStdString();
+        const auto structured = decoded(tree);
+        const SVCacheFileRef listed(tree, folders.document, nullptr);
+        for (const SVCacheFileRef *read : std::initializer_list<const SVCacheFileRef *>{structured.get(), &listed}) {
+            EXPECT_FALSE(read->cacheFilename()) << crafted.toStdString();
+            EXPECT_FALSE(read->url()) << crafted.toStdString();
+        }
     }
     PlistDictionary legacy = base;
     legacy.insert(QStringLiteral("relativePath"), QStringLiteral("Cache/.."));
-    EXPECT_THROW(decoded(legacy), SVDocumentException);
+    EXPECT_FALSE(decoded(legacy)->cacheFilename());
     EXPECT_THROW(SVCacheFileRef().didCreateCacheFile(folders.document, QStringLiteral("../x")), SVDocumentException);
 }
 

@@ -154,6 +154,40 @@ TEST_F(ModelObjectCodingTest, StructuredStreamWithoutUUIDFailsOnlyForCopies)
     }
 }
 
+TEST_F(ModelObjectCodingTest, StoredIdentitiesOutsideTheUUIDFormAreReplacedAsAChange)
+{
+    // Identities become parts of file names ("Cache/SVVisualObject-thumbnail-<uuid>.png").
+    const QString lower = QStringLiteral("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
+    struct Case {
+        QString stored;
+        bool kept;
+    };
+    const Case cases[] = {
+        {lower, true},
+        {lower.toUpper(), true},
+        {QStringLiteral("x/../../../outside/pwned"), false},
+        {QStringLiteral(""), false},
+        {lower + QStringLiteral("/"), false},
+        {QString(lower).replace(8, 1, u'/'), false},
+        {QString(lower).replace(0, 1, u'g'), false},
+        {QString(lower).replace(35, 1, QChar(0)), false},
+    };
+    const PlistDictionary structured = structuredTree(ProbeThing());
+    const PlistDictionary listed = ProbeThing().plist();
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.stored.toStdString());
+        const auto fromStructure = decodeStructured(with(structured, "uuid", test.stored));
+        const auto fromList = std::make_shared<ProbeThing>(with(listed, "uuid", test.stored), nullptr, nullptr);
+        for (const auto &read : {fromStructure, fromList}) {
+            EXPECT_EQ(read->uuid() == test.stored, test.kept);
+            EXPECT_TRUE(SVModelObject::isUUIDString(read->uuid()));
+            EXPECT_EQ(read->upgrade(SVModelObject::modelVersion, nullptr), !test.kept) << "the document hears of it";
+            EXPECT_FALSE(read->upgrade(SVModelObject::modelVersion, nullptr)) << "once";
+        }
+    }
+    EXPECT_TRUE(SVModelObject::isUUIDString(SVModelObject::newUUIDString()));
+}
+
 TEST_F(ModelObjectCodingTest, StructuredMistypedOrMissingBaseEntries)
 {
     const PlistDictionary tree = structuredTree(ProbeThing());
