@@ -28,7 +28,8 @@ SVAbsoluteFileRef::SVAbsoluteFileRef(std::optional<QUrl> absoluteURL) : m_absolu
 {
 }
 
-SVAbsoluteFileRef::SVAbsoluteFileRef(const platform::StructuredDecoder &decoder) : SVFileRef(decoder)
+SVAbsoluteFileRef::SVAbsoluteFileRef(const platform::StructuredDecoder &decoder)
+    : SVFileRef(decoder), m_readFromDocument(true)
 {
     const platform::KeyedDecodingContainer container = decoder.container();
     std::optional<QString> stored = container.decodeIfPresent<QString>(Key::absolutePath);
@@ -41,7 +42,7 @@ SVAbsoluteFileRef::SVAbsoluteFileRef(const platform::StructuredDecoder &decoder)
 SVAbsoluteFileRef::SVAbsoluteFileRef(const platform::PlistDictionary &plist,
                                      const std::shared_ptr<SVDocument> &document,
                                      const std::shared_ptr<platform::Object> &parent)
-    : SVFileRef(plist, document, parent)
+    : SVFileRef(plist, document, parent), m_readFromDocument(true)
 {
     for (const Key key : {Key::absolutePath, Key::initialPath}) {
         if (const platform::PlistValue *stored = plist.find(toString(key)); stored && stored->stringIf()) {

@@ -31,6 +31,9 @@ public:
     const platform::PropertyTable &propertyTable() const override;
 
     std::optional<QUrl> url() const override { return m_absoluteURL; }
+    // Read from a stored form (structured, copies included, or property list): the location is then a
+    // hint for relinking, never a file to open on its own, as a package may name any file of the user's.
+    bool isReadFromDocument() const { return m_readFromDocument; }
 
     // The path, or "nil".
     QString description() const override;
@@ -48,4 +51,5 @@ private:
     static std::optional<QUrl> urlFromPath(const QString &path);
 
     std::optional<QUrl> m_absoluteURL;
+    bool m_readFromDocument = false;
 };

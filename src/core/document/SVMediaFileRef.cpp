@@ -9,6 +9,7 @@
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/FileFacts.h"
+#include "platform/foundation/LogCategories.h"
 
 QString toString(SVMediaFileRef::Key key)
 {
@@ -87,6 +88,10 @@ std::shared_ptr<SVMediaFileRef> SVMediaFileRef::make(const QUrl &url)
     return reference;
 }
 
+SVMediaFileRef::SVMediaFileRef() : SVMediaFileRef(Values{})
+{
+}
+
 SVMediaFileRef::SVMediaFileRef(Values values, const std::shared_ptr<SVDocument> &document,
                                const std::shared_ptr<platform::Object> &parent)
     : SVFileRef(document, parent), m_values(std::move(values))
@@ -108,10 +113,9 @@ SVMediaFileRef::SVMediaFileRef(const platform::StructuredDecoder &decoder) : SVF
     } else {
         const std::shared_ptr<SVDocument> owner = codingDocumentIn(decoder.userInfo());
         m_workingDocument = owner;
-        if (std::optional<QString> stored = container.decodeIfPresent<QString>(Key::subPath)) {
-            requireConfined(*stored);
-            m_subPath = std::move(stored);
-        }
+        if (const std::optional<QString> stored = container.decodeIfPresent<QString>(Key::subPath))
+            adoptStoredSubPath(*stored);
+        m_values.sourceIsHint = true;
         m_values.sourceURL = storedURL(Key::sourceURL);
         m_values.originalURL = storedURL(Key::originalURL);
         if (!m_values.sourceURL && m_values.originalURL)
@@ -198,14 +202,11 @@ SVMediaFileRef::SVMediaFileRef(const platform::PlistDictionary &plist, const std
         const platform::PlistValue *stored = plist.find(toString(key));
         return stored ? stored->stringIf() : nullptr;
     };
-    if (const QString *name = text(Key::workingFilename)) {
-        requirePlainFilename(*name);
-        m_subPath = filesPrefix + *name;
-    }
-    if (const QString *stored = text(Key::subPath)) {
-        requireConfined(*stored);
-        m_subPath = *stored;
-    }
+    if (const QString *name = text(Key::workingFilename))
+        adoptStoredSubPath(filesPrefix + *name);
+    if (const QString *stored = text(Key::subPath))
+        adoptStoredSubPath(*stored);
+    m_values.sourceIsHint = true;
     if (const QString *source = text(Key::sourceURL))
         m_values.sourceURL = urlFromString(*source);
     if (const QString *original = text(Key::originalURL))
@@ -272,19 +273,36 @@ std::optional<QUrl> SVMediaFileRef::url() const
 
 std::optional<QUrl> SVMediaFileRef::lockedURL() const
 {
-    const std::optional<QUrl> fallback = m_values.url ? m_values.url : m_values.sourceURL;
-    if (!m_subPath)
-        return fallback;
     // A reference read before its holder had a document (older masks) resolves once it is attached.
     std::shared_ptr<SVDocument> owner = m_workingDocument.lock();
     if (!owner)
         owner = document();
-    if (!owner)
-        return fallback;
+    if (!m_subPath || !owner)
+        return lockedFallbackURL(owner);
     const std::optional<QUrl> workingDirectory = owner->workingDirectoryURL();
     if (!workingDirectory)
         return std::nullopt;
     return appending(*workingDirectory, *m_subPath);
+}
+
+std::optional<QUrl> SVMediaFileRef::lockedFallbackURL(const std::shared_ptr<SVDocument> &owner) const
+{
+    if (m_values.url || !m_values.sourceURL || !m_values.sourceIsHint)
+        return m_values.url ? m_values.url : m_values.sourceURL;
+    if (owner && (isInsideFolder(*m_values.sourceURL, owner->packageURL()) ||
+                  isInsideFolder(*m_values.sourceURL, owner->workingDirectoryURL())))
+        return m_values.sourceURL;
+    return std::nullopt;
+}
+
+void SVMediaFileRef::adoptStoredSubPath(const QString &subPath)
+{
+    if (isConfinedSubPath(subPath)) {
+        m_subPath = subPath;
+        return;
+    }
+    platform::logFileIO().warning(QStringLiteral("Dropped a stored media file path that leaves \"Files\": ") +
+                                  subPath.left(200));
 }
 
 std::optional<QUrl> SVMediaFileRef::urlInSavedPackage() const
@@ -347,6 +365,13 @@ void SVMediaFileRef::setSourceURL(const std::optional<QUrl> &url)
 {
     const std::lock_guard<std::recursive_mutex> locked(m_lock);
     m_values.sourceURL = url;
+    m_values.sourceIsHint = false;
+}
+
+bool SVMediaFileRef::sourceIsHint() const
+{
+    const std::lock_guard<std::recursive_mutex> locked(m_lock);
+    return m_values.sourceIsHint;
 }
 
 std::optional<QUrl> SVMediaFileRef::originalURL() const

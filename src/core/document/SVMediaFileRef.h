@@ -24,6 +24,9 @@ public:
         std::optional<QUrl> url;
         std::optional<QUrl> originalURL;
         std::optional<QUrl> sourceURL;
+        // A source read from a document is only a hint for relinking: url() answers it only while it lies
+        // in the document's package or working directory, so a package cannot name the user's other files.
+        bool sourceIsHint = false;
     };
 
     enum class Key {
@@ -50,15 +53,16 @@ public:
     // the file; url() is the URL itself until a working file is recorded.
     static std::shared_ptr<SVMediaFileRef> make(const QUrl &url);
 
-    explicit SVMediaFileRef(Values values = {}, const std::shared_ptr<SVDocument> &document = nullptr,
+    SVMediaFileRef();
+    explicit SVMediaFileRef(Values values, const std::shared_ptr<SVDocument> &document = nullptr,
                             const std::shared_ptr<platform::Object> &parent = nullptr);
     // File I/O: sub path, locations, type and date, the coder's document as working document, and the keys
-    // of older documents when the sub path names no file of the package. A deep copy reads only the
-    // locations, type and date. Throws the decoder's error for a mistyped entry and SVDocumentException
-    // for a stored sub path or name that leaves "Files".
+    // of older documents when the sub path names no file of the package; the source is a hint. A deep copy
+    // reads only the locations, type and date. Throws the decoder's error for a mistyped entry; a stored
+    // sub path or name that leaves "Files" is dropped with a log line (the file is then missing).
     explicit SVMediaFileRef(const platform::StructuredDecoder &decoder);
     // "shadowFilename", then "subPath" (which wins), the locations, date and type; mistyped entries count
-    // as absent, a sub path that leaves "Files" throws SVDocumentException.
+    // as absent, a sub path or name that leaves "Files" is dropped with a log line; the source is a hint.
     SVMediaFileRef(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
                    const std::shared_ptr<platform::Object> &parent);
     // Locations, type and date only: url() is the working file's location when the archive was written.
@@ -69,7 +73,8 @@ public:
     const platform::PropertyTable &propertyTable() const override;
 
     // The working file (<working directory>/<sub path>, not tested for existence); without a recorded
-    // working file the source; none when the document has no working directory. The document is the
+    // working file the source (a hint only inside the document's folders); none when the document has no
+    // working directory. The document is the
     // working document, else the one the reference is attached to, looked up on every call.
     std::optional<QUrl> url() const override;
     // <package>/<sub path> of the attached document; existence is not tested.
@@ -81,8 +86,11 @@ public:
     std::optional<QString> subPath() const;
     // Throws SVDocumentException for a sub path other than "Files/<name>".
     void setSubPath(const std::optional<QString> &subPath);
+    // As stored, hint or not.
     std::optional<QUrl> sourceURL() const;
+    // The source becomes one to open: the user chose it.
     void setSourceURL(const std::optional<QUrl> &url);
+    bool sourceIsHint() const;
     std::optional<QUrl> originalURL() const;
     void setOriginalURL(const std::optional<QUrl> &url);
     std::optional<QString> cachedUTI() const;
@@ -128,6 +136,9 @@ private:
     // The source as stored: the given working location stands in for a reference made by value.
     std::optional<QUrl> storedSourceURL() const;
     std::optional<QUrl> lockedURL() const;
+    std::optional<QUrl> lockedFallbackURL(const std::shared_ptr<SVDocument> &owner) const;
+    // Keeps a stored sub path that stays in "Files"; logs and drops any other.
+    void adoptStoredSubPath(const QString &subPath);
     void readLegacyKeys(const platform::KeyedDecodingContainer &container, const std::shared_ptr<SVDocument> &document);
     static std::optional<QString> legacySubPath(const platform::KeyedDecodingContainer &container, const QUrl &package);
 

@@ -70,7 +70,7 @@ std::shared_ptr<SVMediaFileRef> copiedFile(const std::shared_ptr<SVMediaFileRef>
     if (!file)
         return nullptr;
     return std::make_shared<SVMediaFileRef>(
-        SVMediaFileRef::Values{file->url(), file->originalURL(), file->sourceURL()});
+        SVMediaFileRef::Values{file->url(), file->originalURL(), file->sourceURL(), file->sourceIsHint()});
 }
 
 std::vector<double> guideValues(const std::vector<std::shared_ptr<SVCustomGuide>> &guides)
@@ -1174,7 +1174,7 @@ platform::PlistDictionary SVSettings::plist() const
 
 bool SVSettings::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
 {
-    bool changed = false;
+    bool changed = SVModelObject::upgrade(targetVersion, settings);
     const std::shared_ptr<SVModelObject> children[] = {
         m_values.backgroundColor,         m_values.backgroundFile,          m_values.backgroundTransform,
         m_values.foregroundFile,          m_values.foregroundTransform,     m_values.cameraLayerTransform,

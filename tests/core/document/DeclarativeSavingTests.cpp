@@ -325,8 +325,6 @@ TEST_F(DeclarativeSavingTest, badPackagesFailWithTheDocumentErrorAndLeaveTheOpen
          SVDocumentFileUTI, SVDocumentError::corruptedFileFormat},
         {"no media folder", make(QStringLiteral("Bare.svs"), goodPlist, false), SVDocumentFileUTI,
          SVDocumentError::unknownFileFormat},
-        {"crafted sub path", make(QStringLiteral("Crafted.svs"), crafted), SVDocumentFileUTI,
-         SVDocumentError::corruptedFileFormat},
     };
     for (const Case &entry : cases) {
         try {
@@ -343,6 +341,12 @@ TEST_F(DeclarativeSavingTest, badPackagesFailWithTheDocumentErrorAndLeaveTheOpen
         EXPECT_EQ(show->fileURL(), packageURL()) << entry.name;
         EXPECT_FALSE(show->isOpening()) << entry.name;
     }
+
+    // A sub path that leaves "Files" costs its own file only: the package opens with that layer missing.
+    const auto climbing = keep(SVMacDocument::open<Document>(make(QStringLiteral("Crafted.svs"), crafted),
+                                                             SVDocumentFileUTI));
+    EXPECT_FALSE(climbing->slideObjects().at(0)->visualObjects().at(0)->workingFileRef()->subPath());
+    EXPECT_TRUE(climbing->slideObjects().at(0)->visualObjects().at(0)->isMissingMediaFile());
 
     // The link out of the package is not followed into the working directory: the layer's file is missing.
     const auto opened = keep(SVMacDocument::open<Document>(linked, SVDocumentFileUTI));

@@ -204,18 +204,58 @@ TEST_F(MediaFileRefTest, OlderDocumentsKeysBecomeASubPathOfFiles)
     EXPECT_THROW(decoded(storedWith({{QStringLiteral("relativePath"), qint64(1)}})), platform::CodingError);
 }
 
-TEST_F(MediaFileRefTest, StoredSubPathsThatLeaveFilesAreRefused)
+TEST_F(MediaFileRefTest, StoredSubPathsThatLeaveFilesCountAsNone)
 {
+    // One bad entry costs its own file, not the document: the reference reads as one without a working file.
     for (const QString &crafted :
          {QStringLiteral("Files/../../etc/passwd"), QStringLiteral("Images/a.jpg"), QStringLiteral("Files/a/b.jpg"),
           QStringLiteral("/etc/passwd"), QStringLiteral("Files/..")}) {
-        const PlistDictionary tree = storedWith({{QStringLiteral("subPath"), crafted}});
-        EXPECT_THROW(decoded(tree), SVDocumentException) << crafted.toStdString();
-        EXPECT_THROW(SVMediaFileRef(tree, folders.document, nullptr), SVDocumentException) << crafted.toStdString();
+        const PlistDictionary tree = storedWith({{QStringLiteral("subPath"), crafted},
+                                                 {QStringLiteral("sourceURL"), QStringLiteral("file:///etc/passwd")}});
+        const auto structured = decoded(tree);
+        const SVMediaFileRef listed(tree, folders.document, nullptr);
+        for (const SVMediaFileRef *read : std::initializer_list<const SVMediaFileRef *>{structured.get(), &listed}) {
+            EXPECT_FALSE(read->subPath()) << crafted.toStdString();
+            EXPECT_FALSE(read->url()) << crafted.toStdString();
+        }
     }
-    EXPECT_THROW(SVMediaFileRef(storedWith({{QStringLiteral("shadowFilename"), QStringLiteral("../x")}}),
-                                folders.document, nullptr),
-                 SVDocumentException);
+    const SVMediaFileRef shadow(storedWith({{QStringLiteral("shadowFilename"), QStringLiteral("../x")}}),
+                                folders.document, nullptr);
+    EXPECT_FALSE(shadow.subPath());
+    const SVMediaFileRef shadowAndBadSubPath(storedWith({{QStringLiteral("shadowFilename"), QStringLiteral("k.png")},
+                                                         {QStringLiteral("subPath"), QStringLiteral("Files/../k")}}),
+                                             folders.document, nullptr);
+    EXPECT_EQ(shadowAndBadSubPath.subPath(), QStringLiteral("Files/k.png"));
+}
+
+TEST_F(MediaFileRefTest, AStoredSourceIsOnlyAHintOutsideTheDocumentsFolders)
+{
+    folders.usePackage();
+    const QUrl outside = writeFile(folders.outside + QStringLiteral("/private.jpg"));
+    const QUrl inPackage = writeFile(folders.package + QStringLiteral("/Other/inside.jpg"));
+    const auto hint = decoded(storedWith({{QStringLiteral("sourceURL"), outside.toString()}}));
+    const SVMediaFileRef listedHint(storedWith({{QStringLiteral("sourceURL"), outside.toString()}}), folders.document,
+                                    nullptr);
+    for (const SVMediaFileRef *read : std::initializer_list<const SVMediaFileRef *>{hint.get(), &listedHint}) {
+        EXPECT_FALSE(read->url());
+        EXPECT_FALSE(read->exists());
+        EXPECT_EQ(read->sourceURL(), outside) << "kept for relinking";
+    }
+    EXPECT_EQ(stored(*hint).value(QStringLiteral("sourceURL")), PlistValue(outside.toString())) << "written back";
+    EXPECT_FALSE(decoded(storedWith({{QStringLiteral("sourceURL"),
+                                      QUrl::fromLocalFile(folders.package + QStringLiteral("/../outside/private.jpg"))
+                                          .toString()}}))
+                     ->url())
+        << "a climbing path is outside";
+    EXPECT_EQ(decoded(storedWith({{QStringLiteral("sourceURL"), inPackage.toString()}}))->url(), inPackage);
+
+    // A copy by value keeps the hint a hint; a source the user chose is one to open.
+    const auto copied = std::make_shared<SVMediaFileRef>(
+        SVMediaFileRef::Values{hint->url(), hint->originalURL(), hint->sourceURL(), hint->sourceIsHint()});
+    EXPECT_FALSE(copied->url());
+    hint->setSourceURL(outside);
+    EXPECT_EQ(hint->url(), outside);
+    EXPECT_EQ(SVMediaFileRef::make(outside)->url(), outside);
 }
 
 TEST_F(MediaFileRefTest, ThePropertyListRoadPrefersTheSubPath)
@@ -239,7 +279,7 @@ TEST_F(MediaFileRefTest, AReferenceReadWithoutDocumentResolvesOnceAttached)
         storedWith({{QStringLiteral("subPath"), QStringLiteral("Files/mask.png")},
                     {QStringLiteral("sourceURL"), QStringLiteral("file:///old/mask.png")}}),
         nullptr, nullptr);
-    EXPECT_EQ(reference->url(), QUrl(QStringLiteral("file:///old/mask.png")));
+    EXPECT_FALSE(reference->url()) << "the stored source is a hint";
     reference->setDocument(folders.document);
     EXPECT_EQ(reference->url(), working(QStringLiteral("Files/mask.png")));
 }

@@ -4,6 +4,7 @@
 #include "effects/SVBackgroundRemovalEffectObject.h"
 
 #include <QUrl>
+#include <tuple>
 
 namespace {
 
@@ -155,16 +156,20 @@ TEST(BackgroundRemovalTest, FileSurvivesEveryRoad)
 {
     const auto effect = SVModelObject::make<Removal>();
     effect->setFileRef(fileRef("/x/person.png"));
-    const std::pair<const char *, std::shared_ptr<Removal>> reads[] = {
-        {"plist", fromPlist(effect->plist())},
-        {"structured", valuetests::decodeStructured<Removal>(valuetests::structuredTree(*effect))},
-        {"archive", effecttests::unarchive<Removal>(valuetests::archived(effect), "SVBackgroundRemovalEffectObject")},
-        {"deep copy", effect->deepCopyAs<Removal>()},
+    // A location outside any document read from a document's stored form is kept only as a hint.
+    const std::tuple<const char *, std::shared_ptr<Removal>, bool> reads[] = {
+        {"plist", fromPlist(effect->plist()), false},
+        {"structured", valuetests::decodeStructured<Removal>(valuetests::structuredTree(*effect)), false},
+        {"archive", effecttests::unarchive<Removal>(valuetests::archived(effect), "SVBackgroundRemovalEffectObject"),
+         true},
+        {"deep copy", effect->deepCopyAs<Removal>(), true},
     };
-    for (const auto &[road, read] : reads) {
+    const QUrl location = QUrl::fromLocalFile("/x/person.png");
+    for (const auto &[road, read, opensLocation] : reads) {
         ASSERT_TRUE(read) << road;
         ASSERT_TRUE(read->fileRef()) << road;
-        EXPECT_EQ(read->fileRef()->url(), QUrl::fromLocalFile("/x/person.png")) << road;
+        EXPECT_EQ(read->fileRef()->sourceURL(), location) << road;
+        EXPECT_EQ(read->fileRef()->url(), opensLocation ? std::optional<QUrl>(location) : std::nullopt) << road;
     }
 }
 

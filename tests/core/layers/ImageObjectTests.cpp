@@ -1,3 +1,5 @@
+#include "LayerTestSupport.h"
+
 #include "platform/media/MediaFixtures.h"
 #include "platform/media/PdfFixture.h"
 #include "support/TestSupport.h"
@@ -105,7 +107,7 @@ protected:
     }
 
     QString folder = testsupport::temporaryFolder();
-    std::shared_ptr<SVDocument> document = std::make_shared<SVDocument>();
+    std::shared_ptr<SVDocument> document = documentWorkingIn(folder);
 };
 
 TEST_F(ImageObjectTest, NewLayerStartsAutomaticWithFullBlur)

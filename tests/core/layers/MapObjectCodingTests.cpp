@@ -27,6 +27,12 @@ std::shared_ptr<Map> fromTree(const PlistDictionary &tree)
     return SVModelObject::make<Map>(decoder);
 }
 
+// Read back from a document's stored form, a location outside any document is only the kept source.
+std::optional<QUrl> knownLocation(const SVMediaFileRef &reference)
+{
+    return reference.url() ? reference.url() : reference.sourceURL();
+}
+
 std::shared_ptr<SVMediaFileRef> fileRef(const QString &path)
 {
     return SVModelObject::make<SVMediaFileRef>(SVMediaFileRef::Values{QUrl::fromLocalFile(path), {}, {}});
@@ -114,7 +120,7 @@ void expectSameMapValues(const Map &actual, const Map &expected)
     EXPECT_TRUE(actual.animationSpeed()->isEqual(*expected.animationSpeed()));
     EXPECT_EQ(actual.routeHeadFileRef() != nullptr, expected.routeHeadFileRef() != nullptr);
     if (actual.routeHeadFileRef() && expected.routeHeadFileRef()) {
-        EXPECT_EQ(actual.routeHeadFileRef()->url(), expected.routeHeadFileRef()->url());
+        EXPECT_EQ(knownLocation(*actual.routeHeadFileRef()), knownLocation(*expected.routeHeadFileRef()));
     }
     EXPECT_EQ(actual.routeHeadName(), expected.routeHeadName());
     const Map::HeadLayerValues &a = actual.mapValues().head;
@@ -130,7 +136,7 @@ void expectSameMapValues(const Map &actual, const Map &expected)
           std::pair{actual.mapValues().clouds2, expected.mapValues().clouds2}}) {
         EXPECT_EQ(actualClouds.fileRef != nullptr, expectedClouds.fileRef != nullptr);
         if (actualClouds.fileRef && expectedClouds.fileRef) {
-            EXPECT_EQ(actualClouds.fileRef->url(), expectedClouds.fileRef->url());
+            EXPECT_EQ(knownLocation(*actualClouds.fileRef), knownLocation(*expectedClouds.fileRef));
         }
         EXPECT_EQ(actualClouds.altitude, expectedClouds.altitude);
         EXPECT_TRUE(actualClouds.windSpeed->isEqual(*expectedClouds.windSpeed));

@@ -184,7 +184,10 @@ TEST_F(MediaObjectTest, EveryRoadKeepsTheStoredFields)
         ASSERT_TRUE(read.originalFileRef());
         EXPECT_EQ(read.originalFileRef()->path(), QStringLiteral("/photos/beach.mov"));
         ASSERT_TRUE(read.workingFileRef());
-        EXPECT_TRUE(read.workingFileRef()->isEqual(*media->workingFileRef()));
+        // A location outside any document comes back as the stored source, which the document roads only
+        // keep as a hint.
+        const SVMediaFileRef &working = *read.workingFileRef();
+        EXPECT_EQ(working.url() ? working.url() : working.sourceURL(), media->workingFileRef()->url());
         EXPECT_EQ(read.mediaFileIdentifier(), QStringLiteral("library-42"));
         EXPECT_TRUE(read.isDiscardable());
         EXPECT_EQ(read.tag(), 30);

@@ -1,3 +1,5 @@
+#include "LayerTestSupport.h"
+
 #include "platform/media/MediaFixtures.h"
 #include "support/TestSupport.h"
 
@@ -109,7 +111,7 @@ protected:
     }
 
     QString folder = testsupport::temporaryFolder();
-    std::shared_ptr<SVDocument> document = std::make_shared<SVDocument>();
+    std::shared_ptr<SVDocument> document = documentWorkingIn(folder);
 };
 
 TEST_F(VideoObjectTest, LayerWithoutMovieGivesTheFallbacksAndLoadsNothing)

@@ -285,6 +285,8 @@ TEST_F(AudioCodingTest, ReadingWithoutADurationStartsTheLoad)
 {
     const QString path = QDir(folder).filePath("tone.wav");
     mediafixtures::writeTone(path, 1.0);
+    // In the document's own folder: a stored location anywhere else is only a hint, never loaded.
+    document->setWorkingDirectoryURL(QUrl::fromLocalFile(folder));
     const auto stored = itemOn(-1);
     stored->setWorkingFileRef(fileRef(path));
     ASSERT_FALSE(stored->knownDuration());
