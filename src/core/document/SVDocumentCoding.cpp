@@ -3,6 +3,7 @@
 #include "SVDocument.h"
 
 #include "SVDocumentValues.h"
+#include "layers/SVMediaObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -112,9 +113,15 @@ void SVDocument::read(const platform::PlistDictionary &plist, const QString &typ
 
 bool SVDocument::upgradeDataModel()
 {
+    bool changed = false;
+    const auto slideCount = static_cast<qint64>(m_slideObjects.size());
+    for (const auto &slide : m_slideObjects) {
+        for (const auto &object : slide->mediaObjects())
+            changed = object->clampLifetime(slideCount) || changed;
+    }
     if (!m_settings)
-        return false;
-    bool changed = m_settings->upgrade(SVModelObject::modelVersion, m_settings);
+        return changed;
+    changed = m_settings->upgrade(SVModelObject::modelVersion, m_settings) || changed;
     for (const auto &slide : m_slideObjects)
         changed = slide->upgrade(SVModelObject::modelVersion, m_settings) || changed;
     return changed;

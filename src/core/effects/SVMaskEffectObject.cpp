@@ -418,16 +418,25 @@ void SVMaskEffectObject::readFromLegacyPlist(const platform::PlistDictionary &pl
         m_values.feather = *feather;
     if (const std::optional<double> opacity = plistNumber(plist, toString(Key::opacity)))
         m_values.opacity = 1.0 - *opacity;
-    // The flat writer has always stored "fileRef"; only the oldest files have "file".
-    const platform::PlistDictionary *file = plistDictionary(plist, toString(Key::fileRef));
-    if (!file)
-        file = plistDictionary(plist, legacyFileKey);
+    // The flat writer has always stored "fileRef"; only the oldest files have "file". When both are there,
+    // the one whose file exists wins, else "fileRef".
     const std::shared_ptr<SVDocument> owner = document();
-    if (file) {
-        m_values.fileRef = make<SVMediaFileRef>(*file, owner, nullptr);
+    std::shared_ptr<SVMediaFileRef> chosen;
+    for (const QString &key : {toString(Key::fileRef), QString(legacyFileKey)}) {
+        const platform::PlistDictionary *file = plistDictionary(plist, key);
+        if (!file)
+            continue;
+        auto candidate = make<SVMediaFileRef>(*file, owner, nullptr);
         if (owner)
-            m_values.fileRef->setDocument(owner);
+            candidate->setDocument(owner);
+        const bool found = candidate->exists();
+        if (!chosen || found)
+            chosen = std::move(candidate);
+        if (found)
+            break;
     }
+    if (chosen)
+        m_values.fileRef = std::move(chosen);
     if (std::optional<TransformList> transforms = plistTransforms(plist, toString(Key::transforms))) {
         m_transforms = std::move(*transforms);
         for (const std::shared_ptr<SVTransform> &transform : m_transforms) {
@@ -451,7 +460,8 @@ std::vector<std::shared_ptr<SVModelObject>> SVMaskEffectObject::childObjects() c
 
 bool SVMaskEffectObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
 {
-    return m_values.amount && m_values.amount->upgrade(targetVersion, settings);
+    const bool identity = SVModelObject::upgrade(targetVersion, settings);
+    return (m_values.amount && m_values.amount->upgrade(targetVersion, settings)) || identity;
 }
 
 QString SVMaskEffectObject::description() const

@@ -11,7 +11,8 @@ namespace {
 int64_t gcd(int64_t a, int64_t b)
 {
     while (b != 0) {
-        const int64_t remainder = a % b;
+        // min % -1 traps although its remainder is 0.
+        const int64_t remainder = b == -1 ? 0 : a % b;
         a = b;
         b = remainder;
     }
@@ -104,6 +105,10 @@ SVAspectRatio SVAspectRatio::normalized() const
     const int64_t divisor = gcd(width, height);
     if (divisor == 0)
         return SVAspectRatio();
+    // A divisor of -1 only flips both signs, which min cannot take; such a ratio is already reduced.
+    constexpr int64_t least = std::numeric_limits<int64_t>::min();
+    if (divisor == -1 && (width == least || height == least))
+        return *this;
     return SVAspectRatio(width / divisor, height / divisor);
 }
 

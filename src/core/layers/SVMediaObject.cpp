@@ -297,6 +297,18 @@ void SVMediaObject::announceAuthoringState(AuthoringState state)
     didChangeValue(authoringStateKey);
 }
 
+bool SVMediaObject::clampLifetime(qint64 slideCount)
+{
+    const qint64 clamped = std::clamp<qint64>(m_mediaValues.lifetime, 0, std::max<qint64>(slideCount, 0));
+    if (clamped == m_mediaValues.lifetime)
+        return false;
+    platform::logFileIO().warning(instanceClassName() + QStringLiteral(": stored lifetime ") +
+                                  QString::number(m_mediaValues.lifetime) + QStringLiteral(" held to ") +
+                                  QString::number(clamped));
+    m_mediaValues.lifetime = clamped;
+    return true;
+}
+
 void SVMediaObject::markMissingMediaFileIfNeeded()
 {
     if (isMissingMediaFile())
@@ -358,8 +370,9 @@ std::optional<QUrl> SVMediaObject::urlForAsyncValues() const
 {
     if (m_mediaValues.workingFileRef && fileReadable(m_mediaValues.workingFileRef->url()))
         return m_mediaValues.workingFileRef->url();
-    if (m_mediaValues.originalFileRef && fileReadable(m_mediaValues.originalFileRef->url()))
-        return m_mediaValues.originalFileRef->url();
+    const std::shared_ptr<SVAbsoluteFileRef> &original = m_mediaValues.originalFileRef;
+    if (original && !original->isReadFromDocument() && fileReadable(original->url()))
+        return original->url();
     return std::nullopt;
 }
 
@@ -524,10 +537,11 @@ void SVMediaObject::registerArchiveClass()
 
 bool SVMediaObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
 {
+    const bool identity = SVModelObject::upgrade(targetVersion, settings);
     const bool original =
         m_mediaValues.originalFileRef && m_mediaValues.originalFileRef->upgrade(targetVersion, settings);
     const bool working = m_mediaValues.workingFileRef && m_mediaValues.workingFileRef->upgrade(targetVersion, settings);
-    return original || working;
+    return identity || original || working;
 }
 
 std::shared_ptr<SVModelObject> SVMediaObject::decodeSameClass(const platform::StructuredDecoder &decoder) const

@@ -99,6 +99,9 @@ public:
     virtual void setTag(qint64 tag);
     qint64 lifetime() const { return m_mediaValues.lifetime; }
     void setLifetime(qint64 lifetime);
+    // Holds a read lifetime to [0, slideCount], quietly: a span beyond the show, or a negative one, would
+    // list slides without end. Answers whether it changed.
+    bool clampLifetime(qint64 slideCount);
 
     // The raw value of the state; the setter ignores values outside the states and registers no undo.
     qint64 authoringStateRaw() const { return static_cast<qint64>(m_mediaValues.authoringState); }

@@ -6,6 +6,10 @@
 
 #include "platform/coding/CodingError.h"
 
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -318,6 +322,38 @@ TEST(MaskTest, LegacyImageIsReadUnderEitherKey)
     const auto older = newMask();
     older->readFromLegacyPlist(platform::PlistDictionary{{"file", legacy.value("fileRef")}});
     EXPECT_EQ(older->filename(), QStringLiteral("a.png"));
+}
+
+// Files whose flat form kept both keys: the key whose file is there wins, "fileRef" when both or neither are.
+TEST(MaskTest, LegacyImagePrefersTheKeyWhoseFileExists)
+{
+    const QString working = testsupport::temporaryFolder();
+    QDir().mkpath(working + QStringLiteral("/Files"));
+    QFile present(working + QStringLiteral("/Files/there.png"));
+    ASSERT_TRUE(present.open(QIODevice::WriteOnly) && present.write("png") == 3);
+    present.close();
+    const auto stored = [](const char *name) {
+        return platform::PlistDictionary{{"className", "SVMediaFileRef"}, {"shadowFilename", name}};
+    };
+    struct Case {
+        const char *name;
+        const char *fileRef;
+        const char *file;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"only the older key names a file", "gone.png", "there.png", "Files/there.png"},
+        {"only fileRef names a file", "there.png", "gone.png", "Files/there.png"},
+        {"neither", "gone.png", "lost.png", "Files/gone.png"},
+    };
+    for (const Case &c : cases) {
+        Attached<Mask> mask;
+        mask.document->setWorkingDirectoryURL(QUrl::fromLocalFile(working));
+        mask.effect->readFromLegacyPlist(
+            platform::PlistDictionary{{"fileRef", stored(c.fileRef)}, {"file", stored(c.file)}});
+        ASSERT_TRUE(mask.effect->fileRef()) << c.name;
+        EXPECT_EQ(mask.effect->fileRef()->subPath(), QString::fromLatin1(c.expected)) << c.name;
+    }
 }
 
 TEST(MaskTest, InsertAndUndoRestoresTheList)

@@ -64,6 +64,24 @@ TEST(AspectRatioTest, NormalizedReducesAndKeepsZeroSafe)
     EXPECT_EQ(SVAspectRatio(0, 7).normalized(), SVAspectRatio(0, 1));
 }
 
+TEST(AspectRatioTest, RatiosWhoseSignFlipOverflowsStayUsable)
+{
+    // min / -1 and min % -1 trap; typed or stored text can give either.
+    using Pair = std::pair<int64_t, int64_t>;
+    constexpr int64_t least = std::numeric_limits<int64_t>::min();
+    const SVAspectRatio typed(QStringLiteral("-9223372036854775808:-1"));
+    EXPECT_EQ(typed, SVAspectRatio(least, -1));
+    EXPECT_EQ(typed.normalized(), SVAspectRatio(least, -1)) << "already reduced";
+    EXPECT_EQ(typed.description(), QStringLiteral("-9223372036854775808:-1"));
+    EXPECT_EQ(typed.resolution(1).second, 1);
+    EXPECT_EQ(SVAspectRatio(-1, least).normalized(), SVAspectRatio(-1, least));
+    EXPECT_EQ(SVAspectRatio(least, least).normalized(), SVAspectRatio(1, 1));
+    EXPECT_EQ(SVAspectRatio(least, 2).normalized(), SVAspectRatio(least / 2, 1));
+    EXPECT_EQ(SVAspectRatio(least, 0).normalized(), SVAspectRatio(1, 0));
+    EXPECT_EQ(SVAspectRatio(4, -6).normalized(), SVAspectRatio(-2, 3)) << "a negative divisor flips the signs";
+    EXPECT_EQ(SVAspectRatio(least, -1).resolution(2), Pair(std::numeric_limits<int64_t>::max(), 2));
+}
+
 TEST(AspectRatioTest, ResolutionForAHeight)
 {
     using Pair = std::pair<int64_t, int64_t>;
