@@ -1,3 +1,4 @@
+#include "SVApplicationStartup.h"
 #include "SVBuildInfo.h"
 
 #include <QCoreApplication>
@@ -7,8 +8,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("Slidovia");
-    QCoreApplication::setApplicationVersion(SVBuildInfo::version());
+    SVApplicationStartup::run();
     QTextStream out(stdout);
     out << "Slidovia " << SVBuildInfo::version() << "\n";
     for (const auto &line : SVBuildInfo::libraries())

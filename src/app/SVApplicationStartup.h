@@ -1,0 +1,12 @@
+#pragma once
+
+// What the program sets up before anything else runs: its names (the desktop file name is the identifier
+// every saved document records as the application that wrote it) and the class-level defaults the model
+// reads, such as the page-curl transition's.
+class SVApplicationStartup {
+public:
+    static void run();
+
+    // The program's identifier in reverse-domain form.
+    static const char *const applicationIdentifier;
+};
