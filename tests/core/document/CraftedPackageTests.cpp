@@ -1,0 +1,244 @@
+// Crafted packages: every one opens (or is refused with the decoder's error when its structure has the
+// wrong type), is thumbnailed, saved in place and elsewhere and opened again, and the canary folder beside
+// it is never opened, read or changed.
+
+#include "CraftedPackageFixture.h"
+
+#include "document/SVAbsoluteFileRef.h"
+#include "document/SVCacheFileRef.h"
+#include "document/SVMediaFileRef.h"
+
+#include <limits>
+
+using namespace craftedpackages;
+
+namespace {
+
+const QByteArray garbage = QByteArrayLiteral("\xff\x00\x13garbage\x80\x81 bplist00\xde\xad\xbe\xef");
+
+// Edits the package's stored tree.
+using Editor = std::function<void(const PlistPath &path, const PlistEdit &change)>;
+
+struct CraftedCase {
+    const char *name;
+    std::function<void(const Editor &edit, const CanaryFolder &canary)> craft;
+    bool refused = false;
+};
+
+void PrintTo(const CraftedCase &crafted, std::ostream *out)
+{
+    *out << crafted.name;
+}
+
+class CraftedPackageCaseTest : public CraftedPackageTest, public ::testing::WithParamInterface<CraftedCase> {};
+
+QString secretPath(const CanaryFolder &canary)
+{
+    return canary.file(QStringLiteral("secret.jpg"));
+}
+
+QString secretURL(const CanaryFolder &canary)
+{
+    return canary.url(QStringLiteral("secret.jpg")).toString();
+}
+
+const CraftedCase craftedCases[] = {
+    {"hostileIdentities",
+     [](const Editor &edit, const CanaryFolder &) {
+         edit(at::photoLayer() / QStringLiteral("uuid"), setTo("x/../../../outside/pwned"));
+         edit(at::titleLayer() / QStringLiteral("uuid"), setTo("../../outside/title"));
+         edit(at::slide(0) / QStringLiteral("uuid"), setTo("../outside/slide"));
+         edit(at::slide(1) / QStringLiteral("uuid"), setTo(""));
+     }},
+    {"climbingSubPaths",
+     [](const Editor &edit, const CanaryFolder &) {
+         edit(at::photoFileRef() / QStringLiteral("subPath"), setTo("Files/../../outside/secret.jpg"));
+         edit(at::photoFileRef() / QStringLiteral("shadowFilename"), setTo("../../outside/secret.jpg"));
+         edit(at::settings() / QStringLiteral("backgroundFile") / QStringLiteral("subPath"),
+              setTo("../outside/secret.jpg"));
+     }},
+    {"absoluteOutsideAddresses",
+     [](const Editor &edit, const CanaryFolder &canary) {
+         edit(at::audio() / QStringLiteral("fileRef"),
+              setTo(platform::PlistDictionary{{QStringLiteral("className"), "SVMediaFileRef"},
+                                              {QStringLiteral("sourceURL"), secretURL(canary)}}));
+         for (const PlistPath &reference : {at::photoFileRef(), at::settings() / QStringLiteral("backgroundFile")}) {
+             edit(reference / QStringLiteral("subPath"), removed());
+             edit(reference / QStringLiteral("shadowFilename"), removed());
+             edit(reference / QStringLiteral("sourceURL"), setTo(secretURL(canary)));
+             edit(reference / QStringLiteral("originalURL"), setTo(secretURL(canary)));
+         }
+         edit(at::photoLayer() / QStringLiteral("originalFileRef"),
+              setTo(platform::PlistDictionary{{QStringLiteral("className"), "SVAbsoluteFileRef"},
+                                              {QStringLiteral("absolutePath"), secretPath(canary)}}));
+     }},
+    {"legacyRelativeAndLastKnownPaths",
+     [](const Editor &edit, const CanaryFolder &canary) {
+         for (const PlistPath &reference : {at::photoFileRef(), at::settings() / QStringLiteral("backgroundFile"),
+                                            at::settings() / QStringLiteral("foregroundFile")}) {
+             edit(reference,
+                  setTo(platform::PlistDictionary{{QStringLiteral("className"), "SVMediaFileRef"},
+                                                  {QStringLiteral("relativePath"), "../outside/secret.jpg"},
+                                                  {QStringLiteral("lastKnownPath"), secretPath(canary)},
+                                                  {QStringLiteral("initialPath"), "/x.svs/../../" + secretPath(canary)},
+                                                  {QStringLiteral("url"), secretURL(canary)}}));
+         }
+     }},
+    {"climbingCacheNames",
+     [](const Editor &edit, const CanaryFolder &) {
+         const platform::PlistDictionary climbing{{QStringLiteral("className"), "SVCacheFileRef"},
+                                                  {QStringLiteral("cacheFilename"), "../../outside/notes.txt"}};
+         edit(at::photoLayer() / QStringLiteral("thumbnailFile"), setTo(climbing));
+         edit(at::titleLayer() / QStringLiteral("thumbnailFile"),
+              setTo(platform::PlistDictionary{{QStringLiteral("className"), "SVCacheFileRef"},
+                                              {QStringLiteral("relativePath"), "Cache/.."}}));
+         edit(at::slide(0) / QStringLiteral("previewFileRef"), setTo(climbing));
+     }},
+    {"hugeAndNegativeCounts",
+     [](const Editor &edit, const CanaryFolder &) {
+         edit(at::audio() / QStringLiteral("lifetime"), setTo(std::numeric_limits<qint64>::max()));
+         edit(at::photoLayer() / QStringLiteral("lifetime"), setTo(std::numeric_limits<qint64>::min()));
+         edit(at::titleLayer() / QStringLiteral("lifetime"), setTo(qint64(-3)));
+         edit(at::settings() / QStringLiteral("width"), setTo(std::numeric_limits<qint64>::max()));
+     }},
+    {"garbageMetadataAndBookmarks",
+     [](const Editor &edit, const CanaryFolder &) {
+         edit(at::photoFileRef() / QStringLiteral("subPath"), removed());
+         edit(at::photoFileRef() / QStringLiteral("shadowFilename"), removed());
+         edit(at::photoFileRef() / QStringLiteral("bookmarkData"), setTo(garbage));
+         edit(at::photoFileRef() / QStringLiteral("file"), setTo(garbage));
+         edit(at::photoFileRef() / QStringLiteral("UTI"), setTo("../../outside"));
+         edit(at::slide(0) / QStringLiteral("notes"), setTo(garbage));
+         edit(at::titleLayer() / QStringLiteral("attributedString"), setTo(garbage));
+         edit(at::titleLayer() / QStringLiteral("text"), setTo(garbage));
+         edit(at::photoLayer() / QStringLiteral("metadata"), setTo(garbage));
+         edit({QStringLiteral("optionalData")},
+              setTo(platform::PlistDictionary{{QStringLiteral("posterFrameIndex"), garbage},
+                                              {QStringLiteral("../../outside"), garbage}}));
+     }},
+    {"unknownLayerClass",
+     [](const Editor &edit, const CanaryFolder &) {
+         edit(at::photoLayer() / QStringLiteral("className"), setTo("SVHologramObject"));
+     }},
+    {"slidesOfTheWrongType",
+     [](const Editor &edit, const CanaryFolder &) { edit({QStringLiteral("slides")}, setTo("not a list of slides")); },
+     true},
+};
+
+} // namespace
+
+TEST_P(CraftedPackageCaseTest, opensRendersSavesAndReopensWithoutTouchingTheCanary)
+{
+    GetParam().craft([this](const PlistPath &path, const PlistEdit &change) { edit(path, change); }, *canary);
+    const Opened opened = openRenderSaveAndReopen();
+    if (GetParam().refused) {
+        EXPECT_FALSE(opened.document);
+        EXPECT_FALSE(opened.error.empty());
+    } else {
+        ASSERT_TRUE(opened.document) << opened.error;
+        EXPECT_TRUE(inPlace.written && !inPlace.error);
+        EXPECT_TRUE(elsewhere.written && !elsewhere.error);
+        EXPECT_EQ(reopenErrors, QStringList({QString(), QString()}));
+    }
+    expectCanaryUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(CraftedPackages, CraftedPackageCaseTest, ::testing::ValuesIn(craftedCases),
+                         [](const ::testing::TestParamInfo<CraftedCase> &info) { return info.param.name; });
+
+// What the cases above leave in the opened document.
+
+TEST_F(CraftedPackageTest, storedIdentitiesThatAreNoUUIDsAreReplacedBeforeTheyNameFiles)
+{
+    edit(at::photoLayer() / QStringLiteral("uuid"), setTo("x/../../../outside/pwned"));
+    edit(at::slide(0) / QStringLiteral("uuid"), setTo("../outside/slide"));
+    const platform::PlistValue stored = readPlist(package);
+    const QString kept = entryAt(stored, at::titleLayer() / QStringLiteral("uuid"))->toString();
+    edit(at::titleLayer() / QStringLiteral("uuid"), setTo(kept.toLower()));
+    // No thumbnail of its own: the layer's default name, which holds its identity, is used.
+    edit(at::photoLayer() / QStringLiteral("thumbnailFile"), removed());
+
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document) << opened.error;
+    const auto &slides = opened.document->slideObjects();
+    const auto &photo = slides[0]->visualObjects()[0];
+    EXPECT_TRUE(SVModelObject::isUUIDString(photo->uuid())) << photo->uuid().toStdString();
+    EXPECT_TRUE(SVModelObject::isUUIDString(slides[0]->uuid()));
+    EXPECT_EQ(slides[1]->visualObjects()[0]->uuid(), kept.toLower()) << "either case is an identity";
+    ASSERT_TRUE(photo->renderThumbnailFileHere());
+    documentfixtures::settle(opened.document.get());
+    ASSERT_TRUE(photo->thumbnailFileRef() && photo->thumbnailFileRef()->url());
+    EXPECT_TRUE(photo->thumbnailFileRef()->url()->toLocalFile().startsWith(package + QStringLiteral("/Cache/")));
+    close(opened.document);
+    expectCanaryUntouched();
+}
+
+TEST_F(CraftedPackageTest, aClimbingSubPathCountsAsNoneAndTheItemIsMissing)
+{
+    edit(at::photoFileRef() / QStringLiteral("subPath"), setTo("Files/../../outside/secret.jpg"));
+    edit(at::photoFileRef() / QStringLiteral("shadowFilename"), setTo("../../outside/secret.jpg"));
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document) << opened.error;
+    const auto photo = std::dynamic_pointer_cast<SVImageObject>(opened.document->slideObjects()[0]->visualObjects()[0]);
+    ASSERT_TRUE(photo && photo->workingFileRef());
+    EXPECT_FALSE(photo->workingFileRef()->subPath());
+    EXPECT_EQ(photo->authoringState(), SVMediaObject::AuthoringState::missingMediaFile);
+    EXPECT_TRUE(photo->isMissingMediaFile());
+    close(opened.document);
+    expectCanaryUntouched();
+}
+
+TEST_F(CraftedPackageTest, anOutsideSourceIsAHintThatIsNeverOpenedAndIsWrittenBack)
+{
+    for (const PlistPath &reference : {at::photoFileRef(), at::settings() / QStringLiteral("backgroundFile")}) {
+        edit(reference / QStringLiteral("subPath"), removed());
+        edit(reference / QStringLiteral("shadowFilename"), removed());
+        edit(reference / QStringLiteral("sourceURL"), setTo(secretURL(*canary)));
+    }
+    const Opened opened = openRenderSaveAndReopen();
+    ASSERT_TRUE(opened.document) << opened.error;
+    const auto photo = std::dynamic_pointer_cast<SVImageObject>(opened.document->slideObjects()[0]->visualObjects()[0]);
+    ASSERT_TRUE(photo && photo->workingFileRef());
+    EXPECT_FALSE(photo->workingFileRef()->url());
+    EXPECT_EQ(photo->workingFileRef()->sourceURL(), canary->url(QStringLiteral("secret.jpg")));
+    EXPECT_EQ(photo->authoringState(), SVMediaObject::AuthoringState::missingMediaFile);
+    EXPECT_FALSE(opened.document->settings()->backgroundFile()->url());
+    for (const QString &saved : {package, copy}) {
+        const platform::PlistValue stored = readPlist(saved);
+        const platform::PlistValue *source = entryAt(stored, at::photoFileRef() / QStringLiteral("sourceURL"));
+        ASSERT_TRUE(source) << saved.toStdString();
+        EXPECT_EQ(source->toString(), secretURL(*canary));
+    }
+    expectCanaryUntouched();
+}
+
+TEST_F(CraftedPackageTest, aClimbingCacheNameCountsAsNoCacheFileAndANewThumbnailIsMade)
+{
+    edit(at::photoLayer() / QStringLiteral("thumbnailFile"),
+         setTo(platform::PlistDictionary{{QStringLiteral("className"), "SVCacheFileRef"},
+                                         {QStringLiteral("cacheFilename"), "../../outside/notes.txt"}}));
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document) << opened.error;
+    const auto &photo = opened.document->slideObjects()[0]->visualObjects()[0];
+    EXPECT_FALSE(photo->thumbnailFileRef() && photo->thumbnailFileRef()->cacheFilename());
+    ASSERT_TRUE(photo->renderThumbnailFileHere());
+    documentfixtures::settle(opened.document.get());
+    ASSERT_TRUE(photo->thumbnailFileRef() && photo->thumbnailFileRef()->url());
+    EXPECT_TRUE(QFileInfo::exists(photo->thumbnailFileRef()->url()->toLocalFile()));
+    close(opened.document);
+    expectCanaryUntouched();
+}
+
+TEST_F(CraftedPackageTest, storedLifetimesAreHeldToTheSlideCount)
+{
+    edit(at::audio() / QStringLiteral("lifetime"), setTo(std::numeric_limits<qint64>::max()));
+    edit(at::photoLayer() / QStringLiteral("lifetime"), setTo(std::numeric_limits<qint64>::min()));
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document) << opened.error;
+    const auto &first = opened.document->slideObjects()[0];
+    EXPECT_EQ(first->audioObjects()[0]->lifetime(), 3);
+    EXPECT_EQ(first->visualObjects()[0]->lifetime(), 0);
+    EXPECT_EQ(first->audioObjects()[0]->slideObjects().size(), 3u);
+    EXPECT_EQ(first->visualObjects()[0]->slideIndexes(), std::vector<qint64>({0, 1}));
+    close(opened.document);
+}
