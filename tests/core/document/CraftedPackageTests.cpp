@@ -242,3 +242,12 @@ TEST_F(CraftedPackageTest, storedLifetimesAreHeldToTheSlideCount)
     EXPECT_EQ(first->visualObjects()[0]->slideIndexes(), std::vector<qint64>({0, 1}));
     close(opened.document);
 }
+
+TEST_F(CraftedPackageTest, theCanaryNoticesAFileBeingRead)
+{
+    // Without this the other tests could pass on a watch that sees nothing.
+    EXPECT_FALSE(mediafixtures::readFile(canary->file(QStringLiteral("notes.txt"))).isEmpty());
+    const CanaryFolder::Report report = canary->finish();
+    EXPECT_TRUE(report.touched.contains(QStringLiteral("notes.txt"))) << report.touched.join(u' ').toStdString();
+    EXPECT_TRUE(report.unchanged);
+}
