@@ -93,8 +93,8 @@ TEST_P(AudioShapeChangeTest, EveryFrameIsConvertedByItsOwnShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(JoinedFiles, AudioShapeChangeTest,
-                         ::testing::Values(Join{2, 44100, 1, 44100}, Join{1, 44100, 2, 44100},
-                                           Join{2, 44100, 2, 22050}, Join{1, 22050, 2, 48000}));
+                         ::testing::Values(Join{2, 44100, 1, 44100}, Join{1, 44100, 2, 44100}, Join{2, 44100, 2, 22050},
+                                           Join{1, 22050, 2, 48000}));
 
 TEST_F(AudioFileDecoderTest, SampleRatesOutsideTheUsableRangeAreNoAudioTrack)
 {
@@ -123,9 +123,9 @@ TEST_F(AudioFileDecoderTest, ProtocolNamesOpenNothing)
 {
     mediafixtures::writeTone(path("a.wav"), 0.5);
     const QString local = QFileInfo(path("a.wav")).absoluteFilePath();
-    for (const QString &name : {QStringLiteral("concat:") + local + QLatin1Char('|') + local,
-                                QStringLiteral("subfile,,start,0,end,0,,:") + local,
-                                QStringLiteral("http://127.0.0.1:9/a.wav")}) {
+    for (const QString &name :
+         {QStringLiteral("concat:") + local + QLatin1Char('|') + local,
+          QStringLiteral("subfile,,start,0,end,0,,:") + local, QStringLiteral("http://127.0.0.1:9/a.wav")}) {
         try {
             AudioFileDecoder decoder(name, {outputRate, 2, AudioFileDecoder::SampleFormat::float32});
             ADD_FAILURE() << "opened " << name.toStdString();

@@ -43,6 +43,17 @@ TEST_F(HostileMediaTest, MovieContentIsNoStillImageWhateverItsName)
     }
 }
 
+// A name that looks like an address is a local file like any other: nothing is fetched.
+TEST_F(HostileMediaTest, MetadataIsReadFromLocalFilesWhateverTheNameLooksLike)
+{
+    QDir(folder).mkpath(QStringLiteral("http:/localhost"));
+    mediafixtures::writeFile(path("http:/localhost/photo.jpg"), mediafixtures::jpegWithOrientation(8, 8, 6));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder);
+    EXPECT_EQ(ImageFactsReader::exifOrientation(QStringLiteral("http://localhost/photo.jpg")), 6);
+    QDir::setCurrent(previous);
+}
+
 struct HugePicture {
     const char *name;
     QSize announced; // what the movie's track says
@@ -55,7 +66,8 @@ TEST_P(HugePictureTest, IsRefusedBeforeItIsDecoded)
 {
     const HugePicture picture = GetParam();
     const QString movie = path(QString::fromLatin1(picture.name) + ".mov");
-    mediafixtures::writeMovieOfPicture(movie, mediafixtures::pngHeaderOnly(picture.stored.width(), picture.stored.height()),
+    mediafixtures::writeMovieOfPicture(movie,
+                                       mediafixtures::pngHeaderOnly(picture.stored.width(), picture.stored.height()),
                                        picture.announced.width(), picture.announced.height());
 
     const AssetFacts facts = AssetReader::facts(movie);
