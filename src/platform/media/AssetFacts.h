@@ -24,7 +24,7 @@ struct AssetFacts {
     bool hasVideo = false;
     bool hasAudio = false;
     // Every video and audio stream has a decoder, no picture is over the decoding cap, and the first stream
-    // gives a decoded frame. Audio at a rate outside the usable range counts as no audio stream.
+    // gives a decoded frame. Audio announced at a rate outside 1 kHz to 768 kHz counts as no audio stream.
     bool isPlayable = false;
     std::optional<MediaError> error;
 

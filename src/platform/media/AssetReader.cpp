@@ -17,12 +17,12 @@ namespace {
 // A damaged file could otherwise keep us reading packets that never decode.
 constexpr int maxPacketsForFirstFrame = 500;
 
-// A sound at a rate we refuse to convert counts as no audio track.
+// A sound announced at a rate we refuse to convert counts as no audio track.
 bool isMediaStream(const AVStream *stream)
 {
     const AVMediaType type = stream->codecpar->codec_type;
-    return type == AVMEDIA_TYPE_VIDEO ||
-           (type == AVMEDIA_TYPE_AUDIO && isUsableSampleRate(stream->codecpar->sample_rate));
+    const int rate = stream->codecpar->sample_rate;
+    return type == AVMEDIA_TYPE_VIDEO || (type == AVMEDIA_TYPE_AUDIO && (rate == 0 || isUsableSampleRate(rate)));
 }
 
 // Pictures over the cap are never handed to a decoder.
