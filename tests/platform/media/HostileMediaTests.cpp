@@ -31,16 +31,29 @@ protected:
     QString folder = testsupport::temporaryFolder();
 };
 
+// A Matroska header and a segment whose first element has an identifier of no length: the metadata
+// library's movie reader asserts on it, which would end the program.
+QByteArray matroskaWithEmptyElementId()
+{
+    const QByteArray header = QByteArray::fromHex("1a45dfa3a34286810142f7810142f2810442f381084282886d6174726f736b61"
+                                                  "4287810442858102");
+    const QByteArray segment = QByteArray::fromHex("185380670100000000000040"); // identifier, 8-byte size
+    return header + segment + QByteArray(64, '\0');
+}
+
 TEST_F(HostileMediaTest, MovieContentIsNoStillImageWhateverItsName)
 {
-    for (const QString &name : {QStringLiteral("movie.jpg"), QStringLiteral("movie.mkv")}) {
+    mediafixtures::writeMovieWithTone(path("movie.mkv"), 3);
+    mediafixtures::writeFile(path("movie.jpg"), mediafixtures::readFile(path("movie.mkv")));
+    mediafixtures::writeFile(path("damaged.jpg"), matroskaWithEmptyElementId());
+    for (const QString &name :
+         {QStringLiteral("movie.jpg"), QStringLiteral("movie.mkv"), QStringLiteral("damaged.jpg")}) {
         SCOPED_TRACE(name.toStdString());
-        mediafixtures::writeMovieWithTone(path(name), 3);
         EXPECT_EQ(ImageFactsReader::exifOrientation(path(name)), 0);
         EXPECT_TRUE(ImageMetadataReader::metadata(path(name)).isEmpty());
         EXPECT_EQ(ImageFactsReader::facts(path(name)).error, MediaError::unsupportedFormat);
-        EXPECT_TRUE(AssetReader::facts(path(name)).isPlayable);
     }
+    EXPECT_TRUE(AssetReader::facts(path("movie.jpg")).isPlayable);
 }
 
 // A name that looks like an address is a local file like any other: nothing is fetched.
