@@ -25,6 +25,46 @@ namespace {
                         QStringLiteral("Reading the audio of %1 failed: %2").arg(path, media::errorText(code)));
 }
 
+// A frame far below the output rate is converted in pieces, so that one packet never becomes more than
+// about this many output frames at once.
+constexpr int maxFramesPerConversion = 1 << 16;
+
+// The layout, sample format and rate of decoded audio: what the converter is set up for.
+struct InputShape {
+    AVChannelLayout layout{};
+    int sampleFormat = AV_SAMPLE_FMT_NONE;
+    int sampleRate = 0;
+
+    InputShape() = default;
+    InputShape(const AVChannelLayout &source, int format, int rate) : sampleFormat(format), sampleRate(rate)
+    {
+        // A layout that names no channels is read in the usual order for its count.
+        if (source.order == AV_CHANNEL_ORDER_UNSPEC || source.nb_channels <= 0)
+            av_channel_layout_default(&layout, source.nb_channels);
+        else if (av_channel_layout_copy(&layout, &source) < 0)
+            layout = AVChannelLayout{};
+    }
+    InputShape(const InputShape &) = delete;
+    InputShape(InputShape &&other) noexcept : sampleFormat(other.sampleFormat), sampleRate(other.sampleRate)
+    {
+        std::swap(layout, other.layout);
+    }
+    InputShape &operator=(InputShape &&other) noexcept
+    {
+        std::swap(layout, other.layout);
+        sampleFormat = other.sampleFormat;
+        sampleRate = other.sampleRate;
+        return *this;
+    }
+    ~InputShape() { av_channel_layout_uninit(&layout); }
+
+    bool operator==(const InputShape &other) const
+    {
+        return sampleFormat == other.sampleFormat && sampleRate == other.sampleRate &&
+               av_channel_layout_compare(&layout, &other.layout) == 0;
+    }
+};
+
 } // namespace
 
 struct AudioFileDecoder::Private {
@@ -34,6 +74,7 @@ struct AudioFileDecoder::Private {
     media::FormatContext container;
     media::CodecContext codec;
     media::Resampler resampler;
+    InputShape resamplerInput;
     media::Packet packet{av_packet_alloc()};
     media::Frame frame{av_frame_alloc()};
     int streamIndex = -1;
@@ -49,27 +90,45 @@ struct AudioFileDecoder::Private {
     bool demuxerDone = false;
     bool decoderDone = false;
     bool resamplerDrained = false;
+    // Samples of the decoded `frame` already converted; it is being converted while `converting`.
+    int frameOffset = 0;
+    bool converting = false;
 
-    void openResampler()
+    // Sets the converter up for `input`; false when that audio cannot be converted.
+    bool openResampler(InputShape input)
     {
+        resampler.reset();
+        resamplerInput = InputShape();
+        if (!media::isUsableSampleRate(input.sampleRate) || input.layout.nb_channels <= 0)
+            return false;
         AVChannelLayout outLayout;
         av_channel_layout_default(&outLayout, format.channelCount);
-        AVChannelLayout inLayout;
-        if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codec->ch_layout.nb_channels == 0)
-            av_channel_layout_default(&inLayout, std::max(1, codec->ch_layout.nb_channels));
-        else
-            av_channel_layout_copy(&inLayout, &codec->ch_layout);
         const AVSampleFormat outFormat =
             format.sampleFormat == SampleFormat::float32 ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_U8;
         SwrContext *made = nullptr;
-        const int result = swr_alloc_set_opts2(&made, &outLayout, outFormat, format.sampleRate, &inLayout,
-                                               codec->sample_fmt, codec->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&inLayout);
+        const int result =
+            swr_alloc_set_opts2(&made, &outLayout, outFormat, format.sampleRate, &input.layout,
+                                static_cast<AVSampleFormat>(input.sampleFormat), input.sampleRate, 0, nullptr);
         av_channel_layout_uninit(&outLayout);
         resampler.reset(made);
-        if (result < 0 || swr_init(resampler.get()) < 0)
-            throw SVEngineError(SVEngineError::Code::noAudioTrack,
-                                QStringLiteral("The audio of %1 cannot be converted").arg(path));
+        if (result < 0 || swr_init(resampler.get()) < 0) {
+            resampler.reset();
+            return false;
+        }
+        resamplerInput = std::move(input);
+        return true;
+    }
+
+    // Readies the converter for a decoded frame, first handing out what the converter holds of audio in
+    // another shape; false when the frame cannot be converted.
+    bool prepareResampler(const AVFrame &decoded)
+    {
+        InputShape input(decoded.ch_layout, decoded.format, decoded.sample_rate);
+        if (resampler && input == resamplerInput)
+            return true;
+        if (resampler)
+            append(nullptr, 0);
+        return openResampler(std::move(input));
     }
 
     size_t pendingFrames() const { return (pending.size() - pendingOffset) / size_t(bytesPerFrame); }
@@ -97,6 +156,27 @@ struct AudioFileDecoder::Private {
         }
     }
 
+    // Converts the next piece of the decoded frame; the frame is let go once it is all converted.
+    void convertPiece()
+    {
+        const int rate = resamplerInput.sampleRate;
+        const int channels = frame->ch_layout.nb_channels;
+        const int piece = int(std::clamp<int64_t>(int64_t(maxFramesPerConversion) * rate / format.sampleRate, 1,
+                                                  frame->nb_samples - frameOffset));
+        const auto sampleFormat = static_cast<AVSampleFormat>(frame->format);
+        const bool planar = av_sample_fmt_is_planar(sampleFormat);
+        const size_t step = size_t(av_get_bytes_per_sample(sampleFormat)) * size_t(planar ? 1 : channels);
+        std::vector<const uint8_t *> planes(size_t(planar ? channels : 1));
+        for (size_t plane = 0; plane < planes.size(); ++plane)
+            planes[plane] = frame->extended_data[plane] + size_t(frameOffset) * step;
+        append(planes.data(), piece);
+        frameOffset += piece;
+        if (frameOffset >= frame->nb_samples) {
+            converting = false;
+            av_frame_unref(frame.get());
+        }
+    }
+
     // Where a decoded frame starts in the output, from its time stamp.
     int64_t outputFrameOf(const AVFrame &decoded) const
     {
@@ -113,8 +193,15 @@ struct AudioFileDecoder::Private {
     bool decodeMore()
     {
         for (;;) {
+            if (converting) {
+                const size_t before = pendingFrames();
+                convertPiece();
+                if (pendingFrames() > before)
+                    return true;
+                continue;
+            }
             if (decoderDone) {
-                if (resamplerDrained)
+                if (resamplerDrained || !resampler)
                     return false;
                 resamplerDrained = true;
                 const size_t before = pendingFrames();
@@ -123,16 +210,19 @@ struct AudioFileDecoder::Private {
             }
             const int received = avcodec_receive_frame(codec.get(), frame.get());
             if (received == 0) {
+                if (frame->nb_samples <= 0 || !prepareResampler(*frame)) {
+                    av_frame_unref(frame.get());
+                    if (damagedPackets == DamagedPackets::fail)
+                        failReading(path, AVERROR_INVALIDDATA);
+                    continue;
+                }
                 if (aligning) {
                     aligning = false;
                     // Pending is empty after a seek; the converter's delay is ignored at this point.
                     pendingStart = outputFrameOf(*frame);
                 }
-                const size_t before = pendingFrames();
-                append(const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
-                av_frame_unref(frame.get());
-                if (pendingFrames() > before)
-                    return true;
+                frameOffset = 0;
+                converting = true;
                 continue;
             }
             if (received == AVERROR_EOF) {
@@ -173,15 +263,11 @@ AudioFileDecoder::AudioFileDecoder(const QString &path, const Format &format, Da
     d->path = path;
     d->format = format;
     d->damagedPackets = damagedPackets;
-    AVFormatContext *opened = nullptr;
-    const QByteArray encodedPath = path.toUtf8();
-    if (avformat_open_input(&opened, encodedPath.constData(), nullptr, nullptr) < 0)
+    d->container = media::openLocalInput(path);
+    if (!d->container)
         throw SVEngineError(SVEngineError::Code::cannotOpenAudioFile,
                             QStringLiteral("Cannot open the audio file %1").arg(path));
-    d->container.reset(opened);
-    if (avformat_find_stream_info(opened, nullptr) < 0)
-        throw SVEngineError(SVEngineError::Code::cannotOpenAudioFile,
-                            QStringLiteral("Cannot read the streams of %1").arg(path));
+    AVFormatContext *opened = d->container.get();
     for (unsigned i = 0; i < opened->nb_streams; ++i) {
         if (opened->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             d->streamIndex = int(i);
@@ -194,15 +280,9 @@ AudioFileDecoder::AudioFileDecoder(const QString &path, const Format &format, Da
     };
     if (d->streamIndex < 0)
         throw noTrack();
-    AVStream *stream = opened->streams[d->streamIndex];
-    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!decoder)
-        throw noTrack();
-    d->codec.reset(avcodec_alloc_context3(decoder));
-    if (!d->codec || avcodec_parameters_to_context(d->codec.get(), stream->codecpar) < 0)
-        throw noTrack();
-    d->codec->pkt_timebase = stream->time_base;
-    if (avcodec_open2(d->codec.get(), decoder, nullptr) < 0 || d->codec->sample_rate <= 0)
+    const AVStream *stream = opened->streams[d->streamIndex];
+    d->codec = media::openDecoder(*stream);
+    if (!d->codec || !media::isUsableSampleRate(d->codec->sample_rate))
         throw noTrack();
     for (unsigned i = 0; i < opened->nb_streams; ++i) {
         if (int(i) != d->streamIndex)
@@ -214,7 +294,13 @@ AudioFileDecoder::AudioFileDecoder(const QString &path, const Format &format, Da
     d->format.channelCount = std::max(1, d->format.channelCount);
     d->bytesPerFrame =
         d->format.channelCount * (d->format.sampleFormat == SampleFormat::float32 ? int(sizeof(float)) : 1);
-    d->openResampler();
+    // The track's announced shape must convert; each decoded frame's own shape is checked as it comes.
+    InputShape announced(d->codec->ch_layout, d->codec->sample_fmt, d->codec->sample_rate);
+    if (announced.layout.nb_channels <= 0)
+        av_channel_layout_default(&announced.layout, 1);
+    if (!d->openResampler(std::move(announced)))
+        throw SVEngineError(SVEngineError::Code::noAudioTrack,
+                            QStringLiteral("The audio of %1 cannot be converted").arg(path));
 
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         d->duration = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
@@ -301,7 +387,10 @@ void AudioFileDecoder::seek(int64_t frame)
         stamp += stream->start_time;
     av_seek_frame(d->container.get(), d->streamIndex, stamp, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(d->codec.get());
-    d->openResampler();
+    // The converter's delay belongs to the old place; the next decoded frame sets up a fresh one.
+    d->resampler.reset();
+    av_frame_unref(d->frame.get());
+    d->converting = false;
     d->pending.clear();
     d->pendingOffset = 0;
     d->pendingStart = frame;

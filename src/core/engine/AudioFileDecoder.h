@@ -7,8 +7,9 @@
 
 namespace platform {
 
-// Decodes the first audio track of a file into interleaved samples of one chosen format, converting
-// rate and channel layout on the way. One thread at a time.
+// Decodes the first audio track of a local file into interleaved samples of one chosen format, converting
+// rate and channel layout on the way, each decoded frame by its own (they may change midway). One thread
+// at a time.
 class AudioFileDecoder {
 public:
     enum class SampleFormat {
@@ -24,7 +25,8 @@ public:
     enum class DamagedPackets { skip, fail };
 
     // Throws SVEngineError: cannotOpenAudioFile when the file cannot be opened or read as a container,
-    // noAudioTrack when it holds no audio track that we can decode.
+    // noAudioTrack when it holds no audio track that we can decode or the track's rate lies outside
+    // 1 kHz to 768 kHz.
     AudioFileDecoder(const QString &path, const Format &format, DamagedPackets damagedPackets = DamagedPackets::skip);
     ~AudioFileDecoder();
     AudioFileDecoder(const AudioFileDecoder &) = delete;

@@ -15,7 +15,6 @@
 #include "platform/media/PdfFacts.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -285,22 +284,10 @@ std::optional<QImage> SVImageObject::createThumbnail() const
     if (isPDF(*type))
         return platform::media::PdfFacts::renderPage(url->toLocalFile(), 0, pdfThumbnailScale);
 
-    // The decoder scales while it decodes (JPEG at a fraction of the full cost), then turns the picture
-    // upright by its orientation.
-    QImageReader reader(url->toLocalFile());
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (stored.isValid() && (stored.width() > maxThumbnailPixels || stored.height() > maxThumbnailPixels))
-        reader.setScaledSize(
-            stored.scaled(maxThumbnailPixels, maxThumbnailPixels, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    if (image.width() > maxThumbnailPixels || image.height() > maxThumbnailPixels)
-        image = image.scaled(maxThumbnailPixels, maxThumbnailPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (hasAllowedAlphaLayout(image))
+    std::optional<QImage> image = platform::media::ImageFactsReader::thumbnail(url->toLocalFile(), maxThumbnailPixels);
+    if (!image || hasAllowedAlphaLayout(*image))
         return image;
-    QImage converted = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QImage converted = image->convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     return converted.isNull() ? std::nullopt : std::optional<QImage>(std::move(converted));
 }
 

@@ -23,7 +23,8 @@ struct AssetFacts {
     double rotationDegrees = 0.0;
     bool hasVideo = false;
     bool hasAudio = false;
-    // Every video and audio stream has a decoder and the first of them gives a decoded frame.
+    // Every video and audio stream has a decoder, no picture is over the decoding cap, and the first stream
+    // gives a decoded frame. Audio announced at a rate outside 1 kHz to 768 kHz counts as no audio stream.
     bool isPlayable = false;
     std::optional<MediaError> error;
 

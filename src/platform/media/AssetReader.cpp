@@ -17,10 +17,20 @@ namespace {
 // A damaged file could otherwise keep us reading packets that never decode.
 constexpr int maxPacketsForFirstFrame = 500;
 
+// A sound announced at a rate we refuse to convert counts as no audio track.
 bool isMediaStream(const AVStream *stream)
 {
     const AVMediaType type = stream->codecpar->codec_type;
-    return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO;
+    const int rate = stream->codecpar->sample_rate;
+    return type == AVMEDIA_TYPE_VIDEO || (type == AVMEDIA_TYPE_AUDIO && (rate == 0 || isUsableSampleRate(rate)));
+}
+
+// Pictures over the cap are never handed to a decoder.
+bool isDecodable(const AVStream *stream)
+{
+    const AVCodecParameters &parameters = *stream->codecpar;
+    return avcodec_find_decoder(parameters.codec_id) &&
+           (parameters.codec_type != AVMEDIA_TYPE_VIDEO || isWithinPictureCap(parameters.width, parameters.height));
 }
 
 // Start plus length in seconds; 0 when the stream does not know its length.
@@ -36,15 +46,8 @@ double streamEndTime(const AVStream *stream)
 // Whether the stream's decoder opens and gives at least one frame.
 bool decodesFirstFrame(AVFormatContext *format, int streamIndex)
 {
-    const AVStream *stream = format->streams[streamIndex];
-    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!decoder)
-        return false;
-    CodecContext codec(avcodec_alloc_context3(decoder));
-    if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
-        return false;
-    codec->thread_count = 1;
-    if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+    const CodecContext codec = openDecoder(*format->streams[streamIndex]);
+    if (!codec)
         return false;
 
     Packet packet(av_packet_alloc());
@@ -85,15 +88,15 @@ AssetFacts AssetReader::facts(const QString &path)
 
     int firstVideo = -1;
     int firstAudio = -1;
-    bool everyStreamHasDecoder = true;
+    bool everyStreamDecodable = true;
     for (unsigned index = 0; index < format->nb_streams; ++index) {
         const AVStream *stream = format->streams[index];
         if (!isMediaStream(stream) || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
         const double end = streamEndTime(stream);
         facts.duration = std::max(facts.duration, end);
-        if (!avcodec_find_decoder(stream->codecpar->codec_id))
-            everyStreamHasDecoder = false;
+        if (!isDecodable(stream))
+            everyStreamDecodable = false;
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && firstVideo < 0) {
             firstVideo = static_cast<int>(index);
             facts.videoEndTime = end;
@@ -114,7 +117,7 @@ AssetFacts AssetReader::facts(const QString &path)
         facts.duration = static_cast<double>(format->duration) / AV_TIME_BASE;
 
     facts.isPlayable =
-        everyStreamHasDecoder && decodesFirstFrame(format.get(), facts.hasVideo ? firstVideo : firstAudio);
+        everyStreamDecodable && decodesFirstFrame(format.get(), facts.hasVideo ? firstVideo : firstAudio);
     return facts;
 }
 

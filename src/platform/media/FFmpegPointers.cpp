@@ -7,6 +7,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 extern "C" {
 #include <libavutil/dict.h>
@@ -15,6 +16,16 @@ extern "C" {
 }
 
 namespace platform::media {
+
+bool isWithinPictureCap(int width, int height)
+{
+    return int64_t(std::max(width, 0)) * int64_t(std::max(height, 0)) <= maxPicturePixels;
+}
+
+bool isUsableSampleRate(int rate)
+{
+    return rate >= minAudioSampleRate && rate <= maxAudioSampleRate;
+}
 
 FormatContext openLocalInput(const QString &path)
 {
@@ -27,9 +38,43 @@ FormatContext openLocalInput(const QString &path)
     if (opened < 0)
         return nullptr;
     FormatContext format(rawFormat);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+    // Reading the stream facts may decode a first picture; the cap applies to those decoders too.
+    std::vector<AVDictionary *> streamOptions(format->nb_streams, nullptr);
+    std::vector<QSize> announced(format->nb_streams);
+    for (unsigned index = 0; index < format->nb_streams; ++index) {
+        av_dict_set_int(&streamOptions[index], "max_pixels", maxPicturePixels, 0);
+        const AVCodecParameters &parameters = *format->streams[index]->codecpar;
+        announced[index] = QSize(parameters.width, parameters.height);
+    }
+    const int found = avformat_find_stream_info(format.get(), streamOptions.empty() ? nullptr : streamOptions.data());
+    for (AVDictionary *&streamOption : streamOptions)
+        av_dict_free(&streamOption);
+    if (found < 0)
         return nullptr;
+    // A decoder that the cap refuses leaves its stream without a size; the announced one stays, so that
+    // the stream is refused by it.
+    for (unsigned index = 0; index < announced.size(); ++index) {
+        AVCodecParameters &parameters = *format->streams[index]->codecpar;
+        if (!isWithinPictureCap(announced[index].width(), announced[index].height()) && parameters.width == 0 &&
+            parameters.height == 0) {
+            parameters.width = announced[index].width();
+            parameters.height = announced[index].height();
+        }
+    }
     return format;
+}
+
+CodecContext openDecoder(const AVStream &stream)
+{
+    const AVCodec *decoder = avcodec_find_decoder(stream.codecpar->codec_id);
+    CodecContext codec(decoder ? avcodec_alloc_context3(decoder) : nullptr);
+    if (!codec || avcodec_parameters_to_context(codec.get(), stream.codecpar) < 0)
+        return nullptr;
+    codec->pkt_timebase = stream.time_base;
+    codec->max_pixels = maxPicturePixels;
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return nullptr;
+    return codec;
 }
 
 OpenedVideoTrack openVideoTrack(const QString &path)
@@ -49,11 +94,15 @@ OpenedVideoTrack openVideoTrack(const QString &path)
         track.error = QStringLiteral("The file holds no video track");
         return track;
     }
-    const AVStream *stream = track.format->streams[track.stream];
-    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    track.codec.reset(decoder ? avcodec_alloc_context3(decoder) : nullptr);
-    if (!track.codec || avcodec_parameters_to_context(track.codec.get(), stream->codecpar) < 0 ||
-        avcodec_open2(track.codec.get(), decoder, nullptr) < 0)
+    const AVCodecParameters &parameters = *track.format->streams[track.stream]->codecpar;
+    if (!isWithinPictureCap(parameters.width, parameters.height)) {
+        track.error = QStringLiteral("The video track's pictures of %1 x %2 pixels are too large to decode")
+                          .arg(parameters.width)
+                          .arg(parameters.height);
+        return track;
+    }
+    track.codec = openDecoder(*track.format->streams[track.stream]);
+    if (!track.codec)
         track.error = QStringLiteral("The video track cannot be decoded");
     return track;
 }

@@ -41,9 +41,24 @@ using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerDeleter>;
 using Scaler = std::unique_ptr<SwsContext, ScalerDeleter>;
 
-// Opens the local file at `path` with its stream facts read; null when FFmpeg cannot read it. Only the file
-// protocol is allowed, so a playlist inside a document cannot make us fetch anything.
+// Pictures above this many pixels are refused before a decoder allocates them: one frame of a hostile
+// movie could otherwise take gigabytes. An 8K movie stays well within it.
+constexpr int64_t maxPicturePixels = int64_t(8192) * 8192;
+bool isWithinPictureCap(int width, int height);
+
+// Sample rates outside this range count as no audio: at the extremes the converter's tables, or what it
+// makes of a single packet, run to gigabytes.
+constexpr int minAudioSampleRate = 1000;
+constexpr int maxAudioSampleRate = 768000;
+bool isUsableSampleRate(int rate);
+
+// The one way we open media files. Opens the local file at `path` with its stream facts read (any decoder
+// that reading them opens has the picture cap); null when FFmpeg cannot read it. Only the file protocol is
+// allowed, so a playlist inside a document cannot make us fetch anything.
 FormatContext openLocalInput(const QString &path);
+
+// The stream's decoder, opened with the picture cap; null when there is none or it does not open.
+CodecContext openDecoder(const AVStream &stream);
 
 // A movie's best video track with its decoder opened; `error` tells why not when it is not empty.
 struct OpenedVideoTrack {

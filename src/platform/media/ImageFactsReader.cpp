@@ -7,6 +7,20 @@
 
 namespace platform::media {
 
+namespace {
+
+// The stored size the reader's header gives; none when it cannot be read, tells no size or is over the cap.
+std::optional<QSize> storedSize(QImageReader &reader)
+{
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() ||
+        int64_t(size.width()) * int64_t(size.height()) > ImageFactsReader::maxPixelCount)
+        return std::nullopt;
+    return size;
+}
+
+} // namespace
+
 ImageFacts ImageFactsReader::facts(const QString &path)
 {
     ImageFacts facts;
@@ -17,12 +31,12 @@ ImageFacts ImageFactsReader::facts(const QString &path)
 
     QImageReader reader(info.absoluteFilePath());
     reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid()) {
+    const std::optional<QSize> size = storedSize(reader);
+    if (!size) {
         facts.error = MediaError::unsupportedFormat;
         return facts;
     }
-    facts.pixelSize = size;
+    facts.pixelSize = *size;
     facts.format = reader.format().toLower();
     facts.orientation = exifOrientation(info.absoluteFilePath());
     return facts;
@@ -44,6 +58,25 @@ int ImageFactsReader::exifOrientation(const QString &path)
         // Damaged or foreign metadata counts as none; the pixels may still be fine.
         return 0;
     }
+}
+
+std::optional<QImage> ImageFactsReader::thumbnail(const QString &path, int maxPixels)
+{
+    if (fileAccessError(path) || maxPixels < 1)
+        return std::nullopt;
+    QImageReader reader(QFileInfo(path).absoluteFilePath());
+    reader.setAutoTransform(true);
+    const std::optional<QSize> stored = storedSize(reader);
+    if (!stored)
+        return std::nullopt;
+    if (stored->width() > maxPixels || stored->height() > maxPixels)
+        reader.setScaledSize(stored->scaled(maxPixels, maxPixels, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    if (image.width() > maxPixels || image.height() > maxPixels)
+        image = image.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 } // namespace platform::media

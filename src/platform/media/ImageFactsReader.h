@@ -2,17 +2,27 @@
 
 #include "ImageFacts.h"
 
+#include <QImage>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 namespace platform::media {
 
 // Reads the size and format of an image through Qt's image reader and its EXIF orientation through the
-// metadata library. Never throws: failures come back in ImageFacts::error. Any thread.
+// metadata library, and decodes thumbnails. Never throws: failures come back in ImageFacts::error. Any thread.
 class ImageFactsReader {
 public:
+    // Images over this many stored pixels are refused before decoding, whatever the image reader would
+    // allow: a header alone can announce gigabytes.
+    static constexpr int64_t maxPixelCount = int64_t(16384) * 16384;
+
     static ImageFacts facts(const QString &path);
     // The EXIF orientation 1 to 8 recorded in the file, 0 when there is none or it cannot be read.
     static int exifOrientation(const QString &path);
+    // The image decoded to fit `maxPixels` x `maxPixels` (scaled while decoding where the format allows)
+    // and turned upright by its orientation; none when it cannot be read or is over the pixel cap.
+    static std::optional<QImage> thumbnail(const QString &path, int maxPixels);
 };
 
 } // namespace platform::media

@@ -12,6 +12,9 @@ namespace {
 constexpr double pointsPerInch = 72.0;
 // A page larger than this would not fit an image; the caller gets none rather than a huge allocation.
 constexpr double largestSide = 32768.0;
+// A large page is drawn at a lower scale rather than into gigabytes: a few hundred bytes of PDF can
+// declare a page of any size.
+constexpr double largestArea = 4096.0 * 4096.0;
 
 // A page refers into its document, so the two are kept together.
 struct OpenPage {
@@ -54,8 +57,10 @@ std::optional<QImage> PdfFacts::renderPage(const QString &path, int pageIndex, d
     if (!open)
         return std::nullopt;
     const QSizeF points = open->page->pageSizeF();
-    const double width = std::floor(points.width() * scale);
-    const double height = std::floor(points.height() * scale);
+    scale = std::min(scale, std::sqrt(largestArea / (points.width() * points.height())));
+    // The allowance keeps a lowered scale from losing a pixel to rounding.
+    const double width = std::floor(points.width() * scale + 1e-6);
+    const double height = std::floor(points.height() * scale + 1e-6);
     if (!(width >= 1.0 && height >= 1.0 && width <= largestSide && height <= largestSide))
         return std::nullopt;
     open->document->setRenderHint(Poppler::Document::Antialiasing);
@@ -64,7 +69,8 @@ std::optional<QImage> PdfFacts::renderPage(const QString &path, int pageIndex, d
     // The box cuts the rendering to exactly the page at this scale, whatever the library rounds to.
     const double resolution = scale * pointsPerInch;
     QImage image = open->page->renderToImage(resolution, resolution, 0, 0, int(width), int(height));
-    if (image.isNull())
+    // The library answers a page it cannot draw with a stand-in image of another size.
+    if (image.isNull() || image.size() != QSize(int(width), int(height)))
         return std::nullopt;
     image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull())

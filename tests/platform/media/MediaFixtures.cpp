@@ -72,8 +72,10 @@ struct Output {
 };
 
 // Opens the file in `container` (or the one its name suggests), sets up one encoder per plan in order, writes
-// `count` frames of every stream, frame by frame in the plans' order, and closes.
-void writeStreams(const QString &path, const char *container, const std::vector<StreamPlan> &plans, int count)
+// `count` frames of every stream, frame by frame in the plans' order, and closes. `muxerOptions` go to the
+// container's writer.
+void writeStreams(const QString &path, const char *container, const std::vector<StreamPlan> &plans, int count,
+                  const std::vector<std::pair<const char *, const char *>> &muxerOptions = {})
 {
     Output out;
     const QByteArray name = QFile::encodeName(path);
@@ -96,7 +98,12 @@ void writeStreams(const QString &path, const char *container, const std::vector<
             plan.decorate(*encoder.stream);
     }
     check(avio_open(&out.format->pb, name.constData(), AVIO_FLAG_WRITE), "open file");
-    check(avformat_write_header(out.format, nullptr), "header");
+    AVDictionary *options = nullptr;
+    for (const auto &[key, value] : muxerOptions)
+        av_dict_set(&options, key, value, 0);
+    const int header = avformat_write_header(out.format, &options);
+    av_dict_free(&options);
+    check(header, "header");
 
     out.packet = av_packet_alloc();
     for (Encoder &encoder : out.encoders) {
@@ -143,24 +150,64 @@ StreamPlan pictures(int width, int height, std::function<void(AVStream &)> decor
     return {AV_CODEC_ID_MPEG4, configure, std::move(decorate), std::move(fill)};
 }
 
-// The 440 Hz tone, mono 16-bit PCM at toneRate, in frames of 800 samples (a tenth of a second).
-StreamPlan tone()
+// A 440 Hz tone in 16-bit samples (`format` packed or planar), the same in every channel, in frames of the
+// encoder's size or else of 800 samples.
+StreamPlan toneOf(AVCodecID codecId, AVSampleFormat format, int rate, int channels)
 {
-    const auto configure = [](AVCodecContext &codec) {
-        codec.sample_rate = toneRate;
-        codec.sample_fmt = AV_SAMPLE_FMT_S16;
-        av_channel_layout_default(&codec.ch_layout, 1);
-        codec.time_base = AVRational{1, toneRate};
+    const auto configure = [=](AVCodecContext &codec) {
+        codec.sample_rate = rate;
+        codec.sample_fmt = format;
+        av_channel_layout_default(&codec.ch_layout, channels);
+        codec.time_base = AVRational{1, rate};
+        codec.bit_rate = 64000;
     };
-    const auto fill = [](AVFrame &frame, int index) {
-        auto *samples = reinterpret_cast<int16_t *>(frame.data[0]);
-        for (int i = 0; i < frame.nb_samples; ++i) {
-            const double t = static_cast<double>(index * frame.nb_samples + i) / toneRate;
-            samples[i] = static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * 440.0 * t));
+    const auto fill = [=](AVFrame &frame, int index) {
+        const bool planar = av_sample_fmt_is_planar(format);
+        for (int channel = 0; channel < channels; ++channel) {
+            auto *samples = reinterpret_cast<int16_t *>(frame.data[planar ? channel : 0]);
+            for (int i = 0; i < frame.nb_samples; ++i) {
+                const double t = static_cast<double>(index * frame.nb_samples + i) / rate;
+                samples[planar ? i : i * channels + channel] =
+                    static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * 440.0 * t));
+            }
         }
         frame.pts = static_cast<int64_t>(index) * frame.nb_samples;
     };
-    return {AV_CODEC_ID_PCM_S16LE, configure, nullptr, fill};
+    return {codecId, configure, nullptr, fill};
+}
+
+// The tone, mono 16-bit PCM at toneRate, in frames of 800 samples (a tenth of a second).
+StreamPlan tone()
+{
+    return toneOf(AV_CODEC_ID_PCM_S16LE, AV_SAMPLE_FMT_S16, toneRate, 1);
+}
+
+// The CRC-32 that PNG chunks end with.
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void appendBigEndian(QByteArray &bytes, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xff));
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk;
+    appendBigEndian(chunk, quint32(data.size()));
+    const QByteArray body = QByteArray(type) + data;
+    chunk.append(body);
+    appendBigEndian(chunk, crc32(body));
+    return chunk;
 }
 
 } // namespace
@@ -211,6 +258,70 @@ void writeMovieWithTone(const QString &path, int frames)
         frame.pts = index;
     };
     writeStreams(path, "matroska", {pictures(64, 48, nullptr, fill), tone()}, frames);
+}
+
+void writeMp3Tone(const QString &path, double seconds, int channels, int sampleRate)
+{
+    // MPEG-2 audio (the rates below 32 kHz) has half as many samples in a frame.
+    const int samplesPerFrame = sampleRate < 32000 ? 576 : 1152;
+    const int frames = std::max(1, static_cast<int>(std::lround(seconds * sampleRate / samplesPerFrame)));
+    // Without tags and the summary frame, files joined end to end are one plain stream of frames.
+    writeStreams(path, "mp3", {toneOf(AV_CODEC_ID_MP3, AV_SAMPLE_FMT_S16P, sampleRate, channels)}, frames,
+                 {{"id3v2_version", "0"}, {"write_xing", "0"}});
+}
+
+QByteArray pngHeaderOnly(int width, int height)
+{
+    QByteArray header;
+    appendBigEndian(header, quint32(width));
+    appendBigEndian(header, quint32(height));
+    header.append(char(16)).append(char(2)).append(char(0)).append(char(0)).append(char(0)); // 16-bit RGB
+    // Two rows of zeros: enough to start decoding, far from the whole picture.
+    const qsizetype row = 1 + qsizetype(width) * 6;
+    const QByteArray compressed = qCompress(QByteArray(2 * row, '\0')).mid(4); // without Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", compressed) +
+           pngChunk("IEND", QByteArray());
+}
+
+void writeMovieOfPicture(const QString &path, const QByteArray &png, int width, int height)
+{
+    AVFormatContext *format = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    check(avformat_alloc_output_context2(&format, nullptr, nullptr, name.constData()), "output");
+    const std::unique_ptr<AVFormatContext, void (*)(AVFormatContext *)> owned(format, [](AVFormatContext *f) {
+        if (f->pb)
+            avio_closep(&f->pb);
+        avformat_free_context(f);
+    });
+    AVStream *stream = avformat_new_stream(format, nullptr);
+    stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    stream->codecpar->codec_id = AV_CODEC_ID_PNG;
+    stream->codecpar->width = width;
+    stream->codecpar->height = height;
+    stream->codecpar->format = AV_PIX_FMT_RGB48BE;
+    stream->time_base = AVRational{1, 10};
+    check(avio_open(&format->pb, name.constData(), AVIO_FLAG_WRITE), "open file");
+    check(avformat_write_header(format, nullptr), "header");
+    AVPacket *packet = av_packet_alloc();
+    check(av_new_packet(packet, int(png.size())), "packet");
+    std::copy(png.begin(), png.end(), packet->data);
+    packet->pts = packet->dts = 0;
+    packet->duration = av_rescale_q(1, AVRational{1, 10}, stream->time_base);
+    packet->flags |= AV_PKT_FLAG_KEY;
+    const int written = av_interleaved_write_frame(format, packet);
+    av_packet_free(&packet);
+    check(written, "write packet");
+    check(av_write_trailer(format), "trailer");
+}
+
+QByteArray withWavSampleRate(QByteArray wav, quint32 rate)
+{
+    if (wav.mid(12, 4) != "fmt ")
+        throw std::runtime_error("fixture: the WAV file does not start with its format chunk");
+    const quint16 blockAlign = qFromLittleEndian<quint16>(wav.constData() + 32);
+    qToLittleEndian<quint32>(rate, wav.data() + 24);
+    qToLittleEndian<quint32>(quint32(quint64(rate) * blockAlign), wav.data() + 28);
+    return wav;
 }
 
 QByteArray jpegWithOrientation(int width, int height, int orientation)

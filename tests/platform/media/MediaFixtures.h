@@ -13,6 +13,14 @@ void writeTone(const QString &path, double seconds);
 // A Matroska movie of `frames` pictures at 10 a second, 64 x 48, whose sound is the tone over the same
 // length; picture n is grey level 16 + 8 n.
 void writeMovieWithTone(const QString &path, int frames);
+// A tone of `seconds` in MPEG audio (MP3), without tags, so that two such files joined are one stream.
+void writeMp3Tone(const QString &path, double seconds, int channels, int sampleRate);
+// A 16-bit RGB PNG whose header announces `width` x `height` but whose data hold only its first rows.
+QByteArray pngHeaderOnly(int width, int height);
+// A movie (container from the name) of one PNG picture whose track announces `width` x `height`.
+void writeMovieOfPicture(const QString &path, const QByteArray &png, int width, int height);
+// The WAV file with its header's sample rate (and byte rate) replaced.
+QByteArray withWavSampleRate(QByteArray wav, quint32 rate);
 // A small JPEG, with an EXIF block holding only the orientation tag when `orientation` is not 0.
 QByteArray jpegWithOrientation(int width, int height, int orientation);
 void writeFile(const QString &path, const QByteArray &bytes);

@@ -59,7 +59,14 @@ TEST_F(PdfFactsTest, AnythingButAReadablePageGivesNone)
     }
     EXPECT_FALSE(PdfFacts::renderPage(path("page.pdf"), 1, 2.5));
     EXPECT_FALSE(PdfFacts::renderPage(path("page.pdf"), 0, 0.0));
-    EXPECT_FALSE(PdfFacts::renderPage(path("page.pdf"), 0, 1e9));
+}
+
+TEST_F(PdfFactsTest, AScaleBeyondThePixelCapIsLowered)
+{
+    mediafixtures::writePdf(path("page.pdf"), QSizeF(200, 100));
+    const std::optional<QImage> image = PdfFacts::renderPage(path("page.pdf"), 0, 1e9);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(5792, 2896));
 }
 
 } // namespace
