@@ -148,8 +148,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double frame = reporter.time("BM_ThousandSlideFrame");
     const double empty = reporter.time("BM_EmptyShowFrame");
-    // The reporter's times are in nanoseconds.
-    constexpr double budget = 1e9 / 60.0;
+    // The reporter's times are in seconds.
+    constexpr double budget = 1.0 / 60.0;
     if (frame > 0)
         std::printf("engine frame / 60 fps budget: %.6f\n", frame / budget);
     if (frame > 0 && empty > 0)

@@ -3,11 +3,11 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyTable.h"
+#include "RatioReporter.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -160,42 +160,24 @@ BENCHMARK(tableWrite)->Name("Table/write");
 BENCHMARK(directPathRead)->Name("Direct/pathRead");
 BENCHMARK(tablePathRead)->Name("Table/pathRead");
 
-// Prints the usual table, then one ratio per pair of "Direct/…" and "Table/…" runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.benchmark_name();
-            const auto slash = name.find('/');
-            m_times[name.substr(0, slash)][name.substr(slash + 1)] = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const auto &[operation, table] : m_times["Table"]) {
-            const double direct = m_times["Direct"][operation];
-            if (direct > 0)
-                std::printf("ratio table/direct %-10s %8.1f\n", operation.c_str(), table / direct);
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> m_times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv); // key-value access runs on the main thread of an application
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Clock::cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // One ratio per pair of "Direct/…" and "Table/…" benchmarks.
+    const std::string table = "Table/";
+    for (const auto &[name, seconds] : reporter.times()) {
+        if (name.rfind(table, 0) != 0)
+            continue;
+        const std::string operation = name.substr(table.size());
+        const double direct = reporter.time("Direct/" + operation);
+        if (direct > 0)
+            std::printf("ratio table/direct %-10s %8.1f\n", operation.c_str(), seconds / direct);
+    }
     benchmark::Shutdown();
     return 0;
 }
