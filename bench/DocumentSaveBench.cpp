@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "BenchShows.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int slideCount = 1000;
+using benchshows::slideCount;
 
 QTemporaryDir &folder()
 {
@@ -43,8 +44,8 @@ std::shared_ptr<SVMacDocument> document()
         auto created = SVMacDocument::create();
         created->setAllowSaving(true);
         std::vector<std::shared_ptr<SVSlideObject>> slides;
-        slides.reserve(slideCount);
-        for (int index = 0; index < slideCount; ++index) {
+        slides.reserve(std::size_t(slideCount()));
+        for (int index = 0; index < slideCount(); ++index) {
             auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
             slide->setDuration(3.0 + index % 5);
             slide->transitionObject()->setTypeValue(index % 3);
@@ -108,7 +109,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     document()->performFullSave(packageURL(), SVDocumentFileUTI);
     std::printf(
-        "document: %d slides, %lld bytes of XML\n", slideCount,
+        "document: %d slides, %lld bytes of XML\n", slideCount(),
         static_cast<long long>(readFile(packageURL().toLocalFile() + QStringLiteral("/Slideshow.plist")).size()));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

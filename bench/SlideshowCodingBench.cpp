@@ -2,17 +2,10 @@
 // writing it to an XML property list through the structured road and reading it back, against libplist
 // parsing the same bytes. The figures are the ratios to that baseline and the process's peak memory.
 #include "document/SVMacDocument.h"
-#include "layers/SVImageObject.h"
-#include "layers/SVMapObject.h"
-#include "layers/SVTextObject.h"
-#include "model/SVAudioMarker.h"
-#include "slideshow/SVAudioObject.h"
-#include "slideshow/SVSlideObject.h"
-#include "slideshow/SVTransitionObject.h"
-#include "text/SVAttributedString.h"
 
 #include <QGuiApplication>
 
+#include "BenchShows.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -22,41 +15,12 @@
 
 namespace {
 
-constexpr int slideCount = 1000;
-
-template <class Layer> std::shared_ptr<Layer> add(const std::shared_ptr<SVSlideObject> &slide)
-{
-    auto layer = SVModelObject::make<Layer>(nullptr, nullptr);
-    slide->insertObjectInVisualObjects(layer, slide->countOfVisualObjects());
-    return layer;
-}
+using benchshows::slideCount;
 
 std::shared_ptr<SVMacDocument> buildShow()
 {
     auto show = SVMacDocument::create();
-    std::vector<std::shared_ptr<SVSlideObject>> slides;
-    slides.reserve(slideCount);
-    for (int index = 0; index < slideCount; ++index) {
-        auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
-        slide->setDuration(3.0 + index % 5);
-        slide->transitionObject()->setTypeValue(index % 3);
-        add<SVImageObject>(slide);
-        add<SVTextObject>(slide)->setText(SVAttributedString(QStringLiteral("Day %1").arg(index + 1)));
-        SVMapObject::RoutePoint start;
-        start.latitude = 47.37;
-        start.longitude = 8.54;
-        SVMapObject::RoutePoint stop = start;
-        stop.latitude = 46.95;
-        add<SVMapObject>(slide)->setLocations(SVMapObject::RoutePoints{start, stop});
-        if (index % 10 == 0) {
-            const auto audio = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
-            slide->insertObjectInAudioObjects(audio, 0);
-            audio->setLifetime(10);
-            audio->insertObjectInAudioMarkersAtIndex(std::make_shared<SVAudioMarker>(1.5, true), 0);
-        }
-        slides.push_back(slide);
-    }
-    show->setSlideObjects(slides);
+    show->setSlideObjects(benchshows::travelSlides());
     return show;
 }
 
@@ -113,7 +77,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    std::printf("slideshow: %d slides, %lld bytes of XML\n", slideCount,
+    std::printf("slideshow: %d slides, %lld bytes of XML\n", slideCount(),
                 static_cast<long long>(storedBytes().size()));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

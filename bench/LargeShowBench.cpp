@@ -1,0 +1,172 @@
+// A large show as people make them: a package of 1,000 slides (picture, title and map on each, audio on every
+// tenth) saved by the document. Opening it is measured against libplist's bare parse of its property list and
+// saving it against libplist's write of the same tree; the memory the process keeps after one open is
+// measured against the heap the opened model holds.
+#include "BenchShows.h"
+#include "RatioReporter.h"
+
+#include "document/SVDocumentConstants.h"
+#include "document/SVMacDocument.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <plist/plist.h>
+#include <unistd.h>
+
+namespace {
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QUrl packageURL()
+{
+    return QUrl::fromLocalFile(folder().filePath(QStringLiteral("Large.svs")));
+}
+
+QString plistPath()
+{
+    return packageURL().toLocalFile() + QStringLiteral("/Slideshow.plist");
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeShow()
+{
+    const auto show = SVMacDocument::create();
+    show->setAllowSaving(true);
+    show->setSlideObjects(benchshows::travelSlides());
+    show->attachModelAfterReading();
+    show->performFullSave(packageURL(), SVDocumentFileUTI);
+    QCoreApplication::processEvents();
+}
+
+std::shared_ptr<SVMacDocument> openShow()
+{
+    auto opened = SVMacDocument::open(packageURL(), SVDocumentFileUTI);
+    // The did-open step waits on the main queue.
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+double residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+double heapInUse()
+{
+    return double(mallinfo2().uordblks);
+}
+
+void BM_LibplistParse(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QByteArray bytes = readFile(plistPath());
+        plist_t root = nullptr;
+        plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
+        benchmark::DoNotOptimize(root);
+        plist_free(root);
+    }
+}
+
+void BM_Open(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto opened = openShow();
+        benchmark::DoNotOptimize(opened->slideObjects().data());
+        state.PauseTiming();
+        opened->documentWillClose();
+        state.ResumeTiming();
+    }
+}
+
+void BM_LibplistWrite(benchmark::State &state)
+{
+    const QByteArray bytes = readFile(plistPath());
+    plist_t root = nullptr;
+    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
+    const QString copy = folder().filePath(QStringLiteral("copy.plist"));
+    for (auto _ : state) {
+        char *xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(root, &xml, &length);
+        QFile out(copy);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(xml, length);
+        out.close();
+        std::free(xml);
+    }
+    plist_free(root);
+}
+
+void BM_Save(benchmark::State &state)
+{
+    const auto opened = openShow();
+    opened->setAllowSaving(true);
+    for (auto _ : state) {
+        opened->performFullSave(packageURL(), SVDocumentFileUTI);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    opened->documentWillClose();
+}
+
+BENCHMARK(BM_LibplistParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibplistWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    writeShow();
+    malloc_trim(0);
+    std::printf("show: %d slides, %lld bytes of XML\n", benchshows::slideCount(),
+                static_cast<long long>(readFile(plistPath()).size()));
+
+    // Memory first, in a process that has opened nothing yet.
+    const double residentBefore = residentBytes();
+    const double heapBefore = heapInUse();
+    {
+        const auto opened = openShow();
+        const double modelHeap = heapInUse() - heapBefore;
+        const double residentGrowth = residentBytes() - residentBefore;
+        std::printf("open: model heap %.1f MiB, resident growth %.1f MiB\n", modelHeap / 1048576.0,
+                    residentGrowth / 1048576.0);
+        if (modelHeap > 0)
+            std::printf("resident growth after open / model heap: %.2f\n", residentGrowth / modelHeap);
+        opened->documentWillClose();
+    }
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (const double parse = reporter.time("BM_LibplistParse"); parse > 0)
+        std::printf("open / libplist parse: %.2f\n", reporter.time("BM_Open") / parse);
+    if (const double write = reporter.time("BM_LibplistWrite"); write > 0)
+        std::printf("save / libplist write: %.2f\n", reporter.time("BM_Save") / write);
+    benchmark::Shutdown();
+    return 0;
+}
