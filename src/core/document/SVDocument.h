@@ -332,8 +332,8 @@ public:
                                                                       bool allowLinking, bool reportErrors);
     // After the property list is in place: removes from the package's "Files" and "Cache" the files of the
     // document's own kinds (imported media, titles, slide previews, layer thumbnails) that the saved
-    // version no longer names. Any other file stays; nothing is removed from a package the document works
-    // in. Throws the first failed removal.
+    // version no longer names, and any link under such a name. Any other file stays; nothing is removed
+    // from a package the document works in. Throws the first failed removal.
     void removeUnreferencedPackageFiles(const QUrl &packageURL);
     // Removes the folder's entries whose names none of the URLs has; throws the first failure.
     static void deleteFiles(const QUrl &folder, const QList<QUrl> &except);

@@ -676,11 +676,14 @@ void removeUnnamedOwnFiles(const QUrl &folder, const QSet<QString> &named,
         return;
     }
     for (const QString &name : names) {
-        if (named.contains(name) || !isOwnFilename(name, prefixes))
+        if (!isOwnFilename(name, prefixes))
             continue;
         const QUrl entry = child(folder, name);
         struct stat status {};
         if (::lstat(encoded(entry).constData(), &status) != 0 || S_ISDIR(status.st_mode))
+            continue;
+        // The document never writes a link: one under its own name was planted, and leads nowhere it may go.
+        if (named.contains(name) && !S_ISLNK(status.st_mode))
             continue;
         platform::logFileIO().debug(QStringLiteral("SVDocument.removeUnreferencedPackageFiles(in:)    ") + name);
         if (::unlink(encoded(entry).constData()) != 0 && errno != ENOENT)

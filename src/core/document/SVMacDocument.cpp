@@ -128,7 +128,7 @@ std::optional<QUrl> SVMacDocument::workingDirectoryURL() const
     const std::lock_guard lock(m_ownWorkingFolderLock);
     const std::optional<QUrl> known = SVDocument::workingDirectoryURL();
     const std::optional<QUrl> package = packageURL();
-    if (m_usesSeparateWorkingDirectory || m_ownWorkingFolder || !allowSaving() || isClosing() || !package ||
+    if (m_usesSeparateWorkingDirectory || m_ownWorkingFolder || m_closed || !allowSaving() || !package ||
         known != package)
         return known;
     // Saving is allowed from here on: edits go to a working folder of the document's own, so that the
@@ -138,7 +138,8 @@ std::optional<QUrl> SVMacDocument::workingDirectoryURL() const
         platform::logFileIO().error(instanceIdentifier() +
                                     QStringLiteral(".workingDirectoryURL()    no working folder could be made for ") +
                                     package->toLocalFile());
-        return known;
+        // Never the package: an edit would change the saved version.
+        return std::nullopt;
     }
     m_ownWorkingFolder = *created;
     auto &self = const_cast<SVMacDocument &>(*this);
@@ -158,6 +159,11 @@ std::optional<QUrl> SVMacDocument::workingDirectoryURL() const
 void SVMacDocument::documentWillClose()
 {
     SVDocument::documentWillClose();
+    // Work still in flight after closing must not make the folder again.
+    {
+        const std::lock_guard lock(m_ownWorkingFolderLock);
+        m_closed = true;
+    }
     removeOwnWorkingFolder();
 }
 

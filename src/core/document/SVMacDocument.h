@@ -61,7 +61,7 @@ public:
     // filled from the package, which stays with it through Save As and goes when it closes.
     void setFileURL(const std::optional<QUrl> &url);
     // The package while saving is not allowed; once it is, the document's own working directory, made on
-    // first use. Any thread.
+    // first use (none when no folder can be made). Any thread.
     std::optional<QUrl> workingDirectoryURL() const override;
     void documentWillClose() override;
     const QString &fileType() const { return m_fileType; }
@@ -128,6 +128,7 @@ private:
     // The working folder this document made for itself, which only it removes.
     mutable std::recursive_mutex m_ownWorkingFolderLock;
     mutable std::optional<QString> m_ownWorkingFolder;
+    bool m_closed = false;
     qint64 m_changeCount = 0;
     qint64 m_autosavedChangeCount = 0;
 };

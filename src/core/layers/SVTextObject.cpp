@@ -733,7 +733,18 @@ void SVTextObject::saveToDisk(const std::optional<QImage> &bitmapImage, double s
         } catch (const std::exception &error) {
             platform::logText().error(QStringLiteral("SVTextObject.saveToDisk(bitmapImage:scale:) ") +
                                       QString::fromUtf8(error.what()));
-            group.leave();
+            if (QFileInfo(finalPath).isFile()) {
+                group.leave();
+                return;
+            }
+            // Whatever lies at the final path now is no picture of this text: no reference may name it.
+            platform::DispatchQueue::main().async([=]() mutable {
+                const auto self = std::static_pointer_cast<SVTextObject>(weakSelf.lock());
+                const std::shared_ptr<SVMediaFileRef> current = self ? self->workingFileRef() : nullptr;
+                if (current && current->url() == QUrl::fromLocalFile(finalPath))
+                    self->setWorkingFileRefWithoutUndo(nullptr);
+                group.leave();
+            });
             return;
         }
         if (const auto document = weakDocument.lock())

@@ -260,7 +260,7 @@ namespace {
 
 struct LinkCase {
     const char *name;
-    // Plants the links in the package; answers the entries that the save in place must leave real.
+    // Plants the links in the package; answers the entries that the save in place must leave no link.
     std::function<QStringList(const QString &package, const CanaryFolder &canary)> plant;
 };
 
@@ -305,8 +305,10 @@ const LinkCase linkCases[] = {
          const QString thumbnail = firstFile(package + QStringLiteral("/Cache"), QStringLiteral("SVVisualObject-"));
          link(canary.file(QStringLiteral("notes.txt")), thumbnail);
          link(canary.file(QStringLiteral("secret.jpg")), package + QStringLiteral("/QuickLook/Thumbnail.jpg"));
-         link(canary.file(QStringLiteral("secret.jpg")), firstFile(package + QStringLiteral("/Files"), QString()));
-         return QStringList{QDir(package).relativeFilePath(thumbnail), "QuickLook/Thumbnail.jpg"};
+         const QString media = firstFile(package + QStringLiteral("/Files"), QString());
+         link(canary.file(QStringLiteral("secret.jpg")), media);
+         return QStringList{QDir(package).relativeFilePath(thumbnail), "QuickLook/Thumbnail.jpg",
+                            QDir(package).relativeFilePath(media)};
      }},
     {"propertyListLinkedInsideThePackage",
      [](const QString &package, const CanaryFolder &) {
@@ -326,7 +328,7 @@ TEST_P(CraftedLinkTest, opensAndSavesWithoutFollowingALinkOutOfThePackage)
     // The save writes the Quick Look images too, so that a link in their place is tried.
     SVSlideObject::setLargePreviewStageView(std::make_shared<SVRasterPreviewStageView>(QSize(64, 36)));
     const QString keptPlist = package + QStringLiteral("/Kept/real.plist");
-    const QStringList mustBeReal = GetParam().plant(package, *canary);
+    const QStringList noLinks = GetParam().plant(package, *canary);
     const auto kept = [&keptPlist] {
         return QFileInfo::exists(keptPlist) ? mediafixtures::readFile(keptPlist) : QByteArray();
     };
@@ -337,10 +339,11 @@ TEST_P(CraftedLinkTest, opensAndSavesWithoutFollowingALinkOutOfThePackage)
     EXPECT_TRUE(inPlace.written && !inPlace.error);
     EXPECT_TRUE(elsewhere.written && !elsewhere.error);
     EXPECT_EQ(reopenErrors, QStringList({QString(), QString()}));
-    for (const QString &entry : mustBeReal) {
-        const QFileInfo saved(package + u'/' + entry);
-        EXPECT_TRUE(saved.exists() && !saved.isSymLink()) << entry.toStdString();
-    }
+    // Replaced by what the document has, or removed when it has nothing of that name.
+    for (const QString &entry : noLinks)
+        EXPECT_FALSE(QFileInfo(package + u'/' + entry).isSymLink()) << entry.toStdString();
+    for (const QString &folder : QStringList{"Files", "Cache", "QuickLook"})
+        EXPECT_TRUE(QFileInfo(package + u'/' + folder).isDir() && !QFileInfo(package + u'/' + folder).isSymLink());
     EXPECT_EQ(kept(), keptBefore) << "written through the link";
     expectCanaryUntouched();
 }

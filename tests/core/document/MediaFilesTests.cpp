@@ -262,9 +262,15 @@ TEST_F(MediaFilesTest, AMissingFileIsAnsweredAndAFileThatCannotBePlacedEndsTheSa
                  platform::FileError);
     EXPECT_EQ(entries(destination.toLocalFile()), QStringList{QStringLiteral("1.jpg")});
 
-    EXPECT_EQ(SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage({first, missing, third}, destination, true,
-                                                                         true),
-              QList<QUrl>{missing});
+    // A link is never placed by what it points at, on this volume or another.
+    const QUrl linked = QUrl::fromLocalFile(folders.outside + QStringLiteral("/linked.jpg"));
+    ASSERT_EQ(::symlink(QFile::encodeName(third.toLocalFile()).constData(),
+                        QFile::encodeName(linked.toLocalFile()).constData()),
+              0);
+    for (const bool allowLinking : {true, false})
+        EXPECT_EQ(SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage({first, missing, linked, third},
+                                                                             destination, allowLinking, true),
+                  (QList<QUrl>{missing, linked}));
     EXPECT_EQ(entries(destination.toLocalFile()), (QStringList{QStringLiteral("1.jpg"), QStringLiteral("3.jpg")}));
 }
 
