@@ -202,14 +202,23 @@ public:
     static const QString thumbnailFileName;   // "Thumbnail.jpg"
     static const QString previewFileName;     // "Preview.jpg"
 
-    // The package folder and its "Files", "Cache" and "QuickLook"; throws platform::FileError.
+    // Whether the two paths lead to the same folder (or file), links and ".." resolved.
+    static bool isSameFolder(const QString &first, const QString &second);
+    // The package folder and its "Files", "Cache" and "QuickLook"; a link in place of one of the three is
+    // replaced by a real folder. Throws platform::FileError.
     static void createFolderStructureForPackage(const QUrl &packageURL);
     // Folders, missing title files, media files, missing previews and thumbnails with the cache files,
     // Quick Look images, and last "Slideshow.plist", atomically: a failure leaves the previous property
     // list in place. Throws the first error. The progress, when given, counts titles, media files and
     // cache files, and turns indeterminate for the Quick Look step.
+    // Media files missing from the working directory are not placed and do not fail the save: their
+    // references stay as they were, the package keeps what it holds under their names, and
+    // missingFilesOfLastSave() lists them. Once the property list is in place, the package's own files that
+    // it no longer names are removed (removeUnreferencedPackageFiles()).
     void performFullSave(const QUrl &packageURL, const QString &typeName, bool encryptImages = false,
                          const std::shared_ptr<SVProgress> &progress = nullptr);
+    // The working files the last full save found missing, in reference order.
+    const QList<QUrl> &missingFilesOfLastSave() const { return m_missingFilesOfLastSave; }
     // "Slideshow.plist" and its mirror only; a failure is logged and thrown.
     void performQuickSave(const QUrl &packageURL, const QString &typeName);
     // Writes the package's "Slideshow.plist" atomically (a temporary file beside it, then a rename), then
@@ -311,12 +320,21 @@ public:
 
     // Working directory to package. Only working files are placed: a reference without one never makes a
     // save copy a file from outside the document.
-    void linkMediaFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL, bool allowLinking);
+    // Answers the working files that were missing: those are not placed, and the package keeps what it
+    // has under their names.
+    QList<QUrl> linkMediaFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL, bool allowLinking);
     void linkCacheFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL);
-    // Files whose name already exists in the destination are left alone; with reportErrors the first file
-    // that can be neither linked nor copied ends the operation with its error.
-    static void linkFilesFromWorkingDirectoryToDocumentPackage(const QList<QUrl> &urls, const QUrl &to,
-                                                               bool allowLinking, bool reportErrors);
+    // A destination that already is the file (a hard link of it) or holds the same bytes is left alone;
+    // any other entry of that name, a link among them, is replaced. With reportErrors the first file that
+    // can be neither linked nor copied ends the operation with its error. A source that is missing (or is a
+    // link) is skipped and answered.
+    static QList<QUrl> linkFilesFromWorkingDirectoryToDocumentPackage(const QList<QUrl> &urls, const QUrl &to,
+                                                                      bool allowLinking, bool reportErrors);
+    // After the property list is in place: removes from the package's "Files" and "Cache" the files of the
+    // document's own kinds (imported media, titles, slide previews, layer thumbnails) that the saved
+    // version no longer names, and any link under such a name. Any other file stays; nothing is removed
+    // from a package the document works in. Throws the first failed removal.
+    void removeUnreferencedPackageFiles(const QUrl &packageURL);
     // Removes the folder's entries whose names none of the URLs has; throws the first failure.
     static void deleteFiles(const QUrl &folder, const QList<QUrl> &except);
 
@@ -370,4 +388,5 @@ private:
     std::atomic<bool> m_cacheNeedsSaving{false};
     std::atomic<bool> m_filesNeedsSaving{false};
     std::atomic<bool> m_quicklookNeedsSaving{false};
+    QList<QUrl> m_missingFilesOfLastSave;
 };

@@ -3,6 +3,7 @@
 #include "SVAbsoluteFileRef.h"
 #include "SVCacheFileRef.h"
 #include "SVDocumentError.h"
+#include "SVDocumentFileWriter.h"
 #include "SVFileEncryptionController.h"
 #include "SVMediaFileRef.h"
 #include "SVMediaFileStorage.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -62,6 +64,14 @@ bool isSymbolicLink(const QUrl &url)
 {
     struct stat status {};
     return ::lstat(encoded(url).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Whether the entry, every link on its way resolved, lies inside the folder (itself resolved).
+bool leadsInto(const QUrl &entry, const QUrl &folder)
+{
+    const QString resolved = QFileInfo(pathOf(entry)).canonicalFilePath();
+    const QString base = QFileInfo(pathOf(folder)).canonicalFilePath();
+    return !resolved.isEmpty() && !base.isEmpty() && platform::FileFacts::relativePath(resolved, base).has_value();
 }
 
 void logSkippedLink(const QUrl &url)
@@ -155,6 +165,32 @@ void atomicCopy(const QUrl &from, const QUrl &to)
     renameIntoPlace(temporary, to);
 }
 
+// Whether the target already is the source's file (a hard link of it) or a real file of the same bytes;
+// a link, a folder or a file that differs must be replaced.
+bool holdsSameContents(const QUrl &source, const QUrl &target)
+{
+    struct stat from {};
+    struct stat to {};
+    if (::stat(encoded(source).constData(), &from) != 0 || ::lstat(encoded(target).constData(), &to) != 0 ||
+        !S_ISREG(to.st_mode))
+        return false;
+    if (from.st_dev == to.st_dev && from.st_ino == to.st_ino)
+        return true;
+    if (from.st_size != to.st_size)
+        return false;
+    QFile one(pathOf(source));
+    QFile other(pathOf(target));
+    if (!one.open(QIODevice::ReadOnly) || !other.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 blockSize = 1 << 20;
+    while (!one.atEnd()) {
+        const QByteArray block = one.read(blockSize);
+        if (block.isEmpty() || block != other.read(blockSize))
+            return false;
+    }
+    return other.atEnd();
+}
+
 QString describe(const std::exception &error)
 {
     return QString::fromUtf8(error.what());
@@ -204,7 +240,7 @@ void SVDocument::fastCopyFiles(const QUrl &fromFolder, const QUrl &toFolder, boo
 {
     platform::logFileIO().debug(
         QStringLiteral("SVDocument.fastCopyFiles(fromFolder:toFolder:removeObsoleteDstFiles:)    ") + pathOf(toFolder));
-    if (QDir::cleanPath(pathOf(fromFolder)) == QDir::cleanPath(pathOf(toFolder)))
+    if (isSameFolder(pathOf(fromFolder), pathOf(toFolder)))
         return;
     createFolder(toFolder);
     const QStringList names = entryNames(fromFolder);
@@ -454,6 +490,12 @@ void SVDocument::linkFilesFromDocumentPackageToWorkingDirectory(const QString &s
     if (!platform::FileFacts::exists(source))
         throw SVDocumentException(SVDocumentError::unknownFileFormat,
                                   QStringLiteral("the package has no folder ") + srcFolderName);
+    // A folder that is a link, or that resolves to a place outside the package, would bring outside files
+    // into the document: nothing of it is taken, and what the document names there opens as missing.
+    if (isSymbolicLink(source) || !leadsInto(source, *package)) {
+        logSkippedLink(source);
+        return;
+    }
     for (const QString &name : entryNames(source)) {
         const QUrl entry = child(source, name);
         const QUrl target = child(destination, name);
@@ -499,18 +541,26 @@ void SVDocument::linkCacheFilesFromDocumentPackageToWorkingDirectory()
     }
 }
 
-void SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage(const QList<QUrl> &urls, const QUrl &to,
-                                                                bool allowLinking, bool reportErrors)
+QList<QUrl> SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage(const QList<QUrl> &urls, const QUrl &to,
+                                                                       bool allowLinking, bool reportErrors)
 {
     static const QString label =
         QStringLiteral("linkFilesFromWorkingDirectoryToDocumentPackage(_:to:allowLinking:reportErrors:)");
-    if (!somethingAt(to))
-        createFolder(to);
+    SVDocumentFileWriter::makeRealFolder(pathOf(to));
     const std::shared_ptr<SVProgress> progress = SVProgress::make(urls.size());
+    QList<QUrl> missing;
     const auto place = [&](const QUrl &source) {
+        // A file that is gone (or was never more than a link) cannot be placed; the package keeps what it has
+        // under that name, and the caller hears of it.
+        if (!somethingAt(source) || isSymbolicLink(source)) {
+            platform::logFileIO().warning(label + QStringLiteral(": missing in the working directory: ") +
+                                          pathOf(source));
+            missing.push_back(source);
+            return;
+        }
         platform::FileFacts::repairAccessRightsIfNeeded(source, label);
         const QUrl target = child(to, QFileInfo(pathOf(source)).fileName());
-        if (somethingAt(target))
+        if (holdsSameContents(source, target))
             return;
         try {
             if (allowLinking)
@@ -538,9 +588,10 @@ void SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage(const QList<QUrl
         place(source);
         progress->setCompletedUnitCount(++handled);
     }
+    return missing;
 }
 
-void SVDocument::linkMediaFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL, bool allowLinking)
+QList<QUrl> SVDocument::linkMediaFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL, bool allowLinking)
 {
     platform::logFileIO().debug(
         QStringLiteral("linkMediaFilesFromWorkingDirectoryToDocumentPackage(packageURL:allowLinking:)"));
@@ -563,7 +614,7 @@ void SVDocument::linkMediaFilesFromWorkingDirectoryToDocumentPackage(const QUrl 
         }
         urls.push_back(*location);
     }
-    linkFilesFromWorkingDirectoryToDocumentPackage(urls, child(packageURL, filesFolder), allowLinking, true);
+    return linkFilesFromWorkingDirectoryToDocumentPackage(urls, child(packageURL, filesFolder), allowLinking, true);
 }
 
 void SVDocument::linkCacheFilesFromWorkingDirectoryToDocumentPackage(const QUrl &packageURL)
@@ -596,6 +647,83 @@ void SVDocument::deleteFiles(const QUrl &folder, const QList<QUrl> &except)
         if (const int code = removeItem(child(folder, name)); code != 0)
             throw platform::FileError::fromErrno(code, QStringLiteral("Cannot remove"), pathOf(child(folder, name)));
     }
+}
+
+namespace {
+
+// The names the document gives its own files: "[prefix]<identity>.<extension>". Anything else in the
+// package is someone else's.
+bool isOwnFilename(const QString &name, std::initializer_list<QLatin1String> prefixes)
+{
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QString stem = name.left(dot);
+    for (const QLatin1String &prefix : prefixes) {
+        if (stem.startsWith(prefix) && SVModelObject::isUUIDString(stem.mid(prefix.size())))
+            return true;
+    }
+    return false;
+}
+
+void removeUnnamedOwnFiles(const QUrl &folder, const QSet<QString> &named,
+                           std::initializer_list<QLatin1String> prefixes)
+{
+    QStringList names;
+    try {
+        names = entryNames(folder);
+    } catch (const platform::FileError &) {
+        return;
+    }
+    for (const QString &name : names) {
+        if (!isOwnFilename(name, prefixes))
+            continue;
+        const QUrl entry = child(folder, name);
+        struct stat status {};
+        if (::lstat(encoded(entry).constData(), &status) != 0 || S_ISDIR(status.st_mode))
+            continue;
+        // The document never writes a link: one under its own name was planted, and leads nowhere it may go.
+        if (named.contains(name) && !S_ISLNK(status.st_mode))
+            continue;
+        platform::logFileIO().debug(QStringLiteral("SVDocument.removeUnreferencedPackageFiles(in:)    ") + name);
+        if (::unlink(encoded(entry).constData()) != 0 && errno != ENOENT)
+            throw platform::FileError::fromErrno(errno, QStringLiteral("Cannot remove"), pathOf(entry));
+    }
+}
+
+} // namespace
+
+void SVDocument::removeUnreferencedPackageFiles(const QUrl &packageURL)
+{
+    // A document that works in its package may still need what it no longer names (an undo brings it back).
+    if (const std::optional<QUrl> working = workingDirectoryURL();
+        !working || isSameFolder(pathOf(*working), pathOf(packageURL)))
+        return;
+    std::vector<MediaFileRefPointer> named = allMediaFileRefs();
+    // A map's clouds are no media of the document's, but a file they name is kept all the same.
+    for (const std::shared_ptr<SVSlideObject> &slide : slideObjects()) {
+        if (!slide)
+            continue;
+        for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
+            if (const auto *map = dynamic_cast<const SVMapObject *>(layer.get())) {
+                named.push_back(map->cloudFileRef1());
+                named.push_back(map->cloudFileRef2());
+            }
+        }
+    }
+    QSet<QString> media;
+    for (const MediaFileRefPointer &reference : named) {
+        if (const std::optional<QString> subPath = reference ? reference->subPath() : std::nullopt)
+            media.insert(subPath->section(u'/', -1));
+    }
+    QSet<QString> cache;
+    for (const CacheFileRefPointer &reference : allCacheFileRefs()) {
+        if (const std::optional<QString> &name = reference->cacheFilename())
+            cache.insert(*name);
+    }
+    removeUnnamedOwnFiles(child(packageURL, filesFolder), media, {QLatin1String(""), QLatin1String("title-")});
+    removeUnnamedOwnFiles(child(packageURL, cacheFolder), cache,
+                          {QLatin1String("SVSlideObject-preview-"), SVVisualObject::thumbnailFilePrefix});
 }
 
 void SVDocument::encryptImageFiles(const QUrl &packageURL)

@@ -3,6 +3,7 @@
 #include "SVDocument.h"
 
 #include "SVDocumentConstants.h"
+#include "SVDocumentFileWriter.h"
 #include "SVProgress.h"
 #include "model/SVSlideshowController.h"
 #include "slideshow/SVPreviewStageView.h"
@@ -18,12 +19,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -54,19 +55,27 @@ void setPathAttribute(const QString &folder, const QString &name, const QString 
 
 } // namespace
 
+bool SVDocument::isSameFolder(const QString &first, const QString &second)
+{
+    // By what the paths lead to, not by their text: a link or a ".." may name the same folder.
+    struct stat one {};
+    struct stat other {};
+    if (::stat(QFile::encodeName(first).constData(), &one) == 0 &&
+        ::stat(QFile::encodeName(second).constData(), &other) == 0)
+        return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    return QDir::cleanPath(QFileInfo(first).absoluteFilePath()) == QDir::cleanPath(QFileInfo(second).absoluteFilePath());
+}
+
 void SVDocument::createFolderStructureForPackage(const QUrl &packageURL)
 {
     const QString package = localPath(packageURL);
     platform::logFileIO().debug(QStringLiteral("SVDocument.createFolderStructureForPackage(at:)    ") + package);
-    for (const QString &folder : {package, package + u'/' + filesFolderName, package + u'/' + cacheFolderName,
-                                  package + u'/' + quickLookFolderName}) {
-        const QFileInfo info(folder);
-        if (info.exists() || info.isSymLink())
-            continue;
-        if (!QDir().mkpath(folder))
-            throw platform::FileError::fromErrno(errno ? errno : EIO, QStringLiteral("Cannot create the folder"),
-                                                 folder);
-    }
+    // The package itself is where the user put it, a link included.
+    if (!QFileInfo(package).exists() && !QDir().mkpath(package))
+        throw platform::FileError::fromErrno(errno ? errno : EIO, QStringLiteral("Cannot create the folder"), package);
+    // A folder inside it that is a link is replaced by a real one: the save must not write through it.
+    for (const QString &folder : {filesFolderName, cacheFolderName, quickLookFolderName})
+        SVDocumentFileWriter::makeRealFolder(package + u'/' + folder);
 }
 
 void SVDocument::performFullSave(const QUrl &packageURL, const QString &typeName, bool encryptImages,
@@ -107,6 +116,7 @@ void SVDocument::performFullSave(const QUrl &packageURL, const QString &typeName
         progress->setTotalUnitCount(titles + mediaFiles + cacheFiles);
     }
     describe("Saving Slideshow");
+    m_missingFilesOfLastSave.clear();
     createFolderStructureForPackage(packageURL);
 
     describe("Rendering Text");
@@ -116,7 +126,7 @@ void SVDocument::performFullSave(const QUrl &packageURL, const QString &typeName
     const bool hasWorkingFiles = workingDirectoryURL().has_value();
     step(mediaFiles, [&] {
         if (hasWorkingFiles)
-            linkMediaFilesFromWorkingDirectoryToDocumentPackage(packageURL, true);
+            m_missingFilesOfLastSave = linkMediaFilesFromWorkingDirectoryToDocumentPackage(packageURL, true);
     });
     describe("Creating Thumbnails");
     step(cacheFiles, [&] {
@@ -130,6 +140,16 @@ void SVDocument::performFullSave(const QUrl &packageURL, const QString &typeName
     createQuickLookPreviews(packageURL);
     describe("Saving Slideshow");
     performQuickSave(packageURL, typeName);
+    // Only now: until the new property list is in place, the old one may still name these files.
+    if (hasWorkingFiles) {
+        try {
+            removeUnreferencedPackageFiles(packageURL);
+        } catch (const platform::FileError &error) {
+            // The saved version is complete; a file left over only takes room until the next save.
+            platform::logFileIO().error(QStringLiteral("SVDocument.removeUnreferencedPackageFiles(in:)    ") +
+                                        QString::fromUtf8(error.what()));
+        }
+    }
 }
 
 void SVDocument::performQuickSave(const QUrl &packageURL, const QString &typeName)
@@ -150,15 +170,9 @@ void SVDocument::performQuickSave(const QUrl &packageURL, const QString &typeNam
 
 void SVDocument::writePlistFile(const QByteArray &xmlData, const QUrl &packageURL)
 {
-    const QString target = localPath(packageURL) + u'/' + plistFileName;
-    // A temporary file in the package, renamed over the old one: readers see the old or the new file.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw platform::FileError(EIO,
-                                  QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
-    if (file.write(xmlData) != xmlData.size() || !file.commit())
-        throw platform::FileError(EIO,
-                                  QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
+    // A temporary file in the package, renamed over the old one: readers see the old or the new file, and a
+    // link planted under the name is replaced, not written through.
+    SVDocumentFileWriter::write(localPath(packageURL) + u'/' + plistFileName, xmlData);
     // The package is complete now; the working directory's copy only saves a copy when it is next opened.
     try {
         linkPlistFileToWorkingDirectory(packageURL);
@@ -177,7 +191,7 @@ void SVDocument::linkPlistFileToWorkingDirectory(const QUrl &packageURL)
         return;
     const QString working = localPath(*workingDirectory);
     // A document that works in its package has nothing to mirror: removing the "copy" would remove the file.
-    if (QFileInfo(working).canonicalFilePath() == QFileInfo(package).canonicalFilePath())
+    if (isSameFolder(working, package))
         return;
     const QString source = package + u'/' + plistFileName;
     const QString mirror = working + u'/' + plistFileName;
@@ -276,16 +290,33 @@ void SVDocument::createQuickLookPreviews(const QUrl &packageURL)
         const std::optional<QImage> image = renderSlideImage(slide, choice->fraction, view);
         if (!image)
             return;
+        // Encoded once; a write that fails keeps the image that was there, and leaves no empty file.
+        QByteArray bytes;
+        try {
+            bytes = SVDocumentFileWriter::encodeImage(*image, "JPEG", quickLookJPEGQuality);
+        } catch (const platform::FileError &error) {
+            platform::logFileIO().error(QStringLiteral("SVDocument.createQuickLookPreviews(in:)    ") +
+                                        QString::fromUtf8(error.what()));
+            return;
+        }
         const QString target = package + u'/' + quickLookFolderName + u'/' + name;
-        QFile::remove(target);
-        image->save(target, "JPEG", quickLookJPEGQuality);
-        if (!workingDirectory)
-            return;
-        const QString mirror = localPath(*workingDirectory) + u'/' + quickLookFolderName + u'/' + name;
-        if (QFileInfo(mirror).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
-            return;
-        QFile::remove(mirror);
-        QFile::copy(target, mirror);
+        std::optional<QString> mirror;
+        if (workingDirectory) {
+            const QString working = localPath(*workingDirectory) + u'/' + quickLookFolderName;
+            if (!isSameFolder(working, package + u'/' + quickLookFolderName))
+                mirror = working + u'/' + name;
+        }
+        for (const std::optional<QString> &path : {std::optional(target), mirror}) {
+            if (!path)
+                continue;
+            try {
+                SVDocumentFileWriter::makeRealFolder(QFileInfo(*path).absolutePath());
+                SVDocumentFileWriter::write(*path, bytes);
+            } catch (const platform::FileError &error) {
+                platform::logFileIO().error(QStringLiteral("SVDocument.createQuickLookPreviews(in:)    ") +
+                                            QString::fromUtf8(error.what()));
+            }
+        }
     };
     write(thumbnailView, thumbnailFileName);
     write(previewView, previewFileName);

@@ -4,6 +4,7 @@
 #include "SVDefaultAnimationProtocol.h"
 #include "SVDocumentConstants.h"
 #include "SVDocumentError.h"
+#include "SVDocumentFileWriter.h"
 #include "SVMediaFileRef.h"
 #include "SVProgress.h"
 #include "SVTypeIdentifier.h"
@@ -48,44 +49,9 @@ const QString SVMacDeclarativeDocument::animationControllerKey = QStringLiteral(
 
 namespace {
 
-const QString rootFolder = QStringLiteral("/");
-
 QString pathOf(const QUrl &url)
 {
     return QDir::cleanPath(url.toLocalFile());
-}
-
-// The path itself when it exists, else its nearest existing parent: a package not yet written lies on
-// the volume of its folder.
-QByteArray existingAncestor(const QString &path)
-{
-    QString candidate = QDir::cleanPath(path);
-    while (!QFileInfo::exists(candidate) && candidate != rootFolder && !candidate.isEmpty())
-        candidate = QFileInfo(candidate).absolutePath();
-    return QFile::encodeName(candidate.isEmpty() ? rootFolder : candidate);
-}
-
-std::optional<dev_t> deviceOf(const QString &path)
-{
-    struct stat status {};
-    if (::stat(existingAncestor(path).constData(), &status) != 0)
-        return std::nullopt;
-    return status.st_dev;
-}
-
-bool isOnReadOnlyVolume(const QString &path)
-{
-    struct statvfs facts {};
-    return ::statvfs(existingAncestor(path).constData(), &facts) == 0 && (facts.f_flag & ST_RDONLY) != 0;
-}
-
-// A fresh folder below `parent`; none when it cannot be made there.
-std::optional<QString> makeUniqueFolder(const QString &parent, const QString &prefix)
-{
-    QByteArray pattern = QFile::encodeName(QDir(parent).filePath(prefix + QStringLiteral("XXXXXX")));
-    if (!::mkdtemp(pattern.data()))
-        return std::nullopt;
-    return QFile::decodeName(pattern);
 }
 
 platform::PlistDictionary dictionaryOf(const QVariantMap &map)
@@ -550,31 +516,21 @@ std::optional<QUrl> SVMacDeclarativeDocument::createWorkingDirectory()
 {
     const std::lock_guard lock(m_workingDirectoryLock);
     const std::optional<QUrl> file = fileURL();
-    QString base = file ? pathOf(*file) : rootFolder;
-    if (isOnReadOnlyVolume(base))
-        base = rootFolder;
 
     if (const std::optional<QUrl> known = SVDocument::workingDirectoryURL()) {
         const QString knownPath = pathOf(*known);
-        if (QFileInfo(knownPath).isDir()) {
-            const std::optional<dev_t> baseDevice = deviceOf(base);
-            if (baseDevice && baseDevice == deviceOf(knownPath))
-                return known;
-        }
+        if (QFileInfo(knownPath).isDir() && (!file || isOnSameVolume(pathOf(*file), knownPath)))
+            return known;
         deleteWorkingDirectory();
     }
 
     // On the volume of the package, so that files are hard-linked between the two; a document that has
     // never been saved works in the temporary folder.
-    const QString temporary = QDir::tempPath();
-    std::optional<QString> created;
-    if (base != rootFolder && deviceOf(base) != deviceOf(temporary))
-        created = makeUniqueFolder(QFileInfo(base).absolutePath(), QStringLiteral(".Slidovia-working-"));
-    if (!created)
-        created = makeUniqueFolder(temporary, QStringLiteral("Slidovia-working-"));
+    const std::optional<QString> created = makeWorkingFolder(file);
     if (!created) {
         platform::logFileIO().error(instanceIdentifier() +
-                                    QStringLiteral(".createWorkingDirectory()    no folder could be made for ") + base);
+                                    QStringLiteral(".createWorkingDirectory()    no folder could be made for ") +
+                                    (file ? pathOf(*file) : QStringLiteral("a new document")));
         return std::nullopt;
     }
     m_ownWorkingDirectory = *created;
@@ -588,13 +544,8 @@ void SVMacDeclarativeDocument::deleteWorkingDirectory()
     if (!known)
         return;
     const QString path = pathOf(*known);
-    // Removed at once, not by a process left running: the path may be handed out again right away.
     if (m_ownWorkingDirectory && *m_ownWorkingDirectory == path) {
-        std::error_code error;
-        std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
-        if (error)
-            platform::logFileIO().error(instanceIdentifier() + QStringLiteral(".deleteWorkingDirectory()    ") + path +
-                                        QStringLiteral("    ") + QString::fromStdString(error.message()));
+        removeWorkingFolder(path, instanceIdentifier());
         m_ownWorkingDirectory.reset();
     }
     setWorkingDirectoryURL(std::nullopt);
@@ -849,13 +800,14 @@ void SVMacDeclarativeDocument::saveImage(const std::optional<QImage> &image, con
         throw platform::FileError(ENOENT, QStringLiteral("Error in SVMacDeclarativeDocument: You must save the "
                                                          "document before setting custom QuickLook images"));
     const QString quickLook = QDir(pathOf(*folder)).filePath(quickLookFolderName);
-    if (!QFileInfo(quickLook).isDir() && !QDir().mkpath(quickLook))
-        throw platform::FileError(EIO, QStringLiteral("Cannot create the folder ") + quickLook);
+    SVDocumentFileWriter::makeRealFolder(quickLook);
     const QString target = QDir(quickLook).filePath(filename);
-    if (QFileInfo(target).exists() && !QFile::remove(target))
-        throw platform::FileError(EIO, QStringLiteral("Cannot remove ") + target);
-    if (image)
-        image->save(target, "JPEG", quickLookJPEGQuality);
+    if (image) {
+        SVDocumentFileWriter::writeImage(target, *image, "JPEG", quickLookJPEGQuality);
+        return;
+    }
+    if (::unlink(QFile::encodeName(target).constData()) != 0 && errno != ENOENT)
+        throw platform::FileError::fromErrno(errno, QStringLiteral("Cannot remove"), target);
 }
 
 void SVMacDeclarativeDocument::logDataModel()

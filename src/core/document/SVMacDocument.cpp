@@ -13,13 +13,89 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+namespace {
+
+const QString rootFolder = QStringLiteral("/");
+
+// The path itself when it exists, else its nearest existing parent: a package not yet written lies on
+// the volume of its folder.
+QByteArray existingAncestor(const QString &path)
+{
+    QString candidate = QDir::cleanPath(path);
+    while (!QFileInfo::exists(candidate) && candidate != rootFolder && !candidate.isEmpty())
+        candidate = QFileInfo(candidate).absolutePath();
+    return QFile::encodeName(candidate.isEmpty() ? rootFolder : candidate);
+}
+
+std::optional<dev_t> deviceOf(const QString &path)
+{
+    struct stat status {};
+    if (::stat(existingAncestor(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status.st_dev;
+}
+
+bool isOnReadOnlyVolume(const QString &path)
+{
+    struct statvfs facts {};
+    return ::statvfs(existingAncestor(path).constData(), &facts) == 0 && (facts.f_flag & ST_RDONLY) != 0;
+}
+
+// A fresh folder below `parent`; none when it cannot be made there.
+std::optional<QString> makeUniqueFolder(const QString &parent, const QString &prefix)
+{
+    QByteArray pattern = QFile::encodeName(QDir(parent).filePath(prefix + QStringLiteral("XXXXXX")));
+    if (!::mkdtemp(pattern.data()))
+        return std::nullopt;
+    return QFile::decodeName(pattern);
+}
+
+} // namespace
 
 SVMacDocument::SVMacDocument()
 {
     setAllowSaving(false);
 }
 
-SVMacDocument::~SVMacDocument() = default;
+SVMacDocument::~SVMacDocument()
+{
+    // A document dropped without closing still takes its working folder with it.
+    removeOwnWorkingFolder();
+}
+
+std::optional<QString> SVMacDocument::makeWorkingFolder(const std::optional<QUrl> &packageURL)
+{
+    QString base = packageURL ? QDir::cleanPath(packageURL->toLocalFile()) : rootFolder;
+    if (isOnReadOnlyVolume(base))
+        base = rootFolder;
+    const QString temporary = QDir::tempPath();
+    std::optional<QString> created;
+    if (base != rootFolder && !isOnSameVolume(base, temporary))
+        created = makeUniqueFolder(QFileInfo(base).absolutePath(), QStringLiteral(".Slidovia-working-"));
+    if (!created)
+        created = makeUniqueFolder(temporary, QStringLiteral("Slidovia-working-"));
+    return created;
+}
+
+void SVMacDocument::removeWorkingFolder(const QString &path, const QString &owner)
+{
+    // Removed at once, not by a process left running: the path may be handed out again right away.
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
+    if (error)
+        platform::logFileIO().error(owner + QStringLiteral(".deleteWorkingDirectory()    ") + path +
+                                    QStringLiteral("    ") + QString::fromStdString(error.message()));
+}
+
+bool SVMacDocument::isOnSameVolume(const QString &first, const QString &second)
+{
+    const std::optional<dev_t> device = deviceOf(first);
+    return device && device == deviceOf(second);
+}
 
 void SVMacDocument::initialize()
 {
@@ -42,8 +118,63 @@ void SVMacDocument::makeWindowControllers()
 void SVMacDocument::setFileURL(const std::optional<QUrl> &url)
 {
     setPackageURL(url);
-    if (!m_usesSeparateWorkingDirectory)
+    const std::lock_guard lock(m_ownWorkingFolderLock);
+    if (!m_usesSeparateWorkingDirectory && !m_ownWorkingFolder)
         setWorkingDirectoryURL(url);
+}
+
+std::optional<QUrl> SVMacDocument::workingDirectoryURL() const
+{
+    const std::lock_guard lock(m_ownWorkingFolderLock);
+    const std::optional<QUrl> known = SVDocument::workingDirectoryURL();
+    const std::optional<QUrl> package = packageURL();
+    if (m_usesSeparateWorkingDirectory || m_ownWorkingFolder || m_closed || !allowSaving() || !package ||
+        known != package)
+        return known;
+    // Saving is allowed from here on: edits go to a working folder of the document's own, so that the
+    // package changes only when a save writes it.
+    const std::optional<QString> created = makeWorkingFolder(package);
+    if (!created) {
+        platform::logFileIO().error(instanceIdentifier() +
+                                    QStringLiteral(".workingDirectoryURL()    no working folder could be made for ") +
+                                    package->toLocalFile());
+        // Never the package: an edit would change the saved version.
+        return std::nullopt;
+    }
+    m_ownWorkingFolder = *created;
+    auto &self = const_cast<SVMacDocument &>(*this);
+    const QUrl working = QUrl::fromLocalFile(*created);
+    self.setWorkingDirectoryURL(working);
+    try {
+        self.linkMediaFilesFromDocumentPackageToWorkingDirectory();
+    } catch (const std::exception &error) {
+        // A package without media folders has nothing to bring along.
+        platform::logFileIO().debug(instanceIdentifier() + QStringLiteral(".workingDirectoryURL()    ") +
+                                    QString::fromUtf8(error.what()));
+    }
+    self.linkCacheFilesFromDocumentPackageToWorkingDirectory();
+    return working;
+}
+
+void SVMacDocument::documentWillClose()
+{
+    SVDocument::documentWillClose();
+    // Work still in flight after closing must not make the folder again.
+    {
+        const std::lock_guard lock(m_ownWorkingFolderLock);
+        m_closed = true;
+    }
+    removeOwnWorkingFolder();
+}
+
+void SVMacDocument::removeOwnWorkingFolder()
+{
+    const std::lock_guard lock(m_ownWorkingFolderLock);
+    if (!m_ownWorkingFolder)
+        return;
+    removeWorkingFolder(*m_ownWorkingFolder, instanceIdentifier());
+    m_ownWorkingFolder.reset();
+    setWorkingDirectoryURL(std::nullopt);
 }
 
 QUrl SVMacDocument::separateWorkingDirectoryURL(const QUrl &packageURL)
@@ -186,7 +317,7 @@ void SVMacDocument::performSaveSteps(const QUrl &url, const QString &typeName, S
         updateChangeCount(operation == SaveOperation::autosaveInPlace ? ChangeType::autosaved : ChangeType::cleared);
     }
     if (completion)
-        completion(SaveResult{!error, error});
+        completion(SaveResult{!error, error, error ? QList<QUrl>() : missingFilesOfLastSave()});
     didSave(error);
     group.leave();
 }

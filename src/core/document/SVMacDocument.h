@@ -3,11 +3,13 @@
 #include "SVDocument.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The document class: a slideshow package on disk with its type, read and written through the open, save
@@ -23,9 +25,11 @@ public:
     enum class ChangeType { done, undone, redone, cleared, autosaved };
 
     // A save that was not allowed is not written, and says so.
+    // A written save may still have missed media files that were gone from the working directory.
     struct SaveResult {
         bool written = false;
         std::exception_ptr error;
+        QList<QUrl> missingFiles;
     };
     using SaveCompletion = std::function<void(const SaveResult &result)>;
 
@@ -52,8 +56,14 @@ public:
     }
 
     std::optional<QUrl> fileURL() const { return packageURL(); }
-    // The package location; the working directory follows it unless the document keeps its own.
+    // The package location. A document that may not save works in its package; one that may save never
+    // does (edits must not reach the package before a save): it gets a working directory of its own,
+    // filled from the package, which stays with it through Save As and goes when it closes.
     void setFileURL(const std::optional<QUrl> &url);
+    // The package while saving is not allowed; once it is, the document's own working directory, made on
+    // first use (none when no folder can be made). Any thread.
+    std::optional<QUrl> workingDirectoryURL() const override;
+    void documentWillClose() override;
     const QString &fileType() const { return m_fileType; }
     void setFileType(const QString &typeName) { m_fileType = typeName; }
     bool usesSeparateWorkingDirectory() const { return m_usesSeparateWorkingDirectory; }
@@ -98,12 +108,27 @@ protected:
     // Settings made for this document, then makeBackendControllers(). create() calls it.
     virtual void initialize();
 
+    // A fresh working folder: beside the package when the package lies on another volume than the
+    // temporary folder (so that files are hard-linked between the two) and that volume is writable, else
+    // in the temporary folder. None when no folder can be made.
+    static std::optional<QString> makeWorkingFolder(const std::optional<QUrl> &packageURL);
+    // Removes the folder with everything in it before it returns; a failure is logged for the owner.
+    static void removeWorkingFolder(const QString &path, const QString &owner);
+    // Whether the two paths (or their nearest existing parents) lie on one volume.
+    static bool isOnSameVolume(const QString &first, const QString &second);
+
 private:
     void performSaveSteps(const QUrl &url, const QString &typeName, SaveOperation operation,
                           const SaveCompletion &completion);
 
+    void removeOwnWorkingFolder();
+
     QString m_fileType;
     bool m_usesSeparateWorkingDirectory = false;
+    // The working folder this document made for itself, which only it removes.
+    mutable std::recursive_mutex m_ownWorkingFolderLock;
+    mutable std::optional<QString> m_ownWorkingFolder;
+    bool m_closed = false;
     qint64 m_changeCount = 0;
     qint64 m_autosavedChangeCount = 0;
 };

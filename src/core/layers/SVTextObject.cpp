@@ -1,6 +1,7 @@
 #include "SVTextObject.h"
 
 #include "document/SVDocument.h"
+#include "document/SVDocumentFileWriter.h"
 #include "document/SVMediaFileRef.h"
 #include "effects/SVBackgroundEffectObject.h"
 #include "effects/SVMaskEffectObject.h"
@@ -719,26 +720,23 @@ void SVTextObject::saveToDisk(const std::optional<QImage> &bitmapImage, double s
     group.enter();
     const QString finalPath = target->toLocalFile();
     const QString filename = uniqueFilename();
-    const QString temporaryPath = QFileInfo(finalPath).dir().filePath(QStringLiteral("tmp-") + filename);
     std::weak_ptr<platform::Object> weakSelf = weak_from_this();
     std::weak_ptr<SVDocument> weakDocument = owner;
     const QImage image = *bitmapImage;
-    // One queue for every save: two writes of the same title through the same temporary file must not
-    // overlap, or the later one could remove the file the earlier one just moved into place.
+    // One queue for every save: two writes of the same title land in the order they were asked for.
     platform::SharedQueues::serial().async([=]() mutable {
-        QDir().mkpath(QFileInfo(finalPath).absolutePath());
-        if (!image.save(temporaryPath, "PNG")) {
-            QFile::remove(temporaryPath);
-            group.leave();
-            return;
-        }
-        // Renaming replaces the final file in one step, so it only ever holds a complete image.
-        std::error_code error;
-        std::filesystem::rename(temporaryPath.toStdString(), finalPath.toStdString(), error);
-        if (error) {
+        // The picture replaces the file only once it is written whole: a full disk or a failed encoding
+        // keeps the picture that was there, and the reference that names it.
+        try {
+            SVDocumentFileWriter::makeRealFolder(QFileInfo(finalPath).absolutePath());
+            SVDocumentFileWriter::writeImage(finalPath, image, "PNG");
+        } catch (const std::exception &error) {
             platform::logText().error(QStringLiteral("SVTextObject.saveToDisk(bitmapImage:scale:) ") +
-                                      QString::fromStdString(error.message()));
-            QFile::remove(temporaryPath);
+                                      QString::fromUtf8(error.what()));
+            if (QFileInfo(finalPath).isFile()) {
+                group.leave();
+                return;
+            }
             // Whatever lies at the final path now is no picture of this text: no reference may name it.
             platform::DispatchQueue::main().async([=]() mutable {
                 const auto self = std::static_pointer_cast<SVTextObject>(weakSelf.lock());

@@ -168,7 +168,8 @@ TEST_F(CraftedPackageTest, storedIdentitiesThatAreNoUUIDsAreReplacedBeforeTheyNa
     ASSERT_TRUE(photo->renderThumbnailFileHere());
     documentfixtures::settle(opened.document.get());
     ASSERT_TRUE(photo->thumbnailFileRef() && photo->thumbnailFileRef()->url());
-    EXPECT_TRUE(photo->thumbnailFileRef()->url()->toLocalFile().startsWith(package + QStringLiteral("/Cache/")));
+    EXPECT_TRUE(photo->thumbnailFileRef()->url()->toLocalFile().startsWith(
+        opened.document->workingDirectoryURL()->toLocalFile() + QStringLiteral("/Cache/")));
     close(opened.document);
     expectCanaryUntouched();
 }
@@ -251,3 +252,101 @@ TEST_F(CraftedPackageTest, theCanaryNoticesAFileBeingRead)
     EXPECT_TRUE(report.touched.contains(QStringLiteral("notes.txt"))) << report.touched.join(u' ').toStdString();
     EXPECT_TRUE(report.unchanged);
 }
+
+// Links inside a package: opening never follows one out of it, and a save replaces a link with a real file
+// or folder instead of writing through it.
+
+namespace {
+
+struct LinkCase {
+    const char *name;
+    // Plants the links in the package; answers the entries that the save in place must leave no link.
+    std::function<QStringList(const QString &package, const CanaryFolder &canary)> plant;
+};
+
+void PrintTo(const LinkCase &linked, std::ostream *out)
+{
+    *out << linked.name;
+}
+
+// Replaces the file or folder at `at` with a link to the target.
+void link(const QString &target, const QString &at)
+{
+    if (QFileInfo(at).isDir() && !QFileInfo(at).isSymLink())
+        QDir(at).removeRecursively();
+    else
+        QFile::remove(at);
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0) << at.toStdString();
+}
+
+// The first file of the package's folder whose name starts with the prefix.
+QString firstFile(const QString &folder, const QString &prefix)
+{
+    const QStringList names = QDir(folder).entryList({prefix + u'*'}, QDir::Files, QDir::Name);
+    return names.isEmpty() ? QString() : folder + u'/' + names.first();
+}
+
+const LinkCase linkCases[] = {
+    {"foldersLeadingOutside",
+     [](const QString &package, const CanaryFolder &canary) {
+         for (const QString &folder : {QStringLiteral("Files"), QStringLiteral("Cache"), QStringLiteral("QuickLook")})
+             link(canary.path(), package + u'/' + folder);
+         return QStringList{"Files", "Cache", "QuickLook"};
+     }},
+    {"foldersLeadingOutsideByARelativePath",
+     [](const QString &package, const CanaryFolder &canary) {
+         link(QStringLiteral("../") + QFileInfo(canary.path()).fileName(), package + QStringLiteral("/Files"));
+         link(QStringLiteral("../Crafted.svs/../") + QFileInfo(canary.path()).fileName(),
+              package + QStringLiteral("/Cache"));
+         return QStringList{"Files", "Cache"};
+     }},
+    {"filesLeadingOutside",
+     [](const QString &package, const CanaryFolder &canary) {
+         const QString thumbnail = firstFile(package + QStringLiteral("/Cache"), QStringLiteral("SVVisualObject-"));
+         link(canary.file(QStringLiteral("notes.txt")), thumbnail);
+         link(canary.file(QStringLiteral("secret.jpg")), package + QStringLiteral("/QuickLook/Thumbnail.jpg"));
+         const QString media = firstFile(package + QStringLiteral("/Files"), QString());
+         link(canary.file(QStringLiteral("secret.jpg")), media);
+         return QStringList{QDir(package).relativeFilePath(thumbnail), "QuickLook/Thumbnail.jpg",
+                            QDir(package).relativeFilePath(media)};
+     }},
+    {"propertyListLinkedInsideThePackage",
+     [](const QString &package, const CanaryFolder &) {
+         QDir().mkpath(package + QStringLiteral("/Kept"));
+         EXPECT_TRUE(QFile::rename(plistPath(package), package + QStringLiteral("/Kept/real.plist")));
+         link(QStringLiteral("Kept/real.plist"), plistPath(package));
+         return QStringList{"Slideshow.plist"};
+     }},
+};
+
+class CraftedLinkTest : public CraftedPackageTest, public ::testing::WithParamInterface<LinkCase> {};
+
+} // namespace
+
+TEST_P(CraftedLinkTest, opensAndSavesWithoutFollowingALinkOutOfThePackage)
+{
+    // The save writes the Quick Look images too, so that a link in their place is tried.
+    SVSlideObject::setLargePreviewStageView(std::make_shared<SVRasterPreviewStageView>(QSize(64, 36)));
+    const QString keptPlist = package + QStringLiteral("/Kept/real.plist");
+    const QStringList noLinks = GetParam().plant(package, *canary);
+    const auto kept = [&keptPlist] {
+        return QFileInfo::exists(keptPlist) ? mediafixtures::readFile(keptPlist) : QByteArray();
+    };
+    const QByteArray keptBefore = kept();
+    const Opened opened = openRenderSaveAndReopen();
+    SVSlideObject::setLargePreviewStageView(nullptr);
+    ASSERT_TRUE(opened.document) << opened.error;
+    EXPECT_TRUE(inPlace.written && !inPlace.error);
+    EXPECT_TRUE(elsewhere.written && !elsewhere.error);
+    EXPECT_EQ(reopenErrors, QStringList({QString(), QString()}));
+    // Replaced by what the document has, or removed when it has nothing of that name.
+    for (const QString &entry : noLinks)
+        EXPECT_FALSE(QFileInfo(package + u'/' + entry).isSymLink()) << entry.toStdString();
+    for (const QString &folder : QStringList{"Files", "Cache", "QuickLook"})
+        EXPECT_TRUE(QFileInfo(package + u'/' + folder).isDir() && !QFileInfo(package + u'/' + folder).isSymLink());
+    EXPECT_EQ(kept(), keptBefore) << "written through the link";
+    expectCanaryUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(CraftedLinks, CraftedLinkTest, ::testing::ValuesIn(linkCases),
+                         [](const ::testing::TestParamInfo<LinkCase> &info) { return info.param.name; });

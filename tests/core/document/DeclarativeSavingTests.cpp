@@ -2,8 +2,10 @@
 
 #include "document/SVDocumentConstants.h"
 #include "document/SVDocumentError.h"
+#include "document/SVDocumentFileWriter.h"
 #include "document/SVMediaFileRef.h"
 #include "document/SVProgress.h"
+#include "layers/SVTextObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSettings.h"
 
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <cerrno>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -252,10 +255,10 @@ TEST_F(DeclarativeSavingTest, aFailedSaveKeepsThePreviousPackageAndTheFileLocati
     const QByteArray before = plist.readAll();
     plist.close();
 
-    // The working file is lost, so the package cannot be completed elsewhere.
-    const QString working = show->slideObjects()[0]->visualObjects()[0]->workingFileRef()->url()->toLocalFile();
-    ASSERT_TRUE(QFile::remove(working));
+    // The disk is full, so the package cannot be completed elsewhere.
+    SVDocumentFileWriter::setFaultInjector([](const QString &) { return ENOSPC; });
     const auto failed = save(show, packageURL(QStringLiteral("Other.svs")));
+    SVDocumentFileWriter::setFaultInjector({});
     EXPECT_FALSE(failed.written);
     EXPECT_TRUE(failed.error);
     EXPECT_EQ(show->fileURL(), packageURL()) << "the document stays where it was";
@@ -263,6 +266,32 @@ TEST_F(DeclarativeSavingTest, aFailedSaveKeepsThePreviousPackageAndTheFileLocati
     ASSERT_TRUE(plist.open(QIODevice::ReadOnly));
     EXPECT_EQ(plist.readAll(), before);
     EXPECT_FALSE(show->isSaving());
+}
+
+// Drawing a title again gives its working file a new picture under the same name; the next save must
+// bring it into the package, where a file of that name already is.
+TEST_F(DeclarativeSavingTest, aPlainSaveWritesEveryTitleDrawnAgainSinceTheLastSave)
+{
+    const auto show = keep(Document::make(320, 180));
+    show->slide(title(QStringLiteral("First words"))).slide(title(QStringLiteral("Unchanged")));
+    ASSERT_TRUE(save(show, packageURL()).written);
+    const auto text = [&show](size_t slide) {
+        return std::dynamic_pointer_cast<SVTextObject>(show->slideObjects().at(slide)->visualObjects().at(0));
+    };
+    const QString packaged = text(0)->packageFileURL()->toLocalFile();
+    const QByteArray before = mediafixtures::readFile(packaged);
+    const QByteArray unchanged = mediafixtures::readFile(text(1)->packageFileURL()->toLocalFile());
+    ASSERT_FALSE(before.isEmpty());
+
+    text(0)->setText(title(QStringLiteral("Second thoughts")));
+    text(0)->render(false);
+    settle();
+    const QByteArray drawn = mediafixtures::readFile(text(0)->workingFileURL()->toLocalFile());
+    ASSERT_NE(drawn, before);
+
+    ASSERT_TRUE(save(show, packageURL(), SVMacDocument::SaveOperation::save).written);
+    EXPECT_EQ(mediafixtures::readFile(packaged), drawn);
+    EXPECT_EQ(mediafixtures::readFile(text(1)->packageFileURL()->toLocalFile()), unchanged);
 }
 
 TEST_F(DeclarativeSavingTest, aSavedPackageOpensWithItsFilesInItsOwnWorkingDirectory)

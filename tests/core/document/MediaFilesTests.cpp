@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -246,27 +248,65 @@ TEST_F(MediaFilesTest, SavingPlacesWorkingFilesOnceAndNothingFromOutside)
     EXPECT_EQ(entries(folders.package + QStringLiteral("/Files")), QStringList{imported->subPath()->section(u'/', -1)});
 }
 
-TEST_F(MediaFilesTest, ReportedErrorsEndTheSaveAndKeepWhatWasPlaced)
+TEST_F(MediaFilesTest, AMissingFileIsAnsweredAndAFileThatCannotBePlacedEndsTheSave)
 {
     const QUrl first = outsideFile(QStringLiteral("1.jpg"));
     const QUrl missing = QUrl::fromLocalFile(folders.outside + QStringLiteral("/2.jpg"));
     const QUrl third = outsideFile(QStringLiteral("3.jpg"));
+    // A folder can be neither linked nor copied as a file.
+    const QUrl unplaceable = QUrl::fromLocalFile(folders.outside + QStringLiteral("/folder.jpg"));
+    ASSERT_TRUE(QDir().mkpath(unplaceable.toLocalFile()));
     const QUrl destination = QUrl::fromLocalFile(folders.package + QStringLiteral("/Files"));
-    EXPECT_THROW(
-        SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage({first, missing, third}, destination, true, true),
-        platform::FileError);
+    EXPECT_THROW(SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage({first, missing, unplaceable, third},
+                                                                            destination, true, true),
+                 platform::FileError);
     EXPECT_EQ(entries(destination.toLocalFile()), QStringList{QStringLiteral("1.jpg")});
+
+    // A link is never placed by what it points at, on this volume or another.
+    const QUrl linked = QUrl::fromLocalFile(folders.outside + QStringLiteral("/linked.jpg"));
+    ASSERT_EQ(::symlink(QFile::encodeName(third.toLocalFile()).constData(),
+                        QFile::encodeName(linked.toLocalFile()).constData()),
+              0);
+    for (const bool allowLinking : {true, false})
+        EXPECT_EQ(SVDocument::linkFilesFromWorkingDirectoryToDocumentPackage({first, missing, linked, third},
+                                                                             destination, allowLinking, true),
+                  (QList<QUrl>{missing, linked}));
+    EXPECT_EQ(entries(destination.toLocalFile()), (QStringList{QStringLiteral("1.jpg"), QStringLiteral("3.jpg")}));
 }
 
-TEST_F(MediaFilesTest, CacheFilesAreMirroredWithoutReplacingThePackagesOwn)
+// What the package holds under a working file's name is replaced unless it already is that file or holds
+// the same bytes; a link there is replaced, never written through.
+TEST_F(MediaFilesTest, CacheFilesAreMirroredReplacingOnlyWhatDiffers)
 {
     folders.usePackage();
-    writeFile(folders.working + QStringLiteral("/Cache/p.jpg"), "working");
-    writeFile(folders.working + QStringLiteral("/Cache/q.jpg"), "working");
-    writeFile(folders.package + QStringLiteral("/Cache/p.jpg"), "package");
+    const QString working = folders.working + QStringLiteral("/Cache/");
+    const QString package = folders.package + QStringLiteral("/Cache/");
+    const QUrl theirs = outsideFile(QStringLiteral("theirs.jpg"), "someone else's");
+    const QStringList names = {"changed.jpg", "new.jpg", "same.jpg", "linked.jpg", "planted.jpg"};
+    for (const QString &name : names)
+        writeFile(working + name, "working " + name.toUtf8());
+    writeFile(package + "changed.jpg", "package");
+    writeFile(package + "same.jpg", "working same.jpg");
+    ASSERT_EQ(::link(QFile::encodeName(working + "linked.jpg").constData(),
+                     QFile::encodeName(package + "linked.jpg").constData()),
+              0);
+    ASSERT_EQ(::symlink(QFile::encodeName(theirs.toLocalFile()).constData(),
+                        QFile::encodeName(package + "planted.jpg").constData()),
+              0);
+    const auto inode = [](const QString &path) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+    };
+    const ino_t sameBefore = inode(package + "same.jpg");
+
     folders.document->linkCacheFilesFromWorkingDirectoryToDocumentPackage(QUrl::fromLocalFile(folders.package));
-    EXPECT_EQ(readFile(folders.package + QStringLiteral("/Cache/p.jpg")), "package");
-    EXPECT_EQ(readFile(folders.package + QStringLiteral("/Cache/q.jpg")), "working");
+    for (const QString &name : names) {
+        EXPECT_EQ(readFile(package + name), "working " + name.toUtf8()) << name.toStdString();
+        EXPECT_FALSE(QFileInfo(package + name).isSymLink()) << name.toStdString();
+    }
+    EXPECT_EQ(inode(package + "same.jpg"), sameBefore) << "the same bytes are left in place";
+    EXPECT_EQ(inode(package + "linked.jpg"), inode(working + "linked.jpg"));
+    EXPECT_EQ(readFile(theirs.toLocalFile()), "someone else's");
 }
 
 TEST_F(MediaFilesTest, DeletingKeepsOnlyTheNamedFiles)

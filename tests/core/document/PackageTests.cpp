@@ -290,6 +290,8 @@ TEST_F(PackageTest, aFailedMirrorDoesNotFailTheSave)
 
 TEST_F(PackageTest, aDocumentWorkingInItsPackageKeepsItsPropertyList)
 {
+    document->setUsesSeparateWorkingDirectory(true);
+    document->setWorkingDirectoryURL(package);
     ASSERT_TRUE(save(package).written);
     EXPECT_EQ(document->workingDirectoryURL(), package);
     document->performQuickSave(package, SVDocumentFileUTI);

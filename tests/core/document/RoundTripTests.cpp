@@ -164,12 +164,14 @@ Snapshot snapshot(SVDocument &document)
 // What no road stores by design: facts loaded from the media files and warnings computed from them, the
 // slide's effect slots other than the five applied to the whole slide, and the camera layer's background
 // removal, which the settings make anew whenever they are read.
+// A media file reference's URL is where its working copy lies: in the package for a document that only
+// reads, in its own working directory for one that saves. What is stored, the sub path, is compared.
 bool isUnstored(const QString &keyPath)
 {
     static const QRegularExpression unstored(
         QStringLiteral(R"(^slides\[\d+\]\.effect(?!Grayscale|Sepia|Vignette|Film|Video)\w+(\.|$))"
                        R"(|^settings\.cameraLayerBackgroundRemovalEffect(\.|$))"
-                       R"(|\.authoringState$|\.thumbnailImage$)"));
+                       R"(|\.authoringState$|\.thumbnailImage$|(fileRef|FileRef|File)\.url$)"));
     return unstored.match(keyPath).hasMatch();
 }
 

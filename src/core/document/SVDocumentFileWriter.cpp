@@ -1,0 +1,145 @@
+#include "SVDocumentFileWriter.h"
+
+#include "platform/foundation/FileError.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex &injectorLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+SVDocumentFileWriter::FaultInjector &injector()
+{
+    static SVDocumentFileWriter::FaultInjector installed;
+    return installed;
+}
+
+int injectedFault(const QString &path)
+{
+    const std::lock_guard lock(injectorLock());
+    return injector() ? injector()(path) : 0;
+}
+
+[[noreturn]] void fail(int code, const QString &operation, const QString &path)
+{
+    throw platform::FileError::fromErrno(code ? code : EIO, operation, path);
+}
+
+// Writes every byte, or answers the errno of the write that fell short.
+int writeAll(int descriptor, const QByteArray &data)
+{
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t wrote = ::write(descriptor, data.constData() + written, std::size_t(data.size() - written));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0)
+            return errno;
+        if (wrote == 0)
+            return ENOSPC;
+        written += wrote;
+    }
+    return 0;
+}
+
+} // namespace
+
+void SVDocumentFileWriter::write(const QString &path, const QByteArray &data)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/tmp-") + target.fileName() +
+                                             QStringLiteral(".XXXXXX"));
+    // mkostemp creates the file exclusively: a link planted under the temporary name is never followed.
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        fail(errno, QStringLiteral("Cannot create a temporary file for"), path);
+    const auto abandon = [&](int code, const QString &operation) {
+        ::close(descriptor);
+        ::unlink(temporary.constData());
+        fail(code, operation, path);
+    };
+    if (const int code = injectedFault(path))
+        abandon(code, QStringLiteral("Cannot write"));
+    if (const int code = writeAll(descriptor, data))
+        abandon(code, QStringLiteral("Cannot write"));
+    // The bytes are on the disk before the name points at them, so a crash leaves the old or the new file.
+    if (::fsync(descriptor) != 0)
+        abandon(errno, QStringLiteral("Cannot flush"));
+    // The temporary file is made 0600; the stored file gets the usual rights.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(descriptor, 0666 & ~mask);
+    if (::close(descriptor) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        fail(code, QStringLiteral("Cannot write"), path);
+    }
+    // rename() replaces a link at the target with the file itself.
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        fail(code, QStringLiteral("Cannot move into place"), path);
+    }
+    if (const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
+    }
+}
+
+QByteArray SVDocumentFileWriter::encodeImage(const QImage &image, const char *format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    if (image.isNull() || !writer.write(image) || bytes.isEmpty())
+        throw platform::FileError(EINVAL, QStringLiteral("Cannot encode the image as ") + QString::fromLatin1(format) +
+                                              QStringLiteral(": ") + writer.errorString());
+    return bytes;
+}
+
+void SVDocumentFileWriter::writeImage(const QString &path, const QImage &image, const char *format, int quality)
+{
+    write(path, encodeImage(image, format, quality));
+}
+
+void SVDocumentFileWriter::makeRealFolder(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(encoded.constData(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return;
+        if (!S_ISLNK(status.st_mode))
+            fail(ENOTDIR, QStringLiteral("Cannot create the folder"), path);
+        if (::unlink(encoded.constData()) != 0)
+            fail(errno, QStringLiteral("Cannot remove the link"), path);
+    }
+    errno = 0;
+    if (!QDir().mkpath(path))
+        fail(errno, QStringLiteral("Cannot create the folder"), path);
+}
+
+void SVDocumentFileWriter::setFaultInjector(FaultInjector faultInjector)
+{
+    const std::lock_guard lock(injectorLock());
+    injector() = std::move(faultInjector);
+}

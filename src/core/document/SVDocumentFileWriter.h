@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QImage;
+
+// Writes the files of a package and of a working folder whole or not at all: the bytes go to a fresh
+// temporary file beside the target (created exclusively, so never through a link), are flushed to disk and
+// only then renamed over the target. A link at the target is replaced, never written through. Every step is
+// checked: a full disk fails the write with the system's own error ("No space left on device"), the file
+// that was there stays as it was, and no temporary file is left behind. Any thread.
+class SVDocumentFileWriter {
+public:
+    // Throws platform::FileError with the errno of the step that failed.
+    static void write(const QString &path, const QByteArray &data);
+    // The image encoded in Qt's format ("PNG", "JPEG"); throws platform::FileError (EINVAL) when it cannot
+    // be encoded.
+    static QByteArray encodeImage(const QImage &image, const char *format, int quality = -1);
+    // encodeImage(), then write().
+    static void writeImage(const QString &path, const QImage &image, const char *format, int quality = -1);
+
+    // A real folder at the path, with its parents: a symbolic link found there is removed first, so that
+    // nothing is written through it to the link's target. Throws platform::FileError.
+    static void makeRealFolder(const QString &path);
+
+    // For tests: asked with the target path before each write; an errno other than 0 makes that write fail
+    // as the system would have failed it. None restores ordinary writing.
+    using FaultInjector = std::function<int(const QString &path)>;
+    static void setFaultInjector(FaultInjector injector);
+};
