@@ -35,9 +35,8 @@ public:
     {
         benchmark::DoNotOptimize(fraction);
     }
-    void draw(const std::optional<SVVisualObject::VisualValues> &, double fraction, double opacity,
-              const SVTransform::Values &layer, const SVTransform::Values &, const std::optional<SVTime> &,
-              SVLayerSelectionStyle) override
+    void draw(const SVLayerVisualValues *, double fraction, double opacity, const SVTransform::Values &layer,
+              const SVTransform::Values &, const std::optional<SVTime> &, SVLayerSelectionStyle) override
     {
         benchmark::DoNotOptimize(fraction + opacity + layer.x);
     }

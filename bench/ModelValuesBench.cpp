@@ -1,6 +1,6 @@
 // Memory and construction time of many points, colours and four-point envelopes, against the same count
-// of plain QPointF and QColor values in a std::vector. A slideshow holds hundreds of thousands of these; the figures that
-// matter are the ratios to the baseline ("bytes/object" is the growth of the heap in use, every allocator
+// of plain QPointF and QColor values in a std::vector. A slideshow holds hundreds of thousands of these; the figures
+// that matter are the ratios to the baseline ("bytes/object" is the growth of the heap in use, every allocator
 // included, while one set is built).
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
@@ -124,6 +124,18 @@ void envelopeValue(benchmark::State &state)
     }
 }
 BENCHMARK(envelopeValue);
+
+// The same evaluation on the plain snapshot that frames and renderers read.
+void curveValue(benchmark::State &state)
+{
+    const SVEnvelope::Curve curve = SVModelObject::make<SVEnvelope>(0.0, 0.1, 0.9, 1.0)->curve();
+    double x = 0.0;
+    for (auto _ : state) {
+        x = x >= 1.0 ? 0.0 : x + 0.001;
+        benchmark::DoNotOptimize(curve.y(x));
+    }
+}
+BENCHMARK(curveValue);
 
 void plainLinearValue(benchmark::State &state)
 {

@@ -10,6 +10,7 @@
 #include "SVEngineTextObject.h"
 #include "SVEngineVideoObject.h"
 #include "SVEngineVisualObject.h"
+#include "SVFramePass.h"
 #include "SVPlaybackDiagnosticsController.h"
 #include "SVStageRendererProtocol.h"
 #include "document/SVDocument.h"
@@ -890,57 +891,43 @@ void SVEngine::renderAt(const SVTime &slideshowTime)
     const double outgoingFraction = lifetimeFraction(m_outgoingCheckpointSystemTime, m_outgoingSlideLifetime);
     const double incomingFraction = lifetimeFraction(m_incomingCheckpointSystemTime, m_incomingSlideLifetime);
     const SVTime systemTime = pausableSystemTime();
-    for (const auto *list : {&outgoingLayers, &incomingLayers}) {
-        for (const auto &object : *list) {
-            for (const auto &renderer : object->layerRenderers())
-                renderer->preApplyEffects(object->currentFraction(), systemTime);
+    const auto layerPass = [](Phase phase, const std::vector<std::shared_ptr<SVEngineVisualObject>> &objects,
+                              bool drawn) {
+        SVFramePass::LayerPass pass;
+        pass.phase = phase;
+        pass.drawn = drawn;
+        for (const auto &object : objects) {
+            for (const auto &renderer : object->layerRenderers()) {
+                pass.layers.push_back({renderer.get(), &object->visualValues(), object->currentFraction(),
+                                       object->currentOpacity(), object->currentLayerTransformFor(*renderer),
+                                       object->currentMaskTransformFor(*renderer)});
+            }
         }
-    }
+        return pass;
+    };
 
+    SVFramePass frame;
+    frame.stage = m_stageRenderer.get();
+    frame.systemTime = systemTime;
     if (x <= 1.0) {
-        m_stageRenderer->beginRenderingLayers(Phase::outgoing);
-        renderLayers(outgoingLayers);
-        m_stageRenderer->endRenderingLayers(Phase::outgoing);
-        m_stageRenderer->beginRenderingLayers(Phase::incoming);
-        renderLayers(incomingLayers);
-        m_stageRenderer->endRenderingLayers(Phase::incoming);
+        frame.passes.push_back(layerPass(Phase::outgoing, outgoingLayers, true));
+        frame.passes.push_back(layerPass(Phase::incoming, incomingLayers, true));
     } else {
-        m_stageRenderer->beginRenderingLayers(Phase::active);
-        renderLayers(incomingLayers);
-        m_stageRenderer->endRenderingLayers(Phase::active);
+        frame.passes.push_back(layerPass(Phase::outgoing, outgoingLayers, false));
+        frame.passes.push_back(layerPass(Phase::active, incomingLayers, true));
     }
-    if (auto *transition = currentTransitionRenderer())
-        transition->prepareTransition(x, outgoingFraction, incomingFraction, systemTime);
-    m_stageRenderer->beginRenderingFrame();
-    if (m_backgroundLayerRenderer) {
-        m_backgroundLayerRenderer->draw(std::nullopt, 0.0, m_settingsValues.backgroundOpacity,
-                                        m_backgroundTransformValues, m_backgroundTransformValues, systemTime,
-                                        SVLayerSelectionStyle::none);
-    }
-    if (auto *transition = currentTransitionRenderer()) {
-        transition->setOutgoingSlideEffectValues(m_outgoingSlideEffectValues);
-        if (const SVEngineSlideObject *current = slideAt(m_currentSlideIndex))
-            transition->setIncomingSlideEffectValues(current->slideEffectValues());
-        transition->renderTransition(x, outgoingFraction, incomingFraction, systemTime);
-    }
-    if (m_foregroundLayerRenderer) {
-        m_foregroundLayerRenderer->draw(std::nullopt, 0.0, m_settingsValues.foregroundOpacity * m_foregroundLayerAlpha,
-                                        m_foregroundTransformValues, m_foregroundTransformValues, systemTime,
-                                        SVLayerSelectionStyle::none);
-    }
-    m_stageRenderer->endRenderingFrame();
-}
-
-void SVEngine::renderLayers(const std::vector<std::shared_ptr<SVEngineVisualObject>> &objects)
-{
-    const SVTime systemTime = pausableSystemTime();
-    for (const auto &object : objects) {
-        for (const auto &renderer : object->layerRenderers()) {
-            renderer->draw(object->visualValues(), object->currentFraction(), object->currentOpacity(),
-                           object->currentLayerTransformFor(*renderer), object->currentMaskTransformFor(*renderer),
-                           systemTime, SVLayerSelectionStyle::none);
-        }
-    }
+    frame.background = {m_backgroundLayerRenderer.get(), m_settingsValues.backgroundOpacity,
+                        m_backgroundTransformValues, m_backgroundTransformValues};
+    frame.foreground = {m_foregroundLayerRenderer.get(), m_settingsValues.foregroundOpacity * m_foregroundLayerAlpha,
+                        m_foregroundTransformValues, m_foregroundTransformValues};
+    frame.transition.renderer = currentTransitionRenderer();
+    frame.transition.fraction = x;
+    frame.transition.outgoingLifetimeFraction = outgoingFraction;
+    frame.transition.incomingLifetimeFraction = incomingFraction;
+    frame.transition.outgoingSlideEffects = &m_outgoingSlideEffectValues;
+    if (const SVEngineSlideObject *current = slideAt(m_currentSlideIndex))
+        frame.transition.incomingSlideEffects = &current->slideEffectValues();
+    frame.render();
 }
 
 void SVEngine::resize(const QSizeF &size)

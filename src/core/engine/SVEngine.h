@@ -238,8 +238,6 @@ public:
     virtual void cleanupAfterStopping();
     // The frame's picture at the slideshow time.
     virtual void renderAt(const SVTime &slideshowTime);
-    // Draws the layer renderers of the visual objects in the given order.
-    virtual void renderLayers(const std::vector<std::shared_ptr<SVEngineVisualObject>> &objects);
     SVTransitionRendererProtocol *currentTransitionRenderer() const;
     // Mutes or unmutes every media object of the kind, on every slide; carried out by the next frame.
     virtual void setMuted(bool muted, Tag tag);

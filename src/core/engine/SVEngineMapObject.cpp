@@ -17,7 +17,7 @@ SVEngineMapObject::SVEngineMapObject(const std::shared_ptr<SVMapObject> &map,
     : SVEngineImageObject(map, slide, document, engine), m_mapValues(map->mapValues())
 {
     if (m_mapValues.route.animationSpeed)
-        m_routeSpeedValues = snapshot(m_mapValues.route.animationSpeed->values());
+        m_routeSpeedValues = m_mapValues.route.animationSpeed->curve();
     if (m_mapValues.head.fileRef)
         m_headURL = m_mapValues.head.fileRef->url();
 }

@@ -50,7 +50,7 @@ protected:
 
 private:
     SVMapObject::MapValues m_mapValues;
-    SVEnvelope::Values m_routeSpeedValues;
+    SVEnvelope::Curve m_routeSpeedValues;
     std::optional<QUrl> m_headURL;
     std::weak_ptr<SVMetalRouteLayerRenderer> m_routeRenderer;
     std::weak_ptr<SVMetalRouteHeadLayerRenderer> m_headRenderer;

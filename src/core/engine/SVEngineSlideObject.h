@@ -55,11 +55,11 @@ public:
     const std::optional<SVChapterObject::Values> &chapterValues() const { return m_chapterValues; }
     const SVTransitionObject::Values &transitionValues() const { return m_transitionValues; }
     const SVSlideEffectValues &slideEffectValues() const { return m_effectValues; }
-    const SVGrayscaleEffectObject::Values &effectGrayscaleValues() const { return m_effectValues.grayscale; }
-    const SVSepiaEffectObject::Values &effectSepiaValues() const { return m_effectValues.sepia; }
-    const SVVignetteEffectObject::Values &effectVignetteValues() const { return m_effectValues.vignette; }
-    const SVFilmEffectObject::Values &effectFilmValues() const { return m_effectValues.film; }
-    const SVVideoEffectObject::Values &effectVideoValues() const { return m_effectValues.video; }
+    const SVLayerEffectValues::Grayscale &effectGrayscaleValues() const { return m_effectValues.grayscale; }
+    const SVLayerEffectValues::Sepia &effectSepiaValues() const { return m_effectValues.sepia; }
+    const SVLayerEffectValues::Vignette &effectVignetteValues() const { return m_effectValues.vignette; }
+    const SVLayerEffectValues::Film &effectFilmValues() const { return m_effectValues.film; }
+    const SVLayerEffectValues::Video &effectVideoValues() const { return m_effectValues.video; }
 
     // The engine media objects whose first slide this is, in the model slide's order.
     std::vector<std::shared_ptr<SVEngineMediaObject>> &mediaObjects() { return m_mediaObjects; }

@@ -33,7 +33,7 @@ SVEngineVisualObject::SVEngineVisualObject(const std::shared_ptr<SVVisualObject>
     m_animated = slide->values().animated;
     m_continueType = slide->values().continueType;
     for (const SVEnvelope::Values &values : layer->animationValues())
-        m_animationValues.push_back(snapshot(values));
+        m_animationValues.push_back(values.curve());
     m_layerTransformValues = layer->transformValues();
     if (const auto mask = layer->effectMask())
         m_effectMaskTransformValues = mask->transformValues();
@@ -48,10 +48,7 @@ SVEngineVisualObject::~SVEngineVisualObject() = default;
 
 void SVEngineVisualObject::setVisualValues(const SVVisualObject::VisualValues &values)
 {
-    m_visualValues = values;
-    // The opacity curve is the engine's own, so later edits of the model do not reach a running show.
-    m_opacityValues = values.opacityEnvelope ? snapshot(values.opacityEnvelope->values()) : SVEnvelope::Values();
-    m_visualValues.opacityEnvelope = SVModelObject::make<SVEnvelope>(snapshot(m_opacityValues).points);
+    m_visualValues = SVLayerVisualValues::of(values);
 }
 
 void SVEngineVisualObject::setLayerRenderers(std::vector<std::shared_ptr<SVLayerRendererProtocol>> renderers)
@@ -100,7 +97,7 @@ void SVEngineVisualObject::configureRenderer(SVMetalLayerRenderer &renderer,
 
 // ---- frames ----
 
-double SVEngineVisualObject::progress(const SVEnvelope::Values *speed, double fraction, ContinueType continueType)
+double SVEngineVisualObject::progress(const SVEnvelope::Curve *speed, double fraction, ContinueType continueType)
 {
     const double progress = speed ? speed->warpFraction(fraction) : fraction;
     return continueType == ContinueType::userEvent ? std::clamp(progress, 0.0, 1.0) : progress;
@@ -133,7 +130,7 @@ double SVEngineVisualObject::currentFractionFor(const SVTime &systemTime, const 
 
 double SVEngineVisualObject::currentOpacityFor(const SVTime &, const SVTime &) const
 {
-    return m_opacityValues.y(m_currentFraction);
+    return m_visualValues.opacity.y(m_currentFraction);
 }
 
 double SVEngineVisualObject::lifetimeFraction(const SVTime &slideshowTime) const

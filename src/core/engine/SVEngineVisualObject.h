@@ -6,6 +6,7 @@
 #include "model/SVTransform.h"
 #include "renderers/SVLayerEffectValues.h"
 #include "renderers/SVLayerRendererProtocol.h"
+#include "renderers/SVLayerVisualValues.h"
 
 #include <QUrl>
 #include <memory>
@@ -14,9 +15,10 @@
 
 class SVMetalLayerRenderer;
 
-// The engine's copy of one layer for the length of a playback: snapshots of its visual values, keyframes,
-// animation envelopes and effects, and, frame by frame, its lifetime fraction, layer and mask transforms and
-// opacity, which its layer renderers draw with. The kinds (image, text, map, video) make the renderers.
+// The engine's copy of one layer for the length of a playback: plain snapshots of its visual values,
+// keyframes, animation envelopes and effects, taken on the model's thread when the object is made, and, frame by frame,
+// its lifetime fraction, layer and mask transforms and opacity, which its layer renderers draw with. The kinds (image,
+// text, map, video) make the renderers.
 class SVEngineVisualObject : public SVEngineMediaObject {
 public:
     // Takes the snapshots; throws what the media object's constructor throws.
@@ -36,17 +38,18 @@ public:
     void setLayerIndex(int index) { m_layerIndex = index; }
 
     // ---- Snapshots ----
-    const SVVisualObject::VisualValues &visualValues() const { return m_visualValues; }
+    // Its opacity curve is the engine's own, so later edits of the model do not reach a running show.
+    const SVLayerVisualValues &visualValues() const { return m_visualValues; }
     void setVisualValues(const SVVisualObject::VisualValues &values);
     // Never a placeholder: playback draws no placeholder styling.
     const SVVisualObject::PlaceholderValues &placeholderValues() const { return m_placeholderValues; }
-    const std::vector<SVEnvelope::Values> &animationValues() const { return m_animationValues; }
+    const std::vector<SVEnvelope::Curve> &animationValues() const { return m_animationValues; }
     // Start and finish keyframe.
     const std::vector<SVTransform::Values> &layerTransformValues() const { return m_layerTransformValues; }
     const std::vector<SVTransform::Values> &effectMaskTransformValues() const { return m_effectMaskTransformValues; }
     // The nineteen effects; the chroma key's diagnostic view is always off.
     const SVLayerEffectValues &effectValues() const { return m_effectValues; }
-    const SVMaskEffectObject::Values &effectMaskValues() const { return m_effectValues.mask; }
+    const SVLayerEffectValues::Mask &effectMaskValues() const { return m_effectValues.mask; }
     // The slide's flags at creation.
     bool animated() const { return m_animated; }
     ContinueType continueType() const { return m_continueType; }
@@ -91,11 +94,11 @@ public:
     // zoom's progress when it changes by more than 2 percent (linear in t otherwise), rotation linear.
     // t is not limited, so it extrapolates.
     static SVTransform::Values interpolate(const std::vector<SVTransform::Values> &values, double fraction);
-    // A copy whose points are the snapshot's own.
-    static SVEnvelope::Values snapshot(const SVEnvelope::Values &values);
     // The animation's progress at a lifetime fraction: the fraction through the speed curve (unchanged
     // without one); a slide that waits for the user holds it within 0 … 1, at the finish instead of moving on.
-    static double progress(const SVEnvelope::Values *speed, double fraction, ContinueType continueType);
+    // A copy whose points are the copy's own model objects (the sound items keep their volume curve so).
+    static SVEnvelope::Values snapshot(const SVEnvelope::Values &values);
+    static double progress(const SVEnvelope::Curve *speed, double fraction, ContinueType continueType);
 
 protected:
     // "Layer." here; the kinds name themselves.
@@ -109,10 +112,9 @@ private:
     double m_mediaContentScale = 1.0;
     bool m_isAnimated = false;
     int m_layerIndex = 0;
-    SVVisualObject::VisualValues m_visualValues;
-    SVEnvelope::Values m_opacityValues;
+    SVLayerVisualValues m_visualValues;
     SVVisualObject::PlaceholderValues m_placeholderValues;
-    std::vector<SVEnvelope::Values> m_animationValues;
+    std::vector<SVEnvelope::Curve> m_animationValues;
     std::vector<SVTransform::Values> m_layerTransformValues;
     std::vector<SVTransform::Values> m_effectMaskTransformValues;
     SVLayerEffectValues m_effectValues;

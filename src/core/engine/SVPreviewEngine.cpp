@@ -2,6 +2,7 @@
 
 #include "SVEngineLogs.h"
 #include "SVEngineMapObject.h"
+#include "SVFramePass.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "effects/SVMaskEffectObject.h"
@@ -103,7 +104,7 @@ SVPreviewEngine::~SVPreviewEngine() = default;
 void SVPreviewEngine::configure(SVMetalLayerRenderer &renderer, const SVVisualObject &layer) const
 {
     renderer.setMaskPadding(0.0f);
-    renderer.setVisualValues(layer.visualValues());
+    renderer.setVisualValues(SVLayerVisualValues::of(layer.visualValues()));
     renderer.setPlaceholderValues(layer.placeholderValues());
     renderer.setTransformValues(layer.transformValues());
     // Previews leave out the woodcut and the background removal, the two slowest effects.
@@ -186,7 +187,7 @@ void SVPreviewEngine::createRenderers()
                 head->setLifetimeFraction(g);
                 head->setMapValues(map->mapValues());
                 head->setMaskPadding(0.0f);
-                head->setVisualValues(map->visualValues());
+                head->setVisualValues(SVLayerVisualValues::of(map->visualValues()));
                 head->setPlaceholderValues(map->placeholderValues());
                 head->setTransformValues(map->transformValues());
                 head->createSpecializedRenderingPipelines();
@@ -250,10 +251,10 @@ void SVPreviewEngine::render()
     const SVTransform::Values identity;
     SVEngineLogs::logRender().debug([this] { return instanceIdentifier() + QStringLiteral(".render()"); });
 
-    for (const auto &[layer, renderer] : m_layerRenderers)
-        renderer->preApplyEffects(m_fraction, std::nullopt);
-    if (m_stageRenderer)
-        m_stageRenderer->beginRenderingLayers(SVEngineMediaObjectPhase::active);
+    // Read from the model now: the still shows the slide as it is when it is drawn.
+    std::vector<SVLayerVisualValues> visualValues;
+    visualValues.reserve(m_layerRenderers.size());
+    SVFramePass::LayerPass layers;
     for (const auto &[layer, renderer] : m_layerRenderers) {
         SVTransform::Values transform = layerTransform(*layer);
         const auto head = std::find_if(m_headTransforms.begin(), m_headTransforms.end(),
@@ -264,33 +265,27 @@ void SVPreviewEngine::render()
             transform.zoom /= renderer->mediaContentScale();
         const auto mask = layer->effectMask();
         const SVTransform::Values maskTransform = mask ? layerTransform(*mask) : identity;
-        const auto &opacityEnvelope = layer->visualValues().opacityEnvelope;
-        const double opacity = opacityEnvelope ? opacityEnvelope->values().y(m_fraction) : 1.0;
-        renderer->draw(layer->visualValues(), m_fraction, opacity, transform, maskTransform, std::nullopt,
-                       SVLayerSelectionStyle::none);
+        const SVVisualObject::VisualValues &visual = layer->visualValues();
+        const SVLayerVisualValues &plain = visualValues.emplace_back(SVLayerVisualValues::of(visual));
+        const double opacity = visual.opacityEnvelope ? plain.opacity.y(m_fraction) : 1.0;
+        layers.layers.push_back({renderer.get(), &plain, m_fraction, opacity, transform, maskTransform});
     }
-    if (m_stageRenderer) {
-        m_stageRenderer->endRenderingLayers(SVEngineMediaObjectPhase::active);
-        m_stageRenderer->beginRenderingFrame();
-    }
-    if (m_backgroundLayerRenderer) {
-        const SVTransform::Values placed =
-            settings.backgroundTransform ? settings.backgroundTransform->values() : identity;
-        m_backgroundLayerRenderer->draw(std::nullopt, 0.0, settings.backgroundOpacity, placed, identity, std::nullopt,
-                                        SVLayerSelectionStyle::none);
-    }
+
+    SVFramePass frame;
+    frame.stage = m_stageRenderer.get();
+    frame.passes.push_back(std::move(layers));
+    frame.background = {m_backgroundLayerRenderer.get(), settings.backgroundOpacity,
+                        settings.backgroundTransform ? settings.backgroundTransform->values() : identity, identity};
     // The transition is over: only the slide just drawn shows, with its slide effects.
-    if (m_slideRenderer)
-        m_slideRenderer->renderTransition(1.0, 1.0, m_fraction, std::nullopt);
-    if (m_foregroundLayerRenderer) {
-        const SVTransform::Values placed =
-            settings.foregroundTransform ? settings.foregroundTransform->values() : identity;
-        const double opacity = slide->values().showForegroundLayer ? settings.foregroundOpacity : 0.0;
-        m_foregroundLayerRenderer->draw(std::nullopt, 0.0, opacity, placed, identity, std::nullopt,
-                                        SVLayerSelectionStyle::none);
-    }
-    if (m_stageRenderer)
-        m_stageRenderer->endRenderingFrame();
+    frame.transition.renderer = m_slideRenderer.get();
+    frame.transition.fraction = 1.0;
+    frame.transition.outgoingLifetimeFraction = 1.0;
+    frame.transition.incomingLifetimeFraction = m_fraction;
+    frame.transition.prepares = false;
+    frame.foreground = {m_foregroundLayerRenderer.get(),
+                        slide->values().showForegroundLayer ? settings.foregroundOpacity : 0.0,
+                        settings.foregroundTransform ? settings.foregroundTransform->values() : identity, identity};
+    frame.render();
 }
 
 void SVPreviewEngine::drawFrame(QPainter &painter, const QSize &size)

@@ -4,9 +4,10 @@
 
 namespace {
 
-template <class Effect> auto valuesOf(const std::shared_ptr<Effect> &effect) -> decltype(effect->values())
+template <class Effect>
+auto recordOf(const std::shared_ptr<Effect> &effect) -> decltype(SVLayerEffectValues::of(effect->values()))
 {
-    return effect ? effect->values() : decltype(effect->values()){};
+    return effect ? SVLayerEffectValues::of(effect->values()) : decltype(SVLayerEffectValues::of(effect->values())){};
 }
 
 } // namespace
@@ -14,10 +15,10 @@ template <class Effect> auto valuesOf(const std::shared_ptr<Effect> &effect) -> 
 SVSlideEffectValues SVSlideEffectValues::of(const SVSlideObject &slide)
 {
     SVSlideEffectValues values;
-    values.grayscale = valuesOf(slide.effectGrayscale());
-    values.sepia = valuesOf(slide.effectSepia());
-    values.vignette = valuesOf(slide.effectVignette());
-    values.film = valuesOf(slide.effectFilm());
-    values.video = valuesOf(slide.effectVideo());
+    values.grayscale = recordOf(slide.effectGrayscale());
+    values.sepia = recordOf(slide.effectSepia());
+    values.vignette = recordOf(slide.effectVignette());
+    values.film = recordOf(slide.effectFilm());
+    values.video = recordOf(slide.effectVideo());
     return values;
 }

@@ -1,22 +1,18 @@
 #pragma once
 
-#include "effects/SVFilmEffectObject.h"
-#include "effects/SVGrayscaleEffectObject.h"
-#include "effects/SVSepiaEffectObject.h"
-#include "effects/SVVideoEffectObject.h"
-#include "effects/SVVignetteEffectObject.h"
+#include "renderers/SVLayerEffectValues.h"
 
 class SVSlideObject;
 
-// The five effects that apply to a slide as a whole, as value snapshots. A default record holds each
-// effect's defaults (all disabled).
+// The five effects that apply to a slide as a whole, as plain snapshots that the transition renderers
+// read on the render thread. A default record holds each effect's defaults (all disabled).
 struct SVSlideEffectValues {
-    SVGrayscaleEffectObject::Values grayscale;
-    SVSepiaEffectObject::Values sepia;
-    SVVignetteEffectObject::Values vignette;
-    SVFilmEffectObject::Values film;
-    SVVideoEffectObject::Values video;
+    SVLayerEffectValues::Grayscale grayscale;
+    SVLayerEffectValues::Sepia sepia;
+    SVLayerEffectValues::Vignette vignette;
+    SVLayerEffectValues::Film film;
+    SVLayerEffectValues::Video video;
 
-    // The records of the slide's effect objects; an empty slot gives the default record.
+    // The records of the slide's effect objects, on the model's thread; an empty slot gives the default.
     static SVSlideEffectValues of(const SVSlideObject &slide);
 };

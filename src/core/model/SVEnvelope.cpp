@@ -435,78 +435,155 @@ std::shared_ptr<SVModelObject> SVEnvelope::decodeSameClass(const platform::Struc
 
 // Curve operations of the record
 
-double SVEnvelope::Values::plateau() const
+// The evaluation of a curve, written once for the record's point objects and for the plain coordinates.
+namespace {
+
+const SVPoint::Values &xy(const std::shared_ptr<SVPoint> &point)
+{
+    return point->values();
+}
+
+const SVPoint::Values &xy(const SVPoint::Values &point)
+{
+    return point;
+}
+
+template <class Points> double plateauOf(const Points &points)
 {
     if (points.size() < 4)
         return 1.0;
-    return (points[1]->y() + points[2]->y()) * 0.5;
+    return (xy(points[1]).y + xy(points[2]).y) * 0.5;
 }
 
-double SVEnvelope::Values::y(double x) const
+template <class Points> double yOf(const Points &points, double x)
 {
     const std::size_t count = points.size();
     if (count == 0)
         return 0.0;
     if (count == 1)
-        return points[0]->y();
+        return xy(points[0]).y;
     std::size_t first = 0;
     std::size_t last = count - 1;
     // A four-point rise or fall lying exactly on an edge of 0…1 holds the inner value up to and past that
     // edge instead of dropping to the outer point's value there.
     if (count == 4) {
-        if (points[0]->x() == 0.0 && points[1]->x() == 0.0)
+        if (xy(points[0]).x == 0.0 && xy(points[1]).x == 0.0)
             first = 1;
-        if (points[3]->x() == 1.0 && points[2]->x() == 1.0)
+        if (xy(points[3]).x == 1.0 && xy(points[2]).x == 1.0)
             last = 2;
     }
-    const SVPoint &initial = *points[first];
-    if (x <= initial.x())
-        return initial.y();
+    const SVPoint::Values &initial = xy(points[first]);
+    if (x <= initial.x)
+        return initial.y;
     for (std::size_t k = first; k < last; ++k) {
-        const SVPoint &a = *points[k];
-        const SVPoint &b = *points[k + 1];
-        if (a.x() <= x && x < b.x())
-            return a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
+        const SVPoint::Values &a = xy(points[k]);
+        const SVPoint::Values &b = xy(points[k + 1]);
+        if (a.x <= x && x < b.x)
+            return a.y + (x - a.x) / (b.x - a.x) * (b.y - a.y);
     }
-    return points[last]->y();
+    return xy(points[last]).y;
 }
 
-double SVEnvelope::Values::integralUpTo(double x) const
+template <class Points> double integralOf(const Points &points, double x)
 {
     double area = 0.0;
     double px = 0.0;
     double py = 0.0;
-    for (const std::shared_ptr<SVPoint> &point : points) {
-        const double dx = point->x() - px;
-        const double dy = point->y() - py;
+    for (const auto &element : points) {
+        const SVPoint::Values &point = xy(element);
+        const double dx = point.x - px;
+        const double dy = point.y - py;
         if (dx != 0.0) {
-            if (px <= x && x < point->x()) {
+            if (px <= x && x < point.x) {
                 const double d = x - px;
                 return area + d * py + 0.5 * d * (dy * d / dx);
             }
             area += dx * py + 0.5 * dx * dy;
         }
-        px = point->x();
-        py = point->y();
+        px = point.x;
+        py = point.y;
     }
     return area;
 }
 
-double SVEnvelope::Values::warpFraction(double f) const
+template <class Points> double warpFractionOf(const Points &points, double f)
 {
-    const double total = integralUpTo(1.0);
+    const double total = integralOf(points, 1.0);
     // A curve without area gives no motion to share out: the fraction stays as it is.
     if (!(total < 1.0) || total == 0.0)
         return f;
-    return integralUpTo(clippedValue(f, 0.0, 1.0)) / total;
+    return integralOf(points, clippedValue(f, 0.0, 1.0)) / total;
+}
+
+template <class Points> double maxYOf(const Points &points)
+{
+    double highest = -1000000.0;
+    for (const auto &point : points)
+        highest = std::max(highest, xy(point).y);
+    return highest;
+}
+
+} // namespace
+
+double SVEnvelope::Values::plateau() const
+{
+    return plateauOf(points);
+}
+
+double SVEnvelope::Values::y(double x) const
+{
+    return yOf(points, x);
+}
+
+double SVEnvelope::Values::integralUpTo(double x) const
+{
+    return integralOf(points, x);
+}
+
+double SVEnvelope::Values::warpFraction(double f) const
+{
+    return warpFractionOf(points, f);
 }
 
 double SVEnvelope::Values::maxY() const
 {
-    double highest = -1000000.0;
-    for (const std::shared_ptr<SVPoint> &point : points)
-        highest = std::max(highest, point->y());
-    return highest;
+    return maxYOf(points);
+}
+
+SVEnvelope::Curve SVEnvelope::Values::curve() const
+{
+    Curve plain;
+    plain.points.reserve(points.size());
+    for (const std::shared_ptr<SVPoint> &point : points) {
+        if (point)
+            plain.points.push_back(point->values());
+    }
+    return plain;
+}
+
+double SVEnvelope::Curve::plateau() const
+{
+    return plateauOf(points);
+}
+
+double SVEnvelope::Curve::y(double x) const
+{
+    return yOf(points, x);
+}
+
+double SVEnvelope::Curve::integralUpTo(double x) const
+{
+    return integralOf(points, x);
+}
+
+double SVEnvelope::Curve::warpFraction(double f) const
+{
+    return warpFractionOf(points, f);
+}
+
+double SVEnvelope::Curve::maxY() const
+{
+    return maxYOf(points);
 }
 
 SVEnvelope::Range SVEnvelope::Values::safeRange(double x, double minX, double maxX) const

@@ -20,6 +20,21 @@ public:
     using PointList = std::vector<std::shared_ptr<SVPoint>>;
     using Range = platform::ClosedRange<double>;
 
+    // The points as plain coordinates: the snapshot that threads other than the model's own (frames,
+    // renderers, export) read, since they must not touch model objects. It evaluates as the record does.
+    struct Curve {
+        std::vector<SVPoint::Values> points;
+
+        // As in the record: points compare in thousandth steps.
+        bool operator==(const Curve &other) const { return points == other.points; }
+
+        double plateau() const;
+        double y(double x) const;
+        double integralUpTo(double x) const;
+        double warpFraction(double f) const;
+        double maxY() const;
+    };
+
     // The points by reference: a copy of the record shares the point objects.
     struct Values {
         PointList points;
@@ -57,6 +72,8 @@ public:
         std::optional<std::pair<Values, Values>> split(double at) const;
         // Maps every x from the range to 0…1 through the points' setters (so with undo, in a document).
         void scale(const Range &range) const;
+        // The coordinates as they are now, on the thread that owns the points.
+        Curve curve() const;
 
     private:
         double cornerX(std::size_t index, double fallback) const
@@ -88,6 +105,9 @@ public:
     // Direct access to the record: no announcement, undo or re-parenting.
     const Values &values() const { return m_values; }
     void setValues(Values values) { m_values = std::move(values); }
+
+    // The plain snapshot of the points (see Curve).
+    Curve curve() const { return m_values.curve(); }
 
     const PointList &points() const { return m_values.points; }
     // Keeps the envelope's own point objects and copies the coordinates of the given ones. A list holding an

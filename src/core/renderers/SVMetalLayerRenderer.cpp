@@ -141,15 +141,18 @@ void SVMetalLayerRenderer::preApplyEffects(double currentLayerLifetimeFraction, 
     m_callRecord.add(QStringLiteral("preApplyEffects"));
 }
 
-void SVMetalLayerRenderer::draw(const std::optional<SVVisualObject::VisualValues> &currentVisualValues,
-                                double currentLayerLifetimeFraction, double currentLayerOpacity,
-                                const SVTransform::Values &currentLayerTransform,
+void SVMetalLayerRenderer::draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
+                                double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
                                 const SVTransform::Values &currentMaskTransform,
                                 const std::optional<SVTime> &currentSystemTime, SVLayerSelectionStyle selectionStyle)
 {
     std::lock_guard lock(m_lock);
-    m_lastDraw = DrawRecord{currentVisualValues,   currentLayerLifetimeFraction, currentLayerOpacity,
-                            currentLayerTransform, currentMaskTransform,         currentSystemTime,
+    m_lastDraw = DrawRecord{currentVisualValues ? std::optional(*currentVisualValues) : std::nullopt,
+                            currentLayerLifetimeFraction,
+                            currentLayerOpacity,
+                            currentLayerTransform,
+                            currentMaskTransform,
+                            currentSystemTime,
                             selectionStyle};
     ++m_drawCount;
     m_callRecord.add(QStringLiteral("draw"));

@@ -27,7 +27,7 @@ class SVMetalLayerRenderer : public SVMetalRenderer, public SVLayerRendererProto
 public:
     // What one draw call was given.
     struct DrawRecord {
-        std::optional<SVVisualObject::VisualValues> visualValues;
+        std::optional<SVLayerVisualValues> visualValues;
         double lifetimeFraction = 0.0;
         double opacity = 0.0;
         SVTransform::Values layerTransform;
@@ -54,8 +54,8 @@ public:
     void setLifetimeFraction(double fraction) { m_lifetimeFraction = fraction; }
     bool isAnimated() const { return m_isAnimated; }
     void setIsAnimated(bool animated) { m_isAnimated = animated; }
-    const SVVisualObject::VisualValues &visualValues() const { return m_visualValues; }
-    void setVisualValues(SVVisualObject::VisualValues values) { m_visualValues = std::move(values); }
+    const SVLayerVisualValues &visualValues() const { return m_visualValues; }
+    void setVisualValues(SVLayerVisualValues values) { m_visualValues = std::move(values); }
     // The map object turns its head picture round by this flag frame by frame.
     void setMirrored(bool mirrored) { m_visualValues.mirrored = mirrored; }
     const SVImageObject::DeflickerValues &deflickerValues() const { return m_deflickerValues; }
@@ -91,10 +91,10 @@ public:
 
     // ---- Frames ----
     void preApplyEffects(double currentLayerLifetimeFraction, const std::optional<SVTime> &currentSystemTime) override;
-    void draw(const std::optional<SVVisualObject::VisualValues> &currentVisualValues,
-              double currentLayerLifetimeFraction, double currentLayerOpacity,
-              const SVTransform::Values &currentLayerTransform, const SVTransform::Values &currentMaskTransform,
-              const std::optional<SVTime> &currentSystemTime, SVLayerSelectionStyle selectionStyle) override;
+    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
+              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
+              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
+              SVLayerSelectionStyle selectionStyle) override;
     void resize(const QSizeF &size) override;
     std::optional<DrawRecord> lastDraw() const;
     int drawCount() const;
@@ -134,7 +134,7 @@ private:
     double m_mediaContentScale = 1.0;
     double m_lifetimeFraction = 0.0;
     bool m_isAnimated = false;
-    SVVisualObject::VisualValues m_visualValues;
+    SVLayerVisualValues m_visualValues;
     SVImageObject::DeflickerValues m_deflickerValues;
     SVVisualObject::PlaceholderValues m_placeholderValues;
     std::vector<SVTransform::Values> m_transformValues;

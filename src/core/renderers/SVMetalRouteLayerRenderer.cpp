@@ -13,6 +13,13 @@ SVMetalRouteLayerRenderer::SVMetalRouteLayerRenderer(const SVSettings::Values &s
 {
 }
 
+void SVMetalRouteLayerRenderer::setMapValues(SVMapObject::MapValues values)
+{
+    m_mapValues = std::move(values);
+    const auto &color = m_mapValues.route.lineColor;
+    m_lineColor = color ? color->NSUIColor() : QColor(Qt::red);
+}
+
 double SVMetalRouteLayerRenderer::routeFraction() const
 {
     std::lock_guard lock(m_lock);
@@ -77,14 +84,13 @@ void SVMetalRouteLayerRenderer::paint(QPainter &painter) const
     const double opacity = std::clamp(record->opacity, 0.0, 1.0);
     if (path.elementCount() < 2 || !(opacity > 0.0))
         return;
-    const QColor color = route.lineColor ? route.lineColor->NSUIColor() : QColor(Qt::red);
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     painter.translate(t.x, t.y);
     painter.rotate(t.rotation);
     painter.scale(t.zoom, t.zoom);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, route.lineWidth * renderScale(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(m_lineColor, route.lineWidth * renderScale(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);
     painter.restore();
 }

@@ -4,6 +4,7 @@
 #include "analysis/SVTrackPoints.h"
 #include "layers/SVMapObject.h"
 
+#include <QColor>
 #include <memory>
 
 // Draws a map's route over the map picture at url(), up to the share of the route the animation has
@@ -13,7 +14,8 @@ public:
     explicit SVMetalRouteLayerRenderer(const SVSettings::Values &settingsValues);
 
     const SVMapObject::MapValues &mapValues() const { return m_mapValues; }
-    void setMapValues(SVMapObject::MapValues values) { m_mapValues = std::move(values); }
+    // On the model's thread: the line colour is read from the map's colour object here, never while painting.
+    void setMapValues(SVMapObject::MapValues values);
     // Seconds of the layer's lifetime.
     double duration() const { return m_duration; }
     void setDuration(double seconds) { m_duration = seconds; }
@@ -31,6 +33,7 @@ protected:
 
 private:
     SVMapObject::MapValues m_mapValues;
+    QColor m_lineColor = Qt::red;
     double m_duration = 16.0;
     double m_routeFraction = 1.0;
     std::shared_ptr<SVTrackPoints> m_points = std::make_shared<SVTrackPoints>();

@@ -425,6 +425,36 @@ void UndoManager::endLongLivedUndoGrouping()
     endUndoGrouping();
 }
 
+void UndoManager::revertUndoGrouping()
+{
+    if (d->open.empty())
+        throw UndoManagerError(UndoManagerError::Code::endWithoutBegin, "revertUndoGrouping() without an open group");
+    d->post(willCloseUndoGroupNotification);
+    OpenGroup reverted = std::move(d->open.back());
+    d->open.pop_back();
+    const Activity previous = d->activity;
+    d->activity = Activity::undoing;
+    ++d->disableCount;
+    const auto restore = [&] {
+        --d->disableCount;
+        d->activity = previous;
+    };
+    try {
+        for (auto step = reverted.steps.rbegin(); step != reverted.steps.rend(); ++step)
+            step->handler();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    QVariantMap userInfo;
+    // Nothing of the group is kept, so for observers it changed nothing.
+    if (d->open.empty() && NotificationCenter::defaultCenter().hasObservers())
+        userInfo.insert(QLatin1String(groupIsDiscardableKey), true);
+    d->post(checkpointNotification);
+    d->post(didCloseUndoGroupNotification, userInfo);
+}
+
 void UndoManager::setActionName(const QString &name)
 {
     if (!d->open.empty())

@@ -79,6 +79,10 @@ public:
     // one step of its own, and stays open until its end.
     void beginLongLivedUndoGrouping();
     void endLongLivedUndoGrouping();
+    // Closes the innermost open group without keeping it: its steps run in reverse, as an undo would run
+    // them, so that what they changed is as it was when the group opened, and whatever they register is
+    // dropped, so no undo or redo step remains of the group. Throws UndoManagerError without an open group.
+    void revertUndoGrouping();
 
     // Names the open top-level group, or else the top undo step: names are set after the change.
     virtual void setActionName(const QString &name);

@@ -96,7 +96,7 @@ public:
     void load(platform::DispatchGroup *) override {}
     void unload(platform::DispatchGroup *) override {}
     void preApplyEffects(double, const std::optional<SVTime> &) override { m_record->add("pre " + m_name); }
-    void draw(const std::optional<SVVisualObject::VisualValues> &, double, double opacity, const SVTransform::Values &,
+    void draw(const SVLayerVisualValues *, double, double opacity, const SVTransform::Values &,
               const SVTransform::Values &, const std::optional<SVTime> &, SVLayerSelectionStyle) override
     {
         lastOpacity = opacity;

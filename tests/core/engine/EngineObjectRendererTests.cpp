@@ -57,8 +57,8 @@ TEST(EngineObjectRendererTest, keepsWhatItWasFedAndLoadsItsPicture)
     EXPECT_EQ(renderer.picture()->width(), 1920) << "never decoded larger than the stage";
 
     renderer.preApplyEffects(0.3, std::nullopt);
-    SVVisualObject::VisualValues visual;
-    renderer.draw(visual, 0.3, 0.8, {1, 2, 3, 4}, {5, 6, 7, 8}, SVTime(30), SVLayerSelectionStyle::none);
+    const SVLayerVisualValues visual;
+    renderer.draw(&visual, 0.3, 0.8, {1, 2, 3, 4}, {5, 6, 7, 8}, SVTime(30), SVLayerSelectionStyle::none);
     SVRenderCallRecord::setRecording(false);
     EXPECT_EQ(renderer.callRecord().names(), (QStringList{"load", "preApplyEffects", "draw"}));
     const auto drawn = renderer.lastDraw();
@@ -84,13 +84,13 @@ TEST(EngineObjectRendererTest, paintsThePictureWhereTheFramePutsIt)
     renderer.load();
     EXPECT_EQ(paint(renderer).pixel(100, 50), QColor(Qt::black).rgb()) << "nothing before the first draw";
     // 10 pixels at zoom 2, 40 right of and 30 above the stage's centre.
-    renderer.draw(std::nullopt, 0, 1.0, {40, 30, 2, 0}, {}, std::nullopt, SVLayerSelectionStyle::none);
+    renderer.draw(nullptr, 0, 1.0, {40, 30, 2, 0}, {}, std::nullopt, SVLayerSelectionStyle::none);
     const QImage canvas = paint(renderer);
     EXPECT_EQ(canvas.pixel(140, 20), QColor(Qt::red).rgb());
     EXPECT_EQ(canvas.pixel(149, 11), QColor(Qt::red).rgb());
     EXPECT_EQ(canvas.pixel(152, 20), QColor(Qt::black).rgb());
     EXPECT_EQ(canvas.pixel(100, 50), QColor(Qt::black).rgb());
-    renderer.draw(std::nullopt, 0, 0.0, {40, 30, 2, 0}, {}, std::nullopt, SVLayerSelectionStyle::none);
+    renderer.draw(nullptr, 0, 0.0, {40, 30, 2, 0}, {}, std::nullopt, SVLayerSelectionStyle::none);
     EXPECT_EQ(paint(renderer).pixel(140, 20), QColor(Qt::black).rgb()) << "opacity 0 paints nothing";
 
     const QString damaged = QDir(testsupport::temporaryFolder()).filePath("damaged.png");

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "SVEngineMediaObjectPhase.h"
+#include "SVSlideEffectValues.h"
+#include "SVTime.h"
+#include "model/SVTransform.h"
+#include "renderers/SVLayerVisualValues.h"
+
+#include <optional>
+#include <vector>
+
+class SVLayerRendererProtocol;
+class SVStageRendererProtocol;
+class SVTransitionRendererProtocol;
+
+// One frame through the renderers, the same for playback, export and previews: every layer renderer
+// prepares its effects, the layers of each pass are drawn into it, then the background, the transition
+// (from the layer passes) and the foreground into the frame. The caller fills it with the frame's plain
+// values on the thread that owns its objects; render() reaches nothing else. Pointers are borrowed for
+// the length of render(); an empty one leaves its part out.
+struct SVFramePass {
+    struct Layer {
+        SVLayerRendererProtocol *renderer = nullptr;
+        const SVLayerVisualValues *visualValues = nullptr;
+        double lifetimeFraction = 0.0;
+        double opacity = 0.0;
+        SVTransform::Values layerTransform;
+        SVTransform::Values maskTransform;
+    };
+    struct LayerPass {
+        SVEngineMediaObjectPhase phase = SVEngineMediaObjectPhase::active;
+        std::vector<Layer> layers;
+        // Off for the layers of a slide that has left once its transition is over: they still prepare
+        // their effects but are drawn no more.
+        bool drawn = true;
+    };
+    // The background or the foreground picture of the stage.
+    struct StageLayer {
+        SVLayerRendererProtocol *renderer = nullptr;
+        double opacity = 0.0;
+        SVTransform::Values transform;
+        SVTransform::Values maskTransform;
+    };
+    struct Transition {
+        SVTransitionRendererProtocol *renderer = nullptr;
+        double fraction = 0.0;
+        double outgoingLifetimeFraction = 0.0;
+        double incomingLifetimeFraction = 0.0;
+        // Handed to the renderer before it draws; without them it keeps those it has.
+        const SVSlideEffectValues *outgoingSlideEffects = nullptr;
+        const SVSlideEffectValues *incomingSlideEffects = nullptr;
+        // Playback prepares the transition after the layer passes; a still has nothing to prepare.
+        bool prepares = true;
+    };
+
+    SVStageRendererProtocol *stage = nullptr;
+    std::vector<LayerPass> passes;
+    StageLayer background;
+    Transition transition;
+    StageLayer foreground;
+    std::optional<SVTime> systemTime;
+
+    void render() const;
+};

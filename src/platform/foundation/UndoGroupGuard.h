@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+class UndoManager;
+
+// Opens an undo group for the length of a scope and closes it however the scope is left, an exception
+// included: what was registered inside becomes one undo step. Without a manager it does nothing, so the
+// same changes happen without grouping.
+class UndoGroupGuard {
+public:
+    enum class Kind {
+        local,     // a group inside whatever is open, as withLocalUndoGroup()
+        longLived, // a gesture's group: a pending automatic group is closed first
+    };
+
+    explicit UndoGroupGuard(UndoManager *manager, QString actionName = QString(), Kind kind = Kind::local);
+    // Closes every group opened inside the scope and left open, then its own; names the step with the
+    // action name, when one was given, before the group closes.
+    ~UndoGroupGuard();
+
+    // The name the step gets when the guard closes it; it may be chosen once the changes are known.
+    void setActionName(const QString &name) { m_actionName = name; }
+
+    UndoGroupGuard(const UndoGroupGuard &) = delete;
+    UndoGroupGuard &operator=(const UndoGroupGuard &) = delete;
+
+private:
+    UndoManager *m_manager;
+    QString m_actionName;
+    int m_level = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,210 @@
+#include "engine/SVFramePass.h"
+#include "engine/SVStageRendererProtocol.h"
+#include "renderers/SVLayerRendererProtocol.h"
+#include "stage/SVTransitionRendererProtocol.h"
+
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Phase = SVEngineMediaObjectPhase;
+
+QString number(double value)
+{
+    return QString::number(value);
+}
+
+class Layer : public SVLayerRendererProtocol {
+public:
+    Layer(QString name, QStringList &calls) : m_name(std::move(name)), m_calls(calls) {}
+    void load(platform::DispatchGroup *) override {}
+    void unload(platform::DispatchGroup *) override {}
+    void preApplyEffects(double fraction, const std::optional<SVTime> &) override
+    {
+        m_calls << "pre " + m_name + " " + number(fraction);
+    }
+    void draw(const SVLayerVisualValues *visual, double fraction, double opacity, const SVTransform::Values &layer,
+              const SVTransform::Values &mask, const std::optional<SVTime> &time, SVLayerSelectionStyle) override
+    {
+        m_calls << QStringLiteral("draw %1 f%2 o%3 x%4 m%5%6%7")
+                       .arg(m_name, number(fraction), number(opacity), number(layer.x), number(mask.x),
+                            visual ? QStringLiteral(" mirrored=") + (visual->mirrored ? "1" : "0") : QString(),
+                            time ? QStringLiteral(" t") + number(time->seconds()) : QString());
+    }
+    void resize(const QSizeF &) override {}
+
+private:
+    QString m_name;
+    QStringList &m_calls;
+};
+
+class Stage : public SVStageRendererProtocol {
+public:
+    explicit Stage(QStringList &calls) : m_calls(calls) {}
+    const SVSettings::Values &settingsValues() const override { return m_settings; }
+    void beginRenderingLayers(Phase phase) override { m_calls << "begin " + name(phase); }
+    void endRenderingLayers(Phase phase) override { m_calls << "end " + name(phase); }
+    void beginRenderingFrame() override { m_calls << "begin frame"; }
+    void endRenderingFrame() override { m_calls << "end frame"; }
+    void resize(const QSizeF &) override {}
+
+private:
+    static QString name(Phase phase)
+    {
+        switch (phase) {
+        case Phase::outgoing:
+            return "outgoing";
+        case Phase::incoming:
+            return "incoming";
+        case Phase::active:
+            return "active";
+        default:
+            return "other";
+        }
+    }
+
+    SVSettings::Values m_settings;
+    QStringList &m_calls;
+};
+
+class Transition : public SVTransitionRendererProtocol {
+public:
+    explicit Transition(QStringList &calls) : m_calls(calls) {}
+    const SVSlideEffectValues &outgoingSlideEffectValues() const override { return m_outgoing; }
+    void setOutgoingSlideEffectValues(const SVSlideEffectValues &values) override
+    {
+        m_outgoing = values;
+        m_calls << "outgoing effects sepia " + number(values.sepia.tone);
+    }
+    const SVSlideEffectValues &incomingSlideEffectValues() const override { return m_incoming; }
+    void setIncomingSlideEffectValues(const SVSlideEffectValues &values) override
+    {
+        m_incoming = values;
+        m_calls << "incoming effects sepia " + number(values.sepia.tone);
+    }
+    bool reversed() const override { return false; }
+    void setReversed(bool) override {}
+    void prepareTransition(double x, double outgoing, double incoming, const std::optional<SVTime> &) override
+    {
+        m_calls << QStringLiteral("prepare %1 %2 %3").arg(number(x), number(outgoing), number(incoming));
+    }
+    void renderTransition(double x, double outgoing, double incoming, const std::optional<SVTime> &) override
+    {
+        m_calls << QStringLiteral("transition %1 %2 %3").arg(number(x), number(outgoing), number(incoming));
+    }
+    void resize(const QSizeF &) override {}
+
+private:
+    SVSlideEffectValues m_outgoing;
+    SVSlideEffectValues m_incoming;
+    QStringList &m_calls;
+};
+
+// The renderers of one frame and the pass a test fills from them.
+struct Frame {
+    QStringList calls;
+    Stage stage{calls};
+    Layer leaving{"leaving", calls};
+    Layer coming{"coming", calls};
+    Layer comingText{"text", calls};
+    Layer background{"background", calls};
+    Layer foreground{"foreground", calls};
+    Transition transition{calls};
+    SVLayerVisualValues plain;
+    SVLayerVisualValues mirrored;
+    SVSlideEffectValues outgoingEffects;
+    SVSlideEffectValues incomingEffects;
+    SVFramePass pass;
+
+    Frame()
+    {
+        mirrored.mirrored = true;
+        outgoingEffects.sepia.tone = 0.1;
+        incomingEffects.sepia.tone = 0.9;
+        pass.stage = &stage;
+        pass.systemTime = SVTime::fromSeconds(2.0);
+        SVFramePass::LayerPass out;
+        out.phase = Phase::outgoing;
+        out.layers.push_back({&leaving, &plain, 0.9, 0.5, {1, 0, 1, 0}, {2, 0, 1, 0}});
+        SVFramePass::LayerPass in;
+        in.phase = Phase::incoming;
+        in.layers.push_back({&coming, &mirrored, 0.1, 1.0, {3, 0, 1, 0}, {4, 0, 1, 0}});
+        in.layers.push_back({&comingText, &plain, 0.1, 0.25, {5, 0, 1, 0}, {6, 0, 1, 0}});
+        pass.passes = {out, in};
+        pass.background = {&background, 0.75, {7, 0, 1, 0}, {7, 0, 1, 0}};
+        pass.foreground = {&foreground, 0.5, {8, 0, 1, 0}, {8, 0, 1, 0}};
+        pass.transition = {&transition, 0.4, 0.9, 0.1, &outgoingEffects, &incomingEffects, true};
+    }
+};
+
+struct Case {
+    const char *name;
+    void (*change)(Frame &);
+    QStringList calls;
+};
+
+const QStringList layersOfBothSlides{
+    "pre leaving 0.9",
+    "pre coming 0.1",
+    "pre text 0.1",
+    "begin outgoing",
+    "draw leaving f0.9 o0.5 x1 m2 mirrored=0 t2",
+    "end outgoing",
+    "begin incoming",
+    "draw coming f0.1 o1 x3 m4 mirrored=1 t2",
+    "draw text f0.1 o0.25 x5 m6 mirrored=0 t2",
+    "end incoming",
+};
+
+const Case cases[] = {
+    {"aTransitionFrame", [](Frame &) {},
+     layersOfBothSlides + QStringList{"prepare 0.4 0.9 0.1", "begin frame", "draw background f0 o0.75 x7 m7 t2",
+                                      "outgoing effects sepia 0.1", "incoming effects sepia 0.9",
+                                      "transition 0.4 0.9 0.1", "draw foreground f0 o0.5 x8 m8 t2", "end frame"}},
+    {"aSlideThatHasLeftPreparesButIsNotDrawn",
+     [](Frame &frame) {
+         frame.pass.passes[0].drawn = false;
+         frame.pass.passes[1].phase = Phase::active;
+         frame.pass.passes[1].layers.pop_back();
+         frame.pass.background.renderer = nullptr;
+         frame.pass.foreground.renderer = nullptr;
+         frame.pass.transition.renderer = nullptr;
+     },
+     {"pre leaving 0.9", "pre coming 0.1", "begin active", "draw coming f0.1 o1 x3 m4 mirrored=1 t2", "end active",
+      "begin frame", "end frame"}},
+    {"aStillKeepsItsSlideEffectsAndPreparesNothing",
+     [](Frame &frame) {
+         frame.pass.passes.erase(frame.pass.passes.begin());
+         frame.pass.systemTime.reset();
+         frame.pass.transition = {&frame.transition, 1.0, 1.0, 0.3, nullptr, nullptr, false};
+         frame.pass.background.renderer = nullptr;
+     },
+     {"pre coming 0.1", "pre text 0.1", "begin incoming", "draw coming f0.1 o1 x3 m4 mirrored=1",
+      "draw text f0.1 o0.25 x5 m6 mirrored=0", "end incoming", "begin frame", "transition 1 1 0.3",
+      "draw foreground f0 o0.5 x8 m8", "end frame"}},
+    {"withoutAStageTheRenderersStillDraw",
+     [](Frame &frame) {
+         frame.pass.stage = nullptr;
+         frame.pass.passes.pop_back();
+         frame.pass.transition.renderer = nullptr;
+     },
+     {"pre leaving 0.9", "draw leaving f0.9 o0.5 x1 m2 mirrored=0 t2", "draw background f0 o0.75 x7 m7 t2",
+      "draw foreground f0 o0.5 x8 m8 t2"}},
+};
+
+class FramePassTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FramePassTest, drawsEveryPartInItsPlace)
+{
+    Frame frame;
+    GetParam().change(frame);
+    frame.pass.render();
+    EXPECT_EQ(frame.calls, GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FramePassTest, ::testing::ValuesIn(cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
