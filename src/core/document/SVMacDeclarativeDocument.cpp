@@ -7,6 +7,7 @@
 #include "SVMediaFileRef.h"
 #include "SVProgress.h"
 #include "SVTypeIdentifier.h"
+#include "SVWorkingFolderSweep.h"
 
 #include "effects/SVBackgroundEffectObject.h"
 #include "effects/SVShadowEffectObject.h"
@@ -578,6 +579,7 @@ std::optional<QUrl> SVMacDeclarativeDocument::createWorkingDirectory()
         return std::nullopt;
     }
     m_ownWorkingDirectory = *created;
+    SVWorkingFolderSweep::claim(*created, file);
     return QUrl::fromLocalFile(*created);
 }
 
@@ -592,6 +594,7 @@ void SVMacDeclarativeDocument::deleteWorkingDirectory()
     if (m_ownWorkingDirectory && *m_ownWorkingDirectory == path) {
         std::error_code error;
         std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
+        SVWorkingFolderSweep::release(path);
         if (error)
             platform::logFileIO().error(instanceIdentifier() + QStringLiteral(".deleteWorkingDirectory()    ") + path +
                                         QStringLiteral("    ") + QString::fromStdString(error.message()));
