@@ -594,11 +594,11 @@ void SVMacDeclarativeDocument::deleteWorkingDirectory()
     if (m_ownWorkingDirectory && *m_ownWorkingDirectory == path) {
         std::error_code error;
         std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
-        SVWorkingFolderSweep::release(path);
         if (error)
             platform::logFileIO().error(instanceIdentifier() + QStringLiteral(".deleteWorkingDirectory()    ") + path +
                                         QStringLiteral("    ") + QString::fromStdString(error.message()));
         m_ownWorkingDirectory.reset();
+        SVWorkingFolderSweep::release(path);
     }
     setWorkingDirectoryURL(std::nullopt);
 }
