@@ -2,6 +2,7 @@
 
 #include "SVBuildInfo.h"
 
+#include "document/SVWorkingFolderSweep.h"
 #include "slideshow/SVTransitionObject.h"
 
 #include <QCoreApplication>
@@ -15,4 +16,6 @@ void SVApplicationStartup::run()
     QCoreApplication::setApplicationVersion(SVBuildInfo::version());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationIdentifier));
     SVTransitionObject::registerDefaultPrefs();
+    // Working folders of sessions that were killed hold megabytes each; no running process holds them.
+    SVWorkingFolderSweep::sweepAtStart();
 }

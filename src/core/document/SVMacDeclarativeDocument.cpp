@@ -8,6 +8,7 @@
 #include "SVMediaFileRef.h"
 #include "SVProgress.h"
 #include "SVTypeIdentifier.h"
+#include "SVWorkingFolderSweep.h"
 
 #include "effects/SVBackgroundEffectObject.h"
 #include "effects/SVShadowEffectObject.h"
@@ -534,6 +535,7 @@ std::optional<QUrl> SVMacDeclarativeDocument::createWorkingDirectory()
         return std::nullopt;
     }
     m_ownWorkingDirectory = *created;
+    SVWorkingFolderSweep::claim(*created, file);
     return QUrl::fromLocalFile(*created);
 }
 
@@ -547,6 +549,7 @@ void SVMacDeclarativeDocument::deleteWorkingDirectory()
     if (m_ownWorkingDirectory && *m_ownWorkingDirectory == path) {
         removeWorkingFolder(path, instanceIdentifier());
         m_ownWorkingDirectory.reset();
+        SVWorkingFolderSweep::release(path);
     }
     setWorkingDirectoryURL(std::nullopt);
 }
