@@ -8,7 +8,6 @@
 #include "SVMediaFileRef.h"
 #include "SVProgress.h"
 #include "SVTypeIdentifier.h"
-#include "SVWorkingFolderSweep.h"
 
 #include "effects/SVBackgroundEffectObject.h"
 #include "effects/SVShadowEffectObject.h"
@@ -535,7 +534,6 @@ std::optional<QUrl> SVMacDeclarativeDocument::createWorkingDirectory()
         return std::nullopt;
     }
     m_ownWorkingDirectory = *created;
-    SVWorkingFolderSweep::claim(*created, file);
     return QUrl::fromLocalFile(*created);
 }
 
@@ -549,7 +547,6 @@ void SVMacDeclarativeDocument::deleteWorkingDirectory()
     if (m_ownWorkingDirectory && *m_ownWorkingDirectory == path) {
         removeWorkingFolder(path, instanceIdentifier());
         m_ownWorkingDirectory.reset();
-        SVWorkingFolderSweep::release(path);
     }
     setWorkingDirectoryURL(std::nullopt);
 }

@@ -2,6 +2,7 @@
 
 #include "SVDocumentConstants.h"
 #include "SVDocumentError.h"
+#include "SVWorkingFolderSweep.h"
 #include "model/SVSlideshowController.h"
 #include "slideshow/SVSettings.h"
 
@@ -78,6 +79,9 @@ std::optional<QString> SVMacDocument::makeWorkingFolder(const std::optional<QUrl
         created = makeUniqueFolder(QFileInfo(base).absolutePath(), QStringLiteral(".Slidovia-working-"));
     if (!created)
         created = makeUniqueFolder(temporary, QStringLiteral("Slidovia-working-"));
+    // Held for the life of the process, so that a later start tells it from one a killed session left.
+    if (created)
+        SVWorkingFolderSweep::claim(*created, packageURL);
     return created;
 }
 
@@ -89,6 +93,7 @@ void SVMacDocument::removeWorkingFolder(const QString &path, const QString &owne
     if (error)
         platform::logFileIO().error(owner + QStringLiteral(".deleteWorkingDirectory()    ") + path +
                                     QStringLiteral("    ") + QString::fromStdString(error.message()));
+    SVWorkingFolderSweep::release(path);
 }
 
 bool SVMacDocument::isOnSameVolume(const QString &first, const QString &second)
