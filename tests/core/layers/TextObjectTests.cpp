@@ -252,7 +252,7 @@ TEST_F(TextObjectTest, BitmapIsRenderedAtTheLargestZoomAndSavedAsTheWorkingPNG)
     // work is done.
     EXPECT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }));
     EXPECT_TRUE(QFileInfo::exists(path));
-    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("Files/tmp-title-" + layer->uuid() + ".png")));
+    EXPECT_TRUE(QDir(QDir(folder).filePath("Files")).entryList({"tmp-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
     EXPECT_EQ(layer->workingFileRef()->url(), QUrl::fromLocalFile(path));
     EXPECT_EQ(QImageReader(path).size(), bitmap->size());
     EXPECT_TRUE(document->filesNeedsSaving());
@@ -287,7 +287,7 @@ TEST_F(TextObjectTest, AFailedMoveIntoPlaceLeavesNoReferenceToTheOldFile)
     ASSERT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }));
     testsupport::drainMainQueue();
     EXPECT_FALSE(layer->workingFileRef());
-    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("Files/tmp-title-" + layer->uuid() + ".png")));
+    EXPECT_TRUE(QDir(QDir(folder).filePath("Files")).entryList({"tmp-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
     EXPECT_FALSE(document->undoManager()->canUndo());
 }
 
