@@ -75,7 +75,7 @@ void expectRefused(const char *name, const QByteArray &bytes, const char *reason
 
 TEST(HostilePropertyList, KeysHoldingNulAreRefusedInEveryForm)
 {
-    // The 54-byte list that made the library assert: a UTF-16 key "\0é".
+    // The 53-byte list that made the library assert: a UTF-16 key of "é" and U+0000.
     const QByteArray utf16Key = QByteArray::fromHex("62706c6973743030d101026200e900001001080b100000000000000101000000000"
                                                     "000000300000000000000000000000000000012");
     const struct {
@@ -83,7 +83,7 @@ TEST(HostilePropertyList, KeysHoldingNulAreRefusedInEveryForm)
         QByteArray bytes;
     } cases[] = {
         {"binary UTF-16 key", utf16Key},
-        {"binary UTF-16 key ending in U+0000", binaryList(dictionaryWithKey(QByteArray("\x62\x00\x61\x00\x00", 5)))},
+        {"binary UTF-16 key starting with U+0000", binaryList(dictionaryWithKey(QByteArray("\x62\x00\x00\x00\x61", 5)))},
         {"binary ASCII key", binaryList(dictionaryWithKey(QByteArray("\x53" "a\0b", 4)))},
         {"XML key with a raw NUL", xmlList(QByteArray("<dict><key>a\0b</key><true/></dict>", 35))},
         {"XML key with a decimal reference", xmlList("<dict><key>a&#0;b</key><true/></dict>")},
