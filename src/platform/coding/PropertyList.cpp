@@ -50,9 +50,9 @@ bool isContainer(plist_t node)
     return type == PLIST_ARRAY || type == PLIST_DICT;
 }
 
-// The library frees a tree recursing once per level, so a tree taller than this is first taken apart from
-// below. The input check keeps parsed trees far lower; this holds even where it would not.
-constexpr int freeRecursionBound = 256;
+// The library frees a tree recursing once per level, so a parsed tree that may be taller than this is first
+// taken apart from below. Trees we build and trees read within the default depth limit are never taller.
+constexpr int freeRecursionBound = PropertyList::defaultLimits.maximumDepth;
 
 // Removes from `node` the children in `tall`, each freed on its own.
 void removeChildren(plist_t node, const std::unordered_set<plist_t> &tall)
@@ -121,9 +121,16 @@ void freeTree(plist_t root)
 }
 
 struct NodeDeleter {
-    void operator()(void *node) const { freeTree(node); }
+    void operator()(void *node) const { plist_free(node); }
 };
 using Node = std::unique_ptr<void, NodeDeleter>;
+
+// A tree from the parser: freed by the library once it is known to be low enough, else taken apart first.
+struct ParsedTree {
+    plist_t node = nullptr;
+    bool knownLow = false;
+    ~ParsedTree() { knownLow ? plist_free(node) : freeTree(node); }
+};
 
 [[noreturn]] void unreadable(const QString &why)
 {
@@ -367,9 +374,12 @@ PlistValue PropertyList::read(const QByteArray &data, const Limits &limits)
     if (!parsed)
         unreadable(*format == Format::binary ? QStringLiteral("malformed binary form")
                                              : QStringLiteral("malformed XML form"));
-    const Node root(parsed);
+    ParsedTree root{parsed};
     KeyCache keys;
-    return fromNode(root.get(), 1, limits.maximumDepth, keys);
+    PlistValue value = fromNode(root.node, 1, limits.maximumDepth, keys);
+    // Read whole, so no deeper than the limit.
+    root.knownLow = limits.maximumDepth <= freeRecursionBound;
+    return value;
 }
 
 QByteArray PropertyList::write(const PlistValue &value, Format format)

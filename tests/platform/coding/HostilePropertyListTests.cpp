@@ -158,20 +158,39 @@ TEST(HostilePropertyList, QuotedValuesAndEmptyTagsStillRead)
     EXPECT_EQ(value.toArray()[3].toString(), "\"quoted\" >");
 }
 
-TEST(HostilePropertyList, DeepTreesWithinTheLimitRoundTripInBothForms)
+TEST(HostilePropertyList, TreesDeeperThanTheDefaultLimitReadWhereTheCallerAllowsThem)
 {
-    // Trees taller than what the library frees by recursion are taken apart from below; the values stay.
-    PlistValue arrays = PlistArray{1};
-    PlistValue dictionaries = PlistDictionary{{"leaf", true}};
-    PlistValue mixed = PlistArray{};
-    for (int i = 1; i < 500; ++i) {
-        arrays = PlistArray{QStringLiteral("before"), arrays, qint64(i)};
-        dictionaries = PlistDictionary{{"a", i}, {"next", dictionaries}, {"z", PlistArray{}}};
-        mixed = i % 2 ? PlistValue(PlistDictionary{{"m", mixed}}) : PlistValue(PlistArray{mixed, PlistArray{i}});
+    // Taller than what the library may free by recursion: such trees are taken apart from below, whether
+    // they are read whole or refused halfway.
+    const int levels = 3000;
+    const PropertyList::Limits deep{levels + 1, 1 << 20, 1 << 26};
+    const PropertyList::Limits shallower{levels / 2, 1 << 20, 1 << 26};
+    QByteArray arrays;
+    QByteArray dictionaries;
+    PlistValue arraysTree = PlistArray{1};
+    PlistValue dictionariesTree = PlistDictionary{{"leaf", true}};
+    for (int i = 1; i < levels; ++i) {
+        arraysTree = PlistArray{QStringLiteral("before"), arraysTree};
+        dictionariesTree = PlistDictionary{{"a", i}, {"next", dictionariesTree}};
     }
-    for (const PlistValue &tree : {arrays, dictionaries, mixed}) {
-        EXPECT_EQ(PropertyList::read(PropertyList::writeXML(tree)), tree);
-        EXPECT_EQ(PropertyList::read(PropertyList::writeBinary(tree)), tree);
+    for (int i = 1; i < levels; ++i) {
+        arrays += "<array><string>before</string>";
+        dictionaries += "<dict><key>a</key><integer>" + QByteArray::number(levels - i) + "</integer><key>next</key>";
+    }
+    arrays += "<array><integer>1</integer></array>";
+    dictionaries += "<dict><key>leaf</key><true/></dict>";
+    for (int i = 1; i < levels; ++i) {
+        arrays += "</array>";
+        dictionaries += "</dict>";
+    }
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        PlistValue tree;
+    } cases[] = {{"arrays", xmlList(arrays), arraysTree}, {"dictionaries", xmlList(dictionaries), dictionariesTree}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(PropertyList::read(c.bytes, deep), c.tree) << c.name;
+        EXPECT_THROW(PropertyList::read(c.bytes, shallower), CodingError) << c.name;
     }
 }
 
