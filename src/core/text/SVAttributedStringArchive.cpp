@@ -6,9 +6,11 @@
 #include "platform/coding/PlistDictionary.h"
 #include "platform/coding/PropertyList.h"
 
+#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 #include <exception>
+#include <unordered_map>
 
 using platform::KeyedArchiver;
 using platform::KeyedCoding;
@@ -183,6 +185,23 @@ SVTextAttributes attributesFrom(const QVariant &value)
     return attributes;
 }
 
+// Hashes what archived attributes hold; equality stays the attributes' own.
+struct AttributesHash {
+    size_t operator()(const SVTextAttributes &attributes) const
+    {
+        size_t seed = 0;
+        if (attributes.font)
+            seed = qHashMulti(seed, attributes.font->family, attributes.font->pointSize, attributes.font->bold,
+                              attributes.font->italic);
+        // In 8-bit RGB, where colours that compare equal in other specs agree.
+        for (const auto &color : {attributes.foregroundColor, attributes.backgroundColor})
+            seed = qHashMulti(seed, color.has_value(), color ? color->rgba() : 0u);
+        if (attributes.paragraphStyle)
+            seed = qHashMulti(seed, int(attributes.paragraphStyle->alignment));
+        return seed;
+    }
+};
+
 class ArchivedAttributedString : public KeyedCoding {
 public:
     SVAttributedString text;
@@ -202,15 +221,15 @@ public:
             return;
         }
         QVariantList dictionaries;
-        QList<SVTextAttributes> distinct;
+        std::unordered_map<SVTextAttributes, qsizetype, AttributesHash> distinct;
         QByteArray info;
         for (const SVAttributedString::Run &run : runs) {
-            qsizetype index = distinct.indexOf(run.attributes);
-            if (index < 0) {
-                index = distinct.size();
-                distinct.append(run.attributes);
+            auto found = distinct.find(run.attributes);
+            if (found == distinct.end()) {
+                found = distinct.emplace(run.attributes, dictionaries.size()).first;
                 dictionaries.append(attributeDictionary(run.attributes));
             }
+            const qsizetype index = found->second;
             appendVarint(info, quint64(run.length));
             appendVarint(info, quint64(index));
         }
@@ -359,6 +378,7 @@ std::optional<QString> SVAttributedStringArchive::plainStringInArchivedData(cons
 QStringList SVAttributedStringArchive::usedFontNames(const QByteArray &data)
 {
     QStringList names;
+    QSet<QString> seen;
     try {
         const PlistValue archive = platform::PropertyList::read(data);
         const PlistValue *objects = archive.toDictionary().find(QStringLiteral("$objects"));
@@ -379,8 +399,10 @@ QStringList SVAttributedStringArchive::usedFontNames(const QByteArray &data)
             if (!classFields || classFields->value(QStringLiteral("$classname")).toString() != QLatin1String("NSFont"))
                 continue;
             const PlistValue *name = at(fields->find(QStringLiteral("NSName")));
-            if (name && name->stringIf() && !names.contains(*name->stringIf()))
+            if (name && name->stringIf() && !seen.contains(*name->stringIf())) {
+                seen.insert(*name->stringIf());
                 names.append(*name->stringIf());
+            }
         }
     } catch (const std::exception &) {
     }

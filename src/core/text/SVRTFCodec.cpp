@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -170,9 +171,12 @@ public:
     QStringList fontNames() const
     {
         QStringList names;
+        QSet<QString> seen;
         for (const QString &name : m_fonts)
-            if (!name.isEmpty() && !names.contains(name))
+            if (!name.isEmpty() && !seen.contains(name)) {
+                seen.insert(name);
                 names.append(name);
+            }
         return names;
     }
 
@@ -316,6 +320,37 @@ QByteArray escaped(const QString &text)
     return out;
 }
 
+// Distinct values in order of first use, each found by hash.
+template <typename Value, typename Key>
+class Table {
+public:
+    // The value's index, adding it when it is new.
+    qsizetype add(const Value &value, const Key &key)
+    {
+        const auto found = m_index.constFind(key);
+        if (found != m_index.constEnd())
+            return *found;
+        m_values.append(value);
+        m_index.insert(key, m_values.size() - 1);
+        return m_values.size() - 1;
+    }
+    // The value's index; -1 when it was never added.
+    qsizetype indexOf(const Key &key) const { return m_index.value(key, -1); }
+    const QList<Value> &values() const { return m_values; }
+
+private:
+    QList<Value> m_values;
+    QHash<Key, qsizetype> m_index;
+};
+
+// Colours are compared in RGB, as QColor compares two RGB colours.
+using ColorKey = std::pair<bool, quint64>;
+ColorKey colorKey(const QColor &rgb)
+{
+    const QRgba64 value = rgb.rgba64();
+    return {rgb.isValid(), rgb.isValid() ? quint64(value) : 0};
+}
+
 QByteArray alignmentWord(SVTextAttributes::Alignment alignment)
 {
     switch (alignment) {
@@ -353,22 +388,22 @@ QStringList SVRTFCodec::usedFontNames(const QByteArray &data)
 
 QByteArray SVRTFCodec::write(const SVAttributedString &text)
 {
-    QStringList families;
-    QList<QColor> colors;
+    Table<QString, QString> families;
+    Table<QColor, ColorKey> colors;
     for (const SVAttributedString::Run &run : text.runs()) {
         const QString family = run.attributes.font ? run.attributes.font->family : QString();
-        if (!family.isEmpty() && !families.contains(family))
-            families.append(family);
+        if (!family.isEmpty())
+            families.add(family, family);
         for (const auto &color : {run.attributes.foregroundColor, run.attributes.backgroundColor}) {
-            if (color && !colors.contains(color->toRgb()))
-                colors.append(color->toRgb());
+            if (color)
+                colors.add(color->toRgb(), colorKey(color->toRgb()));
         }
     }
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\n{\\fonttbl";
-    for (qsizetype index = 0; index < families.size(); ++index)
-        out += "\\f" + QByteArray::number(index) + ' ' + escaped(families[index]) + ';';
+    for (qsizetype index = 0; index < families.values().size(); ++index)
+        out += "\\f" + QByteArray::number(index) + ' ' + escaped(families.values()[index]) + ';';
     out += "}\n{\\colortbl;";
-    for (const QColor &color : colors)
+    for (const QColor &color : colors.values())
         out += "\\red" + QByteArray::number(color.red()) + "\\green" + QByteArray::number(color.green()) + "\\blue" +
                QByteArray::number(color.blue()) + ';';
     out += "}\n";
@@ -385,8 +420,10 @@ QByteArray SVRTFCodec::write(const SVAttributedString &text)
             format += a.font->bold ? "\\b" : "\\b0";
             format += a.font->italic ? "\\i" : "\\i0";
         }
-        format += "\\cf" + QByteArray::number(a.foregroundColor ? colors.indexOf(a.foregroundColor->toRgb()) + 1 : 0);
-        format += "\\cb" + QByteArray::number(a.backgroundColor ? colors.indexOf(a.backgroundColor->toRgb()) + 1 : 0);
+        format += "\\cf" +
+                  QByteArray::number(a.foregroundColor ? colors.indexOf(colorKey(a.foregroundColor->toRgb())) + 1 : 0);
+        format += "\\cb" +
+                  QByteArray::number(a.backgroundColor ? colors.indexOf(colorKey(a.backgroundColor->toRgb())) + 1 : 0);
         const QString piece = text.string().mid(position, run.length);
         position += run.length;
         qsizetype start = 0;

@@ -2,6 +2,7 @@
 
 #include "CodingError.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,12 +22,6 @@ bool startsWithAt(const QByteArray &data, qsizetype pos, const char *text)
     return pos + length <= data.size() && std::memcmp(data.constData() + pos, text, static_cast<size_t>(length)) == 0;
 }
 
-bool isNameCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == ':' || c == '.';
-}
-
 quint64 readBigEndian(const uchar *bytes, int size)
 {
     quint64 value = 0;
@@ -39,7 +34,10 @@ quint64 readBigEndian(const uchar *bytes, int size)
 struct BinaryObject {
     quint64 refsOffset = 0; // where the references of a container start
     quint64 refCount = 0;   // references held: elements, or keys and values of a dictionary
+    quint64 byteSize = 0;   // the bytes of a string or data object, copied out for every reference
     bool container = false;
+    bool dictionary = false;
+    bool holdsNul = false; // a string with a U+0000 character
 };
 
 class BinaryChecker {
@@ -109,14 +107,21 @@ private:
             need(position, 8);
             return;
         case 0x4:
-        case 0x5:
-            need(position, readCount(info, position));
+        case 0x5: {
+            const quint64 count = readCount(info, position);
+            need(position, count);
+            objects_[index].byteSize = count;
+            objects_[index].holdsNul = kind == 0x5 && std::memchr(bytes_ + position, 0, count) != nullptr;
             return;
+        }
         case 0x6: {
             const quint64 count = readCount(info, position);
             if (count > size_)
                 refuse(QStringLiteral("a string is longer than the data"));
             need(position, count * 2);
+            objects_[index].byteSize = count * 2;
+            for (quint64 i = 0; i < count && !objects_[index].holdsNul; ++i)
+                objects_[index].holdsNul = bytes_[position + 2 * i] == 0 && bytes_[position + 2 * i + 1] == 0;
             return;
         }
         case 0x8:
@@ -131,7 +136,7 @@ private:
             if (kind == 0xD)
                 count *= 2;
             need(position, count * refSize_);
-            objects_[index] = BinaryObject{position, count, true};
+            objects_[index] = BinaryObject{position, count, 0, true, kind == 0xD, false};
             return;
         }
         default:
@@ -170,56 +175,78 @@ private:
         return ref;
     }
 
-    // Depth-first from the top object without recursion: refuses cycles, nesting beyond the depth limit and
-    // trees that, once shared objects are copied out, would hold more values than the limit.
+    // Depth-first from the top object without recursion: refuses cycles, nesting beyond the depth limit,
+    // dictionary keys holding U+0000 (the library asserts on them) and trees that, once shared objects are
+    // copied out, would hold more values or more string and data bytes than the limits allow.
     void walkFromTop()
     {
         enum : uchar { unvisited, open, done };
         std::vector<uchar> state(objectCount_, unvisited);
-        std::vector<quint64> expanded(objectCount_, 0);
+        // Values and string or data bytes of each finished object once its shared objects are copied out.
+        std::vector<Expansion> expanded(objectCount_);
         struct Frame {
             quint64 object;
             quint64 next;
         };
         std::vector<Frame> stack;
-        const quint64 cap = static_cast<quint64>(limits_.maximumValueCount) + 1;
         stack.push_back({topObject_, 0});
         state[topObject_] = open;
-        expanded[topObject_] = 1;
+        expanded[topObject_] = ownExpansion(objects_[topObject_]);
         while (!stack.empty()) {
             Frame &frame = stack.back();
             const BinaryObject &object = objects_[frame.object];
             if (frame.next == object.refCount) {
                 state[frame.object] = done;
-                const quint64 total = expanded[frame.object];
+                const Expansion total = expanded[frame.object];
                 stack.pop_back();
-                if (!stack.empty()) {
-                    quint64 &parent = expanded[stack.back().object];
-                    parent = std::min(cap, parent + total);
-                }
+                if (!stack.empty())
+                    expanded[stack.back().object].add(total);
                 continue;
             }
+            const bool key = object.dictionary && frame.next < object.refCount / 2;
             const quint64 child = reference(object, frame.next++);
+            if (key && objects_[child].holdsNul)
+                refuse(QStringLiteral("a dictionary key holds a NUL character"));
             if (state[child] == open)
                 refuse(QStringLiteral("an object contains itself"));
             if (state[child] == done || !objects_[child].container) {
-                quint64 &own = expanded[frame.object];
-                own = std::min(cap, own + (state[child] == done ? expanded[child] : 1));
+                expanded[frame.object].add(state[child] == done ? expanded[child] : ownExpansion(objects_[child]));
                 continue;
             }
             if (stack.size() >= static_cast<size_t>(limits_.maximumDepth))
                 refuse(QStringLiteral("nesting deeper than %1 levels").arg(limits_.maximumDepth));
             state[child] = open;
-            expanded[child] = 1;
+            expanded[child] = ownExpansion(objects_[child]);
             stack.push_back({child, 0});
         }
-        if (expanded[topObject_] > static_cast<quint64>(limits_.maximumValueCount))
+        const Expansion &total = expanded[topObject_];
+        if (total.values > static_cast<quint64>(limits_.maximumValueCount))
             refuse(QStringLiteral("more than %1 values").arg(limits_.maximumValueCount));
         // Writers share strings and numbers, not containers, so every value costs at least one byte of
         // reference: more values than bytes means containers shared over and over to blow the list up.
-        if (expanded[topObject_] > size_)
+        if (total.values > size_)
             refuse(QStringLiteral("shared containers expand to more values than the data has bytes"));
+        // A shared string is copied once for every reference to it. Real lists share short names and keys, so
+        // their copies stay within a small multiple of the data; a long string referenced over and over does
+        // not.
+        if (total.bytes > PlistInputCheck::expandedBytesLimit(size_))
+            refuse(QStringLiteral("shared strings or data expand to more than %1 bytes")
+                       .arg(PlistInputCheck::expandedBytesLimit(size_)));
     }
+
+    // Saturating sums, so that a list built to overflow them is still refused.
+    struct Expansion {
+        quint64 values = 0;
+        quint64 bytes = 0;
+        void add(const Expansion &other)
+        {
+            values = std::min(cap, values + other.values);
+            bytes = std::min(cap, bytes + other.bytes);
+        }
+        static constexpr quint64 cap = quint64(1) << 62;
+    };
+
+    static Expansion ownExpansion(const BinaryObject &object) { return Expansion{1, object.byteSize}; }
 
     const uchar *bytes_;
     quint64 size_;
@@ -239,45 +266,182 @@ void PlistInputCheck::checkBinary(const QByteArray &data, const PropertyList::Li
     BinaryChecker(data, limits).run();
 }
 
+quint64 PlistInputCheck::expandedBytesLimit(quint64 dataSize)
+{
+    return expandedBytesFloor + expandedBytesFactor * dataSize;
+}
+
+namespace {
+
+// Where `text` starts at or after `from`, with double-quoted values skipped as the parser skips them; -1
+// when it does not occur or a quote is left open.
+qsizetype findOutsideQuotes(const QByteArray &data, qsizetype from, const char *text)
+{
+    const qsizetype length = static_cast<qsizetype>(std::strlen(text));
+    for (qsizetype pos = from; pos + length <= data.size(); ++pos) {
+        if (data[pos] == '"') {
+            pos = data.indexOf('"', pos + 1);
+            if (pos < 0)
+                return -1;
+            continue;
+        }
+        if (std::memcmp(data.constData() + pos, text, static_cast<size_t>(length)) == 0)
+            return pos;
+    }
+    return -1;
+}
+
+// The end of a tag whose name ends at `from`: the first ">" outside double quotes. -1 when a "<" comes first
+// or the data ends, which the parser refuses.
+qsizetype tagEnd(const QByteArray &data, qsizetype from)
+{
+    for (qsizetype pos = from; pos < data.size(); ++pos) {
+        const char c = data[pos];
+        if (c == '"') {
+            pos = data.indexOf('"', pos + 1);
+            if (pos < 0)
+                return -1;
+        } else if (c == '>') {
+            return pos;
+        } else if (c == '<') {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+bool isTagNameEnd(char c)
+{
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '<' || c == '>';
+}
+
+// Whether a character reference names U+0000: "&#0;", "&#x00;" and the like, whatever the digits' base.
+bool isNulReference(QByteArrayView body)
+{
+    if (!body.isEmpty() && (body.front() == 'x' || body.front() == 'X'))
+        body = body.sliced(1);
+    for (const char c : body)
+        if ((c >= '1' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+            return false;
+    return true;
+}
+
+bool holdsNul(QByteArrayView text, bool unescaped)
+{
+    if (text.contains('\0'))
+        return true;
+    if (!unescaped)
+        return false;
+    for (qsizetype pos = text.indexOf("&#"); pos >= 0; pos = text.indexOf("&#", pos + 2)) {
+        const qsizetype end = text.indexOf(';', pos + 2);
+        if (end < 0)
+            return false;
+        if (isNulReference(text.sliced(pos + 2, end - pos - 2)))
+            return true;
+    }
+    return false;
+}
+
+// Whether the text of a key, from `from` to its closing tag, holds U+0000, raw or as a character reference.
+// Comments inside it are no part of it, CDATA sections are taken as they are.
+bool keyHoldsNul(const QByteArray &data, qsizetype from)
+{
+    qsizetype pos = from;
+    while (pos < data.size()) {
+        const qsizetype next = data.indexOf('<', pos);
+        const qsizetype textEnd = next < 0 ? data.size() : next;
+        if (holdsNul(QByteArrayView(data).sliced(pos, textEnd - pos), true))
+            return true;
+        if (next < 0)
+            return false;
+        if (startsWithAt(data, next, "<!--")) {
+            const qsizetype end = data.indexOf("-->", next + 4);
+            if (end < 0)
+                return false;
+            pos = end + 3;
+        } else if (startsWithAt(data, next, "<![CDATA[")) {
+            const qsizetype end = data.indexOf("]]>", next + 9);
+            if (end < 0)
+                return false;
+            if (holdsNul(QByteArrayView(data).sliced(next + 9, end - next - 9), false))
+                return true;
+            pos = end + 3;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Where the markup starting with "<!" or "<?" at `pos` ends, past its last character, as the parser reads
+// it; -1 when it is left open.
+qsizetype specialTagEnd(const QByteArray &data, qsizetype pos)
+{
+    const auto after = [](qsizetype end, qsizetype length) { return end < 0 ? end : end + length; };
+    if (startsWithAt(data, pos, "<!--"))
+        return after(data.indexOf("-->", pos + 4), 3);
+    if (startsWithAt(data, pos, "<![CDATA["))
+        return after(data.indexOf("]]>", pos + 9), 3);
+    if (startsWithAt(data, pos, "<?"))
+        return after(findOutsideQuotes(data, pos + 2, "?>"), 2);
+    if (startsWithAt(data, pos, "<!DOCTYPE")) {
+        // An internal subset in brackets ends at "]>", otherwise the declaration ends at its ">".
+        for (qsizetype at = pos + 9; at < data.size(); ++at) {
+            if (data[at] == '"') {
+                at = data.indexOf('"', at + 1);
+                if (at < 0)
+                    return -1;
+            } else if (data[at] == '[') {
+                return after(findOutsideQuotes(data, at + 1, "]>"), 2);
+            } else if (data[at] == '>') {
+                return at + 1;
+            }
+        }
+        return -1;
+    }
+    return after(data.indexOf('>', pos + 2), 1);
+}
+
+} // namespace
+
 void PlistInputCheck::checkXML(const QByteArray &data, const PropertyList::Limits &limits)
 {
     int depth = 0;
     qint64 values = 0;
     qsizetype pos = 0;
     while ((pos = data.indexOf('<', pos)) >= 0) {
-        const char *skipTo = nullptr;
-        if (startsWithAt(data, pos, "<!--"))
-            skipTo = "-->";
-        else if (startsWithAt(data, pos, "<![CDATA["))
-            skipTo = "]]>";
-        else if (startsWithAt(data, pos, "<?"))
-            skipTo = "?>";
-        else if (startsWithAt(data, pos, "<!"))
-            skipTo = ">";
-        if (skipTo) {
-            const qsizetype end = data.indexOf(skipTo, pos + 2);
-            if (end < 0)
+        if (startsWithAt(data, pos, "<!") || startsWithAt(data, pos, "<?")) {
+            pos = specialTagEnd(data, pos);
+            if (pos < 0)
                 return; // unterminated: the parser reports it
-            pos = end + static_cast<qsizetype>(std::strlen(skipTo));
             continue;
         }
-        const bool closing = pos + 1 < data.size() && data[pos + 1] == '/';
-        qsizetype nameEnd = pos + (closing ? 2 : 1);
-        const qsizetype nameStart = nameEnd;
-        while (nameEnd < data.size() && isNameCharacter(data[nameEnd]))
+        // The name runs to the first blank or bracket; a "/" before the closing ">" makes the tag empty.
+        const qsizetype nameStart = pos + 1;
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < data.size() && !isTagNameEnd(data[nameEnd]))
             ++nameEnd;
-        const QByteArrayView name(data.constData() + nameStart, nameEnd - nameStart);
-        const qsizetype end = data.indexOf('>', nameEnd);
+        const qsizetype end = nameEnd < data.size() && data[nameEnd] == '>' ? nameEnd : tagEnd(data, nameEnd);
         if (end < 0)
             return;
+        const bool empty = data[end - 1] == '/';
+        QByteArrayView name(data.constData() + nameStart, nameEnd - nameStart);
+        if (empty && end - 1 < nameEnd)
+            name = name.first(end - 1 - nameStart);
+        const bool closing = name.startsWith('/');
+        if (closing)
+            name = name.sliced(1);
         const bool container = name == "array" || name == "dict";
         if (closing) {
             if (container)
                 --depth;
-        } else if (name != "plist" && name != "key") {
+        } else if (name == "key") {
+            if (!empty && keyHoldsNul(data, end + 1))
+                refuse(QStringLiteral("a dictionary key holds a NUL character"));
+        } else if (name != "plist") {
             if (++values > limits.maximumValueCount)
                 refuse(QStringLiteral("more than %1 values").arg(limits.maximumValueCount));
-            if (container && data[end - 1] != '/' && ++depth > limits.maximumDepth)
+            if (container && !empty && ++depth > limits.maximumDepth)
                 refuse(QStringLiteral("nesting deeper than %1 levels").arg(limits.maximumDepth));
         }
         pos = end + 1;

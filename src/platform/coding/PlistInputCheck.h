@@ -6,12 +6,19 @@
 
 namespace platform {
 
-// Looks over outside bytes before they reach the parser, which recurses without limit and expands shared
-// binary objects into copies: too deep, cyclic or too large input is refused here with CodingError.
+// Looks over outside bytes before they reach the parser, which recurses without limit, expands shared
+// binary objects into copies and asserts on dictionary keys holding U+0000: too deep, cyclic or too large
+// input and such keys are refused here with CodingError.
 class PlistInputCheck {
 public:
     static void checkXML(const QByteArray &data, const PropertyList::Limits &limits);
     static void checkBinary(const QByteArray &data, const PropertyList::Limits &limits);
+
+    // The most bytes of strings and data a binary list of `dataSize` bytes may expand to once every
+    // reference to a shared string or data object is copied out.
+    static quint64 expandedBytesLimit(quint64 dataSize);
+    static constexpr quint64 expandedBytesFloor = quint64(32) << 20;
+    static constexpr quint64 expandedBytesFactor = 32;
 };
 
 } // namespace platform

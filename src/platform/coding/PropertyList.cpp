@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 #include <plist/plist.h>
+#include <unordered_set>
+#include <vector>
 
 namespace platform {
 
@@ -18,10 +20,117 @@ namespace {
 // Seconds between the Unix epoch and the reference date of property-list dates, 2001-01-01 UTC.
 constexpr qint64 referenceDateOffset = 978307200;
 
+// The containers directly inside a container, in order; for a dictionary its values.
+std::vector<plist_t> childrenOf(plist_t node)
+{
+    std::vector<plist_t> children;
+    const plist_type type = plist_get_node_type(node);
+    if (type == PLIST_ARRAY) {
+        plist_array_iter iterator = nullptr;
+        plist_array_new_iter(node, &iterator);
+        plist_t item = nullptr;
+        for (plist_array_next_item(node, iterator, &item); item; plist_array_next_item(node, iterator, &item))
+            children.push_back(item);
+        std::free(iterator);
+    } else if (type == PLIST_DICT) {
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        plist_t item = nullptr;
+        for (plist_dict_next_item(node, iterator, nullptr, &item); item;
+             plist_dict_next_item(node, iterator, nullptr, &item))
+            children.push_back(item);
+        std::free(iterator);
+    }
+    return children;
+}
+
+bool isContainer(plist_t node)
+{
+    const plist_type type = plist_get_node_type(node);
+    return type == PLIST_ARRAY || type == PLIST_DICT;
+}
+
+// The library frees a tree recursing once per level, so a parsed tree that may be taller than this is first
+// taken apart from below. Trees we build and trees read within the default depth limit are never taller.
+constexpr int freeRecursionBound = PropertyList::defaultLimits.maximumDepth;
+
+// Removes from `node` the children in `tall`, each freed on its own.
+void removeChildren(plist_t node, const std::unordered_set<plist_t> &tall)
+{
+    if (plist_get_node_type(node) == PLIST_ARRAY) {
+        const std::vector<plist_t> children = childrenOf(node);
+        for (size_t i = children.size(); i-- > 0;)
+            if (tall.contains(children[i]))
+                plist_array_remove_item(node, static_cast<uint32_t>(i));
+        return;
+    }
+    std::vector<QByteArray> keys;
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(node, &iterator);
+    char *key = nullptr;
+    plist_t item = nullptr;
+    for (plist_dict_next_item(node, iterator, &key, &item); item; plist_dict_next_item(node, iterator, &key, &item)) {
+        if (tall.contains(item))
+            keys.emplace_back(key);
+        std::free(key);
+        key = nullptr;
+    }
+    std::free(key);
+    std::free(iterator);
+    for (const QByteArray &name : keys)
+        plist_dict_remove_item(node, name.constData());
+}
+
+void freeTree(plist_t root)
+{
+    if (!root)
+        return;
+    // Heights without recursion, children finishing before their parents.
+    struct Frame {
+        plist_t node;
+        std::vector<plist_t> children;
+        size_t next = 0;
+        int height = 0;
+    };
+    std::vector<Frame> stack;
+    std::unordered_set<plist_t> tall;   // containers taller than the bound
+    std::vector<plist_t> tallInOrder;   // the same, each after the tall containers inside it
+    stack.push_back({root, childrenOf(root)});
+    while (!stack.empty()) {
+        Frame &frame = stack.back();
+        if (frame.next < frame.children.size()) {
+            const plist_t child = frame.children[frame.next++];
+            if (isContainer(child))
+                stack.push_back({child, childrenOf(child)});
+            continue;
+        }
+        const int height = frame.height + 1;
+        if (height > freeRecursionBound) {
+            tall.insert(frame.node);
+            tallInOrder.push_back(frame.node);
+        }
+        stack.pop_back();
+        if (!stack.empty())
+            stack.back().height = std::max(stack.back().height, height);
+    }
+    // Each tall container loses its tall children, which by then hold no tall ones, so no free recurses
+    // deeper than the bound.
+    for (const plist_t node : tallInOrder)
+        removeChildren(node, tall);
+    plist_free(root);
+}
+
 struct NodeDeleter {
     void operator()(void *node) const { plist_free(node); }
 };
 using Node = std::unique_ptr<void, NodeDeleter>;
+
+// A tree from the parser: freed by the library once it is known to be low enough, else taken apart first.
+struct ParsedTree {
+    plist_t node = nullptr;
+    bool knownLow = false;
+    ~ParsedTree() { knownLow ? plist_free(node) : freeTree(node); }
+};
 
 [[noreturn]] void unreadable(const QString &why)
 {
@@ -265,9 +374,12 @@ PlistValue PropertyList::read(const QByteArray &data, const Limits &limits)
     if (!parsed)
         unreadable(*format == Format::binary ? QStringLiteral("malformed binary form")
                                              : QStringLiteral("malformed XML form"));
-    const Node root(parsed);
+    ParsedTree root{parsed};
     KeyCache keys;
-    return fromNode(root.get(), 1, limits.maximumDepth, keys);
+    PlistValue value = fromNode(root.node, 1, limits.maximumDepth, keys);
+    // Read whole, so no deeper than the limit.
+    root.knownLow = limits.maximumDepth <= freeRecursionBound;
+    return value;
 }
 
 QByteArray PropertyList::write(const PlistValue &value, Format format)

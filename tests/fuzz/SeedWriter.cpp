@@ -1,0 +1,203 @@
+// Writes the seed corpus of every fuzz target into <folder>/<target>/, from the system's own writers and
+// the media fixtures, each seed small: build/tests/fuzz/fuzz_seed_writer tests/fuzz/corpus
+#include "FuzzSupport.h"
+
+#include "document/SVMacDocument.h"
+#include "layers/SVTextObject.h"
+#include "slideshow/SVSlideObject.h"
+#include "text/SVAttributedStringArchive.h"
+#include "text/SVRTFCodec.h"
+
+#include "platform/coding/KeyedArchiver.h"
+#include "platform/coding/PlistDictionary.h"
+#include "platform/coding/PropertyList.h"
+#include "platform/media/MediaFixtures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <cstdio>
+
+using platform::PlistArray;
+using platform::PlistDictionary;
+using platform::PlistUid;
+using platform::PlistValue;
+using platform::PropertyList;
+
+namespace {
+
+QString root;
+
+void seed(const QString &target, const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(root + u'/' + target);
+    mediafixtures::writeFile(root + u'/' + target + u'/' + name, bytes);
+}
+
+QByteArray fileMadeBy(const QString &name, const std::function<void(const QString &)> &write)
+{
+    const QString path = fuzzsupport::temporaryFolder() + u'/' + name;
+    write(path);
+    const QByteArray bytes = mediafixtures::readFile(path);
+    QFile::remove(path);
+    return bytes;
+}
+
+PlistValue everyType()
+{
+    return PlistDictionary{
+        {"string", QStringLiteral("h\u00e9llo <&> \"quoted\"")},
+        {"negative", qint64(-42)},
+        {"large", std::numeric_limits<qint64>::max()},
+        {"real", 0.1},
+        {"data", QByteArray("\x00\x01\xFF", 3)},
+        {"date", QDateTime(QDate(2020, 2, 29), QTime(12, 30, 15), Qt::UTC)},
+        {"array", PlistArray{1, "two", PlistArray{}, PlistDictionary{}, true, false}},
+        {"shared", PlistArray{"className", "className", "className", 2.5, 2.5}},
+        {"inner", PlistDictionary{{"zeta", true}, {"uid", PlistUid{7}}}},
+    };
+}
+
+SVTextAttributes look(double size, const QColor &color, bool bold, bool italic)
+{
+    SVTextAttributes attributes;
+    attributes.font = SVTextFont{QStringLiteral("DejaVu Sans"), size, bold, italic};
+    attributes.foregroundColor = color;
+    return attributes;
+}
+
+SVAttributedString styledText()
+{
+    SVAttributedString text(QStringLiteral("Hello {world}\\\n"), look(18, Qt::red, true, false));
+    SVTextAttributes second = look(11, Qt::blue, false, true);
+    second.paragraphStyle = SVTextAttributes::ParagraphStyle{SVTextAttributes::Alignment::justified};
+    second.backgroundColor = QColor(Qt::yellow);
+    text.append(QStringLiteral("\u00fcber\t\u20ac\u2028end"), second);
+    return text;
+}
+
+void writeCodingSeeds()
+{
+    seed("plist_xml", "every-type.plist", PropertyList::writeXML(everyType()));
+    seed("plist_xml", "markup.plist",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<!DOCTYPE plist PUBLIC \"-//x//DTD PLIST 1.0//EN\" \"http://x/PropertyList-1.0.dtd\">\n"
+         "<plist version=\"1.0\"><!-- a comment --><dict><key>a&amp;b</key><string><![CDATA[<raw>]]>&#x20AC;"
+         "</string><key>uid</key><dict><key>CF$UID</key><integer>3</integer></dict><key>e</key><array/>"
+         "<key>d</key><data>AAEC/w==</data><key>t</key><date>2020-01-02T03:04:05Z</date>"
+         "<key>r</key><real>-1.5e3</real></dict></plist>\n");
+    seed("plist_binary", "every-type.bplist", PropertyList::writeBinary(everyType()));
+
+    const QVariantMap archived{{"name", QStringLiteral("Slide")},
+                               {"count", 3},
+                               {"ratio", 0.5},
+                               {"data", QByteArray("\x01\x02", 2)},
+                               {"when", QDateTime(QDate(2021, 5, 6), QTime(7, 8), Qt::UTC)},
+                               {"list", QVariantList{QStringLiteral("a"), true, QVariantMap{{"k", 1}}}}};
+    seed("keyed_archive", "values.bplist", platform::KeyedArchiver::archivedData(QVariant(archived)));
+    seed("keyed_archive", "values.plist",
+         platform::KeyedArchiver::archivedData(QVariant(archived), PropertyList::Format::xml));
+
+    seed("rtf", "written.rtf", SVRTFCodec::write(styledText()));
+    seed("rtf", "hand-made.rtf",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl\\f0\\fswiss\\fcharset0 DejaVu Sans;\\f1\\fnil DejaVuSerif-Bold;}"
+         "\n{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}{\\*\\generator x;}{\\info{\\title t}}\n"
+         "\\pard\\qc\\f0\\fs48\\cf1 Title\\par\\pard\\qr\\f1\\fs24\\b\\i\\cf2\\cb1 caf\\'e9 \\u8364? \\uc0\\u8212 "
+         "\\tab x\\line y\\~z\\_w\\{\\}\\\\ {\\b0 group}\\plain end}");
+    seed("rtf", "rtfd", QByteArray("rtfd\0\0\0\x03TXT.rtf", 15) + "{\\rtf1 inside}" + QByteArray(4, '\0'));
+
+    seed("styled_text_archive", "runs.bplist", SVAttributedStringArchive::archivedData(styledText()));
+    seed("styled_text_archive", "one-run.bplist",
+         SVAttributedStringArchive::archivedData(SVAttributedString(QStringLiteral("Plain"), look(30, Qt::white,
+                                                                                                  false, false))));
+}
+
+void writeDocumentSeeds()
+{
+    const auto document = SVMacDocument::create();
+    document->setSlideObjects({SVModelObject::make<SVSlideObject>(nullptr, nullptr)});
+    document->attachModelAfterReading();
+    // The stored form of one empty slide in the binary form, which shares the many repeated keys, and a
+    // text layer alone: the whole XML form runs to tens of kilobytes.
+    const PlistValue stored = PropertyList::read(document->encodeToPropertyListData());
+    auto title = SVModelObject::make<SVTextObject>(nullptr, nullptr);
+    title->setTextValues({SVAttributedString(QStringLiteral("Title"), look(30, Qt::white, true, false)), 400.0});
+    document->slideObjects().front()->insertObjectInVisualObjects(title, 0);
+    const PlistValue withTitle = PropertyList::read(document->encodeToPropertyListData());
+    const PlistValue layer = withTitle.toDictionary().value("slides").toArray().at(0).toDictionary().value("visualItems");
+    PlistDictionary small{{"slides", PlistArray{PlistDictionary{{"visualItems", layer}}}}};
+    for (const QString &target : {QStringLiteral("structured_decoder"), QStringLiteral("document_package")}) {
+        seed(target, "one-slide.bplist", PropertyList::writeBinary(stored));
+        seed(target, "title-layer.bplist", PropertyList::writeBinary(small));
+    }
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// One page of 200 x 100 points with a filled rectangle and a line of text.
+QByteArray pdf()
+{
+    const QByteArray content = "0.2 0.4 0.8 rg 10 10 80 40 re f BT /F1 12 Tf 20 70 Td (Slide) Tj ET";
+    const QByteArrayList objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray file = "%PDF-1.4\n";
+    QByteArray table = "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype index = 0; index < objects.size(); ++index) {
+        table += QByteArray::number(file.size()).rightJustified(10, '0') + " 00000 n \n";
+        file += QByteArray::number(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
+    }
+    const QByteArray start = QByteArray::number(file.size());
+    return file + table + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           start + "\n%%EOF\n";
+}
+
+void writeMediaSeeds()
+{
+    const QByteArray tone = fileMadeBy(QStringLiteral("tone.wav"), [](const QString &path) { mediafixtures::writeTone(path, 0.1); });
+    const QByteArray mp3 = fileMadeBy(QStringLiteral("tone.mp3"), [](const QString &path) { mediafixtures::writeMp3Tone(path, 0.2, 1, 8000); });
+    const QByteArray movie = fileMadeBy(QStringLiteral("movie.mkv"), [](const QString &path) { mediafixtures::writeMovieWithTone(path, 2); });
+    const QByteArray jpeg = mediafixtures::jpegWithOrientation(16, 8, 6);
+    seed("media_facts", "tone.wav", tone);
+    seed("media_facts", "tone.mp3", mp3);
+    seed("media_facts", "movie.mkv", movie);
+    seed("audio_decoder", "tone.wav", tone);
+    seed("audio_decoder", "tone.mp3", mp3);
+    seed("audio_decoder", "movie.mkv", movie);
+    seed("image_facts", "turned.jpg", jpeg);
+    seed("image_facts", "small.png", png(12, 6));
+    seed("image_facts", "header-only.png", mediafixtures::pngHeaderOnly(64, 32));
+    seed("image_metadata", "turned.jpg", jpeg);
+    seed("image_metadata", "small.png", png(12, 6));
+    seed("pdf_page", "page.pdf", pdf());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    root = QFile::decodeName(argv[1]);
+    fuzzsupport::ensureApplication();
+    writeCodingSeeds();
+    writeDocumentSeeds();
+    writeMediaSeeds();
+    return 0;
+}
