@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -53,6 +55,55 @@ std::optional<QString> makeUniqueFolder(const QString &parent, const QString &pr
     if (!::mkdtemp(pattern.data()))
         return std::nullopt;
     return QFile::decodeName(pattern);
+}
+
+QString cleanLocalPath(const QUrl &url)
+{
+    return QDir::cleanPath(url.toLocalFile());
+}
+
+void removeTree(const QString &path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
+    if (error)
+        platform::logFileIO().error(QStringLiteral("SVMacDocument: cannot remove ") + path + QStringLiteral("    ") +
+                                    QString::fromStdString(error.message()));
+}
+
+// A package written beside its chosen place under a hidden name takes that place in one step: a package
+// already there is exchanged with it and then removed, so the name always holds one whole package.
+void movePackageIntoPlace(const QString &staged, const QString &target)
+{
+    const QByteArray from = QFile::encodeName(staged);
+    const QByteArray to = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    int code = errno;
+    if (code == EEXIST) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+            // The old package now lies under the hidden name.
+            removeTree(staged);
+            return;
+        }
+        code = errno;
+    }
+    if (code == EINVAL || code == ENOSYS) {
+        // A file system without exchanging renames: the old package steps aside first.
+        struct stat status {};
+        const bool occupied = ::lstat(to.constData(), &status) == 0;
+        const QByteArray aside = from + ".old";
+        if ((!occupied || ::rename(to.constData(), aside.constData()) == 0) &&
+            ::rename(from.constData(), to.constData()) == 0) {
+            if (occupied)
+                removeTree(QFile::decodeName(aside));
+            return;
+        }
+        code = errno;
+        if (occupied)
+            ::rename(aside.constData(), to.constData());
+    }
+    throw platform::FileError::fromErrno(code, QStringLiteral("Cannot move the saved package into place"), target);
 }
 
 } // namespace
@@ -310,7 +361,7 @@ void SVMacDocument::performSaveSteps(const QUrl &url, const QString &typeName, S
     willSave();
     std::exception_ptr error;
     try {
-        writeSafely(url, typeName, operation);
+        writeToPlace(url, typeName, operation);
     } catch (...) {
         error = std::current_exception();
     }
@@ -325,6 +376,35 @@ void SVMacDocument::performSaveSteps(const QUrl &url, const QString &typeName, S
         completion(SaveResult{!error, error, error ? QList<QUrl>() : missingFilesOfLastSave()});
     didSave(error);
     group.leave();
+}
+
+void SVMacDocument::writeToPlace(const QUrl &url, const QString &typeName, SaveOperation operation)
+{
+    const bool elsewhere = (operation == SaveOperation::saveAs || operation == SaveOperation::saveTo) &&
+                           (!fileURL() || cleanLocalPath(*fileURL()) != cleanLocalPath(url));
+    if (!elsewhere) {
+        writeSafely(url, typeName, operation);
+        return;
+    }
+    // A save to a new place is written beside it under a hidden name, so that a save that fails or is cut
+    // off never leaves a half-written package under the chosen name.
+    const QString target = cleanLocalPath(url);
+    const QFileInfo place(target);
+    const std::optional<QString> staged =
+        makeUniqueFolder(place.absolutePath(), u'.' + place.fileName() + QStringLiteral(".saving-"));
+    if (!staged)
+        throw platform::FileError::fromErrno(errno, QStringLiteral("Cannot save beside"), target);
+    // mkdtemp makes the folder for its owner only; the package gets the permissions a new folder gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(*staged).constData(), 0777 & ~mask);
+    try {
+        writeSafely(QUrl::fromLocalFile(*staged), typeName, operation);
+        movePackageIntoPlace(*staged, target);
+    } catch (...) {
+        removeTree(*staged);
+        throw;
+    }
 }
 
 void SVMacDocument::writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation)

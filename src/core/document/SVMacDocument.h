@@ -96,6 +96,9 @@ public:
     QByteArray data(const QString &typeName);
     // Writes the package; the full save unless a subclass brings its own writing. Throws.
     virtual void writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation);
+    // Saves in place through writeSafely(); a Save As or Save To to another place writes beside it and moves
+    // the whole package into place at the end.
+    void writeToPlace(const QUrl &url, const QString &typeName, SaveOperation operation);
 
     // The count of unsaved changes: done and redone add one, undone takes one away, cleared resets.
     void updateChangeCount(ChangeType change);

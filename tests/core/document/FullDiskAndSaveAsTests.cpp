@@ -1,8 +1,5 @@
 // A save on a full disk fails, names the cause and keeps the old version, for every kind of save; a Save As
 // that is killed or fails leaves no half-written package under the new name.
-//
-// Not part of a test executable yet: the save still reports a full disk as "Unknown error" and writes a
-// Save As straight into its target. Moved beside InterruptedSaveTests.cpp it joins core_document_tests.
 
 #include "InterruptedSaveFixture.h"
 
