@@ -181,12 +181,14 @@ public:
     // An XML property list of the whole model. Throws the encoder's CodingError.
     QByteArray encodeToPropertyListData() const;
     // Replaces settings, slides, optional data and version fields by those of the data, then upgrades the
-    // model. Throws the decoder's CodingError, leaving the document as it was.
-    void decodeFromPropertyListData(const QByteArray &data);
+    // model; answers whether the upgrade changed anything. Throws the decoder's CodingError, leaving the
+    // document as it was.
+    bool decodeFromPropertyListData(const QByteArray &data);
     // The top-level dictionary of the property-list road; sets languageCode() to the user's language.
     platform::PlistDictionary plist(const QString &typeName);
-    // Takes what the dictionary holds with the right type and upgrades the model; never fails.
-    void read(const platform::PlistDictionary &plist, const QString &typeName);
+    // Takes what the dictionary holds with the right type and upgrades the model; never fails. Answers
+    // whether the upgrade changed anything.
+    bool read(const platform::PlistDictionary &plist, const QString &typeName);
     // Brings settings and slides to the current model version; answers whether anything changed.
     bool upgradeDataModel();
     // After a read: settings and slides get this document as document and parent, the slides their
@@ -300,8 +302,8 @@ public:
     static QString uniqueFilename(const QUrl &url, const std::optional<QString> &prefix,
                                   const std::optional<QString> &uuid);
 
-    // Package to working directory. "Files", or the flat contents of the older "Images", "Audio" and
-    // "Titles"; throws SVDocumentException or platform::FileError.
+    // Package to working directory. "Files", or the flat contents of those of the older "Images", "Audio"
+    // and "Titles" that the package has; throws SVDocumentException or platform::FileError.
     void linkMediaFilesFromDocumentPackageToWorkingDirectory();
     // "Cache"; every error is dropped.
     void linkCacheFilesFromDocumentPackageToWorkingDirectory();

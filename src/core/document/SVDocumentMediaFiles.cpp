@@ -485,7 +485,18 @@ void SVDocument::linkMediaFilesFromDocumentPackageToWorkingDirectory()
     } catch (const std::exception &) {
         // A package of the earlier layout keeps its media by kind; they all land flat in "Files".
     }
-    for (const QString &folder : {QStringLiteral("Images"), QStringLiteral("Audio"), QStringLiteral("Titles")})
+    // A kind the slideshow never held may have no folder, so the package opens as the plain read opens it.
+    // Without any of them it is no slideshow package: the first one's error says so.
+    const std::optional<QUrl> package = packageURL();
+    const QStringList earlier{QStringLiteral("Images"), QStringLiteral("Audio"), QStringLiteral("Titles")};
+    QStringList present;
+    for (const QString &folder : earlier) {
+        if (!package || platform::FileFacts::exists(child(*package, folder)))
+            present << folder;
+    }
+    if (present.isEmpty())
+        present << earlier.first();
+    for (const QString &folder : present)
         linkFilesFromDocumentPackageToWorkingDirectory(folder, filesFolder);
 }
 

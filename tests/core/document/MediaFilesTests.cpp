@@ -201,12 +201,10 @@ TEST_F(MediaFilesTest, OpeningLinksTheCurrentOrTheEarlierLayoutFlat)
     EXPECT_NO_THROW(folders.document->linkCacheFilesFromDocumentPackageToWorkingDirectory());
     for (const QString &file : {QStringLiteral("Images/i.jpg"), QStringLiteral("Audio/a.mp3")})
         writeFile(folders.package + u'/' + file);
-    try {
-        folders.document->linkMediaFilesFromDocumentPackageToWorkingDirectory();
-        ADD_FAILURE() << "an earlier layout without \"Titles\" opened";
-    } catch (const SVDocumentException &error) {
-        EXPECT_EQ(error.error(), SVDocumentError::unknownFileFormat);
-    }
+    // A slideshow without titles had no "Titles" folder; what the other folders hold is linked all the same.
+    folders.document->linkMediaFilesFromDocumentPackageToWorkingDirectory();
+    EXPECT_EQ(entries(folders.working + QStringLiteral("/Files")),
+              (QStringList{QStringLiteral("a.mp3"), QStringLiteral("i.jpg")}));
     writeFile(folders.package + QStringLiteral("/Titles/t.png"));
     folders.document->linkMediaFilesFromDocumentPackageToWorkingDirectory();
     EXPECT_EQ(entries(folders.working + QStringLiteral("/Files")),
