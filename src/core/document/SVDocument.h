@@ -294,7 +294,8 @@ public:
     // Null without a working directory or for an unreadable source; throws the copy's platform::FileError.
     MediaFileRefPointer importMediaFile(const QUrl &from);
     // Gives the object a working file from its current working file, the reference's source or original,
-    // or its original file, whichever first imports; the outside ones only through SVMediaFileStorage.
+    // or its original file, whichever first imports; the outside ones only through SVMediaFileStorage and
+    // only when chosen in this session, never a location read from a document or an archive.
     void importMediaFile(class SVMediaObject &object);
     // The reference imported from the URL, else a new one for a same-named file in the working "Files".
     MediaFileRefPointer fileRefForMediaFile(const QUrl &url) const;

@@ -412,12 +412,15 @@ void SVDocument::importMediaFile(SVMediaObject &object)
             }
         }
     }
+    // Outside the document only a file chosen in this session is read: a location read from a document or
+    // an archive is a hint for relinking and may name any file of the user's.
     std::vector<std::optional<QUrl>> outside;
-    if (working) {
+    if (working && !working->sourceIsHint()) {
         outside.push_back(working->sourceURL());
         outside.push_back(working->originalURL());
     }
-    if (const std::shared_ptr<SVAbsoluteFileRef> &original = object.originalFileRef())
+    if (const std::shared_ptr<SVAbsoluteFileRef> &original = object.originalFileRef();
+        original && !original->isReadFromDocument())
         outside.push_back(original->url());
     SVMediaFileStorage &storage = SVMediaFileStorage::shared();
     for (const std::optional<QUrl> &source : outside) {
