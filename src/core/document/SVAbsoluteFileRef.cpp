@@ -52,7 +52,7 @@ SVAbsoluteFileRef::SVAbsoluteFileRef(const platform::PlistDictionary &plist,
     }
 }
 
-SVAbsoluteFileRef::SVAbsoluteFileRef(platform::KeyedUnarchiver &coder) : SVFileRef(coder)
+SVAbsoluteFileRef::SVAbsoluteFileRef(platform::KeyedUnarchiver &coder) : SVFileRef(coder), m_readFromDocument(true)
 {
     try {
         const QVariant stored = coder.decodeObject(toString(Key::absolutePath), {QStringLiteral("NSString")});

@@ -23,7 +23,7 @@ public:
     // The same keys; a mistyped entry counts as absent.
     SVAbsoluteFileRef(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
                       const std::shared_ptr<platform::Object> &parent);
-    // "absolutePath" only.
+    // "absolutePath" only; the location is a hint.
     explicit SVAbsoluteFileRef(platform::KeyedUnarchiver &coder);
     ~SVAbsoluteFileRef() override;
 
@@ -31,8 +31,9 @@ public:
     const platform::PropertyTable &propertyTable() const override;
 
     std::optional<QUrl> url() const override { return m_absoluteURL; }
-    // Read from a stored form (structured, copies included, or property list): the location is then a
-    // hint for relinking, never a file to open on its own, as a package may name any file of the user's.
+    // Read from a stored form (structured, copies included, property list or keyed archive): the location
+    // is then a hint for relinking, never a file to open on its own, as a package or an archive may name
+    // any file of the user's.
     bool isReadFromDocument() const { return m_readFromDocument; }
 
     // The path, or "nil".

@@ -181,12 +181,14 @@ public:
     // An XML property list of the whole model. Throws the encoder's CodingError.
     QByteArray encodeToPropertyListData() const;
     // Replaces settings, slides, optional data and version fields by those of the data, then upgrades the
-    // model. Throws the decoder's CodingError, leaving the document as it was.
-    void decodeFromPropertyListData(const QByteArray &data);
+    // model; answers whether the upgrade changed anything. Throws the decoder's CodingError, leaving the
+    // document as it was.
+    bool decodeFromPropertyListData(const QByteArray &data);
     // The top-level dictionary of the property-list road; sets languageCode() to the user's language.
     platform::PlistDictionary plist(const QString &typeName);
-    // Takes what the dictionary holds with the right type and upgrades the model; never fails.
-    void read(const platform::PlistDictionary &plist, const QString &typeName);
+    // Takes what the dictionary holds with the right type and upgrades the model; never fails. Answers
+    // whether the upgrade changed anything.
+    bool read(const platform::PlistDictionary &plist, const QString &typeName);
     // Brings settings and slides to the current model version; answers whether anything changed.
     bool upgradeDataModel();
     // After a read: settings and slides get this document as document and parent, the slides their
@@ -301,7 +303,8 @@ public:
     // Null without a working directory or for an unreadable source; throws the copy's platform::FileError.
     MediaFileRefPointer importMediaFile(const QUrl &from);
     // Gives the object a working file from its current working file, the reference's source or original,
-    // or its original file, whichever first imports; the outside ones only through SVMediaFileStorage.
+    // or its original file, whichever first imports; the outside ones only through SVMediaFileStorage and
+    // only when chosen in this session, never a location read from a document or an archive.
     void importMediaFile(class SVMediaObject &object);
     // The reference imported from the URL, else a new one for a same-named file in the working "Files".
     MediaFileRefPointer fileRefForMediaFile(const QUrl &url) const;
@@ -309,8 +312,8 @@ public:
     static QString uniqueFilename(const QUrl &url, const std::optional<QString> &prefix,
                                   const std::optional<QString> &uuid);
 
-    // Package to working directory. "Files", or the flat contents of the older "Images", "Audio" and
-    // "Titles"; throws SVDocumentException or platform::FileError.
+    // Package to working directory. "Files", or the flat contents of those of the older "Images", "Audio"
+    // and "Titles" that the package has; throws SVDocumentException or platform::FileError.
     void linkMediaFilesFromDocumentPackageToWorkingDirectory();
     // "Cache"; every error is dropped.
     void linkCacheFilesFromDocumentPackageToWorkingDirectory();

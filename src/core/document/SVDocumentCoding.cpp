@@ -28,7 +28,7 @@ QByteArray SVDocument::encodeToPropertyListData() const
         SVModelObject::codingUserInfo(SVModelObject::CodingPurpose::fileIO, std::const_pointer_cast<SVDocument>(self)));
 }
 
-void SVDocument::decodeFromPropertyListData(const QByteArray &data)
+bool SVDocument::decodeFromPropertyListData(const QByteArray &data)
 {
     const auto self = std::static_pointer_cast<SVDocument>(shared_from_this());
     // Decoded whole before anything is assigned, so that a failure leaves the document as it was.
@@ -43,7 +43,7 @@ void SVDocument::decodeFromPropertyListData(const QByteArray &data)
     m_frameworkVersion = values.frameworkVersion;
     m_fileFormatVersion = values.fileFormatVersion;
     m_languageCode = values.languageCode;
-    upgradeDataModel();
+    return upgradeDataModel();
 }
 
 platform::PlistDictionary SVDocument::plist(const QString &typeName)
@@ -68,7 +68,7 @@ platform::PlistDictionary SVDocument::plist(const QString &typeName)
     return dictionary;
 }
 
-void SVDocument::read(const platform::PlistDictionary &plist, const QString &typeName)
+bool SVDocument::read(const platform::PlistDictionary &plist, const QString &typeName)
 {
     using Type = platform::PlistValue::Type;
     platform::logFileIO().debug(QStringLiteral("read(from:ofType:)    uti=") + typeName);
@@ -108,7 +108,7 @@ void SVDocument::read(const platform::PlistDictionary &plist, const QString &typ
     }
     if (const auto *value = entry("optionalData", Type::dictionary))
         setOptionalData(value->toDictionary());
-    upgradeDataModel();
+    return upgradeDataModel();
 }
 
 bool SVDocument::upgradeDataModel()

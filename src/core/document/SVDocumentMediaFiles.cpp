@@ -448,12 +448,15 @@ void SVDocument::importMediaFile(SVMediaObject &object)
             }
         }
     }
+    // Outside the document only a file chosen in this session is read: a location read from a document or
+    // an archive is a hint for relinking and may name any file of the user's.
     std::vector<std::optional<QUrl>> outside;
-    if (working) {
+    if (working && !working->sourceIsHint()) {
         outside.push_back(working->sourceURL());
         outside.push_back(working->originalURL());
     }
-    if (const std::shared_ptr<SVAbsoluteFileRef> &original = object.originalFileRef())
+    if (const std::shared_ptr<SVAbsoluteFileRef> &original = object.originalFileRef();
+        original && !original->isReadFromDocument())
         outside.push_back(original->url());
     SVMediaFileStorage &storage = SVMediaFileStorage::shared();
     for (const std::optional<QUrl> &source : outside) {
@@ -527,7 +530,18 @@ void SVDocument::linkMediaFilesFromDocumentPackageToWorkingDirectory()
     } catch (const std::exception &) {
         // A package of the earlier layout keeps its media by kind; they all land flat in "Files".
     }
-    for (const QString &folder : {QStringLiteral("Images"), QStringLiteral("Audio"), QStringLiteral("Titles")})
+    // A kind the slideshow never held may have no folder, so the package opens as the plain read opens it.
+    // Without any of them it is no slideshow package: the first one's error says so.
+    const std::optional<QUrl> package = packageURL();
+    const QStringList earlier{QStringLiteral("Images"), QStringLiteral("Audio"), QStringLiteral("Titles")};
+    QStringList present;
+    for (const QString &folder : earlier) {
+        if (!package || platform::FileFacts::exists(child(*package, folder)))
+            present << folder;
+    }
+    if (present.isEmpty())
+        present << earlier.first();
+    for (const QString &folder : present)
         linkFilesFromDocumentPackageToWorkingDirectory(folder, filesFolder);
 }
 

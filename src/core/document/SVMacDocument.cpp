@@ -249,9 +249,13 @@ void SVMacDocument::readFromURL(const QUrl &url, const QString &typeName)
     setOpening(true);
     platform::DispatchGroup group = fileIOGroup();
     group.enter();
+    // The model is read with the package in place: references look their files up in it while they are
+    // read, and a failed read leaves the document where it was.
+    const std::optional<QUrl> previousURL = fileURL();
     try {
         if (!isDocumentUTI(typeName) && !isPlayerUTI(typeName))
             throw SVDocumentException(SVDocumentError::unknownFileFormat, typeName);
+        setFileURL(url);
         QFile file(path + u'/' + plistFileName);
         if (!file.open(QIODevice::ReadOnly))
             throw SVDocumentException(SVDocumentError::corruptedFileFormat,
@@ -274,6 +278,7 @@ void SVMacDocument::readFromURL(const QUrl &url, const QString &typeName)
             throw SVDocumentException(SVDocumentError::corruptedFileFormat, QString::fromUtf8(error.what()));
         }
     } catch (const std::exception &error) {
+        setFileURL(previousURL);
         group.leave();
         setOpening(false);
         platform::logFileIO().error(QStringLiteral("Reading document failed with error: ") +
@@ -294,17 +299,21 @@ void SVMacDocument::readFromData(const QByteArray &data, const QString &typeName
     platform::logFileIO().debug(QStringLiteral("read(from:ofType:)    uti=") + typeName);
     if (!isDocumentUTI(typeName) && !isPlayerUTI(typeName))
         throw SVDocumentException(SVDocumentError::unknownFileFormat, typeName);
+    bool repaired = false;
     if (shouldUseCodableFileIO()) {
-        decodeFromPropertyListData(data);
+        repaired = decodeFromPropertyListData(data);
     } else {
         const platform::PlistValue root = platform::PropertyList::read(data);
         const platform::PlistDictionary *dictionary = root.dictionaryIf();
         if (!dictionary)
             throw SVDocumentException(SVDocumentError::unknownFileFormat,
                                       QStringLiteral("the property list holds no dictionary"));
-        read(*dictionary, typeName);
+        repaired = read(*dictionary, typeName);
     }
     attachModelAfterReading();
+    // What the upgrade changed (identities replaced, entries dropped or held) is not on disk yet.
+    if (repaired)
+        updateChangeCount(ChangeType::done);
 }
 
 void SVMacDocument::revert(const QUrl &url, const QString &typeName)

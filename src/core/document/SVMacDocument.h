@@ -78,11 +78,14 @@ public:
     virtual void makeRouters() {}
     virtual void windowControllerDidLoad() {}
 
-    // Reads the package's "Slideshow.plist" inside fileIOGroup(); once the group is empty, didOpen() runs on
-    // the main queue. A failure throws SVDocumentException and leaves the model as it was.
+    // Reads the package's "Slideshow.plist" inside fileIOGroup(), with the package as the file URL while
+    // the model is read; once the group is empty, didOpen() runs on the main queue. A failure throws
+    // SVDocumentException and leaves the model and the file URL as they were.
     virtual void readFromURL(const QUrl &url, const QString &typeName);
-    // Decodes the property list and attaches the model. Throws SVDocumentException (unknownFileFormat for a
-    // foreign type or a property list that is no dictionary) or the decoder's CodingError.
+    // Decodes the property list and attaches the model; a model the upgrade changed counts as one change.
+    // The caller sets the file URL first, as references look their files up in the package while they are
+    // read. Throws SVDocumentException (unknownFileFormat for a foreign type or a property list that is no
+    // dictionary) or the decoder's CodingError.
     virtual void readFromData(const QByteArray &data, const QString &typeName);
     // Reads the package again; a failure throws and leaves document and open state as they were.
     void revert(const QUrl &url, const QString &typeName);

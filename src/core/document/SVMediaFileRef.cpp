@@ -52,6 +52,8 @@ const QString SVMediaFileRef::defaultFolderName = QStringLiteral("Files");
 namespace {
 
 const QString filesPrefix = QStringLiteral("Files/");
+// Written by deep copies only, which never reach a file.
+const QString deepCopySourceIsHintKey = QStringLiteral("sourceIsHint");
 
 QString lastPathComponent(const QString &path)
 {
@@ -110,6 +112,7 @@ SVMediaFileRef::SVMediaFileRef(const platform::StructuredDecoder &decoder) : SVF
     if (deepCopy) {
         m_values.sourceURL = storedURL(Key::sourceURL);
         m_values.originalURL = storedURL(Key::originalURL);
+        m_values.sourceIsHint = container.decodeIfPresent<bool>(deepCopySourceIsHintKey).value_or(false);
     } else {
         const std::shared_ptr<SVDocument> owner = codingDocumentIn(decoder.userInfo());
         m_workingDocument = owner;
@@ -236,6 +239,7 @@ SVMediaFileRef::SVMediaFileRef(platform::KeyedUnarchiver &coder) : SVFileRef(cod
             return urlFromString(stored.toString());
         return std::nullopt;
     };
+    m_values.sourceIsHint = true;
     m_values.sourceURL = urlObject(Key::sourceURL);
     m_values.originalURL = urlObject(Key::originalURL);
     if (const QVariant uti = object(Key::uti, QStringLiteral("NSString"));
@@ -271,12 +275,31 @@ std::optional<QUrl> SVMediaFileRef::url() const
     return lockedURL();
 }
 
-std::optional<QUrl> SVMediaFileRef::lockedURL() const
+std::optional<QUrl> SVMediaFileRef::urlOfOwnCopy() const
+{
+    const std::lock_guard<std::recursive_mutex> locked(m_lock);
+    const std::shared_ptr<SVDocument> owner = lockedOwner();
+    const std::optional<QUrl> location = lockedURL();
+    if (!owner || !location)
+        return std::nullopt;
+    return isInDocumentFolders(*location, *owner) ? location : std::nullopt;
+}
+
+bool SVMediaFileRef::isInDocumentFolders(const QUrl &url, const SVDocument &owner)
+{
+    return isInsideFolder(url, owner.packageURL()) || isInsideFolder(url, owner.workingDirectoryURL());
+}
+
+std::shared_ptr<SVDocument> SVMediaFileRef::lockedOwner() const
 {
     // A reference read before its holder had a document (older masks) resolves once it is attached.
     std::shared_ptr<SVDocument> owner = m_workingDocument.lock();
-    if (!owner)
-        owner = document();
+    return owner ? owner : document();
+}
+
+std::optional<QUrl> SVMediaFileRef::lockedURL() const
+{
+    const std::shared_ptr<SVDocument> owner = lockedOwner();
     if (!m_subPath || !owner)
         return lockedFallbackURL(owner);
     const std::optional<QUrl> workingDirectory = owner->workingDirectoryURL();
@@ -289,8 +312,7 @@ std::optional<QUrl> SVMediaFileRef::lockedFallbackURL(const std::shared_ptr<SVDo
 {
     if (m_values.url || !m_values.sourceURL || !m_values.sourceIsHint)
         return m_values.url ? m_values.url : m_values.sourceURL;
-    if (owner && (isInsideFolder(*m_values.sourceURL, owner->packageURL()) ||
-                  isInsideFolder(*m_values.sourceURL, owner->workingDirectoryURL())))
+    if (owner && isInDocumentFolders(*m_values.sourceURL, *owner))
         return m_values.sourceURL;
     return std::nullopt;
 }
@@ -495,8 +517,14 @@ void SVMediaFileRef::encode(platform::StructuredEncoder &encoder) const
     const std::lock_guard<std::recursive_mutex> locked(m_lock);
     platform::KeyedEncodingContainer &container = encoder.container();
     if (deepCopy) {
-        // A copy refers to the file by its absolute location and has no working file of its own.
-        container.encodeIfPresent(Key::sourceURL, urlString(copiedLocation ? copiedLocation : lockedURL()));
+        // A copy refers to the file by its absolute location and has no working file of its own; without
+        // one it keeps the source, a hint staying a hint.
+        std::optional<QUrl> location = copiedLocation ? copiedLocation : lockedURL();
+        if (!location && m_values.sourceURL) {
+            location = m_values.sourceURL;
+            container.encode(deepCopySourceIsHintKey, m_values.sourceIsHint);
+        }
+        container.encodeIfPresent(Key::sourceURL, urlString(location));
         container.encodeIfPresent(Key::originalURL, urlString(m_values.originalURL));
     } else {
         container.encodeIfPresent(Key::subPath, m_subPath);
@@ -532,7 +560,9 @@ void SVMediaFileRef::encodeWith(platform::KeyedArchiver &archiver) const
 {
     SVFileRef::encodeWith(archiver);
     const std::lock_guard<std::recursive_mutex> locked(m_lock);
-    if (const std::optional<QString> source = urlString(lockedURL()))
+    // Without a location to open the source goes as it is: every source read from an archive is a hint.
+    const std::optional<QUrl> location = lockedURL();
+    if (const std::optional<QString> source = urlString(location ? location : m_values.sourceURL))
         archiver.encode(Key::sourceURL, *source);
     if (const std::optional<QString> original = urlString(m_values.originalURL))
         archiver.encode(Key::originalURL, *original);

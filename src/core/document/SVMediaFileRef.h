@@ -58,14 +58,16 @@ public:
                             const std::shared_ptr<platform::Object> &parent = nullptr);
     // File I/O: sub path, locations, type and date, the coder's document as working document, and the keys
     // of older documents when the sub path names no file of the package; the source is a hint. A deep copy
-    // reads only the locations, type and date. Throws the decoder's error for a mistyped entry; a stored
-    // sub path or name that leaves "Files" is dropped with a log line (the file is then missing).
+    // reads only the locations, type and date, and a source that was a hint stays one. Throws the decoder's error for a
+    // mistyped entry; a stored sub path or name that leaves "Files" is dropped with a log line (the file is then
+    // missing).
     explicit SVMediaFileRef(const platform::StructuredDecoder &decoder);
     // "shadowFilename", then "subPath" (which wins), the locations, date and type; mistyped entries count
     // as absent, a sub path or name that leaves "Files" is dropped with a log line; the source is a hint.
     SVMediaFileRef(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
                    const std::shared_ptr<platform::Object> &parent);
-    // Locations, type and date only: url() is the working file's location when the archive was written.
+    // Locations, type and date only; the source (the working file's location when the archive was written)
+    // is a hint, opened only inside the document's folders.
     explicit SVMediaFileRef(platform::KeyedUnarchiver &coder);
     ~SVMediaFileRef() override;
 
@@ -77,6 +79,9 @@ public:
     // working directory. The document is the
     // working document, else the one the reference is attached to, looked up on every call.
     std::optional<QUrl> url() const override;
+    // url() while it lies in the package or the working directory of the document url() resolves against:
+    // the copy the document holds itself, never a file elsewhere that a given or stored location names.
+    std::optional<QUrl> urlOfOwnCopy() const;
     // <package>/<sub path> of the attached document; existence is not tested.
     std::optional<QUrl> urlInSavedPackage() const;
     // An existing file of the attached document's package for this reference, in the current layout
@@ -135,6 +140,8 @@ private:
     static std::optional<QString> urlString(const std::optional<QUrl> &url);
     // The source as stored: the given working location stands in for a reference made by value.
     std::optional<QUrl> storedSourceURL() const;
+    std::shared_ptr<SVDocument> lockedOwner() const;
+    static bool isInDocumentFolders(const QUrl &url, const SVDocument &owner);
     std::optional<QUrl> lockedURL() const;
     std::optional<QUrl> lockedFallbackURL(const std::shared_ptr<SVDocument> &owner) const;
     // Keeps a stored sub path that stays in "Files"; logs and drops any other.

@@ -805,6 +805,16 @@ void SVMapObject::setParentOfChildObjects()
         child->setParent(self);
 }
 
+bool SVMapObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
+{
+    bool changed = SVImageObject::upgrade(targetVersion, settings);
+    for (const std::shared_ptr<SVPoint> &windSpeed : {m_mapValues.clouds1.windSpeed, m_mapValues.clouds2.windSpeed}) {
+        if (windSpeed)
+            changed = windSpeed->upgrade(targetVersion, settings) || changed;
+    }
+    return changed;
+}
+
 // ---- Thumbnail ----
 
 void SVMapObject::refreshThumbnailLook()

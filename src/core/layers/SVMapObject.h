@@ -287,6 +287,9 @@ public:
 
     void setDocument(const std::shared_ptr<SVDocument> &document) override;
     void setParentOfChildObjects() override;
+    // The layer's upgrade, and a cloud wind speed whose stored identity was replaced on reading counts as a
+    // change.
+    bool upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings) override;
 
     void encode(platform::StructuredEncoder &encoder) const override;
     QStringList archiveClassChain() const override;

@@ -17,6 +17,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/SharedQueues.h"
+#include "platform/media/ImageFactsReader.h"
 #include "platform/media/ImageFileWriter.h"
 
 #include <QBuffer>
@@ -25,7 +26,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <exception>
 
@@ -53,17 +53,14 @@ std::optional<QImage> imageFromFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    return convertedToSRGB(reader.read());
+    const std::optional<QImage> image = platform::media::ImageFactsReader::image(file.readAll());
+    return image ? convertedToSRGB(*image) : std::nullopt;
 }
 
 // The first image of encoded data, none when it holds none.
 std::optional<QImage> imageFromData(const QByteArray &data)
 {
-    const QImage image = QImage::fromData(data);
-    return image.isNull() ? std::nullopt : std::optional<QImage>(image);
+    return platform::media::ImageFactsReader::image(data);
 }
 
 std::optional<QByteArray> encodedImage(const QImage &image, const char *format, int quality)

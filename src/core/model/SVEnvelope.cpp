@@ -367,6 +367,14 @@ void SVEnvelope::documentWillClose()
     SVModelObject::documentWillClose();
 }
 
+bool SVEnvelope::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings)
+{
+    bool changed = SVModelObject::upgrade(targetVersion, settings);
+    for (const std::shared_ptr<SVPoint> &point : m_values.points)
+        changed = point->upgrade(targetVersion, settings) || changed;
+    return changed;
+}
+
 void SVEnvelope::publishObjectWillChange()
 {
     SVModelObject::publishObjectWillChange();

@@ -143,6 +143,8 @@ public:
     void setDocument(const std::shared_ptr<SVDocument> &document) override;
     void setParentOfChildObjects() override;
     void documentWillClose() override;
+    // The envelope and its points: a point whose stored identity was replaced on reading counts as a change.
+    bool upgrade(qint64 targetVersion, const std::shared_ptr<SVSettings> &settings) override;
     void publishObjectWillChange() override;
     bool isEqual(const platform::Object &other) const override;
     std::size_t hash() const override;

@@ -1,6 +1,7 @@
 #include "SVMetalLayerRenderer.h"
 
 #include "platform/foundation/DispatchGroup.h"
+#include "platform/media/ImageFactsReader.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -71,10 +72,8 @@ bool SVMetalLayerRenderer::loadPictureFile()
     // A photo is never needed larger than the stage it is shown on.
     const int limit =
         static_cast<int>(std::clamp<qint64>(std::max(m_settingsValues.width, m_settingsValues.height), 256, 8192));
-    if (stored.width() > limit || stored.height() > limit)
-        reader.setScaledSize(stored.scaled(limit, limit, Qt::KeepAspectRatio));
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
+    std::optional<QImage> image = platform::media::ImageFactsReader::thumbnail(m_url->toLocalFile(), limit);
+    if (!image)
         return false;
     setPicture(std::move(image), QSizeF(shown));
     return true;

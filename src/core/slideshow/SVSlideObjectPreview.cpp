@@ -8,12 +8,12 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SharedQueues.h"
+#include "platform/media/ImageFactsReader.h"
 #include "platform/media/ImageFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 
 namespace {
@@ -89,11 +89,7 @@ std::optional<QByteArray> fileContents(const std::optional<QUrl> &url)
 
 std::optional<QImage> firstImage(const QUrl &url)
 {
-    QImageReader reader(url.toLocalFile());
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return std::nullopt;
-    return image;
+    return platform::media::ImageFactsReader::image(url.toLocalFile());
 }
 
 } // namespace

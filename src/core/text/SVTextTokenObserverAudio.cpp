@@ -1,5 +1,6 @@
 #include "SVTextTokenObserverAudio.h"
 
+#include "document/SVAbsoluteFileRef.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "slideshow/SVAudioObject.h"
@@ -57,6 +58,27 @@ QString filled(const QString &pattern, const QStringList &arguments)
     return result;
 }
 
+// The name of the file the item was made from, chosen as the media object's best original location is
+// (original file, the working file's original and source, the working file) without looking outside the
+// document: a location read from a document or an archive counts by its text alone, as it may name any
+// file of the user's; one chosen in this session, and the document's own copy, count while their file exists.
+QString originalFileName(const SVAudioObject &audio)
+{
+    std::vector<std::pair<std::optional<QUrl>, bool>> candidates;
+    if (const std::shared_ptr<SVAbsoluteFileRef> &original = audio.originalFileRef())
+        candidates.emplace_back(original->url(), !original->isReadFromDocument());
+    if (const std::shared_ptr<SVMediaFileRef> &working = audio.workingFileRef()) {
+        candidates.emplace_back(working->originalURL(), !working->sourceIsHint());
+        candidates.emplace_back(working->sourceURL(), !working->sourceIsHint());
+        candidates.emplace_back(working->url(), true);
+    }
+    for (const auto &[location, mustExist] : candidates) {
+        if (location && (!mustExist || (location->isLocalFile() && QFileInfo::exists(location->toLocalFile()))))
+            return location->fileName();
+    }
+    return QString();
+}
+
 } // namespace
 
 QString
@@ -78,11 +100,9 @@ SVTextTokenObserverAudioCredits::creditsForAudioObjects(const std::vector<std::s
         const QStringList &artists = audio->artists();
         const QStringList &addresses = audio->urls();
         if (name.isEmpty()) {
-            if (const std::optional<QUrl> original = audio->bestOriginalURL()) {
-                const QString file = original->fileName();
-                const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-                name = dot >= 0 ? file.left(dot) : file;
-            }
+            const QString file = originalFileName(*audio);
+            const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+            name = dot >= 0 ? file.left(dot) : file;
         }
         for (const char *extension : {".mp3", ".m4a", ".aac", ".caf", ".wav", ".aiff", ".aif"})
             name.remove(QLatin1String(extension), Qt::CaseSensitive);

@@ -109,9 +109,9 @@ platform::PlistDictionary SVTextTokenObserverImageMetadata::metadata() const
     const platform::PlistDictionary stored = target->metadata();
     if (!stored.isEmpty())
         return stored;
+    // Only the document's own copy is read: a location given or stored elsewhere is never opened here.
     if (const std::shared_ptr<SVMediaFileRef> &fileRef = target->workingFileRef()) {
-        if (const std::optional<QUrl> url = fileRef->url();
-            url && url->isLocalFile() && QFileInfo::exists(url->toLocalFile()))
+        if (const std::optional<QUrl> url = fileRef->urlOfOwnCopy(); url && QFileInfo::exists(url->toLocalFile()))
             return metadataOfFile(url->toLocalFile());
     }
     return stored;

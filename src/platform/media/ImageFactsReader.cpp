@@ -2,6 +2,7 @@
 
 #include "MetadataImage.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -17,6 +18,16 @@ std::optional<QSize> storedSize(QImageReader &reader)
         int64_t(size.width()) * int64_t(size.height()) > ImageFactsReader::maxPixelCount)
         return std::nullopt;
     return size;
+}
+
+std::optional<QImage> decoded(QImageReader &reader)
+{
+    if (!storedSize(reader))
+        return std::nullopt;
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
 }
 
 } // namespace
@@ -77,6 +88,22 @@ std::optional<QImage> ImageFactsReader::thumbnail(const QString &path, int maxPi
     if (image.width() > maxPixels || image.height() > maxPixels)
         image = image.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
+}
+
+std::optional<QImage> ImageFactsReader::image(const QString &path)
+{
+    if (fileAccessError(path))
+        return std::nullopt;
+    QImageReader reader(QFileInfo(path).absoluteFilePath());
+    return decoded(reader);
+}
+
+std::optional<QImage> ImageFactsReader::image(const QByteArray &data)
+{
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    return decoded(reader);
 }
 
 } // namespace platform::media

@@ -2,6 +2,7 @@
 
 #include "ImageFacts.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -23,6 +24,10 @@ public:
     // The image decoded to fit `maxPixels` x `maxPixels` (scaled while decoding where the format allows)
     // and turned upright by its orientation; none when it cannot be read or is over the pixel cap.
     static std::optional<QImage> thumbnail(const QString &path, int maxPixels);
+    // The whole image of a file or of encoded data, as stored (not turned); none when it cannot be read or
+    // its header announces more than the pixel cap. Every full decode of a picture goes through here.
+    static std::optional<QImage> image(const QString &path);
+    static std::optional<QImage> image(const QByteArray &data);
 };
 
 } // namespace platform::media

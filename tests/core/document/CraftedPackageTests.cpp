@@ -6,6 +6,7 @@
 
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVCacheFileRef.h"
+#include "document/SVMacDeclarativeDocument.h"
 #include "document/SVMediaFileRef.h"
 
 #include <limits>
@@ -350,3 +351,176 @@ TEST_P(CraftedLinkTest, opensAndSavesWithoutFollowingALinkOutOfThePackage)
 
 INSTANTIATE_TEST_SUITE_P(CraftedLinks, CraftedLinkTest, ::testing::ValuesIn(linkCases),
                          [](const ::testing::TestParamInfo<LinkCase> &info) { return info.param.name; });
+
+// Every way the program opens a package reads the same model from it.
+
+namespace {
+
+// What one way of opening read: per media file reference its owner's class and sub path, and apart from it
+// whether the file is found and the item marked missing.
+struct OpenedModel {
+    QStringList references;
+    QStringList files;
+    bool edited = false;
+    std::string error;
+};
+
+void describeReference(OpenedModel &model, const QString &owner, const std::shared_ptr<SVMediaFileRef> &reference,
+                       std::optional<SVMediaObject::AuthoringState> state)
+{
+    model.references << owner + QStringLiteral(" ") + reference->subPath().value_or(QStringLiteral("none"));
+    model.files << owner + (reference->exists() ? QStringLiteral(" found") : QStringLiteral(" not found")) +
+                       (state == SVMediaObject::AuthoringState::missingMediaFile ? QStringLiteral(" missing")
+                                                                                 : QString());
+}
+
+OpenedModel describeModel(const SVMacDocument &document)
+{
+    OpenedModel model;
+    model.edited = document.isDocumentEdited();
+    for (const auto &slide : document.slideObjects()) {
+        for (const auto &object : slide->mediaObjects()) {
+            if (const std::shared_ptr<SVMediaFileRef> &reference = object->workingFileRef())
+                describeReference(model, object->instanceClassName(), reference, object->authoringState());
+        }
+    }
+    if (const std::shared_ptr<SVMediaFileRef> &background = document.settings()->backgroundFile())
+        describeReference(model, QStringLiteral("background"), background, std::nullopt);
+    return model;
+}
+
+using Opener = std::function<std::shared_ptr<SVMacDocument>(const QUrl &package)>;
+
+struct OpeningRoad {
+    const char *name;
+    Opener open;
+};
+
+const OpeningRoad openingRoads[] = {
+    {"open", [](const QUrl &package) { return SVMacDocument::open(package, SVDocumentFileUTI); }},
+    {"readFromURL",
+     [](const QUrl &package) {
+         auto document = SVMacDocument::create();
+         document->readFromURL(package, SVDocumentFileUTI);
+         return document;
+     }},
+    {"readFromData",
+     [](const QUrl &package) {
+         auto document = SVMacDocument::create();
+         document->setFileURL(package);
+         document->readFromData(mediafixtures::readFile(plistPath(package.toLocalFile())), SVDocumentFileUTI);
+         return document;
+     }},
+    {"declarative",
+     [](const QUrl &package) {
+         return std::static_pointer_cast<SVMacDocument>(
+             SVMacDocument::open<SVMacDeclarativeDocument>(package, SVDocumentFileUTI));
+     }},
+};
+
+class OpeningRoadsTest : public CraftedPackageTest {
+protected:
+    // The model every road reads from the package, by road.
+    std::vector<std::pair<std::string, OpenedModel>> openedEveryWay()
+    {
+        std::vector<std::pair<std::string, OpenedModel>> models;
+        for (const OpeningRoad &road : openingRoads) {
+            OpenedModel model;
+            try {
+                std::shared_ptr<SVMacDocument> document = road.open(QUrl::fromLocalFile(package));
+                documentfixtures::settle(document.get());
+                model = describeModel(*document);
+                close(document);
+            } catch (const std::exception &error) {
+                model.error = error.what();
+            }
+            models.emplace_back(road.name, std::move(model));
+        }
+        return models;
+    }
+
+    QString storedName(const PlistPath &reference)
+    {
+        const platform::PlistValue stored = readPlist(package);
+        const platform::PlistValue *subPath = entryAt(stored, reference / QStringLiteral("subPath"));
+        return subPath ? subPath->toString().section(u'/', -1) : QString();
+    }
+
+    // The reference keeps only the key an older document used for its file.
+    void keepOnlyLegacyKey(const PlistPath &reference, const QString &key, const QString &value)
+    {
+        edit(reference / QStringLiteral("subPath"), removed());
+        edit(reference / QStringLiteral("shadowFilename"), removed());
+        edit(reference / key, setTo(value));
+    }
+};
+
+} // namespace
+
+TEST_F(OpeningRoadsTest, olderReferenceKeysFindTheirFilesWhicheverWayThePackageIsOpened)
+{
+    const PlistPath background = at::settings() / QStringLiteral("backgroundFile");
+    const QString photo = storedName(at::photoFileRef());
+    const QString backdrop = storedName(background);
+    ASSERT_FALSE(photo.isEmpty() || backdrop.isEmpty());
+    keepOnlyLegacyKey(at::photoFileRef(), QStringLiteral("relativePath"), QStringLiteral("Files/") + photo);
+    keepOnlyLegacyKey(background, QStringLiteral("lastKnownPath"), QStringLiteral("/Old/Show.svs/Files/") + backdrop);
+
+    const auto models = openedEveryWay();
+    const OpenedModel &first = models.front().second;
+    ASSERT_EQ(first.error, "");
+    EXPECT_TRUE(first.references.contains(QStringLiteral("SVImageObject Files/") + photo))
+        << first.references.join(u',').toStdString();
+    EXPECT_TRUE(first.references.contains(QStringLiteral("background Files/") + backdrop));
+    EXPECT_TRUE(first.files.contains(QStringLiteral("SVImageObject found"))) << first.files.join(u',').toStdString();
+    for (const auto &[road, model] : models) {
+        EXPECT_EQ(model.error, "") << road;
+        EXPECT_EQ(model.references, first.references) << road;
+        EXPECT_EQ(model.files, first.files) << road;
+        EXPECT_EQ(model.edited, first.edited) << road;
+    }
+    expectCanaryUntouched();
+}
+
+TEST_F(OpeningRoadsTest, aModelRepairedOnReadingIsEditedWhicheverWayThePackageIsOpened)
+{
+    edit(at::photoLayer() / QStringLiteral("uuid"), setTo("../outside/pwned"));
+    for (const auto &[road, model] : openedEveryWay()) {
+        EXPECT_EQ(model.error, "") << road;
+        EXPECT_TRUE(model.edited) << road;
+    }
+}
+
+TEST_F(OpeningRoadsTest, anUnchangedModelIsNotEditedWhicheverWayThePackageIsOpened)
+{
+    for (const auto &[road, model] : openedEveryWay()) {
+        EXPECT_EQ(model.error, "") << road;
+        EXPECT_FALSE(model.edited) << road;
+    }
+}
+
+TEST_F(OpeningRoadsTest, anEarlierLayoutWithoutATitlesFolderOpensWhicheverWayThePackageIsOpened)
+{
+    // The earlier layout kept pictures in "Images" and sounds in "Audio"; this slideshow had no title file.
+    const PlistPath background = at::settings() / QStringLiteral("backgroundFile");
+    const QString photo = storedName(at::photoFileRef());
+    QDir(package).mkdir(QStringLiteral("Images"));
+    for (const PlistPath &reference : {at::photoFileRef(), background}) {
+        const QString name = storedName(reference);
+        ASSERT_TRUE(QDir(package).rename(QStringLiteral("Files/") + name, QStringLiteral("Images/") + name));
+        keepOnlyLegacyKey(reference, QStringLiteral("relativePath"), QStringLiteral("Images/") + name);
+    }
+    edit(at::titleLayer() / QStringLiteral("cachedImageFile"), removed());
+    ASSERT_TRUE(QDir(package + QStringLiteral("/Files")).removeRecursively());
+    QDir(package).mkdir(QStringLiteral("Audio"));
+
+    const auto models = openedEveryWay();
+    const OpenedModel &first = models.front().second;
+    EXPECT_TRUE(first.references.contains(QStringLiteral("SVImageObject Files/") + photo))
+        << first.references.join(u',').toStdString();
+    for (const auto &[road, model] : models) {
+        EXPECT_EQ(model.error, "") << road;
+        EXPECT_EQ(model.references, first.references) << road;
+    }
+    expectCanaryUntouched();
+}

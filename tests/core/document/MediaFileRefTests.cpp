@@ -144,20 +144,54 @@ TEST_F(MediaFileRefTest, ACopyRefersToTheFileByItsLocation)
     EXPECT_EQ(savedCopy->url(), QUrl::fromLocalFile(folders.package + QStringLiteral("/Files/a.jpg")));
 }
 
-TEST_F(MediaFileRefTest, TheArchiveKeepsTheWorkingFilesLocation)
+std::shared_ptr<SVMediaFileRef> throughArchive(const std::shared_ptr<SVMediaFileRef> &reference)
 {
-    const auto reference = recorded(QStringLiteral("a.jpg"));
     SVMediaFileRef::registerArchiveClass();
     platform::KeyedArchiver archiver;
     archiver.encodeRootObject(std::static_pointer_cast<SVModelObject>(reference));
     platform::KeyedUnarchiver coder(archiver.finishEncoding(), {QStringLiteral("SVMediaFileRef")});
-    const auto read = std::dynamic_pointer_cast<SVMediaFileRef>(
+    return std::dynamic_pointer_cast<SVMediaFileRef>(
         platform::KeyedUnarchiver::codingObject(coder.decodeObject(QStringLiteral("root"))));
+}
+
+TEST_F(MediaFileRefTest, TheArchiveKeepsTheWorkingFilesLocation)
+{
+    const auto reference = recorded(QStringLiteral("a.jpg"));
+    const auto read = throughArchive(reference);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->subPath());
+    EXPECT_TRUE(read->sourceIsHint());
+    EXPECT_FALSE(read->url()) << "a hint until a document holds the file";
+    read->setDocument(folders.document);
     EXPECT_EQ(read->url(), working(QStringLiteral("Files/a.jpg")));
     EXPECT_EQ(read->cachedUTI(), QStringLiteral("public.jpeg"));
     EXPECT_EQ(read->cachedModificationDate(), reference->cachedModificationDate());
+}
+
+TEST_F(MediaFileRefTest, ArchivesAndCopiesKeepAnOutsideSourceAsAHint)
+{
+    const QUrl outside = writeFile(folders.outside + QStringLiteral("/private.jpg"));
+    const auto archived = throughArchive(SVMediaFileRef::make(outside));
+    ASSERT_TRUE(archived);
+    archived->setDocument(folders.document);
+    EXPECT_FALSE(archived->url()) << "an archive may name any file of the user's";
+    EXPECT_EQ(archived->sourceURL(), outside);
+    EXPECT_EQ(throughArchive(archived)->sourceURL(), outside) << "archived again, the hint is kept";
+
+    const auto hint = decoded(storedWith({{QStringLiteral("sourceURL"), outside.toString()}}));
+    const auto chosen = SVMediaFileRef::make(outside);
+    for (const auto &reference : {hint, chosen})
+        reference->setDocument(folders.document);
+    const auto hintCopy = hint->deepCopyAs<SVMediaFileRef>();
+    const auto chosenCopy = chosen->deepCopyAs<SVMediaFileRef>();
+    ASSERT_TRUE(hintCopy && chosenCopy);
+    EXPECT_EQ(hintCopy->sourceURL(), outside) << "kept for relinking";
+    EXPECT_TRUE(hintCopy->sourceIsHint());
+    hintCopy->setDocument(folders.document);
+    EXPECT_FALSE(hintCopy->url());
+    EXPECT_EQ(stored(*hintCopy).value(QStringLiteral("sourceURL")), PlistValue(outside.toString()));
+    EXPECT_FALSE(chosenCopy->sourceIsHint());
+    EXPECT_EQ(chosenCopy->url(), outside);
 }
 
 TEST_F(MediaFileRefTest, OlderDocumentsKeysBecomeASubPathOfFiles)
@@ -242,10 +276,11 @@ TEST_F(MediaFileRefTest, AStoredSourceIsOnlyAHintOutsideTheDocumentsFolders)
         EXPECT_EQ(read->sourceURL(), outside) << "kept for relinking";
     }
     EXPECT_EQ(stored(*hint).value(QStringLiteral("sourceURL")), PlistValue(outside.toString())) << "written back";
-    EXPECT_FALSE(decoded(storedWith({{QStringLiteral("sourceURL"),
-                                      QUrl::fromLocalFile(folders.package + QStringLiteral("/../outside/private.jpg"))
-                                          .toString()}}))
-                     ->url())
+    EXPECT_FALSE(
+        decoded(
+            storedWith({{QStringLiteral("sourceURL"),
+                         QUrl::fromLocalFile(folders.package + QStringLiteral("/../outside/private.jpg")).toString()}}))
+            ->url())
         << "a climbing path is outside";
     EXPECT_EQ(decoded(storedWith({{QStringLiteral("sourceURL"), inPackage.toString()}}))->url(), inPackage);
 

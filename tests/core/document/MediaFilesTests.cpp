@@ -8,6 +8,8 @@
 
 #include "effects/SVMaskEffectObject.h"
 #include "layers/SVImageObject.h"
+#include "platform/coding/KeyedArchiver.h"
+#include "platform/coding/KeyedUnarchiver.h"
 #include "platform/coding/PropertyList.h"
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -197,18 +200,65 @@ TEST_F(MediaFilesTest, AMissingWorkingFileIsImportedAgainFromItsRecordedOriginal
     EXPECT_EQ(layer->authoringState(), SVMediaObject::AuthoringState::ok);
 }
 
+template <class Reference> std::shared_ptr<Reference> throughArchive(const std::shared_ptr<Reference> &reference)
+{
+    Reference::registerArchiveClass();
+    platform::KeyedArchiver archiver;
+    archiver.encodeRootObject(std::static_pointer_cast<SVModelObject>(reference));
+    platform::KeyedUnarchiver coder(archiver.finishEncoding(), {reference->instanceClassName()});
+    return std::dynamic_pointer_cast<Reference>(
+        platform::KeyedUnarchiver::codingObject(coder.decodeObject(QStringLiteral("root"))));
+}
+
+TEST_F(MediaFilesTest, AnOutsideLocationReadFromADocumentOrAnArchiveIsNeverImported)
+{
+    const QUrl secret = outsideFile(QStringLiteral("secret.jpg"));
+    struct Road {
+        const char *name;
+        std::function<std::shared_ptr<SVMediaFileRef>()> working;
+        std::function<std::shared_ptr<SVAbsoluteFileRef>()> original;
+    };
+    const Road roads[] = {
+        {"document",
+         [&] {
+             return SVModelObject::make<SVMediaFileRef>(
+                 platform::PlistDictionary{{QStringLiteral("sourceURL"), secret.toString()},
+                                           {QStringLiteral("originalURL"), secret.toString()}},
+                 folders.document, nullptr);
+         },
+         [&] {
+             return SVModelObject::make<SVAbsoluteFileRef>(
+                 platform::PlistDictionary{{QStringLiteral("absolutePath"), secret.toLocalFile()}}, folders.document,
+                 nullptr);
+         }},
+        {"archive", [&] { return throughArchive(SVMediaFileRef::make(secret)); },
+         [&] { return throughArchive(SVAbsoluteFileRef::make(secret)); }},
+    };
+    for (const Road &road : roads) {
+        const auto layer = layerOnNewSlide();
+        const auto working = road.working();
+        ASSERT_TRUE(working) << road.name;
+        layer->setWorkingFileRef(working);
+        layer->setOriginalFileRef(road.original());
+        // Even recorded, as a copy of the layer records every location it knows.
+        SVMediaFileStorage::shared().add(*layer);
+        folders.document->importMediaFile(*layer);
+        EXPECT_EQ(layer->workingFileRef(), working) << road.name;
+        EXPECT_EQ(working->sourceURL(), secret) << road.name << ": kept for relinking";
+        EXPECT_TRUE(entries(folders.working + QStringLiteral("/Files")).isEmpty()) << road.name;
+    }
+}
+
 TEST_F(MediaFilesTest, OpeningLinksTheCurrentOrTheEarlierLayoutFlat)
 {
     folders.usePackage();
     EXPECT_NO_THROW(folders.document->linkCacheFilesFromDocumentPackageToWorkingDirectory());
     for (const QString &file : {QStringLiteral("Images/i.jpg"), QStringLiteral("Audio/a.mp3")})
         writeFile(folders.package + u'/' + file);
-    try {
-        folders.document->linkMediaFilesFromDocumentPackageToWorkingDirectory();
-        ADD_FAILURE() << "an earlier layout without \"Titles\" opened";
-    } catch (const SVDocumentException &error) {
-        EXPECT_EQ(error.error(), SVDocumentError::unknownFileFormat);
-    }
+    // A slideshow without titles had no "Titles" folder; what the other folders hold is linked all the same.
+    folders.document->linkMediaFilesFromDocumentPackageToWorkingDirectory();
+    EXPECT_EQ(entries(folders.working + QStringLiteral("/Files")),
+              (QStringList{QStringLiteral("a.mp3"), QStringLiteral("i.jpg")}));
     writeFile(folders.package + QStringLiteral("/Titles/t.png"));
     folders.document->linkMediaFilesFromDocumentPackageToWorkingDirectory();
     EXPECT_EQ(entries(folders.working + QStringLiteral("/Files")),

@@ -177,10 +177,12 @@ bool isUnstored(const QString &keyPath)
 
 // Two losses the model classes themselves cause, left to their owners: a transparent layer is written but
 // dropped by the slide's reader, and a cut transition's stored duration is set to its effective duration
-// (0) whenever the transition is given its slide.
+// (0) whenever the transition is given its slide. And one gain: a title read with its rendered picture in
+// the package learns that picture's facts, which the title that drew it never asked for.
 struct KnownLosses {
     qsizetype cutSlide = -1;
     qsizetype transparentSlide = -1;
+    qsizetype titleSlide = -1;
 
     bool covers(const QString &keyPath) const
     {
@@ -193,6 +195,16 @@ struct KnownLosses {
         platform::PlistDictionary slide = stored.toDictionary();
         if (index == transparentSlide)
             slide.remove(QStringLiteral("visualItems"));
+        if (index == titleSlide) {
+            platform::PlistArray layers = slide.find(QStringLiteral("visualItems"))->toArray();
+            for (platform::PlistValue &layer : layers) {
+                platform::PlistDictionary withoutFacts = layer.toDictionary();
+                for (const char *key : {"imageWidth", "imageHeight", "imageOrientation"})
+                    withoutFacts.remove(QString::fromLatin1(key));
+                layer = platform::PlistValue(std::move(withoutFacts));
+            }
+            slide.insert(QStringLiteral("visualItems"), std::move(layers));
+        }
         if (index == cutSlide) {
             platform::PlistDictionary transition = slide.find(QStringLiteral("transitionItem"))->toDictionary();
             transition.remove(QStringLiteral("duration"));
@@ -322,6 +334,7 @@ protected:
         video->setWorkingFileRef(import(QStringLiteral("clip.mp4"),
                                         [](const QString &path) { mediafixtures::writeMovie(path, 5, 32, 24); }));
         const auto text = add<SVTextObject>(slides[2]);
+        losses.titleSlide = 2;
         text->setText(documentfixtures::title(QStringLiteral("Day one")));
         text->setWidth(640.0);
         const auto map = add<SVMapObject>(slides[3]);

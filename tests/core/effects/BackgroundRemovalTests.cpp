@@ -156,12 +156,12 @@ TEST(BackgroundRemovalTest, FileSurvivesEveryRoad)
 {
     const auto effect = SVModelObject::make<Removal>();
     effect->setFileRef(fileRef("/x/person.png"));
-    // A location outside any document read from a document's stored form is kept only as a hint.
+    // A location outside any document read from a document's stored form or an archive is kept only as a hint.
     const std::tuple<const char *, std::shared_ptr<Removal>, bool> reads[] = {
         {"plist", fromPlist(effect->plist()), false},
         {"structured", valuetests::decodeStructured<Removal>(valuetests::structuredTree(*effect)), false},
         {"archive", effecttests::unarchive<Removal>(valuetests::archived(effect), "SVBackgroundRemovalEffectObject"),
-         true},
+         false},
         {"deep copy", effect->deepCopyAs<Removal>(), true},
     };
     const QUrl location = QUrl::fromLocalFile("/x/person.png");

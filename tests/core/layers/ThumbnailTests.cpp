@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -191,6 +192,27 @@ TEST_F(ThumbnailTest, CacheFileIsReusedAndABrokenOneIsReplaced)
     layer->discardThumbnailImage();
     layer->thumbnailImage();
     ASSERT_TRUE(rendered(*layer, 5));
+    EXPECT_EQ(layer->creations.load(), 2);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !QImage(cacheFile(*layer)).isNull(); }, patience));
+}
+
+TEST_F(ThumbnailTest, ACacheFileOverThePixelCapIsNeverDecodedAndIsReplaced)
+{
+    const auto layer = layerWith(picture("photo.png"));
+    countNotifications(*layer);
+    layer->thumbnailImage();
+    ASSERT_TRUE(rendered(*layer));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return layer->thumbnailFileRef() != nullptr; }, patience));
+
+    // Our cap holds even when the image reader would allocate whatever the header asks for.
+    const int qtLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(0);
+    mediafixtures::writeFile(cacheFile(*layer), mediafixtures::pngHeaderOnly(16385, 16384));
+    layer->discardThumbnailImage();
+    layer->thumbnailImage();
+    const bool replaced = rendered(*layer, 3);
+    QImageReader::setAllocationLimit(qtLimit);
+    ASSERT_TRUE(replaced);
     EXPECT_EQ(layer->creations.load(), 2);
     ASSERT_TRUE(testsupport::spinUntil([&] { return !QImage(cacheFile(*layer)).isNull(); }, patience));
 }

@@ -98,6 +98,26 @@ TEST_F(AudioTokens, CreditsComposition)
         EXPECT_EQ(SVTextTokenObserverAudioCredits::creditsForAudioObjects(audios(c.songs)), c.credits) << c.what;
 }
 
+TEST_F(AudioTokens, AnOriginalReadFromADocumentCountsByItsStoredNameAlone)
+{
+    // Whether a file is there or not: no location a document stores is looked at outside the document.
+    const QString stored = QDir(folder).filePath(QStringLiteral("elsewhere/My Song.aiff"));
+    for (const bool present : {false, true}) {
+        if (present) {
+            QDir(folder).mkpath(QStringLiteral("elsewhere"));
+            QFile file(stored);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const auto item = audio({"", {}, "", {}, "t.aiff", ""});
+        SVMediaObject::MediaValues values = item->mediaValues();
+        values.originalFileRef = SVModelObject::make<SVAbsoluteFileRef>(
+            platform::PlistDictionary{{QStringLiteral("absolutePath"), stored}}, nullptr, nullptr);
+        item->setMediaValues(std::move(values));
+        EXPECT_EQ(SVTextTokenObserverAudioCredits::creditsForAudioObjects({item}), QStringLiteral("My Song"))
+            << (present ? "present" : "absent");
+    }
+}
+
 TEST_F(AudioTokens, ListsAreDistinctSortedAndJoined)
 {
     appendSlides(2);

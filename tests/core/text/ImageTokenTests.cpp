@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 using namespace tokentest;
 using platform::PlistArray;
@@ -273,6 +274,51 @@ TEST_F(ImageMetadataTokens, APictureWithoutStoredMetadataIsReadFromItsFile)
     EXPECT_EQ(drawn(*text), QStringLiteral("Cy|(c) Cy|||Pier|Pier in fog|Jan 2, 2021|") +
                                 QLocale().toString(QTime(3, 4), QLocale::ShortFormat) +
                                 QStringLiteral("|1/125s|f2.8|35mm|ISO 640"));
+}
+
+TEST_F(ImageMetadataTokens, OnlyTheDocumentsOwnCopyOfAPictureIsRead)
+{
+    appendSlides(1);
+    const QByteArray jpeg = ExifBuilder().imageText(0x013b, "Cy").jpeg();
+    const QString elsewhere = testsupport::temporaryFolder() + QStringLiteral("/pier.jpg");
+    const QString copy = QDir(folder).filePath(QStringLiteral("Files/pier.jpg"));
+    QDir(folder).mkpath(QStringLiteral("Files"));
+    for (const QString &path : {elsewhere, copy}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jpeg);
+    }
+    struct Case {
+        const char *what;
+        std::function<std::shared_ptr<SVMediaFileRef>()> reference;
+        QString author;
+    };
+    const Case cases[] = {
+        {"a file chosen elsewhere and not copied in",
+         [&] { return SVMediaFileRef::make(QUrl::fromLocalFile(elsewhere)); }, QString()},
+        {"a location given by value elsewhere",
+         [&] {
+             return std::make_shared<SVMediaFileRef>(SVMediaFileRef::Values{QUrl::fromLocalFile(elsewhere), {}, {}});
+         },
+         QString()},
+        {"the copy in the working folder",
+         [&] {
+             auto reference = SVMediaFileRef::make(QUrl::fromLocalFile(elsewhere));
+             reference->didCreateWorkingFile(document, QStringLiteral("pier.jpg"));
+             return reference;
+         },
+         QStringLiteral("Cy")},
+    };
+    for (const Case &c : cases) {
+        auto picture = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+        SVMediaObject::MediaValues values = picture->mediaValues();
+        values.workingFileRef = c.reference();
+        values.originalFileRef = SVAbsoluteFileRef::make(QUrl::fromLocalFile(elsewhere));
+        picture->setMediaValues(std::move(values));
+        insertLayer(0, picture);
+        const auto text = addText(0, QStringLiteral("<IMAGE-AUTHOR>|<IMAGE-FILENAME>"));
+        EXPECT_EQ(drawn(*text), c.author + QStringLiteral("|pier.jpg")) << c.what;
+    }
 }
 
 TEST(ImageMetadataReader, EveryFormatOfTheFileAndDamagedEntries)

@@ -151,8 +151,16 @@ TEST_F(HostileMediaTest, ImagesOverThePixelCapAreRefusedFromTheirHeader)
         mediafixtures::writeFile(file, mediafixtures::pngHeaderOnly(size.width(), size.height()));
         EXPECT_EQ(ImageFactsReader::facts(file).error, MediaError::unsupportedFormat);
         EXPECT_FALSE(ImageFactsReader::thumbnail(file, 256));
+        EXPECT_FALSE(ImageFactsReader::image(file));
+        EXPECT_FALSE(ImageFactsReader::image(mediafixtures::readFile(file)));
     }
     QImageReader::setAllocationLimit(qtLimit);
+    mediafixtures::writeFile(path("small.jpg"), mediafixtures::jpegWithOrientation(60, 30, 6));
+    for (const std::optional<QImage> &whole : {ImageFactsReader::image(path("small.jpg")),
+                                               ImageFactsReader::image(mediafixtures::readFile(path("small.jpg")))}) {
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->size(), QSize(60, 30)) << "as stored, not turned";
+    }
 
     mediafixtures::writeFile(path("edge.png"), mediafixtures::pngHeaderOnly(16384, 16384));
     EXPECT_EQ(ImageFactsReader::facts(path("edge.png")).pixelSize, QSize(16384, 16384));
