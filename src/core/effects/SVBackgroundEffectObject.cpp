@@ -1,6 +1,7 @@
 #include "SVBackgroundEffectObject.h"
 
-#include "SVEffectCoding.h"
+#include "platform/coding/CodingError.h"
+#include "platform/coding/KeyedUnarchiver.h"
 
 #include <cmath>
 
@@ -97,20 +98,19 @@ SVBackgroundEffectObject::SVBackgroundEffectObject(const platform::PlistDictiona
                                                    const std::shared_ptr<platform::Object> &parent)
     : SVEffectKind(plist, document, parent)
 {
-    using namespace SVEffectCoding;
-    if (const std::optional<qint64> raw = plistStrictInteger(plist, toString(Key::shape))) {
+    if (const std::optional<qint64> raw = plist.decodeIfPresent<qint64>(Key::shape)) {
         if (const std::optional<SVBackgroundShape> shape = SVBackgroundShape::fromRawValue(*raw))
             m_values.shape = *shape;
     }
-    if (!plistNumber(plist, toString(Key::arrowWidth2))) {
-        if (const std::optional<double> fraction = plistNumber(plist, toString(Key::arrowWidth)))
+    if (!plist.decodeIfPresent<double>(Key::arrowWidth2)) {
+        if (const std::optional<double> fraction = plist.decodeIfPresent<double>(Key::arrowWidth))
             m_values.arrowWidth = *fraction * vectorLength(m_values.arrowVector);
     }
 }
 
 SVBackgroundEffectObject::SVBackgroundEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
 {
-    if (const std::optional<qint64> raw = SVEffectCoding::archivedInteger(coder, toString(Key::shape))) {
+    if (const std::optional<qint64> raw = coder.decodeIfPresent<qint64>(Key::shape)) {
         if (const std::optional<SVBackgroundShape> shape = SVBackgroundShape::fromRawValue(*raw))
             m_values.shape = *shape;
     }

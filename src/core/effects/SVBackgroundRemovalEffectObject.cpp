@@ -1,6 +1,6 @@
 #include "SVBackgroundRemovalEffectObject.h"
 
-#include "SVEffectCoding.h"
+#include "platform/coding/KeyedUnarchiver.h"
 
 #include "document/SVMediaFileRef.h"
 
@@ -89,20 +89,18 @@ SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(const platform:
                                                                  const std::shared_ptr<platform::Object> &parent)
     : SVEffectKind(plist, document, parent)
 {
-    using namespace SVEffectCoding;
-    if (const std::optional<qint64> raw = plistStrictInteger(plist, toString(Key::quality)))
+    if (const std::optional<qint64> raw = plist.decodeIfPresent<qint64>(Key::quality))
         m_values.quality = qualityFromRawValue(*raw).value_or(Quality::accurate);
-    if (const platform::PlistDictionary *fileRef = plistDictionary(plist, toString(Key::fileRef)))
+    if (const platform::PlistDictionary *fileRef = plist.dictionaryIfPresent(toString(Key::fileRef)))
         m_values.fileRef = make<SVMediaFileRef>(*fileRef, document, nullptr);
 }
 
 SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
 {
-    using namespace SVEffectCoding;
-    if (const std::optional<qint64> raw = archivedInteger(coder, toString(Key::quality)))
+    if (const std::optional<qint64> raw = coder.decodeIfPresent<qint64>(Key::quality))
         m_values.quality = qualityFromRawValue(*raw).value_or(m_values.quality);
     m_values.fileRef =
-        archivedObjectOf<SVMediaFileRef>(coder, toString(Key::fileRef), QStringLiteral("SVMediaFileRef"));
+        coder.decodeObjectOfIfPresent<SVMediaFileRef>(Key::fileRef, {QStringLiteral("SVMediaFileRef")});
 }
 
 // Properties

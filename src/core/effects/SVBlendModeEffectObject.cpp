@@ -94,14 +94,9 @@ SVBlendModeEffectObject::SVBlendModeEffectObject(const platform::PlistDictionary
 
 SVBlendModeEffectObject::SVBlendModeEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
 {
-    const QString key = toString(Key::mode);
-    if (!coder.containsValue(key))
-        return;
-    try {
-        takeMode(m_values, coder.decodeInteger(key));
-    } catch (const platform::CodingError &) {
-        // Not a number: the mode stays as it is.
-    }
+    // Absent or not a number: the mode stays as it is.
+    if (const std::optional<qint64> mode = coder.decodeIfPresent<qint64>(Key::mode))
+        takeMode(m_values, *mode);
 }
 
 const SVEffectFields<Values> &SVBlendModeEffectObject::fields()

@@ -82,12 +82,9 @@ SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(const platform::Pli
 SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
 {
     SVTint::registerArchiveClass();
-    try {
-        if (auto tint = coder.decodeObjectOf<SVTint>(Key::tint, {QStringLiteral("SVTint")}))
-            m_values.tint = std::move(tint);
-    } catch (const platform::CodingError &) {
-        // An entry the archive refuses or cannot read keeps the starting tint.
-    }
+    // An entry the archive refuses or cannot read keeps the starting tint.
+    if (auto tint = coder.decodeObjectOfIfPresent<SVTint>(Key::tint, {QStringLiteral("SVTint")}))
+        m_values.tint = std::move(tint);
 }
 
 // The tint is no field of the shared table, which knows plain colours only; this kind codes it itself.

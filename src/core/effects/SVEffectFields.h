@@ -152,25 +152,17 @@ public:
     void read(SVEffectObject &effect, const platform::PlistDictionary &plist, Values &values,
               const std::shared_ptr<SVDocument> &document) const
     {
-        if (const platform::PlistValue *type = plist.find(typeKey()); type && type->stringIf())
-            effect.setType(SVEffectType::create(*type->stringIf()));
+        if (const std::optional<QString> type = plist.decodeIfPresent<QString>(typeKey()))
+            effect.setType(SVEffectType::create(*type));
         forEach(values, [&](const Field &field, auto &value) {
             using V = std::remove_cvref_t<decltype(value)>;
-            const platform::PlistValue *stored = plist.find(field.key);
-            if constexpr (std::is_same_v<V, bool>) {
-                if (stored && stored->type() == platform::PlistValue::Type::boolean)
-                    value = stored->toBool();
-            } else if constexpr (std::is_same_v<V, double>) {
-                if (stored && stored->isNumber())
-                    value = stored->toReal();
+            if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, double>) {
+                value = plist.decodeIfPresent<V>(field.key).value_or(value);
             } else if constexpr (std::is_same_v<V, qint64>) {
-                if (stored && stored->type() == platform::PlistValue::Type::integer)
-                    value = stored->toInteger();
-                else
-                    value = field.whenAbsent.value_or(value);
+                value = plist.decodeIfPresent<V>(field.key).value_or(field.whenAbsent.value_or(value));
             } else {
                 using Child = typename V::element_type;
-                if (const platform::PlistDictionary *dictionary = stored ? stored->dictionaryIf() : nullptr)
+                if (const platform::PlistDictionary *dictionary = plist.dictionaryIfPresent(field.key))
                     value = SVModelObject::make<Child>(*dictionary, document, std::shared_ptr<platform::Object>());
             }
         });
@@ -197,26 +189,23 @@ public:
     // "enabled" reads false; a child entry that is not an object of the child's class is ignored.
     void unarchive(SVEffectObject &effect, platform::KeyedUnarchiver &coder, Values &values) const
     {
-        if (const QVariant type = archivedObject(coder, typeKey(), {QStringLiteral("NSString")});
-            type.metaType() == QMetaType::fromType<QString>())
-            effect.setType(SVEffectType::create(type.toString()));
+        if (const std::optional<QString> type = coder.decodeIfPresent<QString>(typeKey()))
+            effect.setType(SVEffectType::create(*type));
         forEach(values, [&](const Field &field, auto &value) {
             using V = std::remove_cvref_t<decltype(value)>;
             if constexpr (std::is_same_v<V, bool>) {
-                value = scalar(coder, field.key, [&] { return coder.decodeBool(field.key); }).value_or(false);
+                value = coder.decodeIfPresent<bool>(field.key).value_or(false);
             } else if constexpr (std::is_same_v<V, double>) {
-                value = scalar(coder, field.key, [&] { return coder.decodeDouble(field.key); }).value_or(value);
+                value = coder.decodeIfPresent<double>(field.key).value_or(value);
             } else if constexpr (std::is_same_v<V, qint64>) {
-                value = scalar(coder, field.key, [&] {
-                            return coder.decodeInteger(field.key);
-                        }).value_or(field.whenAbsent.value_or(value));
+                value = coder.decodeIfPresent<qint64>(field.key).value_or(field.whenAbsent.value_or(value));
             } else {
                 using Child = typename V::element_type;
                 if constexpr (std::is_same_v<Child, SVColor>)
                     SVColor::registerArchiveClass();
                 const QString className = archiveClassName<Child>();
                 const auto child = std::dynamic_pointer_cast<Child>(
-                    platform::KeyedUnarchiver::codingObject(archivedObject(coder, field.key, {className})));
+                    platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(field.key, {className})));
                 if (child)
                     value = child;
             }
@@ -244,29 +233,6 @@ private:
             return QStringLiteral("SVColor");
         else
             return QStringLiteral("SVPoint");
-    }
-
-    // An entry that the archive refuses or cannot read counts as missing.
-    static QVariant archivedObject(platform::KeyedUnarchiver &coder, const QString &key, const QStringList &classes)
-    {
-        try {
-            return coder.decodeObject(key, classes);
-        } catch (const platform::CodingError &) {
-            return QVariant();
-        }
-    }
-
-    template <class Read>
-    static auto scalar(const platform::KeyedUnarchiver &coder, const QString &key, Read read)
-        -> std::optional<decltype(read())>
-    {
-        if (!coder.containsValue(key))
-            return std::nullopt;
-        try {
-            return read();
-        } catch (const platform::CodingError &) {
-            return std::nullopt;
-        }
     }
 
     std::vector<Field> m_fields;

@@ -1,6 +1,7 @@
 #include "SVMaskEffectObject.h"
 
-#include "SVEffectCoding.h"
+#include "platform/coding/CodingError.h"
+#include "platform/coding/KeyedUnarchiver.h"
 
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
@@ -137,25 +138,24 @@ SVMaskEffectObject::SVMaskEffectObject(const platform::PlistDictionary &plist,
                                        const std::shared_ptr<platform::Object> &parent)
     : SVEffectObject(plist, document, parent)
 {
-    using namespace SVEffectCoding;
     setType(SVEffectType::mask);
-    if (const std::optional<bool> enabled = plistBool(plist, toString(Key::enabled)))
+    if (const std::optional<bool> enabled = plist.decodeIfPresent<bool>(Key::enabled))
         m_values.enabled = *enabled;
-    if (const platform::PlistDictionary *amount = plistDictionary(plist, toString(Key::amount)))
+    if (const platform::PlistDictionary *amount = plist.dictionaryIfPresent(toString(Key::amount)))
         m_values.amount = make<SVEnvelope>(*amount, document, nullptr);
-    if (const std::optional<qint64> raw = plistStrictInteger(plist, toString(Key::maskType))) {
+    if (const std::optional<qint64> raw = plist.decodeIfPresent<qint64>(Key::maskType)) {
         if (const std::optional<SVMaskType> maskType = SVMaskType::fromRawValue(*raw))
             m_values.maskType = *maskType;
     }
-    if (const std::optional<qint64> width = plistStrictInteger(plist, toString(Key::width)))
+    if (const std::optional<qint64> width = plist.decodeIfPresent<qint64>(Key::width))
         m_values.width = storedSize(*width);
-    if (const std::optional<qint64> height = plistStrictInteger(plist, toString(Key::height)))
+    if (const std::optional<qint64> height = plist.decodeIfPresent<qint64>(Key::height))
         m_values.height = storedSize(*height);
-    if (const std::optional<double> feather = plistNumber(plist, toString(Key::feather)))
+    if (const std::optional<double> feather = plist.decodeIfPresent<double>(Key::feather))
         m_values.feather = *feather;
-    if (const std::optional<double> opacity = plistNumber(plist, toString(Key::opacity)))
+    if (const std::optional<double> opacity = plist.decodeIfPresent<double>(Key::opacity))
         m_values.opacity = *opacity;
-    if (const platform::PlistDictionary *fileRef = plistDictionary(plist, toString(Key::fileRef)))
+    if (const platform::PlistDictionary *fileRef = plist.dictionaryIfPresent(toString(Key::fileRef)))
         m_values.fileRef = make<SVMediaFileRef>(*fileRef, document, nullptr);
     if (std::optional<TransformList> transforms = plistTransforms(plist, toString(Key::transforms)))
         m_transforms = std::move(*transforms);
@@ -163,26 +163,25 @@ SVMaskEffectObject::SVMaskEffectObject(const platform::PlistDictionary &plist,
 
 SVMaskEffectObject::SVMaskEffectObject(platform::KeyedUnarchiver &coder) : SVEffectObject(coder)
 {
-    using namespace SVEffectCoding;
-    if (const QVariant type = archivedObject(coder, toString(Key::type), {QStringLiteral("NSString")});
+    if (const QVariant type = coder.decodeObjectIfPresent(Key::type, {QStringLiteral("NSString")});
         type.metaType() == QMetaType::fromType<QString>())
         setType(SVEffectType::create(type.toString()));
-    m_values.enabled = archivedBool(coder, toString(Key::enabled)).value_or(false);
+    m_values.enabled = coder.decodeIfPresent<bool>(Key::enabled).value_or(false);
     // Missing numbers keep the starting values, as on the other roads.
-    m_values.width = storedSize(archivedInteger(coder, toString(Key::width)).value_or(m_values.width));
-    m_values.height = storedSize(archivedInteger(coder, toString(Key::height)).value_or(m_values.height));
-    m_values.feather = archivedDouble(coder, toString(Key::feather)).value_or(m_values.feather);
-    m_values.opacity = archivedDouble(coder, toString(Key::opacity)).value_or(m_values.opacity);
-    if (auto amount = archivedObjectOf<SVEnvelope>(coder, toString(Key::amount), QStringLiteral("SVEnvelope")))
+    m_values.width = storedSize(coder.decodeIfPresent<qint64>(Key::width).value_or(m_values.width));
+    m_values.height = storedSize(coder.decodeIfPresent<qint64>(Key::height).value_or(m_values.height));
+    m_values.feather = coder.decodeIfPresent<double>(Key::feather).value_or(m_values.feather);
+    m_values.opacity = coder.decodeIfPresent<double>(Key::opacity).value_or(m_values.opacity);
+    if (auto amount = coder.decodeObjectOfIfPresent<SVEnvelope>(Key::amount, {QStringLiteral("SVEnvelope")}))
         m_values.amount = amount;
-    if (const std::optional<qint64> raw = archivedInteger(coder, toString(Key::maskType))) {
+    if (const std::optional<qint64> raw = coder.decodeIfPresent<qint64>(Key::maskType)) {
         if (const std::optional<SVMaskType> maskType = SVMaskType::fromRawValue(*raw))
             m_values.maskType = *maskType;
     }
     m_values.fileRef =
-        archivedObjectOf<SVMediaFileRef>(coder, toString(Key::fileRef), QStringLiteral("SVMediaFileRef"));
+        coder.decodeObjectOfIfPresent<SVMediaFileRef>(Key::fileRef, {QStringLiteral("SVMediaFileRef")});
     const QVariant stored =
-        archivedObject(coder, toString(Key::transforms), {QStringLiteral("NSArray"), QStringLiteral("SVTransform")});
+        coder.decodeObjectIfPresent(Key::transforms, {QStringLiteral("NSArray"), QStringLiteral("SVTransform")});
     if (stored.metaType() == QMetaType::fromType<QVariantList>()) {
         TransformList transforms;
         for (const QVariant &entry : stored.toList()) {
@@ -403,27 +402,26 @@ platform::PlistDictionary SVMaskEffectObject::legacyPlist() const
 
 void SVMaskEffectObject::readFromLegacyPlist(const platform::PlistDictionary &plist)
 {
-    using namespace SVEffectCoding;
     setType(SVEffectType::mask);
-    if (const std::optional<qint64> code = plistInteger(plist, toString(Key::type))) {
+    if (const std::optional<qint64> code = plist.decodeNumberIfPresent<qint64>(Key::type)) {
         const std::optional<SVMaskType> maskType = SVMaskType::fromRawValue(*code);
         m_values.enabled = maskType && *code != 0;
         m_values.maskType = maskType.value_or(SVMaskType::rect);
     }
-    if (const std::optional<qint64> width = plistInteger(plist, toString(Key::width)))
+    if (const std::optional<qint64> width = plist.decodeNumberIfPresent<qint64>(Key::width))
         m_values.width = storedSize(*width);
-    if (const std::optional<qint64> height = plistInteger(plist, toString(Key::height)))
+    if (const std::optional<qint64> height = plist.decodeNumberIfPresent<qint64>(Key::height))
         m_values.height = storedSize(*height);
-    if (const std::optional<double> feather = plistNumber(plist, toString(Key::feather)))
+    if (const std::optional<double> feather = plist.decodeIfPresent<double>(Key::feather))
         m_values.feather = *feather;
-    if (const std::optional<double> opacity = plistNumber(plist, toString(Key::opacity)))
+    if (const std::optional<double> opacity = plist.decodeIfPresent<double>(Key::opacity))
         m_values.opacity = 1.0 - *opacity;
     // The flat writer has always stored "fileRef"; only the oldest files have "file". When both are there,
     // the one whose file exists wins, else "fileRef".
     const std::shared_ptr<SVDocument> owner = document();
     std::shared_ptr<SVMediaFileRef> chosen;
     for (const QString &key : {toString(Key::fileRef), QString(legacyFileKey)}) {
-        const platform::PlistDictionary *file = plistDictionary(plist, key);
+        const platform::PlistDictionary *file = plist.dictionaryIfPresent(key);
         if (!file)
             continue;
         auto candidate = make<SVMediaFileRef>(*file, owner, nullptr);

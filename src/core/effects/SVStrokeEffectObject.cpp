@@ -83,13 +83,8 @@ SVStrokeEffectObject::SVStrokeEffectObject(const platform::PlistDictionary &plis
 SVStrokeEffectObject::SVStrokeEffectObject(platform::KeyedUnarchiver &coder) : SVEffectKind(coder)
 {
     // A missing placement keeps the starting one, as a missing width does.
-    const QString key = toString(Key::placement);
-    if (!coder.containsValue(key))
-        return;
-    try {
-        m_values.placement = placementFromRaw(coder.decodeInteger(key)).value_or(m_values.placement);
-    } catch (const platform::CodingError &) {
-    }
+    if (const std::optional<qint64> raw = coder.decodeIfPresent<qint64>(Key::placement))
+        m_values.placement = placementFromRaw(*raw).value_or(m_values.placement);
 }
 
 const SVEffectFields<Values> &SVStrokeEffectObject::fields()

@@ -3,7 +3,8 @@
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "document/SVTypeIdentifier.h"
-#include "effects/SVEffectCoding.h"
+#include "platform/coding/CodingError.h"
+#include "platform/coding/KeyedUnarchiver.h"
 
 #include "platform/coding/CodingError.h"
 #include "platform/coding/KeyedArchiver.h"
@@ -398,15 +399,8 @@ platform::PlistDictionary SVImageObject::plist() const
 void SVImageObject::readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document)
 {
     m_deflickerValues = DeflickerValues{m_defaultDeflickerMode, 1.0};
-    const auto number = [&plist](Key key) -> std::optional<double> {
-        const platform::PlistValue *value = plist.find(toString(key));
-        return value && value->isNumber() ? std::optional<double>(value->toReal()) : std::nullopt;
-    };
-    const auto integer = [&number](Key key) -> std::optional<qint64> {
-        const std::optional<double> value = number(key);
-        return value && std::isfinite(*value) ? std::optional<qint64>(platform::intValidating(*value, 0))
-                                              : std::nullopt;
-    };
+    const auto number = [&plist](Key key) { return plist.decodeIfPresent<double>(key); };
+    const auto integer = [&plist](Key key) { return plist.decodeNumberIfPresent<qint64>(key); };
     readStoredFacts(number(Key::imageWidth), number(Key::imageHeight), integer(Key::imageOrientation));
     m_loadAfterReadingDocument = document;
     m_loadAfterReading = m_loadAfterReading && document;
@@ -436,24 +430,20 @@ void SVImageObject::readArchive(platform::KeyedUnarchiver &coder)
 {
     m_deflickerValues = DeflickerValues{m_defaultDeflickerMode, 1.0};
     // Only numbers count; width and height are read as whole numbers.
-    const auto integer = [&coder](Key key) { return SVEffectCoding::archivedInteger(coder, toString(key)); };
+    const auto integer = [&coder](Key key) { return coder.decodeIfPresent<qint64>(key); };
     const auto asDouble = [](std::optional<qint64> value) {
         return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
     };
     readStoredFacts(asDouble(integer(Key::imageWidth)), asDouble(integer(Key::imageHeight)),
                     integer(Key::imageOrientation));
-    try {
-        const QVariant point = coder.decodeObject(toString(Key::imagePOI), {QStringLiteral("NSString")});
-        if (point.metaType() == QMetaType::fromType<QString>())
-            m_imagePOI = platform::pointFromString(point.toString());
-    } catch (const platform::CodingError &) {
-    }
+    if (const std::optional<QString> point = coder.decodeIfPresent<QString>(Key::imagePOI))
+        m_imagePOI = platform::pointFromString(*point);
     if (const std::optional<qint64> raw = integer(Key::deflickerMode)) {
         if (const std::optional<Mode> mode = DeflickerValues::modeFromRaw(*raw))
             m_deflickerValues.mode = *mode;
     }
     m_deflickerValues.blur =
-        SVEffectCoding::archivedDouble(coder, toString(Key::deflickerBlur)).value_or(m_deflickerValues.blur);
+        coder.decodeIfPresent<double>(Key::deflickerBlur).value_or(m_deflickerValues.blur);
     startLoadAfterReading();
 }
 

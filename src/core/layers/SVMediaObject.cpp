@@ -86,14 +86,6 @@ std::optional<qint64> archivedNumber(const QVariant &object)
     }
 }
 
-std::optional<qint64> plistInteger(const platform::PlistDictionary &plist, const QString &key)
-{
-    const platform::PlistValue *stored = plist.find(key);
-    if (!stored || stored->type() != platform::PlistValue::Type::integer)
-        return std::nullopt;
-    return stored->toInteger();
-}
-
 } // namespace
 
 std::optional<SVMediaObject::Tag> SVMediaObject::MediaValues::tagFromRaw(qint64 raw)
@@ -157,26 +149,22 @@ SVMediaObject::SVMediaObject(const platform::PlistDictionary &plist, const std::
     if (const platform::PlistValue *stored = plist.find(toString(MediaKey::originalFileRef));
         stored && stored->dictionaryIf())
         m_mediaValues.originalFileRef = make<SVAbsoluteFileRef>(*stored->dictionaryIf(), document, parent);
-    if (const platform::PlistValue *stored = plist.find(toString(MediaKey::workingFileRef));
-        stored && stored->dictionaryIf())
-        m_mediaValues.workingFileRef = make<SVMediaFileRef>(*stored->dictionaryIf(), document, parent);
-    if (const platform::PlistValue *stored = plist.find(toString(MediaKey::mediaFileIdentifier));
-        stored && stored->stringIf())
-        m_mediaValues.mediaFileIdentifier = *stored->stringIf();
-    if (const platform::PlistValue *stored = plist.find(toString(MediaKey::isDiscardable));
-        stored && stored->type() == platform::PlistValue::Type::boolean)
-        m_mediaValues.isDiscardable = stored->toBool();
-    if (const std::optional<qint64> tag = plistInteger(plist, toString(MediaKey::tag)))
+    if (const platform::PlistDictionary *stored = plist.dictionaryIfPresent(toString(MediaKey::workingFileRef)))
+        m_mediaValues.workingFileRef = make<SVMediaFileRef>(*stored, document, parent);
+    if (std::optional<QString> identifier = plist.decodeIfPresent<QString>(MediaKey::mediaFileIdentifier))
+        m_mediaValues.mediaFileIdentifier = std::move(identifier);
+    m_mediaValues.isDiscardable = plist.decodeIfPresent<bool>(MediaKey::isDiscardable).value_or(m_mediaValues.isDiscardable);
+    if (const std::optional<qint64> tag = plist.decodeIfPresent<qint64>(MediaKey::tag))
         m_mediaValues.tag = *tag;
 
     // Older files kept the lifetime in a dictionary of lifetime kinds.
-    std::optional<qint64> lifetime = plistInteger(plist, toString(MediaKey::lifetime));
+    std::optional<qint64> lifetime = plist.decodeIfPresent<qint64>(MediaKey::lifetime);
     if (const platform::PlistValue *stored = plist.find(toString(MediaKey::lifetime)); !lifetime && stored) {
         if (const platform::PlistDictionary *kinds = stored->dictionaryIf(); kinds && !kinds->isEmpty())
-            lifetime = plistInteger(*kinds, QStringLiteral("lifetimeDiscrete"));
+            lifetime = kinds->decodeIfPresent<qint64>(QStringLiteral("lifetimeDiscrete"));
     }
     if (!lifetime)
-        lifetime = plistInteger(plist, toString(MediaKey::length));
+        lifetime = plist.decodeIfPresent<qint64>(MediaKey::length);
     m_mediaValues.lifetime = lifetime.value_or(1);
 }
 
@@ -184,12 +172,8 @@ SVMediaObject::SVMediaObject(platform::KeyedUnarchiver &coder) : SVModelObject(c
 {
     SVAbsoluteFileRef::registerArchiveClass();
     SVMediaFileRef::registerArchiveClass();
-    const auto object = [&coder](MediaKey key, const QStringList &classes) -> QVariant {
-        try {
-            return coder.decodeObject(toString(key), classes);
-        } catch (const platform::CodingError &) {
-            return QVariant();
-        }
+    const auto object = [&coder](MediaKey key, const QStringList &classes) {
+        return coder.decodeObjectIfPresent(key, classes);
     };
     const auto reference = [&object]<class T>(MediaKey key, const QString &className) -> std::shared_ptr<T> {
         return std::dynamic_pointer_cast<T>(platform::KeyedUnarchiver::codingObject(object(key, {className})));

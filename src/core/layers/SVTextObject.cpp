@@ -86,33 +86,6 @@ std::optional<QByteArray> dataEntry(const platform::KeyedDecodingContainer &cont
     }
 }
 
-std::optional<QByteArray> dataEntry(const PlistDictionary &plist, Key key)
-{
-    const PlistValue *value = plist.find(toString(key));
-    if (!value || value->type() != PlistValue::Type::data)
-        return std::nullopt;
-    return value->toData();
-}
-
-std::optional<double> numberEntry(const PlistDictionary &plist, Key key)
-{
-    const PlistValue *value = plist.find(toString(key));
-    if (!value || !value->isNumber())
-        return std::nullopt;
-    return value->toReal();
-}
-
-std::optional<double> archivedNumber(platform::KeyedUnarchiver &coder, Key key)
-{
-    if (!coder.containsValue(toString(key)))
-        return std::nullopt;
-    try {
-        return coder.decodeDouble(toString(key));
-    } catch (const platform::CodingError &) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 SVTextObject::SVTextObject(const std::shared_ptr<SVDocument> &document, const std::shared_ptr<platform::Object> &parent)
@@ -157,9 +130,9 @@ SVTextObject::SVTextObject(const PlistDictionary &plist, const std::shared_ptr<S
                            const std::shared_ptr<platform::Object> &parent)
     : SVImageObject(plist, document, parent, DeflickerMode::off)
 {
-    readTextData(dataEntry(plist, Key::attributedString), dataEntry(plist, Key::text), false);
-    m_textValues.width = positive(numberEntry(plist, Key::width));
-    if (const auto scale = numberEntry(plist, Key::cachedImageScale))
+    readTextData(plist.decodeIfPresent<QByteArray>(Key::attributedString), plist.decodeIfPresent<QByteArray>(Key::text), false);
+    m_textValues.width = positive(plist.decodeIfPresent<double>(Key::width));
+    if (const auto scale = plist.decodeIfPresent<double>(Key::cachedImageScale))
         m_bitmapScale = *scale;
     if (!workingFileRef()) {
         if (const PlistValue *stored = plist.find(toString(Key::cachedImageFile)); stored && stored->dictionaryIf()) {
@@ -176,8 +149,8 @@ SVTextObject::SVTextObject(const PlistDictionary &plist, const std::shared_ptr<S
 SVTextObject::SVTextObject(platform::KeyedUnarchiver &coder) : SVImageObject(coder, DeflickerMode::off)
 {
     m_textValues.text = SVAttributedStringArchive::decodeObject(coder, toString(Key::attributedString));
-    m_textValues.width = positive(archivedNumber(coder, Key::width));
-    if (const auto scale = archivedNumber(coder, Key::cachedImageScale))
+    m_textValues.width = positive(coder.decodeIfPresent<double>(Key::width));
+    if (const auto scale = coder.decodeIfPresent<double>(Key::cachedImageScale))
         m_bitmapScale = *scale;
     setupTextTokens();
     setupThrottledRendering();

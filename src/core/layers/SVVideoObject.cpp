@@ -73,19 +73,6 @@ QSizeF sizeFromText(const QString &text)
     return QSizeF(point.x(), point.y());
 }
 
-// An archived number or Boolean; none when the key is absent or holds something else.
-std::optional<double> archivedNumber(platform::KeyedUnarchiver &coder, VideoKey key)
-{
-    const QString name = toString(key);
-    if (!coder.containsValue(name))
-        return std::nullopt;
-    try {
-        return coder.decodeDouble(name);
-    } catch (const platform::CodingError &) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 qint64 SVVideoObject::orientationForAngle(double degrees)
@@ -161,15 +148,8 @@ void SVVideoObject::readStructured(const platform::StructuredDecoder &decoder)
 
 void SVVideoObject::readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document)
 {
-    const auto number = [&plist](VideoKey key) -> std::optional<double> {
-        const platform::PlistValue *value = plist.find(toString(key));
-        return value && value->isNumber() ? std::optional<double>(value->toReal()) : std::nullopt;
-    };
-    const auto boolean = [&plist](VideoKey key) -> std::optional<bool> {
-        const platform::PlistValue *value = plist.find(toString(key));
-        return value && value->type() == platform::PlistValue::Type::boolean ? std::optional<bool>(value->toBool())
-                                                                             : std::nullopt;
-    };
+    const auto number = [&plist](VideoKey key) { return plist.decodeIfPresent<double>(key); };
+    const auto boolean = [&plist](VideoKey key) { return plist.decodeIfPresent<bool>(key); };
     // The speed is read as well: a list written with it gives it back.
     SVAudioValuesCoding::read(plist, m_audioValues, m_audioOptions, everySoundField, document, weak_from_this().lock(),
                               movieRules);
@@ -187,18 +167,14 @@ void SVVideoObject::readArchive(platform::KeyedUnarchiver &coder)
 {
     // Absent entries keep the starting values: an archive without "volume" must not play silent.
     SVAudioValuesCoding::unarchive(coder, m_audioValues, m_audioOptions, everySoundField, movieRules);
-    const auto object = [&coder](VideoKey key, const QStringList &classes) -> QVariant {
-        try {
-            return coder.decodeObject(toString(key), classes);
-        } catch (const platform::CodingError &) {
-            return QVariant();
-        }
+    const auto object = [&coder](VideoKey key, const QStringList &classes) {
+        return coder.decodeObjectIfPresent(key, classes);
     };
 
-    const std::optional<double> duration = archivedNumber(coder, VideoKey::duration);
+    const std::optional<double> duration = coder.decodeIfPresent<double>(VideoKey::duration);
     const QVariant size = object(VideoKey::size, {QStringLiteral("NSString")});
-    const std::optional<double> compatible = archivedNumber(coder, VideoKey::isCompatible);
-    const std::optional<double> convertible = archivedNumber(coder, VideoKey::isConvertible);
+    const std::optional<double> compatible = coder.decodeIfPresent<double>(VideoKey::isCompatible);
+    const std::optional<double> convertible = coder.decodeIfPresent<double>(VideoKey::isConvertible);
     if (duration && size.metaType() == QMetaType::fromType<QString>() && compatible && convertible)
         m_videoValues =
             VideoValues{*duration, sizeFromText(size.toString()), 0, *compatible != 0.0, *convertible != 0.0};

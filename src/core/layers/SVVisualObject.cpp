@@ -11,7 +11,8 @@
 #include "effects/SVChromaKeyEffectObject.h"
 #include "effects/SVColorCorrectionEffectObject.h"
 #include "effects/SVComicEffectObject.h"
-#include "effects/SVEffectCoding.h"
+#include "platform/coding/CodingError.h"
+#include "platform/coding/KeyedUnarchiver.h"
 #include "effects/SVEtchingEffectObject.h"
 #include "effects/SVFilmEffectObject.h"
 #include "effects/SVGrayscaleEffectObject.h"
@@ -937,16 +938,11 @@ template <class T> QVariantList archivedList(const std::vector<std::shared_ptr<T
     return list;
 }
 
-QVariant archived(platform::KeyedUnarchiver &coder, Key key, const QStringList &classes)
-{
-    return SVEffectCoding::archivedObject(coder, toString(key), classes);
-}
-
 template <class T>
 std::optional<std::vector<std::shared_ptr<T>>> archivedObjects(platform::KeyedUnarchiver &coder, Key key,
                                                                const QString &className)
 {
-    const QVariant stored = archived(coder, key, {QStringLiteral("NSArray"), className});
+    const QVariant stored = coder.decodeObjectIfPresent(key, {QStringLiteral("NSArray"), className});
     if (stored.metaType() != QMetaType::fromType<QVariantList>())
         return std::nullopt;
     std::vector<std::shared_ptr<T>> objects;
@@ -955,26 +951,6 @@ std::optional<std::vector<std::shared_ptr<T>>> archivedObjects(platform::KeyedUn
             objects.push_back(std::move(object));
     }
     return objects;
-}
-
-std::optional<qint64> archivedNumber(platform::KeyedUnarchiver &coder, Key key)
-{
-    return SVEffectCoding::archivedInteger(coder, toString(key));
-}
-
-std::optional<bool> archivedFlag(platform::KeyedUnarchiver &coder, Key key)
-{
-    return SVEffectCoding::archivedBool(coder, toString(key));
-}
-
-template <class T> std::optional<T> plistScalar(const platform::PlistDictionary &plist, Key key)
-{
-    if constexpr (std::is_same_v<T, bool>)
-        return SVEffectCoding::plistBool(plist, toString(key));
-    else if constexpr (std::is_same_v<T, qint64>)
-        return SVEffectCoding::plistStrictInteger(plist, toString(key));
-    else
-        return SVEffectCoding::plistNumber(plist, toString(key));
 }
 
 } // namespace
@@ -1144,10 +1120,10 @@ void SVVisualObject::readPlist(const platform::PlistDictionary &plist, const std
     if (const platform::PlistValue *stored = plist.find(toString(Key::opacityEnvelope));
         stored && stored->dictionaryIf())
         m_visualValues.opacityEnvelope = make<SVEnvelope>(*stored->dictionaryIf(), document, nullptr);
-    m_visualValues.hidden = plistScalar<bool>(plist, Key::invisible).value_or(m_visualValues.hidden);
-    m_visualValues.mirrored = plistScalar<bool>(plist, Key::mirrored).value_or(m_visualValues.mirrored);
+    m_visualValues.hidden = plist.decodeIfPresent<bool>(Key::invisible).value_or(m_visualValues.hidden);
+    m_visualValues.mirrored = plist.decodeIfPresent<bool>(Key::mirrored).value_or(m_visualValues.mirrored);
     m_visualValues.syncTransforms =
-        plistScalar<bool>(plist, Key::syncTransforms).value_or(m_visualValues.syncTransforms);
+        plist.decodeIfPresent<bool>(Key::syncTransforms).value_or(m_visualValues.syncTransforms);
     if (const platform::PlistValue *stored = plist.find(toString(Key::metadata))) {
         if (const platform::PlistDictionary *dictionary = stored->dictionaryIf())
             m_visualValues.metadata = *dictionary;
@@ -1162,12 +1138,12 @@ void SVVisualObject::readPlist(const platform::PlistDictionary &plist, const std
     readThumbnailPlist(plist, document);
 
     m_placeholderValues.isPlaceholder =
-        plistScalar<bool>(plist, Key::placeholder).value_or(m_placeholderValues.isPlaceholder);
+        plist.decodeIfPresent<bool>(Key::placeholder).value_or(m_placeholderValues.isPlaceholder);
     m_placeholderValues.applyPlaceholderStyle =
-        plistScalar<bool>(plist, Key::applyPlaceholderStyle).value_or(m_placeholderValues.applyPlaceholderStyle);
+        plist.decodeIfPresent<bool>(Key::applyPlaceholderStyle).value_or(m_placeholderValues.applyPlaceholderStyle);
     m_placeholderValues.placeholderReplaceCount =
-        plistScalar<qint64>(plist, Key::placeholderReplaceCount).value_or(m_placeholderValues.placeholderReplaceCount);
-    if (const auto raw = plistScalar<qint64>(plist, Key::fileReplaceBehavior)) {
+        plist.decodeIfPresent<qint64>(Key::placeholderReplaceCount).value_or(m_placeholderValues.placeholderReplaceCount);
+    if (const auto raw = plist.decodeIfPresent<qint64>(Key::fileReplaceBehavior)) {
         if (const auto behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw))
             m_placeholderValues.fileReplaceBehavior = *behavior;
     }
@@ -1227,13 +1203,13 @@ void SVVisualObject::readArchive(platform::KeyedUnarchiver &coder)
     SVTransform::registerArchiveClass();
     SVModelObject::registerArchiveClass<SVEnvelope>();
     if (auto envelope = std::dynamic_pointer_cast<SVEnvelope>(platform::KeyedUnarchiver::codingObject(
-            archived(coder, Key::opacityEnvelope, {QStringLiteral("SVEnvelope")}))))
+            coder.decodeObjectIfPresent(Key::opacityEnvelope, {QStringLiteral("SVEnvelope")}))))
         m_visualValues.opacityEnvelope = std::move(envelope);
-    m_visualValues.hidden = archivedFlag(coder, Key::invisible).value_or(m_visualValues.hidden);
-    m_visualValues.mirrored = archivedFlag(coder, Key::mirrored).value_or(m_visualValues.mirrored);
-    m_visualValues.syncTransforms = archivedFlag(coder, Key::syncTransforms).value_or(m_visualValues.syncTransforms);
+    m_visualValues.hidden = coder.decodeIfPresent<bool>(Key::invisible).value_or(m_visualValues.hidden);
+    m_visualValues.mirrored = coder.decodeIfPresent<bool>(Key::mirrored).value_or(m_visualValues.mirrored);
+    m_visualValues.syncTransforms = coder.decodeIfPresent<bool>(Key::syncTransforms).value_or(m_visualValues.syncTransforms);
     const QVariant metadata =
-        archived(coder, Key::metadata,
+        coder.decodeObjectIfPresent(Key::metadata,
                  {QStringLiteral("NSDictionary"), QStringLiteral("NSArray"), QStringLiteral("NSString"),
                   QStringLiteral("NSNumber"), QStringLiteral("NSDate"), QStringLiteral("NSData")});
     if (metadata.metaType() == QMetaType::fromType<QVariantMap>()) {
@@ -1252,16 +1228,16 @@ void SVVisualObject::readArchive(platform::KeyedUnarchiver &coder)
     readThumbnailArchive(coder);
 
     m_placeholderValues.isPlaceholder =
-        archivedFlag(coder, Key::placeholder).value_or(m_placeholderValues.isPlaceholder);
+        coder.decodeIfPresent<bool>(Key::placeholder).value_or(m_placeholderValues.isPlaceholder);
     m_placeholderValues.applyPlaceholderStyle =
-        archivedFlag(coder, Key::applyPlaceholderStyle).value_or(m_placeholderValues.applyPlaceholderStyle);
-    if (const auto count = archivedNumber(coder, Key::placeholderReplaceCount))
+        coder.decodeIfPresent<bool>(Key::applyPlaceholderStyle).value_or(m_placeholderValues.applyPlaceholderStyle);
+    if (const auto count = coder.decodeIfPresent<qint64>(Key::placeholderReplaceCount))
         m_placeholderValues.placeholderReplaceCount = *count;
-    if (const auto raw = archivedNumber(coder, Key::fileReplaceBehavior)) {
+    if (const auto raw = coder.decodeIfPresent<qint64>(Key::fileReplaceBehavior)) {
         if (const auto behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw))
             m_placeholderValues.fileReplaceBehavior = *behavior;
     }
-    if (const QVariant text = archived(coder, Key::initialPlaceholderSize, {QStringLiteral("NSString")});
+    if (const QVariant text = coder.decodeObjectIfPresent(Key::initialPlaceholderSize, {QStringLiteral("NSString")});
         text.metaType() == QMetaType::fromType<QString>()) {
         if (const std::optional<QSizeF> size = sizeFromString(text.toString()))
             m_placeholderValues.initialPlaceholderSize = *size;
@@ -1270,7 +1246,7 @@ void SVVisualObject::readArchive(platform::KeyedUnarchiver &coder)
             archivedObjects<SVTransform>(coder, Key::initialPlaceholderTransforms, QStringLiteral("SVTransform")))
         m_placeholderValues.initialPlaceholderTransforms = std::move(*transforms);
     if (const QVariant uuids =
-            archived(coder, Key::smartGroup, {QStringLiteral("NSArray"), QStringLiteral("NSString")});
+            coder.decodeObjectIfPresent(Key::smartGroup, {QStringLiteral("NSArray"), QStringLiteral("NSString")});
         uuids.metaType() == QMetaType::fromType<QVariantList>() ||
         uuids.metaType() == QMetaType::fromType<QStringList>())
         setSmartGroupUUIDs(uuids.toStringList());
@@ -1278,7 +1254,7 @@ void SVVisualObject::readArchive(platform::KeyedUnarchiver &coder)
         using Effect = typename std::decay_t<decltype(slot)>::element_type;
         const QString className = slot->archiveClassChain().first();
         if (auto effect = std::dynamic_pointer_cast<Effect>(
-                platform::KeyedUnarchiver::codingObject(archived(coder, key, {className}))))
+                platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(key, {className}))))
             slot = std::move(effect);
     });
 }
@@ -1324,24 +1300,24 @@ void SVVisualObject::readLegacyPlist(const platform::PlistDictionary &plist,
         m_effects.mask->readFromLegacyPlist(*mask);
     if (const platform::PlistDictionary *color = dictionary(Key::newFillColor))
         m_effects.background->setColor(make<SVColor>(*color, document, m_effects.background));
-    if (const auto width = plistScalar<double>(plist, Key::strokeWidth)) {
+    if (const auto width = plist.decodeIfPresent<double>(Key::strokeWidth)) {
         m_effects.stroke->setWidth(*width);
         if (m_effects.stroke->width() > 0.0)
             m_effects.stroke->setEnabled(true);
     }
     if (const platform::PlistDictionary *color = dictionary(Key::strokeColor))
         m_effects.stroke->setColor(make<SVColor>(*color, document, m_effects.stroke));
-    if (const auto apply = plistScalar<bool>(plist, Key::applyColorCorrection))
+    if (const auto apply = plist.decodeIfPresent<bool>(Key::applyColorCorrection))
         m_effects.colorCorrection->setEnabled(*apply);
     if (const platform::PlistDictionary *tint = dictionary(Key::tint))
         m_effects.colorCorrection->setTint(make<SVTint>(*tint, document, m_effects.colorCorrection));
-    if (const auto saturation = plistScalar<double>(plist, Key::saturation))
+    if (const auto saturation = plist.decodeIfPresent<double>(Key::saturation))
         m_effects.colorCorrection->setSaturation(*saturation);
-    if (const auto gamma = plistScalar<double>(plist, Key::gamma))
+    if (const auto gamma = plist.decodeIfPresent<double>(Key::gamma))
         m_effects.colorCorrection->setGamma(*gamma);
-    if (const auto opacity = plistScalar<double>(plist, Key::shadowOpacity))
+    if (const auto opacity = plist.decodeIfPresent<double>(Key::shadowOpacity))
         m_effects.shadow->color()->setA(*opacity);
-    if (const auto radius = plistScalar<double>(plist, Key::shadowBlurRadius))
+    if (const auto radius = plist.decodeIfPresent<double>(Key::shadowBlurRadius))
         m_effects.shadow->setBlurRadius(*radius);
     if (const platform::PlistValue *stored = plist.find(toString(Key::shadowOffset)); stored && stored->stringIf()) {
         const QSizeF size = sizeFromString(*stored->stringIf()).value_or(QSizeF(0.0, 0.0));

@@ -12,24 +12,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// The archive holds time and flag as number objects; an inline scalar is read as well.
-template <class T> T archivedNumber(platform::KeyedUnarchiver &coder, SVAudioMarker::Key key)
-{
-    try {
-        if constexpr (std::is_same_v<T, bool>)
-            return coder.decodeBool(key);
-        else
-            return coder.decodeDouble(key);
-    } catch (const platform::CodingError &) {
-    }
-    return platform::VariantConverter<T>::fromVariant(coder.decodeObject(key, {QStringLiteral("NSNumber")}))
-        .value_or(T());
-}
-
-} // namespace
-
 QString toString(SVAudioMarker::Key key)
 {
     switch (key) {
@@ -87,27 +69,19 @@ SVAudioMarker::SVAudioMarker(const platform::PlistDictionary &plist, const std::
                              const std::shared_ptr<platform::Object> &parent)
     : SVModelObject(plist, document, parent)
 {
-    if (const platform::PlistValue *time = plist.find(toString(Key::time)); time && time->isNumber())
-        m_values.time = time->toReal();
-    if (const platform::PlistValue *active = plist.find(toString(Key::active));
-        active && active->type() == platform::PlistValue::Type::boolean)
-        m_values.active = active->toBool();
-    if (const platform::PlistValue *name = plist.find(toString(Key::name)); name && name->stringIf())
-        m_values.name = *name->stringIf();
+    m_values.time = plist.decodeIfPresent<double>(Key::time).value_or(m_values.time);
+    m_values.active = plist.decodeIfPresent<bool>(Key::active).value_or(m_values.active);
+    if (std::optional<QString> name = plist.decodeIfPresent<QString>(Key::name))
+        m_values.name = std::move(name);
 }
 
 SVAudioMarker::SVAudioMarker(platform::KeyedUnarchiver &coder) : SVModelObject(coder)
 {
-    m_values.time = archivedNumber<double>(coder, Key::time);
-    m_values.active = archivedNumber<bool>(coder, Key::active);
-    m_values.name.reset();
-    try {
-        const QVariant name = coder.decodeObject(Key::name, {QStringLiteral("NSString")});
-        if (name.metaType() == QMetaType::fromType<QString>())
-            m_values.name = name.toString();
-    } catch (const platform::CodingError &) {
-        // Anything but a string is no name.
-    }
+    // The archive holds time and flag as number objects; an inline scalar is read as well. Anything but a
+    // string is no name.
+    m_values.time = coder.decodeIfPresent<double>(Key::time).value_or(0.0);
+    m_values.active = coder.decodeIfPresent<bool>(Key::active).value_or(false);
+    m_values.name = coder.decodeIfPresent<QString>(Key::name);
 }
 
 // Properties

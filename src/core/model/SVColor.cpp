@@ -136,10 +136,8 @@ SVColor::SVColor(const platform::PlistDictionary &plist, const std::shared_ptr<S
                  const std::shared_ptr<platform::Object> &parent)
     : SVModelObject(plist, document, parent)
 {
-    for (const Key key : allKeys) {
-        if (const platform::PlistValue *value = plist.find(toString(key)); value && value->isNumber())
-            component(m_values, key) = value->toReal();
-    }
+    for (const Key key : allKeys)
+        component(m_values, key) = plist.decodeIfPresent<double>(key).value_or(component(m_values, key));
     // Converted here already, so that the document's upgrade afterwards leaves the colour alone.
     if (version() <= 5) {
         linear2sRGB();
@@ -150,7 +148,7 @@ SVColor::SVColor(const platform::PlistDictionary &plist, const std::shared_ptr<S
 SVColor::SVColor(platform::KeyedUnarchiver &coder) : SVModelObject(coder)
 {
     for (const Key key : allKeys)
-        component(m_values, key) = coder.decodeDouble(key);
+        component(m_values, key) = coder.decodeIfPresent<double>(key).value_or(0.0);
 }
 
 // Properties

@@ -35,13 +35,12 @@ SVCustomGuide::SVCustomGuide(const platform::PlistDictionary &plist, const std::
                              const std::shared_ptr<platform::Object> &parent)
     : SVModelObject(plist, document, parent)
 {
-    if (const platform::PlistValue *value = plist.find(toString(Key::value)); value && value->isNumber())
-        m_value = value->toReal();
+    m_value = plist.decodeIfPresent<double>(Key::value).value_or(m_value);
 }
 
 SVCustomGuide::SVCustomGuide(platform::KeyedUnarchiver &coder) : SVModelObject(coder)
 {
-    m_value = coder.decodeDouble(Key::value);
+    m_value = coder.decodeIfPresent<double>(Key::value).value_or(0.0);
 }
 
 const platform::PropertyTable &SVCustomGuide::staticPropertyTable()

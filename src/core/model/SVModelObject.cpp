@@ -35,22 +35,6 @@ UUIDMapStorage &uuidMapStorage()
     return storage;
 }
 
-// Archived numbers come back as bool, integer or real variants.
-std::optional<qint64> archivedNumber(const QVariant &object)
-{
-    switch (object.metaType().id()) {
-    case QMetaType::Bool:
-        return object.toBool() ? 1 : 0;
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return object.toLongLong();
-    case QMetaType::Double:
-        return platform::VariantConverter<qint64>::fromVariant(object);
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 QString toString(SVModelObject::Key key)
@@ -97,12 +81,8 @@ SVModelObject::SVModelObject(const platform::PlistDictionary &plist, const std::
     Q_UNUSED(document);
     if (const platform::PlistValue *uuid = plist.find(toString(Key::uuid)); uuid && uuid->stringIf())
         adoptStoredUUID(*uuid->stringIf());
-    if (const platform::PlistValue *version = plist.find(toString(Key::version));
-        version && version->type() == platform::PlistValue::Type::integer)
-        m_version = version->toInteger();
-    if (const platform::PlistValue *locked = plist.find(toString(Key::locked));
-        locked && locked->type() == platform::PlistValue::Type::boolean)
-        m_locked = locked->toBool();
+    m_version = plist.decodeIfPresent<qint64>(Key::version).value_or(m_version);
+    m_locked = plist.decodeIfPresent<bool>(Key::locked).value_or(m_locked);
 }
 
 SVModelObject::SVModelObject(platform::KeyedUnarchiver &coder) : SVModelObject(nullptr, nullptr)
@@ -135,41 +115,14 @@ void SVModelObject::readStructuredBase(const platform::StructuredDecoder &decode
 void SVModelObject::readArchivedBase(platform::KeyedUnarchiver &coder)
 {
     // Every entry is optional here: an unreadable one keeps its default and the object is still made.
-    const auto objectOrNull = [&coder](Key key, const QStringList &classes) -> QVariant {
-        try {
-            return coder.decodeObject(toString(key), classes);
-        } catch (const platform::CodingError &) {
-            return QVariant();
-        }
-    };
-    const auto scalarOr = [](auto read, auto fallback) {
-        try {
-            return read();
-        } catch (const platform::CodingError &) {
-            return fallback;
-        }
-    };
-
     m_document = std::dynamic_pointer_cast<SVDocument>(
-        platform::KeyedUnarchiver::codingObject(objectOrNull(Key::document, QStringList())));
+        platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(Key::document)));
     m_parent = std::dynamic_pointer_cast<platform::Object>(
-        platform::KeyedUnarchiver::codingObject(objectOrNull(Key::parent, QStringList())));
-
-    const QVariant version = objectOrNull(Key::version, {QStringLiteral("NSNumber")});
-    if (const std::optional<qint64> number = archivedNumber(version))
-        m_version = *number;
-    else
-        m_version = scalarOr([&coder] { return coder.decodeInteger(Key::version); }, qint64(0));
-
-    const QVariant locked = objectOrNull(Key::locked, {QStringLiteral("NSNumber")});
-    if (const std::optional<qint64> number = archivedNumber(locked))
-        m_locked = *number != 0;
-    else
-        m_locked = scalarOr([&coder] { return coder.decodeBool(Key::locked); }, false);
-
-    const QVariant uuid = objectOrNull(Key::uuid, {QStringLiteral("NSString")});
-    if (uuid.metaType().id() == QMetaType::QString)
-        addToUUIDMap(uuid.toString(), m_uuid);
+        platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(Key::parent)));
+    m_version = coder.decodeIfPresent<qint64>(Key::version).value_or(0);
+    m_locked = coder.decodeIfPresent<bool>(Key::locked).value_or(false);
+    if (const std::optional<QString> uuid = coder.decodeIfPresent<QString>(Key::uuid))
+        addToUUIDMap(*uuid, m_uuid);
 }
 
 // Property table

@@ -70,16 +70,6 @@ std::optional<Names> archivedNames(const QVariant &object)
     return names;
 }
 
-// The object under the key; empty when there is none or it cannot be read.
-QVariant archivedObject(platform::KeyedUnarchiver &coder, Key key, const QStringList &classes)
-{
-    try {
-        return coder.decodeObject(key, classes);
-    } catch (const platform::CodingError &) {
-        return QVariant();
-    }
-}
-
 QString quoted(const QString &text)
 {
     return u'"' + text + u'"';
@@ -162,15 +152,9 @@ SVSnippetInfo::SVSnippetInfo(const platform::PlistDictionary &plist, const std::
         const platform::PlistValue *value = plist.find(toString(key));
         if (!value)
             return;
-        if constexpr (std::is_same_v<Field, QString>) {
-            if (const QString *text = value->stringIf())
-                field = *text;
-        } else if constexpr (std::is_same_v<Field, bool>) {
-            if (value->type() == platform::PlistValue::Type::boolean)
-                field = value->toBool();
-        } else if constexpr (std::is_same_v<Field, qint64>) {
-            if (value->type() == platform::PlistValue::Type::integer)
-                field = value->toInteger();
+        if constexpr (std::is_same_v<Field, QString> || std::is_arithmetic_v<Field>) {
+            if (std::optional<Field> stored = plist.decodeIfPresent<Field>(key))
+                field = std::move(*stored);
         } else {
             if (std::optional<Names> names = plistNames(*value))
                 field = std::move(*names);
@@ -183,16 +167,13 @@ SVSnippetInfo::SVSnippetInfo(platform::KeyedUnarchiver &coder) : SVModelObject(c
     forEachField(m_values, [&coder](Key key, auto &field) {
         using Field = std::remove_reference_t<decltype(field)>;
         if constexpr (std::is_same_v<Field, QString>) {
-            const QVariant object = archivedObject(coder, key, {QStringLiteral("NSString")});
-            if (object.metaType() == QMetaType::fromType<QString>())
-                field = object.toString();
-        } else if constexpr (std::is_same_v<Field, bool>) {
-            field = coder.decodeBool(key);
-        } else if constexpr (std::is_same_v<Field, qint64>) {
-            field = coder.decodeInteger(key);
+            if (std::optional<QString> text = coder.decodeIfPresent<QString>(key))
+                field = std::move(*text);
+        } else if constexpr (std::is_arithmetic_v<Field>) {
+            field = coder.decodeIfPresent<Field>(key).value_or(Field());
         } else {
             const QStringList classes{QStringLiteral("NSDictionary"), QStringLiteral("NSString")};
-            if (std::optional<Names> names = archivedNames(archivedObject(coder, key, classes)))
+            if (std::optional<Names> names = archivedNames(coder.decodeObjectIfPresent(key, classes)))
                 field = std::move(*names);
         }
     });

@@ -21,14 +21,6 @@ namespace {
 
 const SVUpdateOptions componentUpdates{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile};
 
-std::optional<double> plistNumber(const platform::PlistDictionary &plist, SVTransform::Key key)
-{
-    const platform::PlistValue *value = plist.find(toString(key));
-    if (!value || !value->isNumber())
-        return std::nullopt;
-    return value->toReal();
-}
-
 } // namespace
 
 QString toString(SVTransform::Key key)
@@ -118,26 +110,20 @@ SVTransform::SVTransform(const platform::PlistDictionary &plist, const std::shar
             }
         }
     }
-    if (const std::optional<double> x = plistNumber(plist, Key::x))
+    if (const std::optional<double> x = plist.decodeIfPresent<double>(Key::x))
         m_values.x = *x;
-    if (const std::optional<double> y = plistNumber(plist, Key::y))
+    if (const std::optional<double> y = plist.decodeIfPresent<double>(Key::y))
         m_values.y = *y;
-    if (const std::optional<double> zoom = plistNumber(plist, Key::zoom); zoom && std::isfinite(*zoom))
+    if (const std::optional<double> zoom = plist.decodeIfPresent<double>(Key::zoom); zoom && std::isfinite(*zoom))
         m_values.zoom = *zoom;
-    if (const std::optional<double> rotation = plistNumber(plist, Key::rotation))
+    if (const std::optional<double> rotation = plist.decodeIfPresent<double>(Key::rotation))
         m_values.rotation = *rotation;
 }
 
 SVTransform::SVTransform(platform::KeyedUnarchiver &coder) : SVModelObject(coder)
 {
     // Missing entries read as 0, zoom included; so do entries of another kind.
-    const auto number = [&coder](Key key) {
-        try {
-            return coder.decodeDouble(key);
-        } catch (const platform::CodingError &) {
-            return 0.0;
-        }
-    };
+    const auto number = [&coder](Key key) { return coder.decodeIfPresent<double>(key).value_or(0.0); };
     m_values = Values{number(Key::x), number(Key::y), number(Key::zoom), number(Key::rotation)};
 }
 

@@ -171,14 +171,8 @@ platform::PlistDictionary SVAudioObject::plist() const
 
 void SVAudioObject::readPlist(const platform::PlistDictionary &plist)
 {
-    const auto number = [&plist](AudioKey key) -> std::optional<double> {
-        const platform::PlistValue *value = plist.find(toString(key));
-        return value && value->isNumber() ? std::optional<double>(value->toReal()) : std::nullopt;
-    };
-    const auto string = [&plist](AudioKey key) -> std::optional<QString> {
-        const platform::PlistValue *value = plist.find(toString(key));
-        return value && value->stringIf() ? std::optional<QString>(*value->stringIf()) : std::nullopt;
-    };
+    const auto number = [&plist](AudioKey key) { return plist.decodeIfPresent<double>(key); };
+    const auto string = [&plist](AudioKey key) { return plist.decodeIfPresent<QString>(key); };
     SVAudioValuesCoding::read(plist, m_values, m_options, everySoundField, m_readingDocument.lock(), nullptr, {});
     m_metadata.name = string(AudioKey::name).value_or(QString());
     m_metadata.album = string(AudioKey::album).value_or(QString());
@@ -209,12 +203,8 @@ void SVAudioObject::readArchive(platform::KeyedUnarchiver &coder)
 {
     // Absent entries keep the starting values, a missing envelope included.
     SVAudioValuesCoding::unarchive(coder, m_values, m_options, everySoundField, {});
-    const auto object = [&coder](AudioKey key, const QStringList &classes) -> QVariant {
-        try {
-            return coder.decodeObject(toString(key), classes);
-        } catch (const platform::CodingError &) {
-            return QVariant();
-        }
+    const auto object = [&coder](AudioKey key, const QStringList &classes) {
+        return coder.decodeObjectIfPresent(key, classes);
     };
     const QStringList text{QStringLiteral("NSString")};
     const QStringList list{QStringLiteral("NSArray"), QStringLiteral("NSString")};

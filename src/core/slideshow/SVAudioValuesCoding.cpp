@@ -248,12 +248,8 @@ void SVAudioValuesCoding::unarchive(platform::KeyedUnarchiver &coder, Values &va
                                     ReadRules rules)
 {
     SVAudioMarker::registerArchiveClass();
-    const auto object = [&coder](const QString &key, const QStringList &classes) -> QVariant {
-        try {
-            return coder.decodeObject(key, classes);
-        } catch (const platform::CodingError &) {
-            return QVariant();
-        }
+    const auto object = [&coder](const QString &key, const QStringList &classes) {
+        return coder.decodeObjectIfPresent(key, classes);
     };
     for (const Field field : fields) {
         const QString key = toString(field);
@@ -283,12 +279,11 @@ void SVAudioValuesCoding::unarchive(platform::KeyedUnarchiver &coder, Values &va
                 values.audioMarkers = std::move(markers);
             continue;
         }
-        try {
-            if (double Values::*member = realField(field))
-                values.*member = coder.decodeDouble(key);
-            else
-                *flag(values, options, field) = coder.decodeBool(key);
-        } catch (const platform::CodingError &) {
+        if (double Values::*member = realField(field)) {
+            if (const std::optional<double> number = coder.decodeIfPresent<double>(key))
+                values.*member = *number;
+        } else if (const std::optional<bool> on = coder.decodeIfPresent<bool>(key)) {
+            *flag(values, options, field) = *on;
         }
     }
 }

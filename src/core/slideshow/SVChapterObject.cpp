@@ -17,16 +17,6 @@
 
 namespace {
 
-// An entry of an archive that cannot be read counts as absent.
-QVariant archivedObject(platform::KeyedUnarchiver &coder, SVChapterObject::Key key, const QStringList &classes)
-{
-    try {
-        return coder.decodeObject(toString(key), classes);
-    } catch (const platform::CodingError &) {
-        return QVariant();
-    }
-}
-
 } // namespace
 
 QString toString(SVChapterObject::Key key)
@@ -115,14 +105,11 @@ SVChapterObject::SVChapterObject(platform::KeyedUnarchiver &coder) : SVModelObje
 {
     registerArchiveClass();
     SVColor::registerArchiveClass();
-    if (const QVariant expanded = archivedObject(coder, Key::expanded, {QStringLiteral("NSNumber")});
-        expanded.metaType().id() == QMetaType::Bool || expanded.canConvert<qint64>())
-        m_values.expanded = expanded.toBool();
-    if (const QVariant name = archivedObject(coder, Key::name, {QStringLiteral("NSString")});
-        name.metaType() == QMetaType::fromType<QString>())
-        m_values.name = name.toString();
+    m_values.expanded = coder.decodeIfPresent<bool>(Key::expanded).value_or(m_values.expanded);
+    if (std::optional<QString> name = coder.decodeIfPresent<QString>(Key::name))
+        m_values.name = std::move(*name);
     m_values.color = std::dynamic_pointer_cast<SVColor>(
-        platform::KeyedUnarchiver::codingObject(archivedObject(coder, Key::color, {QStringLiteral("SVColor")})));
+        platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(Key::color, {QStringLiteral("SVColor")})));
     m_values.notes = SVNotesArchive::decode(coder, toString(Key::notes));
 }
 

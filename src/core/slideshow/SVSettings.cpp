@@ -247,30 +247,15 @@ SVSettings::SVSettings(const platform::PlistDictionary &plist, const std::shared
 {
     setDefaultValues();
 
-    const auto boolean = [&](Key key, bool &field) {
-        const platform::PlistValue &value = plist.value(toString(key));
-        if (value.type() == platform::PlistValue::Type::boolean)
-            field = value.toBool();
-    };
-    const auto text = [&](Key key, QString &field) {
-        if (const QString *value = plist.value(toString(key)).stringIf())
-            field = *value;
-    };
-    const auto real = [&](Key key, double &field) {
-        const platform::PlistValue &value = plist.value(toString(key));
-        if (value.isNumber())
-            field = value.toReal();
-    };
-    const auto integer = [&](Key key, qint64 &field) {
-        const platform::PlistValue &value = plist.value(toString(key));
-        if (value.type() == platform::PlistValue::Type::integer)
-            field = value.toInteger();
-        else if (value.type() == platform::PlistValue::Type::real)
-            field = static_cast<qint64>(value.toReal());
-    };
+    const auto read = [&]<class T>(Key key, T &field) { field = plist.decodeIfPresent<T>(key).value_or(field); };
+    const auto boolean = read;
+    const auto text = read;
+    const auto real = read;
+    // Older files wrote some whole numbers as reals.
+    const auto integer = [&](Key key, qint64 &field) { field = plist.decodeNumberIfPresent<qint64>(key).value_or(field); };
     // Children belong to the reader's document; their parent is set by setParentOfChildObjects().
     const auto child = [&]<class T>(Key key, std::shared_ptr<T> &field) {
-        if (const platform::PlistDictionary *dictionary = plist.value(toString(key)).dictionaryIf()) {
+        if (const platform::PlistDictionary *dictionary = plist.dictionaryIfPresent(toString(key))) {
             field = std::make_shared<T>(*dictionary, document, nullptr);
             field->setDocument(document);
         }
@@ -286,9 +271,8 @@ SVSettings::SVSettings(const platform::PlistDictionary &plist, const std::shared
         m_values.width = width;
     if (height > 0)
         m_values.height = height;
-    const platform::PlistValue &resize = plist.value(toString(Key::resizeBehavior));
-    if (resize.type() == platform::PlistValue::Type::integer) {
-        if (const auto behavior = Values::resizeBehaviorFromRaw(resize.toInteger()))
+    if (const std::optional<qint64> resize = plist.decodeIfPresent<qint64>(Key::resizeBehavior)) {
+        if (const auto behavior = Values::resizeBehaviorFromRaw(*resize))
             m_values.resizeBehavior = *behavior;
     }
     boolean(Key::loops, m_values.loops);

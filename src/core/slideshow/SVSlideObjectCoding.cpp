@@ -14,7 +14,8 @@
 #include "effects/SVChromaKeyEffectObject.h"
 #include "effects/SVColorCorrectionEffectObject.h"
 #include "effects/SVComicEffectObject.h"
-#include "effects/SVEffectCoding.h"
+#include "platform/coding/CodingError.h"
+#include "platform/coding/KeyedUnarchiver.h"
 #include "effects/SVEtchingEffectObject.h"
 #include "effects/SVFilmEffectObject.h"
 #include "effects/SVGrayscaleEffectObject.h"
@@ -81,34 +82,6 @@ template <class T> QVariantList archivedList(const std::vector<std::shared_ptr<T
     for (const auto &object : objects)
         list.append(platform::KeyedArchiver::objectVariant(object));
     return list;
-}
-
-QVariant archivedObject(platform::KeyedUnarchiver &coder, Key key, const QStringList &classes)
-{
-    return SVEffectCoding::archivedObject(coder, toString(key), classes);
-}
-
-// Archived numbers are objects here; older archives may hold plain scalars.
-std::optional<platform::detail::Number> archivedNumber(platform::KeyedUnarchiver &coder, Key key)
-{
-    const QVariant object = archivedObject(coder, key, {QStringLiteral("NSNumber")});
-    if (object.isValid())
-        return platform::detail::numberIn(object);
-    if (const std::optional<double> scalar = SVEffectCoding::archivedDouble(coder, toString(key))) {
-        const bool whole = *scalar == static_cast<double>(static_cast<qint64>(*scalar));
-        return platform::detail::Number{whole, static_cast<qlonglong>(*scalar), *scalar};
-    }
-    return std::nullopt;
-}
-
-std::optional<bool> archivedFlag(platform::KeyedUnarchiver &coder, Key key)
-{
-    const QVariant object = archivedObject(coder, key, {QStringLiteral("NSNumber")});
-    if (object.metaType().id() == QMetaType::Bool)
-        return object.toBool();
-    if (object.isValid())
-        return std::nullopt;
-    return SVEffectCoding::archivedBool(coder, toString(key));
 }
 
 template <class T>
@@ -287,13 +260,12 @@ SVSlideObject::SVSlideObject(const platform::PlistDictionary &plist, const std::
 
 void SVSlideObject::readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document)
 {
-    using namespace SVEffectCoding;
-    if (const std::optional<qint64> raw = plistStrictInteger(plist, toString(Key::continueType))) {
+    if (const std::optional<qint64> raw = plist.decodeIfPresent<qint64>(Key::continueType)) {
         if (const std::optional<ContinueType> type = continueTypeFromRaw(*raw))
             m_values.continueType = *type;
     }
-    m_values.duration = plistNumber(plist, toString(Key::duration)).value_or(m_values.duration);
-    const auto readBool = [&plist](Key key, bool &field) { field = plistBool(plist, toString(key)).value_or(field); };
+    m_values.duration = plist.decodeIfPresent<double>(Key::duration).value_or(m_values.duration);
+    const auto readBool = [&plist](Key key, bool &field) { field = plist.decodeIfPresent<bool>(key).value_or(field); };
     readBool(Key::animated, m_values.animated);
     readBool(Key::transient, m_values.transient);
     readBool(Key::suppressWarnings, m_values.suppressWarnings);
@@ -307,9 +279,9 @@ void SVSlideObject::readPlist(const platform::PlistDictionary &plist, const std:
 
     // The children get their parent when the slide is complete (make<>, or the document's attaching).
     const std::shared_ptr<platform::Object> noParent;
-    if (const platform::PlistDictionary *transition = plistDictionary(plist, toString(Key::transitionObject)))
+    if (const platform::PlistDictionary *transition = plist.dictionaryIfPresent(toString(Key::transitionObject)))
         m_transitionObject = make<SVTransitionObject>(*transition, document, noParent);
-    if (const platform::PlistDictionary *chapter = plistDictionary(plist, toString(Key::chapterObject)))
+    if (const platform::PlistDictionary *chapter = plist.dictionaryIfPresent(toString(Key::chapterObject)))
         m_chapterObject = make<SVChapterObject>(*chapter, document, noParent);
     if (const platform::PlistValue *stored = plist.find(toString(Key::visualObjects)); stored && stored->arrayIf()) {
         for (const platform::PlistValue &entry : *stored->arrayIf()) {
@@ -336,7 +308,7 @@ void SVSlideObject::readPlist(const platform::PlistDictionary &plist, const std:
     }
     visitStoredEffects(*this, [&](Key key, const auto &effect, const auto &store) {
         using Effect = typename std::decay_t<decltype(effect)>::element_type;
-        if (const platform::PlistDictionary *dictionary = plistDictionary(plist, toString(key)))
+        if (const platform::PlistDictionary *dictionary = plist.dictionaryIfPresent(toString(key)))
             store(make<Effect>(*dictionary, document, noParent));
     });
 }
@@ -377,29 +349,28 @@ void SVSlideObject::readArchive(platform::KeyedUnarchiver &coder)
     SVChapterObject::registerArchiveClass();
     SVAudioObject::registerArchiveClass();
     SVVisualObject::registerArchiveClass();
-    if (const auto number = archivedNumber(coder, Key::continueType); number && number->isInteger) {
-        if (const std::optional<ContinueType> type = continueTypeFromRaw(number->integer))
+    if (const std::optional<qint64> raw = coder.decodeIfPresent<qint64>(Key::continueType)) {
+        if (const std::optional<ContinueType> type = continueTypeFromRaw(*raw))
             m_values.continueType = *type;
     }
-    if (const auto number = archivedNumber(coder, Key::duration))
-        m_values.duration = number->isInteger ? static_cast<double>(number->integer) : number->floating;
-    const auto readBool = [&coder](Key key, bool &field) { field = archivedFlag(coder, key).value_or(field); };
+    m_values.duration = coder.decodeIfPresent<double>(Key::duration).value_or(m_values.duration);
+    const auto readBool = [&coder](Key key, bool &field) { field = coder.decodeIfPresent<bool>(key).value_or(field); };
     readBool(Key::animated, m_values.animated);
     readBool(Key::transient, m_values.transient);
     readBool(Key::suppressWarnings, m_values.suppressWarnings);
     readBool(Key::showForegroundLayer, m_values.showForegroundLayer);
     readBool(Key::showCameraLayer, m_values.showCameraLayer);
-    if (const QVariant name = archivedObject(coder, Key::name, {QStringLiteral("NSString")});
+    if (const QVariant name = coder.decodeObjectIfPresent(Key::name, {QStringLiteral("NSString")});
         name.metaType() == QMetaType::fromType<QString>())
         m_values.name = name.toString();
     if (std::optional<SVAttributedString> notes = SVNotesArchive::decode(coder, toString(Key::notes));
         notes && !notes->isEmpty())
         m_values.notes = std::move(notes);
     if (auto transition = std::dynamic_pointer_cast<SVTransitionObject>(platform::KeyedUnarchiver::codingObject(
-            archivedObject(coder, Key::transitionObject, {QStringLiteral("SVTransitionObject")}))))
+            coder.decodeObjectIfPresent(Key::transitionObject, {QStringLiteral("SVTransitionObject")}))))
         m_transitionObject = std::move(transition);
     if (auto chapter = std::dynamic_pointer_cast<SVChapterObject>(platform::KeyedUnarchiver::codingObject(
-            archivedObject(coder, Key::chapterObject, {QStringLiteral("SVChapterObject")}))))
+            coder.decodeObjectIfPresent(Key::chapterObject, {QStringLiteral("SVChapterObject")}))))
         m_chapterObject = std::move(chapter);
     bool found = false;
     // Layers of every kind are allowed as visual objects; nothing is mapped or dropped here.
@@ -414,7 +385,7 @@ void SVSlideObject::readArchive(platform::KeyedUnarchiver &coder)
         using Effect = typename std::decay_t<decltype(effect)>::element_type;
         const QString className = effect->archiveClassChain().first();
         if (auto stored = std::dynamic_pointer_cast<Effect>(
-                platform::KeyedUnarchiver::codingObject(archivedObject(coder, key, {className}))))
+                platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(key, {className}))))
             store(std::move(stored));
     });
 }

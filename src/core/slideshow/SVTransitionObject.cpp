@@ -134,16 +134,6 @@ quint32 stableSeed(const QString &text)
     return hash;
 }
 
-// An archived entry that cannot be read counts as missing.
-template <class Read> auto archivedScalar(Read read) -> decltype(read())
-{
-    try {
-        return read();
-    } catch (const platform::CodingError &) {
-        return {};
-    }
-}
-
 } // namespace
 
 QString toString(SVTransitionObject::Key key)
@@ -257,16 +247,8 @@ SVTransitionObject::SVTransitionObject(const platform::PlistDictionary &plist,
                                        const std::shared_ptr<platform::Object> &parent)
     : SVModelObject(plist, document, parent), m_values(Values::fromDefaults())
 {
-    const auto integerAt = [&](Key key) -> std::optional<qint64> {
-        const platform::PlistValue *stored = plist.find(toString(key));
-        if (stored && stored->type() == platform::PlistValue::Type::integer)
-            return stored->toInteger();
-        return std::nullopt;
-    };
-    const auto readDouble = [&](Key key, double &field) {
-        if (const platform::PlistValue *stored = plist.find(toString(key)); stored && stored->isNumber())
-            field = stored->toReal();
-    };
+    const auto integerAt = [&](Key key) { return plist.decodeIfPresent<qint64>(key); };
+    const auto readDouble = [&](Key key, double &field) { field = plist.decodeIfPresent<double>(key).value_or(field); };
     if (const std::optional<qint64> raw = integerAt(Key::type))
         m_values.type = SVTransitionType::fromRawValue(*raw).value_or(SVTransitionType::dissolve);
     readDouble(Key::duration, m_values.duration);
@@ -275,29 +257,20 @@ SVTransitionObject::SVTransitionObject(const platform::PlistDictionary &plist,
     readDouble(Key::amount, m_values.amount);
     m_values.direction = integerAt(Key::direction).value_or(m_values.direction);
     m_values.option = integerAt(Key::option).value_or(m_values.option);
-    if (const platform::PlistValue *stored = plist.find(toString(Key::color))) {
-        if (const platform::PlistDictionary *dictionary = stored->dictionaryIf())
-            m_values.color = SVModelObject::make<SVColor>(*dictionary, document, std::shared_ptr<platform::Object>());
-    }
+    if (const platform::PlistDictionary *dictionary = plist.dictionaryIfPresent(toString(Key::color)))
+        m_values.color = SVModelObject::make<SVColor>(*dictionary, document, std::shared_ptr<platform::Object>());
     correctValues(Correction::reading);
 }
 
 SVTransitionObject::SVTransitionObject(platform::KeyedUnarchiver &coder)
     : SVModelObject(coder), m_values(Values::fromDefaults())
 {
-    const auto integer = [&](Key key) {
-        return archivedScalar([&]() -> qint64 { return coder.decodeInteger(toString(key)); });
-    };
-    const auto number = [&](Key key) {
-        return archivedScalar([&]() -> double { return coder.decodeDouble(toString(key)); });
-    };
-    const auto color = [&](Key key) -> std::shared_ptr<SVColor> {
+    // An entry that is missing or cannot be read counts as 0 (or no colour).
+    const auto integer = [&](Key key) { return coder.decodeIfPresent<qint64>(key).value_or(0); };
+    const auto number = [&](Key key) { return coder.decodeIfPresent<double>(key).value_or(0.0); };
+    const auto color = [&](Key key) {
         SVColor::registerArchiveClass();
-        try {
-            return coder.decodeObjectOf<SVColor>(toString(key), {QStringLiteral("SVColor")});
-        } catch (const platform::CodingError &) {
-            return nullptr;
-        }
+        return coder.decodeObjectOfIfPresent<SVColor>(key, {QStringLiteral("SVColor")});
     };
     m_values.type = SVTransitionType::fromRawValue(integer(Key::type)).value_or(SVTransitionType::dissolve);
     m_values.duration = number(Key::duration);

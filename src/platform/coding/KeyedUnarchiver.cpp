@@ -101,6 +101,17 @@ bool KeyedUnarchiver::containsValue(const QString &key) const
     return entry(key) != nullptr;
 }
 
+QVariant KeyedUnarchiver::decodeObjectIfPresent(const QString &key, const QStringList &classes)
+{
+    if (!entry(key))
+        return {};
+    try {
+        return decodeObject(key, classes);
+    } catch (const CodingError &) {
+        return {};
+    }
+}
+
 namespace {
 
 [[noreturn]] void scalarMismatch(const QString &key, const char *expected, const PlistValue &found)

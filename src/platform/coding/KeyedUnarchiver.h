@@ -4,6 +4,7 @@
 #include "PlistDictionary.h"
 #include "PlistValue.h"
 #include "platform/foundation/ValueHelpers.h"
+#include "platform/foundation/VariantConverter.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -79,6 +80,48 @@ public:
     }
 
     static std::shared_ptr<KeyedCoding> codingObject(const QVariant &object);
+
+    // Typed readers that never throw: the value under the key, or none when nothing is stored there or what
+    // is stored cannot be read as asked (a refused class, a broken reference, another kind of value).
+    // Numbers (and bool) follow the rule every reader follows (PlistValue::numberAs), whether stored as a
+    // scalar or as a number object; strings are string objects.
+    template <class T> std::optional<T> decodeIfPresent(const QString &key)
+    {
+        static_assert(std::is_arithmetic_v<T> || std::is_same_v<T, QString>, "a number or QString");
+        const PlistValue *stored = entry(key);
+        if (!stored)
+            return std::nullopt;
+        if constexpr (std::is_arithmetic_v<T>) {
+            if (stored->type() != PlistValue::Type::uid)
+                return stored->numberAs<T>();
+            return detail::numberAs<T>(decodeObjectIfPresent(key, {QStringLiteral("NSNumber")}));
+        } else {
+            if (const QString *text = stored->stringIf())
+                return *text;
+            const QVariant object = decodeObjectIfPresent(key, {QStringLiteral("NSString")});
+            if (object.metaType() != QMetaType::fromType<QString>())
+                return std::nullopt;
+            return object.toString();
+        }
+    }
+    // The object under the key, allowing these classes as well; empty when there is none or it cannot be read.
+    QVariant decodeObjectIfPresent(const QString &key, const QStringList &classes = {});
+    template <typename T> std::shared_ptr<T> decodeObjectOfIfPresent(const QString &key, const QStringList &classes = {})
+    {
+        return std::dynamic_pointer_cast<T>(codingObject(decodeObjectIfPresent(key, classes)));
+    }
+    template <class T, RawKey Key> std::optional<T> decodeIfPresent(Key key)
+    {
+        return decodeIfPresent<T>(QString(toString(key)));
+    }
+    template <RawKey Key> QVariant decodeObjectIfPresent(Key key, const QStringList &classes = {})
+    {
+        return decodeObjectIfPresent(QString(toString(key)), classes);
+    }
+    template <typename T, RawKey Key> std::shared_ptr<T> decodeObjectOfIfPresent(Key key, const QStringList &classes = {})
+    {
+        return decodeObjectOfIfPresent<T>(QString(toString(key)), classes);
+    }
 
 private:
     enum class Builtin { none, string, number, data, date, array, dictionary };

@@ -2,6 +2,8 @@
 
 #include "PlistValue.h"
 
+#include "platform/foundation/ValueHelpers.h"
+
 #include <QHash>
 #include <QStringList>
 #include <initializer_list>
@@ -29,6 +31,56 @@ public:
     const PlistValue *find(const QString &key) const;
     // The value under the key, or a null value when the key is absent.
     const PlistValue &value(const QString &key) const;
+
+    // The entry as T, or none when it is absent or of another kind. Types are kept apart as the property list
+    // keeps them: a bool is only a boolean, an integer only an integer (one the type can hold), a real any
+    // number; strings, data and dates as they are stored.
+    template <class T> std::optional<T> decodeIfPresent(const QString &key) const
+    {
+        const PlistValue *stored = find(key);
+        if (!stored)
+            return std::nullopt;
+        if constexpr (std::is_same_v<T, bool>) {
+            return stored->type() == PlistValue::Type::boolean ? std::optional<bool>(stored->toBool()) : std::nullopt;
+        } else if constexpr (std::is_integral_v<T>) {
+            return stored->type() == PlistValue::Type::integer ? stored->numberAs<T>() : std::nullopt;
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return stored->isNumber() ? stored->numberAs<T>() : std::nullopt;
+        } else if constexpr (std::is_same_v<T, QString>) {
+            const QString *text = stored->stringIf();
+            return text ? std::optional<QString>(*text) : std::nullopt;
+        } else if constexpr (std::is_same_v<T, QByteArray>) {
+            return stored->type() == PlistValue::Type::data ? std::optional<QByteArray>(stored->toData())
+                                                            : std::nullopt;
+        } else if constexpr (std::is_same_v<T, QDateTime>) {
+            return stored->type() == PlistValue::Type::date ? std::optional<QDateTime>(stored->toDate())
+                                                            : std::nullopt;
+        } else {
+            static_assert(std::is_arithmetic_v<T>, "a number, QString, QByteArray or QDateTime");
+        }
+    }
+    // Any stored number (not a boolean) as T: for the older layouts that wrote whole numbers as reals, a real
+    // read as an integer is cut toward zero; a number the type cannot hold is none.
+    template <class T> std::optional<T> decodeNumberIfPresent(const QString &key) const
+    {
+        static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
+        const PlistValue *stored = find(key);
+        return stored && stored->isNumber() ? stored->numberAs<T>() : std::nullopt;
+    }
+    template <class T, RawKey Key> std::optional<T> decodeNumberIfPresent(Key key) const
+    {
+        return decodeNumberIfPresent<T>(QString(toString(key)));
+    }
+    template <class T, RawKey Key> std::optional<T> decodeIfPresent(Key key) const
+    {
+        return decodeIfPresent<T>(QString(toString(key)));
+    }
+    // The entry when it is a dictionary, else null.
+    const PlistDictionary *dictionaryIfPresent(const QString &key) const
+    {
+        const PlistValue *stored = find(key);
+        return stored ? stored->dictionaryIf() : nullptr;
+    }
     QStringList keys() const;
 
     // Replaces the value of an existing key where it stands, or appends the key.

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/foundation/StoredNumber.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <concepts>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -57,6 +60,23 @@ public:
     const PlistArray &toArray() const;
     const PlistDictionary &toDictionary() const;
     PlistUid toUid() const;
+
+    // The value as a number of type T by the rule every reader follows (platform/foundation/StoredNumber.h):
+    // integers, reals and booleans are numbers, a real read as an integer is cut toward zero, and a number
+    // the type cannot hold is none; so is a value of any other type.
+    template <class T> std::optional<T> numberAs() const
+    {
+        switch (type()) {
+        case Type::boolean:
+            return detail::numberAs<T>(detail::Number{true, std::get<bool>(value_) ? 1 : 0, 0.0});
+        case Type::integer:
+            return detail::numberAs<T>(detail::Number{true, std::get<qint64>(value_), 0.0});
+        case Type::real:
+            return detail::numberAs<T>(detail::Number{false, 0, std::get<double>(value_)});
+        default:
+            return std::nullopt;
+        }
+    }
 
     // Direct access without copies, null when the value is of another type.
     const QString *stringIf() const { return std::get_if<QString>(&value_); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Object.h"
+#include "StoredNumber.h"
 
 #include <QVariant>
 #include <cmath>
@@ -33,36 +34,12 @@ template <class U> struct IsOptional<std::optional<U>> : std::true_type {
 };
 
 // The number a variant holds, if it holds one (bools count as numbers, as the platform's did).
-struct Number {
-    bool isInteger;
-    qlonglong integer;
-    double floating;
-};
 std::optional<Number> numberIn(const QVariant &variant);
 
 template <class T> std::optional<T> numberAs(const QVariant &variant)
 {
     const std::optional<Number> number = numberIn(variant);
-    if (!number)
-        return std::nullopt;
-    if constexpr (std::is_same_v<T, bool>) {
-        return number->isInteger ? number->integer != 0 : number->floating != 0.0;
-    } else if constexpr (std::is_floating_point_v<T>) {
-        return number->isInteger ? static_cast<T>(number->integer) : static_cast<T>(number->floating);
-    } else {
-        if (number->isInteger) {
-            if (!std::in_range<T>(number->integer))
-                return std::nullopt;
-            return static_cast<T>(number->integer);
-        }
-        // Truncation toward zero; numbers the type cannot hold are refused rather than wrapped.
-        const double truncated = std::trunc(number->floating);
-        const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
-        const double lowest = std::is_signed_v<T> ? -limit : 0.0;
-        if (!std::isfinite(truncated) || truncated < lowest || truncated >= limit)
-            return std::nullopt;
-        return static_cast<T>(truncated);
-    }
+    return number ? numberAs<T>(*number) : std::nullopt;
 }
 
 bool variantsEqual(const QVariant &a, const QVariant &b);
