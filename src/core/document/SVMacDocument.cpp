@@ -9,6 +9,7 @@
 #include "platform/coding/CodingError.h"
 #include "platform/coding/PropertyList.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/LogCategories.h"
 
 #include <QDir>
