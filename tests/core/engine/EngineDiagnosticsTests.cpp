@@ -76,9 +76,35 @@ TEST_F(EngineDiagnosticsTest, mediaListsTimeAndLogAcrossARun)
     EXPECT_EQ(playback.lines(), QStringList({"one", "two"}));
 
     diagnostics.setCurrentSlideshowTime(SVTime::fromSeconds(3.0));
+    // start() announces its lists at once and the reset of the frame timing after a pass through the
+    // working queue: the test ends only once both have been heard.
+    int announcements = 0;
+    const auto heard = diagnostics.objectWillChange().sink([&] { ++announcements; });
     diagnostics.start();
     EXPECT_TRUE(diagnostics.log().messages().isEmpty()) << "start clears the log";
     EXPECT_EQ(diagnostics.currentSlideshowTime(), SVTime::fromSeconds(3.0)) << "and keeps the time";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return announcements >= 2; }));
+}
+
+// Work a controller queued on its own queue and on the main queue finds it gone and does nothing: a
+// controller may be dropped right after a start, a stop or a frame.
+TEST(EngineDiagnosticsLifetimeTest, workQueuedByAControllerThatIsGoneIsDropped)
+{
+    for (int round = 0; round < 20; ++round) {
+        auto controller = std::make_unique<SVPlaybackDiagnosticsController>();
+        controller->setEnabled(true);
+        controller->start();
+        for (int i = 0; i < 20; ++i)
+            controller->setFrameDuration(1.0 / 60.0);
+        controller->stop();
+        controller.reset();
+        testsupport::drainMainQueue();
+    }
+    // A controller living on after many dropped ones still settles.
+    SVPlaybackDiagnosticsController survivor;
+    survivor.setEnabled(true);
+    survivor.setFrameDuration(0.15);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return std::abs(survivor.averageFrameDuration() - 0.01) < 1e-12; }));
 }
 
 TEST_F(EngineDiagnosticsTest, framesPerSecondRoundHalvesUp)
