@@ -9,6 +9,28 @@ using namespace enginefixtures;
 
 namespace {
 
+// Lends the process-wide controller to one test: enabled while the test runs, then disabled, stopped and
+// waited for, so that neither its flag nor the media objects in its lists outlive the test, whatever it
+// asserted on the way.
+class SharedDiagnostics {
+public:
+    SharedDiagnostics() { controller().setEnabled(true); }
+    ~SharedDiagnostics()
+    {
+        auto &shared = controller();
+        shared.setEnabled(false);
+        shared.stop();
+        EXPECT_TRUE(testsupport::spinUntil([&] {
+            return shared.currentMediaObjects().empty() && shared.upcomingRequiredMediaObjects().empty() &&
+                   shared.currentSlideshowTime() == SVTime();
+        }));
+    }
+    SharedDiagnostics(const SharedDiagnostics &) = delete;
+    SharedDiagnostics &operator=(const SharedDiagnostics &) = delete;
+
+    static SVPlaybackDiagnosticsController &controller() { return SVPlaybackDiagnosticsController::shared(); }
+};
+
 class EngineDiagnosticsTest : public ::testing::Test {
 protected:
     // Waits until the working queue and the main queue have passed on what was handed in.
@@ -125,8 +147,8 @@ TEST_F(EngineDiagnosticsTest, framesPerSecondRoundHalvesUp)
 // set as objects join, the slideshow time with each report.
 TEST_F(EngineDiagnosticsTest, anEngineFeedsTheSharedController)
 {
-    auto &shared = SVPlaybackDiagnosticsController::shared();
-    shared.setEnabled(true);
+    const SharedDiagnostics lent;
+    auto &shared = SharedDiagnostics::controller();
     const auto document = makeDocument(3, 2.0);
     addImage(document, 1);
     const auto engine = SVEngine::make<FixtureEngine<SVEngine>>(document, false, 1.0, 60.0);
@@ -141,7 +163,6 @@ TEST_F(EngineDiagnosticsTest, anEngineFeedsTheSharedController)
     ASSERT_EQ(engine->state(), SVEngineState::stopped);
     ASSERT_TRUE(testsupport::spinUntil([&] { return shared.currentMediaObjects().empty(); }));
     EXPECT_EQ(shared.currentSlideshowTime(), SVTime());
-    shared.setEnabled(false);
 }
 
 } // namespace
@@ -150,8 +171,8 @@ namespace {
 
 TEST(EngineStageViewTest, eachSteppedFrameReportsItsLength)
 {
-    auto &shared = SVPlaybackDiagnosticsController::shared();
-    shared.setEnabled(true);
+    const SharedDiagnostics lent;
+    auto &shared = SharedDiagnostics::controller();
     const auto engine = SVEngine::create(makeDocument(3, 10.0));
     Driver driver(engine);
     engine->preload(0);
@@ -160,7 +181,6 @@ TEST(EngineStageViewTest, eachSteppedFrameReportsItsLength)
     EXPECT_DOUBLE_EQ(shared.frameDuration(), 1.0 / 60.0);
     driver.frame(10.0 + 4.0 / 60.0);
     EXPECT_DOUBLE_EQ(shared.frameDuration(), 3.0 / 60.0) << "two dropped frames";
-    shared.setEnabled(false);
 }
 
 } // namespace
