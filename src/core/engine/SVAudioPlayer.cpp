@@ -125,17 +125,16 @@ void SVAudioPlayer::load(const QUrl &url, bool loops, std::optional<double> inPo
                                       } catch (const SVEngineError &error) {
                                           failure = QString::fromStdString(error.what());
                                       }
-                                      platform::DispatchQueue::main().async(
-                                          [this, life, generation, decoder, failure] {
-                                              std::lock_guard lock(life->mutex);
-                                              if (!life->alive || m_generation != generation)
-                                                  return;
-                                              if (!*decoder) {
-                                                  loadDidFail(failure);
-                                                  return;
-                                              }
-                                              prepare(std::move(*decoder), generation);
-                                          });
+                                      platform::DispatchQueue::main().async([this, life, generation, decoder, failure] {
+                                          std::lock_guard lock(life->mutex);
+                                          if (!life->alive || m_generation != generation)
+                                              return;
+                                          if (!*decoder) {
+                                              loadDidFail(failure);
+                                              return;
+                                          }
+                                          prepare(std::move(*decoder), generation);
+                                      });
                                   });
 }
 

@@ -86,8 +86,7 @@ void SVPlaybackDiagnosticsController::resetFrameDuration()
     m_workingQueue->async(guarded([this] {
         m_lowPassIndex = 0;
         m_lowPassFilter.fill(0.0);
-        platform::DispatchQueue::main().async(
-            guarded([this] { publish([this] { m_averageFrameDuration = 0.0; }); }));
+        platform::DispatchQueue::main().async(guarded([this] { publish([this] { m_averageFrameDuration = 0.0; }); }));
     }));
 }
 

@@ -5,7 +5,6 @@
 #include "platform/foundation/FileFacts.h"
 #include "platform/media/MediaFixtures.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace engineobjectfixtures;
 using Phase = SVEngineMediaObject::Phase;

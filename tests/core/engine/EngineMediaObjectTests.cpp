@@ -207,8 +207,7 @@ TEST_F(EngineMediaObjectTest, loadTimesAreTakenFromTheMonotonicClock)
     item->loadAsync();
     EXPECT_GE(item->loadStartTime(), before);
     EXPECT_LE(item->loadStartTime(), SVEngineMediaObject::monotonicSeconds());
-    const double steady =
-        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double steady = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     EXPECT_NEAR(item->loadStartTime(), steady, 60.0) << "the steady clock, not seconds since the epoch";
 }
 

@@ -195,10 +195,11 @@ TEST_F(EngineVideoObjectTest, loadRequestsAtEveryFrameEndLoaded)
 {
     for (int round = 0; round < 5; ++round) {
         const auto object = make(video(moviePath));
-        EXPECT_TRUE(testsupport::spinUntil([&] {
+        const bool loaded = testsupport::spinUntil([&] {
             object->loadAsync();
             return object->phase() == Phase::loaded;
-        })) << "round " << round;
+        });
+        EXPECT_TRUE(loaded) << "round " << round;
     }
 }
 

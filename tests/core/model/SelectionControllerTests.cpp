@@ -208,8 +208,7 @@ TEST_F(SelectionControllerTest, changeHandlerRunsForChangesOfItsKey)
     auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
     const auto transitions = makeTransitions(nullptr, 2);
     selection->setSelectedObjects(objects(transitions));
-    auto duration =
-        std::make_shared<SVPropertyController<double>>(durations(selection));
+    auto duration = std::make_shared<SVPropertyController<double>>(durations(selection));
     int calls = 0;
     selection->setPropertyController<double>(duration, "duration",
                                              [&](SVModelObjectsController &owner, SVPropertyController<double> &p) {
@@ -254,17 +253,21 @@ TEST_F(SelectionControllerTest, secondRegistrationEndsTheFirstObservation)
 TEST_F(SelectionControllerTest, missingPropertyControllerIsNoneAndLogged)
 {
     auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
-    auto property =
-        std::make_shared<SVPropertyController<double>>(durations(selection));
+    auto property = std::make_shared<SVPropertyController<double>>(durations(selection));
     selection->setPropertyController<double>(property, "duration", {});
 
     QStringList logged;
-    platform::logGeneral().setMaxLevel(platform::HVLogger::Level::error);
+    // The level is the process's: it goes back before anything can end the test, so that later tests hear
+    // their warnings.
+    platform::HVLogger &general = platform::logGeneral();
+    const platform::HVLogger::Level level = general.maxLevel();
+    general.setMaxLevel(platform::HVLogger::Level::error);
     const auto destination = platform::HVLogger::log().addDestination(
         [&](platform::HVLogger::Level, const QString &message, const auto &) { logged << message; });
     EXPECT_EQ(selection->propertyController<double>("angle"), nullptr);
     EXPECT_EQ(selection->propertyController<qint64>("duration"), nullptr) << "another value type";
     platform::HVLogger::log().removeDestination(destination);
+    general.setMaxLevel(level);
     ASSERT_EQ(logged.size(), 2);
     EXPECT_TRUE(logged[0].contains("SVPropertyController for key 'angle' was not found!"));
 }
