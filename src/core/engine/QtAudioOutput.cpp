@@ -1,5 +1,7 @@
 #include "QtAudioOutput.h"
 
+#include "NullAudioOutput.h"
+
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
@@ -59,14 +61,20 @@ std::unique_ptr<QtAudioOutput> QtAudioOutput::forDefaultDevice(int sampleRate, i
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         return nullptr;
+    std::unique_ptr<QtAudioOutput> output = forDevice(device, sampleRate, channelCount);
+    if (!device.isFormatSupported(output->m_format))
+        return nullptr;
+    return output;
+}
+
+std::unique_ptr<QtAudioOutput> QtAudioOutput::forDevice(const QAudioDevice &device, int sampleRate, int channelCount)
+{
     QAudioFormat format;
     format.setSampleRate(sampleRate);
     format.setChannelCount(channelCount);
     format.setSampleFormat(QAudioFormat::Float);
     if (!device.isFormatSupported(format))
         format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format))
-        return nullptr;
     return std::unique_ptr<QtAudioOutput>(new QtAudioOutput(device, format));
 }
 
@@ -83,6 +91,10 @@ QtAudioOutput::~QtAudioOutput()
 void QtAudioOutput::start(RenderFunction render)
 {
     stop();
+    {
+        std::lock_guard lock(m_fallbackLock);
+        m_render = render;
+    }
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("SVAudioOutput"));
     m_thread->start(QThread::TimeCriticalPriority);
@@ -96,15 +108,38 @@ void QtAudioOutput::start(RenderFunction render)
             sink->setBufferSize(m_format.bytesForDuration(50'000));
             auto *source = new RenderingDevice(render, m_format, m_context.get());
             source->open(QIODevice::ReadOnly);
+            QObject::connect(sink, &QAudioSink::stateChanged, m_context.get(), [this](QAudio::State state) {
+                if (state == QAudio::StoppedState)
+                    deviceStopped();
+            });
             sink->start(source);
+            // A device that cannot be opened says so at once, and may not announce it.
+            if (sink->state() == QAudio::StoppedState)
+                deviceStopped();
         },
         Qt::BlockingQueuedConnection);
+}
+
+void QtAudioOutput::deviceStopped()
+{
+    std::lock_guard lock(m_fallbackLock);
+    if (m_stopping || m_fallback || !m_render)
+        return;
+    m_fallback = std::make_unique<NullAudioOutput>(m_format.sampleRate(), m_format.channelCount());
+    m_fallback->start(m_render);
+}
+
+bool QtAudioOutput::isSilentFallback() const
+{
+    std::lock_guard lock(m_fallbackLock);
+    return m_fallback != nullptr;
 }
 
 void QtAudioOutput::stop()
 {
     if (!m_thread)
         return;
+    m_stopping = true;
     QMetaObject::invokeMethod(
         m_context.get(),
         [this] {
@@ -117,6 +152,15 @@ void QtAudioOutput::stop()
     m_thread->wait();
     m_context.reset();
     m_thread.reset();
+    std::unique_ptr<NullAudioOutput> fallback;
+    {
+        std::lock_guard lock(m_fallbackLock);
+        fallback = std::move(m_fallback);
+        m_render = nullptr;
+    }
+    // Joins the silent output's thread outside the lock.
+    fallback.reset();
+    m_stopping = false;
 }
 
 } // namespace platform

@@ -54,6 +54,10 @@ SVAudioPlayer::SVAudioPlayer(const QUrl &url, bool loops, std::optional<double> 
 SVAudioPlayer::~SVAudioPlayer()
 {
     log().debug([this] { return line("deinit"); });
+    {
+        std::lock_guard lock(m_life->mutex);
+        m_life->alive = false;
+    }
     m_isAlive = false;
     unload();
 }
@@ -76,9 +80,9 @@ platform::HVLogger &SVAudioPlayer::log()
 
 void SVAudioPlayer::onMain(quint64 generation, std::function<void()> work)
 {
-    std::weak_ptr<char> token = m_lifeToken;
-    platform::DispatchQueue::main().async([this, token, generation, work = std::move(work)] {
-        if (token.lock() && m_generation == generation)
+    platform::DispatchQueue::main().async([this, life = m_life, generation, work = std::move(work)] {
+        std::lock_guard lock(life->mutex);
+        if (life->alive && m_generation == generation)
             work();
     });
 }
@@ -89,13 +93,13 @@ void SVAudioPlayer::load(const QUrl &url, bool loops, std::optional<double> inPo
                          std::vector<SVAudioMarker::Values> audioMarkers)
 {
     log().debug([this] { return line("load(with:loops:inPoint:outPoint:audioMarkers:)"); });
-    m_url = url;
-    m_inPoint = inPoint;
-    m_outPoint = outPoint;
-    m_loops = loops;
-    m_audioMarkers = std::move(audioMarkers);
     {
         std::lock_guard lock(m_lock);
+        m_url = url;
+        m_inPoint = inPoint;
+        m_outPoint = outPoint;
+        m_loops = loops;
+        m_audioMarkers = std::move(audioMarkers);
         m_loadError.reset();
     }
     const quint64 generation = ++m_generation;
@@ -111,9 +115,8 @@ void SVAudioPlayer::load(const QUrl &url, bool loops, std::optional<double> inPo
         return;
     }
     // The main thread never waits for the file: it is opened in the background and prepared back here.
-    std::weak_ptr<char> token = m_lifeToken;
     platform::SharedQueues::async(platform::SharedQueues::concurrent(), platform::SharedQueues::Option::none,
-                                  [this, token, generation, path, format] {
+                                  [this, life = m_life, generation, path, format] {
                                       // Held in a shared box because queued work must be copyable.
                                       auto decoder = std::make_shared<std::unique_ptr<platform::AudioFileDecoder>>();
                                       QString failure;
@@ -122,16 +125,16 @@ void SVAudioPlayer::load(const QUrl &url, bool loops, std::optional<double> inPo
                                       } catch (const SVEngineError &error) {
                                           failure = QString::fromStdString(error.what());
                                       }
-                                      platform::DispatchQueue::main().async(
-                                          [this, token, generation, decoder, failure] {
-                                              if (!token.lock() || m_generation != generation)
-                                                  return;
-                                              if (!*decoder) {
-                                                  loadDidFail(failure);
-                                                  return;
-                                              }
-                                              prepare(std::move(*decoder), generation);
-                                          });
+                                      platform::DispatchQueue::main().async([this, life, generation, decoder, failure] {
+                                          std::lock_guard lock(life->mutex);
+                                          if (!life->alive || m_generation != generation)
+                                              return;
+                                          if (!*decoder) {
+                                              loadDidFail(failure);
+                                              return;
+                                          }
+                                          prepare(std::move(*decoder), generation);
+                                      });
                                   });
 }
 
@@ -161,25 +164,8 @@ std::optional<QString> SVAudioPlayer::loadError() const
 void SVAudioPlayer::prepare(std::unique_ptr<platform::AudioFileDecoder> decoder, quint64 generation)
 {
     log().debug([this] { return line("prepare(_:with:)"); });
-    if (!m_url || m_generation != generation)
-        return;
-    m_isPlayable = true;
-    m_isProtected = false;
-    m_duration = decoder->duration();
-    // The position asked for before the file was there is used now, and once only: a later reload starts
-    // from the in point unless asked otherwise anew.
-    std::optional<double> requested;
-    {
-        std::lock_guard lock(m_lock);
-        requested = std::exchange(m_requestedTime, std::nullopt);
-    }
-
     auto track = std::make_shared<platform::AudioFilePlayer>(std::move(decoder));
-    track->setStartTime(effectiveInPoint());
-    track->setEndTime(m_outPoint);
-    track->setLoops(m_loops);
-    track->setGain(m_gain);
-    track->seek(requested.value_or(effectiveInPoint()));
+    track->setGain(m_gain.load());
     track->setPeriodicInterval(m_updateUserInterfaceInterval);
     // The track speaks on the mixing thread; everything it says is handled on the main queue.
     platform::AudioFilePlayer::Events events;
@@ -205,7 +191,23 @@ void SVAudioPlayer::prepare(std::unique_ptr<platform::AudioFileDecoder> decoder,
     track->setEvents(std::move(events));
     std::shared_ptr<platform::AudioFilePlayer> previous;
     {
-        std::lock_guard lock(m_trackLock);
+        // The range is set and the track swapped in one step under the lock, so that a setter of the in
+        // or out point or the looping on another thread either reaches this track or is read for it.
+        std::lock_guard lock(m_lock);
+        if (!m_url || m_generation != generation)
+            return;
+        m_isPlayable = true;
+        m_isProtected = false;
+        m_duration = track->duration();
+        // The position asked for before the file was there is used now, and once only: a later reload
+        // starts from the in point unless asked otherwise anew.
+        const std::optional<double> requested = std::exchange(m_requestedTime, std::nullopt);
+        const double inPoint = m_inPoint.value_or(0.0);
+        track->setStartTime(inPoint);
+        track->setEndTime(m_outPoint);
+        track->setLoops(m_loops);
+        track->seek(requested.value_or(inPoint));
+        std::lock_guard trackLock(m_trackLock);
         previous = std::exchange(m_track, track);
     }
     if (previous) {
@@ -236,6 +238,7 @@ void SVAudioPlayer::unload()
         m_mixer->removeSource(previous.get());
     }
     platform::cancelAllDelayedPerforms(this);
+    std::lock_guard lock(m_lock);
     m_url.reset();
 }
 
@@ -286,7 +289,7 @@ void SVAudioPlayer::play()
         _play();
         break;
     case State::stopped:
-        setCurrentTime(m_inPoint.value_or(0.0));
+        setCurrentTime(effectiveInPoint());
         _play();
         break;
     case State::requestedToPlay:
@@ -297,14 +300,41 @@ void SVAudioPlayer::play()
     }
 }
 
+bool SVAudioPlayer::changeTransport(State target, bool (*when)(State), void (platform::AudioFilePlayer::*act)())
+{
+    const auto delegate = liveDelegate();
+    {
+        std::lock_guard lock(m_lock);
+        if (when && !when(m_state))
+            return false;
+        if (delegate)
+            delegate->willChangeState(*this, target);
+        if (const auto current = track())
+            ((*current).*act)();
+        m_state = target;
+    }
+    if (delegate)
+        delegate->didChangeState(*this, target);
+    publishObjectWillChange();
+    return true;
+}
+
 void SVAudioPlayer::_play()
 {
     log().debug([this] { return line("_play()"); });
-    if (auto delegate = liveDelegate())
-        delegate->willChangeState(*this, State::playing);
-    if (const auto current = track())
-        current->play();
-    setState(State::playing);
+    changeTransport(State::playing, nullptr, &platform::AudioFilePlayer::play);
+}
+
+bool SVAudioPlayer::pauseIfPlaying()
+{
+    return changeTransport(
+        State::paused, [](State current) { return current == State::playing; }, &platform::AudioFilePlayer::pause);
+}
+
+bool SVAudioPlayer::resumeIfPaused()
+{
+    return changeTransport(
+        State::playing, [](State current) { return current == State::paused; }, &platform::AudioFilePlayer::play);
 }
 
 void SVAudioPlayer::pause()
@@ -320,21 +350,13 @@ void SVAudioPlayer::pause()
 void SVAudioPlayer::_pause()
 {
     log().debug([this] { return line("_pause()"); });
-    if (auto delegate = liveDelegate())
-        delegate->willChangeState(*this, State::paused);
-    if (const auto current = track())
-        current->pause();
-    setState(State::paused);
+    changeTransport(State::paused, nullptr, &platform::AudioFilePlayer::pause);
 }
 
 void SVAudioPlayer::stop()
 {
     log().debug([this] { return line("stop()"); });
-    if (auto delegate = liveDelegate())
-        delegate->willChangeState(*this, State::stopped);
-    if (const auto current = track())
-        current->pause();
-    setState(State::stopped);
+    changeTransport(State::stopped, nullptr, &platform::AudioFilePlayer::pause);
     platform::cancelAllDelayedPerforms(this);
 }
 
@@ -418,15 +440,73 @@ void SVAudioPlayer::seek(double seconds, const std::function<void(bool finished)
     completion(current != nullptr);
 }
 
+std::optional<QUrl> SVAudioPlayer::url() const
+{
+    std::lock_guard lock(m_lock);
+    return m_url;
+}
+
+bool SVAudioPlayer::isPlayable() const
+{
+    std::lock_guard lock(m_lock);
+    return m_isPlayable;
+}
+
+bool SVAudioPlayer::isProtected() const
+{
+    std::lock_guard lock(m_lock);
+    return m_isProtected;
+}
+
+double SVAudioPlayer::duration() const
+{
+    std::lock_guard lock(m_lock);
+    return m_duration;
+}
+
+std::optional<double> SVAudioPlayer::inPoint() const
+{
+    std::lock_guard lock(m_lock);
+    return m_inPoint;
+}
+
+std::optional<double> SVAudioPlayer::outPoint() const
+{
+    std::lock_guard lock(m_lock);
+    return m_outPoint;
+}
+
+double SVAudioPlayer::effectiveInPoint() const
+{
+    std::lock_guard lock(m_lock);
+    return m_inPoint.value_or(0.0);
+}
+
+double SVAudioPlayer::effectiveOutPoint() const
+{
+    std::lock_guard lock(m_lock);
+    return m_outPoint.value_or(m_duration);
+}
+
+bool SVAudioPlayer::loops() const
+{
+    std::lock_guard lock(m_lock);
+    return m_loops;
+}
+
+// The track takes each setting under the same lock, so that a load preparing it meanwhile never reads the
+// old value after the new one reached the track.
 void SVAudioPlayer::setInPoint(std::optional<double> inPoint)
 {
+    std::lock_guard lock(m_lock);
     m_inPoint = inPoint;
     if (const auto current = track())
-        current->setStartTime(effectiveInPoint());
+        current->setStartTime(m_inPoint.value_or(0.0));
 }
 
 void SVAudioPlayer::setOutPoint(std::optional<double> outPoint)
 {
+    std::lock_guard lock(m_lock);
     m_outPoint = outPoint;
     if (const auto current = track(); current && outPoint)
         current->setEndTime(outPoint);
@@ -434,9 +514,22 @@ void SVAudioPlayer::setOutPoint(std::optional<double> outPoint)
 
 void SVAudioPlayer::setLoops(bool loops)
 {
+    std::lock_guard lock(m_lock);
     m_loops = loops;
     if (const auto current = track())
         current->setLoops(loops);
+}
+
+std::vector<SVAudioMarker::Values> SVAudioPlayer::audioMarkers() const
+{
+    std::lock_guard lock(m_lock);
+    return m_audioMarkers;
+}
+
+void SVAudioPlayer::setAudioMarkers(std::vector<SVAudioMarker::Values> markers)
+{
+    std::lock_guard lock(m_lock);
+    m_audioMarkers = std::move(markers);
 }
 
 int SVAudioPlayer::completedLoopsCount() const
@@ -470,7 +563,7 @@ double SVAudioPlayer::volume() const
     // The written value reads back exactly while the curve is unchanged; otherwise the gain tells.
     if (m_volumeWrittenWithGamma == m_volumeGamma)
         return m_volume;
-    return std::pow(static_cast<double>(m_gain), 1.0 / m_volumeGamma);
+    return std::pow(static_cast<double>(m_gain.load()), 1.0 / m_volumeGamma);
 }
 
 void SVAudioPlayer::setVolume(double volume)
@@ -481,7 +574,7 @@ void SVAudioPlayer::setVolume(double volume)
     // A negative or absurd volume must not put noise or NaN into the mix.
     m_gain = std::isfinite(gain) && gain > 0.0 ? static_cast<float>(gain) : 0.0f;
     if (const auto current = track())
-        current->setGain(m_gain);
+        current->setGain(m_gain.load());
 }
 
 double SVAudioPlayer::masterVolume()
@@ -507,7 +600,7 @@ void SVAudioPlayer::changeMasterVolume(double delta)
 void SVAudioPlayer::updateAudioMarkerObservers()
 {
     std::vector<double> times;
-    for (const auto &marker : m_audioMarkers) {
+    for (const auto &marker : audioMarkers()) {
         if (marker.active)
             times.push_back(marker.time);
     }
@@ -558,9 +651,9 @@ void SVAudioPlayer::publishObjectWillChange()
         m_objectWillChange.send();
         return;
     }
-    std::weak_ptr<char> token = m_lifeToken;
-    platform::DispatchQueue::main().async([this, token] {
-        if (token.lock() && m_isAlive)
+    platform::DispatchQueue::main().async([this, life = m_life] {
+        std::lock_guard lock(life->mutex);
+        if (life->alive && m_isAlive)
             m_objectWillChange.send();
     });
 }

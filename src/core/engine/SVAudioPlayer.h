@@ -56,30 +56,35 @@ public:
     // Unconditional start and pause.
     void _play();
     void _pause();
+    // Decide and act in one step, so that a stop from another thread in between is never undone: a
+    // pause only of a playing player, a resume only of a paused one. Answer whether they acted.
+    bool pauseIfPlaying();
+    bool resumeIfPaused();
     bool isPlaying() const { return state() == State::playing; }
 
     State state() const;
-    const std::optional<QUrl> &url() const { return m_url; }
-    bool isPlayable() const { return m_isPlayable; }
+    // Settings and file facts are written by whichever thread loads and read on any: copies, under the lock.
+    std::optional<QUrl> url() const;
+    bool isPlayable() const;
     // Why the last load could not open or decode the file; none while it loads or after it succeeded.
     std::optional<QString> loadError() const;
-    bool isProtected() const { return m_isProtected; }
-    double duration() const { return m_duration; }
+    bool isProtected() const;
+    double duration() const;
 
     double currentTime() const;
     // Seeks, or only remembers the position while the player is still initializing.
     void setCurrentTime(double seconds);
 
-    const std::optional<double> &inPoint() const { return m_inPoint; }
+    std::optional<double> inPoint() const;
     // Counts from the next loop and the next play() from stopped.
     void setInPoint(std::optional<double> inPoint);
-    const std::optional<double> &outPoint() const { return m_outPoint; }
+    std::optional<double> outPoint() const;
     // A value moves the end of the playing range at once; none leaves it where it is.
     void setOutPoint(std::optional<double> outPoint);
-    double effectiveInPoint() const { return m_inPoint.value_or(0.0); }
-    double effectiveOutPoint() const { return m_outPoint.value_or(m_duration); }
+    double effectiveInPoint() const;
+    double effectiveOutPoint() const;
 
-    bool loops() const { return m_loops; }
+    bool loops() const;
     void setLoops(bool loops);
     int completedLoopsCount() const;
     void setCompletedLoopsCount(int count);
@@ -95,9 +100,9 @@ public:
     // The gain the mixer applies.
     float outputGain() const { return m_gain; }
 
-    const std::vector<SVAudioMarker::Values> &audioMarkers() const { return m_audioMarkers; }
+    std::vector<SVAudioMarker::Values> audioMarkers() const;
     // Takes effect with updateAudioMarkerObservers().
-    void setAudioMarkers(std::vector<SVAudioMarker::Values> markers) { m_audioMarkers = std::move(markers); }
+    void setAudioMarkers(std::vector<SVAudioMarker::Values> markers);
     void updateAudioMarkerObservers();
 
     double videoFrameRate() const { return m_videoFrameRate; }
@@ -133,6 +138,9 @@ private:
     void fireMarker(double position);
     void updateUserInterface();
     void setState(State state);
+    // Under the lock: unless `when` refuses the current state, tells the delegate what comes, applies `act` to
+    // the track and stores `target`; then reports the change. Answers whether it acted.
+    bool changeTransport(State target, bool (*when)(State), void (platform::AudioFilePlayer::*act)());
     void seek(double seconds, const std::function<void(bool finished)> &completion);
     // Runs `work` on the main queue unless the player is gone or has loaded another file meanwhile.
     void onMain(quint64 generation, std::function<void()> work);
@@ -146,6 +154,18 @@ private:
     std::shared_ptr<SVAudioMixer> m_mixer;
     mutable std::mutex m_trackLock;
     std::shared_ptr<platform::AudioFilePlayer> m_track;
+    double m_volumeGamma = 1.6;
+    double m_volume = 1.0;
+    double m_volumeWrittenWithGamma = 1.6;
+    std::atomic<float> m_gain{1.0f};
+    double m_videoFrameRate = 60.0;
+    double m_updateUserInterfaceInterval = 0.5;
+    std::weak_ptr<SVAudioPlayerDelegate> m_delegate;
+    platform::Subject<> m_objectWillChange;
+
+    // State, requested start, loop counters, marker suppression, the settings of the load and the facts of
+    // the file are written from the caller's thread, the loader and main-queue hops alike.
+    mutable std::recursive_mutex m_lock;
     std::optional<QUrl> m_url;
     bool m_isPlayable = true;
     bool m_isProtected = false;
@@ -153,19 +173,7 @@ private:
     std::optional<double> m_inPoint;
     std::optional<double> m_outPoint;
     bool m_loops = false;
-    double m_volumeGamma = 1.6;
-    double m_volume = 1.0;
-    double m_volumeWrittenWithGamma = 1.6;
-    float m_gain = 1.0f;
     std::vector<SVAudioMarker::Values> m_audioMarkers;
-    double m_videoFrameRate = 60.0;
-    double m_updateUserInterfaceInterval = 0.5;
-    std::weak_ptr<SVAudioPlayerDelegate> m_delegate;
-    platform::Subject<> m_objectWillChange;
-
-    // State, requested start, loop counters and marker suppression are written from the caller's thread,
-    // the loader and main-queue hops alike.
-    mutable std::recursive_mutex m_lock;
     State m_state = State::initializing;
     std::optional<double> m_requestedTime;
     int m_completedLoopsCount = 0;
@@ -175,6 +183,11 @@ private:
 
     std::atomic<quint64> m_generation{0};
     std::atomic<bool> m_isAlive{true};
-    // Hops to the main queue hold this weakly: a player gone by then is left alone.
-    std::shared_ptr<char> m_lifeToken = std::make_shared<char>();
+    // Shared with every hop to the main queue, which runs under its lock only while the player lives: the
+    // destructor, on whatever thread, waits for a hop under way and leaves later ones nothing to do.
+    struct Life {
+        std::recursive_mutex mutex;
+        bool alive = true;
+    };
+    std::shared_ptr<Life> m_life = std::make_shared<Life>();
 };

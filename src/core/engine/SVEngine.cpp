@@ -401,8 +401,9 @@ void SVEngine::preload(int slideIndex)
     const SVTime start = slide.checkpointTime();
     const auto &own = slide.mediaObjects();
     for (const auto &object : slide.requiredMediaObjects()) {
-        object->loadAsync();
+        // The start position is in place before the load that reads it is queued.
         object->prepareForStartTime(start);
+        object->loadAsync();
         if (std::find(own.begin(), own.end(), object) == own.end())
             object->setForcePhaseIncoming(true);
     }

@@ -81,7 +81,10 @@ SVEngineAudioObject::AudioPlaybackInfo SVEngineAudioObject::audioPlaybackInfo(co
 
 void SVEngineAudioObject::prepareForStartTime(const SVTime &slideshowTime)
 {
-    m_mediaStartInfo = audioPlaybackInfo(slideshowTime);
+    const AudioPlaybackInfo info = audioPlaybackInfo(slideshowTime);
+    // load() reads it on the load queue.
+    std::lock_guard lock(phaseLock());
+    m_mediaStartInfo = info;
 }
 
 // ---- phases ----
@@ -107,7 +110,7 @@ void SVEngineAudioObject::didChangePhase()
     const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
     if (stored == Phase::loaded) {
         if (player && player->completedLoopsCount() == 0)
-            setLoadEndTime(wallClockSeconds());
+            setLoadEndTime(monotonicSeconds());
     } else if (stored == Phase::incoming && player) {
         // The item sounds from the start of its incoming window; the fade-in is the volume's.
         player->play();
@@ -186,12 +189,16 @@ void SVEngineAudioObject::load()
     // Silent until the first frame sets the volume: a player starting at full volume would sound a burst
     // before the fade-in takes over.
     player->setVolume(0.0);
-    if (m_mediaStartInfo) {
-        player->setCompletedLoopsCount(m_mediaStartInfo->completedLoopsCount);
-        player->setCompletedLoopsTime(m_mediaStartInfo->completedLoopsTime);
-        player->setCurrentTime(m_mediaStartInfo->localAudioTime);
+    const std::optional<AudioPlaybackInfo> start = [this] {
+        std::lock_guard lock(phaseLock());
+        return m_mediaStartInfo;
+    }();
+    if (start) {
+        player->setCompletedLoopsCount(start->completedLoopsCount);
+        player->setCompletedLoopsTime(start->completedLoopsTime);
+        player->setCurrentTime(start->localAudioTime);
         // A marker at the very start position must not fire as playback begins.
-        player->setSuppressMarkersBeforeTime(m_mediaStartInfo->localAudioTime + 0.1);
+        player->setSuppressMarkersBeforeTime(start->localAudioTime + 0.1);
     }
     player->load(*m_fileURL, m_audioOptions.loops, inPoint, outPoint, std::move(markers));
 }
@@ -246,11 +253,13 @@ void SVEngineAudioObject::didChangeState(SVEngineState state, const SVTime &syst
         [&] { return debugName() + QStringLiteral(".didChangeState(…) -> ") + toString(state); });
     SVEngineMediaObject::didChangeState(state, systemTime, slideshowTime);
     const std::shared_ptr<SVAudioPlayer> player = audioPlayer();
+    // The player decides and acts in one step: a stop from the main thread between a look at its state and
+    // the pause or resume must not be turned back into playing.
     if (player && m_audioOptions.lockedTiming) {
-        if (state == SVEngineState::paused && player->state() == SVAudioPlayerState::playing)
-            player->pause();
-        else if (state == SVEngineState::playing && player->state() == SVAudioPlayerState::paused)
-            player->play();
+        if (state == SVEngineState::paused)
+            player->pauseIfPlaying();
+        else if (state == SVEngineState::playing)
+            player->resumeIfPaused();
     }
     if (state == SVEngineState::stopping && player) {
         player->stop();

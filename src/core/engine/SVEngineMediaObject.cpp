@@ -130,12 +130,12 @@ double SVEngineMediaObject::currentAudioVolume(const SVAudioObject::Values &valu
     const Phase current = phase();
     if (current <= Phase::incoming) {
         volume *= std::clamp(
-            systemTime.fractionOfDuration(m_incomingSystemTime, m_incomingDuration, std::nullopt, std::nullopt), 0.0,
+            systemTime.fractionOfDuration(incomingSystemTime(), m_incomingDuration, std::nullopt, std::nullopt), 0.0,
             1.0);
     }
     if (current >= Phase::outgoing) {
         volume *= std::clamp(
-            1.0 - systemTime.fractionOfDuration(m_outgoingSystemTime, m_outgoingDuration, std::nullopt, std::nullopt),
+            1.0 - systemTime.fractionOfDuration(outgoingSystemTime(), m_outgoingDuration, std::nullopt, std::nullopt),
             0.0, 1.0);
     }
     if (const auto ducking = duckingEngine())
@@ -283,9 +283,9 @@ std::pair<SVTime, SVTime> SVEngineMediaObject::slideshowTimeRange() const
 
 // ---- Loading ----
 
-double SVEngineMediaObject::wallClockSeconds()
+double SVEngineMediaObject::monotonicSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void SVEngineMediaObject::setLoadEndTime(double seconds)
@@ -303,7 +303,7 @@ void SVEngineMediaObject::loadAsync()
             return;
         setPhase(Phase::loading);
     }
-    m_loadStartTime = wallClockSeconds();
+    m_loadStartTime = monotonicSeconds();
     // An unload asked for while the load waited on the queue wins: the load is skipped, and an object that
     // is not loaded does not join the engine's current media objects.
     const auto run = [](const std::shared_ptr<SVEngineMediaObject> &self) {
@@ -366,6 +366,78 @@ void SVEngineMediaObject::unloadAsync()
     runLoadWork(run);
 }
 
+SVTime SVEngineMediaObject::incomingSystemTime() const
+{
+    std::lock_guard lock(m_phaseLock);
+    return m_incomingSystemTime;
+}
+
+void SVEngineMediaObject::setIncomingSystemTime(const SVTime &time)
+{
+    std::lock_guard lock(m_phaseLock);
+    m_incomingSystemTime = time;
+}
+
+SVTime SVEngineMediaObject::activeSystemTime() const
+{
+    std::lock_guard lock(m_phaseLock);
+    return m_activeSystemTime;
+}
+
+void SVEngineMediaObject::setActiveSystemTime(const SVTime &time)
+{
+    std::lock_guard lock(m_phaseLock);
+    m_activeSystemTime = time;
+}
+
+SVTime SVEngineMediaObject::outgoingSystemTime() const
+{
+    std::lock_guard lock(m_phaseLock);
+    return m_outgoingSystemTime;
+}
+
+void SVEngineMediaObject::setOutgoingSystemTime(const SVTime &time)
+{
+    std::lock_guard lock(m_phaseLock);
+    m_outgoingSystemTime = time;
+}
+
+SVTime SVEngineMediaObject::unloadingSystemTime() const
+{
+    std::lock_guard lock(m_phaseLock);
+    return m_unloadingSystemTime;
+}
+
+void SVEngineMediaObject::setUnloadingSystemTime(const SVTime &time)
+{
+    std::lock_guard lock(m_phaseLock);
+    m_unloadingSystemTime = time;
+}
+
+SVTime SVEngineMediaObject::lastCheckpointSystemTime() const
+{
+    std::lock_guard lock(m_phaseLock);
+    return m_lastCheckpointSystemTime;
+}
+
+void SVEngineMediaObject::setLastCheckpointSystemTime(const SVTime &time)
+{
+    std::lock_guard lock(m_phaseLock);
+    m_lastCheckpointSystemTime = time;
+}
+
+SVTime SVEngineMediaObject::pauseSystemTime() const
+{
+    std::lock_guard lock(m_phaseLock);
+    return m_pauseSystemTime;
+}
+
+void SVEngineMediaObject::setPauseSystemTime(const SVTime &time)
+{
+    std::lock_guard lock(m_phaseLock);
+    m_pauseSystemTime = time;
+}
+
 void SVEngineMediaObject::resetPhaseClocks()
 {
     m_lastCheckpointSystemTime = SVTime();
@@ -399,29 +471,37 @@ void SVEngineMediaObject::provideProcessingTimeDiscrete(const SVTime &systemTime
     if (m_state == SVEngineState::paused)
         return;
     const SVTime &t = systemTime;
-    const bool ready =
-        m_forcePhaseIncoming || (m_allowPhaseIncoming && t >= m_lastCheckpointSystemTime + m_incomingOffset);
-    if (phase() == Phase::loaded && ready) {
-        setPhase(Phase::incoming);
-        m_incomingSystemTime = t;
-        m_forcePhaseIncoming = false;
+    {
+        // The clocks are read and moved under the lock an unload on the load queue resets them under; the
+        // unload itself is asked for outside it, since it reaches into the engine.
+        std::lock_guard lock(m_phaseLock);
+        const bool ready =
+            m_forcePhaseIncoming || (m_allowPhaseIncoming && t >= m_lastCheckpointSystemTime + m_incomingOffset);
+        if (phase() == Phase::loaded && ready) {
+            setPhase(Phase::incoming);
+            m_incomingSystemTime = t;
+            m_forcePhaseIncoming = false;
+        }
+        if (phase() == Phase::incoming && t >= m_incomingSystemTime + m_incomingDuration) {
+            setPhase(Phase::active);
+            m_activeSystemTime = t;
+        }
+        if (isLive(phase()) && m_allowPhaseOutgoing && t >= m_lastCheckpointSystemTime + m_outgoingOffset) {
+            setPhase(Phase::outgoing);
+            m_outgoingSystemTime = t;
+        }
+        if (!(phase() == Phase::outgoing && t >= m_outgoingSystemTime + m_outgoingDuration)) {
+            const Phase now = phase();
+            if (now >= Phase::active && now <= Phase::outgoing && m_forcePhaseIncoming) {
+                setPhase(Phase::incoming);
+                m_incomingSystemTime = t;
+                m_forcePhaseIncoming = false;
+            }
+            return;
+        }
     }
-    if (phase() == Phase::incoming && t >= m_incomingSystemTime + m_incomingDuration) {
-        setPhase(Phase::active);
-        m_activeSystemTime = t;
-    }
-    if (isLive(phase()) && m_allowPhaseOutgoing && t >= m_lastCheckpointSystemTime + m_outgoingOffset) {
-        setPhase(Phase::outgoing);
-        m_outgoingSystemTime = t;
-    }
-    if (phase() == Phase::outgoing && t >= m_outgoingSystemTime + m_outgoingDuration)
-        unloadAsync();
-    const Phase now = phase();
-    if (now >= Phase::active && now <= Phase::outgoing && m_forcePhaseIncoming) {
-        setPhase(Phase::incoming);
-        m_incomingSystemTime = t;
-        m_forcePhaseIncoming = false;
-    }
+    // Once unloading (or already inactive again) the object is past the phases a forced start applies to.
+    unloadAsync();
 }
 
 void SVEngineMediaObject::didAdvance(int slideIndex, const SVTime &systemTime, const SVTime &slideshowTime)
@@ -444,7 +524,7 @@ void SVEngineMediaObject::didAdvanceDiscrete(int slideIndex, const SVTime &syste
 {
     const auto engine = m_engine.lock();
     const SVTime preloadInterval = engine ? engine->preloadInterval() : SVTime::fromSeconds(6.0);
-    m_lastCheckpointSystemTime = systemTime;
+    setLastCheckpointSystemTime(systemTime);
     const Phase current = phase();
     const auto resetLifetime = [this] {
         try {
@@ -490,6 +570,7 @@ void SVEngineMediaObject::didChangeState(SVEngineState state, const SVTime &syst
 {
     (void)slideshowTime;
     using S = SVEngineState;
+    std::lock_guard lock(m_phaseLock);
     // A pause that begins while the engine waits at a slide is recorded as well, so that resuming shifts
     // the clocks by this pause and not by an older one.
     if ((m_state == S::initializing || m_state == S::playing || m_state == S::waiting) && state == S::paused) {

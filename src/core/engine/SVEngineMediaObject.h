@@ -136,18 +136,20 @@ public:
     void setUnloadingSlideshowTime(const SVTime &time) { m_unloadingSlideshowTime = time; }
 
     // ---- Phase clocks in system time ----
-    const SVTime &incomingSystemTime() const { return m_incomingSystemTime; }
-    void setIncomingSystemTime(const SVTime &time) { m_incomingSystemTime = time; }
-    const SVTime &activeSystemTime() const { return m_activeSystemTime; }
-    void setActiveSystemTime(const SVTime &time) { m_activeSystemTime = time; }
-    const SVTime &outgoingSystemTime() const { return m_outgoingSystemTime; }
-    void setOutgoingSystemTime(const SVTime &time) { m_outgoingSystemTime = time; }
-    const SVTime &unloadingSystemTime() const { return m_unloadingSystemTime; }
-    void setUnloadingSystemTime(const SVTime &time) { m_unloadingSystemTime = time; }
-    const SVTime &lastCheckpointSystemTime() const { return m_lastCheckpointSystemTime; }
-    void setLastCheckpointSystemTime(const SVTime &time) { m_lastCheckpointSystemTime = time; }
-    const SVTime &pauseSystemTime() const { return m_pauseSystemTime; }
-    void setPauseSystemTime(const SVTime &time) { m_pauseSystemTime = time; }
+    // Kept under the phase lock: an unload on the load queue sets them back to zero while frames read and
+    // advance them.
+    SVTime incomingSystemTime() const;
+    void setIncomingSystemTime(const SVTime &time);
+    SVTime activeSystemTime() const;
+    void setActiveSystemTime(const SVTime &time);
+    SVTime outgoingSystemTime() const;
+    void setOutgoingSystemTime(const SVTime &time);
+    SVTime unloadingSystemTime() const;
+    void setUnloadingSystemTime(const SVTime &time);
+    SVTime lastCheckpointSystemTime() const;
+    void setLastCheckpointSystemTime(const SVTime &time);
+    SVTime pauseSystemTime() const;
+    void setPauseSystemTime(const SVTime &time);
 
     // ---- Ducking and volume ----
     // The share of the others' volume this object takes away while it is the master ducking object.
@@ -210,15 +212,17 @@ public:
     void setState(SVEngineState state) { m_state = state; }
 
     // ---- Load timing ----
-    // Wall-clock seconds (since the epoch) when loading began and ended; each assignment of the end hands
-    // the load's length to the load-duration handler.
+    // Seconds of the monotonic clock when loading began and ended; each assignment of the end hands the
+    // load's length to the load-duration handler.
     double loadStartTime() const { return m_loadStartTime; }
     void setLoadStartTime(double seconds) { m_loadStartTime = seconds; }
     double loadEndTime() const { return m_loadEndTime; }
     void setLoadEndTime(double seconds);
     const LoadDurationHandler &loadDurationHandler() const { return m_loadDurationHandler; }
     void setLoadDurationHandler(LoadDurationHandler handler) { m_loadDurationHandler = std::move(handler); }
-    static double wallClockSeconds();
+    // Seconds of a clock that never jumps (not the time of day): lengths measured on it stay true when the
+    // system time is set.
+    static double monotonicSeconds();
 
 protected:
     // For objects without a model item behind them (stand-ins, tests): incoming and outgoing slide 0.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 SVEngineVideoObject::SVEngineVideoObject(const std::shared_ptr<SVVideoObject> &video,
                                          const std::shared_ptr<SVSlideObject> &slide,
@@ -43,6 +44,14 @@ void SVEngineVideoObject::createLayerRenderer(const std::shared_ptr<SVStageViewP
     if (!renderer)
         return;
     renderer->setUrl(workingFileURL());
+    // Frames follow the engine's time, never the wall clock, so that a show stepped offline comes out the
+    // same every run. The frame's thread moves that time and is the one that plays and draws the movie.
+    const std::weak_ptr<SVEngineProtocol> weakEngine = engine;
+    renderer->setClock([weakEngine, last = 0.0]() mutable {
+        if (const auto owner = weakEngine.lock())
+            last = owner->currentSystemTime().seconds();
+        return last;
+    });
     configureRenderer(*renderer, stageView);
     renderer->setPlaceholderValues(placeholderValues());
     renderer->setTransformValues(layerTransformValues());
@@ -59,8 +68,13 @@ void SVEngineVideoObject::createLayerRenderer(const std::shared_ptr<SVStageViewP
 
 void SVEngineVideoObject::loadAsync()
 {
-    // The phase becomes loaded when the player says it has the movie, not when load() returns.
-    if (const auto renderer = videoRenderer()) {
+    // The phase becomes loaded when the player says it has the movie, not when load() returns. The handler
+    // goes onto each renderer once, before its first load is queued: the engine asks for loads every frame,
+    // and replacing the handler while the load queue is calling it would free it under the caller.
+    const auto renderer = videoRenderer();
+    std::unique_lock lock(phaseLock());
+    if (renderer && m_didLoadHandlerRenderer.lock() != renderer) {
+        m_didLoadHandlerRenderer = renderer;
         const std::weak_ptr<SVEngineVideoObject> weak =
             std::static_pointer_cast<SVEngineVideoObject>(shared_from_this());
         renderer->setDidLoadHandler([weak] {
@@ -71,6 +85,7 @@ void SVEngineVideoObject::loadAsync()
             }
         });
     }
+    lock.unlock();
     SVEngineVisualObject::loadAsync();
 }
 
@@ -129,7 +144,7 @@ void SVEngineVideoObject::didChangePhase()
         [this] { return debugName() + QStringLiteral(".didChangePhase() -> ") + toString(constrainedPhase()); });
     const Phase stored = storedPhase();
     if (stored == Phase::loaded) {
-        setLoadEndTime(wallClockSeconds());
+        setLoadEndTime(monotonicSeconds());
     } else if (stored == Phase::incoming) {
         if (const auto renderer = videoRenderer())
             renderer->play();

@@ -58,4 +58,6 @@ private:
     std::optional<SVVideoObject::VideoValues> m_videoValues;
     SVAudioObject::Values m_audioValues;
     SVAudioObject::Options m_audioOptions;
+    // The renderer that has this object's did-load handler; under the phase lock.
+    std::weak_ptr<SVMetalVideoLayerRenderer> m_didLoadHandlerRenderer;
 };

@@ -59,6 +59,21 @@ SVPlaybackDiagnosticsController::SVPlaybackDiagnosticsController()
 {
 }
 
+SVPlaybackDiagnosticsController::~SVPlaybackDiagnosticsController()
+{
+    std::lock_guard lock(m_life->mutex);
+    m_life->alive = false;
+}
+
+std::function<void()> SVPlaybackDiagnosticsController::guarded(std::function<void()> work) const
+{
+    return [life = m_life, work = std::move(work)] {
+        std::lock_guard lock(life->mutex);
+        if (life->alive)
+            work();
+    };
+}
+
 void SVPlaybackDiagnosticsController::publish(const std::function<void()> &change)
 {
     m_objectWillChange.send();
@@ -68,35 +83,35 @@ void SVPlaybackDiagnosticsController::publish(const std::function<void()> &chang
 
 void SVPlaybackDiagnosticsController::resetFrameDuration()
 {
-    m_workingQueue->async([this] {
+    m_workingQueue->async(guarded([this] {
         m_lowPassIndex = 0;
         m_lowPassFilter.fill(0.0);
-        platform::DispatchQueue::main().async([this] { publish([this] { m_averageFrameDuration = 0.0; }); });
-    });
+        platform::DispatchQueue::main().async(guarded([this] { publish([this] { m_averageFrameDuration = 0.0; }); }));
+    }));
 }
 
 void SVPlaybackDiagnosticsController::start()
 {
-    platform::DispatchQueue::main().asyncIfNeeded([this] {
+    platform::DispatchQueue::main().asyncIfNeeded(guarded([this] {
         resetFrameDuration();
         publish([this] {
             m_currentMediaObjects.clear();
             m_upcomingRequiredMediaObjects.clear();
         });
         m_log.clear();
-    });
+    }));
 }
 
 void SVPlaybackDiagnosticsController::stop()
 {
-    platform::DispatchQueue::main().async([this] {
+    platform::DispatchQueue::main().async(guarded([this] {
         resetFrameDuration();
         publish([this] {
             m_currentMediaObjects.clear();
             m_upcomingRequiredMediaObjects.clear();
             m_currentSlideshowTime = SVTime();
         });
-    });
+    }));
 }
 
 double SVPlaybackDiagnosticsController::frameDuration() const
@@ -113,7 +128,7 @@ void SVPlaybackDiagnosticsController::setFrameDuration(double seconds)
     }
     if (!isEnabled())
         return;
-    m_workingQueue->async([this, seconds] {
+    m_workingQueue->async(guarded([this, seconds] {
         const int i = std::clamp(m_lowPassIndex, 0, filterLength - 1);
         m_lowPassIndex = (i + 1) % filterLength;
         m_lowPassFilter[size_t(i)] = seconds;
@@ -121,8 +136,8 @@ void SVPlaybackDiagnosticsController::setFrameDuration(double seconds)
         if (!std::isfinite(mean))
             mean = seconds;
         platform::DispatchQueue::main().async(
-            [this, mean] { publish([this, mean] { m_averageFrameDuration = mean; }); });
-    });
+            guarded([this, mean] { publish([this, mean] { m_averageFrameDuration = mean; }); }));
+    }));
 }
 
 double SVPlaybackDiagnosticsController::averageFrameDuration() const
@@ -168,7 +183,7 @@ void SVPlaybackDiagnosticsController::setCurrentMediaObjects(const std::optional
         return;
     auto members = objects ? objects->members() : std::vector<std::shared_ptr<SVEngineMediaObject>>();
     platform::DispatchQueue::main().asyncIfNeeded(
-        [this, members = std::move(members)] { publish([&] { m_currentMediaObjects = members; }); });
+        guarded([this, members = std::move(members)] { publish([&] { m_currentMediaObjects = members; }); }));
 }
 
 void SVPlaybackDiagnosticsController::setUpcomingRequiredMediaObjects(
@@ -178,5 +193,5 @@ void SVPlaybackDiagnosticsController::setUpcomingRequiredMediaObjects(
         return;
     auto members = objects ? objects->members() : std::vector<std::shared_ptr<SVEngineMediaObject>>();
     platform::DispatchQueue::main().asyncIfNeeded(
-        [this, members = std::move(members)] { publish([&] { m_upcomingRequiredMediaObjects = members; }); });
+        guarded([this, members = std::move(members)] { publish([&] { m_upcomingRequiredMediaObjects = members; }); }));
 }

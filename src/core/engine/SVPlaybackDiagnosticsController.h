@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,9 @@ public:
 
     static SVPlaybackDiagnosticsController &shared();
     SVPlaybackDiagnosticsController();
+    // Waits for queued work that is running on another thread; work still waiting in a queue finds the
+    // controller gone and does nothing.
+    ~SVPlaybackDiagnosticsController();
     SVPlaybackDiagnosticsController(const SVPlaybackDiagnosticsController &) = delete;
     SVPlaybackDiagnosticsController &operator=(const SVPlaybackDiagnosticsController &) = delete;
 
@@ -76,9 +80,19 @@ public:
     platform::Publisher<> &objectWillChange() { return m_objectWillChange; }
 
 private:
+    // Held by all work queued on the working and main queues: the work runs under its lock only while the
+    // controller is alive.
+    struct Life {
+        std::recursive_mutex mutex;
+        bool alive = true;
+    };
+
     void resetFrameDuration();
     void publish(const std::function<void()> &change);
+    // `work` wrapped to run only while the controller lives.
+    std::function<void()> guarded(std::function<void()> work) const;
 
+    std::shared_ptr<Life> m_life = std::make_shared<Life>();
     std::atomic<bool> m_isEnabled{false};
     std::shared_ptr<platform::DispatchQueue> m_workingQueue;
     mutable std::mutex m_mutex;

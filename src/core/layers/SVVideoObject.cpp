@@ -389,22 +389,23 @@ void SVVideoObject::loadAsyncValuesFrom(const QUrl &url)
             m_audioValues.outPoint = ClippedValue(m_audioValues.outPoint, 0.0, facts.duration);
         }
         m_videoValues = facts;
-        if (m_fixIncorrectOrientation && angle != 0.0) {
-            const std::vector<std::shared_ptr<SVTransform>> &keyframes = transforms();
-            for (std::size_t index = 0; index < std::min<std::size_t>(2, keyframes.size()); ++index) {
-                if (keyframes[index])
-                    keyframes[index]->adjustRotation(-angle);
-            }
-            corrected = true;
-        }
+        corrected = m_fixIncorrectOrientation && angle != 0.0;
         // The stored keyframes are right from now on; a later movie must not be corrected again.
         m_fixIncorrectOrientation = false;
     }
     if (corrected) {
+        // The keyframes are the main thread's: they are turned there, never from this loading thread.
         std::weak_ptr<platform::Object> weakSelf = weak_from_this();
-        platform::DispatchQueue::main().async([weakSelf] {
-            if (const auto self = std::static_pointer_cast<SVVideoObject>(weakSelf.lock()))
-                self->update({UpdateOptions::previewImage, UpdateOptions::previewFile});
+        platform::DispatchQueue::main().async([weakSelf, angle] {
+            const auto self = std::static_pointer_cast<SVVideoObject>(weakSelf.lock());
+            if (!self)
+                return;
+            const std::vector<std::shared_ptr<SVTransform>> &keyframes = self->transforms();
+            for (std::size_t index = 0; index < std::min<std::size_t>(2, keyframes.size()); ++index) {
+                if (keyframes[index])
+                    keyframes[index]->adjustRotation(-angle);
+            }
+            self->update({UpdateOptions::previewImage, UpdateOptions::previewFile});
         });
     }
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 // An observable holder for one property of the current selection: a binding to the distinct values the
-// selected objects hold, made anew at every use so that it follows the selection of that moment.
+// selected objects hold, made anew at every use so that it follows the selection of that moment. The maker
+// captures the selection weakly (and answers an empty binding once it is gone): the selection keeps the
+// controllers registered with it, so a maker holding it strongly would keep both alive for ever.
 template <class Value> class SVPropertyController : public SVPropertyControllerBase {
 public:
     using ValueSet = std::vector<Value>;

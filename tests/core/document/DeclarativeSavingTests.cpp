@@ -81,7 +81,9 @@ TEST_F(DeclarativeSavingTest, aDocumentBuiltWithoutSlidesIsSavedWithOne)
     const auto result = save(show, packageURL());
     ASSERT_TRUE(result.written);
     EXPECT_FALSE(result.error);
-    const platform::PlistValue *slides = storedPlist(packageURL()).find(QStringLiteral("slides"));
+    // The stored list is kept while its entries are looked at.
+    const platform::PlistDictionary stored = storedPlist(packageURL());
+    const platform::PlistValue *slides = stored.find(QStringLiteral("slides"));
     ASSERT_TRUE(slides && slides->arrayIf());
     EXPECT_EQ(slides->arrayIf()->size(), 1u);
     EXPECT_EQ(show->fileURL(), packageURL());

@@ -5,8 +5,6 @@
 #include "platform/foundation/FileFacts.h"
 #include "platform/media/MediaFixtures.h"
 
-#include <QtEndian>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,7 +32,12 @@ TEST_F(ScramblerTest, TheKeyGrowsFromTheTwoSeedsLikeAFibonacciRow)
 {
     const QByteArray key = Controller::encryptionKeyData();
     ASSERT_EQ(key.size(), Controller::blockLength);
-    const auto word = [&key](int index) { return qFromLittleEndian<quint32>(key.constData() + 4 * index); };
+    const auto word = [&key](int index) {
+        quint32 value = 0; // little-endian, byte by byte through the checked accessor
+        for (int byte = 3; byte >= 0; --byte)
+            value = (value << 8) | quint8(key.at(4 * index + byte));
+        return value;
+    };
     EXPECT_EQ(word(0), Controller::defaultFirstSeed);
     EXPECT_EQ(word(1), Controller::defaultSecondSeed);
     for (int index = 2; index < 512; ++index)

@@ -1,6 +1,10 @@
 #include "engine/NullAudioOutput.h"
+#include "engine/QtAudioOutput.h"
+#include "engine/SVAudioMixer.h"
 #include "support/TestSupport.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -22,6 +26,30 @@ TEST(NullAudioOutputTest, pullsBlocksUntilStopped)
     EXPECT_EQ(frames, 40);
     output.stop(); // a second stop is harmless
     EXPECT_EQ(blocks, afterStop) << "nothing is pulled once stop() has returned";
+}
+
+// A sound device that cannot be opened (a machine without sound, a server that is gone) must not stop the
+// show's sample clock: the silent output pulls the mix at the device's pace instead. Where the system has a
+// device, the default one is opened and plays the (silent) mix itself; either way the clock runs.
+TEST(QtAudioOutputTest, aDeviceThatCannotBeOpenedHandsOverToTheSilentOutput)
+{
+    const bool noDevice = QMediaDevices::audioOutputs().isEmpty();
+    auto mixer = std::make_shared<SVAudioMixer>(8000, 2);
+    auto output = platform::QtAudioOutput::forDevice(QAudioDevice(), mixer->sampleRate(), mixer->channelCount());
+    ASSERT_TRUE(output);
+    platform::QtAudioOutput *device = output.get();
+    mixer->setOutput(std::move(output));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return mixer->sampleTime() >= 800; })) << "the sample clock runs";
+    if (noDevice) {
+        EXPECT_TRUE(device->isSilentFallback());
+    }
+
+    // Stopping ends the silent output too: nothing pulls once stop() has returned.
+    device->stop();
+    EXPECT_FALSE(device->isSilentFallback());
+    const int64_t afterStop = mixer->sampleTime();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(mixer->sampleTime(), afterStop);
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QThread>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,6 +228,90 @@ TEST_F(AudioPlayerTest, transportFollowsTheStateTable)
     EXPECT_EQ(recorder->events, expected);
     const auto mixed = mixer->render(100);
     EXPECT_NEAR(mixed[50], enginefixtures::toneSample(2050), 1e-6);
+}
+
+// The one-step pause and resume act only from the state they name, whatever the player was brought to.
+TEST_F(AudioPlayerTest, conditionalPauseAndResumeActOnlyFromTheirState)
+{
+    enum class Op { pauseIfPlaying, resumeIfPaused };
+    struct Case {
+        const char *label;
+        std::function<void(SVAudioPlayer &)> bringTo;
+        Op op;
+        bool acts;
+        State after;
+    };
+    const auto playing = [](SVAudioPlayer &player) { player.play(); };
+    const auto paused = [](SVAudioPlayer &player) {
+        player.play();
+        player.pause();
+    };
+    const auto stopped = [](SVAudioPlayer &player) {
+        player.play();
+        player.stop();
+    };
+    const auto ready = [](SVAudioPlayer &) {};
+    const Case cases[] = {
+        {"playing is paused", playing, Op::pauseIfPlaying, true, State::paused},
+        {"paused stays paused", paused, Op::pauseIfPlaying, false, State::paused},
+        {"stopped stays stopped", stopped, Op::pauseIfPlaying, false, State::stopped},
+        {"ready stays ready", ready, Op::pauseIfPlaying, false, State::readyToPlay},
+        {"paused resumes", paused, Op::resumeIfPaused, true, State::playing},
+        {"playing goes on", playing, Op::resumeIfPaused, false, State::playing},
+        {"stopped is not restarted", stopped, Op::resumeIfPaused, false, State::stopped},
+        {"ready is not started", ready, Op::resumeIfPaused, false, State::readyToPlay},
+    };
+    for (const Case &c : cases) {
+        auto player = makePlayer(false, std::nullopt, std::nullopt);
+        c.bringTo(*player);
+        recorder->events.clear();
+        const bool acted = c.op == Op::pauseIfPlaying ? player->pauseIfPlaying() : player->resumeIfPaused();
+        EXPECT_EQ(acted, c.acts) << c.label;
+        EXPECT_EQ(player->state(), c.after) << c.label;
+        EXPECT_EQ(recorder->events.size(), c.acts ? 2u : 0u) << c.label << ": will and did, or nothing";
+        const bool sounds = peak(mixer->render(400), 0, 400) > 0.0f;
+        EXPECT_EQ(sounds, c.after == State::playing) << c.label << ": the mix follows the state";
+    }
+}
+
+// The settings of a load are written on the loading thread and read on others: every read sees one whole
+// load's values, and the player ends with the last load's.
+TEST_F(AudioPlayerTest, settingsWrittenByTheLoaderReadWholeElsewhere)
+{
+    const QString other = QDir(testsupport::temporaryFolder()).filePath("other.wav");
+    mediafixtures::writeTone(other, 0.5);
+    const QUrl urls[] = {QUrl::fromLocalFile(tonePath), QUrl::fromLocalFile(other)};
+    SVAudioPlayer player(mixer);
+    std::atomic<bool> done{false};
+    QThread *loader = QThread::create([&] {
+        for (int i = 0; i < 200; ++i) {
+            const bool odd = i % 2 == 1;
+            std::vector<SVAudioMarker::Values> markers(size_t(odd ? 2 : 1), SVAudioMarker::Values{0.1, true, {}});
+            player.load(urls[odd ? 1 : 0], odd, odd ? 0.1 : 0.2, odd ? 0.4 : 0.3, std::move(markers));
+        }
+        done = true;
+    });
+    int torn = 0;
+    loader->start();
+    while (!done) {
+        const std::optional<QUrl> url = player.url();
+        const std::optional<double> in = player.inPoint();
+        const std::optional<double> out = player.outPoint();
+        if ((url && *url != urls[0] && *url != urls[1]) || (in && *in != 0.1 && *in != 0.2) ||
+            (out && *out != 0.3 && *out != 0.4) || player.audioMarkers().size() > 2u)
+            ++torn;
+        (void)player.loops();
+        (void)player.effectiveOutPoint();
+    }
+    loader->wait();
+    delete loader;
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(player.url(), urls[1]);
+    EXPECT_EQ(player.inPoint(), 0.1);
+    EXPECT_EQ(player.outPoint(), 0.4);
+    EXPECT_TRUE(player.loops());
+    EXPECT_EQ(player.audioMarkers().size(), 2u);
+    EXPECT_DOUBLE_EQ(player.duration(), 0.5);
 }
 
 TEST_F(AudioPlayerTest, seekingKeepsOrRestoresTheState)

@@ -10,8 +10,11 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace engineobjectfixtures;
 using Phase = SVEngineMediaObject::Phase;
@@ -210,6 +213,37 @@ TEST_F(EngineAudioObjectTest, lockedTimingPausesWithTheShow)
         EXPECT_FALSE(object->audioPlayer()) << "released when the engine stops";
         object->load();
     }
+}
+
+// The show pauses and resumes on the frame's thread while the main thread stops the player: once stopped it
+// stays stopped, however the two meet.
+TEST_F(EngineAudioObjectTest, aStopWhileTheShowPausesAndResumesIsNeverUndone)
+{
+    Item made = item();
+    const auto object = make(made);
+    load(object);
+    comeIn(object, 0.0);
+    const auto player = object->audioPlayer();
+    ASSERT_EQ(player->state(), PlayerState::playing);
+    std::atomic<int> toggles{0};
+    std::atomic<bool> stopped{false};
+    std::thread frames([&] {
+        // Goes on well past the stop, so that every interleaving around it is met.
+        for (int afterStop = 0; afterStop < 200; ++toggles) {
+            const bool pause = toggles % 2 == 0;
+            object->didChangeState(pause ? SVEngineState::paused : SVEngineState::playing,
+                                   SVTime::fromSeconds(1.0 + toggles), SVTime::fromSeconds(1.0));
+            if (stopped)
+                ++afterStop;
+        }
+    });
+    EXPECT_TRUE(testsupport::spinUntil([&] { return toggles > 100; }));
+    player->stop();
+    stopped = true;
+    frames.join();
+    EXPECT_EQ(player->state(), PlayerState::stopped);
+    const std::vector<float> block = mixer->render(800);
+    EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](float sample) { return sample == 0.0f; })) << "and silent";
 }
 
 TEST_F(EngineAudioObjectTest, startingInTheMiddlePrimesThePlayer)

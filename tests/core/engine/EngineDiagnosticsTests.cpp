@@ -9,6 +9,28 @@ using namespace enginefixtures;
 
 namespace {
 
+// Lends the process-wide controller to one test: enabled while the test runs, then disabled, stopped and
+// waited for, so that neither its flag nor the media objects in its lists outlive the test, whatever it
+// asserted on the way.
+class SharedDiagnostics {
+public:
+    SharedDiagnostics() { controller().setEnabled(true); }
+    ~SharedDiagnostics()
+    {
+        auto &shared = controller();
+        shared.setEnabled(false);
+        shared.stop();
+        EXPECT_TRUE(testsupport::spinUntil([&] {
+            return shared.currentMediaObjects().empty() && shared.upcomingRequiredMediaObjects().empty() &&
+                   shared.currentSlideshowTime() == SVTime();
+        }));
+    }
+    SharedDiagnostics(const SharedDiagnostics &) = delete;
+    SharedDiagnostics &operator=(const SharedDiagnostics &) = delete;
+
+    static SVPlaybackDiagnosticsController &controller() { return SVPlaybackDiagnosticsController::shared(); }
+};
+
 class EngineDiagnosticsTest : public ::testing::Test {
 protected:
     // Waits until the working queue and the main queue have passed on what was handed in.
@@ -76,9 +98,35 @@ TEST_F(EngineDiagnosticsTest, mediaListsTimeAndLogAcrossARun)
     EXPECT_EQ(playback.lines(), QStringList({"one", "two"}));
 
     diagnostics.setCurrentSlideshowTime(SVTime::fromSeconds(3.0));
+    // start() announces its lists at once and the reset of the frame timing after a pass through the
+    // working queue: the test ends only once both have been heard.
+    int announcements = 0;
+    const auto heard = diagnostics.objectWillChange().sink([&] { ++announcements; });
     diagnostics.start();
     EXPECT_TRUE(diagnostics.log().messages().isEmpty()) << "start clears the log";
     EXPECT_EQ(diagnostics.currentSlideshowTime(), SVTime::fromSeconds(3.0)) << "and keeps the time";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return announcements >= 2; }));
+}
+
+// Work a controller queued on its own queue and on the main queue finds it gone and does nothing: a
+// controller may be dropped right after a start, a stop or a frame.
+TEST(EngineDiagnosticsLifetimeTest, workQueuedByAControllerThatIsGoneIsDropped)
+{
+    for (int round = 0; round < 20; ++round) {
+        auto controller = std::make_unique<SVPlaybackDiagnosticsController>();
+        controller->setEnabled(true);
+        controller->start();
+        for (int i = 0; i < 20; ++i)
+            controller->setFrameDuration(1.0 / 60.0);
+        controller->stop();
+        controller.reset();
+        testsupport::drainMainQueue();
+    }
+    // A controller living on after many dropped ones still settles.
+    SVPlaybackDiagnosticsController survivor;
+    survivor.setEnabled(true);
+    survivor.setFrameDuration(0.15);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return std::abs(survivor.averageFrameDuration() - 0.01) < 1e-12; }));
 }
 
 TEST_F(EngineDiagnosticsTest, framesPerSecondRoundHalvesUp)
@@ -99,8 +147,8 @@ TEST_F(EngineDiagnosticsTest, framesPerSecondRoundHalvesUp)
 // set as objects join, the slideshow time with each report.
 TEST_F(EngineDiagnosticsTest, anEngineFeedsTheSharedController)
 {
-    auto &shared = SVPlaybackDiagnosticsController::shared();
-    shared.setEnabled(true);
+    const SharedDiagnostics lent;
+    auto &shared = SharedDiagnostics::controller();
     const auto document = makeDocument(3, 2.0);
     addImage(document, 1);
     const auto engine = SVEngine::make<FixtureEngine<SVEngine>>(document, false, 1.0, 60.0);
@@ -115,7 +163,6 @@ TEST_F(EngineDiagnosticsTest, anEngineFeedsTheSharedController)
     ASSERT_EQ(engine->state(), SVEngineState::stopped);
     ASSERT_TRUE(testsupport::spinUntil([&] { return shared.currentMediaObjects().empty(); }));
     EXPECT_EQ(shared.currentSlideshowTime(), SVTime());
-    shared.setEnabled(false);
 }
 
 } // namespace
@@ -124,8 +171,8 @@ namespace {
 
 TEST(EngineStageViewTest, eachSteppedFrameReportsItsLength)
 {
-    auto &shared = SVPlaybackDiagnosticsController::shared();
-    shared.setEnabled(true);
+    const SharedDiagnostics lent;
+    auto &shared = SharedDiagnostics::controller();
     const auto engine = SVEngine::create(makeDocument(3, 10.0));
     Driver driver(engine);
     engine->preload(0);
@@ -134,7 +181,6 @@ TEST(EngineStageViewTest, eachSteppedFrameReportsItsLength)
     EXPECT_DOUBLE_EQ(shared.frameDuration(), 1.0 / 60.0);
     driver.frame(10.0 + 4.0 / 60.0);
     EXPECT_DOUBLE_EQ(shared.frameDuration(), 3.0 / 60.0) << "two dropped frames";
-    shared.setEnabled(false);
 }
 
 } // namespace

@@ -480,7 +480,12 @@ TEST(EngineBadInputTest, anAudioItemWithoutItsFileDoesNotHoldTheShow)
     engine->preload(0);
     driver.frame(10.0);
     const auto item = engine->slideObjects()[1]->mediaObjects().at(0);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return item->phase() == SVEngineMediaObjectPhase::failed; }));
+    // The load queue fails the item and then asks for it to join the current media objects, which a frame
+    // brings in: the frames that follow run in no time, so the test waits for the join, not for the phase.
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        driver.frame(10.0);
+        return item->phase() == SVEngineMediaObjectPhase::failed && engine->currentMediaObjects().contains(item);
+    }));
     driver.frames(10.1, 12.1);
     EXPECT_EQ(engine->currentSlideIndex(), 1);
     EXPECT_EQ(engine->state(), SVEngineState::playing);

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace enginefixtures;
@@ -196,6 +197,46 @@ TEST_F(EngineMediaObjectTest, loadingOnTheLoadQueueJoinsTheCurrentMediaObjectsAt
     ASSERT_TRUE(testsupport::spinUntil([&] { return item->phase() == Phase::inactive; }));
     engine->provideProcessingTime(at(0.1));
     EXPECT_FALSE(engine->currentMediaObjects().contains(item));
+}
+
+// Load lengths are measured on the monotonic clock, which setting the time of day does not move.
+TEST_F(EngineMediaObjectTest, loadTimesAreTakenFromTheMonotonicClock)
+{
+    const auto item = itemOn(makeDocument(2), 0);
+    const double before = SVEngineMediaObject::monotonicSeconds();
+    item->loadAsync();
+    EXPECT_GE(item->loadStartTime(), before);
+    EXPECT_LE(item->loadStartTime(), SVEngineMediaObject::monotonicSeconds());
+    const double steady = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(item->loadStartTime(), steady, 60.0) << "the steady clock, not seconds since the epoch";
+}
+
+// The load queue sets the phase clocks back to zero as it finishes an unload, while the frames go on
+// reading and moving them: once inactive, every clock is zero and stays so however the frames fell.
+TEST_F(EngineMediaObjectTest, anUnloadOnTheLoadQueueResetsTheClocksWhileFramesRun)
+{
+    const auto document = makeDocument(2);
+    addImage(document, 0);
+    engine = SVEngine::make<Engine>(document, true, 1.0, 60.0);
+    const auto item = engine->fixtures().at(0);
+    double now = 10.0;
+    for (int round = 0; round < 20; ++round) {
+        item->loadAsync();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return item->phase() == Phase::loaded; }));
+        item->didAdvance(0, at(now), at(0.0));
+        item->provideProcessingTime(at(now), at(0.0));
+        ASSERT_GE(item->phase(), Phase::incoming);
+        item->unloadAsync();
+        ASSERT_TRUE(testsupport::spinUntil([&] {
+            now += 0.001;
+            item->provideProcessingTime(at(now), at(0.0));
+            return item->phase() == Phase::inactive;
+        }));
+        item->provideProcessingTime(at(now + 1.0), at(0.0));
+        for (const SVTime &clock : {item->incomingSystemTime(), item->activeSystemTime(), item->outgoingSystemTime(),
+                                    item->unloadingSystemTime(), item->lastCheckpointSystemTime()})
+            EXPECT_EQ(clock, SVTime()) << "round " << round;
+    }
 }
 
 // A frame that comes while the loader has made the item loaded but before it joined the current media

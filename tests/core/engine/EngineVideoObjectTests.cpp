@@ -174,6 +174,35 @@ TEST_F(EngineVideoObjectTest, playsPausesAndResumesWithTheEngine)
     EXPECT_DOUBLE_EQ(renderer->currentTimelinePosition(), 1.55);
 }
 
+// Without a clock of its own the movie runs on the engine's time: a second and a quarter of engine time that
+// pass in no time on the wall show the picture of 1.2 s, as an offline run must.
+TEST_F(EngineVideoObjectTest, framesFollowTheEnginesTimeNotTheWallClock)
+{
+    const auto object =
+        SVEngineMediaObject::make<SVEngineVideoObject>(video(moviePath), show.slide(0), show.document, engine);
+    object->createLayerRenderer(nullptr);
+    ASSERT_TRUE(object->videoRenderer());
+    object->videoRenderer()->setMixer(mixer);
+    load(object);
+    object->setForcePhaseIncoming(true);
+    engine->frame(object, 100.0);
+    ASSERT_EQ(object->videoRenderer()->status(), Status::playing);
+    EXPECT_TRUE(showsFrame(object, 101.25, 1.2));
+}
+
+// The engine asks for the load at every frame while it waits; the layer still hears that its movie is there.
+TEST_F(EngineVideoObjectTest, loadRequestsAtEveryFrameEndLoaded)
+{
+    for (int round = 0; round < 5; ++round) {
+        const auto object = make(video(moviePath));
+        const bool loaded = testsupport::spinUntil([&] {
+            object->loadAsync();
+            return object->phase() == Phase::loaded;
+        });
+        EXPECT_TRUE(loaded) << "round " << round;
+    }
+}
+
 TEST_F(EngineVideoObjectTest, aPlayerNotReadyHoldsTheLayerAtLoading)
 {
     const auto object = make<SlowVideoObject>(video(moviePath));

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 
 using namespace engineobjectfixtures;
 
@@ -48,16 +50,27 @@ protected:
         return layer;
     }
 
+    // The picture may come on another thread: it is handed over under a lock, in a box the completion
+    // shares, so that a late one after a failed wait writes into nothing freed.
     std::optional<QImage> renderAndWait(double fraction)
     {
-        std::optional<QImage> result;
-        bool done = false;
-        SVPreviewEngine::renderImage(show.slide(0), fraction, nullptr, [&](std::optional<QImage> image) {
-            result = std::move(image);
-            done = true;
+        struct Handover {
+            std::mutex mutex;
+            std::optional<QImage> image;
+            bool done = false;
+        };
+        const auto handover = std::make_shared<Handover>();
+        SVPreviewEngine::renderImage(show.slide(0), fraction, nullptr, [handover](std::optional<QImage> image) {
+            std::lock_guard lock(handover->mutex);
+            handover->image = std::move(image);
+            handover->done = true;
         });
-        EXPECT_TRUE(testsupport::spinUntil([&] { return done; }));
-        return result;
+        EXPECT_TRUE(testsupport::spinUntil([&] {
+            std::lock_guard lock(handover->mutex);
+            return handover->done;
+        }));
+        std::lock_guard lock(handover->mutex);
+        return handover->image;
     }
 
     Show show{1, 4.0};

@@ -271,6 +271,7 @@ TEST_F(VideoObjectTest, LayerStoredWithoutOrientationIsCorrectedOnce)
     ASSERT_TRUE(read);
     read->setDocument(document);
     read->waitForAsyncValues();
+    testsupport::drainMainQueue(); // the keyframes are turned on the main thread
     ASSERT_GE(read->transforms().size(), 2u);
     EXPECT_DOUBLE_EQ(read->transforms()[0]->rotation(), -90.0);
     EXPECT_DOUBLE_EQ(read->transforms()[1]->rotation(), -90.0);
@@ -306,6 +307,7 @@ TEST_F(VideoObjectTest, LayerStoredWithOrientationIsNotTouched)
     unknown->setDocument(document);
     EXPECT_EQ(unknown->asyncValuesRequestCount(), 1);
     unknown->waitForAsyncValues();
+    testsupport::drainMainQueue();
     EXPECT_DOUBLE_EQ(unknown->transforms()[0]->rotation(), -90.0);
     testsupport::drainMainQueue();
 }

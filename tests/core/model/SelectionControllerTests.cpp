@@ -47,6 +47,17 @@ platform::ObjectList objects(const auto &list)
     return platform::ObjectList(list.begin(), list.end());
 }
 
+// The durations of the selection, holding it weakly as every maker must: a selection keeps its property
+// controllers, so a maker that held it would keep both for ever. Nothing once the selection is gone.
+SVPropertyController<double>::BindingMaker durations(const std::shared_ptr<SVModelObjectsController> &selection)
+{
+    return [weak = std::weak_ptr<SVModelObjectsController>(selection)] {
+        if (const auto held = weak.lock())
+            return held->binding<double>("duration");
+        return platform::Binding<std::vector<double>>([] { return std::vector<double>{}; }, [](const auto &) {});
+    };
+}
+
 } // namespace
 
 using SelectionControllerTest = ControllerTestFixture;
@@ -170,7 +181,7 @@ TEST_F(SelectionControllerTest, propertyControllerAnswersTheCommonValue)
         for (std::size_t i = 0; i < transitions.size(); ++i)
             transitions[i]->setDuration(c.durations[i]);
         selection->setSelectedObjects(objects(transitions));
-        SVPropertyController<double> property([selection] { return selection->binding<double>("duration"); });
+        SVPropertyController<double> property(durations(selection));
         EXPECT_EQ(property.uniqueValue(), c.unique) << c.durations.size() << " durations";
     }
 }
@@ -197,8 +208,7 @@ TEST_F(SelectionControllerTest, changeHandlerRunsForChangesOfItsKey)
     auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
     const auto transitions = makeTransitions(nullptr, 2);
     selection->setSelectedObjects(objects(transitions));
-    auto duration =
-        std::make_shared<SVPropertyController<double>>([selection] { return selection->binding<double>("duration"); });
+    auto duration = std::make_shared<SVPropertyController<double>>(durations(selection));
     int calls = 0;
     selection->setPropertyController<double>(duration, "duration",
                                              [&](SVModelObjectsController &owner, SVPropertyController<double> &p) {
@@ -214,6 +224,11 @@ TEST_F(SelectionControllerTest, changeHandlerRunsForChangesOfItsKey)
     transitions[0]->setAngle(20.0);
     EXPECT_EQ(calls, afterDuration) << "another key does not call the handler";
     EXPECT_EQ(selection->propertyController<double>("duration"), duration);
+
+    const std::weak_ptr<SVModelObjectsController> watched = selection;
+    selection.reset();
+    EXPECT_TRUE(watched.expired()) << "the registered controller does not keep its selection";
+    EXPECT_FALSE(duration->uniqueValue()) << "and reads nothing once it is gone";
 }
 
 TEST_F(SelectionControllerTest, secondRegistrationEndsTheFirstObservation)
@@ -221,7 +236,7 @@ TEST_F(SelectionControllerTest, secondRegistrationEndsTheFirstObservation)
     auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
     const auto transitions = makeTransitions(nullptr, 1);
     selection->setSelectedObjects(objects(transitions));
-    auto maker = [selection] { return selection->binding<double>("duration"); };
+    const auto maker = durations(selection);
     auto first = std::make_shared<SVPropertyController<double>>(maker);
     auto second = std::make_shared<SVPropertyController<double>>(maker);
     int firstCalls = 0;
@@ -238,17 +253,21 @@ TEST_F(SelectionControllerTest, secondRegistrationEndsTheFirstObservation)
 TEST_F(SelectionControllerTest, missingPropertyControllerIsNoneAndLogged)
 {
     auto selection = std::make_shared<SVTransitionObjectsController>(nullptr);
-    auto property =
-        std::make_shared<SVPropertyController<double>>([selection] { return selection->binding<double>("duration"); });
+    auto property = std::make_shared<SVPropertyController<double>>(durations(selection));
     selection->setPropertyController<double>(property, "duration", {});
 
     QStringList logged;
-    platform::logGeneral().setMaxLevel(platform::HVLogger::Level::error);
+    // The level is the process's: it goes back before anything can end the test, so that later tests hear
+    // their warnings.
+    platform::HVLogger &general = platform::logGeneral();
+    const platform::HVLogger::Level level = general.maxLevel();
+    general.setMaxLevel(platform::HVLogger::Level::error);
     const auto destination = platform::HVLogger::log().addDestination(
         [&](platform::HVLogger::Level, const QString &message, const auto &) { logged << message; });
     EXPECT_EQ(selection->propertyController<double>("angle"), nullptr);
     EXPECT_EQ(selection->propertyController<qint64>("duration"), nullptr) << "another value type";
     platform::HVLogger::log().removeDestination(destination);
+    general.setMaxLevel(level);
     ASSERT_EQ(logged.size(), 2);
     EXPECT_TRUE(logged[0].contains("SVPropertyController for key 'angle' was not found!"));
 }
