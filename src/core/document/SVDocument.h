@@ -230,6 +230,8 @@ public:
     // A hard link (else a copy) of the package's "Slideshow.plist" in the working directory, and the
     // working directory marked with the package path. Throws platform::FileError.
     void linkPlistFileToWorkingDirectory(const QUrl &packageURL);
+    // Records in the working directory's extended attributes which package it belongs to.
+    void markWorkingDirectoryWithPackage(const QUrl &packageURL);
     // "Thumbnail.jpg" and "Preview.jpg" in the package (and the working directory), rendered on the slide
     // class's two preview stage views; nothing without them or without slides. Never fails. Blocks until
     // each image is rendered on the shared serial queue, so it must not run there.

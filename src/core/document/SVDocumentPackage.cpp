@@ -202,11 +202,19 @@ void SVDocument::linkPlistFileToWorkingDirectory(const QUrl &packageURL)
             throw platform::FileError(EIO, QStringLiteral("Cannot copy ") + source + QStringLiteral(" to ") + mirror +
                                                QStringLiteral(": ") + copy.errorString());
     }
+    markWorkingDirectoryWithPackage(packageURL);
+}
+
+void SVDocument::markWorkingDirectoryWithPackage(const QUrl &packageURL)
+{
+    const std::optional<QUrl> workingDirectory = workingDirectoryURL();
+    if (!workingDirectory)
+        return;
     // Nothing reads the mark back; a file system without extended attributes loses only the mark.
     try {
-        setPathAttribute(working, SVDocumentPathExtendedAttributeName, package);
+        setPathAttribute(localPath(*workingDirectory), SVDocumentPathExtendedAttributeName, localPath(packageURL));
     } catch (const platform::FileError &error) {
-        platform::logFileIO().error(QStringLiteral("SVDocument.linkPlistFileToWorkingDirectory(from:)    ") +
+        platform::logFileIO().error(QStringLiteral("SVDocument.markWorkingDirectoryWithPackage(_:)    ") +
                                     QString::fromUtf8(error.what()));
     }
 }

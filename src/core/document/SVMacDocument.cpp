@@ -411,6 +411,7 @@ void SVMacDocument::writeToPlace(const QUrl &url, const QString &typeName, SaveO
     try {
         writeSafely(QUrl::fromLocalFile(*staged), typeName, operation);
         movePackageIntoPlace(*staged, target);
+        markWorkingDirectoryWithPackage(url);
     } catch (...) {
         removeTree(*staged);
         throw;

@@ -1,5 +1,6 @@
-// The typed readers of the property-list dictionary and the keyed archive: one rule for numbers whichever road a
-// value comes by (a scalar, a number object), and none, never an exception, for what is absent or of another kind.
+// The typed readers of the property-list dictionary and the keyed archive. The archive reads numbers as numbers
+// whichever way a value is stored (a scalar, a number object); the property list keeps its types apart, with an
+// explicit reader for any number. Neither throws: what is absent or of another kind is none.
 
 #include "platform/coding/KeyedArchiver.h"
 #include "platform/coding/KeyedUnarchiver.h"
@@ -57,17 +58,6 @@ void expectSameNumber(const std::optional<double> &read, const std::optional<dou
     }
 }
 
-TEST_P(TypedNumberReaderTest, aDictionaryEntryReadsByTheOneRule)
-{
-    const NumberCase &number = GetParam();
-    const PlistDictionary dictionary{{QStringLiteral("value"), number.stored}};
-    expectSameNumber(dictionary.decodeIfPresent<double>(QStringLiteral("value")), number.asDouble);
-    EXPECT_EQ(dictionary.decodeIfPresent<qint64>(QStringLiteral("value")), number.asInteger);
-    EXPECT_EQ(dictionary.decodeIfPresent<int>(QStringLiteral("value")), number.asInt);
-    EXPECT_EQ(dictionary.decodeIfPresent<bool>(QStringLiteral("value")), number.asBool);
-    EXPECT_EQ(dictionary.decodeIfPresent<double>(QStringLiteral("absent")), std::nullopt);
-}
-
 TEST_P(TypedNumberReaderTest, anArchivedScalarAndAnArchivedNumberObjectReadAlike)
 {
     const NumberCase &number = GetParam();
@@ -103,6 +93,46 @@ TEST_P(TypedNumberReaderTest, anArchivedScalarAndAnArchivedNumberObjectReadAlike
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, TypedNumberReaderTest, ::testing::ValuesIn(numberCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The same stored values in a property list: as their own types only, and through the any-number reader.
+struct DictionaryCase {
+    const char *name;
+    PlistValue stored;
+    std::optional<double> asDouble;
+    std::optional<qint64> asInteger;
+    std::optional<bool> asBool;
+    std::optional<qint64> asAnyNumber;
+};
+
+void PrintTo(const DictionaryCase &number, std::ostream *out)
+{
+    *out << number.name;
+}
+
+const DictionaryCase dictionaryCases[] = {
+    {"integer", PlistValue(qint64(7)), 7.0, 7, std::nullopt, 7},
+    {"realIsNoInteger", PlistValue(-2.75), -2.75, std::nullopt, std::nullopt, -2},
+    {"booleanIsNoNumber", PlistValue(true), std::nullopt, std::nullopt, true, std::nullopt},
+    {"realBeyondEveryInteger", PlistValue(1e300), 1e300, std::nullopt, std::nullopt, std::nullopt},
+    {"text", PlistValue(QStringLiteral("7")), std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+};
+
+class DictionaryReaderTest : public ::testing::TestWithParam<DictionaryCase> {};
+
+TEST_P(DictionaryReaderTest, anEntryReadsAsItsOwnTypeOrAsAnyNumber)
+{
+    const DictionaryCase &number = GetParam();
+    const PlistDictionary dictionary{{QStringLiteral("value"), number.stored}};
+    expectSameNumber(dictionary.decodeIfPresent<double>(QStringLiteral("value")), number.asDouble);
+    EXPECT_EQ(dictionary.decodeIfPresent<qint64>(QStringLiteral("value")), number.asInteger);
+    EXPECT_EQ(dictionary.decodeIfPresent<bool>(QStringLiteral("value")), number.asBool);
+    EXPECT_EQ(dictionary.decodeNumberIfPresent<qint64>(QStringLiteral("value")), number.asAnyNumber);
+    EXPECT_EQ(dictionary.decodeIfPresent<double>(QStringLiteral("absent")), std::nullopt);
+    EXPECT_EQ(dictionary.decodeNumberIfPresent<int>(QStringLiteral("absent")), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, DictionaryReaderTest, ::testing::ValuesIn(dictionaryCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TypedReaderTest, textDataAndDatesReadOnlyAsWhatTheyAre)
