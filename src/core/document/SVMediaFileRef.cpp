@@ -11,6 +11,10 @@
 #include "platform/foundation/FileFacts.h"
 #include "platform/foundation/LogCategories.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
 QString toString(SVMediaFileRef::Key key)
 {
     using Key = SVMediaFileRef::Key;
@@ -297,6 +301,34 @@ std::shared_ptr<SVDocument> SVMediaFileRef::lockedOwner() const
     return owner ? owner : document();
 }
 
+namespace {
+
+QString canonicalFolder(const std::optional<QUrl> &folder)
+{
+    return folder && folder->isLocalFile() ? QFileInfo(folder->toLocalFile()).canonicalFilePath() : QString();
+}
+
+bool isWithin(const QString &path, const QString &folder)
+{
+    return !folder.isEmpty() && path.startsWith(folder + u'/');
+}
+
+// A file under a sub path that is a symbolic link counts only when it leads to a file in the document's own
+// folders: a package from elsewhere could otherwise name any file of the user's through a link.
+bool linksOutOfDocument(const QUrl &url, const SVDocument &owner)
+{
+    const QString path = url.toLocalFile();
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return false;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return target.isEmpty() ||
+           !(isWithin(target, canonicalFolder(owner.packageURL())) ||
+             isWithin(target, canonicalFolder(owner.workingDirectoryURL())));
+}
+
+} // namespace
+
 std::optional<QUrl> SVMediaFileRef::lockedURL() const
 {
     const std::shared_ptr<SVDocument> owner = lockedOwner();
@@ -305,7 +337,13 @@ std::optional<QUrl> SVMediaFileRef::lockedURL() const
     const std::optional<QUrl> workingDirectory = owner->workingDirectoryURL();
     if (!workingDirectory)
         return std::nullopt;
-    return appending(*workingDirectory, *m_subPath);
+    const QUrl location = appending(*workingDirectory, *m_subPath);
+    if (linksOutOfDocument(location, *owner)) {
+        platform::logFileIO().warning(QStringLiteral("A media file that links out of the document is not read: ") +
+                                      location.toLocalFile());
+        return std::nullopt;
+    }
+    return location;
 }
 
 std::optional<QUrl> SVMediaFileRef::lockedFallbackURL(const std::shared_ptr<SVDocument> &owner) const
