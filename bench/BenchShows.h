@@ -12,7 +12,10 @@
 #include "slideshow/SVTransitionObject.h"
 #include "text/SVAttributedString.h"
 
+#include <QFile>
+
 #include <cstdlib>
+#include <plist/plist.h>
 #include <memory>
 #include <vector>
 
@@ -62,6 +65,19 @@ inline std::vector<std::shared_ptr<SVSlideObject>> travelSlides(int count = slid
         slides.push_back(slide);
     }
     return slides;
+}
+
+// libplist's own XML write of a tree to a file: the baseline of the save benchmarks.
+inline void writeXMLWithLibplist(plist_t root, const QString &path)
+{
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(xml, length);
+    out.close();
+    std::free(xml);
 }
 
 } // namespace benchshows

@@ -74,14 +74,7 @@ void BM_LibplistReadAndWrite(benchmark::State &state)
         const QByteArray bytes = readFile(path);
         plist_t root = nullptr;
         plist_from_xml(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
-        char *xml = nullptr;
-        uint32_t length = 0;
-        plist_to_xml(root, &xml, &length);
-        QFile out(copy);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(xml, length);
-        out.close();
-        std::free(xml);
+        benchshows::writeXMLWithLibplist(root, copy);
         plist_free(root);
     }
 }

@@ -106,14 +106,7 @@ void BM_LibplistWrite(benchmark::State &state)
     plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
     const QString copy = folder().filePath(QStringLiteral("copy.plist"));
     for (auto _ : state) {
-        char *xml = nullptr;
-        uint32_t length = 0;
-        plist_to_xml(root, &xml, &length);
-        QFile out(copy);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(xml, length);
-        out.close();
-        std::free(xml);
+        benchshows::writeXMLWithLibplist(root, copy);
     }
     plist_free(root);
 }
