@@ -366,76 +366,76 @@ void SVEngineMediaObject::unloadAsync()
     runLoadWork(run);
 }
 
-SVTime SVEngineMediaObject::incomingSystemTime() const
+SVTime SVEngineMediaObject::lockedClock(SVTime SVEngineMediaObject::*clock) const
 {
     std::lock_guard lock(m_phaseLock);
-    return m_incomingSystemTime;
+    return this->*clock;
+}
+
+void SVEngineMediaObject::setLockedClock(SVTime SVEngineMediaObject::*clock, const SVTime &time)
+{
+    std::lock_guard lock(m_phaseLock);
+    this->*clock = time;
+}
+
+SVTime SVEngineMediaObject::incomingSystemTime() const
+{
+    return lockedClock(&SVEngineMediaObject::m_incomingSystemTime);
 }
 
 void SVEngineMediaObject::setIncomingSystemTime(const SVTime &time)
 {
-    std::lock_guard lock(m_phaseLock);
-    m_incomingSystemTime = time;
+    setLockedClock(&SVEngineMediaObject::m_incomingSystemTime, time);
 }
 
 SVTime SVEngineMediaObject::activeSystemTime() const
 {
-    std::lock_guard lock(m_phaseLock);
-    return m_activeSystemTime;
+    return lockedClock(&SVEngineMediaObject::m_activeSystemTime);
 }
 
 void SVEngineMediaObject::setActiveSystemTime(const SVTime &time)
 {
-    std::lock_guard lock(m_phaseLock);
-    m_activeSystemTime = time;
+    setLockedClock(&SVEngineMediaObject::m_activeSystemTime, time);
 }
 
 SVTime SVEngineMediaObject::outgoingSystemTime() const
 {
-    std::lock_guard lock(m_phaseLock);
-    return m_outgoingSystemTime;
+    return lockedClock(&SVEngineMediaObject::m_outgoingSystemTime);
 }
 
 void SVEngineMediaObject::setOutgoingSystemTime(const SVTime &time)
 {
-    std::lock_guard lock(m_phaseLock);
-    m_outgoingSystemTime = time;
+    setLockedClock(&SVEngineMediaObject::m_outgoingSystemTime, time);
 }
 
 SVTime SVEngineMediaObject::unloadingSystemTime() const
 {
-    std::lock_guard lock(m_phaseLock);
-    return m_unloadingSystemTime;
+    return lockedClock(&SVEngineMediaObject::m_unloadingSystemTime);
 }
 
 void SVEngineMediaObject::setUnloadingSystemTime(const SVTime &time)
 {
-    std::lock_guard lock(m_phaseLock);
-    m_unloadingSystemTime = time;
+    setLockedClock(&SVEngineMediaObject::m_unloadingSystemTime, time);
 }
 
 SVTime SVEngineMediaObject::lastCheckpointSystemTime() const
 {
-    std::lock_guard lock(m_phaseLock);
-    return m_lastCheckpointSystemTime;
+    return lockedClock(&SVEngineMediaObject::m_lastCheckpointSystemTime);
 }
 
 void SVEngineMediaObject::setLastCheckpointSystemTime(const SVTime &time)
 {
-    std::lock_guard lock(m_phaseLock);
-    m_lastCheckpointSystemTime = time;
+    setLockedClock(&SVEngineMediaObject::m_lastCheckpointSystemTime, time);
 }
 
 SVTime SVEngineMediaObject::pauseSystemTime() const
 {
-    std::lock_guard lock(m_phaseLock);
-    return m_pauseSystemTime;
+    return lockedClock(&SVEngineMediaObject::m_pauseSystemTime);
 }
 
 void SVEngineMediaObject::setPauseSystemTime(const SVTime &time)
 {
-    std::lock_guard lock(m_phaseLock);
-    m_pauseSystemTime = time;
+    setLockedClock(&SVEngineMediaObject::m_pauseSystemTime, time);
 }
 
 void SVEngineMediaObject::resetPhaseClocks()

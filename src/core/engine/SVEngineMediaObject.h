@@ -257,6 +257,9 @@ private:
     // On the calling thread, or on the engine's load queue when loading is asynchronous.
     void runLoadWork(const std::function<void(const std::shared_ptr<SVEngineMediaObject> &)> &work);
     SVTime zeroTime() const;
+    // One phase clock read or written under the phase lock.
+    SVTime lockedClock(SVTime SVEngineMediaObject::*clock) const;
+    void setLockedClock(SVTime SVEngineMediaObject::*clock, const SVTime &time);
 
     QString m_hashID;
     platform::Subject<> m_objectWillChange;
