@@ -248,9 +248,6 @@ SVSettings::SVSettings(const platform::PlistDictionary &plist, const std::shared
     setDefaultValues();
 
     const auto read = [&]<class T>(Key key, T &field) { field = plist.decodeIfPresent<T>(key).value_or(field); };
-    const auto boolean = read;
-    const auto text = read;
-    const auto real = read;
     // Older files wrote some whole numbers as reals.
     const auto integer = [&](Key key, qint64 &field) { field = plist.decodeNumberIfPresent<qint64>(key).value_or(field); };
     // Children belong to the reader's document; their parent is set by setParentOfChildObjects().
@@ -261,8 +258,8 @@ SVSettings::SVSettings(const platform::PlistDictionary &plist, const std::shared
         }
     };
 
-    boolean(Key::initialized, m_values.initialized);
-    text(Key::identifier, m_values.identifier);
+    read(Key::initialized, m_values.initialized);
+    read(Key::identifier, m_values.identifier);
     qint64 width = 0;
     qint64 height = 0;
     integer(Key::width, width);
@@ -275,32 +272,32 @@ SVSettings::SVSettings(const platform::PlistDictionary &plist, const std::shared
         if (const auto behavior = Values::resizeBehaviorFromRaw(*resize))
             m_values.resizeBehavior = *behavior;
     }
-    boolean(Key::loops, m_values.loops);
+    read(Key::loops, m_values.loops);
     child(Key::backgroundColor, m_values.backgroundColor);
     child(Key::backgroundFile, m_values.backgroundFile);
     child(Key::backgroundTransform, m_values.backgroundTransform);
-    real(Key::backgroundOpacity, m_values.backgroundOpacity);
-    boolean(Key::backgroundLocked, m_values.backgroundLocked);
-    boolean(Key::backgroundHidden, m_values.backgroundHidden);
+    read(Key::backgroundOpacity, m_values.backgroundOpacity);
+    read(Key::backgroundLocked, m_values.backgroundLocked);
+    read(Key::backgroundHidden, m_values.backgroundHidden);
     child(Key::foregroundFile, m_values.foregroundFile);
     child(Key::foregroundTransform, m_values.foregroundTransform);
-    real(Key::foregroundOpacity, m_values.foregroundOpacity);
-    boolean(Key::foregroundLocked, m_values.foregroundLocked);
-    boolean(Key::foregroundHidden, m_values.foregroundHidden);
-    boolean(Key::cameraLayerVisible, m_values.cameraLayerVisible);
+    read(Key::foregroundOpacity, m_values.foregroundOpacity);
+    read(Key::foregroundLocked, m_values.foregroundLocked);
+    read(Key::foregroundHidden, m_values.foregroundHidden);
+    read(Key::cameraLayerVisible, m_values.cameraLayerVisible);
     if (const auto size = sizeFromStoredValue(plist.value(toString(Key::cameraLayerSize))))
         m_values.cameraLayerSize = *size;
     child(Key::cameraLayerTransform, m_values.cameraLayerTransform);
     child(Key::cameraLayerStrokeEffect, m_values.cameraLayerStrokeEffect);
     child(Key::cameraLayerShadowEffect, m_values.cameraLayerShadowEffect);
-    text(Key::title, m_values.title);
-    text(Key::subtitle, m_values.subtitle);
-    text(Key::notes, m_values.notes);
-    text(Key::author, m_values.author);
-    text(Key::organization, m_values.organization);
-    text(Key::copyright, m_values.copyright);
-    text(Key::url, m_values.url);
-    text(Key::email, m_values.email);
+    read(Key::title, m_values.title);
+    read(Key::subtitle, m_values.subtitle);
+    read(Key::notes, m_values.notes);
+    read(Key::author, m_values.author);
+    read(Key::organization, m_values.organization);
+    read(Key::copyright, m_values.copyright);
+    read(Key::url, m_values.url);
+    read(Key::email, m_values.email);
     if (const QString *watermark = plist.value(toString(Key::watermarkString)).stringIf())
         m_values.watermarkString = *watermark;
     if (const platform::PlistArray *tracks = plist.value(toString(Key::mutedAudioTracks)).arrayIf()) {
