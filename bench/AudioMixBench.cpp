@@ -2,9 +2,9 @@
 // eight files alone with FFmpeg: the ratio is what playing costs beyond decoding.
 #include "BenchWavFile.h"
 
-#include <engine/AudioFileDecoder.h>
-#include <engine/SVAudioMixer.h>
-#include <engine/SVAudioPlayer.h>
+#include "audio/SVAudioMixer.h"
+#include "audio/SVAudioPlayer.h"
+#include "platform/media/AudioFileDecoder.h"
 
 #include <QDir>
 #include <QTemporaryDir>

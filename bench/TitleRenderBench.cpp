@@ -3,11 +3,11 @@
 // The figures printed last are the ratios to that baseline.
 #include "RatioReporter.h"
 
+#include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"
 #include "effects/SVBackgroundEffectObject.h"
 #include "layers/SVTextObject.h"
 #include "model/SVPoint.h"
-#include "model/SVSlideshowController.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "text/SVTextBackgroundShapes.h"

@@ -3,8 +3,8 @@
 // same file to float. Both report seconds of audio per second.
 #include "BenchWavFile.h"
 
-#include <engine/AudioFileDecoder.h>
-#include <engine/SVAudioWaveformReduction.h>
+#include "engine/SVAudioWaveformReduction.h"
+#include "platform/media/AudioFileDecoder.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,6 @@
 #include "SVApplicationStartup.h"
 #include "SVBuildInfo.h"
+#include "SVLibraryVersions.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -11,7 +12,7 @@ int main(int argc, char **argv)
     SVApplicationStartup::run();
     QTextStream out(stdout);
     out << "Slidovia " << SVBuildInfo::version() << "\n";
-    for (const auto &line : SVBuildInfo::libraries())
+    for (const auto &line : SVLibraryVersions::lines())
         out << "  " << line << "\n";
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "SVDocument.h"
 
-#include "model/SVControllerProtocol.h"
-#include "model/SVSlideshowController.h"
+#include "controllers/SVControllerProtocol.h"
+#include "controllers/SVSlideshowController.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 

@@ -5,7 +5,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/RecursiveLock.h"
 
-#include "model/SVControllerMode.h"
+#include "controllers/SVControllerMode.h"
 #include "slideshow/SVCheckpoint.h"
 
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "SVDocumentConstants.h"
 #include "SVDocumentFileWriter.h"
 #include "SVProgress.h"
-#include "model/SVSlideshowController.h"
+#include "controllers/SVSlideshowController.h"
 #include "slideshow/SVPreviewStageView.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
@@ -63,7 +63,8 @@ bool SVDocument::isSameFolder(const QString &first, const QString &second)
     if (::stat(QFile::encodeName(first).constData(), &one) == 0 &&
         ::stat(QFile::encodeName(second).constData(), &other) == 0)
         return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-    return QDir::cleanPath(QFileInfo(first).absoluteFilePath()) == QDir::cleanPath(QFileInfo(second).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(first).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(second).absoluteFilePath());
 }
 
 void SVDocument::createFolderStructureForPackage(const QUrl &packageURL)

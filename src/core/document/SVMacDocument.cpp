@@ -3,7 +3,7 @@
 #include "SVDocumentConstants.h"
 #include "SVDocumentError.h"
 #include "SVWorkingFolderSweep.h"
-#include "model/SVSlideshowController.h"
+#include "controllers/SVSlideshowController.h"
 #include "slideshow/SVSettings.h"
 
 #include "platform/coding/CodingError.h"

@@ -1,11 +1,11 @@
 #include "SVAudioWaveformBuffer.h"
 
-#include "AudioFileDecoder.h"
-#include "SVAudioPlayer.h"
 #include "SVAudioWaveformBufferCache.h"
 #include "SVAudioWaveformReduction.h"
+#include "audio/SVAudioPlayer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SharedQueues.h"
+#include "platform/media/AudioFileDecoder.h"
 
 #include <cmath>
 
@@ -70,8 +70,8 @@ void SVAudioWaveformBuffer::load(double sampleRate, CompletionHandler completion
                         return;
                     reduction->push(block.data(), size_t(read));
                 }
-            } catch (const SVEngineError &error) {
-                failure = error;
+            } catch (const platform::AudioFileError &error) {
+                failure = SVEngineError(error);
             }
             platform::DispatchQueue::main().async([weak, session, counter, sampleRate, completionHandler, failure,
                                                    reduction = std::move(reduction)] {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SVAudioWaveformBufferDelegate.h"
-#include "SVEngineError.h"
+#include "audio/SVEngineError.h"
 #include "platform/foundation/Subject.h"
 
 #include <QUrl>

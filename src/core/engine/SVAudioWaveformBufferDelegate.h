@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SVEngineError.h"
+#include "audio/SVEngineError.h"
 
 class SVAudioWaveformBuffer;
 

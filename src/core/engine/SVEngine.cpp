@@ -2,7 +2,6 @@
 
 #include "SVEngineAudioObject.h"
 #include "SVEngineDelegate.h"
-#include "SVEngineError.h"
 #include "SVEngineImageObject.h"
 #include "SVEngineMapObject.h"
 #include "SVEngineMediaObject.h"
@@ -13,6 +12,7 @@
 #include "SVFramePass.h"
 #include "SVPlaybackDiagnosticsController.h"
 #include "SVStageRendererProtocol.h"
+#include "audio/SVEngineError.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"

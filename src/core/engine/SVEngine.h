@@ -1,7 +1,5 @@
 #pragma once
 
-#include "HVJobQueue.h"
-#include "SVAudioPlayerDelegate.h"
 #include "SVEngineDuckingMixin.h"
 #include "SVEngineLogs.h"
 #include "SVEngineMediaObjectSet.h"
@@ -10,9 +8,11 @@
 #include "SVEngineValues.h"
 #include "SVSlideEffectValues.h"
 #include "SVTime.h"
+#include "audio/SVAudioPlayerDelegate.h"
 #include "layers/SVMediaObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
+#include "platform/foundation/HVJobQueue.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 

@@ -1,10 +1,10 @@
 #include "SVEngineAudioObject.h"
 
-#include "SVAudioMixer.h"
-#include "SVAudioPlayer.h"
 #include "SVEngineLogs.h"
 #include "SVEngineProtocol.h"
 #include "SVEngineSlideObject.h"
+#include "audio/SVAudioMixer.h"
+#include "audio/SVAudioPlayer.h"
 #include "document/SVMediaFileRef.h"
 #include "model/SVAudioMarker.h"
 #include "platform/foundation/FileFacts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SVAudioPlayerDelegate.h"
 #include "SVEngineMediaObject.h"
+#include "audio/SVAudioPlayerDelegate.h"
 #include "slideshow/SVAudioObject.h"
 
 #include <QUrl>

@@ -1,11 +1,11 @@
 #include "SVEngineMediaObject.h"
 
 #include "SVEngineDuckingMixin.h"
-#include "SVEngineError.h"
 #include "SVEngineLogs.h"
 #include "SVEngineProtocol.h"
 #include "SVEngineSlideObject.h"
 #include "SVEngineVisualObject.h"
+#include "audio/SVEngineError.h"
 #include "model/SVAudioMarker.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "SVAudioPlayer.h"
 #include "SVEngineMediaObjectPhase.h"
 #include "SVEngineState.h"
 #include "SVTime.h"
+#include "audio/SVAudioPlayer.h"
 #include "layers/SVMediaObject.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
 #include "platform/foundation/RecursiveLock.h"

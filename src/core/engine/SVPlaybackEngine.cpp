@@ -1,10 +1,10 @@
 #include "SVPlaybackEngine.h"
 
 #include "SVEngineDelegate.h"
-#include "SVEngineError.h"
 #include "SVEngineMediaObject.h"
 #include "SVEngineSlideObject.h"
 #include "SVPlaybackDiagnosticsController.h"
+#include "audio/SVEngineError.h"
 #include "stage/SVStageViewProtocol.h"
 
 #include <algorithm>

@@ -14,8 +14,8 @@
 #include "text/SVRTFCodec.h"
 #include "text/SVTextBitmap.h"
 #include "text/SVTextFont.h"
-#include "text/SVTextTokenObserver.h"
-#include "text/SVTextTokenObserverAudio.h"
+#include "tokens/SVTextTokenObserver.h"
+#include "tokens/SVTextTokenObserverAudio.h"
 
 #include "platform/coding/CodingError.h"
 #include "platform/coding/KeyedArchiver.h"
@@ -130,7 +130,8 @@ SVTextObject::SVTextObject(const PlistDictionary &plist, const std::shared_ptr<S
                            const std::shared_ptr<platform::Object> &parent)
     : SVImageObject(plist, document, parent, DeflickerMode::off)
 {
-    readTextData(plist.decodeIfPresent<QByteArray>(Key::attributedString), plist.decodeIfPresent<QByteArray>(Key::text), false);
+    readTextData(plist.decodeIfPresent<QByteArray>(Key::attributedString), plist.decodeIfPresent<QByteArray>(Key::text),
+                 false);
     m_textValues.width = positive(plist.decodeIfPresent<double>(Key::width));
     if (const auto scale = plist.decodeIfPresent<double>(Key::cachedImageScale))
         m_bitmapScale = *scale;

@@ -1,9 +1,9 @@
 #include "SVMetalVideoLayerRenderer.h"
 
-#include "engine/AudioFileDecoder.h"
-#include "engine/AudioFilePlayer.h"
-#include "engine/SVAudioMixer.h"
-#include "engine/SVEngineError.h"
+#include "audio/SVAudioMixer.h"
+#include "audio/SVEngineError.h"
+#include "platform/media/AudioFileDecoder.h"
+#include "platform/media/AudioFilePlayer.h"
 #include "platform/media/VideoFrameQueue.h"
 #include "platform/media/VideoFrameReader.h"
 
@@ -108,7 +108,7 @@ bool SVMetalVideoLayerRenderer::loadMedia()
                                                                 : std::nullopt);
         soundtrack->setLoops(queue->loops());
         soundtrack->seek(range.inPoint);
-    } catch (const SVEngineError &) {
+    } catch (const platform::AudioFileError &) {
         soundtrack.reset();
     }
 

@@ -4,12 +4,12 @@
 #include "SVTransitionObject.h"
 #include "SVTransitionType.h"
 
+#include "controllers/SVSlideshowController.h"
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "model/SVAudioMarker.h"
 #include "model/SVEnvelope.h"
-#include "model/SVSlideshowController.h"
 
 #include "platform/foundation/ValueHelpers.h"
 

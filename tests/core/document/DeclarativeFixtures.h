@@ -2,10 +2,10 @@
 
 #include "DocumentFixtures.h"
 
+#include "controllers/SVControllerProtocol.h"
 #include "document/SVDefaultAnimationProtocol.h"
 #include "document/SVMacDeclarativeDocument.h"
 #include "layers/SVVisualObject.h"
-#include "model/SVControllerProtocol.h"
 #include "model/SVTransform.h"
 
 #include "support/TestSupport.h"

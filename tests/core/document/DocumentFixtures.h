@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controllers/SVControllerProtocol.h"
 #include "document/SVMacDocument.h"
 #include "layers/SVImageObject.h"
-#include "model/SVControllerProtocol.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"

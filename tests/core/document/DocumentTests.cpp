@@ -1,7 +1,7 @@
 #include "DocumentFixtures.h"
 
+#include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"
-#include "model/SVSlideshowController.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 

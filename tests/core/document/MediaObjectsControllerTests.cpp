@@ -1,10 +1,10 @@
 #include "FileRefFixtures.h"
 
+#include "controllers/SVMediaObjectsController.h"
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMediaObject.h"
-#include "model/SVMediaObjectsController.h"
 #include "model/SVTransform.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"

@@ -1,9 +1,9 @@
 #include "DocumentFixtures.h"
 
+#include "controllers/SVControllerProtocol.h"
+#include "controllers/SVSlideshowController.h"
 #include "document/SVDocumentConstants.h"
 #include "document/SVDocumentError.h"
-#include "model/SVControllerProtocol.h"
-#include "model/SVSlideshowController.h"
 #include "slideshow/SVRasterPreviewStageView.h"
 
 #include "support/TestSupport.h"

@@ -1,5 +1,5 @@
-#include "engine/SVAudioMixer.h"
-#include "engine/SVAudioPlayer.h"
+#include "audio/SVAudioMixer.h"
+#include "audio/SVAudioPlayer.h"
 #include "engine/SVEngineDuckingMixin.h"
 #include "platform/media/MediaFixtures.h"
 #include "support/TestSupport.h"

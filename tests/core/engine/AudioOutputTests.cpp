@@ -1,6 +1,6 @@
-#include "engine/NullAudioOutput.h"
-#include "engine/QtAudioOutput.h"
-#include "engine/SVAudioMixer.h"
+#include "audio/SVAudioMixer.h"
+#include "platform/media/NullAudioOutput.h"
+#include "platform/media/QtAudioOutput.h"
 #include "support/TestSupport.h"
 
 #include <QAudioDevice>

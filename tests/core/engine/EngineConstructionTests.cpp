@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "engine/SVEngineError.h"
+#include "audio/SVEngineError.h"
 #include "engine/SVEngineImageObject.h"
 #include "engine/SVPlaybackDiagnosticsController.h"
 #include "layers/SVImageObject.h"

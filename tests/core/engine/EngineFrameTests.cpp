@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "engine/SVEngineError.h"
+#include "audio/SVEngineError.h"
 #include "engine/SVEngineLogs.h"
 #include "platform/foundation/LogCategories.h"
 #include "slideshow/SVChapterObject.h"

@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "engine/SVEngineError.h"
+#include "audio/SVEngineError.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 #include "platform/foundation/UserDefaults.h"

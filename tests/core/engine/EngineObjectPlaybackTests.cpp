@@ -1,7 +1,7 @@
 #include "EngineObjectFixtures.h"
+#include "audio/SVAudioPlayer.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
-#include "engine/SVAudioPlayer.h"
 #include "engine/SVEngineAudioObject.h"
 #include "engine/SVEngineImageObject.h"
 #include "engine/SVEngineSlideObject.h"

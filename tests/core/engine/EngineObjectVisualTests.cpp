@@ -1,5 +1,5 @@
 #include "EngineObjectFixtures.h"
-#include "engine/SVEngineError.h"
+#include "audio/SVEngineError.h"
 #include "engine/SVEngineImageObject.h"
 #include "engine/SVEngineTextObject.h"
 #include "layers/SVImageObject.h"

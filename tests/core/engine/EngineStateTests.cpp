@@ -1,9 +1,9 @@
 #include "EngineFixtures.h"
-#include "engine/HVJobQueue.h"
-#include "engine/SVEngineError.h"
+#include "audio/SVEngineError.h"
 #include "engine/SVEngineMediaObjectPhase.h"
 #include "engine/SVEnginePhase.h"
 #include "engine/SVEngineState.h"
+#include "platform/foundation/HVJobQueue.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

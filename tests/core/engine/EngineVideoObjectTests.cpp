@@ -1,6 +1,6 @@
 #include "EngineFixtures.h"
 #include "EngineObjectFixtures.h"
-#include "engine/SVAudioMixer.h"
+#include "audio/SVAudioMixer.h"
 #include "engine/SVEngineVideoObject.h"
 #include "layers/SVVideoObject.h"
 #include "platform/media/MediaFixtures.h"

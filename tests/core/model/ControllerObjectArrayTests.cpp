@@ -1,8 +1,8 @@
 #include "ControllerTestFixture.h"
 
+#include "controllers/SVObjectArrayController.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
-#include "model/SVObjectArrayController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 

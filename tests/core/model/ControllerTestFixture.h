@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"
-#include "model/SVSlideshowController.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 

@@ -1,6 +1,6 @@
 #include "ControllerTestFixture.h"
 
-#include "model/SVControllerProtocol.h"
+#include "controllers/SVControllerProtocol.h"
 #include "slideshow/SVAudioObject.h"
 
 #include "support/TestSupport.h"

@@ -1,11 +1,11 @@
 #include "support/TestSupport.h"
 
+#include "controllers/SVChapterObjectsController.h"
+#include "controllers/SVSlideObjectsController.h"
 #include "document/SVDocument.h"
 #include "model/SVColor.h"
 #include "slideshow/SVChapterObject.h"
-#include "slideshow/SVChapterObjectsController.h"
 #include "slideshow/SVSlideObject.h"
-#include "slideshow/SVSlideObjectsController.h"
 #include "slideshow/SVTransitionObject.h"
 
 #include "platform/foundation/HVDoubleLinkedListElement.h"

@@ -1,6 +1,6 @@
 #include "SlideTestSupport.h"
 
-#include "model/SVSlideshowController.h"
+#include "controllers/SVSlideshowController.h"
 
 namespace {
 

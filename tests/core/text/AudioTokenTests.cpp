@@ -3,7 +3,7 @@
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
 #include "slideshow/SVAudioObject.h"
-#include "text/SVTextTokenObserverAudio.h"
+#include "tokens/SVTextTokenObserverAudio.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AudioTagsReader.h"

@@ -5,9 +5,9 @@
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
 #include "slideshow/SVChapterObject.h"
-#include "text/SVTextTokenObserverDate.h"
-#include "text/SVTextTokenObserverDocument.h"
-#include "text/SVTextTokenObserverSettings.h"
+#include "tokens/SVTextTokenObserverDate.h"
+#include "tokens/SVTextTokenObserverDocument.h"
+#include "tokens/SVTextTokenObserverSettings.h"
 
 #include "platform/foundation/NotificationCenter.h"
 

@@ -7,8 +7,8 @@
 #include "layers/SVMapObject.h"
 #include "layers/SVTransparentObject.h"
 #include "layers/SVVideoObject.h"
-#include "text/SVTextTokenObserverImageMetadata.h"
-#include "text/SVTextTokenObserverVisualObjects.h"
+#include "tokens/SVTextTokenObserverImageMetadata.h"
+#include "tokens/SVTextTokenObserverVisualObjects.h"
 
 #include "platform/foundation/MetadataKeys.h"
 #include "platform/foundation/NotificationCenter.h"

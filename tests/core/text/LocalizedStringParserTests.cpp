@@ -1,7 +1,7 @@
 #include "TokenTestSupport.h"
 
 #include "text/SVLocalizedStringParser.h"
-#include "text/SVTextTokenObserverLocalized.h"
+#include "tokens/SVTextTokenObserverLocalized.h"
 
 using namespace tokentest;
 

@@ -2,8 +2,8 @@
 #include "TokenTestSupport.h"
 
 #include "slideshow/SVAudioObject.h"
-#include "text/SVTextTokenObserverAudio.h"
-#include "text/SVTextTokenObserverSettings.h"
+#include "tokens/SVTextTokenObserverAudio.h"
+#include "tokens/SVTextTokenObserverSettings.h"
 
 #include "platform/foundation/NotificationCenter.h"
 

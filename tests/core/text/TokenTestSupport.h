@@ -2,13 +2,13 @@
 
 #include "TextTestSupport.h"
 
+#include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"
 #include "layers/SVTextObject.h"
-#include "model/SVSlideshowController.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "support/TestSupport.h"
-#include "text/SVTextTokenObserver.h"
+#include "tokens/SVTextTokenObserver.h"
 
 #include "platform/foundation/DebounceScheduler.h"
 #include "platform/foundation/Localization.h"

@@ -2,8 +2,8 @@
 // to the end with a seek on the way.
 #include "FuzzSupport.h"
 
-#include "engine/AudioFileDecoder.h"
-#include "engine/SVEngineError.h"
+#include "platform/media/AudioFileDecoder.h"
+#include "platform/media/AudioFileError.h"
 
 #include <vector>
 
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 total += frames;
             decoder.seek(total / 2);
             decoder.read(samples.data(), 4096);
-        } catch (const SVEngineError &) {
+        } catch (const platform::AudioFileError &) {
         }
     }
     return 0;

@@ -9,11 +9,11 @@
 
 #include "FileFaults.h"
 
+#include "controllers/SVSlideshowController.h"
 #include "document/SVDocumentConstants.h"
 #include "document/SVMacDeclarativeDocument.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
-#include "model/SVSlideshowController.h"
 
 #include "core/text/TextTestSupport.h"
 #include "support/TestSupport.h"

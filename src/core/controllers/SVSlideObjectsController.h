@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SVModelObjectsController.h"
+#include "SVModelObjectsController.h"
 #include "text/SVAttributedString.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "SVVisualObjectsController.h"
 
-#include "SVEnvelope.h"
+#include "model/SVEnvelope.h"
 
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVSlideObject.h"

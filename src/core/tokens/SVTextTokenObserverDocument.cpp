@@ -1,10 +1,10 @@
 #include "SVTextTokenObserverDocument.h"
 
-#include "SVLocalizedStringParser.h"
+#include "text/SVLocalizedStringParser.h"
 
+#include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"
 #include "layers/SVTextObject.h"
-#include "model/SVSlideshowController.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SVColor.h"
 #include "SVModelObjectsController.h"
+#include "model/SVColor.h"
 
 #include <memory>
 #include <vector>

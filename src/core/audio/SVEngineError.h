@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/media/AudioFileError.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -21,6 +23,12 @@ public:
     // The case's own name is the error's text ("SVEngineError.invalidState").
     explicit SVEngineError(Code code) : SVEngineError(code, description(code)) {}
     SVEngineError(Code code, const QString &message) : std::runtime_error(message.toStdString()), m_code(code) {}
+
+    // The audio file reader's failure as the engine reports it, with the reader's text.
+    explicit SVEngineError(const platform::AudioFileError &error)
+        : std::runtime_error(error.what()), m_code(codeOf(error.code()))
+    {
+    }
 
     Code code() const { return m_code; }
     bool operator==(const SVEngineError &other) const { return m_code == other.m_code; }
@@ -48,6 +56,18 @@ public:
             return QStringLiteral("invalidSampleRate");
         }
         return QString();
+    }
+    static Code codeOf(platform::AudioFileError::Code code)
+    {
+        switch (code) {
+        case platform::AudioFileError::Code::cannotOpen:
+            return Code::cannotOpenAudioFile;
+        case platform::AudioFileError::Code::noAudioTrack:
+            return Code::noAudioTrack;
+        case platform::AudioFileError::Code::cannotRead:
+            break;
+        }
+        return Code::cannotReadAudioFile;
     }
     static QString description(Code code) { return QStringLiteral("SVEngineError.") + caseName(code); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -17,6 +18,9 @@ public:
     virtual void stop() = 0;
     virtual int sampleRate() const = 0;
     virtual int channelCount() const = 0;
+
+    // The system's default sound device, or a silent output of the same pace when there is none.
+    static std::unique_ptr<AudioOutput> forDefaultDevice(int sampleRate, int channelCount);
 };
 
 } // namespace platform

@@ -24,7 +24,7 @@ public:
     // Playback skips a damaged packet as players do; a reading that must be whole fails on it.
     enum class DamagedPackets { skip, fail };
 
-    // Throws SVEngineError: cannotOpenAudioFile when the file cannot be opened or read as a container,
+    // Throws AudioFileError: cannotOpen when the file cannot be opened or read as a container,
     // noAudioTrack when it holds no audio track that we can decode or the track's rate lies outside
     // 1 kHz to 768 kHz.
     AudioFileDecoder(const QString &path, const Format &format, DamagedPackets damagedPackets = DamagedPackets::skip);
@@ -40,7 +40,7 @@ public:
     int bytesPerFrame() const;
 
     // Fills up to `frames` frames and answers how many it wrote; fewer only at the end of the track.
-    // Throws SVEngineError (cannotReadAudioFile) when the file fails to read or decode midway.
+    // Throws AudioFileError (cannotRead) when the file fails to read or decode midway.
     int read(void *destination, int frames);
     // The next read starts at this frame (in the output rate), sample-exact where the codec allows.
     void seek(int64_t frame);

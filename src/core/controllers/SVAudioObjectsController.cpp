@@ -1,8 +1,8 @@
 #include "SVAudioObjectsController.h"
 
+#include "audio/SVAudioPlayer.h"
+#include "audio/SVEngineError.h"
 #include "document/SVMediaFileRef.h"
-#include "engine/SVAudioPlayer.h"
-#include "engine/SVEngineError.h"
 #include "slideshow/SVAudioObject.h"
 
 #include "platform/foundation/NotificationCenter.h"

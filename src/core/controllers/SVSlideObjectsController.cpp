@@ -1,7 +1,7 @@
 #include "SVSlideObjectsController.h"
 
-#include "SVSlideObject.h"
-#include "SVTransitionObject.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
 
 #include "platform/foundation/KeyValueError.h"
 #include "platform/foundation/VariantConverter.h"

@@ -14,6 +14,14 @@
 
 namespace platform {
 
+std::unique_ptr<AudioOutput> AudioOutput::forDefaultDevice(int sampleRate, int channelCount)
+{
+    std::unique_ptr<AudioOutput> output = QtAudioOutput::forDefaultDevice(sampleRate, channelCount);
+    if (!output)
+        output = std::make_unique<NullAudioOutput>(sampleRate, channelCount);
+    return output;
+}
+
 namespace {
 
 // Hands the device whatever it asks for, rendered on demand.

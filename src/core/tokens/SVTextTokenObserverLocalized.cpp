@@ -1,6 +1,6 @@
 #include "SVTextTokenObserverLocalized.h"
 
-#include "SVLocalizedStringParser.h"
+#include "text/SVLocalizedStringParser.h"
 
 #include "document/SVDocument.h"
 #include "document/SVDocumentValues.h"

@@ -1,6 +1,6 @@
 #include "SVTextTokenObserver.h"
 
-#include "SVLocalizedStringParser.h"
+#include "text/SVLocalizedStringParser.h"
 
 #include "document/SVDocument.h"
 #include "layers/SVTextObject.h"

@@ -1,13 +1,13 @@
 #include "SVAudioPlayer.h"
 
-#include "AudioFileDecoder.h"
-#include "AudioFilePlayer.h"
 #include "SVAudioMixer.h"
 #include "SVEngineError.h"
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SharedQueues.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioFileDecoder.h"
+#include "platform/media/AudioFilePlayer.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -109,7 +109,7 @@ void SVAudioPlayer::load(const QUrl &url, bool loops, std::optional<double> inPo
     if (!platform::DispatchQueue::isMainThread()) {
         try {
             prepare(std::make_unique<platform::AudioFileDecoder>(path, format), generation);
-        } catch (const SVEngineError &error) {
+        } catch (const platform::AudioFileError &error) {
             loadDidFail(QString::fromStdString(error.what()));
         }
         return;
@@ -122,7 +122,7 @@ void SVAudioPlayer::load(const QUrl &url, bool loops, std::optional<double> inPo
                                       QString failure;
                                       try {
                                           *decoder = std::make_unique<platform::AudioFileDecoder>(path, format);
-                                      } catch (const SVEngineError &error) {
+                                      } catch (const platform::AudioFileError &error) {
                                           failure = QString::fromStdString(error.what());
                                       }
                                       platform::DispatchQueue::main().async([this, life, generation, decoder, failure] {

@@ -1,6 +1,6 @@
 #include "AudioFilePlayer.h"
 
-#include "SVEngineError.h"
+#include "AudioFileError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,7 +160,7 @@ void AudioFilePlayer::mix(float *accumulator, int frames, int channelCount, int 
         int got = 0;
         try {
             got = m_decoder->read(m_scratch.data(), wanted);
-        } catch (const SVEngineError &error) {
+        } catch (const AudioFileError &error) {
             m_playing = false;
             if (m_events.failed)
                 m_events.failed(QString::fromStdString(error.what()));

@@ -1,7 +1,7 @@
 #include "AudioFileDecoder.h"
 
-#include "SVEngineError.h"
-#include "platform/media/FFmpegPointers.h"
+#include "AudioFileError.h"
+#include "FFmpegPointers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +21,8 @@ namespace {
 
 [[noreturn]] void failReading(const QString &path, int code)
 {
-    throw SVEngineError(SVEngineError::Code::cannotReadAudioFile,
-                        QStringLiteral("Reading the audio of %1 failed: %2").arg(path, media::errorText(code)));
+    throw AudioFileError(AudioFileError::Code::cannotRead,
+                         QStringLiteral("Reading the audio of %1 failed: %2").arg(path, media::errorText(code)));
 }
 
 // A frame far below the output rate is converted in pieces, so that one packet never becomes more than
@@ -265,8 +265,8 @@ AudioFileDecoder::AudioFileDecoder(const QString &path, const Format &format, Da
     d->damagedPackets = damagedPackets;
     d->container = media::openLocalInput(path);
     if (!d->container)
-        throw SVEngineError(SVEngineError::Code::cannotOpenAudioFile,
-                            QStringLiteral("Cannot open the audio file %1").arg(path));
+        throw AudioFileError(AudioFileError::Code::cannotOpen,
+                             QStringLiteral("Cannot open the audio file %1").arg(path));
     AVFormatContext *opened = d->container.get();
     for (unsigned i = 0; i < opened->nb_streams; ++i) {
         if (opened->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -275,8 +275,8 @@ AudioFileDecoder::AudioFileDecoder(const QString &path, const Format &format, Da
         }
     }
     const auto noTrack = [&path] {
-        return SVEngineError(SVEngineError::Code::noAudioTrack,
-                             QStringLiteral("%1 holds no audio track that can be decoded").arg(path));
+        return AudioFileError(AudioFileError::Code::noAudioTrack,
+                              QStringLiteral("%1 holds no audio track that can be decoded").arg(path));
     };
     if (d->streamIndex < 0)
         throw noTrack();
@@ -299,8 +299,8 @@ AudioFileDecoder::AudioFileDecoder(const QString &path, const Format &format, Da
     if (announced.layout.nb_channels <= 0)
         av_channel_layout_default(&announced.layout, 1);
     if (!d->openResampler(std::move(announced)))
-        throw SVEngineError(SVEngineError::Code::noAudioTrack,
-                            QStringLiteral("The audio of %1 cannot be converted").arg(path));
+        throw AudioFileError(AudioFileError::Code::noAudioTrack,
+                             QStringLiteral("The audio of %1 cannot be converted").arg(path));
 
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         d->duration = static_cast<double>(stream->duration) * av_q2d(stream->time_base);

@@ -8,6 +8,8 @@
 #include "SVVideoObjectsController.h"
 #include "SVVisualObjectsController.h"
 
+#include "SVChapterObjectsController.h"
+#include "SVSlideObjectsController.h"
 #include "document/SVDocument.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
@@ -17,10 +19,8 @@
 #include "model/SVTransform.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
-#include "slideshow/SVChapterObjectsController.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
-#include "slideshow/SVSlideObjectsController.h"
 
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/KVO.h"

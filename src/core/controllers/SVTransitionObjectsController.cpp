@@ -1,6 +1,6 @@
 #include "SVTransitionObjectsController.h"
 
-#include "SVColor.h"
+#include "model/SVColor.h"
 
 SVTransitionObjectsController::SVTransitionObjectsController(std::shared_ptr<platform::UndoManager> undoManager)
     : SVModelObjectsController(std::move(undoManager), QStringLiteral("transitionObjectsController"),

@@ -1,5 +1,5 @@
-#include "engine/AudioFileDecoder.h"
-#include "engine/SVEngineError.h"
+#include "platform/media/AudioFileDecoder.h"
+#include "platform/media/AudioFileError.h"
 #include "platform/media/MediaFixtures.h"
 #include "support/TestSupport.h"
 
@@ -102,8 +102,8 @@ TEST_F(AudioFileDecoderTest, SampleRatesOutsideTheUsableRangeAreNoAudioTrack)
         try {
             AudioFileDecoder decoder(toneClaiming(rate), {outputRate, 2, AudioFileDecoder::SampleFormat::float32});
             ADD_FAILURE() << "opened at " << rate << " Hz";
-        } catch (const SVEngineError &error) {
-            EXPECT_EQ(error.code(), SVEngineError::Code::noAudioTrack) << rate;
+        } catch (const platform::AudioFileError &error) {
+            EXPECT_EQ(error.code(), platform::AudioFileError::Code::noAudioTrack) << rate;
         }
     }
 }
@@ -129,8 +129,8 @@ TEST_F(AudioFileDecoderTest, ProtocolNamesOpenNothing)
         try {
             AudioFileDecoder decoder(name, {outputRate, 2, AudioFileDecoder::SampleFormat::float32});
             ADD_FAILURE() << "opened " << name.toStdString();
-        } catch (const SVEngineError &error) {
-            EXPECT_EQ(error.code(), SVEngineError::Code::cannotOpenAudioFile) << name.toStdString();
+        } catch (const platform::AudioFileError &error) {
+            EXPECT_EQ(error.code(), platform::AudioFileError::Code::cannotOpen) << name.toStdString();
         }
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AudioOutput.h"
-#include "AudioSource.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/media/AudioSource.h"
 
 #include <atomic>
 #include <cstdint>

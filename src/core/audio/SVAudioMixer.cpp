@@ -1,7 +1,6 @@
 #include "SVAudioMixer.h"
 
-#include "NullAudioOutput.h"
-#include "QtAudioOutput.h"
+#include "platform/media/AudioOutput.h"
 
 #include <algorithm>
 
@@ -21,11 +20,7 @@ std::shared_ptr<SVAudioMixer> SVAudioMixer::shared()
     // Never destroyed: its output thread may still pull while the process winds down.
     static const auto *mixer = new std::shared_ptr<SVAudioMixer>([] {
         auto made = std::make_shared<SVAudioMixer>();
-        std::unique_ptr<platform::AudioOutput> output =
-            platform::QtAudioOutput::forDefaultDevice(made->sampleRate(), made->channelCount());
-        if (!output)
-            output = std::make_unique<platform::NullAudioOutput>(made->sampleRate(), made->channelCount());
-        made->setOutput(std::move(output));
+        made->setOutput(platform::AudioOutput::forDefaultDevice(made->sampleRate(), made->channelCount()));
         return made;
     }());
     return *mixer;

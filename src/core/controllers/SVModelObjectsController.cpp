@@ -1,6 +1,6 @@
 #include "SVModelObjectsController.h"
 
-#include "SVModelObject.h"
+#include "model/SVModelObject.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"

@@ -1,7 +1,7 @@
 #include "SVEnvelopesController.h"
 
-#include "SVEnvelope.h"
-#include "SVPoint.h"
+#include "model/SVEnvelope.h"
+#include "model/SVPoint.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SVAttributedString.h"
+#include "text/SVAttributedString.h"
 
 #include "model/SVModelObject.h"
 
