@@ -6,15 +6,17 @@
 #include "engine/SVEngine.h"
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVEngineVisualObject.h"
+#include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVImageObject.h"
-#include "renderers/SVLayerRendererProtocol.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 #include "stage/SVSteppedStageView.h"
+#include "support/RendererStubs.h"
 
 #include "RatioReporter.h"
 
+#include "stage/SVMetalRendererFactory.h"
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -27,10 +29,8 @@ constexpr int layersPerSlide = 3;
 constexpr double slideSeconds = 2.0;
 
 // A renderer that takes its calls and draws nothing, so that the figure is the engine's own.
-class SilentRenderer : public SVLayerRendererProtocol {
+class SilentRenderer : public LayerRendererStub {
 public:
-    void load(platform::DispatchGroup *) override {}
-    void unload(platform::DispatchGroup *) override {}
     void preApplyEffects(double fraction, const std::optional<SVTime> &) override
     {
         benchmark::DoNotOptimize(fraction);
@@ -142,6 +142,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
+    SVMetalRendererFactory::install();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,6 +4,7 @@
 
 #include "document/SVWorkingFolderSweep.h"
 #include "slideshow/SVTransitionObject.h"
+#include "stage/SVMetalRendererFactory.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@ void SVApplicationStartup::run()
     QCoreApplication::setApplicationVersion(SVBuildInfo::version());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationIdentifier));
     SVTransitionObject::registerDefaultPrefs();
+    SVMetalRendererFactory::install();
     // Working folders of sessions that were killed hold megabytes each; no running process holds them.
     SVWorkingFolderSweep::sweepAtStart();
 }

@@ -10,8 +10,12 @@
 #include "SVEngineVideoObject.h"
 #include "SVEngineVisualObject.h"
 #include "SVFramePass.h"
+#include "SVLayerRendererProtocol.h"
 #include "SVPlaybackDiagnosticsController.h"
+#include "SVRendererFactory.h"
 #include "SVStageRendererProtocol.h"
+#include "SVStageViewProtocol.h"
+#include "SVTransitionRendererProtocol.h"
 #include "audio/SVEngineError.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
@@ -25,15 +29,9 @@
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
-#include "renderers/SVLayerRendererProtocol.h"
-#include "renderers/SVMetalBackgroundLayerRenderer.h"
-#include "renderers/SVMetalForegroundLayerRenderer.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "stage/SVMetalStageRenderer.h"
-#include "stage/SVStageViewProtocol.h"
-#include "stage/SVTransitionRendererProtocol.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -68,7 +66,7 @@ std::vector<double> checkpointSeconds(const SVDocument &document)
 } // namespace
 
 SVEngine::SVEngine(double renderScale, double framerate)
-    : m_framerate(framerate), m_renderScale(renderScale),
+    : m_framerate(framerate), m_rendererFactory(SVRendererFactory::installed()), m_renderScale(renderScale),
       m_loadQueue(platform::DispatchQueue::create(QStringLiteral("SVEngine.loadQueue"),
                                                   platform::DispatchQueue::Kind::serial,
                                                   platform::DispatchQueue::QualityOfService::userInitiated))
@@ -353,7 +351,12 @@ void SVEngine::createRenderers()
     const auto view = stageView();
     if (!view)
         qFatal("self.stageView must be set before calling createRenderers()");
-    auto stage = std::make_shared<SVMetalStageRenderer>(m_settingsValues);
+    const auto factory = rendererFactory();
+    if (!factory) {
+        logRender().error([this] { return m_className + QStringLiteral(".createRenderers(): no renderer factory"); });
+        return;
+    }
+    auto stage = factory->makeStageRenderer(m_settingsValues);
     stage->setView(view);
     stage->setMaskColor(SVColor::Values{0.0, 0.0, 0.0, 1.0});
     stage->setMaskPadding(0.0f);
@@ -366,11 +369,12 @@ void SVEngine::createRenderers()
             object->createLayerRenderer(view);
     }
 
-    const auto makeLayer = [&](auto renderer, const std::shared_ptr<SVMediaFileRef> &file,
+    const auto makeLayer = [&](SVRendererFactory::LayerKind kind, const std::shared_ptr<SVMediaFileRef> &file,
                                const SVTransform::Values &transform) -> std::shared_ptr<SVLayerRendererProtocol> {
         const auto url = file ? file->url() : std::nullopt;
         if (!url)
             return nullptr;
+        auto renderer = factory->makeLayerRenderer(kind, m_settingsValues);
         renderer->setUrl(url);
         renderer->setView(view);
         renderer->setRenderScale(m_renderScale);
@@ -381,10 +385,10 @@ void SVEngine::createRenderers()
         renderer->load(nullptr);
         return renderer;
     };
-    m_backgroundLayerRenderer = makeLayer(std::make_shared<SVMetalBackgroundLayerRenderer>(m_settingsValues),
-                                          m_settingsValues.backgroundFile, m_backgroundTransformValues);
-    m_foregroundLayerRenderer = makeLayer(std::make_shared<SVMetalForegroundLayerRenderer>(m_settingsValues),
-                                          m_settingsValues.foregroundFile, m_foregroundTransformValues);
+    m_backgroundLayerRenderer = makeLayer(SVRendererFactory::LayerKind::background, m_settingsValues.backgroundFile,
+                                          m_backgroundTransformValues);
+    m_foregroundLayerRenderer = makeLayer(SVRendererFactory::LayerKind::foreground, m_settingsValues.foregroundFile,
+                                          m_foregroundTransformValues);
 }
 
 void SVEngine::preload(int slideIndex)

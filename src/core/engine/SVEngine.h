@@ -32,6 +32,7 @@ class SVEngineVisualObject;
 class SVImageObject;
 class SVLayerRendererProtocol;
 class SVMapObject;
+class SVRendererFactory;
 class SVStageRendererProtocol;
 class SVStageViewProtocol;
 class SVTextObject;
@@ -96,6 +97,9 @@ public:
 
     // ---- SVEngineProtocol and SVEngineRenderProtocol ----
     const SVSettings::Values &settingsValues() const override { return m_settingsValues; }
+    // The installed factory when the engine was made, unless another is set before the renderers are made.
+    std::shared_ptr<SVRendererFactory> rendererFactory() const override { return m_rendererFactory; }
+    void setRendererFactory(std::shared_ptr<SVRendererFactory> factory) { m_rendererFactory = std::move(factory); }
     const std::vector<std::shared_ptr<SVEngineSlideObject>> &slideObjects() const override { return m_slideObjects; }
     int count() const override { return static_cast<int>(m_slideObjects.size()) - 1; }
     std::shared_ptr<SVEngineDelegate> delegate() const override;
@@ -269,6 +273,7 @@ private:
     double m_framerate;
     QString m_className;
     SVSettings::Values m_settingsValues;
+    std::shared_ptr<SVRendererFactory> m_rendererFactory;
     SVTransform::Values m_backgroundTransformValues;
     SVTransform::Values m_foregroundTransformValues;
     std::vector<std::shared_ptr<SVEngineSlideObject>> m_slideObjects;

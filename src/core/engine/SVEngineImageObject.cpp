@@ -2,8 +2,6 @@
 
 #include "SVEngineLogs.h"
 #include "SVEngineProtocol.h"
-#include "renderers/SVMetalImageLayerRenderer.h"
-#include "renderers/SVMetalTextLayerRenderer.h"
 
 #include <mutex>
 
@@ -17,16 +15,18 @@ SVEngineImageObject::SVEngineImageObject(const std::shared_ptr<SVImageObject> &i
     SVEngineLogs::logVisual().verbose([this] { return debugName() + QStringLiteral(".init(_:_:_:_:)"); });
 }
 
-template <class Renderer>
-std::shared_ptr<Renderer> SVEngineImageObject::makePictureRenderer(const std::shared_ptr<SVStageViewProtocol> &view)
+std::shared_ptr<SVLayerRendererProtocol>
+SVEngineImageObject::makePictureRenderer(SVRendererFactory::LayerKind kind,
+                                         const std::shared_ptr<SVStageViewProtocol> &view)
 {
     const auto engine = this->engine();
-    if (!engine)
+    const auto factory = engine ? engine->rendererFactory() : nullptr;
+    if (!factory)
         return nullptr;
     const std::optional<QUrl> pictureURL = url();
     if (!pictureURL)
         return nullptr;
-    auto renderer = std::make_shared<Renderer>(engine->settingsValues());
+    auto renderer = factory->makeLayerRenderer(kind, engine->settingsValues());
     renderer->setUrl(pictureURL);
     configureRenderer(*renderer, view);
     renderer->setDeflickerValues(m_deflickerValues);
@@ -38,15 +38,10 @@ std::shared_ptr<Renderer> SVEngineImageObject::makePictureRenderer(const std::sh
     return renderer;
 }
 
-template std::shared_ptr<SVMetalImageLayerRenderer>
-SVEngineImageObject::makePictureRenderer<SVMetalImageLayerRenderer>(const std::shared_ptr<SVStageViewProtocol> &);
-template std::shared_ptr<SVMetalTextLayerRenderer>
-SVEngineImageObject::makePictureRenderer<SVMetalTextLayerRenderer>(const std::shared_ptr<SVStageViewProtocol> &);
-
 void SVEngineImageObject::createLayerRenderer(const std::shared_ptr<SVStageViewProtocol> &stageView)
 {
     SVEngineLogs::logVisual().verbose([this] { return debugName() + QStringLiteral(".createLayerRenderer(for:)"); });
-    if (auto renderer = makePictureRenderer<SVMetalImageLayerRenderer>(stageView))
+    if (auto renderer = makePictureRenderer(SVRendererFactory::LayerKind::image, stageView))
         appendLayerRenderer(std::move(renderer));
 }
 
@@ -55,9 +50,10 @@ void SVEngineImageObject::loadRenderers(std::size_t count)
     const auto &renderers = layerRenderers();
     for (std::size_t i = 0; i < std::min(count, renderers.size()); ++i) {
         renderers[i]->load(nullptr);
-        const auto *metal = dynamic_cast<const SVMetalLayerRenderer *>(renderers[i].get());
-        if (i == 0 && metal && metal->loadFailed()) {
-            loadDidFail(QStringLiteral("cannot read ") + (metal->url() ? metal->url()->toDisplayString() : QString()));
+        const SVLayerRendererProtocol &renderer = *renderers[i];
+        if (i == 0 && renderer.loadFailed()) {
+            loadDidFail(QStringLiteral("cannot read ") +
+                        (renderer.url() ? renderer.url()->toDisplayString() : QString()));
             return;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SVEngineVisualObject.h"
+#include "SVRendererFactory.h"
 #include "layers/SVImageObject.h"
 
 #include <optional>
@@ -28,8 +29,8 @@ protected:
     QString displayPrefix() const override { return QStringLiteral("Image."); }
     // A picture renderer for url() with every snapshot handed over and its pipelines built; none without an
     // engine or a URL.
-    template <class Renderer>
-    std::shared_ptr<Renderer> makePictureRenderer(const std::shared_ptr<SVStageViewProtocol> &view);
+    std::shared_ptr<SVLayerRendererProtocol> makePictureRenderer(SVRendererFactory::LayerKind kind,
+                                                                 const std::shared_ptr<SVStageViewProtocol> &view);
     // Loads the renderers in order; the first one's failure fails the object, otherwise the phase is loaded.
     void loadRenderers(std::size_t count);
     void unloadRenderers(std::size_t count);

@@ -2,11 +2,10 @@
 
 #include "SVEngineLogs.h"
 #include "SVEngineProtocol.h"
+#include "SVRouteHeadLayerRendererProtocol.h"
+#include "SVRouteLayerRendererProtocol.h"
 #include "analysis/SVMapRouteGeometry.h"
 #include "document/SVMediaFileRef.h"
-#include "renderers/SVMetalImageLayerRenderer.h"
-#include "renderers/SVMetalRouteHeadLayerRenderer.h"
-#include "renderers/SVMetalRouteLayerRenderer.h"
 
 #include <limits>
 
@@ -26,17 +25,21 @@ void SVEngineMapObject::createLayerRenderer(const std::shared_ptr<SVStageViewPro
 {
     SVEngineLogs::logVisual().verbose([this] { return debugName() + QStringLiteral(".createLayerRenderer(for:)"); });
     const auto engine = this->engine();
-    auto picture = makePictureRenderer<SVMetalImageLayerRenderer>(stageView);
+    auto picture = makePictureRenderer(SVRendererFactory::LayerKind::image, stageView);
     if (!engine || !picture)
         return;
     appendLayerRenderer(picture);
 
-    auto route = std::make_shared<SVMetalRouteLayerRenderer>(engine->settingsValues());
+    const auto factory = engine->rendererFactory();
+    auto route = factory->makeLayerRenderer(SVRendererFactory::LayerKind::route, engine->settingsValues());
+    SVRouteLayerRendererProtocol *routePart = route ? route->asRoute() : nullptr;
+    if (!routePart)
+        return;
     route->setUrl(picture->url());
     configureRenderer(*route, stageView);
-    route->setMapValues(m_mapValues);
+    routePart->setMapValues(m_mapValues);
     route->setTransformValues(layerTransformValues());
-    route->setDuration(duration().seconds());
+    routePart->setDuration(duration().seconds());
     SVLayerEffectValues routeEffects = effectValues();
     routeEffects.blendMode = {};
     routeEffects.backgroundRemoval = {};
@@ -47,10 +50,13 @@ void SVEngineMapObject::createLayerRenderer(const std::shared_ptr<SVStageViewPro
 
     if (!m_headURL)
         return;
-    auto head = std::make_shared<SVMetalRouteHeadLayerRenderer>(engine->settingsValues());
+    auto head = factory->makeLayerRenderer(SVRendererFactory::LayerKind::routeHead, engine->settingsValues());
+    SVRouteHeadLayerRendererProtocol *headPart = head ? head->asRouteHead() : nullptr;
+    if (!headPart)
+        return;
     head->setUrl(m_headURL);
     configureRenderer(*head, stageView);
-    head->setMapValues(m_mapValues);
+    headPart->setMapValues(m_mapValues);
     head->setPlaceholderValues(placeholderValues());
     head->setTransformValues(layerTransformValues());
     SVLayerEffectValues headEffects;
@@ -80,9 +86,9 @@ void SVEngineMapObject::provideProcessingTime(const SVTime &systemTime, const SV
     const double routeFraction =
         progress(m_routeSpeedValues.points.empty() ? nullptr : &m_routeSpeedValues, currentFraction(), continueType());
     const auto route = m_routeRenderer.lock();
-    if (!route)
+    if (!route || !route->asRoute())
         return;
-    route->setRouteFraction(routeFraction);
+    route->asRoute()->setRouteFraction(routeFraction);
     const auto head = m_headRenderer.lock();
     if (!head)
         return;
@@ -94,13 +100,16 @@ void SVEngineMapObject::provideProcessingTime(const SVTime &systemTime, const SV
 }
 
 std::optional<SVEngineMapObject::HeadPlacement> SVEngineMapObject::headPlacement(const SVMapObject::MapValues &values,
-                                                                                 const SVMetalRouteLayerRenderer &route,
-                                                                                 const SVMetalLayerRenderer &head,
+                                                                                 const SVLayerRendererProtocol &route,
+                                                                                 const SVLayerRendererProtocol &head,
                                                                                  double routeFraction,
                                                                                  const SVTransform::Values &layer)
 {
+    const SVRouteLayerRendererProtocol *routePart = route.asRoute();
+    if (!routePart)
+        return std::nullopt;
     const std::optional<SVTrackPoints::Placement> placement =
-        route.points()->locationAndBearing(routeFraction, values.route.inPoint, values.route.outPoint);
+        routePart->points()->locationAndBearing(routeFraction, values.route.inPoint, values.route.outPoint);
     if (!placement)
         return std::nullopt;
     const QPointF position = SVMapRouteGeometry::stagePoint(placement->location, route.logicalSize(), layer);
@@ -112,7 +121,7 @@ std::optional<SVEngineMapObject::HeadPlacement> SVEngineMapObject::headPlacement
 SVTransform::Values SVEngineMapObject::currentLayerTransformFor(const SVLayerRendererProtocol &renderer)
 {
     const auto head = m_headRenderer.lock();
-    if (head && &renderer == static_cast<const SVLayerRendererProtocol *>(head.get())) {
+    if (head && &renderer == head.get()) {
         head->setMirrored(m_isHeadImageMirrored);
         return m_currentHeadTransform;
     }

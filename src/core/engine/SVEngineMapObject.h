@@ -6,9 +6,6 @@
 #include <memory>
 #include <optional>
 
-class SVMetalRouteLayerRenderer;
-class SVMetalRouteHeadLayerRenderer;
-
 // The engine object of a map layer: the map picture, the route drawn over it as far as the route's own
 // speed curve has got, and the head picture travelling along the route, turned and mirrored with it.
 class SVEngineMapObject : public SVEngineImageObject {
@@ -17,8 +14,9 @@ public:
                       const std::shared_ptr<SVDocument> &document, const std::shared_ptr<SVEngineProtocol> &engine);
 
     const SVMapObject::MapValues &mapValues() const { return m_mapValues; }
-    std::shared_ptr<SVMetalRouteLayerRenderer> routeRenderer() const { return m_routeRenderer.lock(); }
-    std::shared_ptr<SVMetalRouteHeadLayerRenderer> headRenderer() const { return m_headRenderer.lock(); }
+    // The route's renderer (asRoute() answers its own part) and the head's.
+    std::shared_ptr<SVLayerRendererProtocol> routeRenderer() const { return m_routeRenderer.lock(); }
+    std::shared_ptr<SVLayerRendererProtocol> headRenderer() const { return m_headRenderer.lock(); }
     bool isHeadImageMirrored() const { return m_isHeadImageMirrored; }
     const SVTransform::Values &currentHeadTransform() const { return m_currentHeadTransform; }
     // The head has a picture of its own.
@@ -32,8 +30,8 @@ public:
         bool mirrored = false;
     };
     static std::optional<HeadPlacement> headPlacement(const SVMapObject::MapValues &values,
-                                                      const SVMetalRouteLayerRenderer &route,
-                                                      const SVMetalLayerRenderer &head, double routeFraction,
+                                                      const SVLayerRendererProtocol &route,
+                                                      const SVLayerRendererProtocol &head, double routeFraction,
                                                       const SVTransform::Values &layer);
 
     // Picture, route and (when the head has a picture file) head, in this drawing order.
@@ -52,8 +50,8 @@ private:
     SVMapObject::MapValues m_mapValues;
     SVEnvelope::Curve m_routeSpeedValues;
     std::optional<QUrl> m_headURL;
-    std::weak_ptr<SVMetalRouteLayerRenderer> m_routeRenderer;
-    std::weak_ptr<SVMetalRouteHeadLayerRenderer> m_headRenderer;
+    std::weak_ptr<SVLayerRendererProtocol> m_routeRenderer;
+    std::weak_ptr<SVLayerRendererProtocol> m_headRenderer;
     bool m_isHeadImageMirrored = false;
     SVTransform::Values m_currentHeadTransform;
 };

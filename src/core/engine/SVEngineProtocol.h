@@ -13,6 +13,7 @@
 class SVEngineDelegate;
 class SVEngineMediaObject;
 class SVEngineSlideObject;
+class SVRendererFactory;
 namespace platform {
 class DispatchQueue;
 }
@@ -25,6 +26,8 @@ public:
     virtual ~SVEngineProtocol() = default;
 
     virtual const SVSettings::Values &settingsValues() const = 0;
+    // What the engine's renderers are made by; none when no factory was installed.
+    virtual std::shared_ptr<SVRendererFactory> rendererFactory() const = 0;
     // The engine slides in order, the closing slide last.
     virtual const std::vector<std::shared_ptr<SVEngineSlideObject>> &slideObjects() const = 0;
     // The slides that play: slideObjects() without the closing slide.

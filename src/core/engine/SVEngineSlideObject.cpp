@@ -1,8 +1,9 @@
 #include "SVEngineSlideObject.h"
 
 #include "SVEngineProtocol.h"
+#include "SVRendererFactory.h"
+#include "SVTransitionRendererProtocol.h"
 #include "slideshow/SVChapterObject.h"
-#include "stage/SVMetalTransitionRenderer.h"
 
 #include <algorithm>
 
@@ -52,7 +53,10 @@ void SVEngineSlideObject::createTransitionRenderer(const std::shared_ptr<SVStage
     const auto engine = m_engine.lock();
     if (!engine)
         return;
-    auto renderer = SVMetalTransitionRenderer::make(m_transitionValues, engine->settingsValues());
+    const auto factory = engine->rendererFactory();
+    if (!factory)
+        return;
+    auto renderer = factory->makeTransitionRenderer(m_transitionValues, engine->settingsValues());
     renderer->setView(stageView);
     renderer->setMaskPadding(0.0f);
     renderer->load();

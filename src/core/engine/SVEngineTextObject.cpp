@@ -1,7 +1,6 @@
 #include "SVEngineTextObject.h"
 
 #include "SVEngineLogs.h"
-#include "renderers/SVMetalTextLayerRenderer.h"
 
 SVEngineTextObject::SVEngineTextObject(const std::shared_ptr<SVTextObject> &text,
                                        const std::shared_ptr<SVSlideObject> &slide,
@@ -14,6 +13,6 @@ SVEngineTextObject::SVEngineTextObject(const std::shared_ptr<SVTextObject> &text
 void SVEngineTextObject::createLayerRenderer(const std::shared_ptr<SVStageViewProtocol> &stageView)
 {
     SVEngineLogs::logVisual().verbose([this] { return debugName() + QStringLiteral(".createLayerRenderer(for:)"); });
-    if (auto renderer = makePictureRenderer<SVMetalTextLayerRenderer>(stageView))
+    if (auto renderer = makePictureRenderer(SVRendererFactory::LayerKind::text, stageView))
         appendLayerRenderer(std::move(renderer));
 }

@@ -2,7 +2,8 @@
 
 #include "SVEngineLogs.h"
 #include "SVEngineProtocol.h"
-#include "renderers/SVMetalVideoLayerRenderer.h"
+#include "SVRendererFactory.h"
+#include "SVVideoLayerRendererProtocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,15 +23,19 @@ SVEngineVideoObject::SVEngineVideoObject(const std::shared_ptr<SVVideoObject> &v
     SVEngineLogs::logVisual().verbose([this] { return debugName() + QStringLiteral(".init(_:_:_:_:)"); });
 }
 
-std::shared_ptr<SVMetalVideoLayerRenderer> SVEngineVideoObject::videoRenderer() const
+std::shared_ptr<SVVideoLayerRendererProtocol> SVEngineVideoObject::videoRenderer() const
 {
-    return std::dynamic_pointer_cast<SVMetalVideoLayerRenderer>(layerRenderer());
+    const std::shared_ptr<SVLayerRendererProtocol> renderer = layerRenderer();
+    SVVideoLayerRendererProtocol *video = renderer ? renderer->asVideo() : nullptr;
+    return video ? std::shared_ptr<SVVideoLayerRendererProtocol>(renderer, video) : nullptr;
 }
 
-std::shared_ptr<SVMetalVideoLayerRenderer>
+std::shared_ptr<SVLayerRendererProtocol>
 SVEngineVideoObject::createVideoLayerRenderer(const SVSettings::Values &settings)
 {
-    return std::make_shared<SVMetalVideoLayerRenderer>(settings);
+    const auto engine = this->engine();
+    const auto factory = engine ? engine->rendererFactory() : nullptr;
+    return factory ? factory->makeLayerRenderer(SVRendererFactory::LayerKind::video, settings) : nullptr;
 }
 
 void SVEngineVideoObject::createLayerRenderer(const std::shared_ptr<SVStageViewProtocol> &stageView)
@@ -40,14 +45,15 @@ void SVEngineVideoObject::createLayerRenderer(const std::shared_ptr<SVStageViewP
     // A movie that is not there gets no stand-in picture: the layer fails when it loads.
     if (!engine || !workingFileURL())
         return;
-    const std::shared_ptr<SVMetalVideoLayerRenderer> renderer = createVideoLayerRenderer(engine->settingsValues());
-    if (!renderer)
+    const std::shared_ptr<SVLayerRendererProtocol> renderer = createVideoLayerRenderer(engine->settingsValues());
+    SVVideoLayerRendererProtocol *video = renderer ? renderer->asVideo() : nullptr;
+    if (!video)
         return;
     renderer->setUrl(workingFileURL());
     // Frames follow the engine's time, never the wall clock, so that a show stepped offline comes out the
     // same every run. The frame's thread moves that time and is the one that plays and draws the movie.
     const std::weak_ptr<SVEngineProtocol> weakEngine = engine;
-    renderer->setClock([weakEngine, last = 0.0]() mutable {
+    video->setClock([weakEngine, last = 0.0]() mutable {
         if (const auto owner = weakEngine.lock())
             last = owner->currentSystemTime().seconds();
         return last;
@@ -55,10 +61,10 @@ void SVEngineVideoObject::createLayerRenderer(const std::shared_ptr<SVStageViewP
     configureRenderer(*renderer, stageView);
     renderer->setPlaceholderValues(placeholderValues());
     renderer->setTransformValues(layerTransformValues());
-    renderer->setInPoint(m_audioValues.inPoint);
-    renderer->setOutPoint(m_audioValues.outPoint);
-    renderer->setPlaybackSpeed(m_audioValues.playbackSpeed);
-    renderer->setLoops(m_audioOptions.loops);
+    video->setInPoint(m_audioValues.inPoint);
+    video->setOutPoint(m_audioValues.outPoint);
+    video->setPlaybackSpeed(m_audioValues.playbackSpeed);
+    video->setLoops(m_audioOptions.loops);
     renderer->setEffectValues(effectValues());
     renderer->createSpecializedRenderingPipelines();
     appendLayerRenderer(renderer);
@@ -71,13 +77,14 @@ void SVEngineVideoObject::loadAsync()
     // The phase becomes loaded when the player says it has the movie, not when load() returns. The handler
     // goes onto each renderer once, before its first load is queued: the engine asks for loads every frame,
     // and replacing the handler while the load queue is calling it would free it under the caller.
-    const auto renderer = videoRenderer();
+    const auto renderer = layerRenderer();
+    SVVideoLayerRendererProtocol *video = renderer ? renderer->asVideo() : nullptr;
     std::unique_lock lock(phaseLock());
-    if (renderer && m_didLoadHandlerRenderer.lock() != renderer) {
+    if (video && m_didLoadHandlerRenderer.lock() != renderer) {
         m_didLoadHandlerRenderer = renderer;
         const std::weak_ptr<SVEngineVideoObject> weak =
             std::static_pointer_cast<SVEngineVideoObject>(shared_from_this());
-        renderer->setDidLoadHandler([weak] {
+        video->setDidLoadHandler([weak] {
             if (const auto self = weak.lock()) {
                 std::lock_guard lock(self->phaseLock());
                 if (self->unconstrainedPhase() == Phase::loading)
@@ -100,13 +107,13 @@ void SVEngineVideoObject::load()
         // Nothing would ever report this layer loaded; failing it lets the show go on.
         loadDidFail(QStringLiteral("no working file"));
     } else {
-        const auto video = videoRenderer();
         // Silent until the first frame sets the volume, so that the sound does not start with a burst.
-        if (video)
+        if (const auto video = videoRenderer())
             video->setVolume(0.0);
         renderer->load(nullptr);
-        if (video && video->loadFailed())
-            loadDidFail(QStringLiteral("cannot play ") + (video->url() ? video->url()->toDisplayString() : QString()));
+        if (renderer->asVideo() && renderer->loadFailed())
+            loadDidFail(QStringLiteral("cannot play ") +
+                        (renderer->url() ? renderer->url()->toDisplayString() : QString()));
     }
     setRequestedJumpType(std::nullopt);
 }
@@ -127,7 +134,7 @@ SVEngineMediaObject::Phase SVEngineVideoObject::constrainedPhase() const
 {
     const Phase stored = storedPhase();
     const auto renderer = videoRenderer();
-    if (stored == Phase::loaded && renderer && renderer->status() < SVMetalVideoLayerRenderer::Status::ready)
+    if (stored == Phase::loaded && renderer && renderer->status() < SVVideoLayerRendererProtocol::Status::ready)
         return Phase::loading;
     return stored;
 }

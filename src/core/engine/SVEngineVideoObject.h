@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class SVMetalVideoLayerRenderer;
+class SVVideoLayerRendererProtocol;
 
 // The engine object of a video layer: a layer whose picture is a playing movie with its own sound. Its
 // video renderer's player starts when the layer starts to come in, pauses and resumes with the engine and
@@ -25,10 +25,10 @@ public:
     const SVAudioObject::Values &audioValues() const { return m_audioValues; }
     const SVAudioObject::Options &audioOptions() const { return m_audioOptions; }
     // The first renderer when it is a video renderer.
-    std::shared_ptr<SVMetalVideoLayerRenderer> videoRenderer() const;
+    std::shared_ptr<SVVideoLayerRendererProtocol> videoRenderer() const;
 
-    // Makes the renderer; kinds return their own (scrubbing, export).
-    virtual std::shared_ptr<SVMetalVideoLayerRenderer> createVideoLayerRenderer(const SVSettings::Values &settings);
+    // Makes the renderer; kinds make their own (scrubbing, export).
+    virtual std::shared_ptr<SVLayerRendererProtocol> createVideoLayerRenderer(const SVSettings::Values &settings);
     // The position in the file shown at a slideshow time: 0 outside the lifetime or without movie facts;
     // with looping wrapped into the in … out range. Playback speed is not applied.
     double localVideoTime(const SVTime &slideshowTime) const;
@@ -59,5 +59,5 @@ private:
     SVAudioObject::Values m_audioValues;
     SVAudioObject::Options m_audioOptions;
     // The renderer that has this object's did-load handler; under the phase lock.
-    std::weak_ptr<SVMetalVideoLayerRenderer> m_didLoadHandlerRenderer;
+    std::weak_ptr<SVLayerRendererProtocol> m_didLoadHandlerRenderer;
 };

@@ -1,12 +1,11 @@
 #include "SVEngineVisualObject.h"
 
+#include "SVCoreBundle.h"
 #include "SVEngineProtocol.h"
 #include "document/SVMediaFileRef.h"
 #include "effects/SVMaskEffectObject.h"
 #include "model/SVPoint.h"
 #include "platform/foundation/FileFacts.h"
-#include "renderers/SVCoreBundle.h"
-#include "renderers/SVMetalLayerRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +84,7 @@ QString SVEngineVisualObject::debugName() const
            QString::number(m_layerIndex);
 }
 
-void SVEngineVisualObject::configureRenderer(SVMetalLayerRenderer &renderer,
+void SVEngineVisualObject::configureRenderer(SVLayerRendererProtocol &renderer,
                                              const std::shared_ptr<SVStageViewProtocol> &view) const
 {
     renderer.setView(view);

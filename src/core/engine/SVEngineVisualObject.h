@@ -1,19 +1,17 @@
 #pragma once
 
 #include "SVEngineMediaObject.h"
+#include "SVLayerEffectValues.h"
+#include "SVLayerRendererProtocol.h"
+#include "SVLayerVisualValues.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVEnvelope.h"
 #include "model/SVTransform.h"
-#include "renderers/SVLayerEffectValues.h"
-#include "renderers/SVLayerRendererProtocol.h"
-#include "renderers/SVLayerVisualValues.h"
 
 #include <QUrl>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class SVMetalLayerRenderer;
 
 // The engine's copy of one layer for the length of a playback: plain snapshots of its visual values,
 // keyframes, animation envelopes and effects, taken on the model's thread when the object is made, and, frame by frame,
@@ -104,7 +102,7 @@ protected:
     // "Layer." here; the kinds name themselves.
     virtual QString displayPrefix() const { return QStringLiteral("Layer."); }
     // Sets the members every renderer of the layer shares, in the order they are handed over.
-    void configureRenderer(SVMetalLayerRenderer &renderer, const std::shared_ptr<SVStageViewProtocol> &view) const;
+    void configureRenderer(SVLayerRendererProtocol &renderer, const std::shared_ptr<SVStageViewProtocol> &view) const;
     void appendLayerRenderer(std::shared_ptr<SVLayerRendererProtocol> renderer);
 
 private:

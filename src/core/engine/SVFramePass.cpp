@@ -1,8 +1,8 @@
 #include "SVFramePass.h"
 
+#include "SVLayerRendererProtocol.h"
 #include "SVStageRendererProtocol.h"
-#include "renderers/SVLayerRendererProtocol.h"
-#include "stage/SVTransitionRendererProtocol.h"
+#include "SVTransitionRendererProtocol.h"
 
 void SVFramePass::render() const
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "SVEngineMediaObjectPhase.h"
+#include "SVLayerVisualValues.h"
 #include "SVSlideEffectValues.h"
 #include "SVTime.h"
 #include "model/SVTransform.h"
-#include "renderers/SVLayerVisualValues.h"
 
 #include <optional>
 #include <vector>

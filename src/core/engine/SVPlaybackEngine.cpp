@@ -4,8 +4,8 @@
 #include "SVEngineMediaObject.h"
 #include "SVEngineSlideObject.h"
 #include "SVPlaybackDiagnosticsController.h"
+#include "SVStageViewProtocol.h"
 #include "audio/SVEngineError.h"
-#include "stage/SVStageViewProtocol.h"
 
 #include <algorithm>
 

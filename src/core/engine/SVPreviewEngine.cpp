@@ -3,6 +3,13 @@
 #include "SVEngineLogs.h"
 #include "SVEngineMapObject.h"
 #include "SVFramePass.h"
+#include "SVLayerRendererProtocol.h"
+#include "SVRendererFactory.h"
+#include "SVRouteHeadLayerRendererProtocol.h"
+#include "SVRouteLayerRendererProtocol.h"
+#include "SVStageRendererProtocol.h"
+#include "SVTransitionRendererProtocol.h"
+#include "SVVideoLayerRendererProtocol.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "effects/SVMaskEffectObject.h"
@@ -15,18 +22,9 @@
 #include "platform/foundation/FileFacts.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/SharedQueues.h"
-#include "renderers/SVMetalBackgroundLayerRenderer.h"
-#include "renderers/SVMetalForegroundLayerRenderer.h"
-#include "renderers/SVMetalImageLayerRenderer.h"
-#include "renderers/SVMetalRouteHeadLayerRenderer.h"
-#include "renderers/SVMetalRouteLayerRenderer.h"
-#include "renderers/SVMetalTextLayerRenderer.h"
-#include "renderers/SVPreviewVideoLayerRenderer.h"
 #include "slideshow/SVRasterPreviewStageView.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
-#include "stage/SVMetalStageRenderer.h"
-#include "stage/SVMetalTransitionRenderer.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -94,14 +92,15 @@ std::shared_ptr<SVPreviewStageView> SVPreviewEngine::stageView(const SVSettings 
 SVPreviewEngine::SVPreviewEngine(const std::shared_ptr<SVDocument> &document,
                                  const std::shared_ptr<SVSlideObject> &slide,
                                  const std::shared_ptr<SVPreviewStageView> &stageView, double fraction)
-    : m_document(document), m_slideObject(slide), m_fraction(fraction), m_stageView(stageView)
+    : m_document(document), m_slideObject(slide), m_fraction(fraction), m_stageView(stageView),
+      m_rendererFactory(SVRendererFactory::installed())
 {
     createRenderers();
 }
 
 SVPreviewEngine::~SVPreviewEngine() = default;
 
-void SVPreviewEngine::configure(SVMetalLayerRenderer &renderer, const SVVisualObject &layer) const
+void SVPreviewEngine::configure(SVLayerRendererProtocol &renderer, const SVVisualObject &layer) const
 {
     renderer.setMaskPadding(0.0f);
     renderer.setVisualValues(SVLayerVisualValues::of(layer.visualValues()));
@@ -126,11 +125,13 @@ void SVPreviewEngine::createRenderers()
     SVEngineLogs::logRender().debug([this] { return instanceIdentifier() + QStringLiteral(".createRenderers()"); });
     const auto document = this->document();
     const auto slide = slideObject();
-    if (!document || !slide || !m_stageView || !document->settings())
+    const auto factory = m_rendererFactory;
+    if (!document || !slide || !m_stageView || !document->settings() || !factory)
         return;
     const SVSettings::Values settings = document->settings()->values();
+    using Kind = SVRendererFactory::LayerKind;
 
-    auto stage = std::make_shared<SVMetalStageRenderer>(settings);
+    auto stage = factory->makeStageRenderer(settings);
     stage->setMaskColor(SVColor::Values{0.0, 0.0, 0.0, 0.0});
     stage->setShouldRenderMask(false);
     stage->setMaskPadding(0.0f);
@@ -139,7 +140,7 @@ void SVPreviewEngine::createRenderers()
 
     SVTransitionObject::Values cut;
     cut.type = SVTransitionType::cut;
-    auto slideRenderer = std::make_shared<SVMetalTransitionRendererCut>(cut, settings);
+    auto slideRenderer = factory->makeTransitionRenderer(cut, settings);
     slideRenderer->setIncomingSlideEffectValues(SVSlideEffectValues::of(*slide));
     slideRenderer->load(nullptr);
     m_slideRenderer = slideRenderer;
@@ -158,7 +159,7 @@ void SVPreviewEngine::createRenderers()
             }
         }
         const double g = warped(layer->animationEnvelope(), f);
-        const auto add = [&](const std::shared_ptr<SVMetalLayerRenderer> &renderer, double contentScale,
+        const auto add = [&](const std::shared_ptr<SVLayerRendererProtocol> &renderer, double contentScale,
                              double lifetimeFraction) {
             renderer->setUrl(url);
             renderer->setRenderScale(m_renderScale);
@@ -169,23 +170,25 @@ void SVPreviewEngine::createRenderers()
             m_layerRenderers.emplace_back(layer, renderer);
         };
         if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer)) {
-            add(std::make_shared<SVMetalTextLayerRenderer>(settings), text->bitmapScale(), g);
+            add(factory->makeLayerRenderer(Kind::text, settings), text->bitmapScale(), g);
         } else if (const auto map = std::dynamic_pointer_cast<SVMapObject>(layer)) {
-            add(std::make_shared<SVMetalImageLayerRenderer>(settings), 1.0, g);
-            auto route = std::make_shared<SVMetalRouteLayerRenderer>(settings);
+            add(factory->makeLayerRenderer(Kind::image, settings), 1.0, g);
+            auto route = factory->makeLayerRenderer(Kind::route, settings);
+            if (!route || !route->asRoute())
+                continue;
             const double routeFraction = warped(map->mapValues().route.animationSpeed, f);
-            route->setRouteFraction(routeFraction);
-            route->setMapValues(map->mapValues());
+            route->asRoute()->setRouteFraction(routeFraction);
+            route->asRoute()->setMapValues(map->mapValues());
             add(route, 1.0, m_fraction);
             const auto &headFile = map->mapValues().head.fileRef;
             const std::optional<QUrl> headURL = headFile ? headFile->url() : std::nullopt;
-            if (headURL) {
-                auto head = std::make_shared<SVMetalRouteHeadLayerRenderer>(settings);
+            auto head = headURL ? factory->makeLayerRenderer(Kind::routeHead, settings) : nullptr;
+            if (head && head->asRouteHead()) {
                 head->setUrl(headURL);
                 head->setRenderScale(m_renderScale);
                 head->setMediaContentScale(1.0);
                 head->setLifetimeFraction(g);
-                head->setMapValues(map->mapValues());
+                head->asRouteHead()->setMapValues(map->mapValues());
                 head->setMaskPadding(0.0f);
                 head->setVisualValues(SVLayerVisualValues::of(map->visualValues()));
                 head->setPlaceholderValues(map->placeholderValues());
@@ -193,25 +196,27 @@ void SVPreviewEngine::createRenderers()
                 head->createSpecializedRenderingPipelines();
                 head->load(nullptr);
                 m_layerRenderers.emplace_back(layer, head);
-                placeHead(*map, route, *head, routeFraction);
+                placeHead(*map, *route, *head, routeFraction);
             }
         } else if (std::dynamic_pointer_cast<SVImageObject>(layer)) {
-            add(std::make_shared<SVMetalImageLayerRenderer>(settings), 1.0, g);
+            add(factory->makeLayerRenderer(Kind::image, settings), 1.0, g);
         } else if (const auto video = std::dynamic_pointer_cast<SVVideoObject>(layer)) {
-            auto renderer = std::make_shared<SVPreviewVideoLayerRenderer>(settings);
+            auto renderer = factory->makeLayerRenderer(Kind::previewVideo, settings);
+            if (!renderer || !renderer->asVideo())
+                continue;
             const SVVideoObject::AudioValues sound = video->audioValues();
             const double out = sound.outPoint != 0.0 ? sound.outPoint : video->duration();
-            renderer->setTime(m_fraction * (sound.inPoint + out));
+            renderer->asVideo()->setTime(m_fraction * (sound.inPoint + out));
             add(renderer, 1.0, g);
         }
     }
 
     const auto makeStageLayer =
-        [&](std::shared_ptr<SVMetalLayerRenderer> renderer,
-            const std::shared_ptr<SVMediaFileRef> &file) -> std::shared_ptr<SVMetalLayerRenderer> {
+        [&](Kind kind, const std::shared_ptr<SVMediaFileRef> &file) -> std::shared_ptr<SVLayerRendererProtocol> {
         const std::optional<QUrl> url = file ? file->url() : std::nullopt;
         if (!url)
             return nullptr;
+        auto renderer = factory->makeLayerRenderer(kind, settings);
         renderer->setUrl(url);
         renderer->setRenderScale(m_renderScale);
         renderer->setMediaContentScale(1.0);
@@ -220,18 +225,15 @@ void SVPreviewEngine::createRenderers()
         renderer->load(nullptr);
         return renderer;
     };
-    m_backgroundLayerRenderer =
-        makeStageLayer(std::make_shared<SVMetalBackgroundLayerRenderer>(settings), settings.backgroundFile);
-    m_foregroundLayerRenderer =
-        makeStageLayer(std::make_shared<SVMetalForegroundLayerRenderer>(settings), settings.foregroundFile);
+    m_backgroundLayerRenderer = makeStageLayer(Kind::background, settings.backgroundFile);
+    m_foregroundLayerRenderer = makeStageLayer(Kind::foreground, settings.foregroundFile);
 }
 
-void SVPreviewEngine::placeHead(const SVVisualObject &map, const std::shared_ptr<SVMetalLayerRenderer> &route,
-                                SVMetalRouteHeadLayerRenderer &head, double routeFraction)
+void SVPreviewEngine::placeHead(const SVVisualObject &map, const SVLayerRendererProtocol &route,
+                                SVLayerRendererProtocol &head, double routeFraction)
 {
-    const auto routeRenderer = std::static_pointer_cast<SVMetalRouteLayerRenderer>(route);
-    const auto placement = SVEngineMapObject::headPlacement(routeRenderer->mapValues(), *routeRenderer, head,
-                                                            routeFraction, layerTransform(map));
+    const auto placement =
+        SVEngineMapObject::headPlacement(route.asRoute()->mapValues(), route, head, routeFraction, layerTransform(map));
     if (!placement)
         return;
     m_currentHeadTransform = placement->transform;

@@ -15,10 +15,10 @@
 #include <vector>
 
 class SVDocument;
-class SVMetalLayerRenderer;
-class SVMetalRouteHeadLayerRenderer;
-class SVMetalStageRenderer;
-class SVMetalTransitionRenderer;
+class SVLayerRendererProtocol;
+class SVRendererFactory;
+class SVStageRendererProtocol;
+class SVTransitionRendererProtocol;
 class SVSettings;
 class SVSlideObject;
 
@@ -33,7 +33,7 @@ class SVPreviewEngine : public SVEngineRenderProtocol,
                         public std::enable_shared_from_this<SVPreviewEngine> {
 public:
     using Completion = std::function<void(std::optional<QImage>)>;
-    using LayerRenderer = std::pair<std::shared_ptr<SVVisualObject>, std::shared_ptr<SVMetalLayerRenderer>>;
+    using LayerRenderer = std::pair<std::shared_ptr<SVVisualObject>, std::shared_ptr<SVLayerRendererProtocol>>;
 
     static constexpr int defaultMaxEdge = 512;
 
@@ -58,11 +58,17 @@ public:
     double fraction() const { return m_fraction; }
     void setFraction(double fraction) { m_fraction = fraction; }
     const std::shared_ptr<SVPreviewStageView> &stageView() const { return m_stageView; }
-    const std::shared_ptr<SVMetalStageRenderer> &stageRenderer() const { return m_stageRenderer; }
-    const std::shared_ptr<SVMetalTransitionRenderer> &slideRenderer() const { return m_slideRenderer; }
-    const std::shared_ptr<SVMetalLayerRenderer> &backgroundLayerRenderer() const { return m_backgroundLayerRenderer; }
+    const std::shared_ptr<SVStageRendererProtocol> &stageRenderer() const { return m_stageRenderer; }
+    const std::shared_ptr<SVTransitionRendererProtocol> &slideRenderer() const { return m_slideRenderer; }
+    const std::shared_ptr<SVLayerRendererProtocol> &backgroundLayerRenderer() const
+    {
+        return m_backgroundLayerRenderer;
+    }
     const std::vector<LayerRenderer> &layerRenderers() const { return m_layerRenderers; }
-    const std::shared_ptr<SVMetalLayerRenderer> &foregroundLayerRenderer() const { return m_foregroundLayerRenderer; }
+    const std::shared_ptr<SVLayerRendererProtocol> &foregroundLayerRenderer() const
+    {
+        return m_foregroundLayerRenderer;
+    }
     // Where a map's route head stands at the fraction, found while the renderers were built.
     const SVTransform::Values &currentHeadTransform() const { return m_currentHeadTransform; }
 
@@ -81,24 +87,25 @@ public:
 
 private:
     void createRenderers();
-    void configure(SVMetalLayerRenderer &renderer, const SVVisualObject &layer) const;
+    void configure(SVLayerRendererProtocol &renderer, const SVVisualObject &layer) const;
     // The layer's transform at the fraction: moving when the slide animates, the start keyframe otherwise.
     SVTransform::Values layerTransform(const SVTransformsProtocol &transforms) const;
-    void placeHead(const SVVisualObject &map, const std::shared_ptr<SVMetalLayerRenderer> &route,
-                   SVMetalRouteHeadLayerRenderer &head, double routeFraction);
+    void placeHead(const SVVisualObject &map, const SVLayerRendererProtocol &route, SVLayerRendererProtocol &head,
+                   double routeFraction);
 
     std::weak_ptr<SVDocument> m_document;
     std::weak_ptr<SVSlideObject> m_slideObject;
     double m_fraction = 0.5;
     double m_renderScale = 1.0;
     std::shared_ptr<SVPreviewStageView> m_stageView;
-    std::shared_ptr<SVMetalStageRenderer> m_stageRenderer;
-    std::shared_ptr<SVMetalTransitionRenderer> m_slideRenderer;
-    std::shared_ptr<SVMetalLayerRenderer> m_backgroundLayerRenderer;
+    std::shared_ptr<SVRendererFactory> m_rendererFactory;
+    std::shared_ptr<SVStageRendererProtocol> m_stageRenderer;
+    std::shared_ptr<SVTransitionRendererProtocol> m_slideRenderer;
+    std::shared_ptr<SVLayerRendererProtocol> m_backgroundLayerRenderer;
     std::vector<LayerRenderer> m_layerRenderers;
-    std::shared_ptr<SVMetalLayerRenderer> m_foregroundLayerRenderer;
+    std::shared_ptr<SVLayerRendererProtocol> m_foregroundLayerRenderer;
     // Each map's own head: a slide with two maps draws two heads, each where its route puts it.
-    std::vector<std::pair<const SVMetalLayerRenderer *, SVTransform::Values>> m_headTransforms;
+    std::vector<std::pair<const SVLayerRendererProtocol *, SVTransform::Values>> m_headTransforms;
     SVTransform::Values m_currentHeadTransform;
     SVTime m_currentSystemTime;
 };

@@ -5,13 +5,13 @@
 #include "SVScrubbingMapObject.h"
 #include "SVScrubbingTextObject.h"
 #include "SVScrubbingVideoObject.h"
+#include "SVStageViewProtocol.h"
 #include "document/SVDocument.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
 #include "platform/foundation/HVLogger.h"
-#include "stage/SVStageViewProtocol.h"
 
 #include <algorithm>
 

@@ -1,19 +1,26 @@
 #include "SVScrubbingVideoObject.h"
 
-#include "renderers/SVScrubbingVideoLayerRenderer.h"
+#include "SVEngineProtocol.h"
+#include "SVRendererFactory.h"
+#include "SVVideoLayerRendererProtocol.h"
 
 void SVScrubbingVideoObject::provideProcessingTimeDiscrete(const SVTime &systemTime, const SVTime &slideshowTime)
 {
     SVScrubbingObject<SVEngineVideoObject>::provideProcessingTimeDiscrete(systemTime, slideshowTime);
     const Phase now = phase();
-    if (now < Phase::incoming || now > Phase::outgoing || !m_scrubbingVideoLayerRenderer)
+    SVVideoLayerRendererProtocol *video =
+        m_scrubbingVideoLayerRenderer ? m_scrubbingVideoLayerRenderer->asVideo() : nullptr;
+    if (now < Phase::incoming || now > Phase::outgoing || !video)
         return;
-    m_scrubbingVideoLayerRenderer->setTime(localVideoTime(slideshowTime));
+    video->setTime(localVideoTime(slideshowTime));
 }
 
-std::shared_ptr<SVMetalVideoLayerRenderer>
+std::shared_ptr<SVLayerRendererProtocol>
 SVScrubbingVideoObject::createVideoLayerRenderer(const SVSettings::Values &settings)
 {
-    m_scrubbingVideoLayerRenderer = std::make_shared<SVScrubbingVideoLayerRenderer>(settings);
+    const auto engine = this->engine();
+    const auto factory = engine ? engine->rendererFactory() : nullptr;
+    m_scrubbingVideoLayerRenderer =
+        factory ? factory->makeLayerRenderer(SVRendererFactory::LayerKind::scrubbingVideo, settings) : nullptr;
     return m_scrubbingVideoLayerRenderer;
 }

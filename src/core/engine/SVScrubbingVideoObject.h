@@ -3,8 +3,6 @@
 #include "SVEngineVideoObject.h"
 #include "SVScrubbingObjectMixin.h"
 
-class SVScrubbingVideoLayerRenderer;
-
 // A video layer on the scrubbing stage: instead of playing, it shows the movie's frame at the position the
 // playhead's time gives in the file.
 class SVScrubbingVideoObject : public SVScrubbingObject<SVEngineVideoObject> {
@@ -13,12 +11,12 @@ public:
 
     // The phases from the time, then the frame at the local video time while the layer is on screen.
     void provideProcessingTimeDiscrete(const SVTime &systemTime, const SVTime &slideshowTime) override;
-    std::shared_ptr<SVMetalVideoLayerRenderer> createVideoLayerRenderer(const SVSettings::Values &settings) override;
-    const std::shared_ptr<SVScrubbingVideoLayerRenderer> &scrubbingVideoLayerRenderer() const
+    std::shared_ptr<SVLayerRendererProtocol> createVideoLayerRenderer(const SVSettings::Values &settings) override;
+    const std::shared_ptr<SVLayerRendererProtocol> &scrubbingVideoLayerRenderer() const
     {
         return m_scrubbingVideoLayerRenderer;
     }
 
 private:
-    std::shared_ptr<SVScrubbingVideoLayerRenderer> m_scrubbingVideoLayerRenderer;
+    std::shared_ptr<SVLayerRendererProtocol> m_scrubbingVideoLayerRenderer;
 };

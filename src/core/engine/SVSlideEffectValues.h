@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderers/SVLayerEffectValues.h"
+#include "SVLayerEffectValues.h"
 
 class SVSlideObject;
 

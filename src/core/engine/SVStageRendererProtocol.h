@@ -1,9 +1,17 @@
 #pragma once
 
 #include "SVEngineMediaObjectPhase.h"
+#include "model/SVColor.h"
 #include "slideshow/SVSettings.h"
 
 #include <QSizeF>
+
+#include <memory>
+
+class SVStageViewProtocol;
+namespace platform {
+class DispatchGroup;
+}
 
 // What the engine needs of the renderer that frames each picture: one pass per group of layers (the
 // outgoing slide's, the incoming or active slide's) and one for the frame, closed by the stage mask.
@@ -18,4 +26,14 @@ public:
     virtual void beginRenderingFrame() = 0;
     virtual void endRenderingFrame() = 0;
     virtual void resize(const QSizeF &size) = 0;
+
+    // The colour around the stage, and whether the frame ends by drawing it.
+    virtual void setMaskColor(const SVColor::Values &color) = 0;
+    virtual void setShouldRenderMask(bool render) = 0;
+    // Points of padding around the stage.
+    virtual void setMaskPadding(float padding) = 0;
+    // The stage view it draws into, held weakly.
+    virtual void setView(const std::shared_ptr<SVStageViewProtocol> &view) = 0;
+    // Loads the GPU resources at once; with a group, the group is entered while loading.
+    virtual void load(platform::DispatchGroup *group = nullptr) = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SVLayerEffectValues.h"
-#include "SVLayerRendererProtocol.h"
+#include "engine/SVLayerEffectValues.h"
+#include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVSettings.h"
@@ -41,45 +41,50 @@ public:
     SVMetalLayerRenderer(const SVMetalLayerRenderer &) = delete;
     SVMetalLayerRenderer &operator=(const SVMetalLayerRenderer &) = delete;
 
-    const SVSettings::Values &settingsValues() const { return m_settingsValues; }
+    const SVSettings::Values &settingsValues() const override { return m_settingsValues; }
+    void setView(const std::shared_ptr<SVStageViewProtocol> &view) override { SVMetalRenderer::setView(view); }
+    void setMaskPadding(float padding) override { SVMetalRenderer::setMaskPadding(padding); }
 
     // ---- Set-up, before the pipelines are built ----
-    const std::optional<QUrl> &url() const { return m_url; }
-    void setUrl(std::optional<QUrl> url) { m_url = std::move(url); }
-    double renderScale() const { return m_renderScale; }
-    void setRenderScale(double scale) { m_renderScale = scale; }
-    double mediaContentScale() const { return m_mediaContentScale; }
-    void setMediaContentScale(double scale) { m_mediaContentScale = scale; }
+    const std::optional<QUrl> &url() const override { return m_url; }
+    void setUrl(std::optional<QUrl> url) override { m_url = std::move(url); }
+    double renderScale() const override { return m_renderScale; }
+    void setRenderScale(double scale) override { m_renderScale = scale; }
+    double mediaContentScale() const override { return m_mediaContentScale; }
+    void setMediaContentScale(double scale) override { m_mediaContentScale = scale; }
     double lifetimeFraction() const { return m_lifetimeFraction; }
-    void setLifetimeFraction(double fraction) { m_lifetimeFraction = fraction; }
+    void setLifetimeFraction(double fraction) override { m_lifetimeFraction = fraction; }
     bool isAnimated() const { return m_isAnimated; }
-    void setIsAnimated(bool animated) { m_isAnimated = animated; }
-    const SVLayerVisualValues &visualValues() const { return m_visualValues; }
-    void setVisualValues(SVLayerVisualValues values) { m_visualValues = std::move(values); }
+    void setIsAnimated(bool animated) override { m_isAnimated = animated; }
+    const SVLayerVisualValues &visualValues() const override { return m_visualValues; }
+    void setVisualValues(SVLayerVisualValues values) override { m_visualValues = std::move(values); }
     // The map object turns its head picture round by this flag frame by frame.
-    void setMirrored(bool mirrored) { m_visualValues.mirrored = mirrored; }
+    void setMirrored(bool mirrored) override { m_visualValues.mirrored = mirrored; }
     const SVImageObject::DeflickerValues &deflickerValues() const { return m_deflickerValues; }
-    void setDeflickerValues(const SVImageObject::DeflickerValues &values) { m_deflickerValues = values; }
+    void setDeflickerValues(const SVImageObject::DeflickerValues &values) override { m_deflickerValues = values; }
     const SVVisualObject::PlaceholderValues &placeholderValues() const { return m_placeholderValues; }
-    void setPlaceholderValues(SVVisualObject::PlaceholderValues values) { m_placeholderValues = std::move(values); }
+    void setPlaceholderValues(SVVisualObject::PlaceholderValues values) override
+    {
+        m_placeholderValues = std::move(values);
+    }
     const std::vector<SVTransform::Values> &transformValues() const { return m_transformValues; }
-    void setTransformValues(std::vector<SVTransform::Values> values) { m_transformValues = std::move(values); }
-    const SVLayerEffectValues &effectValues() const { return m_effectValues; }
-    void setEffectValues(const SVLayerEffectValues &values) { m_effectValues = values; }
+    void setTransformValues(std::vector<SVTransform::Values> values) override { m_transformValues = std::move(values); }
+    const SVLayerEffectValues &effectValues() const override { return m_effectValues; }
+    void setEffectValues(const SVLayerEffectValues &values) override { m_effectValues = values; }
 
     // Builds the drawing variant for the effects set so far; called once after they are set.
-    virtual void createSpecializedRenderingPipelines();
+    void createSpecializedRenderingPipelines() override;
     int pipelineBuildCount() const { return m_pipelineBuildCount; }
     // The effects the pipelines were built for; none before the first build.
     const std::optional<SVLayerEffectValues> &pipelineEffectValues() const { return m_pipelineEffectValues; }
-    virtual void updateIntermediateTextures() { ++m_intermediateTextureUpdates; }
+    void updateIntermediateTextures() override { ++m_intermediateTextureUpdates; }
     int intermediateTextureUpdateCount() const { return m_intermediateTextureUpdates; }
 
     // ---- Media ----
     void load(platform::DispatchGroup *group = nullptr) override;
     void unload(platform::DispatchGroup *group = nullptr) override;
     // The media could not be read: the renderer draws nothing.
-    bool loadFailed() const;
+    bool loadFailed() const override;
     int loadCount() const;
     int unloadCount() const;
     // The picture drawn now; none before loading, after a failed load and for kinds without one.
@@ -87,7 +92,7 @@ public:
     // The pixel size of the media as stored (the picture itself may be decoded smaller).
     QSizeF pixelSize() const;
     // The layer's size in stage points: the media's pixel size at its content scale.
-    virtual QSizeF logicalSize() const;
+    QSizeF logicalSize() const override;
 
     // ---- Frames ----
     void preApplyEffects(double currentLayerLifetimeFraction, const std::optional<SVTime> &currentSystemTime) override;
@@ -106,7 +111,7 @@ public:
 
     // Paints the last drawn frame into a painter whose origin is the stage centre, y running up, one unit per
     // stage pixel. Nothing before the first draw or without a picture.
-    virtual void paint(QPainter &painter) const;
+    void paint(QPainter &painter) const override;
 
 protected:
     // The kind's own media work, never overlapping another load or unload but outside the renderer's lock:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SVMetalLayerRenderer.h"
+#include "engine/SVVideoLayerRendererProtocol.h"
 
 #include <atomic>
 #include <functional>
@@ -20,48 +21,49 @@ class VideoFrameReader;
 // Plays the movie at url() between its in and out points, once or looping, at a playback speed: frames are
 // decoded ahead on a thread of their own, and getNextFrame() takes the one due at the player's clock. The
 // movie's sound plays through the mixer at the renderer's volume (at normal speed only).
-class SVMetalVideoLayerRenderer : public SVMetalLayerRenderer {
+class SVMetalVideoLayerRenderer : public SVMetalLayerRenderer, public SVVideoLayerRendererProtocol {
 public:
-    // Ordered: a player is ready from `ready` on.
-    enum class Status { initializing, loading, seeking, prerolling, ready, playing, paused, unloading };
-    // Seconds of some steady clock; the player's time runs on it.
-    using Clock = std::function<double()>;
+    using Status = SVVideoLayerRendererProtocol::Status;
+    using Clock = SVVideoLayerRendererProtocol::Clock;
 
     explicit SVMetalVideoLayerRenderer(const SVSettings::Values &settingsValues);
     ~SVMetalVideoLayerRenderer() override;
 
     const std::optional<double> &inPoint() const { return m_inPoint; }
-    void setInPoint(std::optional<double> seconds) { m_inPoint = seconds; }
+    void setInPoint(std::optional<double> seconds) override { m_inPoint = seconds; }
     // None or 0: the end of the movie.
     const std::optional<double> &outPoint() const { return m_outPoint; }
-    void setOutPoint(std::optional<double> seconds) { m_outPoint = seconds; }
+    void setOutPoint(std::optional<double> seconds) override { m_outPoint = seconds; }
     double playbackSpeed() const { return m_playbackSpeed; }
-    void setPlaybackSpeed(double speed) { m_playbackSpeed = speed; }
+    void setPlaybackSpeed(double speed) override { m_playbackSpeed = speed; }
     bool loops() const { return m_loops; }
-    void setLoops(bool loops) { m_loops = loops; }
-    double volume() const;
+    void setLoops(bool loops) override { m_loops = loops; }
+    double volume() const override;
     // Linear; applied to the sound at once.
-    void setVolume(double volume);
+    void setVolume(double volume) override;
 
     // Called once the movie can play, on the thread that loaded it.
-    void setDidLoadHandler(std::function<void()> handler) { m_didLoadHandler = std::move(handler); }
-    Status status() const { return m_status.load(); }
+    void setDidLoadHandler(std::function<void()> handler) override { m_didLoadHandler = std::move(handler); }
+    Status status() const override { return m_status.load(); }
 
     // Starts the movie (or resumes it where it was paused) at the playback speed.
-    void play();
-    void pause();
+    void play() override;
+    void pause() override;
     // Takes the frame due now when a new one is there; answers whether the picture changed.
-    bool getNextFrame();
+    bool getNextFrame() override;
     // Seconds into the file of the picture shown; none before the first frame.
     std::optional<double> currentFrameTime() const;
     // Seconds of the range played since the in point, counting on through every loop.
-    double currentTimelinePosition() const;
+    double currentTimelinePosition() const override;
     bool hasSoundtrack() const;
 
     // Before loading: the clock of the player (a steady clock by default) and the mixer of its sound (the
     // shared one by default).
-    void setClock(Clock clock) { m_clock = std::move(clock); }
-    void setMixer(std::shared_ptr<SVAudioMixer> mixer) { m_mixer = std::move(mixer); }
+    void setClock(Clock clock) override { m_clock = std::move(clock); }
+    void setMixer(std::shared_ptr<SVAudioMixer> mixer) override { m_mixer = std::move(mixer); }
+    // The playing kind plays from its clock: a single frame's time means nothing to it.
+    void setTime(double seconds) override { (void)seconds; }
+    SVVideoLayerRendererProtocol *asVideo() override { return this; }
 
     std::optional<QImage> picture() const override;
 

@@ -13,7 +13,7 @@ public:
 
     // Seconds into the file; set before loading.
     double time() const { return m_time; }
-    void setTime(double seconds) { m_time = seconds; }
+    void setTime(double seconds) override { m_time = seconds; }
 
 protected:
     bool loadMedia() override;

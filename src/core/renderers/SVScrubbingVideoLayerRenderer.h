@@ -15,7 +15,7 @@ public:
     ~SVScrubbingVideoLayerRenderer() override;
 
     double time() const;
-    void setTime(double seconds);
+    void setTime(double seconds) override;
 
 protected:
     bool loadMedia() override;

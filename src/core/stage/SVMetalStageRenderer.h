@@ -18,9 +18,12 @@ public:
 
     const SVSettings::Values &settingsValues() const override { return m_settingsValues; }
     const SVColor::Values &maskColor() const { return m_maskColor; }
-    void setMaskColor(const SVColor::Values &color) { m_maskColor = color; }
+    void setMaskColor(const SVColor::Values &color) override { m_maskColor = color; }
     bool shouldRenderMask() const { return m_shouldRenderMask; }
-    void setShouldRenderMask(bool render) { m_shouldRenderMask = render; }
+    void setShouldRenderMask(bool render) override { m_shouldRenderMask = render; }
+    void setMaskPadding(float padding) override { SVMetalRenderer::setMaskPadding(padding); }
+    void setView(const std::shared_ptr<SVStageViewProtocol> &view) override { SVMetalRenderer::setView(view); }
+    void load(platform::DispatchGroup *group = nullptr) override { SVMetalRenderer::load(group); }
 
     // outgoing opens "Render outgoing layers", incoming and active "Render incoming/active layers"; the
     // other phases open nothing.

@@ -2,7 +2,7 @@
 
 #include "SVMetalRenderer.h"
 #include "SVRenderCallRecord.h"
-#include "SVTransitionRendererProtocol.h"
+#include "engine/SVTransitionRendererProtocol.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVTransitionObject.h"
 #include "slideshow/SVTransitionType.h"
@@ -36,6 +36,9 @@ public:
     void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                           double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
     void resize(const QSizeF &size) override;
+    void setMaskPadding(float padding) override { SVMetalRenderer::setMaskPadding(padding); }
+    void setView(const std::shared_ptr<SVStageViewProtocol> &view) override { SVMetalRenderer::setView(view); }
+    void load(platform::DispatchGroup *group = nullptr) override { SVMetalRenderer::load(group); }
 
     // What the last render call got.
     struct Frame {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SVMetalViewMixin.h"
-#include "SVStageViewProtocol.h"
+#include "engine/SVStageViewProtocol.h"
 #include "engine/SVTime.h"
 
 #include <QSizeF>

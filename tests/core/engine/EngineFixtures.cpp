@@ -4,6 +4,7 @@
 #include "layers/SVImageObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVTransitionObject.h"
+#include "stage/SVMetalRendererFactory.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -15,6 +16,9 @@
 namespace enginefixtures {
 
 namespace {
+
+// The engines of these tests draw through the stage's own renderers.
+[[maybe_unused]] const bool rendererFactoryInstalled = (SVMetalRendererFactory::install(), true);
 
 QByteArray wavHeader(int sampleRate, int channels, uint32_t dataBytes)
 {

@@ -6,14 +6,15 @@
 #include "engine/SVEngineMediaObject.h"
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVEngineVisualObject.h"
+#include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVImageObject.h"
 #include "platform/foundation/HVLogger.h"
-#include "renderers/SVLayerRendererProtocol.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionType.h"
 #include "stage/SVRenderCallRecord.h"
 #include "stage/SVSteppedStageView.h"
+#include "support/RendererStubs.h"
 
 #include <QString>
 #include <QStringList>
@@ -87,14 +88,12 @@ private:
 };
 
 // A layer renderer that records what it was asked ("pre <name>", "draw <name>") into one shared record.
-class RecordingLayerRenderer : public SVLayerRendererProtocol {
+class RecordingLayerRenderer : public LayerRendererStub {
 public:
     RecordingLayerRenderer(QString name, std::shared_ptr<SVRenderCallRecord> record)
         : m_name(std::move(name)), m_record(std::move(record))
     {
     }
-    void load(platform::DispatchGroup *) override {}
-    void unload(platform::DispatchGroup *) override {}
     void preApplyEffects(double, const std::optional<SVTime> &) override { m_record->add("pre " + m_name); }
     void draw(const SVLayerVisualValues *, double, double opacity, const SVTransform::Values &,
               const SVTransform::Values &, const std::optional<SVTime> &, SVLayerSelectionStyle) override

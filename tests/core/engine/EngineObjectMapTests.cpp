@@ -211,10 +211,10 @@ TEST_F(EngineMapObjectTest, pictureRouteAndHeadInDrawingOrder)
     EXPECT_TRUE(std::dynamic_pointer_cast<SVMetalImageLayerRenderer>(object->layerRenderers()[0]));
     EXPECT_EQ(object->layerRenderers()[1], std::static_pointer_cast<SVLayerRendererProtocol>(object->routeRenderer()));
     EXPECT_EQ(object->layerRenderers()[2], std::static_pointer_cast<SVLayerRendererProtocol>(object->headRenderer()));
-    EXPECT_EQ(object->headRenderer()->url(), QUrl::fromLocalFile(headPath));
-    EXPECT_DOUBLE_EQ(object->routeRenderer()->duration(), 10.0);
+    EXPECT_EQ(stageHead(object->headRenderer())->url(), QUrl::fromLocalFile(headPath));
+    EXPECT_DOUBLE_EQ(stageRoute(object->routeRenderer())->duration(), 10.0);
     EXPECT_EQ(object->phase(), Phase::loaded) << "every renderer loaded";
-    EXPECT_TRUE(object->headRenderer()->picture());
+    EXPECT_TRUE(stageHead(object->headRenderer())->picture());
 
     map->setRouteHeadFileRef(nullptr);
     const auto headless = SVEngineMediaObject::make<SVEngineMapObject>(map, show.slide(0), show.document, engine);
@@ -227,7 +227,7 @@ TEST_F(EngineMapObjectTest, theHeadTravelsAlongTheRoute)
 {
     const auto object = start();
     engine->frame(object, 5.0);
-    EXPECT_DOUBLE_EQ(object->routeRenderer()->routeFraction(), 0.5);
+    EXPECT_DOUBLE_EQ(stageRoute(object->routeRenderer())->routeFraction(), 0.5);
     // Halfway along the route is the middle of the picture, which the layer puts at (10, 20); the head's
     // 10 pixels become 60 stage units.
     const SVTransform::Values head = object->currentHeadTransform();
@@ -240,7 +240,7 @@ TEST_F(EngineMapObjectTest, theHeadTravelsAlongTheRoute)
     const auto &headRenderer = *object->layerRenderers()[2];
     EXPECT_EQ(object->currentLayerTransformFor(picture), object->currentLayerTransform());
     EXPECT_EQ(object->currentLayerTransformFor(headRenderer), head);
-    EXPECT_FALSE(object->headRenderer()->visualValues().mirrored);
+    EXPECT_FALSE(stageHead(object->headRenderer())->visualValues().mirrored);
 }
 
 TEST_F(EngineMapObjectTest, aRouteRunningLeftMirrorsAFlippingHead)
@@ -253,7 +253,7 @@ TEST_F(EngineMapObjectTest, aRouteRunningLeftMirrorsAFlippingHead)
     EXPECT_TRUE(object->isHeadImageMirrored());
     EXPECT_NEAR(object->currentHeadTransform().rotation, 0.0, 1e-9) << "180 degrees turned back by the mirror";
     object->currentLayerTransformFor(*object->layerRenderers()[2]);
-    EXPECT_TRUE(object->headRenderer()->visualValues().mirrored);
+    EXPECT_TRUE(stageHead(object->headRenderer())->visualValues().mirrored);
 }
 
 TEST_F(EngineMapObjectTest, onASlideWaitingForTheUserTheRouteStopsAtItsEnd)
@@ -263,7 +263,7 @@ TEST_F(EngineMapObjectTest, onASlideWaitingForTheUserTheRouteStopsAtItsEnd)
     show.slide(0)->setValues(values);
     const auto object = start();
     engine->frame(object, 30.0);
-    EXPECT_DOUBLE_EQ(object->routeRenderer()->routeFraction(), 1.0);
+    EXPECT_DOUBLE_EQ(stageRoute(object->routeRenderer())->routeFraction(), 1.0);
     EXPECT_NEAR(object->currentHeadTransform().x, 10 + 100, 1e-9);
 }
 

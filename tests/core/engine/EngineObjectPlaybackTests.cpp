@@ -92,8 +92,8 @@ TEST(EngineObjectPlaybackTest, thePlaybackEngineDrivesEveryKind)
         },
         std::chrono::seconds(10)));
     EXPECT_EQ(engine->currentSlideIndex(), 1);
-    EXPECT_EQ(videoObject->videoRenderer()->status(), SVMetalVideoLayerRenderer::Status::playing);
-    EXPECT_TRUE(videoObject->videoRenderer()->currentFrameTime());
+    EXPECT_EQ(stageVideo(videoObject->videoRenderer())->status(), SVMetalVideoLayerRenderer::Status::playing);
+    EXPECT_TRUE(stageVideo(videoObject->videoRenderer())->currentFrameTime());
     EXPECT_TRUE(testsupport::spinUntil([&] { return imageObject->phase() == Phase::inactive; }));
     EXPECT_EQ(soundObject->phase(), Phase::active) << "the sound lasts two slides";
 }

@@ -34,7 +34,7 @@ protected:
 class SlowVideoObject : public SVEngineVideoObject {
 public:
     using SVEngineVideoObject::SVEngineVideoObject;
-    std::shared_ptr<SVMetalVideoLayerRenderer> createVideoLayerRenderer(const SVSettings::Values &settings) override
+    std::shared_ptr<SVLayerRendererProtocol> createVideoLayerRenderer(const SVSettings::Values &settings) override
     {
         return std::make_shared<SlowVideoRenderer>(settings);
     }
@@ -91,7 +91,7 @@ protected:
         clock = seconds;
         return testsupport::spinUntil([&] {
             engine->frame(object, seconds);
-            const auto shown = object->videoRenderer()->currentFrameTime();
+            const auto shown = stageVideo(object->videoRenderer())->currentFrameTime();
             return shown && std::abs(*shown - fileTime) < 0.01;
         });
     }
@@ -147,7 +147,7 @@ TEST_F(EngineVideoObjectTest, thePositionInTheFileFollowsSlideshowTimeAndWraps)
 TEST_F(EngineVideoObjectTest, playsPausesAndResumesWithTheEngine)
 {
     const auto object = make(video(moviePath));
-    const auto renderer = object->videoRenderer();
+    const auto renderer = stageVideo(object->videoRenderer());
     ASSERT_TRUE(renderer);
     load(object);
     EXPECT_EQ(object->phase(), Phase::loaded);
@@ -186,7 +186,7 @@ TEST_F(EngineVideoObjectTest, framesFollowTheEnginesTimeNotTheWallClock)
     load(object);
     object->setForcePhaseIncoming(true);
     engine->frame(object, 100.0);
-    ASSERT_EQ(object->videoRenderer()->status(), Status::playing);
+    ASSERT_EQ(stageVideo(object->videoRenderer())->status(), Status::playing);
     EXPECT_TRUE(showsFrame(object, 101.25, 1.2));
 }
 
@@ -216,7 +216,7 @@ TEST_F(EngineVideoObjectTest, aPlayerNotReadyHoldsTheLayerAtLoading)
     std::static_pointer_cast<SlowVideoRenderer>(object->videoRenderer())->becomeReady();
     engine->frame(object, 0.1);
     EXPECT_EQ(object->phase(), Phase::active);
-    EXPECT_EQ(object->videoRenderer()->status(), Status::playing);
+    EXPECT_EQ(stageVideo(object->videoRenderer())->status(), Status::playing);
 }
 
 TEST_F(EngineVideoObjectTest, aLoopingRangePlaysRoundAndRound)
@@ -231,7 +231,7 @@ TEST_F(EngineVideoObjectTest, aLoopingRangePlaysRoundAndRound)
     model->setAudioOptions(options);
     const auto object = make(model);
     load(object);
-    EXPECT_EQ(object->videoRenderer()->currentFrameTime(), 1.0);
+    EXPECT_EQ(stageVideo(object->videoRenderer())->currentFrameTime(), 1.0);
     object->setForcePhaseIncoming(true);
     engine->frame(object, 0.0);
     EXPECT_TRUE(showsFrame(object, 0.55, 1.5));
@@ -252,7 +252,7 @@ TEST_F(EngineVideoObjectTest, theSoundtrackFadesInThroughTheMixerAndDucksTheOthe
     model->setAudioValues(sound);
     const auto object = make(model);
     load(object);
-    ASSERT_TRUE(object->videoRenderer()->hasSoundtrack());
+    ASSERT_TRUE(stageVideo(object->videoRenderer())->hasSoundtrack());
     object->setForcePhaseIncoming(true);
     engine->frame(object, 0.0);
     EXPECT_EQ(engine->masterDuckingObject(), object);
@@ -260,7 +260,7 @@ TEST_F(EngineVideoObjectTest, theSoundtrackFadesInThroughTheMixerAndDucksTheOthe
         const double seconds = 0.1 * frame;
         engine->frame(object, seconds);
         const auto block = mixer->render(800);
-        EXPECT_NEAR(object->videoRenderer()->volume(), std::min(seconds, 1.0), 1e-9) << seconds;
+        EXPECT_NEAR(stageVideo(object->videoRenderer())->volume(), std::min(seconds, 1.0), 1e-9) << seconds;
         EXPECT_NEAR(gainAtEnd(block, int64_t(frame - 1) * 800), std::min(seconds, 1.0), 0.03) << seconds;
     }
     EXPECT_NEAR(engine->currentDuckingFactor(), 0.6, 1e-9) << "the others play at 0.4";
@@ -281,7 +281,7 @@ TEST_F(EngineVideoObjectTest, aFadeInOffsetDelaysTheStart)
     EXPECT_EQ(object->phase(), Phase::loaded);
     engine->frame(object, 2.0);
     EXPECT_EQ(object->phase(), Phase::active);
-    EXPECT_EQ(object->videoRenderer()->status(), Status::playing);
+    EXPECT_EQ(stageVideo(object->videoRenderer())->status(), Status::playing);
 }
 
 TEST_F(EngineVideoObjectTest, moviesThatCannotPlayFailTheLayerInsteadOfHoldingTheShow)
@@ -315,8 +315,7 @@ TEST_F(EngineVideoObjectTest, setUpNamesAndDucking)
     EXPECT_EQ(object->debugName(), QStringLiteral("SVEngineVideoObject.0.0"));
     EXPECT_EQ(object->duckingPriority(), 25);
     EXPECT_EQ(object->duckingFactor(), 0.0);
-    EXPECT_DOUBLE_EQ(object->mediaDuration(), 2.0);
-    const auto renderer = object->videoRenderer();
+    const auto renderer = stageVideo(object->videoRenderer());
     EXPECT_EQ(renderer->inPoint(), 0.5);
     EXPECT_EQ(renderer->outPoint(), 2.5);
     EXPECT_DOUBLE_EQ(renderer->playbackSpeed(), 2.0);

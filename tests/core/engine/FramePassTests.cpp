@@ -1,7 +1,8 @@
 #include "engine/SVFramePass.h"
+#include "engine/SVLayerRendererProtocol.h"
 #include "engine/SVStageRendererProtocol.h"
-#include "renderers/SVLayerRendererProtocol.h"
-#include "stage/SVTransitionRendererProtocol.h"
+#include "engine/SVTransitionRendererProtocol.h"
+#include "support/RendererStubs.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,11 +17,9 @@ QString number(double value)
     return QString::number(value);
 }
 
-class Layer : public SVLayerRendererProtocol {
+class Layer : public LayerRendererStub {
 public:
     Layer(QString name, QStringList &calls) : m_name(std::move(name)), m_calls(calls) {}
-    void load(platform::DispatchGroup *) override {}
-    void unload(platform::DispatchGroup *) override {}
     void preApplyEffects(double fraction, const std::optional<SVTime> &) override
     {
         m_calls << "pre " + m_name + " " + number(fraction);
@@ -40,10 +39,9 @@ private:
     QStringList &m_calls;
 };
 
-class Stage : public SVStageRendererProtocol {
+class Stage : public StageRendererStub {
 public:
     explicit Stage(QStringList &calls) : m_calls(calls) {}
-    const SVSettings::Values &settingsValues() const override { return m_settings; }
     void beginRenderingLayers(Phase phase) override { m_calls << "begin " + name(phase); }
     void endRenderingLayers(Phase phase) override { m_calls << "end " + name(phase); }
     void beginRenderingFrame() override { m_calls << "begin frame"; }
@@ -65,11 +63,10 @@ private:
         }
     }
 
-    SVSettings::Values m_settings;
     QStringList &m_calls;
 };
 
-class Transition : public SVTransitionRendererProtocol {
+class Transition : public TransitionRendererStub {
 public:
     explicit Transition(QStringList &calls) : m_calls(calls) {}
     const SVSlideEffectValues &outgoingSlideEffectValues() const override { return m_outgoing; }

@@ -143,7 +143,7 @@ TEST_F(PreviewEngineTest, transformsOpacityAndTheForegroundAtTheFraction)
     const auto view = std::make_shared<SVRasterPreviewStageView>(QSize(512, 288));
     SVPreviewEngine engine(show.document, show.slide(0), view, 0.25);
     ASSERT_EQ(engine.layerRenderers().size(), 1u);
-    const auto &renderer = engine.layerRenderers()[0].second;
+    const auto renderer = stageLayer(engine.layerRenderers()[0].second);
     EXPECT_FALSE(renderer->pipelineEffectValues()->woodcut.enabled) << "previews leave the woodcut out";
     engine.render();
     auto drawn = renderer->lastDraw();
@@ -152,11 +152,19 @@ TEST_F(PreviewEngineTest, transformsOpacityAndTheForegroundAtTheFraction)
     EXPECT_NEAR(drawn->layerTransform.rotation, 22.5, 1e-9);
     EXPECT_NEAR(drawn->opacity, 0.25, 1e-9);
     ASSERT_TRUE(engine.foregroundLayerRenderer());
-    EXPECT_EQ(engine.foregroundLayerRenderer()->lastDraw()->opacity, 0.0) << "the slide hides the foreground";
-    EXPECT_EQ(engine.stageRenderer()->frameCount(), 1);
-    EXPECT_EQ(engine.stageRenderer()->bracketingErrorCount(), 0) << "layer pass, then frame pass";
-    EXPECT_DOUBLE_EQ(engine.slideRenderer()->lastRenderedFrame().transitionFraction, 1.0);
-    EXPECT_DOUBLE_EQ(engine.slideRenderer()->lastRenderedFrame().incomingSlideLifetimeFraction, 0.25);
+    EXPECT_EQ(stageLayer(engine.foregroundLayerRenderer())->lastDraw()->opacity, 0.0)
+        << "the slide hides the foreground";
+    EXPECT_EQ(std::dynamic_pointer_cast<SVMetalStageRenderer>(engine.stageRenderer())->frameCount(), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<SVMetalStageRenderer>(engine.stageRenderer())->bracketingErrorCount(), 0)
+        << "layer pass, then frame pass";
+    EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<SVMetalTransitionRenderer>(engine.slideRenderer())
+                         ->lastRenderedFrame()
+                         .transitionFraction,
+                     1.0);
+    EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<SVMetalTransitionRenderer>(engine.slideRenderer())
+                         ->lastRenderedFrame()
+                         .incomingSlideLifetimeFraction,
+                     0.25);
 
     slideValues.animated = false;
     show.slide(0)->setValues(slideValues);
@@ -218,5 +226,5 @@ TEST_F(PreviewEngineTest, aMapWithAHeadGetsThreeRenderersAndPlacesTheHead)
     EXPECT_NEAR(engine.currentHeadTransform().y, 20, 1e-9);
     EXPECT_NEAR(engine.currentHeadTransform().zoom, 6, 1e-9);
     engine.render();
-    EXPECT_EQ(engine.layerRenderers()[2].second->lastDraw()->layerTransform, engine.currentHeadTransform());
+    EXPECT_EQ(stageLayer(engine.layerRenderers()[2].second)->lastDraw()->layerTransform, engine.currentHeadTransform());
 }

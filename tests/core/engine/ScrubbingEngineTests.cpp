@@ -181,9 +181,10 @@ TEST_F(ScrubbingEngineTest, theVideoShowsTheFrameAtThePlayhead)
     ASSERT_TRUE(scrubTo(5.5, [&] { return engine->currentSlideIndex() == 1 && object->phase() == Phase::active; }));
     ASSERT_TRUE(engine->currentVideoTime());
     EXPECT_NEAR(*engine->currentVideoTime(), 3.5, 1e-9);
-    const auto renderer = object->scrubbingVideoLayerRenderer();
+    const auto renderer =
+        std::dynamic_pointer_cast<SVScrubbingVideoLayerRenderer>(object->scrubbingVideoLayerRenderer());
     ASSERT_TRUE(renderer);
-    EXPECT_EQ(object->videoRenderer(), renderer);
+    EXPECT_EQ(object->layerRenderer(), object->scrubbingVideoLayerRenderer());
     EXPECT_NEAR(renderer->time(), 3.5, 1e-9);
     EXPECT_TRUE(testsupport::spinUntil([&] {
         const auto shown = renderer->currentFrameTime();

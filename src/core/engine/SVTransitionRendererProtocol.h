@@ -1,10 +1,17 @@
 #pragma once
 
-#include "engine/SVSlideEffectValues.h"
-#include "engine/SVTime.h"
+#include "SVSlideEffectValues.h"
+#include "SVTime.h"
 
 #include <QSizeF>
 #include <optional>
+
+#include <memory>
+
+class SVStageViewProtocol;
+namespace platform {
+class DispatchGroup;
+}
 
 // What the engine uses of a transition renderer: the slide-level effects of the slide that leaves and of
 // the slide that comes in, the direction, and the two calls of each frame. The render call draws the
@@ -25,4 +32,10 @@ public:
     virtual void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                                   double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) = 0;
     virtual void resize(const QSizeF &size) = 0;
+    // Points of padding around the stage.
+    virtual void setMaskPadding(float padding) = 0;
+    // The stage view it draws into, held weakly.
+    virtual void setView(const std::shared_ptr<SVStageViewProtocol> &view) = 0;
+    // Loads the GPU resources at once; with a group, the group is entered while loading.
+    virtual void load(platform::DispatchGroup *group = nullptr) = 0;
 };
