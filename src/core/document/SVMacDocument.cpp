@@ -10,6 +10,7 @@
 #include "platform/coding/PropertyList.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileError.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/LogCategories.h"
 
 #include <QDir>
@@ -311,6 +312,8 @@ void SVMacDocument::readFromData(const QByteArray &data, const QString &typeName
                                       QStringLiteral("the property list holds no dictionary"));
         repaired = read(*dictionary, typeName);
     }
+    // The parse trees of a large show are hundreds of megabytes that the allocator would otherwise keep.
+    platform::returnFreedMemoryToSystem();
     attachModelAfterReading();
     // What the upgrade changed (identities replaced, entries dropped or held) is not on disk yet.
     if (repaired)
