@@ -13,8 +13,11 @@ Buffer::Buffer(Kind kind, std::size_t size, const void *data, GLenum usage)
     GLuint name = 0;
     glGenBuffers(1, &name);
     name_ = BufferName(name);
+    const std::size_t allocated = kind == Kind::uniform ? (size + 15) / 16 * 16 : size;
     glBindBuffer(target(), name);
-    glBufferData(target(), static_cast<GLsizeiptr>(size), data, usage);
+    glBufferData(target(), static_cast<GLsizeiptr>(allocated), allocated == size ? data : nullptr, usage);
+    if (allocated != size && data)
+        glBufferSubData(target(), 0, static_cast<GLsizeiptr>(size), data);
     glBindBuffer(target(), 0);
 }
 

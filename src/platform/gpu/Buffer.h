@@ -11,7 +11,9 @@ class Buffer {
 public:
     enum class Kind { vertex, uniform, pixelPack };
 
-    // `data` may be null (contents undefined until written). Throws GpuError::invalidSize for size 0.
+    // `data` may be null (contents undefined until written). Throws GpuError::invalidSize for size 0. A
+    // uniform buffer is allocated in whole 16-byte steps, since uniform blocks are sized so (a 40-byte
+    // record fills a 48-byte block); size() is the size asked for.
     Buffer(Kind kind, std::size_t size, const void *data = nullptr, GLenum usage = GL_STATIC_DRAW);
 
     GLuint id() const { return name_.get(); }

@@ -21,6 +21,9 @@ public:
     virtual int maxTextureSize() const = 0;
 };
 
+// Whether any GL context (our EGL ones or a Qt window's) is current on this thread.
+bool hasCurrentContext();
+
 // Makes a context current for a scope and releases it again at the end.
 class CurrentContext {
 public:

@@ -76,13 +76,21 @@ std::unique_ptr<EglContext> EglContext::create(const EglContext *shareWith)
     std::unique_ptr<EglContext> result(new EglContext);
     result->display_ = display;
     result->context_ = context;
+    // Whatever context the caller has current stays current once we have asked the new one its limits.
+    const EGLDisplay previousDisplay = eglGetCurrentDisplay();
+    const EGLContext previousContext = eglGetCurrentContext();
+    const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
+    const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
     result->makeCurrent();
     result->version_ = QString::fromLatin1(reinterpret_cast<const char *>(glGetString(GL_VERSION)));
     result->renderer_ = QString::fromLatin1(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     result->maxTextureSize_ = maxSize;
-    result->doneCurrent();
+    if (previousContext != EGL_NO_CONTEXT)
+        eglMakeCurrent(previousDisplay, previousDraw, previousRead, previousContext);
+    else
+        result->doneCurrent();
     return result;
 }
 
@@ -104,6 +112,27 @@ void EglContext::makeCurrent()
 void EglContext::doneCurrent()
 {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+EglContext::Scope::Scope(EglContext &context)
+    : display_(eglGetCurrentDisplay())
+    , context_(eglGetCurrentContext())
+    , draw_(eglGetCurrentSurface(EGL_DRAW))
+    , read_(eglGetCurrentSurface(EGL_READ))
+{
+    if (context_ != EGL_NO_CONTEXT)
+        glFinish();
+    context.makeCurrent();
+}
+
+EglContext::Scope::~Scope()
+{
+    glFinish();
+    if (context_ != EGL_NO_CONTEXT)
+        eglMakeCurrent(static_cast<EGLDisplay>(display_), static_cast<EGLSurface>(draw_),
+                       static_cast<EGLSurface>(read_), static_cast<EGLContext>(context_));
+    else
+        eglMakeCurrent(surfacelessDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 } // namespace platform::gpu

@@ -22,6 +22,24 @@ public:
     QString renderer() const override { return renderer_; }
     int maxTextureSize() const override { return maxTextureSize_; }
 
+    // Makes a context current on this thread for a scope and puts back whatever EGL context was current
+    // before (another renderer's, or none), so that a helper can run its own passes inside a caller's work.
+    // Both ends wait for the GPU (glFinish), so that each context sees what the other wrote into the
+    // textures they share.
+    class Scope {
+    public:
+        explicit Scope(EglContext &context);
+        ~Scope();
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        void *display_;
+        void *context_;
+        void *draw_;
+        void *read_;
+    };
+
 private:
     EglContext() = default;
 

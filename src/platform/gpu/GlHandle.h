@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Context.h"
+
 #include <epoxy/gl.h>
 
 #include <utility>
@@ -7,7 +9,8 @@
 namespace platform::gpu {
 
 // One GL object name with the call that deletes it: movable, not copyable, deleted with its owner. The
-// context that made it (or one sharing with it) must be current when the owner dies.
+// context that made it (or one sharing with it) must be current when the owner dies; with no context
+// current at all the name is left to die with its context rather than calling GL without one.
 template <void (*Delete)(GLuint)> class GlHandle {
 public:
     GlHandle() = default;
@@ -35,8 +38,9 @@ public:
     explicit operator bool() const { return name_ != 0; }
     void reset()
     {
-        if (name_)
-            Delete(std::exchange(name_, 0));
+        if (name_ && hasCurrentContext())
+            Delete(name_);
+        name_ = 0;
     }
 
 private:

@@ -84,16 +84,23 @@ std::vector<float> Passes::tentWeights(int radius)
     return normalised(std::move(weights));
 }
 
-void Passes::drawFullScreen(const Program &program, const Texture &target, int targetLevel)
+void Passes::drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver)
 {
     const Framebuffer framebuffer(target, targetLevel);
     framebuffer.bind();
-    glDisable(GL_BLEND);
+    if (blendOver) {
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
     program.use();
     glBindVertexArray(vertexArray_.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_BLEND);
 }
 
 void Passes::separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights)

@@ -50,9 +50,9 @@ public:
     static std::vector<float> tentWeights(int radius);
     static constexpr int kMaxRadius = 127;
 
-    // Draws the full-screen triangle with `program` into a level (no blending); the caller has set its
-    // uniforms and bound its textures.
-    void drawFullScreen(const Program &program, const Texture &target, int targetLevel);
+    // Draws the full-screen triangle with `program` into a level, replacing its texels or, with
+    // `blendOver`, blended over them (premultiplied); the caller has set its uniforms and bound its textures.
+    void drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver = false);
 
 private:
     void separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights);
