@@ -157,3 +157,49 @@ TEST_F(StageGpuTest, DebugColoursTintEveryLevelButTheFirst)
         EXPECT_NEAR(got.blue(), expected[level - 1].blue(), 1) << level;
     }
 }
+
+namespace {
+
+// A zone plate: rings that get finer towards the edge, the pattern on which a poor downscale aliases.
+QImage zonePlate(int size)
+{
+    QImage image(size, size, QImage::Format_RGBA8888);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double dx = x - size / 2.0 + 0.5;
+            const double dy = y - size / 2.0 + 0.5;
+            const int v = int(std::lround(127.5 + 127.5 * std::cos((dx * dx + dy * dy) * 0.025)));
+            image.setPixelColor(x, y, QColor(v, 255 - v, 128, 255));
+        }
+    return image;
+}
+
+} // namespace
+
+TEST_F(StageGpuTest, SharpenedLanczosLevelsOfAZonePlateMatchTheReference)
+{
+    // No closed form for the whole chain: level 1 of a 128-pixel zone plate, pre-blurred and sharpened, is
+    // compared with a reference picture. SLIDOVIA_WRITE_REFERENCE_IMAGES=1 writes the picture anew.
+    const QString reference = QStringLiteral(SLIDOVIA_TEST_DATA) + "/gpu/mipmap-zoneplate-level1.png";
+    const QImage source = zonePlate(128);
+    const auto texture = Texture::create(PixelFormat::rgba8, 128, 128, Texture::fullMipLevelCount(128, 128));
+    texture->upload(source, 0);
+    SVMetalMipmapBuilder::shared().createHighQualityMipmapLevels(*texture, 0.5, true);
+    const QImage level1 = texture->readImage(1).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_EQ(level1.size(), QSize(64, 64));
+    if (qEnvironmentVariableIntValue("SLIDOVIA_WRITE_REFERENCE_IMAGES") == 1) {
+        ASSERT_TRUE(level1.save(reference));
+    }
+    const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_FALSE(expected.isNull()) << reference.toStdString();
+    ASSERT_EQ(expected.size(), level1.size());
+    int worst = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const QColor a = level1.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
+        }
+    EXPECT_LE(worst, 3);
+}
