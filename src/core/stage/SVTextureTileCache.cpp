@@ -155,6 +155,8 @@ bool SVTextureTileCache::tiles(const QString &path, double scale, Options option
 void SVTextureTileCache::set(const std::vector<SVTextureTilePtr> &tiles, QSizeF physicalSize, const QString &path,
                              double scale, Options options)
 {
+    // A handler may end the cache's owner; the state lives until this call is done with it.
+    const std::shared_ptr<State> state = state_;
     Tiles given{tiles, physicalSize};
     const std::shared_ptr<const Tiles> stored = sharing(given);
     const State::Key k = State::keyOf(path, scale, options);
@@ -187,7 +189,7 @@ void SVTextureTileCache::set(const std::vector<SVTextureTilePtr> &tiles, QSizeF 
     // Removes this store only: a later store or a new load under the same key keeps its own entry (and
     // its waiting requests) until its own removal.
     const QString logKey = key(path, scale, options);
-    state_->scheduler(delay, [weak = std::weak_ptr<State>(state_), k, id = *sourceID, logKey] {
+    state->scheduler(delay, [weak = std::weak_ptr<State>(state), k, id = *sourceID, logKey] {
         const std::shared_ptr<State> state = weak.lock();
         if (!state)
             return;
