@@ -9,6 +9,7 @@
 #include "platform/gpu/Texture.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -58,7 +59,8 @@ private:
     std::unique_ptr<platform::gpu::Passes> passes_;
     platform::gpu::ProgramPtr debugMipmapProgram_;
     std::mutex mutex_;
-    bool debugMipmap_ = false;
+    // Read by stage contexts on their render threads; set on the main thread.
+    std::atomic<bool> debugMipmap_ = false;
     platform::Subject<bool> debugMipmapSubject_;
     std::vector<SVFloat4> debugColors_{{1, 0, 0, 0.25f}, {0, 1, 0, 0.25f}, {0, 0, 1, 0.25f}};
 };
