@@ -1,0 +1,106 @@
+// Loading a 24-megapixel JPEG onto the GPU as the image layers do (decode, upload, high-quality mipmaps), against
+// Qt's decode of the same file alone; the upload without mipmaps is shown beside them. The figures printed last
+// are the ratios to Qt's decode. Runs on the headless context (Mesa's software rasteriser without a GPU).
+#include "stage/SVTextureTileLoader.h"
+
+#include "platform/gpu/Device.h"
+#include "platform/gpu/GpuError.h"
+
+#include "RatioReporter.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <epoxy/gl.h>
+
+namespace {
+
+const QString &photoPath()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = QDir(folder.path()).filePath(QStringLiteral("photo.jpg"));
+        QImage photo(6000, 4000, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        QLinearGradient gradient(0, 0, 6000, 4000);
+        gradient.setColorAt(0.0, Qt::darkBlue);
+        gradient.setColorAt(0.5, Qt::yellow);
+        gradient.setColorAt(1.0, Qt::darkGreen);
+        painter.fillRect(photo.rect(), gradient);
+        for (int line = 0; line < 4000; line += 40)
+            painter.drawLine(0, line, 6000, 4000 - line);
+        painter.end();
+        photo.save(file, "JPEG", 90);
+        return file;
+    }();
+    return path;
+}
+
+void qtDecode(benchmark::State &state)
+{
+    const QString &path = photoPath();
+    for (auto _ : state) {
+        const QImage image(path);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(qtDecode)->Unit(benchmark::kMillisecond);
+
+void load(benchmark::State &state, SVTextureTileCache::Options options)
+{
+    const QString &path = photoPath();
+    try {
+        for (auto _ : state) {
+            const QImage image = SVTextureTileLoader::decode(path, 1);
+            const auto tiles = SVTextureTileLoader::upload(image, path, 16384, options);
+            // The GPU work is asynchronous: wait for it, as a renderer does before its first frame.
+            glFinish();
+            benchmark::DoNotOptimize(tiles.data());
+        }
+    } catch (const platform::gpu::GpuError &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+void decodeAndUpload(benchmark::State &state)
+{
+    load(state, {false, false});
+}
+BENCHMARK(decodeAndUpload)->Unit(benchmark::kMillisecond);
+
+void decodeUploadAndMipmaps(benchmark::State &state)
+{
+    load(state, {true, false});
+}
+BENCHMARK(decodeUploadAndMipmaps)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::unique_ptr<platform::gpu::EglContext> context;
+    try {
+        context = platform::gpu::Device::shared().makeContext();
+        context->makeCurrent();
+    } catch (const platform::gpu::GpuError &error) {
+        std::fprintf(stderr, "no GPU context: %s\n", error.what());
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double baseline = reporter.time("qtDecode");
+    if (baseline > 0) {
+        std::printf("decode + upload + mipmaps / Qt decode: %.2f\n", reporter.time("decodeUploadAndMipmaps") / baseline);
+        std::printf("decode + upload / Qt decode: %.2f\n", reporter.time("decodeAndUpload") / baseline);
+    }
+    context->doneCurrent();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,7 @@
+// Both slides, weighted by their alphas.
+#include "commonTransition.glsl"
+
+void main()
+{
+    fragColor = blended(vTexCoords);
+}

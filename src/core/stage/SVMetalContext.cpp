@@ -1,0 +1,246 @@
+#include "SVMetalContext.h"
+
+#include "SVMetalMipmapBuilder.h"
+
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/gpu/Framebuffer.h"
+#include "platform/gpu/GpuError.h"
+
+#include <QFile>
+#include <QImage>
+#include <cmath>
+
+namespace {
+
+using platform::gpu::BlendState;
+
+// A size in whole pixels; a value that is not finite counts as 0.
+int wholePixels(double value)
+{
+    return std::isfinite(value) ? static_cast<int>(value) : 0;
+}
+
+BlendState dashedBlend()
+{
+    BlendState blend;
+    blend.sourceRGB = BlendState::Factor::oneMinusDestinationColor;
+    return blend;
+}
+
+} // namespace
+
+const std::vector<SVMetalContext::CatalogueRow> &SVMetalContext::catalogue()
+{
+    static const std::vector<CatalogueRow> rows = {
+        {Pipeline::basic, "fragmentBasic", false, BlendState::premultipliedOver()},
+        {Pipeline::layerSelectionLayer, "fragmentSelectionFrameLayer", false, BlendState::premultipliedOver()},
+        {Pipeline::layerSelectionMask, "fragmentSelectionFrameMask", false, BlendState::premultipliedOver()},
+        {Pipeline::dashedRoundedRectLayer, "fragmentDashedRoundedRectLayer", false, dashedBlend()},
+        {Pipeline::dashedRoundedRectMask, "fragmentDashedRoundedRectMask", false, dashedBlend()},
+        {Pipeline::transitionBasic, "fragmentTransitionBasic", false, BlendState::premultipliedOver()},
+        {Pipeline::transitionShadow, "fragmentTransitionShadow", false, BlendState::premultipliedOver()},
+        {Pipeline::transitionCut, "fragmentTransitionCut", false, BlendState::premultipliedOver()},
+        {Pipeline::transitionFade, "fragmentTransitionFade", false, BlendState::premultipliedOver()},
+        {Pipeline::transitionDissolve, "fragmentTransitionDissolve", false, BlendState::premultipliedOver()},
+        {Pipeline::transitionWipeLinear, "fragmentTransitionWipeLinear", false, BlendState::premultipliedOver()},
+        {Pipeline::transitionWipeCircular, "fragmentTransitionWipeCircular", false, BlendState::premultipliedOver()},
+        {Pipeline::transitionWipeAngular, "fragmentTransitionWipeAngular", false, BlendState::premultipliedOver()},
+        {Pipeline::transitionFlash, "fragmentTransitionFlash", false, BlendState::premultipliedOver()},
+        {Pipeline::transitionPixelate, "fragmentTransitionPixelate", false, BlendState::premultipliedOver()},
+        {Pipeline::transitionBrokenTube, "fragmentTransitionBrokenTube", false, BlendState::premultipliedOver()},
+        {Pipeline::transitionPageCurl, "fragmentTransitionPageCurl", false, BlendState::premultipliedOver()},
+        {Pipeline::fixPixelFormat, "fixPixelFormatShader", true, {}},
+        {Pipeline::bilateralBlur, "bilateralBlurShader", true, {}},
+        {Pipeline::watercolorEffect, "comicFillShader", true, {}},
+        {Pipeline::comicEffect, "comicEffectShader", true, {}},
+    };
+    return rows;
+}
+
+std::shared_ptr<SVMetalContext> SVMetalContext::make(std::shared_ptr<platform::gpu::Context> device,
+                                                     PixelFormat pixelFormat)
+{
+    return make(std::move(device), pixelFormat, Resources{});
+}
+
+std::shared_ptr<SVMetalContext> SVMetalContext::make(std::shared_ptr<platform::gpu::Context> device,
+                                                     PixelFormat pixelFormat, const Resources &resources)
+{
+    if (!device)
+        return nullptr;
+    return std::shared_ptr<SVMetalContext>(new SVMetalContext(std::move(device), pixelFormat, resources));
+}
+
+SVMetalContext::SVMetalContext(std::shared_ptr<platform::gpu::Context> device, PixelFormat pixelFormat,
+                               const Resources &resources)
+    : device_(std::move(device))
+    , pixelFormat_(pixelFormat)
+{
+    platform::logRender().verbose(QStringLiteral("SVMetalContext.init(device:pixelFormat:) - GPU: ") +
+                                  device_->renderer());
+    auto library = std::make_unique<platform::gpu::ShaderLibrary>(resources.shaderRoot);
+    if (library->hasFunction(QStringLiteral("vertexGeneric")))
+        library_ = std::move(library);
+
+    pipelines_.resize(catalogue().size());
+    for (const CatalogueRow &row : catalogue()) {
+        const QString function = QString::fromLatin1(row.function);
+        pipelines_[static_cast<std::size_t>(row.pipeline)] =
+            row.kernel ? buildPipeline(function) : buildPipeline(QStringLiteral("vertexGeneric"), function, row.blend);
+    }
+
+    if (QFile::exists(resources.filmEffectImage)) {
+        const QImage image(resources.filmEffectImage);
+        if (!image.isNull()) {
+            try {
+                filmEffect_ = Texture::fromImage(image, PixelFormat::rgba8, false);
+                filmEffect_->setLabel(QStringLiteral("SVFilmEffect"));
+            } catch (const platform::gpu::GpuError &) {
+                filmEffect_.reset();
+            }
+        }
+    }
+
+    SVMetalMipmapBuilder &builder = SVMetalMipmapBuilder::shared();
+    wantsDebugSampler_ = std::make_shared<std::atomic<bool>>(builder.debugMipmap());
+    buildTextureSampler(builder.debugMipmap());
+    // The flag changes on the main thread, where this context may not be current: only note the wish, and
+    // let textureSampler() remake the sampler on the render thread.
+    subscribers_.push_back(builder.debugMipmapPublisher().sink(
+        [wanted = std::weak_ptr<std::atomic<bool>>(wantsDebugSampler_)](const bool &debug) {
+            if (const auto flag = wanted.lock())
+                flag->store(debug);
+        }));
+}
+
+SVMetalContext::~SVMetalContext() = default;
+
+SVMetalContext::RenderPipelinePtr SVMetalContext::pipeline(Pipeline which) const
+{
+    return pipelines_[static_cast<std::size_t>(which)];
+}
+
+int SVMetalContext::maxTextureSize() const
+{
+    return device_->maxTextureSize();
+}
+
+SVMetalContext::RenderPipelinePtr SVMetalContext::buildPipeline(const QString &vertexFunction,
+                                                                const QString &fragmentFunction,
+                                                                const BlendState &blend, const QStringList &values)
+{
+    if (!library_)
+        return nullptr;
+    try {
+        auto made = std::make_shared<platform::gpu::RenderPipeline>();
+        made->program = library_->program(vertexFunction, fragmentFunction, values);
+        made->blend = blend;
+        made->label = fragmentFunction;
+        return made;
+    } catch (const platform::gpu::GpuError &error) {
+        platform::logRender().error(
+            instanceIdentifier() +
+            QStringLiteral(".buildPipeline(_:_:rgbBlendOperation:sourceRGBBlendFactor:destinationRGBBlendFactor:"
+                           "alphaBlendOperation:sourceAlphaBlendFactor:destinationAlphaBlendFactor:values:) - ") +
+            error.message());
+        return nullptr;
+    }
+}
+
+SVMetalContext::RenderPipelinePtr SVMetalContext::buildPipeline(const QString &kernelFunction)
+{
+    if (!library_ || !library_->hasFunction(kernelFunction))
+        return nullptr;
+    try {
+        auto made = std::make_shared<platform::gpu::RenderPipeline>();
+        made->program = library_->program(QStringLiteral("vertexFullScreen"), kernelFunction);
+        made->blend.enabled = false;
+        made->label = kernelFunction;
+        return made;
+    } catch (const platform::gpu::GpuError &error) {
+        platform::logRender().error(instanceIdentifier() + QStringLiteral(".buildPipeline(_:) - ") + error.message());
+        return nullptr;
+    }
+}
+
+void SVMetalContext::updateIntermediateTextures(QSizeF size)
+{
+    updateOutgoingTexture(size);
+    updateIncomingTexture(size);
+}
+
+void SVMetalContext::updateOutgoingTexture(QSizeF size)
+{
+    updateSide(size, outgoing_, outgoingSecondary_, QStringLiteral("outgoing layers"));
+}
+
+void SVMetalContext::updateIncomingTexture(QSizeF size)
+{
+    updateSide(size, incoming_, incomingSecondary_, QStringLiteral("incoming & active layers"));
+}
+
+void SVMetalContext::updateSide(QSizeF size, TexturePtr &primary, TexturePtr &secondary, const QString &label)
+{
+    const int width = wholePixels(size.width());
+    const int height = wholePixels(size.height());
+    if (width <= 0 || height <= 0)
+        return;
+    if (primary && primary->width() == width && primary->height() == height)
+        return;
+    primary = createTexture(size);
+    if (primary)
+        primary->setLabel(label);
+    if (secondary) {
+        secondary = createTexture(size);
+        if (secondary)
+            secondary->setLabel(label);
+    }
+}
+
+SVMetalContext::TexturePtr SVMetalContext::createTexture(QSizeF size)
+{
+    const int width = wholePixels(size.width());
+    const int height = wholePixels(size.height());
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    try {
+        return Texture::create(PixelFormat::bgra8, width, height, 1);
+    } catch (const platform::gpu::GpuError &) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<platform::gpu::Framebuffer> SVMetalContext::RenderPassDescriptor::begin() const
+{
+    if (!texture)
+        return nullptr;
+    auto framebuffer = std::make_unique<platform::gpu::Framebuffer>(*texture, 0);
+    framebuffer->clear(float(clearColor[0]), float(clearColor[1]), float(clearColor[2]), float(clearColor[3]));
+    return framebuffer;
+}
+
+SVMetalContext::RenderPassDescriptor SVMetalContext::renderPassDescriptor(TexturePtr texture,
+                                                                          const ClearColor &clearColor)
+{
+    return {std::move(texture), clearColor};
+}
+
+std::shared_ptr<platform::gpu::Sampler> SVMetalContext::buildTextureSampler(bool debug)
+{
+    textureSampler_ = std::make_shared<platform::gpu::Sampler>(debug);
+    return textureSampler_;
+}
+
+std::shared_ptr<platform::gpu::Sampler> SVMetalContext::textureSampler()
+{
+    const bool wanted = wantsDebugSampler_->load();
+    if (!textureSampler_ || textureSampler_->nearestMipFilter() != wanted)
+        buildTextureSampler(wanted);
+    return textureSampler_;
+}
+
+bool SVMetalContext::debugRendering() const
+{
+    return platform::prefs().boolValue(QStringLiteral("debugRendering"));
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "SVRenderMode.h"
+
+#include "platform/foundation/Cancellable.h"
+#include "platform/foundation/HVInstanceInfoMixin.h"
+#include "platform/gpu/Context.h"
+#include "platform/gpu/Framebuffer.h"
+#include "platform/gpu/Pipeline.h"
+#include "platform/gpu/ShaderLibrary.h"
+#include "platform/gpu/Texture.h"
+
+#include <QSizeF>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The GPU state of one stage view: its GL context (the "device"), the drawable's pixel format, the shader
+// library, the texture of the frame being drawn, the stage textures of the outgoing and incoming slides,
+// the film-effect texture, the sampler, the view's geometry and the fixed catalogue of pipelines, built
+// once when the context is made. Used on the thread that renders its view, with its GL context current.
+class SVMetalContext : public HVInstanceInfoMixin {
+public:
+    using Texture = platform::gpu::Texture;
+    using TexturePtr = platform::gpu::TexturePtr;
+    using PixelFormat = platform::gpu::PixelFormat;
+    using BlendState = platform::gpu::BlendState;
+    using RenderPipelinePtr = platform::gpu::RenderPipelinePtr;
+    using ClearColor = std::array<double, 4>;
+
+    // The catalogue, in the order in which it is built. Render pipelines draw with "vertexGeneric" and
+    // the vertex layout of SVVertex; the kernels run as full-screen passes.
+    enum class Pipeline {
+        basic,
+        layerSelectionLayer,
+        layerSelectionMask,
+        dashedRoundedRectLayer,
+        dashedRoundedRectMask,
+        transitionBasic,
+        transitionShadow,
+        transitionCut,
+        transitionFade,
+        transitionDissolve,
+        transitionWipeLinear,
+        transitionWipeCircular,
+        transitionWipeAngular,
+        transitionFlash,
+        transitionPixelate,
+        transitionBrokenTube,
+        transitionPageCurl,
+        fixPixelFormat,
+        bilateralBlur,
+        watercolorEffect,
+        comicEffect,
+    };
+    struct CatalogueRow {
+        Pipeline pipeline;
+        const char *function;
+        bool kernel;
+        BlendState blend;
+    };
+    static const std::vector<CatalogueRow> &catalogue();
+
+    // Where the context finds its shader functions and its film-effect image.
+    struct Resources {
+        QString shaderRoot = QString::fromLatin1(platform::gpu::ShaderLibrary::defaultRoot);
+        QString filmEffectImage = QStringLiteral(":/slidovia/images/SVFilmEffect.png");
+    };
+
+    // No context without a device. Otherwise always a context, whatever could not be built. The device
+    // must be current on the calling thread.
+    static std::shared_ptr<SVMetalContext> make(std::shared_ptr<platform::gpu::Context> device,
+                                                PixelFormat pixelFormat, const Resources &resources);
+    static std::shared_ptr<SVMetalContext> make(std::shared_ptr<platform::gpu::Context> device,
+                                                PixelFormat pixelFormat = PixelFormat::bgra8);
+    ~SVMetalContext() override;
+
+    const std::shared_ptr<platform::gpu::Context> &device() const { return device_; }
+    PixelFormat pixelFormat() const { return pixelFormat_; }
+    // Empty when the shader functions cannot be found.
+    platform::gpu::ShaderLibrary *library() const { return library_.get(); }
+
+    virtual ClearColor clearColor() const { return clearColor_; }
+    virtual void setClearColor(const ClearColor &color) { clearColor_ = color; }
+    virtual TexturePtr destinationTexture() const { return destinationTexture_; }
+    virtual void setDestinationTexture(TexturePtr texture) { destinationTexture_ = std::move(texture); }
+    // The sampler of layer and transition fragments; remade here when the mipmap debug flag changed since
+    // it was built (the flag may change on a thread where this context is not current).
+    virtual std::shared_ptr<platform::gpu::Sampler> textureSampler();
+    virtual SVRenderMode renderMode() const { return renderMode_; }
+    virtual void setRenderMode(SVRenderMode mode) { renderMode_ = mode; }
+    virtual double pixelAspectRatio() const { return pixelAspectRatio_; }
+    virtual void setPixelAspectRatio(double ratio) { pixelAspectRatio_ = ratio; }
+    virtual QSizeF viewSize() const { return viewSize_; }
+    virtual void setViewSize(QSizeF size) { viewSize_ = size; }
+    virtual QSizeF drawableSize() const { return drawableSize_; }
+    virtual void setDrawableSize(QSizeF size) { drawableSize_ = size; }
+    virtual float contentScaleFactor() const { return contentScaleFactor_; }
+    virtual void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
+    virtual TexturePtr outgoingStageTexture() const { return outgoing_; }
+    virtual void setOutgoingStageTexture(TexturePtr texture) { outgoing_ = std::move(texture); }
+    virtual TexturePtr incomingStageTexture() const { return incoming_; }
+    virtual void setIncomingStageTexture(TexturePtr texture) { incoming_ = std::move(texture); }
+    virtual TexturePtr outgoingSecondaryStageTexture() const { return outgoingSecondary_; }
+    virtual void setOutgoingSecondaryStageTexture(TexturePtr texture) { outgoingSecondary_ = std::move(texture); }
+    virtual TexturePtr incomingSecondaryStageTexture() const { return incomingSecondary_; }
+    virtual void setIncomingSecondaryStageTexture(TexturePtr texture) { incomingSecondary_ = std::move(texture); }
+    virtual TexturePtr filmEffectTexture() const { return filmEffect_; }
+    virtual void setFilmEffectTexture(TexturePtr texture) { filmEffect_ = std::move(texture); }
+    // A pipeline of the catalogue; empty when it could not be built.
+    RenderPipelinePtr pipeline(Pipeline which) const;
+
+    // The device's GL_MAX_TEXTURE_SIZE: the largest side of one texture; larger images are cut into tiles.
+    virtual int maxTextureSize() const;
+
+    // A render pipeline of two functions with a blend state and function-constant values (preprocessor
+    // defines of the variant); none without a library or when building fails (logged on the render log).
+    virtual RenderPipelinePtr buildPipeline(const QString &vertexFunction, const QString &fragmentFunction,
+                                            const BlendState &blend = BlendState::premultipliedOver(),
+                                            const QStringList &values = {});
+    // A kernel run as a full-screen pass; none, silently, without a library or such a function; none with
+    // a log line when building fails.
+    virtual RenderPipelinePtr buildPipeline(const QString &kernelFunction);
+
+    // Keeps both sides' stage textures at a size in pixels (see updateOutgoingTexture).
+    virtual void updateIntermediateTextures(QSizeF size);
+    // Remakes the side's primary texture only when the whole-pixel size changed, and its secondary texture
+    // with it when there is one; a size of 0 or not finite changes nothing.
+    virtual void updateOutgoingTexture(QSizeF size);
+    virtual void updateIncomingTexture(QSizeF size);
+    // A bgra8 texture without mipmaps, or none for a size of 0, below or not finite, or when it cannot be
+    // made.
+    virtual TexturePtr createTexture(QSizeF size);
+
+    // One colour attachment on the texture, cleared to the colour and stored.
+    struct RenderPassDescriptor {
+        TexturePtr texture;
+        ClearColor clearColor{0, 0, 0, 0};
+        // Binds a framebuffer on the texture and clears it; the pass lasts while the framebuffer lives.
+        std::unique_ptr<platform::gpu::Framebuffer> begin() const;
+    };
+    virtual RenderPassDescriptor renderPassDescriptor(TexturePtr texture, const ClearColor &clearColor = {0, 0, 0, 0});
+    // Builds the sampler (mip filter nearest when debugging), stores it and returns it.
+    virtual std::shared_ptr<platform::gpu::Sampler> buildTextureSampler(bool debug);
+    // The user default "debugRendering", read at each call.
+    virtual bool debugRendering() const;
+
+protected:
+    SVMetalContext(std::shared_ptr<platform::gpu::Context> device, PixelFormat pixelFormat, const Resources &resources);
+
+private:
+    void updateSide(QSizeF size, TexturePtr &primary, TexturePtr &secondary, const QString &label);
+
+    std::shared_ptr<platform::gpu::Context> device_;
+    PixelFormat pixelFormat_;
+    ClearColor clearColor_{0, 0, 0, 1};
+    std::unique_ptr<platform::gpu::ShaderLibrary> library_;
+    TexturePtr destinationTexture_;
+    std::shared_ptr<platform::gpu::Sampler> textureSampler_;
+    SVRenderMode renderMode_ = SVRenderMode::letterbox;
+    double pixelAspectRatio_ = 1.0;
+    QSizeF viewSize_;
+    QSizeF drawableSize_;
+    float contentScaleFactor_ = 1.0f;
+    TexturePtr outgoing_;
+    TexturePtr incoming_;
+    TexturePtr outgoingSecondary_;
+    TexturePtr incomingSecondary_;
+    TexturePtr filmEffect_;
+    std::vector<RenderPipelinePtr> pipelines_;
+    // The debug flag as last published; textureSampler() follows it.
+    std::shared_ptr<std::atomic<bool>> wantsDebugSampler_;
+    std::vector<platform::Cancellable> subscribers_;
+};

@@ -1,0 +1,129 @@
+#include "SVTextureTileLoader.h"
+
+#include "SVMetalMipmapBuilder.h"
+
+#include "platform/gpu/Device.h"
+#include "platform/gpu/GpuError.h"
+#include "platform/media/ImageFactsReader.h"
+
+#include <QImageReader>
+#include <algorithm>
+#include <cmath>
+
+using platform::gpu::GpuError;
+using platform::gpu::PixelFormat;
+using platform::gpu::Texture;
+using platform::gpu::TexturePtr;
+
+SVTextureTileLoader &SVTextureTileLoader::shared()
+{
+    // Never destroyed: its context would have to outlive the process's other GL objects.
+    static SVTextureTileLoader *const loader = new SVTextureTileLoader;
+    return *loader;
+}
+
+SVTextureTileLoader::SVTextureTileLoader()
+    : queue_(platform::DispatchQueue::create(QStringLiteral("SVTextureTileLoader")))
+{
+    try {
+        context_ = platform::gpu::Device::shared().makeContext();
+    } catch (const GpuError &error) {
+        contextError_ = error.message();
+    }
+}
+
+QImage SVTextureTileLoader::decode(const QString &path, double scale)
+{
+    QImageReader reader(path);
+    const QSize stored = reader.size();
+    if (stored.isValid() &&
+        qint64(stored.width()) * stored.height() > platform::media::ImageFactsReader::maxPixelCount)
+        throw GpuError(GpuError::Code::imageTooLarge,
+                       QStringLiteral("%1 has %2 x %3 pixels, more than the %4 a picture may have")
+                           .arg(path)
+                           .arg(stored.width())
+                           .arg(stored.height())
+                           .arg(platform::media::ImageFactsReader::maxPixelCount));
+    const std::optional<QImage> image = platform::media::ImageFactsReader::image(path);
+    if (!image)
+        throw GpuError(GpuError::Code::unreadableImage, QStringLiteral("%1 cannot be decoded").arg(path));
+    if (!(scale > 0) || !std::isfinite(scale) || std::abs(scale - 1) < 1e-9)
+        return *image;
+    const QSize scaled(std::max(1, int(std::lround(image->width() * scale))),
+                       std::max(1, int(std::lround(image->height() * scale))));
+    return image->scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(const QImage &image, const QString &path,
+                                                          int maxTextureSize, SVTextureTileCache::Options options)
+{
+    const int side = std::max(1, maxTextureSize);
+    const QImage premultiplied = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const int columns = (premultiplied.width() + side - 1) / side;
+    const int rows = (premultiplied.height() + side - 1) / side;
+    std::vector<SVTextureTilePtr> tiles;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QRect bounds(column * side, row * side, std::min(side, premultiplied.width() - column * side),
+                               std::min(side, premultiplied.height() - row * side));
+            const QImage piece = columns * rows == 1 ? premultiplied : premultiplied.copy(bounds);
+            TexturePtr texture;
+            if (options.mipmapped) {
+                // The full chain: level 0 is the upload, the builder fills the rest.
+                texture = Texture::create(PixelFormat::rgba8, piece.width(), piece.height(),
+                                          Texture::fullMipLevelCount(piece.width(), piece.height()));
+                texture->upload(piece, 0);
+                SVMetalMipmapBuilder::shared().createHighQualityMipmapLevels(
+                    *texture, options.deflickered ? deflickerSigma : 0, true);
+            } else {
+                texture = Texture::fromImage(piece, PixelFormat::rgba8, false);
+            }
+            tiles.push_back(std::make_shared<SVTextureTile>(texture, QRectF(bounds), path));
+            tiles.back()->setWantsLeftMargin(column == 0);
+            tiles.back()->setWantsRightMargin(column == columns - 1);
+            tiles.back()->setWantsTopMargin(row == 0);
+            tiles.back()->setWantsBottomMargin(row == rows - 1);
+        }
+    }
+    return tiles;
+}
+
+void SVTextureTileLoader::load(SVTextureTileCache &cache, const QString &path, double scale,
+                               SVTextureTileCache::Options options, Completion completion)
+{
+    auto shared = std::make_shared<Completion>(std::move(completion));
+    // The error of a failed load, for the waiting requests of this call.
+    auto failure = std::make_shared<std::optional<QString>>();
+    const auto answer = [shared, failure](std::shared_ptr<SVTextureTileCache::Tiles> tiles) {
+        (*shared)(tiles, tiles ? std::nullopt : (failure->has_value() ? *failure : std::optional<QString>(
+                                                                                 QStringLiteral("the load was dropped"))));
+    };
+    if (!context_) {
+        (*shared)(nullptr, contextError_);
+        return;
+    }
+    const bool answered = cache.tiles(path, scale, options, answer);
+    if (answered)
+        return;
+    const bool cached = cache.isEnabled();
+    queue_->async([this, &cache, path, scale, options, cached, answer, failure] {
+        try {
+            const QImage image = decode(path, scale);
+            std::vector<SVTextureTilePtr> tiles;
+            {
+                const platform::gpu::EglContext::Scope scope(*context_);
+                tiles = upload(image, path, context_->maxTextureSize(), options);
+            }
+            if (cached)
+                cache.set(tiles, QSizeF(image.size()), path, scale, options);
+            else
+                answer(std::make_shared<SVTextureTileCache::Tiles>(SVTextureTileCache::Tiles{tiles, QSizeF(image.size())}));
+        } catch (const GpuError &error) {
+            *failure = error.message();
+            if (cached)
+                cache.fail(path, scale, options);
+            else
+                answer(nullptr);
+        }
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "SVTextureTileCache.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/gpu/EglContext.h"
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Loads the tiles of image files: decodes the file (refusing pictures over the media readers' pixel cap),
+// scales it to the render scale, cuts it into tiles no larger than the texture limit and uploads them,
+// with high-quality mipmaps when asked. load() does the work on a queue and context of its own and goes
+// through the tile cache, so the thread that renders never waits for a decode.
+class SVTextureTileLoader {
+public:
+    // The sigma of the pre-blur of level 0 of a deflickered image, in pixels.
+    static constexpr double deflickerSigma = 0.75;
+
+    static SVTextureTileLoader &shared();
+
+    // The picture at `scale` (1 keeps its size). Throws GpuError::imageTooLarge when its header announces
+    // more pixels than the cap, GpuError::unreadableImage when it cannot be decoded; any thread.
+    static QImage decode(const QString &path, double scale);
+    // The image cut into tiles of at most `maxTextureSize` pixels a side, with their margin flags, uploaded
+    // into rgba8 textures (a full mip chain when `mipmapped`). Needs a current context of the share group.
+    static std::vector<SVTextureTilePtr> upload(const QImage &image, const QString &path, int maxTextureSize,
+                                                SVTextureTileCache::Options options);
+
+    // The tiles of a file from the cache, or loaded on the loader's queue and stored in the cache. The
+    // completion runs once: with the tiles, or with none and the reason.
+    using Completion = std::function<void(std::shared_ptr<SVTextureTileCache::Tiles>, std::optional<QString> error)>;
+    void load(SVTextureTileCache &cache, const QString &path, double scale, SVTextureTileCache::Options options,
+              Completion completion);
+
+private:
+    SVTextureTileLoader();
+
+    std::unique_ptr<platform::gpu::EglContext> context_;
+    std::optional<QString> contextError_;
+    std::shared_ptr<platform::DispatchQueue> queue_;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace platform::gpu {
+
+// A GL 3.3 core context that the GPU layer draws with. The headless one comes from EGL; a window's context
+// comes from Qt and is wrapped in the same interface, so every pass runs on either.
+class Context {
+public:
+    virtual ~Context() = default;
+
+    // Throws GpuError::noContext when the context cannot be made current on this thread.
+    virtual void makeCurrent() = 0;
+    virtual void doneCurrent() = 0;
+
+    // GL_VERSION and GL_RENDERER as the driver reports them.
+    virtual QString glVersion() const = 0;
+    virtual QString renderer() const = 0;
+    // The driver's GL_MAX_TEXTURE_SIZE: the largest width or height of one texture.
+    virtual int maxTextureSize() const = 0;
+};
+
+// Whether any GL context (our EGL ones or a Qt window's) is current on this thread.
+bool hasCurrentContext();
+
+// Makes a context current for a scope and releases it again at the end.
+class CurrentContext {
+public:
+    explicit CurrentContext(Context &context)
+        : context_(context)
+    {
+        context_.makeCurrent();
+    }
+    ~CurrentContext() { context_.doneCurrent(); }
+    CurrentContext(const CurrentContext &) = delete;
+    CurrentContext &operator=(const CurrentContext &) = delete;
+
+private:
+    Context &context_;
+};
+
+} // namespace platform::gpu

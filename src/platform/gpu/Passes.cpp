@@ -1,0 +1,231 @@
+#include "Passes.h"
+
+#include "Framebuffer.h"
+#include "GpuError.h"
+
+#include <cmath>
+
+namespace platform::gpu {
+
+namespace {
+
+// Binds a texture to a unit so that only one level can be read (lod 0 is that level): a pass may then draw
+// into another level of the same texture without a feedback loop. Restores the texture's level range.
+class SourceLevel {
+public:
+    SourceLevel(const Texture &texture, int level, GLint unit = 0)
+        : texture_(texture)
+        , unit_(unit)
+    {
+        if (level < 0 || level >= texture.levelCount())
+            throw GpuError(GpuError::Code::invalidSize, QStringLiteral("no level %1 to read").arg(level));
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, texture.id());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    ~SourceLevel()
+    {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit_));
+        glBindTexture(GL_TEXTURE_2D, texture_.id());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture_.levelCount() - 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        texture_.levelCount() > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    SourceLevel(const SourceLevel &) = delete;
+    SourceLevel &operator=(const SourceLevel &) = delete;
+
+private:
+    const Texture &texture_;
+    GLint unit_;
+};
+
+std::vector<float> normalised(std::vector<float> weights)
+{
+    float sum = weights[0];
+    for (std::size_t i = 1; i < weights.size(); ++i)
+        sum += 2 * weights[i];
+    for (float &weight : weights)
+        weight /= sum;
+    return weights;
+}
+
+} // namespace
+
+Passes::Passes(ShaderLibrary &library)
+    : library_(library)
+{
+    GLuint name = 0;
+    glGenVertexArrays(1, &name);
+    vertexArray_ = VertexArrayName(name);
+}
+
+std::vector<float> Passes::gaussianWeights(float sigma)
+{
+    if (!(sigma > 0))
+        return {1.0f};
+    const int radius = std::min(kMaxRadius, static_cast<int>(std::ceil(3 * sigma)));
+    std::vector<float> weights(static_cast<std::size_t>(radius) + 1);
+    for (int i = 0; i <= radius; ++i)
+        weights[static_cast<std::size_t>(i)] = std::exp(-float(i * i) / (2 * sigma * sigma));
+    return normalised(std::move(weights));
+}
+
+std::vector<float> Passes::tentWeights(int radius)
+{
+    radius = std::clamp(radius, 0, kMaxRadius);
+    std::vector<float> weights(static_cast<std::size_t>(radius) + 1);
+    for (int i = 0; i <= radius; ++i)
+        weights[static_cast<std::size_t>(i)] = float(radius + 1 - i);
+    return normalised(std::move(weights));
+}
+
+void Passes::drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver)
+{
+    const Framebuffer framebuffer(target, targetLevel);
+    framebuffer.bind();
+    if (blendOver) {
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    program.use();
+    glBindVertexArray(vertexArray_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_BLEND);
+}
+
+void Passes::separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights)
+{
+    if (source.width(level) != target.width(level) || source.height(level) != target.height(level))
+        throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a blur keeps the size of its level"));
+    const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passSeparable"));
+    program->bindSampler("source", 0);
+    glUniform1i(program->uniformLocation("radius"), static_cast<GLint>(weights.size()) - 1);
+    glUniform1fv(program->uniformLocation("weights"), static_cast<GLsizei>(weights.size()), weights.data());
+    const auto work = Texture::create(PixelFormat::rgba16f, source.width(level), source.height(level));
+    {
+        const SourceLevel bound(source, level);
+        glUniform2i(program->uniformLocation("direction"), 1, 0);
+        drawFullScreen(*program, *work, 0);
+    }
+    const SourceLevel bound(*work, 0);
+    glUniform2i(program->uniformLocation("direction"), 0, 1);
+    drawFullScreen(*program, target, level);
+}
+
+void Passes::gaussianBlur(const Texture &source, Texture &target, float sigma, int level)
+{
+    const std::vector<float> weights = gaussianWeights(sigma);
+    if (weights.size() == 1) {
+        if (&source != &target)
+            copy(source, level, target, level);
+        return;
+    }
+    separable(source, target, level, weights);
+}
+
+void Passes::tentBlur(const Texture &source, Texture &target, int radius, int level)
+{
+    const std::vector<float> weights = tentWeights(radius);
+    if (weights.size() == 1) {
+        if (&source != &target)
+            copy(source, level, target, level);
+        return;
+    }
+    separable(source, target, level, weights);
+}
+
+void Passes::scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos)
+{
+    if (&source == &target && sourceLevel == targetLevel)
+        throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a scale cannot draw into the level it reads"));
+    if (!lanczos) {
+        const ProgramPtr program =
+            library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passBilinear"));
+        program->bindSampler("source", 0);
+        const SourceLevel bound(source, sourceLevel);
+        glUniform2f(program->uniformLocation("targetSize"), float(target.width(targetLevel)),
+                    float(target.height(targetLevel)));
+        drawFullScreen(*program, target, targetLevel);
+        return;
+    }
+    const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passLanczos"));
+    program->bindSampler("source", 0);
+    const int sourceHeight = source.height(sourceLevel);
+    const auto work = Texture::create(PixelFormat::rgba16f, target.width(targetLevel), sourceHeight);
+    {
+        const SourceLevel bound(source, sourceLevel);
+        glUniform2i(program->uniformLocation("direction"), 1, 0);
+        glUniform1f(program->uniformLocation("scale"), float(source.width(sourceLevel)) / float(work->width()));
+        drawFullScreen(*program, *work, 0);
+    }
+    const SourceLevel bound(*work, 0);
+    glUniform2i(program->uniformLocation("direction"), 0, 1);
+    glUniform1f(program->uniformLocation("scale"), float(sourceHeight) / float(target.height(targetLevel)));
+    drawFullScreen(*program, target, targetLevel);
+}
+
+void Passes::lanczosScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel)
+{
+    scale(source, sourceLevel, target, targetLevel, true);
+}
+
+void Passes::bilinearScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel)
+{
+    scale(source, sourceLevel, target, targetLevel, false);
+}
+
+void Passes::convolve3x3(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
+                         const std::array<float, 9> &kernel)
+{
+    if (&source == &target)
+        throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a convolution needs a target of its own"));
+    if (source.width(sourceLevel) != target.width(targetLevel) ||
+        source.height(sourceLevel) != target.height(targetLevel))
+        throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a convolution keeps the size of its level"));
+    const ProgramPtr program =
+        library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passConvolve3x3"));
+    program->bindSampler("source", 0);
+    glUniform1fv(program->uniformLocation("kernel"), 9, kernel.data());
+    const SourceLevel bound(source, sourceLevel);
+    drawFullScreen(*program, target, targetLevel);
+}
+
+void Passes::convert(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
+                     const ColourConversion &conversion)
+{
+    if (source.width(sourceLevel) != target.width(targetLevel) ||
+        source.height(sourceLevel) != target.height(targetLevel))
+        throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a conversion keeps the size"));
+    const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passConvert"));
+    program->bindSampler("source", 0);
+    glUniformMatrix4fv(program->uniformLocation("matrix"), 1, GL_FALSE, conversion.matrix.constData());
+    const QVector4D &o = conversion.offset;
+    glUniform4f(program->uniformLocation("offset"), o.x(), o.y(), o.z(), o.w());
+    glUniform1i(program->uniformLocation("swapRedBlue"), conversion.swapRedBlue ? 1 : 0);
+    glUniform1i(program->uniformLocation("premultiplied"), conversion.premultiplied ? 1 : 0);
+    const SourceLevel bound(source, sourceLevel);
+    drawFullScreen(*program, target, targetLevel);
+}
+
+void Passes::copy(const Texture &source, int sourceLevel, Texture &target, int targetLevel)
+{
+    const Framebuffer from(source, sourceLevel);
+    const Framebuffer to(target, targetLevel);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.id());
+    glBlitFramebuffer(0, 0, from.width(), from.height(), 0, 0, to.width(), to.height(), GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+} // namespace platform::gpu

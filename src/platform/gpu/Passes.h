@@ -1,0 +1,65 @@
+#pragma once
+
+#include "GlHandle.h"
+#include "ShaderLibrary.h"
+#include "Texture.h"
+
+#include <QMatrix4x4>
+#include <QVector4D>
+#include <array>
+#include <vector>
+
+namespace platform::gpu {
+
+// The image passes of the GPU layer, drawn as full-screen triangles into one level of a target texture:
+// separable Gaussian and tent blurs, Lanczos and bilinear scaling, 3 x 3 convolution and colour conversion.
+// Edges clamp. A pass may read and write the same texture where it says so; it then goes through a work
+// texture. One instance per context (it keeps that context's vertex array); every call needs it current.
+class Passes {
+public:
+    explicit Passes(ShaderLibrary &library);
+
+    // Separable Gaussian of `sigma` pixels over one level; `target` may be `source`. A sigma of 0 or below
+    // copies. The kernel reaches 3 sigma, at most kMaxRadius texels.
+    void gaussianBlur(const Texture &source, Texture &target, float sigma, int level = 0);
+    // Separable tent (triangle) kernel reaching `radius` texels each way; radius 0 copies.
+    void tentBlur(const Texture &source, Texture &target, int radius, int level = 0);
+    // The whole of one level scaled into the whole of another (the same texture's next level, say) with a
+    // Lanczos-3 kernel widened by the scale factor when shrinking, in two separable passes.
+    void lanczosScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel);
+    // The same with the sampler's bilinear filter (one sample per target texel).
+    void bilinearScale(const Texture &source, int sourceLevel, Texture &target, int targetLevel);
+    // A 3 x 3 kernel, rows top to bottom; source and target must differ and have equal level sizes.
+    void convolve3x3(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
+                     const std::array<float, 9> &kernel);
+
+    struct ColourConversion {
+        QMatrix4x4 matrix;      // applied to (r, g, b, a) of the unpremultiplied colour
+        QVector4D offset;       // added after the matrix
+        bool swapRedBlue = false;
+        bool premultiplied = true; // the target keeps premultiplied texels
+    };
+    // Converts texel by texel into a target of the same size (any format to any format).
+    void convert(const Texture &source, int sourceLevel, Texture &target, int targetLevel,
+                 const ColourConversion &conversion);
+    // Copies a level into an equally sized level (a blit).
+    void copy(const Texture &source, int sourceLevel, Texture &target, int targetLevel);
+
+    // The normalised weights from the centre outwards (entry 0 is the centre).
+    static std::vector<float> gaussianWeights(float sigma);
+    static std::vector<float> tentWeights(int radius);
+    static constexpr int kMaxRadius = 127;
+
+    // Draws the full-screen triangle with `program` into a level, replacing its texels or, with
+    // `blendOver`, blended over them (premultiplied); the caller has set its uniforms and bound its textures.
+    void drawFullScreen(const Program &program, const Texture &target, int targetLevel, bool blendOver = false);
+
+private:
+    void separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights);
+    void scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos);
+
+    ShaderLibrary &library_;
+    VertexArrayName vertexArray_;
+};
+
+} // namespace platform::gpu

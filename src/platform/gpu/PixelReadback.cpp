@@ -1,0 +1,142 @@
+#include "PixelReadback.h"
+
+#include "Framebuffer.h"
+#include "GpuError.h"
+
+namespace platform::gpu {
+
+namespace {
+
+struct ClientLayout {
+    GLenum format;
+    GLenum type;
+    int bytes;
+    QImage::Format image;
+};
+
+ClientLayout layout(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::bgra8:
+        return {GL_BGRA, GL_UNSIGNED_BYTE, 4, QImage::Format_ARGB32_Premultiplied};
+    case PixelFormat::r8:
+        return {GL_RED, GL_UNSIGNED_BYTE, 1, QImage::Format_Grayscale8};
+    case PixelFormat::rgba16f:
+    case PixelFormat::rgba32f:
+        return {GL_RGBA, GL_FLOAT, 16, QImage::Format_RGBA32FPx4_Premultiplied};
+    case PixelFormat::rgba8:
+        break;
+    }
+    return {GL_RGBA, GL_UNSIGNED_BYTE, 4, QImage::Format_RGBA8888_Premultiplied};
+}
+
+} // namespace
+
+QImage PixelReadback::Pixels::image() const
+{
+    const ClientLayout l = layout(format);
+    QImage view(reinterpret_cast<const uchar *>(bytes.constData()), width, height, width * l.bytes, l.image);
+    return view.copy();
+}
+
+PixelReadback::~PixelReadback()
+{
+    for (Slot &slot : slots_) {
+        if (slot.fence)
+            glDeleteSync(slot.fence);
+    }
+}
+
+PixelReadback::Ticket PixelReadback::start(const Texture &texture, int level)
+{
+    const ClientLayout l = layout(texture.format());
+    const int width = texture.width(level);
+    const int height = texture.height(level);
+    const std::size_t size = static_cast<std::size_t>(width) * height * l.bytes;
+    Slot *slot = nullptr;
+    for (Slot &candidate : slots_) {
+        if (candidate.ticket == 0 && candidate.buffer->size() >= size) {
+            slot = &candidate;
+            break;
+        }
+    }
+    if (!slot) {
+        slots_.push_back({std::make_unique<Buffer>(Buffer::Kind::pixelPack, size, nullptr, GL_STREAM_READ)});
+        slot = &slots_.back();
+    }
+    const Framebuffer framebuffer(texture, level);
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.id());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, slot->buffer->id());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, l.format, l.type, nullptr);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    slot->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Without a flush the fence might never reach the GPU, and finish() would wait for ever.
+    glFlush();
+    slot->ticket = next_++;
+    slot->width = width;
+    slot->height = height;
+    slot->format = texture.format();
+    return slot->ticket;
+}
+
+const PixelReadback::Slot *PixelReadback::find(Ticket ticket) const
+{
+    for (const Slot &slot : slots_) {
+        if (ticket != 0 && slot.ticket == ticket)
+            return &slot;
+    }
+    return nullptr;
+}
+
+bool PixelReadback::isReady(Ticket ticket) const
+{
+    const Slot *slot = find(ticket);
+    if (!slot)
+        return false;
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(slot->fence, GL_SYNC_STATUS, 1, nullptr, &status);
+    return status == GL_SIGNALED;
+}
+
+PixelReadback::Pixels PixelReadback::finish(Ticket ticket)
+{
+    Slot *slot = const_cast<Slot *>(find(ticket));
+    if (!slot)
+        throw GpuError(GpuError::Code::readbackFailed, QStringLiteral("no readback %1 in flight").arg(ticket));
+    const GLenum waited = glClientWaitSync(slot->fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    glDeleteSync(slot->fence);
+    slot->fence = nullptr;
+    slot->ticket = 0;
+    if (waited == GL_WAIT_FAILED)
+        throw GpuError(GpuError::Code::readbackFailed, QStringLiteral("waiting for readback %1 failed").arg(ticket));
+    Pixels pixels;
+    pixels.width = slot->width;
+    pixels.height = slot->height;
+    pixels.format = slot->format;
+    const auto size = static_cast<qsizetype>(pixels.width) * pixels.height * layout(pixels.format).bytes;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, slot->buffer->id());
+    const void *mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
+    if (mapped) {
+        pixels.bytes = QByteArray(static_cast<const char *>(mapped), size);
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    if (!mapped)
+        throw GpuError(GpuError::Code::readbackFailed, QStringLiteral("readback %1 cannot be mapped").arg(ticket));
+    return pixels;
+}
+
+int PixelReadback::inFlight() const
+{
+    int count = 0;
+    for (const Slot &slot : slots_)
+        count += slot.ticket != 0 ? 1 : 0;
+    return count;
+}
+
+} // namespace platform::gpu

@@ -1,0 +1,170 @@
+#include "StageTestSupport.h"
+
+#include "stage/SVTextureTileLoader.h"
+
+#include "platform/gpu/GpuError.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <future>
+
+using platform::gpu::GpuError;
+using stagetest::StageGpuTest;
+
+namespace {
+
+// The PNG chunk checksum (CRC-32, polynomial 0xEDB88320).
+quint32 crc32Of(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// A PNG whose header announces `width` x `height` pixels but holds no image data worth the name.
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        QByteArray out;
+        const quint32 length = quint32(data.size());
+        out.append(char(length >> 24)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
+        const QByteArray body = type + data;
+        out.append(body);
+        const quint32 crc = crc32Of(body);
+        out.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+        return out;
+    };
+    QByteArray ihdr;
+    for (const quint32 v : {width, height})
+        ihdr.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    ihdr.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    // The reader learns the size from the header before the first data chunk; the data itself is junk.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray(16, 'x')) +
+           chunk("IEND", {});
+}
+
+QString write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = testsupport::temporaryFolder() + "/" + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+QString picture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGBA8888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, QColor(x * 20, y * 30, 100));
+    const QString path = testsupport::temporaryFolder() + "/picture.png";
+    image.save(path);
+    return path;
+}
+
+struct Loaded {
+    std::shared_ptr<SVTextureTileCache::Tiles> tiles;
+    std::optional<QString> error;
+};
+
+Loaded load(SVTextureTileCache &cache, const QString &path, double scale, SVTextureTileCache::Options options)
+{
+    std::promise<Loaded> promise;
+    auto future = promise.get_future();
+    SVTextureTileLoader::shared().load(cache, path, scale, options,
+                                       [&promise](std::shared_ptr<SVTextureTileCache::Tiles> tiles, std::optional<QString> error) {
+                                           promise.set_value({std::move(tiles), std::move(error)});
+                                       });
+    return future.get();
+}
+
+} // namespace
+
+TEST(TextureTileLoader, DecodeRefusesPicturesOverTheCapAndUnreadableFilesWithTheirOwnErrors)
+{
+    struct Case {
+        QString path;
+        GpuError::Code code;
+        const char *inMessage;
+    };
+    const Case cases[] = {
+        {write("huge.png", pngHeaderOnly(20000, 20000)), GpuError::Code::imageTooLarge, "20000 x 20000"},
+        {write("garbage.jpg", "not a picture at all"), GpuError::Code::unreadableImage, "garbage.jpg"},
+        {testsupport::temporaryFolder() + "/missing.png", GpuError::Code::unreadableImage, "missing.png"},
+    };
+    for (const Case &c : cases) {
+        try {
+            SVTextureTileLoader::decode(c.path, 1);
+            ADD_FAILURE() << c.path.toStdString() << " decoded";
+        } catch (const GpuError &error) {
+            EXPECT_EQ(error.code(), c.code) << c.path.toStdString();
+            EXPECT_TRUE(error.message().contains(c.inMessage)) << error.what();
+        }
+    }
+    const QImage half = SVTextureTileLoader::decode(picture(10, 6), 0.5);
+    EXPECT_EQ(half.size(), QSize(5, 3));
+}
+
+TEST_F(StageGpuTest, UploadCutsTheImageIntoTilesWithinTheTextureLimit)
+{
+    const QImage image = SVTextureTileLoader::decode(picture(10, 6), 1);
+    const auto tiles = SVTextureTileLoader::upload(image, "/p.png", 4, {false, false});
+    ASSERT_EQ(tiles.size(), 6u);
+    struct Case {
+        std::size_t index;
+        QRectF bounds;
+        bool left, right, top, bottom;
+    };
+    for (const Case &c : {Case{0, QRectF(0, 0, 4, 4), true, false, true, false},
+                          Case{2, QRectF(8, 0, 2, 4), false, true, true, false},
+                          Case{4, QRectF(4, 4, 4, 2), false, false, false, true},
+                          Case{5, QRectF(8, 4, 2, 2), false, true, false, true}}) {
+        const SVTextureTile &tile = *tiles[c.index];
+        EXPECT_EQ(tile.bounds(), c.bounds) << c.index;
+        EXPECT_EQ(tile.wantsLeftMargin(), c.left) << c.index;
+        EXPECT_EQ(tile.wantsRightMargin(), c.right) << c.index;
+        EXPECT_EQ(tile.wantsTopMargin(), c.top) << c.index;
+        EXPECT_EQ(tile.wantsBottomMargin(), c.bottom) << c.index;
+        EXPECT_EQ(tile.inputTexture()->width(), int(c.bounds.width()));
+        EXPECT_EQ(tile.path(), "/p.png");
+    }
+    // The last tile's first texel is pixel (8, 4) of the picture.
+    EXPECT_EQ(tiles[5]->inputTexture()->readImage().pixelColor(0, 0), QColor(160, 120, 100));
+    // With mipmaps every tile gets its full chain.
+    const auto mipmapped = SVTextureTileLoader::upload(image, "/p.png", 4, {true, false});
+    EXPECT_EQ(mipmapped[0]->inputTexture()->levelCount(), 3);
+    EXPECT_EQ(mipmapped[5]->inputTexture()->levelCount(), 2);
+}
+
+TEST(TextureTileLoader, LoadsOffTheCallersThreadThroughTheCacheAndReportsFailures)
+{
+    SVTextureTileCache cache([](double, std::function<void()>) {});
+    const QString path = picture(10, 6);
+    const Loaded first = load(cache, path, 1, {});
+    ASSERT_TRUE(first.tiles) << first.error.value_or("").toStdString();
+    EXPECT_EQ(first.tiles->physicalSize, QSizeF(10, 6));
+    ASSERT_EQ(first.tiles->textureTiles.size(), 1u);
+    EXPECT_EQ(cache.entryCount(), 1);
+    // The second load is answered by the cache with the same input texture.
+    const Loaded second = load(cache, path, 1, {});
+    ASSERT_TRUE(second.tiles);
+    EXPECT_EQ(second.tiles->textureTiles[0]->inputTexture(), first.tiles->textureTiles[0]->inputTexture());
+
+    const Loaded failed = load(cache, write("huge.png", pngHeaderOnly(30000, 30000)), 1, {});
+    EXPECT_FALSE(failed.tiles);
+    ASSERT_TRUE(failed.error);
+    EXPECT_TRUE(failed.error->contains("30000 x 30000"));
+    EXPECT_EQ(cache.entryCount(), 1);
+
+    cache.setEnabled(false);
+    const Loaded uncached = load(cache, path, 0.5, {});
+    ASSERT_TRUE(uncached.tiles);
+    EXPECT_EQ(uncached.tiles->physicalSize, QSizeF(5, 3));
+    EXPECT_EQ(cache.entryCount(), 1);
+}

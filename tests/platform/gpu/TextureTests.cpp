@@ -1,0 +1,148 @@
+#include "GpuTestSupport.h"
+
+#include "platform/gpu/GpuError.h"
+#include "platform/gpu/PixelReadback.h"
+
+#include <QColor>
+
+using namespace platform::gpu;
+using gputest::GpuTest;
+
+TEST_F(GpuTest, TextureSizesOutsideTheLimitsAreRefused)
+{
+    const int limit = context->maxTextureSize();
+    struct Case {
+        int width;
+        int height;
+        int levels;
+    };
+    for (const Case c : {Case{0, 4, 1}, Case{4, 0, 1}, Case{-1, 4, 1}, Case{limit + 1, 1, 1},
+                         Case{1, limit + 1, 1}, Case{8, 8, 0}, Case{8, 8, 5}, Case{8, 2, 5}}) {
+        try {
+            Texture::create(PixelFormat::rgba8, c.width, c.height, c.levels);
+            ADD_FAILURE() << c.width << " x " << c.height << " with " << c.levels << " levels was made";
+        } catch (const GpuError &error) {
+            EXPECT_EQ(error.code(), GpuError::Code::invalidSize);
+        }
+    }
+    // The largest legal chain of a non-square texture is still accepted.
+    EXPECT_EQ(Texture::create(PixelFormat::rgba8, 8, 2, 4)->height(3), 1);
+}
+
+TEST(TextureLevels, FullChainLengthFollowsTheLargerSide)
+{
+    struct Case {
+        int width;
+        int height;
+        int levels;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{2, 1, 2}, Case{3, 3, 2}, Case{4, 1, 3}, Case{1001, 999, 10},
+                         Case{1024, 16, 11}, Case{16384, 1, 15}})
+        EXPECT_EQ(Texture::fullMipLevelCount(c.width, c.height), c.levels) << c.width << " x " << c.height;
+}
+
+TEST_F(GpuTest, ImagesRoundTripInEveryFormat)
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    image.setPixel(1, 0, qRgba(0, 255, 0, 255));
+    image.setPixel(2, 0, qRgba(0, 0, 255, 255));
+    image.setPixel(0, 1, qRgba(255, 255, 255, 128));
+    image.setPixel(2, 1, qRgba(10, 20, 30, 255));
+    for (const PixelFormat format :
+         {PixelFormat::rgba8, PixelFormat::bgra8, PixelFormat::rgba16f, PixelFormat::rgba32f}) {
+        const auto texture = Texture::fromImage(image, format);
+        const QImage read = texture->readImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const QColor expected = image.pixelColor(x, y);
+                const QColor got = read.pixelColor(x, y);
+                EXPECT_NEAR(got.alpha(), expected.alpha(), 1) << int(format) << " at " << x << "," << y;
+                if (expected.alpha() == 255) {
+                    EXPECT_EQ(got.rgb(), expected.rgb()) << int(format) << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+    QImage grey(2, 1, QImage::Format_Grayscale8);
+    grey.setPixel(0, 0, qRgb(7, 7, 7));
+    grey.setPixel(1, 0, qRgb(200, 200, 200));
+    const QImage readGrey = Texture::fromImage(grey, PixelFormat::r8)->readImage();
+    EXPECT_EQ(readGrey.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(qGray(readGrey.pixel(0, 0)), 7);
+    EXPECT_EQ(qGray(readGrey.pixel(1, 0)), 200);
+}
+
+TEST_F(GpuTest, BgraTextureTakesQImageBytesAndSamplesAsRgba)
+{
+    // The raw bytes of a bgra8 upload are B, G, R, A; the texel must read as red.
+    const uint8_t bytes[] = {0, 0, 255, 255};
+    const auto texture = Texture::create(PixelFormat::bgra8, 1, 1);
+    texture->upload(bytes);
+    const std::vector<float> texel = texture->readFloats();
+    EXPECT_FLOAT_EQ(texel[0], 1.0f);
+    EXPECT_FLOAT_EQ(texel[2], 0.0f);
+}
+
+TEST_F(GpuTest, UploadOfAWrongSizedImageIsRefused)
+{
+    const auto texture = Texture::create(PixelFormat::rgba8, 4, 4, 3);
+    QImage image(2, 2, QImage::Format_RGBA8888);
+    image.fill(Qt::red);
+    EXPECT_THROW(texture->upload(image, 0), GpuError);
+    EXPECT_NO_THROW(texture->upload(image, 1));
+    EXPECT_THROW(texture->upload(image, 3), GpuError);
+}
+
+TEST_F(GpuTest, BoxMipmapOfAFlatColourIsFlatAtEveryLevel)
+{
+    QImage image(16, 8, QImage::Format_RGBA8888);
+    image.fill(QColor(40, 120, 200));
+    const auto texture = Texture::fromImage(image, PixelFormat::rgba8, true);
+    ASSERT_EQ(texture->levelCount(), 5);
+    for (int level = 0; level < texture->levelCount(); ++level) {
+        const QImage read = texture->readImage(level);
+        EXPECT_EQ(read.size(), QSize(std::max(1, 16 >> level), std::max(1, 8 >> level)));
+        EXPECT_EQ(read.pixelColor(0, 0), QColor(40, 120, 200)) << "level " << level;
+    }
+}
+
+TEST_F(GpuTest, SeveralReadbacksInFlightEachReturnTheirOwnPixels)
+{
+    PixelReadback readback;
+    std::vector<TexturePtr> textures;
+    std::vector<PixelReadback::Ticket> tickets;
+    for (int i = 0; i < 4; ++i) {
+        QImage image(5, 3, QImage::Format_RGBA8888);
+        image.fill(QColor(10 * i, 255 - 10 * i, 7, 255));
+        textures.push_back(Texture::fromImage(image));
+        tickets.push_back(readback.start(*textures.back()));
+    }
+    EXPECT_EQ(readback.inFlight(), 4);
+    // Finished out of order: each ticket keeps its own buffer.
+    for (int i : {2, 0, 3, 1}) {
+        const PixelReadback::Pixels pixels = readback.finish(tickets[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(pixels.width, 5);
+        EXPECT_EQ(pixels.height, 3);
+        EXPECT_EQ(pixels.image().pixelColor(4, 2), QColor(10 * i, 255 - 10 * i, 7)) << i;
+    }
+    EXPECT_EQ(readback.inFlight(), 0);
+    // A spent ticket is refused, and the buffers are reused for the next reads.
+    EXPECT_THROW(readback.finish(tickets[0]), GpuError);
+    const auto again = readback.start(*textures[3]);
+    EXPECT_EQ(readback.finish(again).image().pixelColor(0, 0), QColor(30, 225, 7));
+}
+
+TEST_F(GpuTest, ReadbackOfABgraTextureGivesQImageByteOrder)
+{
+    QImage image(2, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(200, 100, 50));
+    const auto texture = Texture::fromImage(image, PixelFormat::bgra8);
+    PixelReadback readback;
+    const PixelReadback::Pixels pixels = readback.finish(readback.start(*texture));
+    ASSERT_EQ(pixels.bytes.size(), 16);
+    EXPECT_EQ(uint8_t(pixels.bytes[0]), 50);
+    EXPECT_EQ(uint8_t(pixels.bytes[2]), 200);
+    EXPECT_EQ(pixels.image().pixelColor(1, 1), QColor(200, 100, 50));
+}
