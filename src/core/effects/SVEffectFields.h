@@ -3,22 +3,14 @@
 #include "EffectValuesProtocol.h"
 #include "SVEffectObject.h"
 
-#include "model/SVColor.h"
-#include "model/SVEnvelope.h"
-#include "model/SVPoint.h"
+#include "model/SVFields.h"
 
 #include "platform/coding/CodingError.h"
-#include "platform/coding/KeyedArchiver.h"
-#include "platform/coding/KeyedUnarchiver.h"
-#include "platform/coding/PlistDictionary.h"
-#include "platform/coding/StructuredDecoder.h"
-#include "platform/coding/StructuredEncoder.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
 // The stored fields of one effect kind's record, in key order, and the coding of the record on every road
@@ -27,58 +19,34 @@
 //     static const SVEffectFields<Values> fields{{toString(Key::tone), &Values::tone}};
 //
 // Readers start from the record as it stands (the kind's starting values) and replace what the stored form
-// holds; a missing or malformed entry keeps the starting value on every road.
+// holds; a missing or malformed entry keeps the starting value on every road, but for the archived switch:
+// older archives without "enabled" read it as off.
 template <class Values> class SVEffectFields {
     static_assert(std::is_base_of_v<EffectValuesProtocol, Values>, "an effect record derives from the protocol");
 
 public:
-    using Member =
-        std::variant<bool Values::*, double Values::*, qint64 Values::*, std::shared_ptr<SVEnvelope> Values::*,
-                     std::shared_ptr<SVColor> Values::*, std::shared_ptr<SVPoint> Values::*>;
+    using Table = SVFields<Values>;
+    using Member = typename Table::Member;
+    using Field = typename Table::Field;
 
-    struct Field {
-        QString key;
-        Member member;
-        // An integer field whose absence means this value rather than the starting one (older layouts).
-        std::optional<qint64> whenAbsent = std::nullopt;
-    };
-
-    explicit SVEffectFields(std::vector<Field> ownFields)
-    {
-        m_fields.push_back({QStringLiteral("enabled"), static_cast<bool Values::*>(&Values::enabled)});
-        m_fields.push_back(
-            {QStringLiteral("amount"), static_cast<std::shared_ptr<SVEnvelope> Values::*>(&Values::amount)});
-        m_fields.insert(m_fields.end(), ownFields.begin(), ownFields.end());
-    }
+    explicit SVEffectFields(std::vector<Field> ownFields) : m_table(withSharedFields(std::move(ownFields)), layout()) {}
 
     static QString typeKey() { return QStringLiteral("type"); }
 
+    const Table &table() const { return m_table; }
+
     // The stored keys but "type", in key order.
-    QStringList observableKeys() const
-    {
-        QStringList keys;
-        for (const Field &field : m_fields)
-            keys.append(field.key);
-        return keys;
-    }
+    QStringList observableKeys() const { return m_table.keys(); }
 
     std::vector<std::shared_ptr<SVModelObject>> children(const Values &values) const
     {
-        std::vector<std::shared_ptr<SVModelObject>> objects;
-        forEach(values, [&](const Field &, auto &value) {
-            using V = std::remove_cvref_t<decltype(value)>;
-            if constexpr (isChild<V>) {
-                if (value)
-                    objects.push_back(value);
-            }
-        });
-        return objects;
+        return m_table.children(values);
     }
 
     std::vector<SVEffectObject::DescriptionLine> descriptionLines(const Values &values) const
     {
         std::vector<SVEffectObject::DescriptionLine> lines;
-        forEach(values, [&](const Field &field, auto &value) {
+        m_table.forEach(values, [&](const Field &field, const auto &value) {
             using V = std::remove_cvref_t<decltype(value)>;
             QString text;
             if constexpr (std::is_same_v<V, bool>)
@@ -99,13 +67,7 @@ public:
     void encode(const SVEffectObject &effect, platform::KeyedEncodingContainer &container, const Values &values) const
     {
         container.encode(typeKey(), effect.type().rawValue());
-        forEach(values, [&](const Field &field, auto &value) {
-            using V = std::remove_cvref_t<decltype(value)>;
-            if constexpr (isChild<V>)
-                container.encodeIfPresent(field.key, value);
-            else
-                container.encode(field.key, value);
-        });
+        m_table.encode(container, values);
     }
 
     // Throws the decoder's errors: a mistyped entry, or a "type" that names no kind (corrupted data).
@@ -122,13 +84,7 @@ public:
             }
             effect.setType(*type);
         }
-        forEach(values, [&](const Field &field, auto &value) {
-            using V = std::remove_cvref_t<decltype(value)>;
-            if (std::optional<V> decoded = container.decodeIfPresent<V>(field.key))
-                value = std::move(*decoded);
-            else if constexpr (std::is_same_v<V, qint64>)
-                value = field.whenAbsent.value_or(value);
-        });
+        m_table.decode(container, values);
     }
 
     // Property-list road.
@@ -136,15 +92,7 @@ public:
     void write(const SVEffectObject &effect, platform::PlistDictionary &plist, const Values &values) const
     {
         plist.insert(typeKey(), effect.type().rawValue());
-        forEach(values, [&](const Field &field, auto &value) {
-            using V = std::remove_cvref_t<decltype(value)>;
-            if constexpr (isChild<V>) {
-                if (value)
-                    plist.insert(field.key, platform::PlistValue(value->plist()));
-            } else {
-                plist.insert(field.key, platform::PlistValue(value));
-            }
-        });
+        m_table.write(plist, values);
     }
 
     // Never fails. Children read here get the document when the effect's document is set and the effect as
@@ -154,18 +102,7 @@ public:
     {
         if (const std::optional<QString> type = plist.decodeIfPresent<QString>(typeKey()))
             effect.setType(SVEffectType::create(*type));
-        forEach(values, [&](const Field &field, auto &value) {
-            using V = std::remove_cvref_t<decltype(value)>;
-            if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, double>) {
-                value = plist.decodeIfPresent<V>(field.key).value_or(value);
-            } else if constexpr (std::is_same_v<V, qint64>) {
-                value = plist.decodeIfPresent<V>(field.key).value_or(field.whenAbsent.value_or(value));
-            } else {
-                using Child = typename V::element_type;
-                if (const platform::PlistDictionary *dictionary = plist.dictionaryIfPresent(field.key))
-                    value = SVModelObject::make<Child>(*dictionary, document, std::shared_ptr<platform::Object>());
-            }
-        });
+        m_table.read(plist, values, document);
     }
 
     // Keyed-archive road.
@@ -173,15 +110,7 @@ public:
     void archive(const SVEffectObject &effect, platform::KeyedArchiver &archiver, const Values &values) const
     {
         archiver.encode(typeKey(), effect.type().rawValue());
-        forEach(values, [&](const Field &field, auto &value) {
-            using V = std::remove_cvref_t<decltype(value)>;
-            if constexpr (isChild<V>) {
-                if (value)
-                    archiver.encode(field.key, value);
-            } else {
-                archiver.encode(field.key, value);
-            }
-        });
+        m_table.archive(archiver, values);
     }
 
     // Never fails. A missing or mistyped number keeps the starting value, as on the other roads (older
@@ -191,49 +120,26 @@ public:
     {
         if (const std::optional<QString> type = coder.decodeIfPresent<QString>(typeKey()))
             effect.setType(SVEffectType::create(*type));
-        forEach(values, [&](const Field &field, auto &value) {
-            using V = std::remove_cvref_t<decltype(value)>;
-            if constexpr (std::is_same_v<V, bool>) {
-                value = coder.decodeIfPresent<bool>(field.key).value_or(false);
-            } else if constexpr (std::is_same_v<V, double>) {
-                value = coder.decodeIfPresent<double>(field.key).value_or(value);
-            } else if constexpr (std::is_same_v<V, qint64>) {
-                value = coder.decodeIfPresent<qint64>(field.key).value_or(field.whenAbsent.value_or(value));
-            } else {
-                using Child = typename V::element_type;
-                if constexpr (std::is_same_v<Child, SVColor>)
-                    SVColor::registerArchiveClass();
-                const QString className = archiveClassName<Child>();
-                const auto child = std::dynamic_pointer_cast<Child>(
-                    platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(field.key, {className})));
-                if (child)
-                    value = child;
-            }
-        });
+        m_table.unarchive(coder, values);
     }
 
 private:
-    // Calls visit(field, value) for each field, with the value's own type, in key order.
-    template <class Record, class Visit> void forEach(Record &values, Visit &&visit) const
+    static std::vector<Field> withSharedFields(std::vector<Field> ownFields)
     {
-        for (const Field &field : m_fields)
-            std::visit([&](auto member) { visit(field, values.*member); }, field.member);
+        std::vector<Field> fields;
+        fields.reserve(ownFields.size() + 2);
+        fields.push_back({QStringLiteral("enabled"), static_cast<bool Values::*>(&Values::enabled)});
+        fields.push_back(
+            {QStringLiteral("amount"), static_cast<std::shared_ptr<SVEnvelope> Values::*>(&Values::amount)});
+        for (Field &field : ownFields)
+            fields.push_back(std::move(field));
+        return fields;
     }
 
-    template <class V>
-    static constexpr bool isChild =
-        std::is_same_v<V, std::shared_ptr<SVEnvelope>> || std::is_same_v<V, std::shared_ptr<SVColor>> ||
-        std::is_same_v<V, std::shared_ptr<SVPoint>>;
-
-    template <class Child> static QString archiveClassName()
+    static typename Table::Layout layout()
     {
-        if constexpr (std::is_same_v<Child, SVEnvelope>)
-            return QStringLiteral("SVEnvelope");
-        else if constexpr (std::is_same_v<Child, SVColor>)
-            return QStringLiteral("SVColor");
-        else
-            return QStringLiteral("SVPoint");
+        return {Table::ArchivedScalars::inlined, Table::MissingArchivedFlag::readsFalse};
     }
 
-    std::vector<Field> m_fields;
+    Table m_table;
 };

@@ -17,7 +17,8 @@ const SVEffectFields<Values> &SVStylizeEffectObject::fields()
         {toString(Key::inkFill), &Values::inkFill},
         {toString(Key::colorSteps), &Values::colorSteps},
         {toString(Key::colorFill), &Values::colorFill},
-        {toString(Key::algorithm), &Values::algorithm, SVStylizeEffectObject::algorithmWhenAbsent},
+        SVEffectFields<Values>::Field(toString(Key::algorithm), &Values::algorithm)
+            .absentMeaning(SVStylizeEffectObject::algorithmWhenAbsent),
     });
     return table;
 }

@@ -26,6 +26,7 @@
 #include "effects/SVWatercolorEffectObject.h"
 #include "effects/SVWoodcutEffectObject.h"
 #include "layers/SVVisualObject.h"
+#include "model/SVFields.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -177,22 +178,54 @@ template <class F> void SVSlideObject::Effects::visit(F &&f) const
     const_cast<Effects *>(this)->visit([&f](const auto &slot) { f(slot); });
 }
 
-// Property table
+// Stored fields and property table
+
+const SVFields<SVSlideObject::Values> &SVSlideObject::fields()
+{
+    using V = Values;
+    using Table = SVFields<V>;
+    using Field = Table::Field;
+    static const Table table(
+        {
+            Field(toString(Key::continueType))
+                .updating(SVUpdateOptions::checkpoints)
+                .offering({{0, QStringLiteral("After Duration")},
+                           {1, QStringLiteral("Interactive")},
+                           {2, QStringLiteral("At Audiomarker")}}),
+            Field(toString(Key::duration), &V::duration).updating(SVUpdateOptions::checkpoints).ranging(0.0, 60.0),
+            Field(toString(Key::animated), &V::animated)
+                .updating({SVUpdateOptions::previewImage, SVUpdateOptions::previewFile}),
+            {toString(Key::transient), &V::transient},
+            {toString(Key::suppressWarnings), &V::suppressWarnings},
+            {toString(Key::showForegroundLayer), &V::showForegroundLayer},
+            {toString(Key::showCameraLayer), &V::showCameraLayer},
+            {toString(Key::name)},
+            {toString(Key::notes)},
+        },
+        {Table::ArchivedScalars::referenced, Table::MissingArchivedFlag::keepsValue});
+    return table;
+}
+
+template <class V> void SVSlideObject::setField(Key key, const V &value, V &storage)
+{
+    const QString name = toString(key);
+    genericSet(name, value, storage, fields().updates(name));
+}
 
 const platform::PropertyTable &SVSlideObject::staticPropertyTable()
 {
     using T = SVSlideObject;
-    static const platform::PropertyTable table =
-        platform::PropertyTable::derived<T>(SVModelObject::staticPropertyTable())
-            .property(QStringLiteral("continueType"), &T::continueTypeValue, &T::setContinueTypeValue)
-            .property(QStringLiteral("duration"), &T::duration, &T::setDuration)
-            .property(QStringLiteral("animated"), &T::animated, &T::setAnimated)
-            .property(QStringLiteral("transient"), &T::transient, &T::setTransient)
-            .property(QStringLiteral("suppressWarnings"), &T::suppressWarnings, &T::setSuppressWarnings)
-            .property(QStringLiteral("showForegroundLayer"), &T::showForegroundLayer, &T::setShowForegroundLayer)
-            .property(QStringLiteral("showCameraLayer"), &T::showCameraLayer, &T::setShowCameraLayer)
-            .property(QStringLiteral("name"), &T::name, &T::setName)
-            .property(QStringLiteral("notes"), &T::notes, &T::setNotes)
+    static const platform::PropertyTable table = [] {
+        auto builder = platform::PropertyTable::derived<T>(SVModelObject::staticPropertyTable());
+        builder.property(toString(Key::continueType), &T::continueTypeValue, &T::setContinueTypeValue);
+        fields().addProperties(builder, &T::m_values,
+                               [](T &slide, const auto &field, auto &storage, const auto &value) {
+                                   slide.genericSet(field.key, value, storage, field.updates);
+                               });
+        // Redeclared in place: the duration's setter checks it against the transition.
+        builder.property(toString(Key::duration), &T::duration, &T::setDuration)
+            .property(toString(Key::name), &T::name, &T::setName)
+            .property(toString(Key::notes), &T::notes, &T::setNotes)
             .property(QStringLiteral("state"), &T::state, &T::setState)
             .property(QStringLiteral("transitionObject"), &T::transitionObject, &T::setTransitionObject)
             .property(QStringLiteral("chapterObject"), &T::chapterObject, &T::setChapterObject)
@@ -224,8 +257,9 @@ const platform::PropertyTable &SVSlideObject::staticPropertyTable()
                           return state ? std::optional<qint64>(static_cast<qint64>(*state)) : std::nullopt;
                       },
                       {QStringLiteral("state")})
-            .readOnly(QStringLiteral("previewImage"), &T::storedPreviewImage)
-            .build();
+            .readOnly(QStringLiteral("previewImage"), &T::storedPreviewImage);
+        return builder.build();
+    }();
     return table;
 }
 
@@ -285,12 +319,12 @@ void SVSlideObject::setContinueTypeValue(qint64 raw)
         return;
     publishObjectWillChange();
     const qint64 old = continueTypeValue();
-    willChangeValue(QStringLiteral("continueType"));
+    const QString key = toString(Key::continueType);
+    willChangeValue(key);
     m_values.continueType = *type;
-    didChangeValue(QStringLiteral("continueType"));
-    registerUndo(QStringLiteral("continueType"),
-                 [old](SVModelObject &target) { static_cast<SVSlideObject &>(target).setContinueTypeValue(old); });
-    update(UpdateOptions::checkpoints);
+    didChangeValue(key);
+    registerUndo(key, [old](SVModelObject &target) { static_cast<SVSlideObject &>(target).setContinueTypeValue(old); });
+    update(fields().updates(key));
     // The checkpoints are asked for while the document opens too, when update() holds back.
     if (*type == ContinueType::audioMarker) {
         if (const std::shared_ptr<SVDocument> owner = document())
@@ -306,34 +340,32 @@ void SVSlideObject::setDuration(double duration)
         return std::isnan(value) || value < shortest ? shortest : value;
     };
     // Compared after the validation, so that asking again for what the validator gives changes nothing.
-    genericSet(QStringLiteral("duration"), notShorterThanTransition(duration), m_values.duration,
-               UpdateOptions::checkpoints);
+    setField(Key::duration, notShorterThanTransition(duration), m_values.duration);
 }
 
 void SVSlideObject::setAnimated(bool animated)
 {
-    genericSet(QStringLiteral("animated"), animated, m_values.animated,
-               {UpdateOptions::previewImage, UpdateOptions::previewFile});
+    setField(Key::animated, animated, m_values.animated);
 }
 
 void SVSlideObject::setTransient(bool transient)
 {
-    genericSet(QStringLiteral("transient"), transient, m_values.transient);
+    setField(Key::transient, transient, m_values.transient);
 }
 
 void SVSlideObject::setSuppressWarnings(bool suppressWarnings)
 {
-    genericSet(QStringLiteral("suppressWarnings"), suppressWarnings, m_values.suppressWarnings);
+    setField(Key::suppressWarnings, suppressWarnings, m_values.suppressWarnings);
 }
 
 void SVSlideObject::setShowForegroundLayer(bool show)
 {
-    genericSet(QStringLiteral("showForegroundLayer"), show, m_values.showForegroundLayer);
+    setField(Key::showForegroundLayer, show, m_values.showForegroundLayer);
 }
 
 void SVSlideObject::setShowCameraLayer(bool show)
 {
-    genericSet(QStringLiteral("showCameraLayer"), show, m_values.showCameraLayer);
+    setField(Key::showCameraLayer, show, m_values.showCameraLayer);
 }
 
 void SVSlideObject::setName(const std::optional<QString> &name)

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+template <class Record> class SVFields;
 class SVAudioObject;
 class SVCacheFileRef;
 class SVChapterObject;
@@ -111,6 +112,10 @@ public:
     explicit SVSlideObject(platform::KeyedUnarchiver &coder);
     ~SVSlideObject() override;
 
+    // The stored values in key order, with the traits the panels show; "continueType", "name" and "notes" are
+    // coded by hand (a continue type outside the cases fails only the structured road; name and notes are
+    // stored differently on each road).
+    static const SVFields<Values> &fields();
     static const platform::PropertyTable &staticPropertyTable();
     const platform::PropertyTable &propertyTable() const override;
 
@@ -358,6 +363,8 @@ private:
         template <class F> void visit(F &&f) const;
     };
 
+    // The generic setter with the field's updates.
+    template <class V> void setField(Key key, const V &value, V &storage);
     // The initial values every constructor starts from.
     void createChildren();
     void checkParent(const std::shared_ptr<platform::Object> &parent) const;

@@ -30,6 +30,7 @@
 #include "effects/SVWoodcutEffectObject.h"
 #include "layers/SVVisualObject.h"
 #include "layers/SVVisualObjectFactory.h"
+#include "model/SVFields.h"
 #include "text/SVAttributedStringArchive.h"
 
 #include "platform/coding/HeterogeneousArray.h"
@@ -124,12 +125,7 @@ void SVSlideObject::encode(platform::StructuredEncoder &encoder) const
     const CodingPurpose purpose = codingPurposeIn(encoder.userInfo()).value_or(CodingPurpose::fileIO);
     platform::KeyedEncodingContainer &container = encoder.container();
     container.encode(Key::continueType, continueTypeValue());
-    container.encode(Key::duration, m_values.duration);
-    container.encode(Key::animated, m_values.animated);
-    container.encode(Key::transient, m_values.transient);
-    container.encode(Key::suppressWarnings, m_values.suppressWarnings);
-    container.encode(Key::showForegroundLayer, m_values.showForegroundLayer);
-    container.encode(Key::showCameraLayer, m_values.showCameraLayer);
+    fields().encode(container, m_values);
     if (m_values.name)
         container.encode(Key::name, *m_values.name);
     if (m_values.notes)
@@ -175,17 +171,7 @@ void SVSlideObject::readStructured(const platform::StructuredDecoder &decoder)
         }
         m_values.continueType = *type;
     }
-    const auto readBool = [&container](Key key, bool &field) {
-        if (const std::optional<bool> value = container.decodeIfPresent<bool>(key))
-            field = *value;
-    };
-    if (const std::optional<double> duration = container.decodeIfPresent<double>(Key::duration))
-        m_values.duration = *duration;
-    readBool(Key::animated, m_values.animated);
-    readBool(Key::transient, m_values.transient);
-    readBool(Key::suppressWarnings, m_values.suppressWarnings);
-    readBool(Key::showForegroundLayer, m_values.showForegroundLayer);
-    readBool(Key::showCameraLayer, m_values.showCameraLayer);
+    fields().decode(container, m_values);
     if (const std::optional<QString> name = container.decodeIfPresent<QString>(Key::name))
         m_values.name = *name;
     if (const std::optional<QByteArray> notes = container.decodeIfPresent<QByteArray>(Key::notes))
@@ -226,12 +212,7 @@ platform::PlistDictionary SVSlideObject::plist() const
 {
     platform::PlistDictionary dictionary = SVModelObject::plist();
     dictionary.insert(toString(Key::continueType), platform::PlistValue(continueTypeValue()));
-    dictionary.insert(toString(Key::duration), platform::PlistValue(m_values.duration));
-    dictionary.insert(toString(Key::animated), platform::PlistValue(m_values.animated));
-    dictionary.insert(toString(Key::transient), platform::PlistValue(m_values.transient));
-    dictionary.insert(toString(Key::suppressWarnings), platform::PlistValue(m_values.suppressWarnings));
-    dictionary.insert(toString(Key::showForegroundLayer), platform::PlistValue(m_values.showForegroundLayer));
-    dictionary.insert(toString(Key::showCameraLayer), platform::PlistValue(m_values.showCameraLayer));
+    fields().write(dictionary, m_values);
     if (m_values.name)
         dictionary.insert(toString(Key::name), platform::PlistValue(*m_values.name));
     if (m_values.notes)
@@ -264,13 +245,7 @@ void SVSlideObject::readPlist(const platform::PlistDictionary &plist, const std:
         if (const std::optional<ContinueType> type = continueTypeFromRaw(*raw))
             m_values.continueType = *type;
     }
-    m_values.duration = plist.decodeIfPresent<double>(Key::duration).value_or(m_values.duration);
-    const auto readBool = [&plist](Key key, bool &field) { field = plist.decodeIfPresent<bool>(key).value_or(field); };
-    readBool(Key::animated, m_values.animated);
-    readBool(Key::transient, m_values.transient);
-    readBool(Key::suppressWarnings, m_values.suppressWarnings);
-    readBool(Key::showForegroundLayer, m_values.showForegroundLayer);
-    readBool(Key::showCameraLayer, m_values.showCameraLayer);
+    fields().read(plist, m_values, document);
     if (const platform::PlistValue *name = plist.find(toString(Key::name)); name && name->stringIf())
         m_values.name = *name->stringIf();
     if (const platform::PlistValue *notes = plist.find(toString(Key::notes));
@@ -319,12 +294,7 @@ void SVSlideObject::encodeWith(platform::KeyedArchiver &archiver) const
 {
     SVModelObject::encodeWith(archiver);
     archiver.encode(Key::continueType, QVariant(qlonglong(continueTypeValue())));
-    archiver.encode(Key::duration, QVariant(m_values.duration));
-    archiver.encode(Key::animated, QVariant(m_values.animated));
-    archiver.encode(Key::transient, QVariant(m_values.transient));
-    archiver.encode(Key::suppressWarnings, QVariant(m_values.suppressWarnings));
-    archiver.encode(Key::showForegroundLayer, QVariant(m_values.showForegroundLayer));
-    archiver.encode(Key::showCameraLayer, QVariant(m_values.showCameraLayer));
+    fields().archive(archiver, m_values);
     if (m_values.name)
         archiver.encode(Key::name, QVariant(*m_values.name));
     archiver.encode(Key::notes, SVNotesArchive::object(m_values.notes));
@@ -353,13 +323,7 @@ void SVSlideObject::readArchive(platform::KeyedUnarchiver &coder)
         if (const std::optional<ContinueType> type = continueTypeFromRaw(*raw))
             m_values.continueType = *type;
     }
-    m_values.duration = coder.decodeIfPresent<double>(Key::duration).value_or(m_values.duration);
-    const auto readBool = [&coder](Key key, bool &field) { field = coder.decodeIfPresent<bool>(key).value_or(field); };
-    readBool(Key::animated, m_values.animated);
-    readBool(Key::transient, m_values.transient);
-    readBool(Key::suppressWarnings, m_values.suppressWarnings);
-    readBool(Key::showForegroundLayer, m_values.showForegroundLayer);
-    readBool(Key::showCameraLayer, m_values.showCameraLayer);
+    fields().unarchive(coder, m_values);
     if (const QVariant name = coder.decodeObjectIfPresent(Key::name, {QStringLiteral("NSString")});
         name.metaType() == QMetaType::fromType<QString>())
         m_values.name = name.toString();

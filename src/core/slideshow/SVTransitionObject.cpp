@@ -3,6 +3,7 @@
 #include "SVSlideObject.h"
 
 #include "model/SVColor.h"
+#include "model/SVFields.h"
 #include "platform/coding/CodingError.h"
 #include "platform/coding/KeyedArchiver.h"
 #include "platform/coding/KeyedDecodingContainer.h"
@@ -215,30 +216,7 @@ SVTransitionObject::SVTransitionObject(const platform::StructuredDecoder &decode
         }
         m_values.type = *type;
     }
-    const auto readDouble = [&](Key key, double &field) {
-        if (const std::optional<double> value = container.decodeIfPresent<double>(toString(key)))
-            field = *value;
-    };
-    const auto readInteger = [&](Key key, qint64 &field) {
-        if (const std::optional<qint64> value = container.decodeIfPresent<qint64>(toString(key)))
-            field = *value;
-    };
-    const auto readColor = [&](Key key, std::shared_ptr<SVColor> &field) {
-        if (std::optional<std::shared_ptr<SVColor>> value =
-                container.decodeIfPresent<std::shared_ptr<SVColor>>(toString(key));
-            value && *value)
-            field = *value;
-    };
-    readDouble(Key::duration, m_values.duration);
-    readDouble(Key::angle, m_values.angle);
-    readDouble(Key::softness, m_values.softness);
-    readDouble(Key::amount, m_values.amount);
-    readInteger(Key::direction, m_values.direction);
-    readInteger(Key::option, m_values.option);
-    readColor(Key::color, m_values.color);
-    readDouble(Key::pageCurlAngle, m_values.pageCurlAngle);
-    readDouble(Key::pageCurlShadow, m_values.pageCurlShadow);
-    readColor(Key::pageCurlBacksideColor, m_values.pageCurlBacksideColor);
+    fields().decode(container, m_values);
     correctValues(Correction::reading);
 }
 
@@ -289,22 +267,42 @@ SVTransitionObject::SVTransitionObject(platform::KeyedUnarchiver &coder)
 
 SVTransitionObject::~SVTransitionObject() = default;
 
+const SVFields<SVTransitionObject::Values> &SVTransitionObject::fields()
+{
+    using V = Values;
+    using Field = SVFields<V>::Field;
+    static const SVFields<V> table({
+        {toString(Key::type)},
+        Field(toString(Key::duration), &V::duration).updating(SVUpdateOptions::checkpoints),
+        {toString(Key::angle), &V::angle},
+        Field(toString(Key::softness), &V::softness).ranging(0.0, 100.0),
+        // The ranges of the amount and the option depend on the type.
+        {toString(Key::amount), &V::amount},
+        {toString(Key::direction), &V::direction},
+        {toString(Key::option), &V::option},
+        {toString(Key::color), &V::color},
+        {toString(Key::pageCurlAngle), &V::pageCurlAngle},
+        Field(toString(Key::pageCurlShadow), &V::pageCurlShadow).ranging(0.0, 1.0).inPercent(),
+        {toString(Key::pageCurlBacksideColor), &V::pageCurlBacksideColor},
+    });
+    return table;
+}
+
 const platform::PropertyTable &SVTransitionObject::staticPropertyTable()
 {
     using T = SVTransitionObject;
-    const QStringList byType{toString(Key::type)};
-    static const platform::PropertyTable table =
-        platform::PropertyTable::derived<T>(SVModelObject::staticPropertyTable())
-            .property(toString(Key::type), &T::typeValue, &T::setTypeValue)
-            .property(toString(Key::duration), &T::duration, &T::setDuration)
-            .property(toString(Key::angle), &T::angle, &T::setAngle)
-            .property(toString(Key::softness), &T::softness, &T::setSoftness)
-            .property(toString(Key::amount), &T::amount, &T::setAmount)
-            .property(toString(Key::direction), &T::direction, &T::setDirection)
-            .property(toString(Key::option), &T::option, &T::setOption)
+    static const platform::PropertyTable table = [] {
+        const QStringList byType{toString(Key::type)};
+        auto builder = platform::PropertyTable::derived<T>(SVModelObject::staticPropertyTable());
+        builder.property(toString(Key::type), &T::typeValue, &T::setTypeValue);
+        fields().addProperties(builder, &T::m_values,
+                               [](T &transition, const auto &field, auto &storage, const auto &value) {
+                                   transition.genericSet(field.key, value, storage, field.updates);
+                               });
+        // Redeclared in place: a cut reads no duration and the duration fits the slide; the colour may be
+        // none, the backside colour never.
+        builder.property(toString(Key::duration), &T::duration, &T::setDuration)
             .property(toString(Key::color), &T::color, &T::setColor)
-            .property(toString(Key::pageCurlAngle), &T::pageCurlAngle, &T::setPageCurlAngle)
-            .property(toString(Key::pageCurlShadow), &T::pageCurlShadow, &T::setPageCurlShadow)
             .property(toString(Key::pageCurlBacksideColor), &T::pageCurlBacksideColor, &T::setPageCurlBacksideColor)
             // Shown by the options panel and the storyboard; writes are ignored.
             .property(
@@ -312,8 +310,9 @@ const platform::PropertyTable &SVTransitionObject::staticPropertyTable()
             .property(
                 QStringLiteral("deselectedIcon"), &T::deselectedIcon, [](T &, const std::optional<QImage> &) {}, byType)
             .property(
-                QStringLiteral("selectedIcon"), &T::selectedIcon, [](T &, const std::optional<QImage> &) {}, byType)
-            .build();
+                QStringLiteral("selectedIcon"), &T::selectedIcon, [](T &, const std::optional<QImage> &) {}, byType);
+        return builder.build();
+    }();
     return table;
 }
 
@@ -355,7 +354,8 @@ void SVTransitionObject::setDuration(double duration)
     const auto fitSlide = [slide](double value) {
         return slide ? std::clamp(value, 0.0, std::max(0.0, slide->duration())) : value;
     };
-    genericSet(toString(Key::duration), duration, m_values.duration, UpdateOptions::checkpoints, fitSlide);
+    const QString key = toString(Key::duration);
+    genericSet(key, duration, m_values.duration, fields().updates(key), fitSlide);
 }
 
 void SVTransitionObject::setAngle(double angle)
@@ -578,16 +578,7 @@ void SVTransitionObject::encode(platform::StructuredEncoder &encoder) const
     SVModelObject::encode(encoder);
     platform::KeyedEncodingContainer &container = encoder.container();
     container.encode(toString(Key::type), static_cast<qint64>(m_values.type.rawValue()));
-    container.encode(toString(Key::duration), m_values.duration);
-    container.encode(toString(Key::angle), m_values.angle);
-    container.encode(toString(Key::softness), m_values.softness);
-    container.encode(toString(Key::amount), m_values.amount);
-    container.encode(toString(Key::direction), m_values.direction);
-    container.encode(toString(Key::option), m_values.option);
-    container.encodeIfPresent(toString(Key::color), m_values.color);
-    container.encode(toString(Key::pageCurlAngle), m_values.pageCurlAngle);
-    container.encode(toString(Key::pageCurlShadow), m_values.pageCurlShadow);
-    container.encodeIfPresent(toString(Key::pageCurlBacksideColor), m_values.pageCurlBacksideColor);
+    fields().encode(container, m_values);
 }
 
 platform::PlistDictionary SVTransitionObject::plist() const

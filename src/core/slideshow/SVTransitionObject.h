@@ -11,6 +11,8 @@
 
 class SVColor;
 
+template <class Record> class SVFields;
+
 // The transition into a slide: its type and parameters. New transitions take their values from the user
 // defaults; every change of the type and every reader bring the parameters into the type's ranges.
 class SVTransitionObject : public SVModelObject, public SVModelInfoProtocol {
@@ -65,6 +67,10 @@ public:
     explicit SVTransitionObject(platform::KeyedUnarchiver &coder);
     ~SVTransitionObject() override;
 
+    // The stored values in key order, with the traits the panels show. The table codes the structured road;
+    // "type" is coded by hand everywhere (checked on reading), and the property list (no page-curl entries)
+    // and the keyed archive (a missing number reads 0) are written by hand.
+    static const SVFields<Values> &fields();
     static const platform::PropertyTable &staticPropertyTable();
     const platform::PropertyTable &propertyTable() const override;
 

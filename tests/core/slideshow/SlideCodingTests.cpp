@@ -10,6 +10,7 @@
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
 #include "model/SVColor.h"
+#include "model/SVFields.h"
 
 #include "platform/coding/CodingError.h"
 #include "platform/coding/PropertyList.h"
@@ -331,4 +332,37 @@ TEST_F(SlideCodingTest, DescriptionNamesTheSlideAndItsParts)
     EXPECT_TRUE(text.endsWith(QStringLiteral("}\n")));
     EXPECT_TRUE(
         SVModelObject::make<SVSlideObject>()->description().startsWith(QStringLiteral("SVSlideObject (unlinked)\n")));
+}
+
+TEST_F(SlideCodingTest, EachTableFieldIsStoredOnEveryRoadAndObservableUnderItsKey)
+{
+    const auto slide = fullSlide();
+    const platform::PlistDictionary tree = valuetests::structuredTree(*slide);
+    const platform::PlistDictionary plist = slide->plist();
+    const platform::PlistDictionary archived = valuetests::archivedRootFields(valuetests::archived(slide));
+    for (const auto &field : SVSlideObject::fields().fields()) {
+        SCOPED_TRACE(field.key.toStdString());
+        ASSERT_TRUE(slide->propertyTable().find(field.key));
+        if (!field.isCoded() || field.key == QStringLiteral("name") || field.key == QStringLiteral("notes"))
+            continue;
+        EXPECT_TRUE(tree.contains(field.key));
+        EXPECT_TRUE(archived.contains(field.key));
+        ASSERT_TRUE(plist.contains(field.key));
+        EXPECT_EQ(platform::PlistValue::fromVariant(slide->value(field.key)), *plist.find(field.key));
+    }
+}
+
+TEST_F(SlideCodingTest, PanelsFindTheDurationRangeAndTheContinueMenu)
+{
+    const auto *duration = SVSlideObject::fields().find(QStringLiteral("duration"));
+    ASSERT_TRUE(duration);
+    EXPECT_EQ(duration->traits.minimum, 0.0);
+    EXPECT_EQ(duration->traits.maximum, 60.0);
+    const auto *continueType = SVSlideObject::fields().find(QStringLiteral("continueType"));
+    ASSERT_TRUE(continueType);
+    std::vector<qint64> offered;
+    for (const auto &[value, title] : continueType->traits.options)
+        offered.push_back(value);
+    // The menu offers no network event.
+    EXPECT_EQ(offered, (std::vector<qint64>{0, 1, 2}));
 }
