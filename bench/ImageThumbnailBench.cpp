@@ -1,6 +1,7 @@
 // The facts and a layer thumbnail of a 24-megapixel photo through a new image layer (the decoder scales while it
 // decodes), against Qt's own scaled decode of the same file; decoding the whole photo and then scaling it down
 // is shown beside them. The figures printed last are the ratios to Qt's scaled decode.
+#include "BenchPhoto.h"
 #include "document/SVMediaFileRef.h"
 #include "layers/SVImageObject.h"
 
@@ -18,26 +19,7 @@
 
 namespace {
 
-const QString &photoPath()
-{
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = QDir(folder.path()).filePath(QStringLiteral("photo.jpg"));
-        QImage photo(6000, 4000, QImage::Format_RGB32);
-        QPainter painter(&photo);
-        QLinearGradient gradient(0, 0, 6000, 4000);
-        gradient.setColorAt(0.0, Qt::darkBlue);
-        gradient.setColorAt(0.5, Qt::yellow);
-        gradient.setColorAt(1.0, Qt::darkGreen);
-        painter.fillRect(photo.rect(), gradient);
-        for (int line = 0; line < 4000; line += 40)
-            painter.drawLine(0, line, 6000, 4000 - line);
-        painter.end();
-        photo.save(file, "JPEG", 90);
-        return file;
-    }();
-    return path;
-}
+using benchphoto::photoPath;
 
 std::shared_ptr<SVImageObject> layerOfPhoto()
 {

@@ -1,6 +1,7 @@
 // Loading a 24-megapixel JPEG onto the GPU as the image layers do (decode, upload, high-quality mipmaps), against
 // Qt's decode of the same file alone; the upload without mipmaps is shown beside them. The figures printed last
 // are the ratios to Qt's decode. Runs on the headless context (Mesa's software rasteriser without a GPU).
+#include "BenchPhoto.h"
 #include "stage/SVTextureTileLoader.h"
 
 #include "platform/gpu/Device.h"
@@ -20,26 +21,7 @@
 
 namespace {
 
-const QString &photoPath()
-{
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = QDir(folder.path()).filePath(QStringLiteral("photo.jpg"));
-        QImage photo(6000, 4000, QImage::Format_RGB32);
-        QPainter painter(&photo);
-        QLinearGradient gradient(0, 0, 6000, 4000);
-        gradient.setColorAt(0.0, Qt::darkBlue);
-        gradient.setColorAt(0.5, Qt::yellow);
-        gradient.setColorAt(1.0, Qt::darkGreen);
-        painter.fillRect(photo.rect(), gradient);
-        for (int line = 0; line < 4000; line += 40)
-            painter.drawLine(0, line, 6000, 4000 - line);
-        painter.end();
-        photo.save(file, "JPEG", 90);
-        return file;
-    }();
-    return path;
-}
+using benchphoto::photoPath;
 
 void qtDecode(benchmark::State &state)
 {
@@ -97,7 +79,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double baseline = reporter.time("qtDecode");
     if (baseline > 0) {
-        std::printf("decode + upload + mipmaps / Qt decode: %.2f\n", reporter.time("decodeUploadAndMipmaps") / baseline);
+        std::printf("decode + upload + mipmaps / Qt decode: %.2f\n",
+                    reporter.time("decodeUploadAndMipmaps") / baseline);
         std::printf("decode + upload / Qt decode: %.2f\n", reporter.time("decodeAndUpload") / baseline);
     }
     context->doneCurrent();

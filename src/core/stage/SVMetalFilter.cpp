@@ -34,21 +34,9 @@ SVMetalFilter &SVMetalFilter::sharedThumbnailFilter()
 }
 
 SVMetalFilter::SVMetalFilter(const QString &functionName)
-    : functionName_(functionName)
-    , queue_(platform::DispatchQueue::create(QStringLiteral("SVMetalFilter.") + functionName))
+    : kernel_(functionName, "EffectsUniforms"),
+      queue_(platform::DispatchQueue::create(QStringLiteral("SVMetalFilter.") + functionName))
 {
-    try {
-        auto context = platform::gpu::Device::shared().makeContext();
-        const platform::gpu::EglContext::Scope scope(*context);
-        library_ = std::make_unique<platform::gpu::ShaderLibrary>();
-        passes_ = std::make_unique<platform::gpu::Passes>(*library_);
-        context_ = std::move(context);
-        program_ = library_->program(QStringLiteral("vertexFullScreen"), functionName_);
-        program_->bindUniformBlock("EffectsUniforms", 0);
-        program_->bindSampler("inputTexture", 0);
-    } catch (const platform::gpu::GpuError &) {
-        program_.reset();
-    }
 }
 
 bool SVMetalFilter::anyEffect(const SVMetalUniformsEffects &effects)
@@ -74,7 +62,8 @@ SVMetalUniformsEffects SVMetalFilter::effectsUniforms(const SVColorCorrectionEff
     if (colorCorrection.enabled) {
         const float s = float(colorCorrection.saturation);
         const float c = float(colorCorrection.contrast - 1);
-        const SVColor::Values tint = colorCorrection.tint ? colorCorrection.tint->values() : SVColor::Values{1, 1, 1, 1};
+        const SVColor::Values tint =
+            colorCorrection.tint ? colorCorrection.tint->values() : SVColor::Values{1, 1, 1, 1};
         const auto column = [s](float luma, SVFloat4 tinted) {
             return SVFloat4{(1 - s) * luma + s * tinted.x, (1 - s) * luma + s * tinted.y, (1 - s) * luma + s * tinted.z,
                             0};
@@ -121,14 +110,14 @@ TexturePtr SVMetalFilter::run(const Texture &input, const SVMetalUniformsEffects
     uniforms.bindUniform(0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, input.id());
-    passes_->drawFullScreen(*program_, *output, 0);
+    kernel_.passes->drawFullScreen(*kernel_.program, *output, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     return output;
 }
 
 void SVMetalFilter::apply(TexturePtr inputTexture, const SVMetalUniformsEffects &effects, TextureCompletion completion)
 {
-    if (!program_ || !inputTexture) {
+    if (!kernel_.program || !inputTexture) {
         completion(std::nullopt, nullptr);
         return;
     }
@@ -139,7 +128,7 @@ void SVMetalFilter::apply(TexturePtr inputTexture, const SVMetalUniformsEffects 
         std::optional<QImage> image;
         TexturePtr output;
         {
-            const platform::gpu::EglContext::Scope scope(*context_);
+            const platform::gpu::EglContext::Scope scope(*kernel_.context);
             try {
                 output = run(*input, effects);
                 platform::gpu::PixelReadback readback;
@@ -162,14 +151,14 @@ void SVMetalFilter::apply(const QImage &inputImage, const SVMetalUniformsEffects
         completion(inputImage);
         return;
     }
-    if (!program_ || inputImage.isNull()) {
+    if (!kernel_.program || inputImage.isNull()) {
         completion(std::nullopt);
         return;
     }
     queue_->async([this, inputImage, effects, completion = std::move(completion)] {
         std::optional<QImage> result;
         {
-            const platform::gpu::EglContext::Scope scope(*context_);
+            const platform::gpu::EglContext::Scope scope(*kernel_.context);
             try {
                 const TexturePtr input = Texture::fromImage(inputImage, PixelFormat::rgba8);
                 input->setLabel(QStringLiteral("SVMetalFilter.inputTexture"));
@@ -192,10 +181,4 @@ void SVMetalFilter::process(const SVVisualObject &visualObject, const QImage &in
 SVMetalFilter::~SVMetalFilter()
 {
     queue_->sync([] {});
-    if (!context_)
-        return;
-    const platform::gpu::EglContext::Scope scope(*context_);
-    program_.reset();
-    passes_.reset();
-    library_.reset();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SVMetalKernelProgram.h"
+
 #include "SVMetalUniforms.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -33,8 +35,8 @@ public:
     SVMetalFilter(const SVMetalFilter &) = delete;
     SVMetalFilter &operator=(const SVMetalFilter &) = delete;
 
-    const QString &functionName() const { return functionName_; }
-    bool hasPipeline() const { return program_ != nullptr; }
+    const QString &functionName() const { return kernel_.functionName; }
+    bool hasPipeline() const { return kernel_.program != nullptr; }
 
     // The result read back into an image (the CPU's copy) and the texture that holds it; none and none
     // when the run fails. The input must be a texture of the process's share group.
@@ -58,10 +60,6 @@ private:
     // The run on the queue, with the context current; none when it fails.
     platform::gpu::TexturePtr run(const platform::gpu::Texture &input, const SVMetalUniformsEffects &effects);
 
-    QString functionName_;
-    std::unique_ptr<platform::gpu::EglContext> context_;
-    std::unique_ptr<platform::gpu::ShaderLibrary> library_;
-    std::unique_ptr<platform::gpu::Passes> passes_;
-    platform::gpu::ProgramPtr program_;
+    SVMetalKernelProgram kernel_;
     std::shared_ptr<platform::DispatchQueue> queue_;
 };

@@ -19,21 +19,8 @@ SVMetalShadow &SVMetalShadow::shared()
     return *shadow;
 }
 
-SVMetalShadow::SVMetalShadow(const QString &functionName)
-    : functionName_(functionName)
+SVMetalShadow::SVMetalShadow(const QString &functionName) : kernel_(functionName, "CopyAlphaChannelUniforms")
 {
-    try {
-        auto context = platform::gpu::Device::shared().makeContext();
-        const platform::gpu::EglContext::Scope scope(*context);
-        library_ = std::make_unique<platform::gpu::ShaderLibrary>();
-        passes_ = std::make_unique<platform::gpu::Passes>(*library_);
-        context_ = std::move(context);
-        program_ = library_->program(QStringLiteral("vertexFullScreen"), functionName_);
-        program_->bindUniformBlock("CopyAlphaChannelUniforms", 0);
-        program_->bindSampler("inputTexture", 0);
-    } catch (const platform::gpu::GpuError &) {
-        program_.reset();
-    }
 }
 
 TexturePtr SVMetalShadow::generate(const Texture &input, double radius)
@@ -50,10 +37,10 @@ TexturePtr SVMetalShadow::copyAlphaChannel(const Texture &input)
 
 TexturePtr SVMetalShadow::alpha(const Texture &input, int padding, double sigma)
 {
-    if (!program_)
+    if (!kernel_.program)
         return nullptr;
     const std::lock_guard lock(mutex_);
-    const platform::gpu::EglContext::Scope scope(*context_);
+    const platform::gpu::EglContext::Scope scope(*kernel_.context);
     try {
         const int width = input.width() + 2 * padding;
         const int height = input.height() + 2 * padding;
@@ -65,7 +52,7 @@ TexturePtr SVMetalShadow::alpha(const Texture &input, int padding, double sigma)
         uniforms.bindUniform(0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, input.id());
-        passes_->drawFullScreen(*program_, *copied, 0);
+        kernel_.passes->drawFullScreen(*kernel_.program, *copied, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
         if (sigma <= 0) {
             copied->setLabel(QStringLiteral("SVMetalShadow.outputTexture"));
@@ -73,7 +60,7 @@ TexturePtr SVMetalShadow::alpha(const Texture &input, int padding, double sigma)
         }
         const TexturePtr result = Texture::create(PixelFormat::r8, width, height);
         result->setLabel(QStringLiteral("SVMetalShadow.outputTexture"));
-        passes_->gaussianBlur(*copied, *result, float(sigma));
+        kernel_.passes->gaussianBlur(*copied, *result, float(sigma));
         return result;
     } catch (const platform::gpu::GpuError &) {
         return nullptr;
@@ -82,10 +69,4 @@ TexturePtr SVMetalShadow::alpha(const Texture &input, int padding, double sigma)
 
 SVMetalShadow::~SVMetalShadow()
 {
-    if (!context_)
-        return;
-    const platform::gpu::EglContext::Scope scope(*context_);
-    program_.reset();
-    passes_.reset();
-    library_.reset();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SVMetalKernelProgram.h"
+
 #include "platform/gpu/EglContext.h"
 #include "platform/gpu/Passes.h"
 #include "platform/gpu/Texture.h"
@@ -21,8 +23,8 @@ public:
     SVMetalShadow(const SVMetalShadow &) = delete;
     SVMetalShadow &operator=(const SVMetalShadow &) = delete;
 
-    const QString &functionName() const { return functionName_; }
-    bool hasPipeline() const { return program_ != nullptr; }
+    const QString &functionName() const { return kernel_.functionName; }
+    bool hasPipeline() const { return kernel_.program != nullptr; }
 
     // The input's alpha, padded by ceil(radius) texels on every side and blurred with a Gaussian of sigma
     // radius / 2. A negative or non-finite radius counts as 0 (no padding, no blur).
@@ -33,10 +35,6 @@ public:
 private:
     platform::gpu::TexturePtr alpha(const platform::gpu::Texture &input, int padding, double sigma);
 
-    QString functionName_;
-    std::unique_ptr<platform::gpu::EglContext> context_;
-    std::unique_ptr<platform::gpu::ShaderLibrary> library_;
-    std::unique_ptr<platform::gpu::Passes> passes_;
-    platform::gpu::ProgramPtr program_;
+    SVMetalKernelProgram kernel_;
     std::mutex mutex_;
 };
