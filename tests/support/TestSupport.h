@@ -7,8 +7,10 @@
 namespace testsupport {
 
 // Runs the Qt event loop of the main thread until `done` answers true or the time runs out.
-// Answers whether `done` became true.
-bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(5));
+// Answers whether `done` became true. The default limit only ends a wait for something that never comes:
+// it is wide, so that a loaded machine or a sanitizer build, slower many times over, does not fail a wait
+// for something that does come.
+bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // Processes every event that is already queued on the main thread (main-queue work included).
 void drainMainQueue();

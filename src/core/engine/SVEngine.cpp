@@ -529,7 +529,7 @@ void SVEngine::removeCurrentMediaObject(const std::shared_ptr<SVEngineMediaObjec
 
 void SVEngine::render()
 {
-    provideProcessingTime(m_currentSystemTime);
+    provideProcessingTime(currentSystemTime());
 }
 
 void SVEngine::provideProcessingTime(const SVTime &systemTime)

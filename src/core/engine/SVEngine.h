@@ -114,8 +114,17 @@ public:
     void setCurrentSlideIndex(int index) { m_currentSlideIndex = index; }
     int nextSlideIndex() const override { return m_nextSlideIndex; }
     void setNextSlideIndex(int index) { m_nextSlideIndex = index; }
-    SVTime currentSystemTime() const override { return m_currentSystemTime; }
-    void setCurrentSystemTime(const SVTime &time) override { m_currentSystemTime = time; }
+    // The stage view sets the time before each frame on its own thread while commands read it on theirs.
+    SVTime currentSystemTime() const override
+    {
+        std::lock_guard lock(m_frameMutex);
+        return m_currentSystemTime;
+    }
+    void setCurrentSystemTime(const SVTime &time) override
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_currentSystemTime = time;
+    }
     SVTime currentSlideshowTime() const override { return m_currentSlideshowTime; }
     double currentSlideFraction() const override;
     SVTime originSystemTime() const override { return m_originSystemTime; }

@@ -2,10 +2,12 @@
 
 #include "DispatchError.h"
 #include "ScheduledWork.h"
+#include "ThreadContext.h"
+#include "ThreadHandOver.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QMetaObject>
+#include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -34,17 +36,40 @@ QThreadPool &workerPool()
     return pool;
 }
 
+// A job for the worker pool. The job is handed over as this object, which the worker receives before it
+// reads the job.
+class PoolJob : public QRunnable {
+public:
+    explicit PoolJob(std::function<void()> job) : m_job(std::move(job)) {}
+
+    void run() override
+    {
+        handOverReceived(this);
+        m_job();
+    }
+
+private:
+    std::function<void()> m_job;
+};
+
+void startOnWorker(std::function<void()> job)
+{
+    auto *runnable = new PoolJob(std::move(job));
+    handOverSent(runnable);
+    workerPool().start(runnable);
+}
+
 // The object in the application thread through which work reaches the Qt event loop.
-QObject *mainContext()
+ThreadContext *mainContext()
 {
     static std::mutex mutex;
-    static QObject *context = nullptr;
+    static ThreadContext *context = nullptr;
     std::lock_guard lock(mutex);
     QCoreApplication *app = QCoreApplication::instance();
     QThread *thread = app ? app->thread() : QThread::currentThread();
     if (!context || context->thread() != thread) {
         // Never deleted: queued work may still name it while the process shuts down.
-        context = new QObject;
+        context = new ThreadContext;
         if (context->thread() != thread)
             context->moveToThread(thread);
     }
@@ -53,7 +78,7 @@ QObject *mainContext()
 
 void postToMainLoop(std::function<void()> job)
 {
-    QMetaObject::invokeMethod(mainContext(), std::move(job), Qt::QueuedConnection);
+    mainContext()->post(std::move(job));
 }
 
 // The queues whose work the current thread is running, innermost last (a queue's work may run
@@ -129,7 +154,7 @@ public:
         else if (target)
             target->async(std::move(job));
         else
-            workerPool().start(std::move(job));
+            startOnWorker(std::move(job));
     }
 
     // Takes the next item, or ends the drain when the queue is suspended or empty.

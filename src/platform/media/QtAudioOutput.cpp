@@ -106,26 +106,23 @@ void QtAudioOutput::start(RenderFunction render)
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("SVAudioOutput"));
     m_thread->start(QThread::TimeCriticalPriority);
-    m_context = std::make_unique<QObject>();
+    m_context = std::make_unique<ThreadContext>();
     m_context->moveToThread(m_thread.get());
-    QMetaObject::invokeMethod(
-        m_context.get(),
-        [this, render = std::move(render)] {
-            auto *sink = new QAudioSink(m_device, m_format, m_context.get());
-            // About 50 ms ahead: short enough for volume changes to follow the frames.
-            sink->setBufferSize(m_format.bytesForDuration(50'000));
-            auto *source = new RenderingDevice(render, m_format, m_context.get());
-            source->open(QIODevice::ReadOnly);
-            QObject::connect(sink, &QAudioSink::stateChanged, m_context.get(), [this](QAudio::State state) {
-                if (state == QAudio::StoppedState)
-                    deviceStopped();
-            });
-            sink->start(source);
-            // A device that cannot be opened says so at once, and may not announce it.
-            if (sink->state() == QAudio::StoppedState)
+    m_context->runAndWait([this, render = std::move(render)] {
+        auto *sink = new QAudioSink(m_device, m_format, m_context.get());
+        // About 50 ms ahead: short enough for volume changes to follow the frames.
+        sink->setBufferSize(m_format.bytesForDuration(50'000));
+        auto *source = new RenderingDevice(render, m_format, m_context.get());
+        source->open(QIODevice::ReadOnly);
+        QObject::connect(sink, &QAudioSink::stateChanged, m_context.get(), [this](QAudio::State state) {
+            if (state == QAudio::StoppedState)
                 deviceStopped();
-        },
-        Qt::BlockingQueuedConnection);
+        });
+        sink->start(source);
+        // A device that cannot be opened says so at once, and may not announce it.
+        if (sink->state() == QAudio::StoppedState)
+            deviceStopped();
+    });
 }
 
 void QtAudioOutput::deviceStopped()
@@ -148,14 +145,11 @@ void QtAudioOutput::stop()
     if (!m_thread)
         return;
     m_stopping = true;
-    QMetaObject::invokeMethod(
-        m_context.get(),
-        [this] {
-            for (QAudioSink *sink : m_context->findChildren<QAudioSink *>())
-                sink->stop();
-            qDeleteAll(m_context->children());
-        },
-        Qt::BlockingQueuedConnection);
+    m_context->runAndWait([this] {
+        for (QAudioSink *sink : m_context->findChildren<QAudioSink *>())
+            sink->stop();
+        qDeleteAll(m_context->children());
+    });
     m_thread->quit();
     m_thread->wait();
     m_context.reset();

@@ -2,6 +2,8 @@
 
 #include "AudioOutput.h"
 
+#include "platform/foundation/ThreadContext.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <atomic>
@@ -43,7 +45,7 @@ private:
     QAudioDevice m_device;
     QAudioFormat m_format;
     std::unique_ptr<QThread> m_thread;
-    std::unique_ptr<QObject> m_context; // lives on m_thread; the sink and its source are its children
+    std::unique_ptr<ThreadContext> m_context; // lives on m_thread; the sink and its source are its children
     // Set while stop() winds the sink down, so that its own stop is not taken for a failure.
     std::atomic<bool> m_stopping{false};
     mutable std::mutex m_fallbackLock;

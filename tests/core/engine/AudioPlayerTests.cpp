@@ -7,11 +7,11 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QThread>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -283,7 +283,7 @@ TEST_F(AudioPlayerTest, settingsWrittenByTheLoaderReadWholeElsewhere)
     const QUrl urls[] = {QUrl::fromLocalFile(tonePath), QUrl::fromLocalFile(other)};
     SVAudioPlayer player(mixer);
     std::atomic<bool> done{false};
-    QThread *loader = QThread::create([&] {
+    std::thread loader([&] {
         for (int i = 0; i < 200; ++i) {
             const bool odd = i % 2 == 1;
             std::vector<SVAudioMarker::Values> markers(size_t(odd ? 2 : 1), SVAudioMarker::Values{0.1, true, {}});
@@ -292,7 +292,6 @@ TEST_F(AudioPlayerTest, settingsWrittenByTheLoaderReadWholeElsewhere)
         done = true;
     });
     int torn = 0;
-    loader->start();
     while (!done) {
         const std::optional<QUrl> url = player.url();
         const std::optional<double> in = player.inPoint();
@@ -303,8 +302,7 @@ TEST_F(AudioPlayerTest, settingsWrittenByTheLoaderReadWholeElsewhere)
         (void)player.loops();
         (void)player.effectiveOutPoint();
     }
-    loader->wait();
-    delete loader;
+    loader.join();
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(player.url(), urls[1]);
     EXPECT_EQ(player.inPoint(), 0.1);
@@ -358,14 +356,12 @@ TEST_F(AudioPlayerTest, positionAndPlayRequestedBeforeTheFileIsReady)
 TEST_F(AudioPlayerTest, loadingOffTheMainThreadIsReadyAtOnce)
 {
     std::unique_ptr<SVAudioPlayer> player;
-    QThread *thread = QThread::create([&] {
+    std::thread thread([&] {
         player =
             std::make_unique<SVAudioPlayer>(QUrl::fromLocalFile(tonePath), false, std::nullopt, std::nullopt,
                                             std::vector<SVAudioMarker::Values>(), std::weak_ptr<Recorder>(), mixer);
     });
-    thread->start();
-    thread->wait();
-    delete thread;
+    thread.join();
     EXPECT_EQ(player->state(), State::readyToPlay);
     EXPECT_DOUBLE_EQ(player->duration(), 1.0);
 }
@@ -426,13 +422,11 @@ TEST_F(AudioPlayerTest, filesThatCannotPlay)
 
     // Off the main thread the failure is known before load() returns.
     std::unique_ptr<SVAudioPlayer> background;
-    QThread *thread = QThread::create([&] {
+    std::thread thread([&] {
         background = std::make_unique<SVAudioPlayer>(QUrl::fromLocalFile(garbage), false, std::nullopt, std::nullopt,
                                                      std::vector<SVAudioMarker::Values>(), recorder, mixer);
     });
-    thread->start();
-    thread->wait();
-    delete thread;
+    thread.join();
     EXPECT_EQ(recorder->failures, 2);
     EXPECT_TRUE(background->loadError());
     background->load(QUrl::fromLocalFile(tonePath));

@@ -186,6 +186,8 @@ TEST_F(EngineMediaObjectTest, loadingOnTheLoadQueueJoinsTheCurrentMediaObjectsAt
     item->setLoadDurationHandler([&](double seconds) { reported = seconds; });
     item->loadAsync();
     ASSERT_TRUE(testsupport::spinUntil([&] { return item->phase() == Phase::loaded; }));
+    // The load work hands the loaded item to the engine as its last step, after the phase has changed.
+    engine->loadQueue().sync([] {});
     EXPECT_TRUE(engine->currentMediaObjects().empty()) << "the set changes only at the start of a frame";
     engine->provideProcessingTime(at(0.0));
     EXPECT_TRUE(engine->currentMediaObjects().contains(item));

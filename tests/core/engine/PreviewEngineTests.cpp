@@ -17,10 +17,10 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace engineobjectfixtures;
 
@@ -88,10 +88,8 @@ TEST_F(PreviewEngineTest, theViewHasTheShowsProportions)
     EXPECT_EQ(SVPreviewEngine::stageView(*show.document->settings(), 100)->size(), QSize(100, 56));
 
     std::shared_ptr<SVPreviewStageView> offMain;
-    QThread *thread = QThread::create([&] { offMain = SVPreviewEngine::stageView(*show.slide(0)); });
-    thread->start();
-    thread->wait();
-    delete thread;
+    std::thread thread([&] { offMain = SVPreviewEngine::stageView(*show.slide(0)); });
+    thread.join();
     EXPECT_FALSE(offMain) << "views are made on the main thread only";
 
     auto loose = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
