@@ -14,6 +14,7 @@
 #include "slideshow/SVTransitionType.h"
 #include "stage/SVRenderCallRecord.h"
 #include "stage/SVSteppedStageView.h"
+#include "support/LogCapture.h"
 #include "support/RendererStubs.h"
 
 #include <QString>
@@ -206,26 +207,7 @@ private:
     QStringList m_calls;
 };
 
-// Lines written to a logger while it lives, with the logger open to every level meanwhile.
-class LogCapture {
-public:
-    explicit LogCapture(platform::HVLogger &logger);
-    ~LogCapture();
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    QStringList lines() const;
-    // The lines that contain the text.
-    QStringList linesContaining(const QString &text) const;
-    void clear();
-
-private:
-    platform::HVLogger &m_logger;
-    platform::HVLogger::Level m_level;
-    platform::HVLogger::DestinationID m_id;
-    mutable std::mutex m_mutex;
-    QStringList m_lines;
-};
+using testsupport::LogCapture;
 
 // A stepped stage view that drives an engine by hand, a frame at a time, and then runs what the frame left
 // on the main queue.

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "platform/foundation/HVLogger.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Texture.h"
+#include "support/LogCapture.h"
 
-#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 
 namespace stagetest {
 
@@ -30,35 +28,10 @@ protected:
     std::shared_ptr<platform::gpu::EglContext> context;
 };
 
-// Collects the render log's lines while it lives, at every level.
-class RenderLogCapture {
+// The render log's lines while it lives, at every level.
+class RenderLogCapture : public testsupport::LogCapture {
 public:
-    RenderLogCapture()
-        : previous_(platform::logRender().maxLevel())
-    {
-        platform::logRender().setMaxLevel(platform::HVLogger::Level::verbose);
-        id_ = platform::logRender().addDestination(
-            [this](platform::HVLogger::Level, const QString &message, const platform::HVLogger::Location &) {
-                const std::lock_guard lock(mutex_);
-                lines_.push_back(message);
-            });
-    }
-    ~RenderLogCapture()
-    {
-        platform::logRender().removeDestination(id_);
-        platform::logRender().setMaxLevel(previous_);
-    }
-    QStringList lines() const
-    {
-        const std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    platform::HVLogger::Level previous_;
-    platform::HVLogger::DestinationID id_ = 0;
-    mutable std::mutex mutex_;
-    QStringList lines_;
+    RenderLogCapture() : testsupport::LogCapture(platform::logRender()) {}
 };
 
 } // namespace stagetest
