@@ -20,13 +20,10 @@ SVEngineImageObject::makePictureRenderer(SVRendererFactory::LayerKind kind,
                                          const std::shared_ptr<SVStageViewProtocol> &view)
 {
     const auto engine = this->engine();
-    const auto factory = engine ? engine->rendererFactory() : nullptr;
-    if (!factory)
-        return nullptr;
     const std::optional<QUrl> pictureURL = url();
-    if (!pictureURL)
+    auto renderer = engine && pictureURL ? makeLayerRenderer(kind, engine->settingsValues()) : nullptr;
+    if (!renderer)
         return nullptr;
-    auto renderer = factory->makeLayerRenderer(kind, engine->settingsValues());
     renderer->setUrl(pictureURL);
     configureRenderer(*renderer, view);
     renderer->setDeflickerValues(m_deflickerValues);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "SVEngineVisualObject.h"
-#include "SVRendererFactory.h"
 #include "layers/SVImageObject.h"
 
 #include <optional>

@@ -30,8 +30,7 @@ void SVEngineMapObject::createLayerRenderer(const std::shared_ptr<SVStageViewPro
         return;
     appendLayerRenderer(picture);
 
-    const auto factory = engine->rendererFactory();
-    auto route = factory->makeLayerRenderer(SVRendererFactory::LayerKind::route, engine->settingsValues());
+    auto route = makeLayerRenderer(SVRendererFactory::LayerKind::route, engine->settingsValues());
     SVRouteLayerRendererProtocol *routePart = route ? route->asRoute() : nullptr;
     if (!routePart)
         return;
@@ -50,7 +49,7 @@ void SVEngineMapObject::createLayerRenderer(const std::shared_ptr<SVStageViewPro
 
     if (!m_headURL)
         return;
-    auto head = factory->makeLayerRenderer(SVRendererFactory::LayerKind::routeHead, engine->settingsValues());
+    auto head = makeLayerRenderer(SVRendererFactory::LayerKind::routeHead, engine->settingsValues());
     SVRouteHeadLayerRendererProtocol *headPart = head ? head->asRouteHead() : nullptr;
     if (!headPart)
         return;

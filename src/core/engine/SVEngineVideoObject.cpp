@@ -33,9 +33,7 @@ std::shared_ptr<SVVideoLayerRendererProtocol> SVEngineVideoObject::videoRenderer
 std::shared_ptr<SVLayerRendererProtocol>
 SVEngineVideoObject::createVideoLayerRenderer(const SVSettings::Values &settings)
 {
-    const auto engine = this->engine();
-    const auto factory = engine ? engine->rendererFactory() : nullptr;
-    return factory ? factory->makeLayerRenderer(SVRendererFactory::LayerKind::video, settings) : nullptr;
+    return makeLayerRenderer(SVRendererFactory::LayerKind::video, settings);
 }
 
 void SVEngineVideoObject::createLayerRenderer(const std::shared_ptr<SVStageViewProtocol> &stageView)

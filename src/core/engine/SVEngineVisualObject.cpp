@@ -60,6 +60,14 @@ void SVEngineVisualObject::appendLayerRenderer(std::shared_ptr<SVLayerRendererPr
     m_layerRenderers.push_back(std::move(renderer));
 }
 
+std::shared_ptr<SVLayerRendererProtocol>
+SVEngineVisualObject::makeLayerRenderer(SVRendererFactory::LayerKind kind, const SVSettings::Values &settings) const
+{
+    const auto engine = this->engine();
+    const auto factory = engine ? engine->rendererFactory() : nullptr;
+    return factory ? factory->makeLayerRenderer(kind, settings) : nullptr;
+}
+
 std::shared_ptr<SVLayerRendererProtocol> SVEngineVisualObject::layerRenderer() const
 {
     return m_layerRenderers.empty() ? nullptr : m_layerRenderers.front();

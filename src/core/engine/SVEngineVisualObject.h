@@ -4,6 +4,7 @@
 #include "SVLayerEffectValues.h"
 #include "SVLayerRendererProtocol.h"
 #include "SVLayerVisualValues.h"
+#include "SVRendererFactory.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVEnvelope.h"
 #include "model/SVTransform.h"
@@ -104,6 +105,9 @@ protected:
     // Sets the members every renderer of the layer shares, in the order they are handed over.
     void configureRenderer(SVLayerRendererProtocol &renderer, const std::shared_ptr<SVStageViewProtocol> &view) const;
     void appendLayerRenderer(std::shared_ptr<SVLayerRendererProtocol> renderer);
+    // A renderer of the kind from the engine's factory; none without an engine or a factory.
+    std::shared_ptr<SVLayerRendererProtocol> makeLayerRenderer(SVRendererFactory::LayerKind kind,
+                                                               const SVSettings::Values &settings) const;
 
 private:
     double m_renderScale = 1.0;

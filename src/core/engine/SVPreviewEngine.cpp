@@ -92,8 +92,7 @@ std::shared_ptr<SVPreviewStageView> SVPreviewEngine::stageView(const SVSettings 
 SVPreviewEngine::SVPreviewEngine(const std::shared_ptr<SVDocument> &document,
                                  const std::shared_ptr<SVSlideObject> &slide,
                                  const std::shared_ptr<SVPreviewStageView> &stageView, double fraction)
-    : m_document(document), m_slideObject(slide), m_fraction(fraction), m_stageView(stageView),
-      m_rendererFactory(SVRendererFactory::installed())
+    : m_document(document), m_slideObject(slide), m_fraction(fraction), m_stageView(stageView)
 {
     createRenderers();
 }
@@ -125,7 +124,7 @@ void SVPreviewEngine::createRenderers()
     SVEngineLogs::logRender().debug([this] { return instanceIdentifier() + QStringLiteral(".createRenderers()"); });
     const auto document = this->document();
     const auto slide = slideObject();
-    const auto factory = m_rendererFactory;
+    const auto factory = SVRendererFactory::installed();
     if (!document || !slide || !m_stageView || !document->settings() || !factory)
         return;
     const SVSettings::Values settings = document->settings()->values();

@@ -16,7 +16,6 @@
 
 class SVDocument;
 class SVLayerRendererProtocol;
-class SVRendererFactory;
 class SVStageRendererProtocol;
 class SVTransitionRendererProtocol;
 class SVSettings;
@@ -98,7 +97,6 @@ private:
     double m_fraction = 0.5;
     double m_renderScale = 1.0;
     std::shared_ptr<SVPreviewStageView> m_stageView;
-    std::shared_ptr<SVRendererFactory> m_rendererFactory;
     std::shared_ptr<SVStageRendererProtocol> m_stageRenderer;
     std::shared_ptr<SVTransitionRendererProtocol> m_slideRenderer;
     std::shared_ptr<SVLayerRendererProtocol> m_backgroundLayerRenderer;

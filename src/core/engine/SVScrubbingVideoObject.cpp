@@ -1,7 +1,5 @@
 #include "SVScrubbingVideoObject.h"
 
-#include "SVEngineProtocol.h"
-#include "SVRendererFactory.h"
 #include "SVVideoLayerRendererProtocol.h"
 
 void SVScrubbingVideoObject::provideProcessingTimeDiscrete(const SVTime &systemTime, const SVTime &slideshowTime)
@@ -18,9 +16,6 @@ void SVScrubbingVideoObject::provideProcessingTimeDiscrete(const SVTime &systemT
 std::shared_ptr<SVLayerRendererProtocol>
 SVScrubbingVideoObject::createVideoLayerRenderer(const SVSettings::Values &settings)
 {
-    const auto engine = this->engine();
-    const auto factory = engine ? engine->rendererFactory() : nullptr;
-    m_scrubbingVideoLayerRenderer =
-        factory ? factory->makeLayerRenderer(SVRendererFactory::LayerKind::scrubbingVideo, settings) : nullptr;
+    m_scrubbingVideoLayerRenderer = makeLayerRenderer(SVRendererFactory::LayerKind::scrubbingVideo, settings);
     return m_scrubbingVideoLayerRenderer;
 }
