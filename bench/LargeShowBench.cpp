@@ -4,6 +4,7 @@
 // measured against the heap the opened model holds.
 #include "BenchShows.h"
 #include "RatioReporter.h"
+#include "platform/foundation/FreedMemory.h"
 
 #include "document/SVDocumentConstants.h"
 #include "document/SVMacDocument.h"
@@ -136,7 +137,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     writeShow();
-    malloc_trim(0);
+    platform::returnFreedMemoryToSystem();
     std::printf("show: %d slides, %lld bytes of XML\n", benchshows::slideCount(),
                 static_cast<long long>(readFile(plistPath()).size()));
 
