@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
+#include "platform/gpu/CommandBuffer.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Framebuffer.h"
 #include "platform/gpu/Pipeline.h"
@@ -86,6 +87,10 @@ public:
     virtual void setClearColor(const ClearColor &color) { clearColor_ = color; }
     virtual TexturePtr destinationTexture() const { return destinationTexture_; }
     virtual void setDestinationTexture(TexturePtr texture) { destinationTexture_ = std::move(texture); }
+    // The frame's command buffer, set by the view before it asks its render delegate for the frame.
+    using CommandBufferPtr = platform::gpu::CommandBufferPtr;
+    virtual CommandBufferPtr commandBuffer() const { return commandBuffer_; }
+    virtual void setCommandBuffer(CommandBufferPtr buffer) { commandBuffer_ = std::move(buffer); }
     // The sampler of layer and transition fragments; remade here when the mipmap debug flag changed since
     // it was built (the flag may change on a thread where this context is not current).
     virtual std::shared_ptr<platform::gpu::Sampler> textureSampler();
@@ -158,6 +163,7 @@ private:
     ClearColor clearColor_{0, 0, 0, 1};
     std::unique_ptr<platform::gpu::ShaderLibrary> library_;
     TexturePtr destinationTexture_;
+    CommandBufferPtr commandBuffer_;
     std::shared_ptr<platform::gpu::Sampler> textureSampler_;
     SVRenderMode renderMode_ = SVRenderMode::letterbox;
     double pixelAspectRatio_ = 1.0;
