@@ -1,9 +1,11 @@
 # Shared compile settings: warnings are errors, ccache when present.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  # Precompiled headers need these sloppiness settings to hit the cache.
+  # Precompiled headers need these sloppiness settings to hit the cache. Paths are hashed relative to the
+  # source folder, so that another clone or work tree of the same code (CI's fresh clone) hits it too.
   set(_launcher ${CMAKE_COMMAND} -E env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
       ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
