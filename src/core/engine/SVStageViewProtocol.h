@@ -1,5 +1,8 @@
 #pragma once
 
+#include "slideshow/SVSettings.h"
+
+#include <QSizeF>
 #include <memory>
 
 class SVEngineRenderProtocol;
@@ -16,4 +19,12 @@ public:
     // A paused view sends no ticks.
     virtual bool isPaused() const = 0;
     virtual void setPaused(bool paused) = 0;
+    // Whether frames are rendered on the main thread or on the view's own render thread.
+    virtual bool renderOnMainThread() const = 0;
+    virtual void setRenderOnMainThread(bool renderOnMainThread) = 0;
+
+    // The scale from stage pixels to the view's pixels when the stage, inset by `padding` points on each
+    // side, fits the view.
+    static double scaleFactor(const SVSettings::Values &settings, QSizeF viewSize, double padding,
+                              double contentScaleFactor);
 };

@@ -3,6 +3,8 @@
 #include "engine/SVEngineLogs.h"
 #include "engine/SVEngineRenderProtocol.h"
 
+SVSteppedStageView::SVSteppedStageView(std::shared_ptr<SVMetalContext> context) : m_context(std::move(context)) {}
+
 std::shared_ptr<SVEngineRenderProtocol> SVSteppedStageView::renderDelegate() const
 {
     std::lock_guard lock(m_mutex);
@@ -27,6 +29,24 @@ void SVSteppedStageView::setPaused(bool paused)
     m_paused = paused;
 }
 
+bool SVSteppedStageView::renderOnMainThread() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_renderOnMainThread;
+}
+
+void SVSteppedStageView::setRenderOnMainThread(bool renderOnMainThread)
+{
+    std::lock_guard lock(m_mutex);
+    m_renderOnMainThread = renderOnMainThread;
+}
+
+QRectF SVSteppedStageView::bounds() const
+{
+    std::lock_guard lock(m_mutex);
+    return QRectF(QPointF(0, 0), m_size);
+}
+
 bool SVSteppedStageView::step(const SVTime &systemTime)
 {
     const auto delegate = renderDelegate();
@@ -37,6 +57,14 @@ bool SVSteppedStageView::step(const SVTime &systemTime)
         ++m_steps;
     }
     delegate->setCurrentSystemTime(systemTime);
+    if (m_context) {
+        const int64_t before = frameIndex();
+        renderWithMetal();
+        if (frameIndex() == before)
+            return false;
+        detectDroppedFrames(systemTime);
+        return true;
+    }
     try {
         delegate->render();
     } catch (const std::exception &error) {
@@ -61,12 +89,20 @@ int SVSteppedStageView::stepFrames(const SVTime &start, const SVTime &frameDurat
 
 void SVSteppedStageView::resize(const QSizeF &size)
 {
-    if (const auto delegate = renderDelegate())
-        delegate->resize(size);
+    {
+        std::lock_guard lock(m_mutex);
+        m_size = size;
+    }
+    resizeDrawableNow();
 }
 
 int SVSteppedStageView::stepCount() const
 {
     std::lock_guard lock(m_mutex);
     return m_steps;
+}
+
+platform::gpu::TexturePtr SVSteppedStageView::lastFrame() const
+{
+    return m_context ? m_layer->presentedTexture() : nullptr;
 }
