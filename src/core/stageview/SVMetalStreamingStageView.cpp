@@ -1,0 +1,7 @@
+#include "SVMetalStreamingStageView.h"
+
+SVMetalStreamingStageView::SVMetalStreamingStageView(const QRectF &frame, QWindow *parent)
+    : SVMetalStageView(frame, parent)
+{
+    setFramebufferOnly(false);
+}

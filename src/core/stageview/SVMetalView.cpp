@@ -1,0 +1,312 @@
+#include "SVMetalView.h"
+
+#include "SVDisplayLink.h"
+#include "SVMetalWindowLayer.h"
+#include "engine/SVEngineRenderProtocol.h"
+#include "platform/gpu/CommandBuffer.h"
+#include "platform/gpu/EglContext.h"
+#include "platform/gpu/GpuError.h"
+#include "platform/gpu/QtWindowContext.h"
+#include "stage/SVMetalContext.h"
+
+#include <QEvent>
+#include <QPlatformSurfaceEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <algorithm>
+
+SVMetalView::SVMetalView(const QRectF &frame, QWindow *parent) : QWindow(parent), m_bounds(frame.size())
+{
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(platform::gpu::QtWindowContext::surfaceFormat());
+    if (frame.isValid())
+        setGeometry(frame.toRect());
+    try {
+        auto device = platform::gpu::QtWindowContext::create(this);
+        m_windowDevice = device.get();
+        m_layer = std::make_unique<SVMetalWindowLayer>(*this, *device);
+        m_device = std::move(device);
+    } catch (const platform::gpu::GpuError &) {
+        // Without a GL context the view shows nothing and renders nothing, silently.
+    }
+    makeContext();
+    connect(this, &QWindow::screenChanged, this, [this] { resizeDrawable(); });
+}
+
+SVMetalView::SVMetalView(const QRectF &frame, std::shared_ptr<platform::gpu::Context> device, QWindow *parent)
+    : QWindow(parent), m_bounds(frame.size()), m_device(std::move(device))
+{
+    makeContext();
+}
+
+SVMetalView::~SVMetalView()
+{
+    stopDisplayLink();
+    if (m_closeObserved)
+        m_closeObserved->removeEventFilter(this);
+    // The GL objects go while their context is current.
+    withDevice([this] {
+        m_pendingFrames.clear();
+        if (m_layer)
+            m_layer->releaseTextures();
+        m_context.reset();
+    });
+    m_layer.reset();
+    m_device.reset();
+}
+
+void SVMetalView::makeContext()
+{
+    if (!m_device)
+        return;
+    withDevice([this] { m_context = SVMetalContext::make(m_device, platform::gpu::PixelFormat::bgra8); });
+}
+
+// ---- properties ----
+
+void SVMetalView::setPaused(bool paused)
+{
+    m_paused = paused;
+    setupDisplayLink();
+}
+
+std::shared_ptr<SVEngineRenderProtocol> SVMetalView::renderDelegate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_renderDelegate.lock();
+}
+
+void SVMetalView::setRenderDelegate(const std::weak_ptr<SVEngineRenderProtocol> &delegate)
+{
+    std::lock_guard lock(m_mutex);
+    m_renderDelegate = delegate;
+}
+
+SVMetalLayer *SVMetalView::metalLayer() const
+{
+    return m_layer.get();
+}
+
+void SVMetalView::setFramebufferOnly(bool framebufferOnly)
+{
+    m_framebufferOnly = framebufferOnly;
+    if (m_layer)
+        m_layer->setFramebufferOnly(framebufferOnly);
+}
+
+QRectF SVMetalView::bounds() const
+{
+    std::lock_guard lock(m_mutex);
+    return QRectF(QPointF(0, 0), m_bounds);
+}
+
+double SVMetalView::contentScaleFactor() const
+{
+    return m_shown && screen() ? devicePixelRatio() : 2.0;
+}
+
+// ---- the display link ----
+
+void SVMetalView::setupDisplayLink()
+{
+    if (!m_shown)
+        return;
+    if (m_paused)
+        stopDisplayLink();
+    else
+        startDisplayLink();
+}
+
+void SVMetalView::startDisplayLink()
+{
+    {
+        std::lock_guard lock(m_linkMutex);
+        if (m_displayLink)
+            return;
+        const double refreshRate = screen() ? screen()->refreshRate() : 60.0;
+        m_displayLink = std::make_unique<SVDisplayLink>(refreshRate, [this](const SVTime &time) { tick(time); });
+    }
+    observeWindowClose();
+}
+
+void SVMetalView::stopDisplayLink()
+{
+    std::unique_ptr<SVDisplayLink> link;
+    {
+        std::lock_guard lock(m_linkMutex);
+        link = std::move(m_displayLink);
+    }
+    // Outside the lock: the last tick may still be rendering.
+    if (link)
+        link->stop();
+}
+
+bool SVMetalView::hasDisplayLink() const
+{
+    std::lock_guard lock(m_linkMutex);
+    return m_displayLink != nullptr;
+}
+
+const SVDisplayLink *SVMetalView::displayLink() const
+{
+    std::lock_guard lock(m_linkMutex);
+    return m_displayLink.get();
+}
+
+void SVMetalView::observeWindowClose()
+{
+    QWindow *top = this;
+    while (top->parent())
+        top = top->parent();
+    // One observer per view, moved along when the view lands in another window; never one per start.
+    if (m_closeObserved == top)
+        return;
+    if (m_closeObserved)
+        m_closeObserved->removeEventFilter(this);
+    top->installEventFilter(this);
+    m_closeObserved = top;
+}
+
+void SVMetalView::tick(const SVTime &time)
+{
+    if (const auto delegate = renderDelegate())
+        delegate->setCurrentSystemTime(time);
+    if (m_renderOnMainThread)
+        requestMainThreadFrame();
+    else
+        render();
+    detectDroppedFrames(time);
+}
+
+void SVMetalView::requestMainThreadFrame()
+{
+    // The main-thread path exists whenever a tick asks for it, so that turning renderOnMainThread on
+    // while the link runs moves the frames over instead of losing them.
+    if (m_mainFrameQueued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_mainFrameQueued = false;
+            if (hasDisplayLink())
+                render();
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- frames ----
+
+void SVMetalView::display()
+{
+    if (!m_paused && !m_renderOnMainThread)
+        return;
+    render();
+}
+
+void SVMetalView::render()
+{
+    if (m_renderOnMainThread)
+        renderFrame();
+    else
+        synchronized([this] { renderFrame(); });
+}
+
+void SVMetalView::renderFrame()
+{
+    withDevice([this] {
+        renderWithMetal();
+        if (!m_context)
+            return;
+        const auto buffer = m_context->commandBuffer();
+        if (buffer && buffer->status() != platform::gpu::CommandBuffer::Status::notCommitted &&
+            std::find(m_pendingFrames.begin(), m_pendingFrames.end(), buffer) == m_pendingFrames.end())
+            m_pendingFrames.push_back(buffer);
+        std::erase_if(m_pendingFrames, [](const auto &pending) { return pending->poll(); });
+    });
+}
+
+void SVMetalView::withDevice(const std::function<void()> &work)
+{
+    std::lock_guard lock(m_deviceMutex);
+    if (!m_device) {
+        work();
+        return;
+    }
+    try {
+        if (auto *headless = dynamic_cast<platform::gpu::EglContext *>(m_device.get())) {
+            const platform::gpu::EglContext::Scope scope(*headless);
+            work();
+            return;
+        }
+        // Already current on this thread: the outer call releases it.
+        if (m_windowDevice && m_windowDevice->isCurrent()) {
+            work();
+            return;
+        }
+        const platform::gpu::CurrentContext current(*m_device);
+        work();
+    } catch (const platform::gpu::GpuError &) {
+        // A context that cannot be made current skips the work, as a missing device does.
+    }
+}
+
+// ---- window events ----
+
+void SVMetalView::movedToWindow(bool shown)
+{
+    m_shown = shown;
+    if (shown) {
+        resizeDrawable();
+        setupDisplayLink();
+    } else {
+        stopDisplayLink();
+    }
+}
+
+bool SVMetalView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        movedToWindow(true);
+        break;
+    case QEvent::Hide:
+        movedToWindow(false);
+        break;
+    case QEvent::UpdateRequest:
+        display();
+        break;
+    case QEvent::PlatformSurface:
+        // The link's thread must be gone before the surface it draws on.
+        if (static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            stopDisplayLink();
+        break;
+    default:
+        break;
+    }
+    return QWindow::event(event);
+}
+
+bool SVMetalView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_closeObserved && event->type() == QEvent::Close)
+        stopDisplayLink();
+    return QWindow::eventFilter(watched, event);
+}
+
+void SVMetalView::exposeEvent(QExposeEvent *event)
+{
+    QWindow::exposeEvent(event);
+    if (isExposed())
+        display();
+}
+
+void SVMetalView::resizeEvent(QResizeEvent *event)
+{
+    QWindow::resizeEvent(event);
+    {
+        std::lock_guard lock(m_mutex);
+        m_bounds = QSizeF(event->size());
+    }
+    resizeDrawable();
+}
