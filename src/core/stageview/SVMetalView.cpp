@@ -46,7 +46,7 @@ SVMetalView::~SVMetalView()
         m_closeObserved->removeEventFilter(this);
     // The GL objects go while their context is current.
     withDevice([this] {
-        m_pendingFrames.clear();
+        finishPendingFrames();
         if (m_layer)
             m_layer->releaseTextures();
         m_context.reset();
@@ -137,8 +137,10 @@ void SVMetalView::stopDisplayLink()
         link = std::move(m_displayLink);
     }
     // Outside the lock: the last tick may still be rendering.
-    if (link)
-        link->stop();
+    if (!link)
+        return;
+    link->stop();
+    withDevice([this] { finishPendingFrames(); });
 }
 
 bool SVMetalView::hasDisplayLink() const
@@ -221,8 +223,20 @@ void SVMetalView::renderFrame()
         if (buffer && buffer->status() != platform::gpu::CommandBuffer::Status::notCommitted &&
             std::find(m_pendingFrames.begin(), m_pendingFrames.end(), buffer) == m_pendingFrames.end())
             m_pendingFrames.push_back(buffer);
-        std::erase_if(m_pendingFrames, [](const auto &pending) { return pending->poll(); });
+        // A running link looks again at its next tick; without one no tick follows, so the frame's end
+        // is awaited here.
+        if (hasDisplayLink())
+            std::erase_if(m_pendingFrames, [](const auto &pending) { return pending->poll(); });
+        else
+            finishPendingFrames();
     });
+}
+
+void SVMetalView::finishPendingFrames()
+{
+    for (const auto &pending : m_pendingFrames)
+        pending->waitUntilCompleted();
+    m_pendingFrames.clear();
 }
 
 void SVMetalView::withDevice(const std::function<void()> &work)

@@ -79,6 +79,8 @@ private:
     // With the view's lock when frames are rendered off the main thread.
     void render();
     void renderFrame();
+    // Waits for the frames not yet completed and tells didRenderFrame of them.
+    void finishPendingFrames();
     void observeWindowClose();
     void movedToWindow(bool shown);
 

@@ -68,6 +68,8 @@ TEST(MetalViewMixin, aViewsFirstTickReportsNoDuration)
 {
     auto &diagnostics = SVPlaybackDiagnosticsController::shared();
     diagnostics.setEnabled(true);
+    // Durations that earlier views sent are on their way first.
+    testsupport::drainMainQueue();
     diagnostics.setFrameDuration(0.5);
     BareView view;
     view.setFrameIndex(10);
