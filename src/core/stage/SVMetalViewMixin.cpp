@@ -7,7 +7,9 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 
-SVMetalViewMixin::SVMetalViewMixin() : m_lifetime(std::make_shared<int>(0)) {}
+SVMetalViewMixin::SVMetalViewMixin() : m_lifetime(std::make_shared<int>(0))
+{
+}
 
 SVMetalViewMixin::~SVMetalViewMixin() = default;
 

@@ -5,8 +5,8 @@
 #include <mutex>
 
 // A layer whose drawables are bgra8 textures of the drawable size (rounded up), made on demand and
-// reused while the size stays and frames need not be read. It shows a frame by keeping its texture as the last presented one; a window's layer also
-// puts it on screen. Used with the view's GL context current.
+// reused while the size stays and frames need not be read. It shows a frame by keeping its texture as the last
+// presented one; a window's layer also puts it on screen. Used with the view's GL context current.
 class SVOffscreenMetalLayer : public SVMetalLayer {
 public:
     std::shared_ptr<Drawable> nextDrawable() override;

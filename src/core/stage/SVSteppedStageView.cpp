@@ -3,7 +3,9 @@
 #include "engine/SVEngineLogs.h"
 #include "engine/SVEngineRenderProtocol.h"
 
-SVSteppedStageView::SVSteppedStageView(std::shared_ptr<SVMetalContext> context) : m_context(std::move(context)) {}
+SVSteppedStageView::SVSteppedStageView(std::shared_ptr<SVMetalContext> context) : m_context(std::move(context))
+{
+}
 
 std::shared_ptr<SVEngineRenderProtocol> SVSteppedStageView::renderDelegate() const
 {

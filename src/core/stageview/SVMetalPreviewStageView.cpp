@@ -62,10 +62,8 @@ SVMetalPreviewStageView::SVMetalPreviewStageView(const QRectF &frame)
 }
 
 SVMetalPreviewStageView::SVMetalPreviewStageView(const QRectF &frame, QSize bufferSize)
-    : SVMetalStageView(frame, makeHeadlessDevice(), nullptr)
-    , SVPreviewStageView(bufferSize)
-    , m_bufferWidth(bufferSize.width())
-    , m_bufferHeight(bufferSize.height())
+    : SVMetalStageView(frame, makeHeadlessDevice(), nullptr), SVPreviewStageView(bufferSize),
+      m_bufferWidth(bufferSize.width()), m_bufferHeight(bufferSize.height())
 {
     setFramebufferOnly(true);
     setPaused(true);

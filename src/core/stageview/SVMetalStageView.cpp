@@ -1,9 +1,10 @@
 #include "SVMetalStageView.h"
 
-SVMetalStageView::SVMetalStageView(const QRectF &frame, QWindow *parent) : SVMetalView(frame, parent) {}
+SVMetalStageView::SVMetalStageView(const QRectF &frame, QWindow *parent) : SVMetalView(frame, parent)
+{
+}
 
-SVMetalStageView::SVMetalStageView(const QRectF &frame, std::shared_ptr<platform::gpu::Context> device,
-                                   QWindow *parent)
+SVMetalStageView::SVMetalStageView(const QRectF &frame, std::shared_ptr<platform::gpu::Context> device, QWindow *parent)
     : SVMetalView(frame, std::move(device), parent)
 {
 }

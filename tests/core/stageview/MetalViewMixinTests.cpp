@@ -37,9 +37,12 @@ TEST(MetalViewMixin, skippedFramesAreLoggedOnceFourFramesAreOut)
         const char *logged; // nullptr: nothing
     };
     const Row rows[] = {
-        {0, 100, 102, nullptr}, {3, 100, 105, nullptr},
-        {4, 100, 102, "SVMetalView skipped 1 frames"}, {9, 100, 110, "SVMetalView skipped 9 frames"},
-        {4, 100, 101, nullptr}, {20, 100, 100, nullptr},
+        {0, 100, 102, nullptr},
+        {3, 100, 105, nullptr},
+        {4, 100, 102, "SVMetalView skipped 1 frames"},
+        {9, 100, 110, "SVMetalView skipped 9 frames"},
+        {4, 100, 101, nullptr},
+        {20, 100, 100, nullptr},
     };
     auto &diagnostics = SVPlaybackDiagnosticsController::shared();
     diagnostics.setEnabled(true);
@@ -94,9 +97,9 @@ TEST(MetalViewMixin, theScaleFitsThePaddedStageIntoTheView)
         double expected;
     };
     const Row rows[] = {
-        {1920, 1080, {960, 540}, 0, 1, 0.5},   {1920, 1080, {960, 540}, 0, 2, 1.0},
-        {1920, 1080, {1000, 540}, 0, 1, 0.5},  {1920, 1080, {960, 1000}, 0, 1, 0.5},
-        {1000, 1000, {520, 720}, 10, 1, 0.5},  {1080, 1920, {540, 540}, 0, 2, 540.0 / 1920.0 * 2},
+        {1920, 1080, {960, 540}, 0, 1, 0.5},  {1920, 1080, {960, 540}, 0, 2, 1.0},
+        {1920, 1080, {1000, 540}, 0, 1, 0.5}, {1920, 1080, {960, 1000}, 0, 1, 0.5},
+        {1000, 1000, {520, 720}, 10, 1, 0.5}, {1080, 1920, {540, 540}, 0, 2, 540.0 / 1920.0 * 2},
     };
     for (const Row &row : rows) {
         SVSettings::Values settings;
@@ -113,8 +116,8 @@ TEST(DisplayLink, hostTimesBecomeTicksOfASixtiethRoundedToTheNearest)
     using std::chrono::nanoseconds;
     const std::pair<int64_t, int64_t> rows[] = {
         {0, 0},
-        {8'333'333, 0},         // just under half a tick
-        {8'333'334, 1},         // just over
+        {8'333'333, 0}, // just under half a tick
+        {8'333'334, 1}, // just over
         {16'666'667, 1},
         {1'000'000'000, 60},
         {3'600'000'000'000, 216'000},
