@@ -105,8 +105,8 @@ void BM_TexturedQuadPass1080p(benchmark::State &state)
     QImage image(frameSize, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::darkCyan);
     const auto texture = platform::gpu::Texture::fromImage(image);
-    const SVVertex quad[] = {{-1.0f, -1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f},
-                             {1.0f, 1.0f, 1.0f, 1.0f}};
+    const SVVertex quad[] = {
+        {-1.0f, -1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
     const auto vertices =
         std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex, sizeof(quad), quad);
     const SVMetalUniformsVertex uniforms;

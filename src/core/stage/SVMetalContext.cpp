@@ -134,10 +134,9 @@ SVMetalContext::RenderPipelinePtr SVMetalContext::buildPipeline(const QString &v
     if (!library_)
         return nullptr;
     try {
-        return SVMetalRenderer::buildRenderPipeline(*device_, pixelFormat_, *library_, vertexFunction, fragmentFunction,
-                                                    blend.rgbOperation, blend.sourceRGB, blend.destinationRGB,
-                                                    blend.alphaOperation, blend.sourceAlpha, blend.destinationAlpha,
-                                                    values);
+        return SVMetalRenderer::buildRenderPipeline(
+            *device_, pixelFormat_, *library_, vertexFunction, fragmentFunction, blend.rgbOperation, blend.sourceRGB,
+            blend.destinationRGB, blend.alphaOperation, blend.sourceAlpha, blend.destinationAlpha, values);
     } catch (const platform::gpu::GpuError &error) {
         platform::logRender().error(
             instanceIdentifier() +

@@ -97,7 +97,10 @@ public:
     virtual void setCommandBuffer(CommandBufferPtr buffer) { commandBuffer_ = std::move(buffer); }
     // The encoder of the pass open now, which the renderers draw through; the stage renderer sets it.
     virtual RenderCommandEncoderPtr renderCommandEncoder() const { return renderCommandEncoder_; }
-    virtual void setRenderCommandEncoder(RenderCommandEncoderPtr encoder) { renderCommandEncoder_ = std::move(encoder); }
+    virtual void setRenderCommandEncoder(RenderCommandEncoderPtr encoder)
+    {
+        renderCommandEncoder_ = std::move(encoder);
+    }
     // The sampler of layer and transition fragments; remade here when the mipmap debug flag changed since
     // it was built (the flag may change on a thread where this context is not current).
     virtual std::shared_ptr<platform::gpu::Sampler> textureSampler();

@@ -4,15 +4,15 @@
 #include "SVMetalViewMixin.h"
 #include "SVVertex.h"
 #include "engine/SVStageViewProtocol.h"
+#include "platform/foundation/CoalescedWork.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/CoalescedWork.h"
 #include "platform/gpu/ShaderLibrary.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 
 std::shared_ptr<SVStageViewProtocol> SVMetalRenderer::view() const
 {
@@ -88,17 +88,19 @@ constexpr RecordBinding recordBindings[] = {
 
 } // namespace
 
-platform::gpu::RenderPipelinePtr SVMetalRenderer::buildRenderPipeline(
-    const platform::gpu::Context &, platform::gpu::PixelFormat, platform::gpu::ShaderLibrary &library,
-    const QString &vertexFunctionName, const QString &fragmentFunctionName, BlendOperation rgbBlendOperation,
-    BlendFactor sourceRGBBlendFactor, BlendFactor destinationRGBBlendFactor, BlendOperation alphaBlendOperation,
-    BlendFactor sourceAlphaBlendFactor, BlendFactor destinationAlphaBlendFactor, const std::optional<QStringList> &values)
+platform::gpu::RenderPipelinePtr
+SVMetalRenderer::buildRenderPipeline(const platform::gpu::Context &, platform::gpu::PixelFormat,
+                                     platform::gpu::ShaderLibrary &library, const QString &vertexFunctionName,
+                                     const QString &fragmentFunctionName, BlendOperation rgbBlendOperation,
+                                     BlendFactor sourceRGBBlendFactor, BlendFactor destinationRGBBlendFactor,
+                                     BlendOperation alphaBlendOperation, BlendFactor sourceAlphaBlendFactor,
+                                     BlendFactor destinationAlphaBlendFactor, const std::optional<QStringList> &values)
 {
     using platform::gpu::RenderCommandEncoder;
     auto pipeline = std::make_shared<platform::gpu::RenderPipeline>();
     pipeline->program = library.program(vertexFunctionName, fragmentFunctionName, values.value_or(QStringList()));
-    pipeline->label = QStringLiteral("Render pipeline ") + vertexFunctionName + QStringLiteral(" + ") +
-                      fragmentFunctionName;
+    pipeline->label =
+        QStringLiteral("Render pipeline ") + vertexFunctionName + QStringLiteral(" + ") + fragmentFunctionName;
     pipeline->blend = {true,
                        rgbBlendOperation,
                        sourceRGBBlendFactor,
@@ -113,9 +115,9 @@ platform::gpu::RenderPipelinePtr SVMetalRenderer::buildRenderPipeline(
     };
     pipeline->vertexDescriptor.strides = {sizeof(SVVertex)};
     for (const RecordBinding &record : recordBindings) {
-        pipeline->program->bindUniformBlock(record.block,
-                                            record.fragment ? RenderCommandEncoder::fragmentBytesBinding(record.index)
-                                                            : RenderCommandEncoder::vertexBytesBinding(record.index));
+        pipeline->program->bindUniformBlock(record.block, record.fragment
+                                                              ? RenderCommandEncoder::fragmentBytesBinding(record.index)
+                                                              : RenderCommandEncoder::vertexBytesBinding(record.index));
     }
     return pipeline;
 }

@@ -109,9 +109,9 @@ void SVMetalStageRenderer::openPass(const std::shared_ptr<SVMetalContext> &metal
                                     const QString &label)
 {
     const auto commandBuffer = metal->commandBuffer();
-    auto encoder =
-        commandBuffer ? commandBuffer->makeRenderCommandEncoder(metal->renderPassDescriptor(texture, clearColor))
-                      : nullptr;
+    auto encoder = commandBuffer
+                       ? commandBuffer->makeRenderCommandEncoder(metal->renderPassDescriptor(texture, clearColor))
+                       : nullptr;
     if (encoder) {
         encoder->setLabel(label);
         encoder->pushDebugGroup(label);

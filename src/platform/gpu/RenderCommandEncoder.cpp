@@ -31,8 +31,7 @@ bool driverHasDebugLabels()
 } // namespace
 
 RenderCommandEncoder::RenderCommandEncoder(const RenderPassDescriptor &pass)
-    : texture_(pass.texture)
-    , hasDebugLabels_(driverHasDebugLabels())
+    : texture_(pass.texture), hasDebugLabels_(driverHasDebugLabels())
 {
     if (!texture_)
         throw GpuError(GpuError::Code::framebufferIncomplete, QStringLiteral("a render pass without a texture"));

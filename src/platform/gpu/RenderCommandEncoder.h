@@ -75,8 +75,7 @@ private:
     void applyVertexBindings() const;
     void bindRecords(const std::vector<std::unique_ptr<Buffer>> &records, GLuint (*binding)(unsigned)) const;
     void applyTextures();
-    void setBytes(std::vector<std::unique_ptr<Buffer>> &records, const void *bytes, std::size_t length,
-                  unsigned index);
+    void setBytes(std::vector<std::unique_ptr<Buffer>> &records, const void *bytes, std::size_t length, unsigned index);
 
     TexturePtr texture_;
     std::unique_ptr<Framebuffer> framebuffer_;

@@ -55,9 +55,9 @@ TEST_F(StageGpuTest, theContextIsTheViewsAndIsLookedUpAtEveryCall)
     EXPECT_EQ(renderer.scaleFactor(), 1.5f);
     metal->updateIntermediateTextures(QSizeF(200, 112));
     EXPECT_EQ(renderer.projectionMatrix(), SVMetalRenderer::projectionMatrix(QSizeF(200, 112)));
-    EXPECT_EQ(renderer.stageToViewMatrix(stage1080(), 8.0f, true),
-              SVMetalRenderer::stageToViewMatrix(stage1080(), QSizeF(200, 100), 1.0, 8.0f, SVRenderMode::letterbox,
-                                                 true));
+    EXPECT_EQ(
+        renderer.stageToViewMatrix(stage1080(), 8.0f, true),
+        SVMetalRenderer::stageToViewMatrix(stage1080(), QSizeF(200, 100), 1.0, 8.0f, SVRenderMode::letterbox, true));
     const auto encoder = std::make_shared<platform::gpu::RenderCommandEncoder>(
         platform::gpu::RenderPassDescriptor{metal->outgoingStageTexture(), {0, 0, 0, 0}});
     metal->setRenderCommandEncoder(encoder);
@@ -78,8 +78,8 @@ TEST_F(StageGpuTest, aRenderPipelineReadsTheVertexLayoutAndBlendsAsAsked)
         F::sourceAlpha, F::one, Op::max, F::zero, F::destinationAlpha);
     ASSERT_TRUE(pipeline);
     EXPECT_EQ(pipeline->label, "Render pipeline vertexGeneric + fragmentBasic");
-    const platform::gpu::BlendState blend{true, Op::subtract, F::sourceAlpha, F::one, Op::max, F::zero,
-                                          F::destinationAlpha};
+    const platform::gpu::BlendState blend{true,    Op::subtract, F::sourceAlpha,     F::one,
+                                          Op::max, F::zero,      F::destinationAlpha};
     EXPECT_EQ(pipeline->blend, blend);
     const auto &descriptor = pipeline->vertexDescriptor;
     ASSERT_EQ(descriptor.attributes.size(), 3u);

@@ -95,16 +95,15 @@ TEST_F(StageRendererTest, theVertexBuffersHoldTheEightCellsAroundTheStageAndTheO
         float left, right, top, bottom;
     };
     const Cell cells[] = {
-        {-96000, -960, 54000, 540},  {-960, 960, 54000, 540},  {960, 96000, 54000, 540},
-        {-96000, -960, 540, -540},   {960, 96000, 540, -540},  {-96000, -960, -540, -54000},
-        {-960, 960, -540, -54000},   {960, 96000, -540, -54000},
+        {-96000, -960, 54000, 540}, {-960, 960, 54000, 540},      {960, 96000, 54000, 540},  {-96000, -960, 540, -540},
+        {960, 96000, 540, -540},    {-96000, -960, -540, -54000}, {-960, 960, -540, -54000}, {960, 96000, -540, -54000},
     };
     const std::vector<SVVertex> mask = vertices(*renderer->stageMaskVertexBuffer());
     ASSERT_EQ(mask.size(), 48u);
     for (int c = 0; c < 8; ++c) {
         const Cell &cell = cells[c];
-        const SVFloat2 corners[] = {{cell.left, cell.top},    {cell.left, cell.bottom}, {cell.right, cell.bottom},
-                                    {cell.left, cell.top},    {cell.right, cell.top},   {cell.right, cell.bottom}};
+        const SVFloat2 corners[] = {{cell.left, cell.top}, {cell.left, cell.bottom}, {cell.right, cell.bottom},
+                                    {cell.left, cell.top}, {cell.right, cell.top},   {cell.right, cell.bottom}};
         for (int v = 0; v < 6; ++v) {
             const SVVertex &vertex = mask[std::size_t(c * 6 + v)];
             EXPECT_EQ(vertex.position.x, corners[v].x) << "cell " << c << " vertex " << v;

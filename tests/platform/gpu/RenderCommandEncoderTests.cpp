@@ -55,8 +55,8 @@ protected:
     // The left half of the target as a strip, in one colour.
     std::vector<Vertex> leftHalf(float r, float g, float b, float a) const
     {
-        return {{-1, -1, 0, 0, r, g, b, a}, {0, -1, 1, 0, r, g, b, a}, {-1, 1, 0, 1, r, g, b, a},
-                {0, 1, 1, 1, r, g, b, a}};
+        return {
+            {-1, -1, 0, 0, r, g, b, a}, {0, -1, 1, 0, r, g, b, a}, {-1, 1, 0, 1, r, g, b, a}, {0, 1, 1, 1, r, g, b, a}};
     }
 
     std::unique_ptr<ShaderLibrary> library;
