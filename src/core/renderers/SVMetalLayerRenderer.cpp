@@ -14,7 +14,6 @@ SVMetalLayerRenderer::SVMetalLayerRenderer(const SVSettings::Values &settingsVal
 
 void SVMetalLayerRenderer::createSpecializedRenderingPipelines()
 {
-    ++m_pipelineBuildCount;
     m_pipelineEffectValues = m_effectValues;
 }
 
@@ -27,10 +26,8 @@ void SVMetalLayerRenderer::load(platform::DispatchGroup *group)
     {
         // The media work runs outside m_lock, so that the frame calls (resize, draw) go on meanwhile.
         std::lock_guard loading(m_loadingLock);
-        m_callRecord.add(QStringLiteral("load"));
         succeeded = loadMedia();
         std::lock_guard lock(m_lock);
-        ++m_loadCount;
         m_loadFailed = !succeeded;
         setLoaded(true);
     }
@@ -41,10 +38,8 @@ void SVMetalLayerRenderer::unload(platform::DispatchGroup *group)
 {
     const GroupScope scope(group);
     std::lock_guard loading(m_loadingLock);
-    m_callRecord.add(QStringLiteral("unload"));
     unloadMedia();
     std::lock_guard lock(m_lock);
-    ++m_unloadCount;
     m_picture.reset();
     setLoaded(false);
     m_loadFailed = false;
@@ -100,18 +95,6 @@ bool SVMetalLayerRenderer::loadFailed() const
     return m_loadFailed;
 }
 
-int SVMetalLayerRenderer::loadCount() const
-{
-    std::lock_guard lock(m_lock);
-    return m_loadCount;
-}
-
-int SVMetalLayerRenderer::unloadCount() const
-{
-    std::lock_guard lock(m_lock);
-    return m_unloadCount;
-}
-
 std::optional<QImage> SVMetalLayerRenderer::picture() const
 {
     std::lock_guard lock(m_lock);
@@ -133,11 +116,8 @@ QSizeF SVMetalLayerRenderer::logicalSize() const
 
 // ---- frames ----
 
-void SVMetalLayerRenderer::preApplyEffects(double currentLayerLifetimeFraction, const std::optional<SVTime> &)
+void SVMetalLayerRenderer::preApplyEffects(double, const std::optional<SVTime> &)
 {
-    std::lock_guard lock(m_lock);
-    m_lastPreApplyFraction = currentLayerLifetimeFraction;
-    m_callRecord.add(QStringLiteral("preApplyEffects"));
 }
 
 void SVMetalLayerRenderer::draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
@@ -153,38 +133,16 @@ void SVMetalLayerRenderer::draw(const SVLayerVisualValues *currentVisualValues, 
                             currentMaskTransform,
                             currentSystemTime,
                             selectionStyle};
-    ++m_drawCount;
-    m_callRecord.add(QStringLiteral("draw"));
 }
 
-void SVMetalLayerRenderer::resize(const QSizeF &size)
+void SVMetalLayerRenderer::resize(const QSizeF &)
 {
-    std::lock_guard lock(m_lock);
-    m_drawableSize = size;
 }
 
 std::optional<SVMetalLayerRenderer::DrawRecord> SVMetalLayerRenderer::lastDraw() const
 {
     std::lock_guard lock(m_lock);
     return m_lastDraw;
-}
-
-int SVMetalLayerRenderer::drawCount() const
-{
-    std::lock_guard lock(m_lock);
-    return m_drawCount;
-}
-
-std::optional<double> SVMetalLayerRenderer::lastPreApplyFraction() const
-{
-    std::lock_guard lock(m_lock);
-    return m_lastPreApplyFraction;
-}
-
-QSizeF SVMetalLayerRenderer::drawableSize() const
-{
-    std::lock_guard lock(m_lock);
-    return m_drawableSize;
 }
 
 void SVMetalLayerRenderer::paint(QPainter &painter) const

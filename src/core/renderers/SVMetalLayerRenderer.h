@@ -6,7 +6,6 @@
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVSettings.h"
 #include "stage/SVMetalRenderer.h"
-#include "stage/SVRenderCallRecord.h"
 
 #include <QImage>
 #include <QSize>
@@ -74,19 +73,15 @@ public:
 
     // Builds the drawing variant for the effects set so far; called once after they are set.
     void createSpecializedRenderingPipelines() override;
-    int pipelineBuildCount() const { return m_pipelineBuildCount; }
     // The effects the pipelines were built for; none before the first build.
     const std::optional<SVLayerEffectValues> &pipelineEffectValues() const { return m_pipelineEffectValues; }
-    void updateIntermediateTextures() override { ++m_intermediateTextureUpdates; }
-    int intermediateTextureUpdateCount() const { return m_intermediateTextureUpdates; }
+    void updateIntermediateTextures() override {}
 
     // ---- Media ----
     void load(platform::DispatchGroup *group = nullptr) override;
     void unload(platform::DispatchGroup *group = nullptr) override;
     // The media could not be read: the renderer draws nothing.
     bool loadFailed() const override;
-    int loadCount() const;
-    int unloadCount() const;
     // The picture drawn now; none before loading, after a failed load and for kinds without one.
     virtual std::optional<QImage> picture() const;
     // The pixel size of the media as stored (the picture itself may be decoded smaller).
@@ -101,13 +96,8 @@ public:
               const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
               SVLayerSelectionStyle selectionStyle) override;
     void resize(const QSizeF &size) override;
+    // The frame that paint() draws.
     std::optional<DrawRecord> lastDraw() const;
-    int drawCount() const;
-    std::optional<double> lastPreApplyFraction() const;
-    QSizeF drawableSize() const;
-
-    // Load, unload, preApplyEffects and draw, in order, while recording is on.
-    const SVRenderCallRecord &callRecord() const { return m_callRecord; }
 
     // Paints the last drawn frame into a painter whose origin is the stage centre, y running up, one unit per
     // stage pixel. Nothing before the first draw or without a picture.
@@ -144,18 +134,10 @@ private:
     SVVisualObject::PlaceholderValues m_placeholderValues;
     std::vector<SVTransform::Values> m_transformValues;
     SVLayerEffectValues m_effectValues;
-    int m_pipelineBuildCount = 0;
     std::optional<SVLayerEffectValues> m_pipelineEffectValues;
-    int m_intermediateTextureUpdates = 0;
 
     bool m_loadFailed = false;
-    int m_loadCount = 0;
-    int m_unloadCount = 0;
     std::optional<QImage> m_picture;
     QSizeF m_pixelSize;
     std::optional<DrawRecord> m_lastDraw;
-    int m_drawCount = 0;
-    std::optional<double> m_lastPreApplyFraction;
-    QSizeF m_drawableSize;
-    SVRenderCallRecord m_callRecord;
 };

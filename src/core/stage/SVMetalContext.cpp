@@ -1,6 +1,7 @@
 #include "SVMetalContext.h"
 
 #include "SVMetalMipmapBuilder.h"
+#include "SVMetalRenderer.h"
 
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
@@ -133,11 +134,9 @@ SVMetalContext::RenderPipelinePtr SVMetalContext::buildPipeline(const QString &v
     if (!library_)
         return nullptr;
     try {
-        auto made = std::make_shared<platform::gpu::RenderPipeline>();
-        made->program = library_->program(vertexFunction, fragmentFunction, values);
-        made->blend = blend;
-        made->label = fragmentFunction;
-        return made;
+        return SVMetalRenderer::buildRenderPipeline(
+            *device_, pixelFormat_, *library_, vertexFunction, fragmentFunction, blend.rgbOperation, blend.sourceRGB,
+            blend.destinationRGB, blend.alphaOperation, blend.sourceAlpha, blend.destinationAlpha, values);
     } catch (const platform::gpu::GpuError &error) {
         platform::logRender().error(
             instanceIdentifier() +
@@ -209,15 +208,6 @@ SVMetalContext::TexturePtr SVMetalContext::createTexture(QSizeF size)
     } catch (const platform::gpu::GpuError &) {
         return nullptr;
     }
-}
-
-std::unique_ptr<platform::gpu::Framebuffer> SVMetalContext::RenderPassDescriptor::begin() const
-{
-    if (!texture)
-        return nullptr;
-    auto framebuffer = std::make_unique<platform::gpu::Framebuffer>(*texture, 0);
-    framebuffer->clear(float(clearColor[0]), float(clearColor[1]), float(clearColor[2]), float(clearColor[3]));
-    return framebuffer;
 }
 
 SVMetalContext::RenderPassDescriptor SVMetalContext::renderPassDescriptor(TexturePtr texture,

@@ -8,6 +8,8 @@
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Framebuffer.h"
 #include "platform/gpu/Pipeline.h"
+#include "platform/gpu/RenderCommandEncoder.h"
+#include "platform/gpu/RenderPassDescriptor.h"
 #include "platform/gpu/ShaderLibrary.h"
 #include "platform/gpu/Texture.h"
 
@@ -29,7 +31,9 @@ public:
     using PixelFormat = platform::gpu::PixelFormat;
     using BlendState = platform::gpu::BlendState;
     using RenderPipelinePtr = platform::gpu::RenderPipelinePtr;
-    using ClearColor = std::array<double, 4>;
+    using RenderPassDescriptor = platform::gpu::RenderPassDescriptor;
+    using ClearColor = RenderPassDescriptor::ClearColor;
+    using RenderCommandEncoderPtr = platform::gpu::RenderCommandEncoderPtr;
 
     // The catalogue, in the order in which it is built. Render pipelines draw with "vertexGeneric" and
     // the vertex layout of SVVertex; the kernels run as full-screen passes.
@@ -91,6 +95,12 @@ public:
     using CommandBufferPtr = platform::gpu::CommandBufferPtr;
     virtual CommandBufferPtr commandBuffer() const { return commandBuffer_; }
     virtual void setCommandBuffer(CommandBufferPtr buffer) { commandBuffer_ = std::move(buffer); }
+    // The encoder of the pass open now, which the renderers draw through; the stage renderer sets it.
+    virtual RenderCommandEncoderPtr renderCommandEncoder() const { return renderCommandEncoder_; }
+    virtual void setRenderCommandEncoder(RenderCommandEncoderPtr encoder)
+    {
+        renderCommandEncoder_ = std::move(encoder);
+    }
     // The sampler of layer and transition fragments; remade here when the mipmap debug flag changed since
     // it was built (the flag may change on a thread where this context is not current).
     virtual std::shared_ptr<platform::gpu::Sampler> textureSampler();
@@ -140,12 +150,6 @@ public:
     virtual TexturePtr createTexture(QSizeF size);
 
     // One colour attachment on the texture, cleared to the colour and stored.
-    struct RenderPassDescriptor {
-        TexturePtr texture;
-        ClearColor clearColor{0, 0, 0, 0};
-        // Binds a framebuffer on the texture and clears it; the pass lasts while the framebuffer lives.
-        std::unique_ptr<platform::gpu::Framebuffer> begin() const;
-    };
     virtual RenderPassDescriptor renderPassDescriptor(TexturePtr texture, const ClearColor &clearColor = {0, 0, 0, 0});
     // Builds the sampler (mip filter nearest when debugging), stores it and returns it.
     virtual std::shared_ptr<platform::gpu::Sampler> buildTextureSampler(bool debug);
@@ -164,6 +168,7 @@ private:
     std::unique_ptr<platform::gpu::ShaderLibrary> library_;
     TexturePtr destinationTexture_;
     CommandBufferPtr commandBuffer_;
+    RenderCommandEncoderPtr renderCommandEncoder_;
     std::shared_ptr<platform::gpu::Sampler> textureSampler_;
     SVRenderMode renderMode_ = SVRenderMode::letterbox;
     double pixelAspectRatio_ = 1.0;

@@ -1,11 +1,18 @@
 #include "SVMetalRenderer.h"
 
 #include "SVMetalContext.h"
+#include "SVMetalViewMixin.h"
+#include "SVVertex.h"
+#include "engine/SVStageViewProtocol.h"
+#include "platform/foundation/CoalescedWork.h"
 #include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/gpu/ShaderLibrary.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 std::shared_ptr<SVStageViewProtocol> SVMetalRenderer::view() const
 {
@@ -19,10 +26,100 @@ void SVMetalRenderer::setView(const std::shared_ptr<SVStageViewProtocol> &view)
     m_view = view;
 }
 
-void SVMetalRenderer::load(platform::DispatchGroup *group)
+SVMetalRenderer::~SVMetalRenderer()
 {
-    const GroupScope scope(group);
-    m_isLoaded = true;
+    std::optional<QString> identifier;
+    {
+        std::lock_guard lock(m_identifierMutex);
+        identifier = m_instanceIdentifier;
+    }
+    // Work can only have been keyed with the identifier once someone asked for it.
+    if (identifier)
+        platform::cancelCoalescedWork(platform::DispatchQueue::main(), *identifier);
+}
+
+QString SVMetalRenderer::instanceIdentifier() const
+{
+    std::lock_guard lock(m_identifierMutex);
+    if (!m_instanceIdentifier)
+        m_instanceIdentifier = HVInstanceInfoMixin::instanceIdentifier();
+    return *m_instanceIdentifier;
+}
+
+std::shared_ptr<SVMetalContext> SVMetalRenderer::context() const
+{
+    const auto mixin = std::dynamic_pointer_cast<SVMetalViewMixin>(view());
+    return mixin ? mixin->context() : nullptr;
+}
+
+platform::gpu::RenderCommandEncoderPtr SVMetalRenderer::renderCommandEncoder() const
+{
+    const auto metal = context();
+    return metal ? metal->renderCommandEncoder() : nullptr;
+}
+
+void SVMetalRenderer::load(platform::DispatchGroup *)
+{
+}
+
+void SVMetalRenderer::unload(platform::DispatchGroup *)
+{
+}
+
+void SVMetalRenderer::resize(const QSizeF &)
+{
+}
+
+namespace {
+
+// Where the records of the shader library are bound (see the records' header): the block of each
+// record tied to the encoder's binding of its index.
+struct RecordBinding {
+    const char *block;
+    bool fragment;
+    unsigned index;
+};
+constexpr RecordBinding recordBindings[] = {
+    {"VertexUniforms", false, 1},
+    {"LayerUniforms", true, 0},
+    {"EffectsUniforms", true, 1},
+    {"TransitionUniforms", true, 2},
+};
+
+} // namespace
+
+platform::gpu::RenderPipelinePtr
+SVMetalRenderer::buildRenderPipeline(const platform::gpu::Context &, platform::gpu::PixelFormat,
+                                     platform::gpu::ShaderLibrary &library, const QString &vertexFunctionName,
+                                     const QString &fragmentFunctionName, BlendOperation rgbBlendOperation,
+                                     BlendFactor sourceRGBBlendFactor, BlendFactor destinationRGBBlendFactor,
+                                     BlendOperation alphaBlendOperation, BlendFactor sourceAlphaBlendFactor,
+                                     BlendFactor destinationAlphaBlendFactor, const std::optional<QStringList> &values)
+{
+    using platform::gpu::RenderCommandEncoder;
+    auto pipeline = std::make_shared<platform::gpu::RenderPipeline>();
+    pipeline->program = library.program(vertexFunctionName, fragmentFunctionName, values.value_or(QStringList()));
+    pipeline->label =
+        QStringLiteral("Render pipeline ") + vertexFunctionName + QStringLiteral(" + ") + fragmentFunctionName;
+    pipeline->blend = {true,
+                       rgbBlendOperation,
+                       sourceRGBBlendFactor,
+                       destinationRGBBlendFactor,
+                       alphaBlendOperation,
+                       sourceAlphaBlendFactor,
+                       destinationAlphaBlendFactor};
+    pipeline->vertexDescriptor.attributes = {
+        {SVVertex::positionAttribute, 2, offsetof(SVVertex, position), 0},
+        {SVVertex::texCoordsAttribute, 2, offsetof(SVVertex, texCoords), 0},
+        {SVVertex::colorAttribute, 4, offsetof(SVVertex, color), 0},
+    };
+    pipeline->vertexDescriptor.strides = {sizeof(SVVertex)};
+    for (const RecordBinding &record : recordBindings) {
+        pipeline->program->bindUniformBlock(record.block, record.fragment
+                                                              ? RenderCommandEncoder::fragmentBytesBinding(record.index)
+                                                              : RenderCommandEncoder::vertexBytesBinding(record.index));
+    }
+    return pipeline;
 }
 
 SVMetalRenderer::GroupScope::GroupScope(platform::DispatchGroup *group) : m_group(group)
@@ -70,6 +167,25 @@ SVFloat4x4 SVMetalRenderer::stageToViewMatrix(const SVSettings::Values &settings
         return SVFloat4x4::identity();
     return stageToViewMatrix(settings, context->viewSize(), context->pixelAspectRatio(), padding, context->renderMode(),
                              flipVertical);
+}
+
+SVFloat4x4 SVMetalRenderer::stageToViewMatrix(const SVSettings::Values &settings, float padding,
+                                              bool flipVertical) const
+{
+    return stageToViewMatrix(settings, context().get(), padding, flipVertical);
+}
+
+SVFloat4x4 SVMetalRenderer::projectionMatrix() const
+{
+    const auto metal = context();
+    const auto texture = metal ? metal->outgoingStageTexture() : nullptr;
+    return projectionMatrix(texture ? QSizeF(texture->width(), texture->height()) : QSizeF());
+}
+
+float SVMetalRenderer::scaleFactor() const
+{
+    const auto metal = context();
+    return metal ? metal->contentScaleFactor() : 2.0f;
 }
 
 SVFloat4x4 SVMetalRenderer::frustum(double, double right, double, double top, double near, double far)

@@ -3,26 +3,36 @@
 #include "SVMetalVector.h"
 #include "SVRenderMode.h"
 #include "engine/SVTime.h"
+#include "platform/foundation/HVInstanceInfoMixin.h"
+#include "platform/gpu/Pipeline.h"
+#include "platform/gpu/RenderCommandEncoder.h"
+#include "platform/gpu/Texture.h"
 #include "slideshow/SVSettings.h"
 
 #include <QSizeF>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class SVMetalContext;
 class SVStageViewProtocol;
 namespace platform {
 class DispatchGroup;
-}
+namespace gpu {
+class Context;
+class ShaderLibrary;
+} // namespace gpu
+} // namespace platform
 
-// The base of every renderer: the stage view it draws into (held weakly), the padding around the stage
-// and the loading of its GPU resources. Drawing itself belongs to the kinds; until the GPU stage exists they
-// only keep what they were asked.
-class SVMetalRenderer {
+// The base of every renderer: the stage view it draws into (held weakly), through which it reaches the
+// view's GPU context and the encoder of the pass open now, the padding around the stage, the geometry every
+// renderer shares and the film effect's random values. Pending main-queue work that a renderer coalesced
+// under its instance identifier (followed by a suffix) is dropped when it goes away.
+class SVMetalRenderer : public HVInstanceInfoMixin {
 public:
     SVMetalRenderer() = default;
-    virtual ~SVMetalRenderer() = default;
+    ~SVMetalRenderer() override;
     SVMetalRenderer(const SVMetalRenderer &) = delete;
     SVMetalRenderer &operator=(const SVMetalRenderer &) = delete;
 
@@ -31,10 +41,37 @@ public:
     // Points of padding around the stage.
     float maskPadding() const { return m_maskPadding.load(); }
     void setMaskPadding(float padding) { m_maskPadding = padding; }
+    // The GPU state of the view when the view offers one; looked up afresh at every call, so it is none
+    // once the view has gone. Never kept by the renderer.
+    std::shared_ptr<SVMetalContext> context() const;
+    // The encoder of the context's current pass; none without a context.
+    platform::gpu::RenderCommandEncoderPtr renderCommandEncoder() const;
 
-    // Loads the resources at once; with a group, the group is entered while loading.
+    // Kinds that load or unload enter the group before they return and leave it when their work is done,
+    // also when they finish on another queue. The base does nothing and leaves the group alone.
     virtual void load(platform::DispatchGroup *group = nullptr);
+    virtual void unload(platform::DispatchGroup *group = nullptr);
+    // The drawable's new size in pixels; the base does nothing.
+    virtual void resize(const QSizeF &size);
     bool isLoaded() const { return m_isLoaded.load(); }
+
+    // Stable while the renderer lives, and the same in its destructor, where the dynamic type is gone.
+    QString instanceIdentifier() const override;
+
+    // A blended render pipeline of two functions over the vertex layout of SVVertex, its uniform blocks
+    // tied to the encoder's bindings of the records. `values` are the function constants (the variant's
+    // defines). Throws GpuError when a function is missing or the program does not build. The device
+    // must be current.
+    using BlendOperation = platform::gpu::BlendState::Operation;
+    using BlendFactor = platform::gpu::BlendState::Factor;
+    static platform::gpu::RenderPipelinePtr buildRenderPipeline(
+        const platform::gpu::Context &device, platform::gpu::PixelFormat pixelFormat,
+        platform::gpu::ShaderLibrary &library, const QString &vertexFunctionName, const QString &fragmentFunctionName,
+        BlendOperation rgbBlendOperation = BlendOperation::add, BlendFactor sourceRGBBlendFactor = BlendFactor::one,
+        BlendFactor destinationRGBBlendFactor = BlendFactor::oneMinusSourceAlpha,
+        BlendOperation alphaBlendOperation = BlendOperation::add, BlendFactor sourceAlphaBlendFactor = BlendFactor::one,
+        BlendFactor destinationAlphaBlendFactor = BlendFactor::oneMinusSourceAlpha,
+        const std::optional<QStringList> &values = std::nullopt);
 
     // ---- The geometry every stage renderer shares ----
     // Stage coordinates are pixels of the stage, origin at its centre, y up. Matrices are by columns;
@@ -52,11 +89,18 @@ public:
     // without one.
     static SVFloat4x4 stageToViewMatrix(const SVSettings::Values &settings, const SVMetalContext *context,
                                         float padding = 0.0f, bool flipVertical = false);
+    // The same with this renderer's context.
+    SVFloat4x4 stageToViewMatrix(const SVSettings::Values &settings, float padding = 0.0f,
+                                 bool flipVertical = false) const;
     // A symmetric frustum (left and bottom are not used).
     static SVFloat4x4 frustum(double left, double right, double bottom, double top, double near, double far);
     // The perspective of three-dimensional transitions on a stage texture of this size (3840 x 2160 for an
     // empty one): a point at depth 0 keeps its x and y.
     static SVFloat4x4 projectionMatrix(const QSizeF &stageTextureSize);
+    // The same for the context's outgoing stage texture.
+    SVFloat4x4 projectionMatrix() const;
+    // The context's content scale; 2 without a context.
+    float scaleFactor() const;
     static SVFloat4x4 multiply(const SVFloat4x4 &left, const SVFloat4x4 &right);
     static SVFloat4x4 translation(float x, float y, float z);
     // The scale of the stage in a view of `viewSize` inside the padding (the smaller axis).
@@ -102,6 +146,8 @@ protected:
 
 private:
     mutable std::mutex m_viewMutex;
+    mutable std::mutex m_identifierMutex;
+    mutable std::optional<QString> m_instanceIdentifier;
     std::weak_ptr<SVStageViewProtocol> m_view;
     std::atomic<float> m_maskPadding{0.0f};
     std::atomic<bool> m_isLoaded{false};

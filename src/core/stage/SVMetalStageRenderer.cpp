@@ -1,87 +1,217 @@
 #include "SVMetalStageRenderer.h"
 
-#include "engine/SVEngineLogs.h"
-
-const QString SVMetalStageRenderer::frameLabel = QStringLiteral("Render frame");
+#include "SVMetalContext.h"
+#include "platform/gpu/GpuError.h"
 
 SVMetalStageRenderer::SVMetalStageRenderer(const SVSettings::Values &settingsValues) : m_settingsValues(settingsValues)
 {
+    resetSharedFilmEffectValues();
 }
 
-std::optional<QString> SVMetalStageRenderer::passLabel(SVEngineMediaObjectPhase phase)
+void SVMetalStageRenderer::load(platform::DispatchGroup *group)
 {
-    switch (phase) {
-    case SVEngineMediaObjectPhase::outgoing:
-        return QStringLiteral("Render outgoing layers");
-    case SVEngineMediaObjectPhase::incoming:
-    case SVEngineMediaObjectPhase::active:
-        return QStringLiteral("Render incoming/active layers");
-    default:
-        return std::nullopt;
+    const auto metal = context();
+    if (!metal)
+        return;
+    const GroupScope scope(group);
+    setStageBackgroundColor();
+    buildVertexBuffers();
+    metal->updateIntermediateTextures(intermediateTextureSize(m_settingsValues, metal->drawableSize(), 0.0));
+}
+
+void SVMetalStageRenderer::unload(platform::DispatchGroup *group)
+{
+    const GroupScope scope(group);
+    m_stageMaskVertexBuffer.reset();
+}
+
+void SVMetalStageRenderer::resize(const QSizeF &)
+{
+    m_uniforms.reset();
+}
+
+void SVMetalStageRenderer::setStageBackgroundColor()
+{
+    const auto metal = context();
+    if (!metal)
+        return;
+    const SVColor::Values background =
+        m_settingsValues.backgroundColor ? m_settingsValues.backgroundColor->values() : SVColor::Values{};
+    metal->setClearColor({background.r, background.g, background.b, 1.0});
+}
+
+std::vector<SVVertex> SVMetalStageRenderer::maskVertices(const SVSettings::Values &settings, const SVFloat4 &c)
+{
+    const float hw = float(settings.width) * 0.5f;
+    const float hh = float(settings.height) * 0.5f;
+    const float X = 100.0f * hw;
+    const float Y = 100.0f * hh;
+    const float xs[] = {-X, -hw, hw, X};
+    const float ys[] = {Y, hh, -hh, -Y};
+    std::vector<SVVertex> vertices;
+    vertices.reserve(48);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1)
+                continue; // the stage itself
+            const float xl = xs[column], xr = xs[column + 1], yt = ys[row], yb = ys[row + 1];
+            const SVFloat2 corners[] = {{xl, yt}, {xl, yb}, {xr, yb}, {xl, yt}, {xr, yt}, {xr, yb}};
+            for (const SVFloat2 &corner : corners)
+                vertices.emplace_back(corner.x, corner.y, 0.0f, 0.0f, c.x, c.y, c.z, c.w);
+        }
+    }
+    return vertices;
+}
+
+std::vector<SVVertex> SVMetalStageRenderer::outlineVertices(const SVSettings::Values &settings)
+{
+    const float hw = float(settings.width) * 0.5f;
+    const float hh = float(settings.height) * 0.5f;
+    const SVFloat2 corners[] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}, {-hw, -hh}};
+    std::vector<SVVertex> vertices;
+    for (const SVFloat2 &corner : corners)
+        vertices.emplace_back(corner.x, corner.y, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    return vertices;
+}
+
+namespace {
+
+// A vertex buffer of the vertices; none when the device cannot make it.
+SVMetalStageRenderer::BufferPtr vertexBuffer(const std::vector<SVVertex> &vertices)
+{
+    if (vertices.empty())
+        return nullptr;
+    try {
+        return std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex,
+                                                       vertices.size() * sizeof(SVVertex), vertices.data());
+    } catch (const platform::gpu::GpuError &) {
+        return nullptr;
     }
 }
 
-QString SVMetalStageRenderer::callText(const char *function, std::optional<SVEngineMediaObjectPhase> phase)
+} // namespace
+
+void SVMetalStageRenderer::buildVertexBuffers()
 {
-    QString text = QString::fromLatin1(function);
-    if (phase)
-        text += QLatin1Char('(') + toString(*phase) + QLatin1Char(')');
-    return text;
+    const auto metal = context();
+    if (!metal)
+        return;
+    const SVFloat4 color = metal->debugRendering() ? SVFloat4{0.5f, 0.5f, 0.5f, 0.5f}
+                                                   : SVFloat4{float(m_maskColor.r), float(m_maskColor.g),
+                                                              float(m_maskColor.b), float(m_maskColor.a)};
+    m_stageMaskVertexBuffer = m_shouldRenderMask ? vertexBuffer(maskVertices(m_settingsValues, color)) : nullptr;
+    m_stageFrameVertexBuffer = vertexBuffer(outlineVertices(m_settingsValues));
 }
 
-void SVMetalStageRenderer::open(const QString &label, const char *function,
-                                std::optional<SVEngineMediaObjectPhase> phase)
+void SVMetalStageRenderer::openPass(const std::shared_ptr<SVMetalContext> &metal,
+                                    const platform::gpu::TexturePtr &texture,
+                                    const platform::gpu::RenderPassDescriptor::ClearColor &clearColor,
+                                    const QString &label)
 {
-    m_record.add([&] { return callText(function, phase); });
-    if (m_openPass) {
-        ++m_bracketingErrors;
-        SVEngineLogs::logRender().error([&] {
-            return QStringLiteral("SVMetalStageRenderer.") + callText(function, phase) + QStringLiteral(" - pass \"") +
-                   *m_openPass + QStringLiteral("\" is still open");
-        });
+    const auto commandBuffer = metal->commandBuffer();
+    auto encoder = commandBuffer
+                       ? commandBuffer->makeRenderCommandEncoder(metal->renderPassDescriptor(texture, clearColor))
+                       : nullptr;
+    if (encoder) {
+        encoder->setLabel(label);
+        encoder->pushDebugGroup(label);
     }
-    m_openPass = label;
+    metal->setRenderCommandEncoder(std::move(encoder));
 }
 
-void SVMetalStageRenderer::close(const QString &label, const char *function,
-                                 std::optional<SVEngineMediaObjectPhase> phase)
+void SVMetalStageRenderer::closePass(Encoder &encoder)
 {
-    m_record.add([&] { return callText(function, phase); });
-    if (m_openPass != label) {
-        ++m_bracketingErrors;
-        SVEngineLogs::logRender().error([&] {
-            return QStringLiteral("SVMetalStageRenderer.") + callText(function, phase) + QStringLiteral(" - pass \"") +
-                   label + QStringLiteral("\" is not open");
-        });
-    }
-    m_openPass.reset();
+    encoder.popDebugGroup();
+    encoder.endEncoding();
 }
 
 void SVMetalStageRenderer::beginRenderingLayers(SVEngineMediaObjectPhase phase)
 {
-    if (const auto label = passLabel(phase))
-        open(*label, "beginRenderingLayers", phase);
+    const auto metal = context();
+    if (!metal)
+        return;
+    platform::gpu::TexturePtr texture;
+    QString label;
+    switch (phase) {
+    case SVEngineMediaObjectPhase::outgoing:
+        texture = metal->outgoingStageTexture();
+        label = QStringLiteral("Render outgoing layers");
+        break;
+    case SVEngineMediaObjectPhase::incoming:
+    case SVEngineMediaObjectPhase::active:
+        texture = metal->incomingStageTexture();
+        label = QStringLiteral("Render incoming/active layers");
+        break;
+    default:
+        return;
+    }
+    if (!texture) {
+        metal->setRenderCommandEncoder(nullptr);
+        return;
+    }
+    openPass(metal, texture, {0, 0, 0, 0}, label);
 }
 
-void SVMetalStageRenderer::endRenderingLayers(SVEngineMediaObjectPhase phase)
+void SVMetalStageRenderer::endRenderingLayers(SVEngineMediaObjectPhase)
 {
-    if (const auto label = passLabel(phase))
-        close(*label, "endRenderingLayers", phase);
+    if (const auto encoder = renderCommandEncoder())
+        closePass(*encoder);
 }
 
 void SVMetalStageRenderer::beginRenderingFrame()
 {
-    open(frameLabel, "beginRenderingFrame");
+    const auto metal = context();
+    if (!metal || !metal->commandBuffer() || !metal->destinationTexture())
+        return;
+    openPass(metal, metal->destinationTexture(), metal->clearColor(), QStringLiteral("Render frame"));
 }
 
 void SVMetalStageRenderer::endRenderingFrame()
 {
-    close(frameLabel, "endRenderingFrame");
-    ++m_frameCount;
+    const auto encoder = renderCommandEncoder();
+    if (!encoder)
+        return;
+    const auto metal = context();
+    if (const auto basic = metal ? metal->pipeline(SVMetalContext::Pipeline::basic) : nullptr) {
+        encoder->setRenderPipelineState(basic);
+        encoder->setCullMode(Encoder::CullMode::none);
+        const SVMetalUniformsVertex &record = uniforms();
+        encoder->setVertexBytes(&record, sizeof(record), 1);
+        drawGrid(*encoder);
+        drawMask(*encoder);
+        if (m_shouldRenderMask)
+            drawOverlays(*encoder);
+    }
+    closePass(*encoder);
 }
 
-void SVMetalStageRenderer::resize(const QSizeF &size)
+void SVMetalStageRenderer::drawGrid(Encoder &)
 {
-    m_drawableSize = size;
-    m_record.add(QStringLiteral("resize"));
+}
+
+void SVMetalStageRenderer::drawMask(Encoder &encoder)
+{
+    if (m_stageMaskVertexBuffer) {
+        encoder.setVertexBuffer(m_stageMaskVertexBuffer, 0, 0);
+        encoder.drawPrimitives(Encoder::PrimitiveType::triangle, 0, vertexCount());
+    }
+    if (m_shouldRenderMask && m_stageFrameVertexBuffer) {
+        encoder.setVertexBuffer(m_stageFrameVertexBuffer, 0, 0);
+        encoder.drawPrimitives(Encoder::PrimitiveType::lineStrip, 0, 5);
+    }
+}
+
+void SVMetalStageRenderer::drawOverlays(Encoder &)
+{
+}
+
+const SVMetalUniformsVertex &SVMetalStageRenderer::uniforms()
+{
+    if (!m_uniforms) {
+        SVMetalUniformsVertex record(true);
+        record.viewProjectionMatrix =
+            multiply(projectionMatrix(), stageToViewMatrix(m_settingsValues, maskPadding(), false));
+        m_uniforms = record;
+    }
+    return *m_uniforms;
 }

@@ -1,65 +1,87 @@
 #pragma once
 
 #include "SVMetalRenderer.h"
-#include "SVRenderCallRecord.h"
+#include "SVMetalUniforms.h"
+#include "SVVertex.h"
 #include "engine/SVStageRendererProtocol.h"
 #include "model/SVColor.h"
+#include "platform/gpu/Buffer.h"
 
 #include <QSizeF>
+#include <memory>
 #include <optional>
+#include <vector>
 
-// The renderer that frames each picture: a pass per group of layers into the off-screen target of the
-// outgoing or of the incoming slide, then the frame's pass on the drawable, which the background, the
-// transition and the foreground draw into and which ends with the grid and the stage mask. Until the GPU
-// stage fills it in it draws nothing; it records the calls and counts passes opened or closed out of turn.
+// The renderer that frames each picture: a pass per group of layers into the outgoing or the incoming
+// stage texture of the view's context, then the frame's pass on the destination texture, cleared with the
+// slideshow's background colour, which the background, the transition and the foreground draw into and
+// which ends with the grid, the mask over everything outside the stage, the stage's black outline and the
+// overlays. The editing stage derives from it for its grid and overlays.
 class SVMetalStageRenderer : public SVMetalRenderer, public SVStageRendererProtocol {
 public:
+    using BufferPtr = std::shared_ptr<platform::gpu::Buffer>;
+    using Encoder = platform::gpu::RenderCommandEncoder;
+
     explicit SVMetalStageRenderer(const SVSettings::Values &settingsValues);
 
     const SVSettings::Values &settingsValues() const override { return m_settingsValues; }
     const SVColor::Values &maskColor() const { return m_maskColor; }
+    // Reaches the screen with the next buildVertexBuffers(), not before.
     void setMaskColor(const SVColor::Values &color) override { m_maskColor = color; }
     bool shouldRenderMask() const { return m_shouldRenderMask; }
     void setShouldRenderMask(bool render) override { m_shouldRenderMask = render; }
     void setMaskPadding(float padding) override { SVMetalRenderer::setMaskPadding(padding); }
     void setView(const std::shared_ptr<SVStageViewProtocol> &view) override { SVMetalRenderer::setView(view); }
-    void load(platform::DispatchGroup *group = nullptr) override { SVMetalRenderer::load(group); }
+    const BufferPtr &stageMaskVertexBuffer() const { return m_stageMaskVertexBuffer; }
+    const BufferPtr &stageFrameVertexBuffer() const { return m_stageFrameVertexBuffer; }
+    // The vertices of the mask: 48 while the mask is drawn, 6 otherwise.
+    int vertexCount() const { return m_shouldRenderMask ? 48 : 6; }
 
-    // outgoing opens "Render outgoing layers", incoming and active "Render incoming/active layers"; the
-    // other phases open nothing.
-    void beginRenderingLayers(SVEngineMediaObjectPhase phase) override;
-    void endRenderingLayers(SVEngineMediaObjectPhase phase) override;
-    // "Render frame".
-    void beginRenderingFrame() override;
-    void endRenderingFrame() override;
+    // The context's clear colour: the background colour of the settings, always opaque.
+    virtual void setStageBackgroundColor();
+    // The mask (eight cells around the stage, reaching 100 times the half stage each way) in the mask
+    // colour, or 50 % grey at 50 % alpha while "debugRendering" is on, and the outline.
+    virtual void buildVertexBuffers();
+
+    // Without a context nothing, and the group is left alone. Otherwise synchronously, inside the group:
+    // the clear colour, the vertex buffers and stage textures for the context's drawable.
+    void load(platform::DispatchGroup *group = nullptr) override;
+    // Drops the mask; the outline stays.
+    void unload(platform::DispatchGroup *group = nullptr) override;
+    // The placement is computed again at the next frame.
     void resize(const QSizeF &size) override;
 
-    // The label of the pass that is open, if any.
-    const std::optional<QString> &openPass() const { return m_openPass; }
-    // Frames completed, and calls that did not fit the pass that was open (a frame inside a layer pass, an
-    // end without its begin).
-    int frameCount() const { return m_frameCount; }
-    int bracketingErrorCount() const { return m_bracketingErrors; }
-    const QSizeF &drawableSize() const { return m_drawableSize; }
-    SVRenderCallRecord &record() { return m_record; }
-    const SVRenderCallRecord &record() const { return m_record; }
+    // outgoing opens "Render outgoing layers" on the outgoing stage texture, incoming and active "Render
+    // incoming/active layers" on the incoming one; the other phases open nothing. A missing texture
+    // leaves the context without an encoder.
+    void beginRenderingLayers(SVEngineMediaObjectPhase phase) override;
+    void endRenderingLayers(SVEngineMediaObjectPhase phase) override;
+    // "Render frame" on the destination texture.
+    void beginRenderingFrame() override;
+    void endRenderingFrame() override;
 
-    static std::optional<QString> passLabel(SVEngineMediaObjectPhase phase);
-    static const QString frameLabel;
+    // Hooks of the frame pass for the editing stage; empty here.
+    virtual void drawGrid(Encoder &encoder);
+    virtual void drawMask(Encoder &encoder);
+    virtual void drawOverlays(Encoder &encoder);
+    // The frame pass's vertex record: stage coordinates straight to the view, fitted inside the padding.
+    const SVMetalUniformsVertex &uniforms();
+
+    // The 48 vertices of the mask's cells in the order top-left, top-centre, top-right, middle-left,
+    // middle-right, bottom-left, bottom-centre, bottom-right, and the 5 of the outline.
+    static std::vector<SVVertex> maskVertices(const SVSettings::Values &settings, const SVFloat4 &color);
+    static std::vector<SVVertex> outlineVertices(const SVSettings::Values &settings);
 
 private:
-    // The call is `function`, with the phase in parentheses when there is one; its text is made only for
-    // the call record or an error line.
-    void open(const QString &label, const char *function, std::optional<SVEngineMediaObjectPhase> phase = {});
-    void close(const QString &label, const char *function, std::optional<SVEngineMediaObjectPhase> phase = {});
-    static QString callText(const char *function, std::optional<SVEngineMediaObjectPhase> phase);
+    // Opens a pass on the texture, labelled, as the context's encoder.
+    void openPass(const std::shared_ptr<SVMetalContext> &metal, const platform::gpu::TexturePtr &texture,
+                  const platform::gpu::RenderPassDescriptor::ClearColor &clearColor, const QString &label);
+    static void closePass(Encoder &encoder);
 
     SVSettings::Values m_settingsValues;
-    SVColor::Values m_maskColor;
-    bool m_shouldRenderMask = false;
-    std::optional<QString> m_openPass;
-    int m_frameCount = 0;
-    int m_bracketingErrors = 0;
-    QSizeF m_drawableSize;
-    SVRenderCallRecord m_record;
+    SVColor::Values m_maskColor{0.4, 0.4, 0.4, 0.4};
+    bool m_shouldRenderMask = true;
+    BufferPtr m_stageMaskVertexBuffer;
+    BufferPtr m_stageFrameVertexBuffer;
+    std::optional<SVMetalUniformsVertex> m_uniforms;
 };

@@ -1,7 +1,5 @@
 #include "SVMetalTransitionRenderer.h"
 
-#include "platform/foundation/ValueHelpers.h"
-
 SVMetalTransitionRenderer::SVMetalTransitionRenderer(SVTransitionType kind,
                                                      const SVTransitionObject::Values &transitionValues,
                                                      const SVSettings::Values &settingsValues)
@@ -78,42 +76,20 @@ std::shared_ptr<SVMetalTransitionRenderer> SVMetalTransitionRenderer::make(const
     return makeKind<T::dissolve>(values, settings);
 }
 
-namespace {
-
-QString frameArguments(double fraction, double outgoing, double incoming)
+void SVMetalTransitionRenderer::load(platform::DispatchGroup *group)
 {
-    return platform::shortestString(fraction) + QLatin1Char(',') + platform::shortestString(outgoing) +
-           QLatin1Char(',') + platform::shortestString(incoming);
+    const GroupScope scope(group);
+    setLoaded(true);
 }
 
-} // namespace
-
-void SVMetalTransitionRenderer::prepareTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                  double incomingSlideLifetimeFraction,
-                                                  const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRenderer::prepareTransition(double, double, double, const std::optional<SVTime> &)
 {
-    (void)systemTime;
-    m_record.add([&] {
-        return QStringLiteral("prepareTransition(") +
-               frameArguments(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction) +
-               QLatin1Char(')');
-    });
 }
 
-void SVMetalTransitionRenderer::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                 double incomingSlideLifetimeFraction,
-                                                 const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRenderer::renderTransition(double, double, double, const std::optional<SVTime> &)
 {
-    m_lastRendered = {transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime};
-    m_record.add([&] {
-        return QStringLiteral("renderTransition(") +
-               frameArguments(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction) +
-               QLatin1Char(')');
-    });
 }
 
-void SVMetalTransitionRenderer::resize(const QSizeF &size)
+void SVMetalTransitionRenderer::resize(const QSizeF &)
 {
-    m_drawableSize = size;
-    m_record.add(QStringLiteral("resize"));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "SVMetalRenderer.h"
-#include "SVRenderCallRecord.h"
 #include "engine/SVTransitionRendererProtocol.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVTransitionObject.h"
@@ -11,7 +10,7 @@
 
 // The base of the transition renderers: the transition's and the slideshow's values, the slide-level
 // effects of both slides, the direction, and the frame calls. The kinds differ only in the picture they
-// will draw; until the GPU stage fills them in, every kind records its calls and the last values it got.
+// will draw; until their drawing is filled in, the frame calls draw nothing.
 class SVMetalTransitionRenderer : public SVMetalRenderer, public SVTransitionRendererProtocol {
 public:
     SVMetalTransitionRenderer(SVTransitionType kind, const SVTransitionObject::Values &transitionValues,
@@ -38,19 +37,8 @@ public:
     void resize(const QSizeF &size) override;
     void setMaskPadding(float padding) override { SVMetalRenderer::setMaskPadding(padding); }
     void setView(const std::shared_ptr<SVStageViewProtocol> &view) override { SVMetalRenderer::setView(view); }
-    void load(platform::DispatchGroup *group = nullptr) override { SVMetalRenderer::load(group); }
-
-    // What the last render call got.
-    struct Frame {
-        double transitionFraction = 0.0;
-        double outgoingSlideLifetimeFraction = 0.0;
-        double incomingSlideLifetimeFraction = 0.0;
-        std::optional<SVTime> systemTime;
-    };
-    const Frame &lastRenderedFrame() const { return m_lastRendered; }
-    const QSizeF &drawableSize() const { return m_drawableSize; }
-    SVRenderCallRecord &record() { return m_record; }
-    const SVRenderCallRecord &record() const { return m_record; }
+    // At once; with a group, the group is entered while loading.
+    void load(platform::DispatchGroup *group = nullptr) override;
 
 private:
     SVTransitionType m_kind;
@@ -59,9 +47,6 @@ private:
     SVSlideEffectValues m_outgoing;
     SVSlideEffectValues m_incoming;
     bool m_reversed = false;
-    Frame m_lastRendered;
-    QSizeF m_drawableSize;
-    SVRenderCallRecord m_record;
 };
 
 // One class per kind, so that each can get its own drawing.

@@ -1,8 +1,11 @@
 #include "ScheduledWork.h"
 
+#include "CoalescedWork.h"
+
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace platform {
 
@@ -183,6 +186,27 @@ void ScheduledWork::request(DispatchQueue &queue, Mode mode, const QString &iden
     }
     // Under the registry lock, so that the entry cannot be dropped as idle between lookup and request.
     entry->request(std::move(work));
+}
+
+void cancelCoalescedWork(DispatchQueue &queue, const QString &prefix)
+{
+    std::vector<std::shared_ptr<ScheduledWork>> cancelled;
+    {
+        Registry &reg = registry();
+        std::lock_guard lock(reg.mutex);
+        for (auto it = reg.entries.begin(); it != reg.entries.end();) {
+            if (it->first.queue == &queue && it->first.mode == ScheduledWork::Mode::coalesce &&
+                it->first.identifier.startsWith(prefix)) {
+                cancelled.push_back(std::move(it->second));
+                it = reg.entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Outside the registry lock: a cancelled entry reports itself idle, which looks the registry up.
+    for (const auto &entry : cancelled)
+        entry->cancel();
 }
 
 } // namespace platform

@@ -44,6 +44,15 @@ void Buffer::write(std::size_t offset, const void *data, std::size_t size)
     glBindBuffer(target(), 0);
 }
 
+QByteArray Buffer::read() const
+{
+    QByteArray bytes(static_cast<qsizetype>(size_), Qt::Uninitialized);
+    glBindBuffer(target(), id());
+    glGetBufferSubData(target(), 0, static_cast<GLsizeiptr>(size_), bytes.data());
+    glBindBuffer(target(), 0);
+    return bytes;
+}
+
 void Buffer::bindUniform(GLuint binding) const
 {
     glBindBufferBase(GL_UNIFORM_BUFFER, binding, id());

@@ -2,6 +2,7 @@
 
 #include "GlHandle.h"
 
+#include <QByteArray>
 #include <cstddef>
 
 namespace platform::gpu {
@@ -23,6 +24,8 @@ public:
 
     // Writes `size` bytes at `offset`; GpuError::invalidSize when they do not fit.
     void write(std::size_t offset, const void *data, std::size_t size);
+    // The whole contents, read back at once (blocking; tests and tools).
+    QByteArray read() const;
     // Binds a uniform buffer to a uniform block binding point.
     void bindUniform(GLuint binding) const;
 

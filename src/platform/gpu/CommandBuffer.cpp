@@ -1,5 +1,7 @@
 #include "CommandBuffer.h"
 
+#include "GpuError.h"
+
 namespace platform::gpu {
 
 CommandBuffer::CommandBuffer(QString label) : label_(std::move(label)) {}
@@ -14,6 +16,17 @@ CommandBuffer::Status CommandBuffer::status() const
 {
     const std::lock_guard lock(mutex_);
     return status_;
+}
+
+RenderCommandEncoderPtr CommandBuffer::makeRenderCommandEncoder(const RenderPassDescriptor &pass)
+{
+    if (status() != Status::notCommitted || !pass.texture)
+        return nullptr;
+    try {
+        return std::make_shared<RenderCommandEncoder>(pass);
+    } catch (const GpuError &) {
+        return nullptr;
+    }
 }
 
 void CommandBuffer::addCompletedHandler(std::function<void()> handler)

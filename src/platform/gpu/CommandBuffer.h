@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RenderCommandEncoder.h"
+
 #include <QString>
 
 #include <epoxy/gl.h>
@@ -27,6 +29,10 @@ public:
     const QString &label() const { return label_; }
     void setLabel(const QString &label) { label_ = label; }
     Status status() const;
+
+    // An encoder for a pass of this frame; none once committed, without a texture or when the driver
+    // cannot draw into it.
+    RenderCommandEncoderPtr makeRenderCommandEncoder(const RenderPassDescriptor &pass);
 
     // Told when the frame's work has completed; a handler added after completion runs at once.
     void addCompletedHandler(std::function<void()> handler);

@@ -4,6 +4,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace platform::gpu {
 
 // How a render pipeline blends its fragments into the target, per colour and alpha.
@@ -38,11 +41,27 @@ struct BlendState {
     void apply() const;
 };
 
+// Where a render pipeline's vertex attributes come from: each attribute is `components` floats at
+// `offset` bytes into each vertex of the buffer bound at vertex index `bufferIndex`, whose vertices lie
+// `stride` bytes apart (the stride of that index in `strides`).
+struct VertexDescriptor {
+    struct Attribute {
+        GLuint location = 0;
+        int components = 0;
+        std::size_t offset = 0;
+        unsigned bufferIndex = 0;
+    };
+    std::vector<Attribute> attributes;
+    std::vector<std::size_t> strides;
+};
+
 // A program with the blend state it draws with. Drawing passes (full-screen kernels) have blending off.
 struct RenderPipeline {
     ProgramPtr program;
     BlendState blend;
     QString label;
+    // Empty for the full-screen kernels, which make their corners from the vertex index.
+    VertexDescriptor vertexDescriptor;
 
     // Uses the program and sets the blend state.
     void bind() const;

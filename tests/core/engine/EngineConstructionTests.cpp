@@ -8,8 +8,7 @@
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSettings.h"
-#include "stage/SVMetalStageRenderer.h"
-#include "stage/SVMetalTransitionRenderer.h"
+#include "support/RecordingRenderers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -199,7 +198,7 @@ TEST(EngineConstructionTest, renderersForEverySlideAndTheBackground)
     const auto engine = SVEngine::create(document);
     Driver driver(engine);
     engine->createRenderers();
-    const auto *stage = dynamic_cast<SVMetalStageRenderer *>(engine->stageRenderer().get());
+    const auto *stage = dynamic_cast<RecordingStageRenderer *>(engine->stageRenderer().get());
     ASSERT_TRUE(stage);
     EXPECT_EQ(stage->maskColor().a, 1.0);
     EXPECT_TRUE(stage->isLoaded());

@@ -4,7 +4,7 @@
 #include "layers/SVImageObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "stage/SVMetalRendererFactory.h"
+#include "support/RecordingRenderers.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -17,8 +17,9 @@ namespace enginefixtures {
 
 namespace {
 
-// The engines of these tests draw through the stage's own renderers.
-[[maybe_unused]] const bool rendererFactoryInstalled = (SVMetalRendererFactory::install(), true);
+// The engines of these tests draw through the stage's own renderers, which record what they are asked.
+[[maybe_unused]] const bool rendererFactoryInstalled =
+    (SVRendererFactory::install(std::make_shared<RecordingRendererFactory>()), true);
 
 QByteArray wavHeader(int sampleRate, int channels, uint32_t dataBytes)
 {
@@ -175,9 +176,9 @@ void FixtureLayer::createLayerRenderer(const std::shared_ptr<SVStageViewProtocol
     setLayerRenderers({std::make_shared<RecordingLayerRenderer>(m_name, record())});
 }
 
-std::shared_ptr<SVRenderCallRecord> FixtureLayer::record()
+std::shared_ptr<RenderCallRecord> FixtureLayer::record()
 {
-    static const auto shared = std::make_shared<SVRenderCallRecord>();
+    static const auto shared = std::make_shared<RenderCallRecord>();
     return shared;
 }
 

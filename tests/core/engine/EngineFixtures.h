@@ -12,9 +12,9 @@
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionType.h"
-#include "stage/SVRenderCallRecord.h"
 #include "stage/SVSteppedStageView.h"
 #include "support/LogCapture.h"
+#include "support/RenderCallRecord.h"
 #include "support/RendererStubs.h"
 
 #include <QString>
@@ -91,7 +91,7 @@ private:
 // A layer renderer that records what it was asked ("pre <name>", "draw <name>") into one shared record.
 class RecordingLayerRenderer : public LayerRendererStub {
 public:
-    RecordingLayerRenderer(QString name, std::shared_ptr<SVRenderCallRecord> record)
+    RecordingLayerRenderer(QString name, std::shared_ptr<RenderCallRecord> record)
         : m_name(std::move(name)), m_record(std::move(record))
     {
     }
@@ -109,7 +109,7 @@ public:
 
 private:
     QString m_name;
-    std::shared_ptr<SVRenderCallRecord> m_record;
+    std::shared_ptr<RenderCallRecord> m_record;
 };
 
 // A visual layer that loads at once and draws through a recording renderer; image items marked
@@ -124,7 +124,7 @@ public:
     QString debugName() const override { return m_name; }
 
     // Shared by every fixture layer, so that one record orders the draws of all.
-    static std::shared_ptr<SVRenderCallRecord> record();
+    static std::shared_ptr<RenderCallRecord> record();
 
 private:
     QString m_name;

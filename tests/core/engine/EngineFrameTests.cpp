@@ -3,8 +3,7 @@
 #include "engine/SVEngineLogs.h"
 #include "platform/foundation/LogCategories.h"
 #include "slideshow/SVChapterObject.h"
-#include "stage/SVMetalStageRenderer.h"
-#include "stage/SVMetalTransitionRenderer.h"
+#include "support/RecordingRenderers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -271,14 +270,13 @@ TEST_F(EngineFrameTest, theForegroundFadesWithTheTransition)
 
 TEST_F(EngineFrameTest, eachFrameBracketsItsPassesInOrder)
 {
-    SVRenderCallRecord::setRecording(true);
     start(makeDocument({{5.0}, {5.0, ContinueType::slideDuration, SVTransitionType::fade, 1.0}}));
-    auto *stage = dynamic_cast<SVMetalStageRenderer *>(engine->stageRenderer().get());
+    auto *stage = dynamic_cast<RecordingStageRenderer *>(engine->stageRenderer().get());
     ASSERT_TRUE(stage);
-    auto *fade = dynamic_cast<SVMetalTransitionRenderer *>(engine->slideObjects()[1]->transitionRenderer().get());
+    auto *fade = dynamic_cast<RecordingTransitionRenderer *>(engine->slideObjects()[1]->transitionRenderer().get());
     // Both records in one order, without the arguments.
     const auto order = [&] {
-        std::vector<SVRenderCallRecord::Call> calls = stage->record().calls();
+        std::vector<RenderCallRecord::Call> calls = stage->record().calls();
         for (const auto &call : fade->record().calls())
             calls.push_back(call);
         std::sort(calls.begin(), calls.end(), [](const auto &a, const auto &b) { return a.sequence < b.sequence; });
@@ -309,12 +307,10 @@ TEST_F(EngineFrameTest, eachFrameBracketsItsPassesInOrder)
     EXPECT_DOUBLE_EQ(fade->lastRenderedFrame().transitionFraction, 1.5);
     EXPECT_NEAR(fade->lastRenderedFrame().incomingSlideLifetimeFraction, 1.0 / (5.25 - 1.0 / 30.0), 1e-9)
         << "5 s plus the closing slide's dissolve";
-    SVRenderCallRecord::setRecording(false);
 }
 
 TEST_F(EngineFrameTest, layersAreDrawnByLayerIndexInTheirSlidesPass)
 {
-    SVRenderCallRecord::setRecording(true);
     const auto document = makeDocument({{5.0}, {5.0, ContinueType::slideDuration, SVTransitionType::dissolve, 1.0}});
     for (const char *mark : {"layer:2", "layer:0", "layer:1"})
         addImage(document, 0, 1, mark);
@@ -322,9 +318,9 @@ TEST_F(EngineFrameTest, layersAreDrawnByLayerIndexInTheirSlidesPass)
         addImage(document, 1, 1, mark);
     start(document);
     const auto record = FixtureLayer::record();
-    auto *stage = dynamic_cast<SVMetalStageRenderer *>(engine->stageRenderer().get());
+    auto *stage = dynamic_cast<RecordingStageRenderer *>(engine->stageRenderer().get());
     const auto both = [&] {
-        std::vector<SVRenderCallRecord::Call> calls = stage->record().calls();
+        std::vector<RenderCallRecord::Call> calls = stage->record().calls();
         for (const auto &call : record->calls())
             calls.push_back(call);
         std::sort(calls.begin(), calls.end(), [](const auto &a, const auto &b) { return a.sequence < b.sequence; });
@@ -359,7 +355,6 @@ TEST_F(EngineFrameTest, layersAreDrawnByLayerIndexInTheirSlidesPass)
     EXPECT_EQ(both(), QStringList({"pre L1@1", "pre L1@1", "beginRenderingLayers(active)", "draw L1@1", "draw L1@1",
                                    "endRenderingLayers(active)"}))
         << "the left slide's layers have gone";
-    SVRenderCallRecord::setRecording(false);
 }
 
 TEST_F(EngineFrameTest, aJumpOneBackPlaysTheLeftSlidesTransitionBackwards)

@@ -5,7 +5,7 @@
 #include "platform/media/VideoFrameQueue.h"
 #include "platform/media/VideoFrameReader.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
-#include "stage/SVRenderCallRecord.h"
+#include "support/RecordingRenderers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -45,9 +45,8 @@ TEST(EngineObjectRendererTest, keepsWhatItWasFedAndLoadsItsPicture)
 {
     const QString path = QDir(testsupport::temporaryFolder()).filePath("wide.png");
     writePicture(path, 4000, 100);
-    SVMetalImageLayerRenderer renderer(stage());
+    RecordingLayerRendererOf<SVMetalImageLayerRenderer> renderer(stage());
     renderer.setUrl(QUrl::fromLocalFile(path));
-    SVRenderCallRecord::setRecording(true);
     platform::DispatchGroup group;
     renderer.load(&group);
     EXPECT_TRUE(group.isEmpty()) << "the group was left again";
@@ -59,7 +58,6 @@ TEST(EngineObjectRendererTest, keepsWhatItWasFedAndLoadsItsPicture)
     renderer.preApplyEffects(0.3, std::nullopt);
     const SVLayerVisualValues visual;
     renderer.draw(&visual, 0.3, 0.8, {1, 2, 3, 4}, {5, 6, 7, 8}, SVTime(30), SVLayerSelectionStyle::none);
-    SVRenderCallRecord::setRecording(false);
     EXPECT_EQ(renderer.callRecord().names(), (QStringList{"load", "preApplyEffects", "draw"}));
     const auto drawn = renderer.lastDraw();
     ASSERT_TRUE(drawn);

@@ -7,6 +7,7 @@
 #include "layers/SVTextObject.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
 #include "renderers/SVMetalTextLayerRenderer.h"
+#include "support/RecordingRenderers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -228,7 +229,8 @@ TEST_F(EngineImageObjectTest, theRendererGetsTheSnapshotsAndThePicture)
     object->setRenderScale(1.5);
     object->createLayerRenderer(nullptr);
     ASSERT_EQ(object->layerRenderers().size(), 1u);
-    const auto renderer = std::dynamic_pointer_cast<SVMetalImageLayerRenderer>(object->layerRenderer());
+    const auto renderer =
+        std::dynamic_pointer_cast<RecordingLayerRendererOf<SVMetalImageLayerRenderer>>(object->layerRenderer());
     ASSERT_TRUE(renderer);
     EXPECT_EQ(renderer->url(), QUrl::fromLocalFile(picturePath));
     EXPECT_DOUBLE_EQ(renderer->renderScale(), 1.5);

@@ -1,22 +1,32 @@
 #include "renderers/SVMetalLayerRenderer.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A renderer whose media work waits until the test lets it go on.
+// A renderer whose media work waits until the test lets it go on, and which notes its resizes.
 class HeldRenderer : public SVMetalLayerRenderer {
 public:
     HeldRenderer() : SVMetalLayerRenderer(SVSettings::Values{}) {}
 
+    void resize(const QSizeF &size) override
+    {
+        SVMetalLayerRenderer::resize(size);
+        resized = size;
+    }
+
     std::promise<void> entered;
     std::promise<void> release;
+    std::atomic<int> loads{0};
+    QSizeF resized;
 
 protected:
     bool loadMedia() override
     {
+        ++loads;
         entered.set_value();
         release.get_future().wait();
         return true;
@@ -41,8 +51,8 @@ TEST(LayerRendererLoading, ResizeDoesNotWaitForTheMediaToLoad)
     resizing.get();
 
     EXPECT_TRUE(resizedWhileLoading);
-    EXPECT_EQ(renderer.drawableSize(), QSizeF(640, 480));
-    EXPECT_EQ(renderer.loadCount(), 1);
+    EXPECT_EQ(renderer.resized, QSizeF(640, 480));
+    EXPECT_EQ(renderer.loads.load(), 1);
     EXPECT_FALSE(renderer.loadFailed());
     EXPECT_TRUE(renderer.isLoaded());
 }

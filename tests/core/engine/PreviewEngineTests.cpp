@@ -12,8 +12,7 @@
 #include "renderers/SVPreviewVideoLayerRenderer.h"
 #include "slideshow/SVRasterPreviewStageView.h"
 #include "slideshow/SVSettings.h"
-#include "stage/SVMetalStageRenderer.h"
-#include "stage/SVMetalTransitionRenderer.h"
+#include "support/RecordingRenderers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -152,14 +151,14 @@ TEST_F(PreviewEngineTest, transformsOpacityAndTheForegroundAtTheFraction)
     ASSERT_TRUE(engine.foregroundLayerRenderer());
     EXPECT_EQ(stageLayer(engine.foregroundLayerRenderer())->lastDraw()->opacity, 0.0)
         << "the slide hides the foreground";
-    EXPECT_EQ(std::dynamic_pointer_cast<SVMetalStageRenderer>(engine.stageRenderer())->frameCount(), 1);
-    EXPECT_EQ(std::dynamic_pointer_cast<SVMetalStageRenderer>(engine.stageRenderer())->bracketingErrorCount(), 0)
+    EXPECT_EQ(std::dynamic_pointer_cast<RecordingStageRenderer>(engine.stageRenderer())->frameCount(), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<RecordingStageRenderer>(engine.stageRenderer())->bracketingErrorCount(), 0)
         << "layer pass, then frame pass";
-    EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<SVMetalTransitionRenderer>(engine.slideRenderer())
+    EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<RecordingTransitionRenderer>(engine.slideRenderer())
                          ->lastRenderedFrame()
                          .transitionFraction,
                      1.0);
-    EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<SVMetalTransitionRenderer>(engine.slideRenderer())
+    EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<RecordingTransitionRenderer>(engine.slideRenderer())
                          ->lastRenderedFrame()
                          .incomingSlideLifetimeFraction,
                      0.25);

@@ -32,7 +32,8 @@ TEST_F(StageGpuTest, EveryCataloguePipelineIsBuiltWithItsBlendState)
     for (const SVMetalContext::CatalogueRow &row : SVMetalContext::catalogue()) {
         const auto pipeline = metal->pipeline(row.pipeline);
         ASSERT_TRUE(pipeline) << row.function;
-        EXPECT_EQ(pipeline->label, QLatin1String(row.function));
+        EXPECT_EQ(pipeline->label, row.kernel ? QString::fromLatin1(row.function)
+                                              : "Render pipeline vertexGeneric + " + QString::fromLatin1(row.function));
         EXPECT_EQ(pipeline->blend.enabled, !row.kernel) << row.function;
     }
     const BlendState dashed = metal->pipeline(SVMetalContext::Pipeline::dashedRoundedRectMask)->blend;

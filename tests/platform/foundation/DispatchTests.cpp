@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <platform/foundation/CoalescedWork.h>
 #include <platform/foundation/DelayedPerform.h>
 #include <platform/foundation/DispatchError.h>
 #include <platform/foundation/DispatchGroup.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using platform::cancelCoalescedWork;
 using platform::DispatchError;
 using platform::DispatchGroup;
 using platform::DispatchQueue;
@@ -527,6 +529,24 @@ TEST(RateLimiter, IdentifiersOnAQueueAreIndependent)
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, QStringList({"a", "b", "serial"}));
     EXPECT_TRUE(offMain);
+}
+
+TEST(RateLimiter, CancellingByPrefixDropsOnlyThatOwnersCoalescedWork)
+{
+    Log log;
+    DispatchQueue::main().coalesce("owner<1>.redraw", 0ms, [&] { log.add("redraw"); });
+    DispatchQueue::main().coalesce("owner<1>.layout", 0ms, [&] { log.add("layout"); });
+    DispatchQueue::main().debounce("owner<1>.debounced", 0ms, [&] { log.add("debounced"); });
+    DispatchQueue::main().coalesce("owner<2>.redraw", 0ms, [&] { log.add("other owner"); });
+    SharedQueues::serial().coalesce("owner<1>.redraw", 0ms, [&] { log.add("other queue"); });
+    cancelCoalescedWork(DispatchQueue::main(), "owner<1>");
+    EXPECT_TRUE(spinUntil([&] { return log.size() == 3; }));
+    QStringList entries = log.entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, QStringList({"debounced", "other owner", "other queue"}));
+    // The cancelled identifiers take new work again.
+    DispatchQueue::main().coalesce("owner<1>.redraw", 0ms, [&] { log.add("redraw"); });
+    EXPECT_TRUE(spinUntil([&] { return log.size() == 4; }));
 }
 
 } // namespace

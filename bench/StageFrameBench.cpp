@@ -1,0 +1,148 @@
+// Frames per second of the stage on the headless GL context: the engine's whole frame of a 1080p slide with
+// three picture layers through the stage's own renderers (the layer passes into the stage textures, the
+// frame pass with the background, the mask and the outline, the command buffer committed and waited for),
+// against one plain textured-quad pass of the same size drawn and waited for in the same way. The layer
+// renderers draw nothing on the GPU yet, so the engine's figure is the stage's framing of the frame, not the
+// cost of drawing the pictures.
+#include "document/SVMacDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "engine/SVEngine.h"
+#include "layers/SVImageObject.h"
+#include "model/SVColor.h"
+#include "platform/gpu/CommandBuffer.h"
+#include "platform/gpu/Device.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
+#include "stage/SVMetalContext.h"
+#include "stage/SVMetalRendererFactory.h"
+#include "stage/SVMetalUniforms.h"
+#include "stage/SVVertex.h"
+#include "support/GpuStageView.h"
+
+#include "RatioReporter.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+const QSize frameSize(1920, 1080);
+
+std::shared_ptr<platform::gpu::Context> &device()
+{
+    static std::shared_ptr<platform::gpu::Context> context = [] {
+        std::shared_ptr<platform::gpu::Context> made = platform::gpu::Device::shared().makeContext();
+        made->makeCurrent();
+        return made;
+    }();
+    return context;
+}
+
+std::shared_ptr<SVDocument> threeLayerSlide(const QString &picture)
+{
+    const auto document = SVMacDocument::create();
+    auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+    slide->setTransitionObject(SVModelObject::make<SVTransitionObject>(SVTransitionType::cut, 0.0));
+    slide->setDuration(100000.0);
+    for (int layer = 0; layer < 3; ++layer) {
+        auto image = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+        SVMediaObject::MediaValues values = image->mediaValues();
+        values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(picture));
+        values.lifetime = 1;
+        image->setMediaValues(values);
+        slide->insertObjectInVisualObjects(image, layer);
+    }
+    document->setSlideObjects({slide});
+    document->settings()->setWidth(frameSize.width());
+    document->settings()->setHeight(frameSize.height());
+    document->settings()->setBackgroundColor(std::make_shared<SVColor>(0.1, 0.2, 0.3, 1.0));
+    document->attachModelAfterReading();
+    return document;
+}
+
+void BM_EngineFrame1080p(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("layer.png");
+    QImage image(frameSize, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(picture);
+
+    const auto view = std::make_shared<GpuStageView>(device(), frameSize);
+    const auto engine = SVEngine::create(threeLayerSlide(picture));
+    engine->setStageView(view);
+    view->setRenderDelegate(std::static_pointer_cast<SVEngineRenderProtocol>(engine));
+    engine->preload(0);
+    int64_t frame = 0;
+    // The first frames start the show and let the pictures load.
+    for (; frame < 30; ++frame) {
+        view->frame(SVTime(frame, 60));
+        QCoreApplication::processEvents();
+    }
+    for (auto _ : state) {
+        view->frame(SVTime(frame++, 60));
+        if (frame % 600 == 0) {
+            state.PauseTiming();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    engine->stop();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_EngineFrame1080p)->Unit(benchmark::kMillisecond);
+
+// One pass over a 1080p target with the basic pipeline and a 1080p texture on a full-frame quad.
+void BM_TexturedQuadPass1080p(benchmark::State &state)
+{
+    const auto metal = SVMetalContext::make(device());
+    const auto target = metal->createTexture(QSizeF(frameSize));
+    QImage image(frameSize, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(Qt::darkCyan);
+    const auto texture = platform::gpu::Texture::fromImage(image);
+    const SVVertex quad[] = {
+        {-1.0f, -1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    const auto vertices =
+        std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex, sizeof(quad), quad);
+    const SVMetalUniformsVertex uniforms;
+    for (auto _ : state) {
+        platform::gpu::CommandBuffer frame;
+        const auto encoder = frame.makeRenderCommandEncoder(metal->renderPassDescriptor(target, {0, 0, 0, 1}));
+        encoder->setRenderPipelineState(metal->pipeline(SVMetalContext::Pipeline::basic));
+        encoder->setVertexBytes(&uniforms, sizeof(uniforms), 1);
+        encoder->setVertexBuffer(vertices, 0, 0);
+        encoder->setFragmentTexture(texture, 0);
+        encoder->setFragmentSamplerState(metal->textureSampler(), 0);
+        encoder->drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
+        encoder->endEncoding();
+        frame.waitUntilCompleted();
+    }
+}
+BENCHMARK(BM_TexturedQuadPass1080p)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    SVMetalRendererFactory::install();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double engine = reporter.time("BM_EngineFrame1080p");
+    const double quad = reporter.time("BM_TexturedQuadPass1080p");
+    if (engine > 0)
+        std::printf("engine frames per second (1080p, three layers): %.1f\n", 1.0 / engine);
+    if (quad > 0)
+        std::printf("textured-quad passes per second (1080p): %.1f\n", 1.0 / quad);
+    if (engine > 0 && quad > 0)
+        std::printf("engine frame / textured-quad pass: %.3f\n", engine / quad);
+    benchmark::Shutdown();
+    return 0;
+}

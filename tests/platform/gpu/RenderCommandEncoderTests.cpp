@@ -1,0 +1,146 @@
+#include "GpuTestSupport.h"
+
+#include "platform/gpu/CommandBuffer.h"
+#include "platform/gpu/GpuError.h"
+#include "platform/gpu/RenderCommandEncoder.h"
+#include "platform/gpu/ShaderLibrary.h"
+
+#include <QColor>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform::gpu;
+
+// The stage's vertex layout: position, texture coordinates, colour.
+struct Vertex {
+    float x, y, s, t, r, g, b, a;
+};
+
+// Four identity matrices: the vertex record of the stage's vertex function.
+struct IdentityRecord {
+    float matrices[4][16];
+    IdentityRecord()
+    {
+        for (auto &matrix : matrices)
+            for (int i = 0; i < 16; ++i)
+                matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    }
+};
+
+class RenderCommandEncoderTest : public gputest::GpuTest {
+protected:
+    void SetUp() override
+    {
+        GpuTest::SetUp();
+        library = std::make_unique<ShaderLibrary>();
+        auto made = std::make_shared<RenderPipeline>();
+        made->program = library->program("vertexGeneric", "fragmentBasic");
+        made->program->bindUniformBlock("VertexUniforms", RenderCommandEncoder::vertexBytesBinding(1));
+        made->vertexDescriptor = {{{0, 2, 0, 0}, {1, 2, 8, 0}, {3, 4, 16, 0}}, {sizeof(Vertex)}};
+        pipeline = made;
+        target = Texture::create(PixelFormat::rgba8, 8, 8);
+    }
+    void TearDown() override
+    {
+        target.reset();
+        pipeline.reset();
+        library.reset();
+        GpuTest::TearDown();
+    }
+    std::shared_ptr<Buffer> buffer(const std::vector<Vertex> &vertices) const
+    {
+        return std::make_shared<Buffer>(Buffer::Kind::vertex, vertices.size() * sizeof(Vertex), vertices.data());
+    }
+    // The left half of the target as a strip, in one colour.
+    std::vector<Vertex> leftHalf(float r, float g, float b, float a) const
+    {
+        return {
+            {-1, -1, 0, 0, r, g, b, a}, {0, -1, 1, 0, r, g, b, a}, {-1, 1, 0, 1, r, g, b, a}, {0, 1, 1, 1, r, g, b, a}};
+    }
+
+    std::unique_ptr<ShaderLibrary> library;
+    RenderPipelinePtr pipeline;
+    TexturePtr target;
+};
+
+TEST_F(RenderCommandEncoderTest, thePassClearsItsTextureAndDrawsTheVertexColourWithoutATexture)
+{
+    const IdentityRecord record;
+    {
+        RenderCommandEncoder encoder({target, {0, 0, 1, 1}});
+        encoder.setRenderPipelineState(pipeline);
+        encoder.setVertexBytes(&record, sizeof(record), 1);
+        encoder.setVertexBuffer(buffer(leftHalf(0.5f, 0, 0, 0.5f)), 0, 0);
+        encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
+        encoder.endEncoding();
+    }
+    const QImage image = target->readImage();
+    // Premultiplied over: 0.5 red plus half the blue clear colour.
+    const QColor left = image.pixelColor(1, 4);
+    EXPECT_NEAR(left.red(), 128, 1);
+    EXPECT_NEAR(left.blue(), 128, 1);
+    EXPECT_EQ(left.alpha(), 255);
+    EXPECT_EQ(image.pixelColor(6, 4), QColor(0, 0, 255));
+}
+
+TEST_F(RenderCommandEncoderTest, aFragmentTextureTintsAndLinesDrawOnePixelWide)
+{
+    QImage green(1, 1, QImage::Format_RGBA8888_Premultiplied);
+    green.fill(Qt::green);
+    const IdentityRecord record;
+    RenderCommandEncoder encoder({target, {0, 0, 0, 0}});
+    encoder.setRenderPipelineState(pipeline);
+    encoder.setVertexBytes(&record, sizeof(record), 1);
+    encoder.setFragmentTexture(Texture::fromImage(green), 0);
+    encoder.setVertexBuffer(buffer(leftHalf(1, 1, 1, 1)), 0, 0);
+    encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangle, 0, 3);
+    encoder.setFragmentTexture(nullptr, 0);
+    // A line across row 6 (y = 0.625 is the centre of row 6 of 8 from the bottom).
+    encoder.setVertexBuffer(buffer({{-1, 0.625f, 0, 0, 1, 0, 0, 1}, {1, 0.625f, 0, 0, 1, 0, 0, 1}}), 0, 0);
+    encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::line, 0, 2);
+    encoder.endEncoding();
+    const QImage image = target->readImage();
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::green)) << "inside the triangle";
+    EXPECT_EQ(image.pixelColor(4, 6), QColor(Qt::red)) << "the line";
+    EXPECT_EQ(image.pixelColor(4, 5), QColor(0, 0, 0, 0));
+    EXPECT_EQ(image.pixelColor(4, 7), QColor(0, 0, 0, 0));
+}
+
+TEST_F(RenderCommandEncoderTest, debugGroupsNestAndEndingClosesThemAndStopsDrawing)
+{
+    RenderCommandEncoder encoder({target, {0, 0, 0, 0}});
+    encoder.setLabel("Render frame");
+    encoder.pushDebugGroup("outer");
+    encoder.pushDebugGroup("inner");
+    EXPECT_EQ(encoder.debugGroups(), (std::vector<QString>{"outer", "inner"}));
+    encoder.popDebugGroup();
+    EXPECT_EQ(encoder.debugGroups(), std::vector<QString>{"outer"});
+    encoder.endEncoding();
+    EXPECT_TRUE(encoder.hasEnded());
+    EXPECT_TRUE(encoder.debugGroups().empty());
+    EXPECT_EQ(encoder.label(), "Render frame");
+
+    const IdentityRecord record;
+    encoder.setRenderPipelineState(pipeline);
+    encoder.setVertexBytes(&record, sizeof(record), 1);
+    encoder.setVertexBuffer(buffer(leftHalf(1, 1, 1, 1)), 0, 0);
+    encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
+    EXPECT_EQ(target->readImage().pixelColor(1, 1), QColor(0, 0, 0, 0)) << "nothing after the end";
+}
+
+TEST_F(RenderCommandEncoderTest, aCommandBufferMakesEncodersUntilItIsCommitted)
+{
+    CommandBuffer frame("Render frame");
+    EXPECT_FALSE(frame.makeRenderCommandEncoder({nullptr, {0, 0, 0, 0}})) << "no texture";
+    const auto encoder = frame.makeRenderCommandEncoder({target, {1, 0, 0, 1}});
+    ASSERT_TRUE(encoder);
+    encoder->endEncoding();
+    frame.commit();
+    EXPECT_FALSE(frame.makeRenderCommandEncoder({target, {0, 0, 0, 0}}));
+    frame.waitUntilCompleted();
+    EXPECT_EQ(target->readImage().pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_THROW(RenderCommandEncoder({nullptr, {0, 0, 0, 0}}), GpuError);
+}
+
+} // namespace
