@@ -126,11 +126,12 @@ private:
         bool empty;
     };
 
-    // An array or dictionary whose end tag has not come yet.
+    // An array or dictionary whose end tag has not come yet. Its values, and a dictionary's keys, wait on
+    // shared stacks until it closes, so that each container is made once at its final size.
     struct Frame {
         Element element;
-        PlistArray array;
-        PlistDictionary dictionary;
+        size_t firstValue;
+        size_t firstKey;
         QString key;
         bool hasKey = false;
     };
@@ -154,7 +155,7 @@ private:
                         value =
                             tag.element == Element::array ? PlistValue(PlistArray{}) : PlistValue(PlistDictionary{});
                     else
-                        open.push_back(Frame{tag.element, {}, {}, {}, false});
+                        open.push_back(Frame{tag.element, pendingValues_.size(), pendingKeys_.size(), {}, false});
                     finished = tag.empty;
                 } else {
                     value = readScalar(tag);
@@ -166,17 +167,16 @@ private:
                     if (open.empty())
                         return value;
                     Frame &top = open.back();
-                    if (top.element == Element::array) {
-                        top.array.push_back(std::move(value));
-                    } else {
-                        top.dictionary.insert(top.key, std::move(value));
+                    if (top.element == Element::dict) {
+                        pendingKeys_.push_back(std::move(top.key));
                         top.hasKey = false;
                     }
+                    pendingValues_.push_back(std::move(value));
                 }
                 skipMisc(false);
                 if (!startsWith("</"))
                     break;
-                Frame &top = open.back();
+                const Frame &top = open.back();
                 readEndTag(top.element);
                 if (top.hasKey)
                     fail(QStringLiteral("the key \"%1\" has no value").arg(top.key));
@@ -188,15 +188,30 @@ private:
         }
     }
 
-    static PlistValue closed(Frame &frame)
+    PlistValue closed(const Frame &frame)
     {
-        if (frame.element == Element::array)
-            return PlistValue(std::move(frame.array));
+        const auto values = pendingValues_.begin() + qsizetype(frame.firstValue);
+        if (frame.element == Element::array) {
+            PlistArray array(std::make_move_iterator(values), std::make_move_iterator(pendingValues_.end()));
+            pendingValues_.erase(values, pendingValues_.end());
+            return PlistValue(std::move(array));
+        }
+        const auto keys = pendingKeys_.begin() + qsizetype(frame.firstKey);
+        const qsizetype count = pendingKeys_.end() - keys;
         // The XML form writes a keyed archive's UIDs as one-entry dictionaries.
-        if (frame.dictionary.size() == 1 && frame.dictionary.at(0).first == QLatin1String("CF$UID") &&
-            frame.dictionary.at(0).second.type() == PlistValue::Type::integer)
-            return PlistValue(PlistUid{static_cast<quint64>(frame.dictionary.at(0).second.toInteger())});
-        return PlistValue(std::move(frame.dictionary));
+        if (count == 1 && *keys == QLatin1String("CF$UID") && values->type() == PlistValue::Type::integer) {
+            const PlistUid uid{static_cast<quint64>(values->toInteger())};
+            pendingValues_.pop_back();
+            pendingKeys_.pop_back();
+            return PlistValue(uid);
+        }
+        PlistDictionary dictionary;
+        dictionary.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            dictionary.insert(keys[i], std::move(values[i]));
+        pendingValues_.erase(values, pendingValues_.end());
+        pendingKeys_.erase(keys, pendingKeys_.end());
+        return PlistValue(std::move(dictionary));
     }
 
     void countValue(size_t depth)
@@ -586,6 +601,8 @@ private:
     qint64 values_ = 0;
     QByteArray buffer_;
     QHash<QByteArray, QString> keys_;
+    std::vector<PlistValue> pendingValues_;
+    std::vector<QString> pendingKeys_;
 };
 
 } // namespace
