@@ -2,9 +2,9 @@
 
 #include "CodingError.h"
 #include "PlistDictionary.h"
+#include "PlistKeyCache.h"
 
 #include <QDate>
-#include <QHash>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -145,7 +145,7 @@ private:
             if (!open.empty() && open.back().element == Element::dict && !open.back().hasKey) {
                 if (tag.element != Element::key)
                     fail(QStringLiteral("a dictionary holds a <%1> where a key belongs").arg(nameOf(tag.element)));
-                open.back().key = tag.empty ? QString() : readKey();
+                open.back().key = tag.empty ? QString() : keys_.key(readText(Element::key));
                 open.back().hasKey = true;
                 finished = false;
             } else {
@@ -257,19 +257,6 @@ private:
         default:
             fail(QStringLiteral("an unknown element"));
         }
-    }
-
-    // Keys repeat all over a document ("className", "uuid", …): each is converted once and shared.
-    QString readKey()
-    {
-        const QByteArrayView text = readText(Element::key);
-        const QByteArray raw = QByteArray::fromRawData(text.data(), text.size());
-        if (const auto found = keys_.constFind(raw); found != keys_.constEnd())
-            return *found;
-        QString key = QString::fromUtf8(text);
-        if (keys_.size() < maximumCachedKeys)
-            keys_.insert(QByteArray(text.data(), text.size()), key);
-        return key;
     }
 
     // The text of a value up to its end tag. In strings and keys entities and character references are
@@ -592,15 +579,13 @@ private:
                               .arg(why, QString::number(line)));
     }
 
-    static constexpr qsizetype maximumCachedKeys = 4096;
-
     const char *begin_;
     const char *pos_;
     const char *end_;
     const PropertyList::Limits &limits_;
     qint64 values_ = 0;
     QByteArray buffer_;
-    QHash<QByteArray, QString> keys_;
+    PlistKeyCache keys_;
     std::vector<PlistValue> pendingValues_;
     std::vector<QString> pendingKeys_;
 };

@@ -4,10 +4,10 @@
 #include "PlistDate.h"
 #include "PlistDictionary.h"
 #include "PlistInputCheck.h"
+#include "PlistKeyCache.h"
 #include "PlistXmlReader.h"
 #include "PlistXmlWriter.h"
 
-#include <QHash>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -155,25 +155,6 @@ QDateTime dateFromNode(plist_t node)
     return QDateTime::fromMSecsSinceEpoch(msecs + PlistDate::referenceDateOffset * 1000, Qt::UTC);
 }
 
-// Dictionary keys repeat all over a document ("className", "uuid", …): each is converted once and shared.
-class KeyCache {
-public:
-    QString key(const char *utf8)
-    {
-        const QByteArray raw = QByteArray::fromRawData(utf8, qstrlen(utf8));
-        if (const auto found = keys_.constFind(raw); found != keys_.constEnd())
-            return *found;
-        QString text = QString::fromUtf8(raw);
-        if (keys_.size() < maximumSize)
-            keys_.insert(QByteArray(raw.constData(), raw.size()), text);
-        return text;
-    }
-
-private:
-    static constexpr qsizetype maximumSize = 4096;
-    QHash<QByteArray, QString> keys_;
-};
-
 // A string as the NUL-terminated UTF-8 the library takes; short ASCII texts, the common case, need no
 // allocation.
 class Utf8Text {
@@ -207,7 +188,7 @@ private:
     const char *data_ = nullptr;
 };
 
-PlistValue fromNode(plist_t node, int depth, int maximumDepth, KeyCache &keys)
+PlistValue fromNode(plist_t node, int depth, int maximumDepth, PlistKeyCache &keys)
 {
     if (depth > maximumDepth)
         unreadable(QStringLiteral("nesting deeper than %1 levels").arg(maximumDepth));
@@ -273,7 +254,8 @@ PlistValue fromNode(plist_t node, int depth, int maximumDepth, KeyCache &keys)
         plist_t item = nullptr;
         for (plist_dict_next_item(node, iterator, &key, &item); item;
              plist_dict_next_item(node, iterator, &key, &item)) {
-            dictionary.insert(keys.key(key), fromNode(item, depth + 1, maximumDepth, keys));
+            dictionary.insert(keys.key(QByteArrayView(key, qstrlen(key))),
+                              fromNode(item, depth + 1, maximumDepth, keys));
             std::free(key);
             key = nullptr;
         }
@@ -364,7 +346,7 @@ PlistValue PropertyList::read(const QByteArray &data, const Limits &limits)
     if (!parsed)
         unreadable(QStringLiteral("malformed binary form"));
     ParsedTree root{parsed};
-    KeyCache keys;
+    PlistKeyCache keys;
     PlistValue value = fromNode(root.node, 1, limits.maximumDepth, keys);
     // Read whole, so no deeper than the limit.
     root.knownLow = limits.maximumDepth <= freeRecursionBound;
