@@ -481,9 +481,11 @@ private:
         return Tag{element, at[-1] == '/'};
     }
 
-    // At "</": the end tag of `element`.
+    // The end tag of `element`.
     void readEndTag(Element element)
     {
+        if (!startsWith("</"))
+            fail(QStringLiteral("a <%1> without its end tag").arg(nameOf(element)));
         const char *nameStart = pos_ + 2;
         const char *at = nameStart;
         while (at < end_ && !isNameEnd(*at))

@@ -289,6 +289,8 @@ TEST(PlistXml, RefusesWhatALenientReaderWouldGuess)
         {"markup inside a string", xmlList("<string>a<b/>c</string>"), "markup"},
         {"an unterminated comment", xmlList("<array><!-- </array>"), "unterminated comment"},
         {"the data ending inside a string", "<plist><string>abc", "ends inside"},
+        {"a boolean holding text", xmlList("<true>x</true>"), "without its end tag"},
+        {"the data ending inside a boolean", "<plist><true>", "without its end tag"},
     };
     for (const auto &c : cases) {
         try {
