@@ -1,5 +1,6 @@
 // Writing and reading back, through the structured coder, an XML property list the size of a 1,000-slide
-// document, against the parser's own reading of the same bytes. The figure is the ratio of the two.
+// document, against libplist's own reading of the same bytes; and our XML reader and writer alone against
+// libplist's parser and writer. The figures are the ratios.
 #include "platform/coding/PropertyList.h"
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
@@ -215,6 +216,36 @@ void BM_LibplistParseXML(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+void BM_ReadXML(benchmark::State &state)
+{
+    const QByteArray &bytes = documentXML();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PropertyList::read(bytes).type());
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_LibplistWriteXML(benchmark::State &state)
+{
+    const QByteArray &bytes = documentXML();
+    plist_t root = nullptr;
+    plist_from_xml(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
+    for (auto _ : state) {
+        char *xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(root, &xml, &length);
+        benchmark::DoNotOptimize(xml);
+        plist_to_xml_free(xml);
+    }
+    plist_free(root);
+}
+
+void BM_WriteXML(benchmark::State &state)
+{
+    const PlistValue tree = PropertyList::read(documentXML());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PropertyList::writeXML(tree).size());
+}
+
 void BM_StructuredWriteAndReadXML(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -240,6 +271,9 @@ void BM_StructuredReadXML(benchmark::State &state)
 }
 
 BENCHMARK(BM_LibplistParseXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LibplistWriteXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WriteXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StructuredWriteAndReadXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StructuredWriteXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StructuredReadXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -259,6 +293,12 @@ int main(int argc, char **argv)
                     reporter.time("BM_StructuredWriteAndReadXML") / baseline);
         std::printf("read through the structured coder / parser alone: %.2f\n",
                     reporter.time("BM_StructuredReadXML") / baseline);
+        std::printf("our XML reader / parser alone: %.2f\n", reporter.time("BM_ReadXML") / baseline);
+    }
+    if (const double write = reporter.time("BM_LibplistWriteXML"); write > 0) {
+        std::printf("our XML writer / libplist's writer alone: %.2f\n", reporter.time("BM_WriteXML") / write);
+        std::printf("write through the structured coder / libplist's writer alone: %.2f\n",
+                    reporter.time("BM_StructuredWriteXML") / write);
     }
     benchmark::Shutdown();
     return 0;

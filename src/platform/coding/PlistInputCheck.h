@@ -6,12 +6,12 @@
 
 namespace platform {
 
-// Looks over outside bytes before they reach the parser, which recurses without limit, expands shared
-// binary objects into copies and asserts on dictionary keys holding U+0000: too deep, cyclic or too large
-// input and such keys are refused here with CodingError.
+// Looks over a binary list before it reaches the library's parser, which recurses without limit, expands
+// shared objects into copies and asserts on dictionary keys holding U+0000: too deep, cyclic or too large
+// input and such keys are refused here with CodingError. The XML form has its own reader, which holds the
+// same bounds as it reads.
 class PlistInputCheck {
 public:
-    static void checkXML(const QByteArray &data, const PropertyList::Limits &limits);
     static void checkBinary(const QByteArray &data, const PropertyList::Limits &limits);
 
     // The most bytes of strings and data a binary list of `dataSize` bytes may expand to once every

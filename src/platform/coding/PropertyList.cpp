@@ -1,10 +1,13 @@
 #include "PropertyList.h"
 
 #include "CodingError.h"
+#include "PlistDate.h"
 #include "PlistDictionary.h"
 #include "PlistInputCheck.h"
+#include "PlistKeyCache.h"
+#include "PlistXmlReader.h"
+#include "PlistXmlWriter.h"
 
-#include <QHash>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -16,9 +19,6 @@
 namespace platform {
 
 namespace {
-
-// Seconds between the Unix epoch and the reference date of property-list dates, 2001-01-01 UTC.
-constexpr qint64 referenceDateOffset = 978307200;
 
 // The containers directly inside a container, in order; for a dictionary its values.
 std::vector<plist_t> childrenOf(plist_t node)
@@ -93,8 +93,8 @@ void freeTree(plist_t root)
         int height = 0;
     };
     std::vector<Frame> stack;
-    std::unordered_set<plist_t> tall;   // containers taller than the bound
-    std::vector<plist_t> tallInOrder;   // the same, each after the tall containers inside it
+    std::unordered_set<plist_t> tall; // containers taller than the bound
+    std::vector<plist_t> tallInOrder; // the same, each after the tall containers inside it
     stack.push_back({root, childrenOf(root)});
     while (!stack.empty()) {
         Frame &frame = stack.back();
@@ -152,27 +152,8 @@ QDateTime dateFromNode(plist_t node)
     // hair below the written value: round to milliseconds and put the sign back.
     const qint64 fraction = (qint64(microseconds) + 500) / 1000;
     const qint64 msecs = qint64(seconds) * 1000 + (seconds < 0 ? -fraction : fraction);
-    return QDateTime::fromMSecsSinceEpoch(msecs + referenceDateOffset * 1000, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(msecs + PlistDate::referenceDateOffset * 1000, Qt::UTC);
 }
-
-// Dictionary keys repeat all over a document ("className", "uuid", …): each is converted once and shared.
-class KeyCache {
-public:
-    QString key(const char *utf8)
-    {
-        const QByteArray raw = QByteArray::fromRawData(utf8, qstrlen(utf8));
-        if (const auto found = keys_.constFind(raw); found != keys_.constEnd())
-            return *found;
-        QString text = QString::fromUtf8(raw);
-        if (keys_.size() < maximumSize)
-            keys_.insert(QByteArray(raw.constData(), raw.size()), text);
-        return text;
-    }
-
-private:
-    static constexpr qsizetype maximumSize = 4096;
-    QHash<QByteArray, QString> keys_;
-};
 
 // A string as the NUL-terminated UTF-8 the library takes; short ASCII texts, the common case, need no
 // allocation.
@@ -207,7 +188,7 @@ private:
     const char *data_ = nullptr;
 };
 
-PlistValue fromNode(plist_t node, int depth, int maximumDepth, KeyCache &keys)
+PlistValue fromNode(plist_t node, int depth, int maximumDepth, PlistKeyCache &keys)
 {
     if (depth > maximumDepth)
         unreadable(QStringLiteral("nesting deeper than %1 levels").arg(maximumDepth));
@@ -273,7 +254,8 @@ PlistValue fromNode(plist_t node, int depth, int maximumDepth, KeyCache &keys)
         plist_t item = nullptr;
         for (plist_dict_next_item(node, iterator, &key, &item); item;
              plist_dict_next_item(node, iterator, &key, &item)) {
-            dictionary.insert(keys.key(key), fromNode(item, depth + 1, maximumDepth, keys));
+            dictionary.insert(keys.key(QByteArrayView(key, qstrlen(key))),
+                              fromNode(item, depth + 1, maximumDepth, keys));
             std::free(key);
             key = nullptr;
         }
@@ -288,14 +270,9 @@ PlistValue fromNode(plist_t node, int depth, int maximumDepth, KeyCache &keys)
 
 plist_t newDate(const QDateTime &date)
 {
-    if (!date.isValid())
-        unwritable(QStringLiteral("an invalid date"));
-    const qint64 msecs = date.toMSecsSinceEpoch() - referenceDateOffset * 1000;
+    const qint64 msecs = PlistDate::referenceMilliseconds(date);
     const qint64 seconds = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
-    const qint64 microseconds = (msecs - seconds * 1000) * 1000;
-    if (seconds < std::numeric_limits<int32_t>::min() || seconds > std::numeric_limits<int32_t>::max())
-        unwritable(QStringLiteral("the date %1 lies outside the years 1933 to 2069").arg(date.toString(Qt::ISODate)));
-    return plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(microseconds));
+    return plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>((msecs - seconds * 1000) * 1000));
 }
 
 plist_t toNode(const PlistValue &value, int depth)
@@ -360,22 +337,16 @@ PlistValue PropertyList::read(const QByteArray &data, const Limits &limits)
     const std::optional<Format> format = detectFormat(data);
     if (!format)
         unreadable(QStringLiteral("neither the XML nor the binary form"));
-    if (*format == Format::binary)
-        PlistInputCheck::checkBinary(data, limits);
-    else
-        PlistInputCheck::checkXML(data, limits);
+    if (*format == Format::xml)
+        return PlistXmlReader::read(data, limits);
 
+    PlistInputCheck::checkBinary(data, limits);
     plist_t parsed = nullptr;
-    const auto length = static_cast<uint32_t>(data.size());
-    if (*format == Format::binary)
-        plist_from_bin(data.constData(), length, &parsed);
-    else
-        plist_from_xml(data.constData(), length, &parsed);
+    plist_from_bin(data.constData(), static_cast<uint32_t>(data.size()), &parsed);
     if (!parsed)
-        unreadable(*format == Format::binary ? QStringLiteral("malformed binary form")
-                                             : QStringLiteral("malformed XML form"));
+        unreadable(QStringLiteral("malformed binary form"));
     ParsedTree root{parsed};
-    KeyCache keys;
+    PlistKeyCache keys;
     PlistValue value = fromNode(root.node, 1, limits.maximumDepth, keys);
     // Read whole, so no deeper than the limit.
     root.knownLow = limits.maximumDepth <= freeRecursionBound;
@@ -384,21 +355,16 @@ PlistValue PropertyList::read(const QByteArray &data, const Limits &limits)
 
 QByteArray PropertyList::write(const PlistValue &value, Format format)
 {
+    if (format == Format::xml)
+        return PlistXmlWriter::write(value);
     const Node root(toNode(value, 1));
     char *bytes = nullptr;
     uint32_t length = 0;
-    if (format == Format::binary) {
-        plist_to_bin(root.get(), &bytes, &length);
-    } else {
-        plist_to_xml(root.get(), &bytes, &length);
-    }
+    plist_to_bin(root.get(), &bytes, &length);
     if (!bytes)
         unwritable(QStringLiteral("the writer produced nothing"));
     QByteArray result(bytes, static_cast<qsizetype>(length));
-    if (format == Format::binary)
-        plist_to_bin_free(bytes);
-    else
-        plist_to_xml_free(bytes);
+    plist_to_bin_free(bytes);
     return result;
 }
 

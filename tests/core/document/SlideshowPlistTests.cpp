@@ -14,7 +14,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 using namespace documentfixtures;
 using Type = platform::PlistValue::Type;
@@ -63,6 +65,21 @@ protected:
 };
 
 } // namespace
+
+TEST_F(SlideshowPlistTest, isLaidOutAsLibplistLaysOutTheSameTree)
+{
+    // Shows saved before and after our own writer took over compare as text.
+    plist_t root = nullptr;
+    plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+    ASSERT_NE(root, nullptr);
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const QByteArray library(xml, qsizetype(length));
+    std::free(xml);
+    plist_free(root);
+    EXPECT_EQ(data, library);
+}
 
 TEST_F(SlideshowPlistTest, theStructuredRoadWritesTheRootKeysWithTheirTypes)
 {
