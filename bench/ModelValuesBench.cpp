@@ -42,8 +42,10 @@ std::map<std::string, double> &bytesPerObject()
 
 // Runs `build` once per iteration and reports the heap bytes it took per object, the vector included.
 // `reset` runs after each iteration, outside the measure.
+// The figure is kept under `name` for the ratios printed at the end.
 template <class Build>
-void measure(benchmark::State &state, Build build, int count = objectCount, const std::function<void()> &reset = {})
+void measure(benchmark::State &state, const std::string &name, Build build, int count = objectCount,
+             const std::function<void()> &reset = {})
 {
     std::size_t bytes = 0;
     std::size_t slot = 0;
@@ -63,12 +65,12 @@ void measure(benchmark::State &state, Build build, int count = objectCount, cons
     const double perObject = static_cast<double>(bytes) / count;
     state.counters["bytes/object"] = perObject;
     state.counters["object bytes"] = perObject - static_cast<double>(slot);
-    bytesPerObject()[state.name()] = perObject;
+    bytesPerObject()[name] = perObject;
 }
 
 void plainPoints(benchmark::State &state)
 {
-    measure(state, [] {
+    measure(state, "plainPoints", [] {
         std::vector<QPointF> points;
         points.reserve(objectCount);
         for (int i = 0; i < objectCount; ++i)
@@ -80,7 +82,7 @@ BENCHMARK(plainPoints)->Unit(benchmark::kMillisecond);
 
 void modelPoints(benchmark::State &state)
 {
-    measure(state, [] {
+    measure(state, "modelPoints", [] {
         std::vector<std::shared_ptr<SVPoint>> points;
         points.reserve(objectCount);
         for (int i = 0; i < objectCount; ++i)
@@ -92,7 +94,7 @@ BENCHMARK(modelPoints)->Unit(benchmark::kMillisecond);
 
 void plainColors(benchmark::State &state)
 {
-    measure(state, [] {
+    measure(state, "plainColors", [] {
         std::vector<QColor> colors;
         colors.reserve(objectCount);
         for (int i = 0; i < objectCount; ++i)
@@ -104,7 +106,7 @@ BENCHMARK(plainColors)->Unit(benchmark::kMillisecond);
 
 void modelColors(benchmark::State &state)
 {
-    measure(state, [] {
+    measure(state, "modelColors", [] {
         std::vector<std::shared_ptr<SVColor>> colors;
         colors.reserve(objectCount);
         for (int i = 0; i < objectCount; ++i)
@@ -116,7 +118,7 @@ BENCHMARK(modelColors)->Unit(benchmark::kMillisecond);
 
 void plainTransforms(benchmark::State &state)
 {
-    measure(state, [] {
+    measure(state, "plainTransforms", [] {
         std::vector<std::array<double, 4>> transforms;
         transforms.reserve(objectCount);
         for (int i = 0; i < objectCount; ++i)
@@ -128,7 +130,7 @@ BENCHMARK(plainTransforms)->Unit(benchmark::kMillisecond);
 
 void modelTransforms(benchmark::State &state)
 {
-    measure(state, [] {
+    measure(state, "modelTransforms", [] {
         std::vector<std::shared_ptr<SVTransform>> transforms;
         transforms.reserve(objectCount);
         for (int i = 0; i < objectCount; ++i)
@@ -140,7 +142,7 @@ BENCHMARK(modelTransforms)->Unit(benchmark::kMillisecond);
 
 void plainFourPointCurves(benchmark::State &state)
 {
-    measure(state, [] {
+    measure(state, "plainFourPointCurves", [] {
         std::vector<std::array<QPointF, 4>> curves;
         curves.reserve(objectCount);
         for (int i = 0; i < objectCount; ++i)
@@ -152,7 +154,7 @@ BENCHMARK(plainFourPointCurves)->Unit(benchmark::kMillisecond);
 
 void modelEnvelopes(benchmark::State &state)
 {
-    measure(state, [] {
+    measure(state, "modelEnvelopes", [] {
         std::vector<std::shared_ptr<SVEnvelope>> curves;
         curves.reserve(objectCount);
         for (int i = 0; i < objectCount; ++i)
@@ -168,7 +170,7 @@ void attachedEnvelopes(benchmark::State &state)
     // A fresh document for each iteration, so that the registry of the measured one starts empty.
     auto document = std::make_shared<SVDocument>();
     measure(
-        state,
+        state, "attachedEnvelopes",
         [&document] {
             std::vector<std::shared_ptr<SVEnvelope>> curves;
             curves.reserve(attachedCount);
