@@ -6,6 +6,7 @@
 #include "platform/foundation/RecursiveLock.h"
 
 #include "controllers/SVControllerMode.h"
+#include "model/SVUUIDValidationRegistry.h"
 #include "slideshow/SVCheckpoint.h"
 
 #include <QHash>
@@ -49,8 +50,8 @@ public:
 
     // Identity string -> instance identifier of the model object registered under it. Main thread only,
     // without a lock.
-    QHash<QString, QString> &uuidValidationRegistry() { return m_uuidValidationRegistry; }
-    const QHash<QString, QString> &uuidValidationRegistry() const { return m_uuidValidationRegistry; }
+    SVUUIDValidationRegistry &uuidValidationRegistry() { return m_uuidValidationRegistry; }
+    const SVUUIDValidationRegistry &uuidValidationRegistry() const { return m_uuidValidationRegistry; }
 
     bool overrideLocked() const { return m_overrideLocked; }
     void setOverrideLocked(bool overrideLocked) { m_overrideLocked = overrideLocked; }
@@ -381,7 +382,7 @@ private:
     // ---- end of the controllers block ----
 
     std::shared_ptr<platform::UndoManager> m_undoManager;
-    QHash<QString, QString> m_uuidValidationRegistry;
+    SVUUIDValidationRegistry m_uuidValidationRegistry;
     bool m_overrideLocked = false;
     bool m_isOpening = false;
     platform::DispatchGroup m_fileIOGroup;

@@ -2,6 +2,7 @@
 #include "SVModelFileIOProtocol.h"
 #include "SVModelIdentityProtocol.h"
 #include "SVModelObjectGraphProtocol.h"
+#include "SVUUIDValidationRegistry.h"
 
 #include "document/SVDocument.h"
 
@@ -16,6 +17,7 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QRandomGenerator>
+#include <limits>
 #include <utility>
 
 static_assert(SVModelObjectGraphProtocol<SVModelObject>);
@@ -35,7 +37,62 @@ UUIDMapStorage &uuidMapStorage()
     return storage;
 }
 
+// A random (version 4) identity. The global generator is seeded from the system once; asking the system
+// for every object made building a large slideshow slow.
+QUuid randomUUID()
+{
+    quint64 bits[2];
+    QRandomGenerator::global()->fillRange(bits);
+    const auto octet = [&bits](int i) { return uchar(bits[1] >> (8 * i)); };
+    return QUuid(uint(bits[0] >> 32), ushort(bits[0] >> 16), ushort((bits[0] & 0x0FFF) | 0x4000),
+                 uchar((octet(0) & 0x3F) | 0x80), octet(1), octet(2), octet(3), octet(4), octet(5), octet(6), octet(7));
+}
+
+int hexDigit(char16_t character, bool lowerCase)
+{
+    if (character >= u'0' && character <= u'9')
+        return character - u'0';
+    if (character >= u'A' && character <= u'F')
+        return character - u'A' + 10;
+    if (lowerCase && character >= u'a' && character <= u'f')
+        return character - u'a' + 10;
+    return -1;
+}
+
+// The 8-4-4-4-12 hexadecimal form; lower-case digits only where allowed.
+std::optional<QUuid> parseUUID(QStringView text, bool lowerCase)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    uchar bytes[16] = {};
+    int count = 0;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (index == 8 || index == 13 || index == 18 || index == 23) {
+            if (text[index] != u'-')
+                return std::nullopt;
+            continue;
+        }
+        const int high = hexDigit(text[index].unicode(), lowerCase);
+        const int low = hexDigit(text[++index].unicode(), lowerCase);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes[count++] = uchar(high << 4 | low);
+    }
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10],
+                 bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+}
+
 } // namespace
+
+// What few objects have: kept out of the base, which every point and colour pays for.
+struct SVModelObject::Extras {
+    std::optional<QString> uuidText;
+    std::optional<qint64> version;
+    AutoDeselectHandlers autoDeselectHandlers;
+
+    bool isEmpty() const { return !uuidText && !version && autoDeselectHandlers.isEmpty(); }
+};
 
 QString toString(SVModelObject::Key key)
 {
@@ -65,7 +122,7 @@ SVModelObject::Error::Error(Errors error, const QString &message)
 
 SVModelObject::SVModelObject(const std::shared_ptr<SVDocument> &document,
                              const std::shared_ptr<platform::Object> &parent)
-    : m_document(document), m_parent(parent), m_uuid(newUUIDString())
+    : m_document(document), m_parent(parent)
 {
 }
 
@@ -81,8 +138,9 @@ SVModelObject::SVModelObject(const platform::PlistDictionary &plist, const std::
     Q_UNUSED(document);
     if (const platform::PlistValue *uuid = plist.find(toString(Key::uuid)); uuid && uuid->stringIf())
         adoptStoredUUID(*uuid->stringIf());
-    m_version = plist.decodeIfPresent<qint64>(Key::version).value_or(m_version);
-    m_locked = plist.decodeIfPresent<bool>(Key::locked).value_or(m_locked);
+    if (const std::optional<qint64> version = plist.decodeIfPresent<qint64>(Key::version))
+        storeVersion(*version);
+    m_locked = plist.decodeIfPresent<bool>(Key::locked).value_or(false);
 }
 
 SVModelObject::SVModelObject(platform::KeyedUnarchiver &coder) : SVModelObject(nullptr, nullptr)
@@ -101,12 +159,12 @@ void SVModelObject::readStructuredBase(const platform::StructuredDecoder &decode
     const platform::KeyedDecodingContainer container = decoder.container();
     const CodingPurpose purpose = codingPurposeIn(decoder.userInfo()).value_or(CodingPurpose::fileIO);
     if (const std::optional<qint64> version = container.decodeIfPresent<qint64>(Key::version))
-        m_version = *version;
+        storeVersion(*version);
     if (const std::optional<bool> locked = container.decodeIfPresent<bool>(Key::locked))
         m_locked = *locked;
     if (purpose == CodingPurpose::deepCopy) {
-        // The identity is already fresh; the stored one is what references inside the copies name.
-        addToUUIDMap(container.decode<QString>(Key::uuid), m_uuid);
+        // The copy draws a fresh identity; the stored one is what references inside the copies name.
+        addToUUIDMap(container.decode<QString>(Key::uuid), uuid());
     } else if (const std::optional<QString> uuid = container.decodeIfPresent<QString>(Key::uuid)) {
         adoptStoredUUID(*uuid);
     }
@@ -119,10 +177,10 @@ void SVModelObject::readArchivedBase(platform::KeyedUnarchiver &coder)
         platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(Key::document)));
     m_parent = std::dynamic_pointer_cast<platform::Object>(
         platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(Key::parent)));
-    m_version = coder.decodeIfPresent<qint64>(Key::version).value_or(0);
+    storeVersion(coder.decodeIfPresent<qint64>(Key::version).value_or(0));
     m_locked = coder.decodeIfPresent<bool>(Key::locked).value_or(false);
-    if (const std::optional<QString> uuid = coder.decodeIfPresent<QString>(Key::uuid))
-        addToUUIDMap(*uuid, m_uuid);
+    if (const std::optional<QString> stored = coder.decodeIfPresent<QString>(Key::uuid))
+        addToUUIDMap(*stored, uuid());
 }
 
 // Property table
@@ -149,10 +207,8 @@ const platform::PropertyTable &SVModelObject::propertyTable() const
 
 void SVModelObject::setDocument(const std::shared_ptr<SVDocument> &document)
 {
-    if (!document) {
-        if (const std::shared_ptr<SVDocument> old = m_document.lock())
-            old->uuidValidationRegistry().remove(m_uuid);
-    }
+    if (!document)
+        unregisterUUID();
     m_document = document;
     if (document) {
         validateAndRegisterUUID();
@@ -194,19 +250,60 @@ void SVModelObject::setParent(const std::shared_ptr<platform::Object> &parent)
 
 // Identity
 
+QString SVModelObject::uuid() const
+{
+    if (const QString *text = uuidText())
+        return *text;
+    return uuidString(uuidBytes());
+}
+
+void SVModelObject::setUUID(const QString &uuid)
+{
+    if (const std::optional<QUuid> bytes = uuidFromStoredString(uuid)) {
+        storeUUID(*bytes);
+        return;
+    }
+    extras().uuidText = uuid;
+    m_hasUUID = false;
+}
+
+const QString *SVModelObject::uuidText() const
+{
+    return m_extras && m_extras->uuidText ? &*m_extras->uuidText : nullptr;
+}
+
+const QUuid &SVModelObject::uuidBytes() const
+{
+    if (!m_hasUUID) {
+        m_uuid = randomUUID();
+        m_hasUUID = true;
+    }
+    return m_uuid;
+}
+
+void SVModelObject::storeUUID(const QUuid &uuid)
+{
+    m_uuid = uuid;
+    m_hasUUID = true;
+    if (m_extras && m_extras->uuidText) {
+        m_extras->uuidText.reset();
+        trimExtras();
+    }
+}
+
 QString SVModelObject::newUUIDString()
 {
-    // A random (version 4) identity in upper-case 8-4-4-4-12 form. The global generator is seeded from
-    // the system once; asking the system for every object made building a large slideshow slow.
-    quint64 bits[2];
-    QRandomGenerator::global()->fillRange(bits);
-    uchar bytes[16];
-    for (int i = 0; i < 8; ++i) {
-        bytes[i] = uchar(bits[0] >> (8 * i));
-        bytes[8 + i] = uchar(bits[1] >> (8 * i));
-    }
-    bytes[6] = uchar((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = uchar((bytes[8] & 0x3F) | 0x80);
+    return uuidString(randomUUID());
+}
+
+QString SVModelObject::uuidString(const QUuid &uuid)
+{
+    const uchar bytes[16] = {uchar(uuid.data1 >> 24), uchar(uuid.data1 >> 16), uchar(uuid.data1 >> 8),
+                             uchar(uuid.data1),       uchar(uuid.data2 >> 8),  uchar(uuid.data2),
+                             uchar(uuid.data3 >> 8),  uchar(uuid.data3),       uuid.data4[0],
+                             uuid.data4[1],           uuid.data4[2],           uuid.data4[3],
+                             uuid.data4[4],           uuid.data4[5],           uuid.data4[6],
+                             uuid.data4[7]};
     static constexpr char digits[] = "0123456789ABCDEF";
     QString text(36, Qt::Uninitialized);
     QChar *out = text.data();
@@ -219,37 +316,30 @@ QString SVModelObject::newUUIDString()
     return text;
 }
 
+std::optional<QUuid> SVModelObject::uuidFromStoredString(QStringView text)
+{
+    return parseUUID(text, false);
+}
+
 bool SVModelObject::isUUIDString(const QString &text)
 {
-    if (text.size() != 36)
-        return false;
-    for (qsizetype index = 0; index < text.size(); ++index) {
-        const char16_t character = text[index].unicode();
-        if (index == 8 || index == 13 || index == 18 || index == 23) {
-            if (character != u'-')
-                return false;
-        } else if (!((character >= u'0' && character <= u'9') || (character >= u'a' && character <= u'f') ||
-                     (character >= u'A' && character <= u'F'))) {
-            return false;
-        }
-    }
-    return true;
+    return parseUUID(text, true).has_value();
 }
 
 void SVModelObject::adoptStoredUUID(const QString &stored)
 {
     if (isUUIDString(stored)) {
-        m_uuid = stored;
+        setUUID(stored);
         return;
     }
     m_replacedStoredUUID = true;
     platform::logFileIO().warning(QStringLiteral("A stored identity \"") + stored.left(80) +
-                                  QStringLiteral("\" is no UUID and was replaced by ") + m_uuid);
+                                  QStringLiteral("\" is no UUID and was replaced by ") + uuid());
 }
 
 void SVModelObject::resetUUID()
 {
-    m_uuid = newUUIDString();
+    storeUUID(randomUUID());
 }
 
 void SVModelObject::validateAndRegisterUUID()
@@ -257,24 +347,35 @@ void SVModelObject::validateAndRegisterUUID()
     const std::shared_ptr<SVDocument> owner = document();
     if (!owner)
         return;
-    QHash<QString, QString> &registry = owner->uuidValidationRegistry();
-    const QString self = instanceIdentifier();
+    SVUUIDValidationRegistry &registry = owner->uuidValidationRegistry();
+    const SVUUIDValidationRegistry::Holder self = SVUUIDValidationRegistry::Holder::of(*this);
+    const QString *text = uuidText();
+    const SVUUIDValidationRegistry::Holder *found = text ? registry.find(*text) : registry.find(uuidBytes());
     // The object's own entry is no duplicate: attaching it to its document again keeps its identity.
-    const auto found = registry.constFind(m_uuid);
-    if (found != registry.constEnd() && found.value() != self) {
-        const QString oldUUID = m_uuid;
-        const QString holder = found.value();
-        m_uuid = newUUIDString();
+    if (found && *found != self) {
+        const SVUUIDValidationRegistry::Holder holder = *found;
+        const QString oldUUID = uuid();
+        resetUUID();
         if (requiresPersistentUUID())
-            platform::logGeneral().warning(self + QStringLiteral(" has a duplicate UUID (") + oldUUID +
-                                           QStringLiteral("), already in use by ") + holder);
+            platform::logGeneral().warning(instanceIdentifier() + QStringLiteral(" has a duplicate UUID (") + oldUUID +
+                                           QStringLiteral("), already in use by ") + holder.instanceIdentifier());
+        text = nullptr;
     }
-    registry.insert(m_uuid, self);
+    if (text)
+        registry.insert(*text, self);
+    else
+        registry.insert(m_uuid, self);
 }
 
 void SVModelObject::unregisterUUID()
 {
-    if (const std::shared_ptr<SVDocument> owner = document())
+    const std::shared_ptr<SVDocument> owner = document();
+    if (!owner)
+        return;
+    // An object that has drawn no identity yet was never registered.
+    if (const QString *text = uuidText())
+        owner->uuidValidationRegistry().remove(*text);
+    else if (m_hasUUID)
         owner->uuidValidationRegistry().remove(m_uuid);
 }
 
@@ -312,6 +413,57 @@ QHash<QString, QString> SVModelObject::uuidMap()
 {
     const UUIDMapStorage &storage = uuidMapStorage();
     return storage.lock.read([&] { return storage.map; });
+}
+
+qint64 SVModelObject::version() const
+{
+    return m_extras && m_extras->version ? *m_extras->version : m_version;
+}
+
+void SVModelObject::setVersion(qint64 version)
+{
+    storeVersion(version);
+}
+
+void SVModelObject::storeVersion(qint64 version)
+{
+    if (version == m_version && !m_extras)
+        return;
+    if (version >= std::numeric_limits<qint32>::min() && version <= std::numeric_limits<qint32>::max()) {
+        m_version = qint32(version);
+        if (m_extras && m_extras->version) {
+            m_extras->version.reset();
+            trimExtras();
+        }
+    } else {
+        extras().version = version;
+    }
+}
+
+SVModelObject::Extras &SVModelObject::extras()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+void SVModelObject::trimExtras()
+{
+    if (m_extras && m_extras->isEmpty())
+        m_extras.reset();
+}
+
+SVModelObject::AutoDeselectHandlers SVModelObject::autoDeselectHandlers() const
+{
+    return m_extras ? m_extras->autoDeselectHandlers : AutoDeselectHandlers();
+}
+
+void SVModelObject::setAutoDeselectHandlers(AutoDeselectHandlers handlers)
+{
+    if (handlers.isEmpty() && !m_extras)
+        return;
+    extras().autoDeselectHandlers = std::move(handlers);
+    trimExtras();
 }
 
 // Lock
@@ -411,8 +563,8 @@ void SVModelObject::encode(platform::StructuredEncoder &encoder) const
 {
     platform::KeyedEncodingContainer &container = encoder.container();
     container.encode(Key::className, instanceClassName());
-    container.encode(Key::uuid, m_uuid);
-    container.encode(Key::version, m_version);
+    container.encode(Key::uuid, uuid());
+    container.encode(Key::version, version());
     container.encode(Key::locked, m_locked);
 }
 
@@ -420,7 +572,7 @@ platform::PlistDictionary SVModelObject::plist() const
 {
     platform::PlistDictionary plist;
     plist.insert(toString(Key::className), instanceClassName());
-    plist.insert(toString(Key::uuid), m_uuid);
+    plist.insert(toString(Key::uuid), uuid());
     plist.insert(toString(Key::version), modelVersion);
     plist.insert(toString(Key::locked), m_locked);
     return plist;
@@ -430,8 +582,8 @@ void SVModelObject::encodeWith(platform::KeyedArchiver &archiver) const
 {
     archiver.encodeConditionalObject(Key::document, std::dynamic_pointer_cast<platform::KeyedCoding>(document()));
     archiver.encodeConditionalObject(Key::parent, std::dynamic_pointer_cast<platform::KeyedCoding>(parent()));
-    archiver.encode(Key::uuid, QVariant(m_uuid));
-    archiver.encode(Key::version, QVariant(qlonglong(m_version)));
+    archiver.encode(Key::uuid, QVariant(uuid()));
+    archiver.encode(Key::version, QVariant(qlonglong(version())));
     archiver.encode(Key::locked, QVariant(m_locked));
 }
 
@@ -486,7 +638,9 @@ bool SVModelObject::upgrade(qint64 targetVersion, const std::shared_ptr<SVSettin
 {
     Q_UNUSED(targetVersion);
     Q_UNUSED(settings);
-    return std::exchange(m_replacedStoredUUID, false);
+    const bool replaced = m_replacedStoredUUID;
+    m_replacedStoredUUID = false;
+    return replaced;
 }
 
 platform::CodingUserInfo SVModelObject::codingUserInfo(CodingPurpose purpose,
@@ -522,7 +676,7 @@ std::shared_ptr<SVDocument> SVModelObject::codingDocumentIn(const platform::Codi
 
 std::size_t SVModelObject::hash() const
 {
-    return qHash(m_uuid);
+    return qHash(uuid());
 }
 
 QString SVModelObject::descriptionIndent() const

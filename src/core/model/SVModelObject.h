@@ -15,6 +15,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -65,6 +66,10 @@ template <class D> struct IsModelPointer<std::shared_ptr<D>> : std::bool_constan
 // Objects live in std::shared_ptr; create them with make<T>(…) (or call setParentOfChildObjects() after
 // make_shared), because a constructor cannot hand out the object as its children's parent. Main thread only,
 // except the process-wide identity map.
+//
+// A slideshow holds hundreds of thousands of these, so the base is kept small: the identity is its 16 bytes,
+// drawn when first needed and made into text when asked; what few objects have (deselect handlers, an
+// identity text not in the stored form, a version beyond 32 bits) lies in a side record made on demand.
 class SVModelObject : public HVSelectable, public platform::KeyedCoding {
 public:
     using UpdateOptions = SVUpdateOptions;
@@ -158,10 +163,10 @@ public:
     // Subclasses make themselves the parent of each of their child model objects.
     virtual void setParentOfChildObjects() {}
 
-    // Identity.
-    virtual QString uuid() const { return m_uuid; }
-    // A plain store: no registry is touched.
-    virtual void setUUID(const QString &uuid) { m_uuid = uuid; }
+    // Identity. An object that has none yet draws a fresh one here, and keeps it.
+    virtual QString uuid() const;
+    // A plain store: no registry is touched. Any text is kept as it is.
+    virtual void setUUID(const QString &uuid);
     // Classes whose identity need not survive saving answer false: a duplicate is replaced silently.
     virtual bool requiresPersistentUUID() const { return true; }
     virtual void resetUUID();
@@ -172,6 +177,11 @@ public:
     // The 8-4-4-4-12 hexadecimal form in either case, the only form a stored identity may take: identities
     // become parts of file names.
     static bool isUUIDString(const QString &text);
+    // The identity of a text in the stored form (upper case); none for any other text, so that its
+    // exact spelling is never lost.
+    static std::optional<QUuid> uuidFromStoredString(QStringView text);
+    // The stored form of an identity.
+    static QString uuidString(const QUuid &uuid);
 
     // The process-wide map from the identity an object was stored with to the one its copy received.
     static void addToUUIDMap(const QString &oldUUID, const QString &newUUID);
@@ -182,8 +192,8 @@ public:
     static QHash<QString, QString> uuidMap();
     static platform::HVReadWriteLock &uuidMapLock();
 
-    virtual qint64 version() const { return m_version; }
-    virtual void setVersion(qint64 version) { m_version = version; }
+    virtual qint64 version() const;
+    virtual void setVersion(qint64 version);
 
     // Lock.
     bool locked() const { return m_locked; }
@@ -198,12 +208,9 @@ public:
     virtual void overrideLockedEnd() { setOverrideLocked(false); }
 
     // HVSelectable.
-    QString id() const override { return m_uuid; }
-    AutoDeselectHandlers autoDeselectHandlers() const override { return m_autoDeselectHandlers; }
-    void setAutoDeselectHandlers(AutoDeselectHandlers handlers) override
-    {
-        m_autoDeselectHandlers = std::move(handlers);
-    }
+    QString id() const override { return uuid(); }
+    AutoDeselectHandlers autoDeselectHandlers() const override;
+    void setAutoDeselectHandlers(AutoDeselectHandlers handlers) override;
 
     // Structured road: "className", "uuid", "version", "locked"; subclasses call the base first, then add
     // their keys to the same container.
@@ -425,7 +432,7 @@ private:
         if (hasUndoManager())
             registerUndo(undoName, makeUndo(oldValue));
         if (stampVersion)
-            m_version = modelVersion;
+            storeVersion(modelVersion);
         if (didChange)
             didChange();
     }
@@ -434,18 +441,32 @@ private:
     static QStringList defaultArchiveClassChain(const QString &className);
     void readStructuredBase(const platform::StructuredDecoder &decoder);
     void readArchivedBase(platform::KeyedUnarchiver &coder);
-    // Takes a stored identity, or keeps the fresh one and remembers the replacement for upgrade().
+    // Takes a stored identity, or draws a fresh one and remembers the replacement for upgrade().
     void adoptStoredUUID(const QString &stored);
     static void registerArchiveFactory(const QStringList &classChain,
                                        std::function<std::shared_ptr<SVModelObject>(platform::KeyedUnarchiver &)> make);
 
+    void storeVersion(qint64 version);
+    // The identity's text when it is not in the stored form, else null.
+    const QString *uuidText() const;
+    // The identity's bytes, drawn now if the object has none yet; only for an identity in the stored form.
+    const QUuid &uuidBytes() const;
+    void storeUUID(const QUuid &uuid);
+    // The side record, made on first use and dropped again once it holds nothing.
+    struct Extras;
+    Extras &extras();
+    void trimExtras();
+
     std::weak_ptr<SVDocument> m_document;
     std::weak_ptr<platform::Object> m_parent;
-    QString m_uuid;
-    qint64 m_version = modelVersion;
-    bool m_locked = false;
-    bool m_replacedStoredUUID = false;
-    AutoDeselectHandlers m_autoDeselectHandlers;
+    std::unique_ptr<Extras> m_extras;
+    mutable QUuid m_uuid;
+    // The version when it fits, as it all but always does; otherwise it lies in the side record.
+    qint32 m_version = modelVersion;
+    bool m_locked : 1 = false;
+    // Whether m_uuid holds the identity. An object without it and without a text has drawn none yet.
+    mutable bool m_hasUUID : 1 = false;
+    bool m_replacedStoredUUID : 1 = false;
 };
 
 template <class T> void SVModelObject::registerArchiveClass(QStringList classChain)

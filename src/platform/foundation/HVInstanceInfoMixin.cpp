@@ -29,6 +29,11 @@ QString bareName(const char *mangled)
     return outer.mid(outer.lastIndexOf(u':') + 1);
 }
 
+QString addressText(const void *address)
+{
+    return QStringLiteral("0x%1").arg(reinterpret_cast<quintptr>(address), 16, 16, QLatin1Char('0'));
+}
+
 } // namespace
 
 QString HVInstanceInfoMixin::instanceClassName() const
@@ -51,11 +56,15 @@ QString HVInstanceInfoMixin::bareTypeName(const std::type_info &info)
 
 QString HVInstanceInfoMixin::instanceAddress() const
 {
-    const auto address = reinterpret_cast<quintptr>(dynamic_cast<const void *>(this));
-    return QStringLiteral("0x%1").arg(address, 16, 16, QLatin1Char('0'));
+    return addressText(dynamic_cast<const void *>(this));
 }
 
 QString HVInstanceInfoMixin::instanceIdentifier() const
 {
     return instanceClassName() + u'<' + instanceAddress() + u'>';
+}
+
+QString HVInstanceInfoMixin::instanceIdentifierOf(const std::type_info &type, const void *address)
+{
+    return bareTypeName(type) + u'<' + addressText(address) + u'>';
 }

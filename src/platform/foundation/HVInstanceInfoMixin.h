@@ -18,6 +18,9 @@ public:
 
     // The bare name of any type, as instanceClassName gives it for an object of that type.
     static QString bareTypeName(const std::type_info &type);
+    // The default instanceIdentifier of a complete object of this type at this address, for records that
+    // keep type and address instead of the text.
+    static QString instanceIdentifierOf(const std::type_info &type, const void *address);
 
 protected:
     HVInstanceInfoMixin() = default;

@@ -10,6 +10,7 @@
 #include "platform/coding/StructuredEncoder.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using platform::CodingError;
 using platform::PlistDictionary;
@@ -186,6 +187,20 @@ TEST_F(ModelObjectCodingTest, StoredIdentitiesOutsideTheUUIDFormAreReplacedAsACh
         }
     }
     EXPECT_TRUE(SVModelObject::isUUIDString(SVModelObject::newUUIDString()));
+}
+
+TEST_F(ModelObjectCodingTest, EveryRoadKeepsVersionsOfAnySize)
+{
+    // Stored versions are 64-bit numbers; the object keeps the rare one beyond 32 bits aside.
+    for (const qint64 version : {qint64(0), qint64(-1), qint64(1) << 40, std::numeric_limits<qint64>::min()}) {
+        SCOPED_TRACE(version);
+        auto thing = std::make_shared<ProbeThing>();
+        thing->setVersion(version);
+        EXPECT_EQ(decodeStructured(structuredTree(*thing))->version(), version);
+        EXPECT_EQ(unarchived(archived(thing))->version(), version);
+        const PlistDictionary listed = with(thing->plist(), "version", PlistValue(version));
+        EXPECT_EQ(ProbeThing(listed, nullptr, nullptr).version(), version);
+    }
 }
 
 TEST_F(ModelObjectCodingTest, StructuredMistypedOrMissingBaseEntries)

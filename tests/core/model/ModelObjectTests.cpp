@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <limits>
 
 using platform::KVO;
 using Options = SVModelObject::UpdateOptions;
@@ -422,6 +423,66 @@ TEST_F(ModelObjectTest, DuplicateIdentityIsReplacedWithWarningForPersistentClass
     child->setDocument(document);
     EXPECT_NE(child->uuid(), shared);
     EXPECT_EQ(log.messages.size(), 1);
+}
+
+TEST_F(ModelObjectTest, IdentitiesOutsideTheStoredFormAreRegisteredAsWritten)
+{
+    // Older files and pasted data may hold identities in lower case; references elsewhere name them so.
+    const QString lower = QStringLiteral("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
+    struct Case {
+        QString identity;
+        bool kept; // not taken by an object attached before
+    };
+    const Case cases[] = {{lower, true}, {lower.toUpper(), true}, {lower, false}, {QStringLiteral("odd"), true}};
+    std::vector<std::shared_ptr<ProbeThing>> things;
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.identity.toStdString());
+        auto thing = std::make_shared<ProbeThing>();
+        thing->setUUID(test.identity);
+        thing->setDocument(document);
+        EXPECT_EQ(thing->uuid() == test.identity, test.kept);
+        EXPECT_EQ(thing->id(), thing->uuid());
+        EXPECT_EQ(document->uuidValidationRegistry().value(thing->uuid()), thing->instanceIdentifier());
+        things.push_back(thing);
+    }
+    EXPECT_EQ(document->uuidValidationRegistry().size(), 4);
+    QStringList keys = document->uuidValidationRegistry().keys();
+    keys.sort();
+    QStringList expected{lower, lower.toUpper(), things[2]->uuid(), QStringLiteral("odd")};
+    expected.sort();
+    EXPECT_EQ(keys, expected);
+
+    things[0]->setDocument(nullptr);
+    EXPECT_FALSE(document->uuidValidationRegistry().contains(lower));
+    EXPECT_TRUE(document->uuidValidationRegistry().contains(lower.toUpper()));
+}
+
+TEST(ModelObjectStorageTest, RareEntriesSurviveTheClearingOfOthers)
+{
+    // Handlers, an odd identity text and a version beyond 32 bits share one side record.
+    const qint64 largeVersion = qint64(1) << 40;
+    auto thing = std::make_shared<ProbeThing>();
+    const QString drawn = thing->uuid();
+    EXPECT_EQ(thing->uuid(), drawn) << "an identity drawn on demand is kept";
+    thing->setUUID(QStringLiteral("odd"));
+    thing->setVersion(largeVersion);
+    int calls = 0;
+    thing->setAutoDeselectHandlers({{QStringLiteral("c"), [&calls](HVSelectable &, bool) { ++calls; }}});
+    thing->setAutoDeselectHandlers({});
+    EXPECT_EQ(thing->uuid(), QStringLiteral("odd"));
+    EXPECT_EQ(thing->version(), largeVersion);
+
+    thing->setVersion(-3);
+    EXPECT_EQ(thing->version(), -3);
+    EXPECT_EQ(thing->uuid(), QStringLiteral("odd"));
+    thing->setUUID(drawn);
+    EXPECT_EQ(thing->uuid(), drawn);
+    thing->setVersion(std::numeric_limits<qint64>::min());
+    thing->resetUUID();
+    EXPECT_NE(thing->uuid(), drawn);
+    EXPECT_EQ(thing->version(), std::numeric_limits<qint64>::min());
+    thing.reset();
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(ModelObjectTest, AttachingAnObjectToItsOwnDocumentAgainKeepsItsIdentity)
