@@ -4,8 +4,16 @@
 #include "effects/SVBlurEffectObject.h"
 #include "effects/SVSepiaEffectObject.h"
 #include "effects/SVStrokeEffectObject.h"
+#include "effects/SVVignetteEffectObject.h"
+#include "layers/SVMapObject.h"
+#include "layers/SVTextObject.h"
+#include "layers/SVTransparentObject.h"
+#include "layers/SVVideoObject.h"
+#include "model/SVAudioMarker.h"
 #include "model/SVColor.h"
+#include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
+#include "model/SVTransform.h"
 #include "slideshow/SVSettings.h"
 
 #include "support/StoredForms.h"
@@ -47,6 +55,129 @@ std::shared_ptr<SVModelObject> storedLayerEffects()
     image->effectBackground()->setShape(2);
     image->effectBackground()->setArrowVector(SVModelObject::make<SVPoint>(-40.0, 25.0));
     return image;
+}
+
+// The values every layer kind shares, away from their defaults: visual and placeholder values, keyframes,
+// envelopes, smart group, metadata and an effect.
+template <class T> std::shared_ptr<T> storedLayer()
+{
+    auto layer = SVModelObject::make<T>(std::shared_ptr<SVDocument>(), std::shared_ptr<platform::Object>());
+    layer->setOpacityEnvelope(SVModelObject::make<SVEnvelope>(0.5, 1.0, 2.0, 3.5));
+    layer->setHidden(true);
+    layer->setMirrored(true);
+    layer->setPseudo3DLayer(true);
+    layer->setPseudo3DFactor(2.5);
+    layer->setMetadata(platform::PlistDictionary{{QStringLiteral("camera"), platform::PlistValue(QStringLiteral("Kite"))}});
+    layer->setTransforms({SVModelObject::make<SVTransform>(SVModelObject::make<SVPoint>(0.25, -0.5), 1.5, 10.0),
+                          SVModelObject::make<SVTransform>(SVModelObject::make<SVPoint>(-0.125, 0.75), 2.0, -5.0),
+                          SVModelObject::make<SVTransform>(SVModelObject::make<SVPoint>(0.5, 0.5), 0.75, 0.0)});
+    layer->setAnimations({SVModelObject::make<SVEnvelope>(0.0, 0.5, 1.5, 2.0), SVEnvelope::box()});
+    layer->setPlaceholderValues([&] {
+        SVVisualObject::PlaceholderValues placeholder = layer->placeholderValues();
+        placeholder.isPlaceholder = true;
+        placeholder.applyPlaceholderStyle = true;
+        placeholder.placeholderReplaceCount = 3;
+        placeholder.fileReplaceBehavior = SVVisualObject::FileReplaceBehavior::fitMask;
+        placeholder.initialPlaceholderSize = QSizeF(640.0, 480.0);
+        placeholder.initialPlaceholderTransforms = {SVModelObject::make<SVTransform>(SVModelObject::make<SVPoint>(0.1, 0.2), 1.25, 30.0)};
+        return placeholder;
+    }());
+    // Other layers only: the archive road gives the layer a new identity, which a list naming it would not share.
+    layer->setSmartGroupUUIDs(
+        {QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"), QStringLiteral("0B5E2D1C-3A4F-4E6B-9C8D-7F1A2B3C4D5E")});
+    layer->effectVignette()->setEnabled(true);
+    layer->setLifetime(3);
+    layer->setTag(20);
+    return layer;
+}
+
+std::shared_ptr<SVModelObject> storedImage()
+{
+    auto image = storedLayer<SVImageObject>();
+    image->setDeflickerMode(2);
+    image->setDeflickerBlur(0.375);
+    image->setImagePOI(QPointF(0.25, 0.625));
+    return image;
+}
+
+std::shared_ptr<SVModelObject> storedVideo()
+{
+    auto video = storedLayer<SVVideoObject>();
+    video->setVolume(0.6);
+    video->setDuckingEnabled(true);
+    video->setDuckingFactor(0.3);
+    video->setFadeinOffset(0.5);
+    video->setInPoint(1.25);
+    video->setOutPoint(8.5);
+    video->setPlaybackSpeed(1.5);
+    video->setLoops(true);
+    SVVideoObject::AudioValues sound = video->audioValues();
+    sound.audioMarkers.push_back(SVModelObject::make<SVAudioMarker>(2.75, true, QStringLiteral("Splash")));
+    video->setAudioValues(sound);
+    // Storing the record attaches nothing; a reader attaches the marker it reads.
+    video->setParentOfChildObjects();
+    return video;
+}
+
+std::shared_ptr<SVModelObject> storedText()
+{
+    auto text = storedLayer<SVTextObject>();
+    text->setText(SVAttributedString(QStringLiteral("Low tide at noon")));
+    text->setWidth(420.0);
+    return text;
+}
+
+std::shared_ptr<SVModelObject> storedMap()
+{
+    auto map = storedLayer<SVMapObject>();
+    map->setSourceType(1);
+    map->setMapType(2);
+    map->setShowPOI(true);
+    map->setZoomRange(4.5);
+    map->setMinX(1000.0);
+    map->setMaxX(9000.0);
+    map->setMinY(2000.0);
+    map->setMaxY(7000.0);
+    SVMapObject::RoutePoint start;
+    start.latitude = 54.5;
+    start.longitude = 10.25;
+    start.waypointName = QStringLiteral("Pier");
+    SVMapObject::RoutePoint end;
+    end.latitude = 54.75;
+    end.longitude = 10.5;
+    end.altitude = 12.0;
+    end.opacity = 0.5;
+    map->setPoints(SVMapObject::RoutePoints{start, end});
+    map->setLocations(SVMapObject::RoutePoints{start});
+    map->setInPoint(0.125);
+    map->setOutPoint(0.875);
+    map->setRenderBeforeInPoint(true);
+    map->setOpacityBeforeInPoint(0.5);
+    map->setLineStyle(2);
+    map->setLineColor(SVModelObject::make<SVColor>(0.1, 0.2, 0.3, 1.0));
+    map->setLineWidth(8.0);
+    map->setWaypointColor(SVModelObject::make<SVColor>(0.9, 0.8, 0.7, 1.0));
+    map->setWaypointStrokeColor(SVModelObject::make<SVColor>(0.0, 0.5, 0.0, 0.5));
+    map->setWaypointWidth(24.0);
+    map->setWaypointStrokeWidth(2.0);
+    map->setAnimationSpeed(SVModelObject::make<SVEnvelope>(0.0, 0.25, 0.75, 1.0));
+    map->setRouteHeadName(QStringLiteral("boat"));
+    map->setRouteHeadSize(48.0);
+    map->setRouteHeadScale(1.25);
+    map->setRouteHeadRotates(false);
+    map->setRouteHeadFlips(true);
+    map->setRouteHeadTinted(false);
+    map->setRouteHeadTintColor(SVModelObject::make<SVColor>(1.0, 1.0, 0.0, 1.0));
+    map->setCloudAltitude1(800.0);
+    map->setCloudWindSpeed1(SVModelObject::make<SVPoint>(3.0, -1.0));
+    map->setCloudAltitude2(1500.0);
+    map->setCloudWindSpeed2(SVModelObject::make<SVPoint>(-2.0, 0.5));
+    return map;
+}
+
+std::shared_ptr<SVModelObject> storedTransparent()
+{
+    return storedLayer<SVTransparentObject>();
 }
 
 std::shared_ptr<SVModelObject> storedTransition()
@@ -100,6 +231,12 @@ const std::vector<storedforms::Case> &cases()
         {"layerEffects", storedLayerEffects, storedforms::roadsOf<SVImageObject>(QStringLiteral("SVImageObject"))},
         {"transition", storedTransition, storedforms::roadsOf<SVTransitionObject>(QStringLiteral("SVTransitionObject"))},
         {"audio", storedAudio, storedforms::roadsOf<SVAudioObject>(QStringLiteral("SVAudioObject"))},
+        {"imageLayer", storedImage, storedforms::roadsOf<SVImageObject>(QStringLiteral("SVImageObject"))},
+        {"videoLayer", storedVideo, storedforms::roadsOf<SVVideoObject>(QStringLiteral("SVVideoObject"))},
+        {"textLayer", storedText, storedforms::roadsOf<SVTextObject>(QStringLiteral("SVTextObject"))},
+        {"mapLayer", storedMap, storedforms::roadsOf<SVMapObject>(QStringLiteral("SVMapObject"))},
+        {"transparentLayer", storedTransparent,
+         storedforms::roadsOf<SVTransparentObject>(QStringLiteral("SVTransparentObject"))},
         {"settings", storedSettings, storedforms::roadsOf<SVSettings>(std::nullopt), nextSnippetRevision},
     };
     return all;
