@@ -78,12 +78,13 @@ void BM_EngineFrame1080p(benchmark::State &state)
     engine->setStageView(view);
     view->setRenderDelegate(std::static_pointer_cast<SVEngineRenderProtocol>(engine));
     engine->preload(0);
-    int64_t frame = 0;
-    // The first frames start the show and let the pictures load.
-    for (; frame < 30; ++frame) {
-        view->frame(SVTime(frame, 60));
+    // Frames until the show plays, its pictures loaded on the loading queue.
+    int64_t frame = 600;
+    while (engine->state() != SVEngineState::playing && frame < 600 + 6000) {
+        view->frame(SVTime(frame++, 60));
         QCoreApplication::processEvents();
     }
+    state.counters["playing"] = engine->state() == SVEngineState::playing;
     for (auto _ : state) {
         view->frame(SVTime(frame++, 60));
         if (frame % 600 == 0) {
@@ -92,7 +93,8 @@ void BM_EngineFrame1080p(benchmark::State &state)
             state.ResumeTiming();
         }
     }
-    engine->stop();
+    if (engine->canStop())
+        engine->stop();
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_EngineFrame1080p)->Unit(benchmark::kMillisecond);
