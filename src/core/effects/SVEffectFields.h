@@ -43,6 +43,15 @@ public:
         return m_table.children(values);
     }
 
+    // A list of child objects, as "(first, second)".
+    template <class List> static QString listDescription(const List &children)
+    {
+        QStringList texts;
+        for (const auto &child : children)
+            texts.append(child ? child->description() : QStringLiteral("nil"));
+        return QStringLiteral("(%1)").arg(texts.join(QStringLiteral(", ")));
+    }
+
     std::vector<SVEffectObject::DescriptionLine> descriptionLines(const Values &values) const
     {
         std::vector<SVEffectObject::DescriptionLine> lines;
@@ -55,8 +64,10 @@ public:
                 text = SVEffectObject::decimalText(value);
             else if constexpr (std::is_same_v<V, qint64>)
                 text = QString::number(value);
-            else
+            else if constexpr (requires { value->description(); })
                 text = value ? value->description() : QStringLiteral("nil");
+            else
+                text = listDescription(value);
             lines.emplace_back(field.key, text);
         });
         return lines;

@@ -3,6 +3,7 @@
 #include "document/SVMediaFileRef.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
+#include "model/SVFields.h"
 #include "model/SVPoint.h"
 
 #include "platform/coding/CodingError.h"
@@ -123,6 +124,84 @@ double unitClamped(double value)
                                 path);
 }
 
+using MapLayerValues = SVMapObject::MapLayerValues;
+using RouteLayerValues = SVMapObject::RouteLayerValues;
+using HeadLayerValues = SVMapObject::HeadLayerValues;
+using CloudLayerValues = SVMapObject::CloudLayerValues;
+using MapFields = SVFields<SVRecords<MapLayerValues, RouteLayerValues, HeadLayerValues>>;
+using MapField = MapFields::Field;
+using CloudFields = SVFields<CloudLayerValues>;
+using CloudField = CloudFields::Field;
+
+// The key a hand-coded field stands for; the tag of a coded field names none of the keys coded by hand.
+Key keyOf(const MapField &field)
+{
+    return static_cast<Key>(field.tag);
+}
+
+// The fields of the map area, the route and its head, in stored order; only the structured road stores them.
+const MapFields &mapFields()
+{
+    using M = MapLayerValues;
+    using R = RouteLayerValues;
+    using H = HeadLayerValues;
+    // Enumerations checked on reading, optional values, the route points, file references, and the line
+    // colour that a reader copies to the waypoints.
+    const auto handCoded = [](Key key) { return MapField(toString(key)).taggedAs(static_cast<int>(key)); };
+    static const MapFields table({
+        handCoded(Key::sourceType),
+        handCoded(Key::mapType),
+        {toString(Key::showPOI), &M::showPOI},
+        handCoded(Key::zoomRange),
+        {toString(Key::minX), &M::minX},
+        {toString(Key::maxX), &M::maxX},
+        {toString(Key::minY), &M::minY},
+        {toString(Key::maxY), &M::maxY},
+        handCoded(Key::locations),
+        handCoded(Key::points),
+        {toString(Key::inPoint), &R::inPoint},
+        {toString(Key::outPoint), &R::outPoint},
+        {toString(Key::renderBeforeInPoint), &R::renderBeforeInPoint},
+        {toString(Key::opacityBeforeInPoint), &R::opacityBeforeInPoint},
+        handCoded(Key::lineStyle),
+        handCoded(Key::lineColor),
+        {toString(Key::lineWidth), &R::lineWidth},
+        {toString(Key::waypointWidth), &R::waypointWidth},
+        {toString(Key::waypointColor), &R::waypointColor},
+        {toString(Key::waypointStrokeWidth), &R::waypointStrokeWidth},
+        {toString(Key::waypointStrokeColor), &R::waypointStrokeColor},
+        {toString(Key::animationSpeed), &R::animationSpeed},
+        handCoded(Key::routeHeadFileRef),
+        handCoded(Key::routeHeadName),
+        {toString(Key::routeHeadSize), &H::size},
+        {toString(Key::routeHeadScale), &H::scale},
+        {toString(Key::routeHeadRotates), &H::rotates},
+        {toString(Key::routeHeadFlips), &H::flips},
+        {toString(Key::routeHeadTinted), &H::tinted},
+        {toString(Key::routeHeadTintColor), &H::tintColor},
+    });
+    return table;
+}
+
+// The file reference of a cloud layer is coded by hand.
+constexpr int fileRefTag = 0;
+
+// The fields of cloud layer 1 or 2, which differ only in their keys' numbers.
+const CloudFields &cloudFields(int layer)
+{
+    using C = CloudLayerValues;
+    const auto table = [](Key fileRef, Key altitude, Key windSpeed) {
+        return CloudFields({
+            CloudField(toString(fileRef)).taggedAs(fileRefTag),
+            {toString(altitude), &C::altitude},
+            {toString(windSpeed), &C::windSpeed},
+        });
+    };
+    static const CloudFields first = table(Key::cloudFileRef1, Key::cloudAltitude1, Key::cloudWindSpeed1);
+    static const CloudFields second = table(Key::cloudFileRef2, Key::cloudAltitude2, Key::cloudWindSpeed2);
+    return layer == 1 ? first : second;
+}
+
 } // namespace
 
 QString toString(SVMapObject::Key key)
@@ -241,99 +320,81 @@ SVMapObject::~SVMapObject() = default;
 void SVMapObject::readStructured(const platform::StructuredDecoder &decoder)
 {
     const platform::KeyedDecodingContainer container = decoder.container();
-    const auto key = [](Key k) { return toString(k); };
-    const auto readDouble = [&](Key k, double &field) {
-        if (const std::optional<double> value = container.decodeIfPresent<double>(key(k)))
-            field = *value;
-    };
-    const auto readBool = [&](Key k, bool &field) {
-        if (const std::optional<bool> value = container.decodeIfPresent<bool>(key(k)))
-            field = *value;
-    };
-    const auto readRaw = [&](Key k) { return container.decodeIfPresent<qint64>(key(k)); };
-    const auto readColor = [&](Key k, std::shared_ptr<SVColor> &field) {
-        if (auto value = container.decodeIfPresent<std::shared_ptr<SVColor>>(key(k)); value && *value)
+    const auto readFileRef = [&](const QString &key, std::shared_ptr<SVMediaFileRef> &field) {
+        if (auto value = container.decodeIfPresent<std::shared_ptr<SVMediaFileRef>>(key); value && *value)
             field = std::move(*value);
     };
-    const auto readFileRef = [&](Key k, std::shared_ptr<SVMediaFileRef> &field) {
-        if (auto value = container.decodeIfPresent<std::shared_ptr<SVMediaFileRef>>(key(k)); value && *value)
-            field = std::move(*value);
-    };
-    const auto readPoint = [&](Key k, std::shared_ptr<SVPoint> &field) {
-        if (auto value = container.decodeIfPresent<std::shared_ptr<SVPoint>>(key(k)); value && *value)
-            field = std::move(*value);
-    };
-
     MapLayerValues &map = m_mapValues.map;
-    if (const std::optional<qint64> raw = readRaw(Key::sourceType)) {
-        const auto type = MapLayerValues::sourceTypeFromRaw(*raw);
-        if (!type)
-            throwCorrupted(container, key(Key::sourceType), QStringLiteral("SourceType"), *raw);
-        map.sourceType = *type;
-    }
-    if (const std::optional<qint64> raw = readRaw(Key::mapType)) {
-        const std::optional<SVMapType> type = SVMapType::fromRawValue(*raw);
-        if (!type)
-            throwCorrupted(container, key(Key::mapType), QStringLiteral("SVMapType"), *raw);
-        map.mapType = *type;
-    }
-    readBool(Key::showPOI, map.showPOI);
-    if (const std::optional<double> zoom = container.decodeIfPresent<double>(key(Key::zoomRange)))
-        map.zoomRange = zoom;
-    readDouble(Key::minX, map.minX);
-    readDouble(Key::maxX, map.maxX);
-    readDouble(Key::minY, map.minY);
-    readDouble(Key::maxY, map.maxY);
-
     RouteLayerValues &route = m_mapValues.route;
-    if (auto locations = container.decodeIfPresent<RoutePoints>(key(Key::locations)))
-        route.locations = std::move(*locations);
-    if (auto points = container.decodeIfPresent<RoutePoints>(key(Key::points)))
-        route.points = std::move(*points);
-    readDouble(Key::inPoint, route.inPoint);
-    readDouble(Key::outPoint, route.outPoint);
-    readBool(Key::renderBeforeInPoint, route.renderBeforeInPoint);
-    readDouble(Key::opacityBeforeInPoint, route.opacityBeforeInPoint);
-    if (const std::optional<qint64> raw = readRaw(Key::lineStyle)) {
-        const auto style = RouteLayerValues::lineStyleFromRaw(*raw);
-        if (!style)
-            throwCorrupted(container, key(Key::lineStyle), QStringLiteral("LineStyle"), *raw);
-        route.lineStyle = *style;
-    }
-    // Forms without waypoint colours show the waypoints in the line colour: each gets a copy of its own, since
-    // one object shared by three fields would change all three at once and lose its links when one is replaced.
-    if (auto line = container.decodeIfPresent<std::shared_ptr<SVColor>>(key(Key::lineColor)); line && *line) {
-        route.lineColor = *line;
-        route.waypointColor = SVColor::withColor(*line);
-        route.waypointStrokeColor = SVColor::withColor(*line);
-    }
-    readDouble(Key::lineWidth, route.lineWidth);
-    readDouble(Key::waypointWidth, route.waypointWidth);
-    readColor(Key::waypointColor, route.waypointColor);
-    readDouble(Key::waypointStrokeWidth, route.waypointStrokeWidth);
-    readColor(Key::waypointStrokeColor, route.waypointStrokeColor);
-    if (auto envelope = container.decodeIfPresent<std::shared_ptr<SVEnvelope>>(key(Key::animationSpeed));
-        envelope && *envelope)
-        route.animationSpeed = std::move(*envelope);
-
     HeadLayerValues &head = m_mapValues.head;
-    readFileRef(Key::routeHeadFileRef, head.fileRef);
-    if (auto name = container.decodeIfPresent<QString>(key(Key::routeHeadName)))
-        head.name = std::move(*name);
-    readDouble(Key::routeHeadSize, head.size);
-    readDouble(Key::routeHeadScale, head.scale);
-    readBool(Key::routeHeadRotates, head.rotates);
-    readBool(Key::routeHeadFlips, head.flips);
-    readBool(Key::routeHeadTinted, head.tinted);
-    readColor(Key::routeHeadTintColor, head.tintColor);
-
-    readFileRef(Key::cloudFileRef1, m_mapValues.clouds1.fileRef);
-    readDouble(Key::cloudAltitude1, m_mapValues.clouds1.altitude);
-    readPoint(Key::cloudWindSpeed1, m_mapValues.clouds1.windSpeed);
-    readFileRef(Key::cloudFileRef2, m_mapValues.clouds2.fileRef);
-    readDouble(Key::cloudAltitude2, m_mapValues.clouds2.altitude);
-    readPoint(Key::cloudWindSpeed2, m_mapValues.clouds2.windSpeed);
-
+    mapFields().decode(container, map, route, head, [&](const MapField &field) {
+        switch (keyOf(field)) {
+        case Key::sourceType:
+            if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(field.key)) {
+                const auto type = MapLayerValues::sourceTypeFromRaw(*raw);
+                if (!type)
+                    throwCorrupted(container, field.key, QStringLiteral("SourceType"), *raw);
+                map.sourceType = *type;
+            }
+            return true;
+        case Key::mapType:
+            if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(field.key)) {
+                const std::optional<SVMapType> type = SVMapType::fromRawValue(*raw);
+                if (!type)
+                    throwCorrupted(container, field.key, QStringLiteral("SVMapType"), *raw);
+                map.mapType = *type;
+            }
+            return true;
+        case Key::zoomRange:
+            if (const std::optional<double> zoom = container.decodeIfPresent<double>(field.key))
+                map.zoomRange = zoom;
+            return true;
+        case Key::locations:
+            if (auto locations = container.decodeIfPresent<RoutePoints>(field.key))
+                route.locations = std::move(*locations);
+            return true;
+        case Key::points:
+            if (auto points = container.decodeIfPresent<RoutePoints>(field.key))
+                route.points = std::move(*points);
+            return true;
+        case Key::lineStyle:
+            if (const std::optional<qint64> raw = container.decodeIfPresent<qint64>(field.key)) {
+                const auto style = RouteLayerValues::lineStyleFromRaw(*raw);
+                if (!style)
+                    throwCorrupted(container, field.key, QStringLiteral("LineStyle"), *raw);
+                route.lineStyle = *style;
+            }
+            return true;
+        case Key::lineColor:
+            // Forms without waypoint colours show the waypoints in the line colour: each gets a copy of its
+            // own, since one object shared by three fields would change all three at once and lose its links
+            // when one is replaced.
+            if (auto line = container.decodeIfPresent<std::shared_ptr<SVColor>>(field.key); line && *line) {
+                route.lineColor = *line;
+                route.waypointColor = SVColor::withColor(*line);
+                route.waypointStrokeColor = SVColor::withColor(*line);
+            }
+            return true;
+        case Key::routeHeadFileRef:
+            readFileRef(field.key, head.fileRef);
+            return true;
+        case Key::routeHeadName:
+            if (auto name = container.decodeIfPresent<QString>(field.key))
+                head.name = std::move(*name);
+            return true;
+        default:
+            return false;
+        }
+    });
+    for (const int layer : {1, 2}) {
+        CloudLayerValues &clouds = layer == 1 ? m_mapValues.clouds1 : m_mapValues.clouds2;
+        cloudFields(layer).decode(container, clouds, [&](const CloudField &field) {
+            if (field.tag != fileRefTag)
+                return false;
+            readFileRef(field.key, clouds.fileRef);
+            return true;
+        });
+    }
     setParentOfChildObjects();
 }
 
@@ -341,50 +402,52 @@ void SVMapObject::encode(platform::StructuredEncoder &encoder) const
 {
     SVImageObject::encode(encoder);
     platform::KeyedEncodingContainer &container = encoder.container();
-    const auto key = [](Key k) { return toString(k); };
     const MapLayerValues &map = m_mapValues.map;
-    container.encode(key(Key::sourceType), static_cast<qint64>(map.sourceType));
-    container.encode(key(Key::mapType), map.mapType.rawValue());
-    container.encode(key(Key::showPOI), map.showPOI);
-    container.encodeIfPresent(key(Key::zoomRange), map.zoomRange);
-    container.encode(key(Key::minX), map.minX);
-    container.encode(key(Key::maxX), map.maxX);
-    container.encode(key(Key::minY), map.minY);
-    container.encode(key(Key::maxY), map.maxY);
-
     const RouteLayerValues &route = m_mapValues.route;
-    // Written as a null when there is no list.
-    container.encode(key(Key::locations), route.locations);
-    container.encode(key(Key::points), route.points);
-    container.encode(key(Key::inPoint), route.inPoint);
-    container.encode(key(Key::outPoint), route.outPoint);
-    container.encode(key(Key::renderBeforeInPoint), route.renderBeforeInPoint);
-    container.encode(key(Key::opacityBeforeInPoint), route.opacityBeforeInPoint);
-    container.encode(key(Key::lineStyle), static_cast<qint64>(route.lineStyle));
-    container.encode(key(Key::lineColor), route.lineColor);
-    container.encode(key(Key::lineWidth), route.lineWidth);
-    container.encode(key(Key::waypointWidth), route.waypointWidth);
-    container.encode(key(Key::waypointColor), route.waypointColor);
-    container.encode(key(Key::waypointStrokeWidth), route.waypointStrokeWidth);
-    container.encode(key(Key::waypointStrokeColor), route.waypointStrokeColor);
-    container.encode(key(Key::animationSpeed), route.animationSpeed);
-
     const HeadLayerValues &head = m_mapValues.head;
-    container.encodeIfPresent(key(Key::routeHeadFileRef), head.fileRef);
-    container.encodeIfPresent(key(Key::routeHeadName), head.name);
-    container.encode(key(Key::routeHeadSize), head.size);
-    container.encode(key(Key::routeHeadScale), head.scale);
-    container.encode(key(Key::routeHeadRotates), head.rotates);
-    container.encode(key(Key::routeHeadFlips), head.flips);
-    container.encode(key(Key::routeHeadTinted), head.tinted);
-    container.encode(key(Key::routeHeadTintColor), head.tintColor);
-
-    container.encodeIfPresent(key(Key::cloudFileRef1), m_mapValues.clouds1.fileRef);
-    container.encode(key(Key::cloudAltitude1), m_mapValues.clouds1.altitude);
-    container.encode(key(Key::cloudWindSpeed1), m_mapValues.clouds1.windSpeed);
-    container.encodeIfPresent(key(Key::cloudFileRef2), m_mapValues.clouds2.fileRef);
-    container.encode(key(Key::cloudAltitude2), m_mapValues.clouds2.altitude);
-    container.encode(key(Key::cloudWindSpeed2), m_mapValues.clouds2.windSpeed);
+    mapFields().encode(container, map, route, head, [&](const MapField &field) {
+        switch (keyOf(field)) {
+        case Key::sourceType:
+            container.encode(field.key, static_cast<qint64>(map.sourceType));
+            return true;
+        case Key::mapType:
+            container.encode(field.key, map.mapType.rawValue());
+            return true;
+        case Key::zoomRange:
+            container.encodeIfPresent(field.key, map.zoomRange);
+            return true;
+        // Written as a null when there is no list.
+        case Key::locations:
+            container.encode(field.key, route.locations);
+            return true;
+        case Key::points:
+            container.encode(field.key, route.points);
+            return true;
+        case Key::lineStyle:
+            container.encode(field.key, static_cast<qint64>(route.lineStyle));
+            return true;
+        case Key::lineColor:
+            container.encode(field.key, route.lineColor);
+            return true;
+        case Key::routeHeadFileRef:
+            container.encodeIfPresent(field.key, head.fileRef);
+            return true;
+        case Key::routeHeadName:
+            container.encodeIfPresent(field.key, head.name);
+            return true;
+        default:
+            return false;
+        }
+    });
+    for (const int layer : {1, 2}) {
+        const CloudLayerValues &clouds = layer == 1 ? m_mapValues.clouds1 : m_mapValues.clouds2;
+        cloudFields(layer).encode(container, clouds, [&](const CloudField &field) {
+            if (field.tag != fileRefTag)
+                return false;
+            container.encodeIfPresent(field.key, clouds.fileRef);
+            return true;
+        });
+    }
 }
 
 QStringList SVMapObject::archiveClassChain() const

@@ -23,8 +23,6 @@
 
 namespace {
 
-using Field = SVAudioValuesCoding::Field;
-
 // The movie's facts; the sound settings are stored under the audio items' keys.
 enum class VideoKey {
     duration,
@@ -52,13 +50,6 @@ QString toString(VideoKey key)
 }
 
 // What a movie writes after the level, fades and trim; the slide options are not stored for it.
-constexpr Field loopsSpeedAndMarkers[] = {Field::loops, Field::playbackSpeed, Field::audioMarkers};
-constexpr Field everySoundField[] = {
-    Field::volume,          Field::volumeEnvelope,  Field::duckingEnabled, Field::duckingFactor,
-    Field::fadeinAutomatic, Field::fadeinOffset,    Field::fadeinDuration, Field::fadeoutAutomatic,
-    Field::fadeoutOffset,   Field::fadeoutDuration, Field::inPoint,        Field::outPoint,
-    Field::loops,           Field::playbackSpeed,   Field::audioMarkers,
-};
 // Older property lists hold "loops" as a number; an archive without an envelope has none.
 constexpr SVAudioValuesCoding::ReadRules movieRules{true, true};
 
@@ -122,7 +113,7 @@ SVVideoObject::~SVVideoObject() = default;
 void SVVideoObject::readStructured(const platform::StructuredDecoder &decoder)
 {
     const platform::KeyedDecodingContainer container = decoder.container();
-    SVAudioValuesCoding::decode(container, m_audioValues, m_audioOptions, everySoundField);
+    SVAudioValuesCoding::decode(container, m_audioValues, m_audioOptions, SVAudioValuesCoding::movieFields());
 
     // All five facts or none; an orientation of 0 means the writer did not know it.
     std::optional<VideoValues> facts;
@@ -151,7 +142,7 @@ void SVVideoObject::readPlist(const platform::PlistDictionary &plist, const std:
     const auto number = [&plist](VideoKey key) { return plist.decodeIfPresent<double>(key); };
     const auto boolean = [&plist](VideoKey key) { return plist.decodeIfPresent<bool>(key); };
     // The speed is read as well: a list written with it gives it back.
-    SVAudioValuesCoding::read(plist, m_audioValues, m_audioOptions, everySoundField, document, weak_from_this().lock(),
+    SVAudioValuesCoding::read(plist, m_audioValues, m_audioOptions, SVAudioValuesCoding::movieFields(), document,
                               movieRules);
 
     const platform::PlistValue *size = plist.find(toString(VideoKey::size));
@@ -166,7 +157,8 @@ void SVVideoObject::readPlist(const platform::PlistDictionary &plist, const std:
 void SVVideoObject::readArchive(platform::KeyedUnarchiver &coder)
 {
     // Absent entries keep the starting values: an archive without "volume" must not play silent.
-    SVAudioValuesCoding::unarchive(coder, m_audioValues, m_audioOptions, everySoundField, movieRules);
+    SVAudioValuesCoding::unarchive(coder, m_audioValues, m_audioOptions, SVAudioValuesCoding::movieFields(),
+                                   movieRules);
     const auto object = [&coder](VideoKey key, const QStringList &classes) {
         return coder.decodeObjectIfPresent(key, classes);
     };
@@ -448,10 +440,7 @@ std::optional<QImage> SVVideoObject::createThumbnail() const
 
 std::vector<std::shared_ptr<SVModelObject>> SVVideoObject::soundChildObjects() const
 {
-    std::vector<std::shared_ptr<SVModelObject>> children{m_audioValues.volumeEnvelope};
-    children.insert(children.end(), m_audioValues.audioMarkers.begin(), m_audioValues.audioMarkers.end());
-    std::erase(children, nullptr);
-    return children;
+    return SVAudioValuesCoding::movieFields().children(m_audioValues, m_audioOptions);
 }
 
 void SVVideoObject::setDocument(const std::shared_ptr<SVDocument> &document)
@@ -495,8 +484,7 @@ void SVVideoObject::encode(platform::StructuredEncoder &encoder) const
     const AudioValues sound = audioValues();
     const std::optional<VideoValues> facts = videoValues();
     platform::KeyedEncodingContainer &container = encoder.container();
-    SVAudioValuesCoding::encode(container, sound, m_audioOptions, SVAudioValuesCoding::levelFadesAndTrim);
-    SVAudioValuesCoding::encode(container, sound, m_audioOptions, loopsSpeedAndMarkers);
+    SVAudioValuesCoding::movieFields().encode(container, sound, m_audioOptions);
     if (facts) {
         container.encode(VideoKey::duration, facts->duration);
         container.encode(VideoKey::size, sizeText(facts->size));
@@ -511,8 +499,7 @@ platform::PlistDictionary SVVideoObject::plist() const
     platform::PlistDictionary dictionary = SVVisualObject::plist();
     const AudioValues sound = audioValues();
     const std::optional<VideoValues> facts = videoValues();
-    SVAudioValuesCoding::insert(dictionary, sound, m_audioOptions, SVAudioValuesCoding::levelFadesAndTrim);
-    SVAudioValuesCoding::insert(dictionary, sound, m_audioOptions, loopsSpeedAndMarkers);
+    SVAudioValuesCoding::movieFields().write(dictionary, sound, m_audioOptions);
     if (facts) {
         dictionary.insert(toString(VideoKey::duration), facts->duration);
         dictionary.insert(toString(VideoKey::size), sizeText(facts->size));
@@ -527,8 +514,7 @@ void SVVideoObject::encodeWith(platform::KeyedArchiver &archiver) const
     SVVisualObject::encodeWith(archiver);
     const AudioValues sound = audioValues();
     const std::optional<VideoValues> facts = videoValues();
-    SVAudioValuesCoding::archive(archiver, sound, m_audioOptions, SVAudioValuesCoding::levelFadesAndTrim);
-    SVAudioValuesCoding::archive(archiver, sound, m_audioOptions, loopsSpeedAndMarkers);
+    SVAudioValuesCoding::archive(archiver, sound, m_audioOptions, SVAudioValuesCoding::movieFields());
     if (facts) {
         archiver.encode(VideoKey::duration, facts->duration);
         archiver.encode(toString(VideoKey::size), sizeText(facts->size));

@@ -11,8 +11,6 @@
 #include "effects/SVChromaKeyEffectObject.h"
 #include "effects/SVColorCorrectionEffectObject.h"
 #include "effects/SVComicEffectObject.h"
-#include "platform/coding/CodingError.h"
-#include "platform/coding/KeyedUnarchiver.h"
 #include "effects/SVEtchingEffectObject.h"
 #include "effects/SVFilmEffectObject.h"
 #include "effects/SVGrayscaleEffectObject.h"
@@ -26,8 +24,11 @@
 #include "effects/SVWatercolorEffectObject.h"
 #include "effects/SVWoodcutEffectObject.h"
 #include "model/SVColor.h"
+#include "model/SVFields.h"
 #include "model/SVPoint.h"
 #include "model/SVTint.h"
+#include "platform/coding/CodingError.h"
+#include "platform/coding/KeyedUnarchiver.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/coding/CodingError.h"
@@ -878,6 +879,55 @@ constexpr std::array<const char *, 50> keyNames{
 
 using Key = SVVisualObject::Key;
 
+// The keyframe and envelope lists as the roads store them, beside the two value records.
+struct StoredLists {
+    std::vector<std::shared_ptr<SVTransform>> transforms;
+    std::vector<std::shared_ptr<SVEnvelope>> animations;
+};
+using Fields = SVFields<SVRecords<SVVisualObject::VisualValues, SVVisualObject::PlaceholderValues, StoredLists>>;
+using Field = Fields::Field;
+
+// The key a hand-coded field stands for; the tag of a coded field names none of the keys the roads code by hand.
+Key keyOf(const Field &field)
+{
+    return static_cast<Key>(field.tag);
+}
+
+const Fields &fields()
+{
+    using V = SVVisualObject::VisualValues;
+    using P = SVVisualObject::PlaceholderValues;
+    const auto handCoded = [](Key key) { return Field(toString(key)).taggedAs(static_cast<int>(key)); };
+    // In the order the roads write them; the effect slots and the flat keys of older documents follow.
+    static const Fields table({
+        Field(toString(Key::opacityEnvelope), &V::opacityEnvelope).required(),
+        {toString(Key::invisible), &V::hidden},
+        {toString(Key::mirrored), &V::mirrored},
+        {toString(Key::syncTransforms), &V::syncTransforms},
+        // Only the structured road stores the two pseudo-3D values.
+        handCoded(Key::pseudo3DLayer),
+        handCoded(Key::pseudo3DFactor),
+        // Archived data on two roads, the dictionary itself in keyed archives.
+        handCoded(Key::metadata),
+        Field(toString(Key::transforms), &StoredLists::transforms).required(),
+        Field(toString(Key::animations), &StoredLists::animations).required(),
+        // Both thumbnail entries are coded under the file's key; the image travels only with some purposes.
+        handCoded(Key::thumbnailFile),
+        {toString(Key::thumbnailImage)},
+        {toString(Key::placeholder), &P::isPlaceholder},
+        {toString(Key::applyPlaceholderStyle), &P::applyPlaceholderStyle},
+        {toString(Key::placeholderReplaceCount), &P::placeholderReplaceCount},
+        // Checked against the cases on reading.
+        handCoded(Key::fileReplaceBehavior),
+        // A size in its text form.
+        handCoded(Key::initialPlaceholderSize),
+        {toString(Key::initialPlaceholderTransforms), &P::initialPlaceholderTransforms},
+        // Written only when not empty, read through its setter.
+        handCoded(Key::smartGroup),
+    });
+    return table;
+}
+
 QString sizeString(const QSizeF &size)
 {
     return platform::pointString(QPointF(size.width(), size.height()));
@@ -904,53 +954,6 @@ platform::PlistDictionary metadataFromArchive(const QByteArray &data)
     } catch (const platform::CodingError &) {
     }
     return {};
-}
-
-template <class T>
-std::optional<std::vector<std::shared_ptr<T>>> plistObjects(const platform::PlistDictionary &plist, Key key,
-                                                            const std::shared_ptr<SVDocument> &document)
-{
-    const platform::PlistValue *value = plist.find(toString(key));
-    const platform::PlistArray *list = value ? value->arrayIf() : nullptr;
-    if (!list)
-        return std::nullopt;
-    std::vector<std::shared_ptr<T>> objects;
-    for (const platform::PlistValue &entry : *list) {
-        if (const platform::PlistDictionary *dictionary = entry.dictionaryIf())
-            objects.push_back(SVModelObject::make<T>(*dictionary, document, nullptr));
-    }
-    return objects;
-}
-
-template <class T> platform::PlistArray plistArray(const std::vector<std::shared_ptr<T>> &objects)
-{
-    platform::PlistArray list;
-    for (const auto &object : objects)
-        list.emplace_back(object->plist());
-    return list;
-}
-
-template <class T> QVariantList archivedList(const std::vector<std::shared_ptr<T>> &objects)
-{
-    QVariantList list;
-    for (const auto &object : objects)
-        list.append(platform::KeyedArchiver::objectVariant(object));
-    return list;
-}
-
-template <class T>
-std::optional<std::vector<std::shared_ptr<T>>> archivedObjects(platform::KeyedUnarchiver &coder, Key key,
-                                                               const QString &className)
-{
-    const QVariant stored = coder.decodeObjectIfPresent(key, {QStringLiteral("NSArray"), className});
-    if (stored.metaType() != QMetaType::fromType<QVariantList>())
-        return std::nullopt;
-    std::vector<std::shared_ptr<T>> objects;
-    for (const QVariant &entry : stored.toList()) {
-        if (auto object = std::dynamic_pointer_cast<T>(platform::KeyedUnarchiver::codingObject(entry)))
-            objects.push_back(std::move(object));
-    }
-    return objects;
 }
 
 } // namespace
@@ -992,26 +995,37 @@ void SVVisualObject::encode(platform::StructuredEncoder &encoder) const
     const SVModelObject::CodingPurpose purpose =
         codingPurposeIn(encoder.userInfo()).value_or(SVModelObject::CodingPurpose::fileIO);
     const VisualValues &visual = visualValues();
-    container.encode(toString(Key::opacityEnvelope), *visual.opacityEnvelope);
-    container.encode(Key::invisible, visual.hidden);
-    container.encode(Key::mirrored, visual.mirrored);
-    container.encode(Key::syncTransforms, visual.syncTransforms);
-    container.encode(Key::pseudo3DLayer, visual.pseudo3DLayer);
-    container.encode(Key::pseudo3DFactor, visual.pseudo3DFactor);
-    container.encode(Key::metadata, metadataArchive(visual.metadata));
-    container.encode(Key::transforms, storedTransforms());
-    container.encode(Key::animations, storedAnimations());
-    encodeThumbnail(container, purpose);
     const PlaceholderValues &placeholder = placeholderValues();
-    container.encode(Key::placeholder, placeholder.isPlaceholder);
-    container.encode(Key::applyPlaceholderStyle, placeholder.applyPlaceholderStyle);
-    container.encode(Key::placeholderReplaceCount, placeholder.placeholderReplaceCount);
-    container.encode(Key::fileReplaceBehavior, static_cast<qint64>(placeholder.fileReplaceBehavior));
-    container.encode(Key::initialPlaceholderSize, sizeString(placeholder.initialPlaceholderSize));
-    container.encode(Key::initialPlaceholderTransforms, placeholder.initialPlaceholderTransforms);
-    if (!storedSmartGroupUUIDs().isEmpty())
-        container.encode(Key::smartGroup,
-                         std::vector<QString>(storedSmartGroupUUIDs().begin(), storedSmartGroupUUIDs().end()));
+    const StoredLists lists{storedTransforms(), storedAnimations()};
+    fields().encode(container, visual, placeholder, lists, [&](const Field &field) {
+        switch (keyOf(field)) {
+        case Key::pseudo3DLayer:
+            container.encode(field.key, visual.pseudo3DLayer);
+            return true;
+        case Key::pseudo3DFactor:
+            container.encode(field.key, visual.pseudo3DFactor);
+            return true;
+        case Key::metadata:
+            container.encode(field.key, metadataArchive(visual.metadata));
+            return true;
+        case Key::thumbnailFile:
+            encodeThumbnail(container, purpose);
+            return true;
+        case Key::fileReplaceBehavior:
+            container.encode(field.key, static_cast<qint64>(placeholder.fileReplaceBehavior));
+            return true;
+        case Key::initialPlaceholderSize:
+            container.encode(field.key, sizeString(placeholder.initialPlaceholderSize));
+            return true;
+        case Key::smartGroup:
+            if (!storedSmartGroupUUIDs().isEmpty())
+                container.encode(field.key,
+                                 std::vector<QString>(storedSmartGroupUUIDs().begin(), storedSmartGroupUUIDs().end()));
+            return true;
+        default:
+            return false;
+        }
+    });
     m_effects.visit([&container](Key key, const auto &slot) { container.encode(toString(key), *slot); });
     if (purpose == SVModelObject::CodingPurpose::fileIO)
         encodeLegacy(container);
@@ -1020,54 +1034,59 @@ void SVVisualObject::encode(platform::StructuredEncoder &encoder) const
 void SVVisualObject::readStructured(const platform::StructuredDecoder &decoder)
 {
     const platform::KeyedDecodingContainer container = decoder.container();
-    m_visualValues.opacityEnvelope = container.decode<std::shared_ptr<SVEnvelope>>(toString(Key::opacityEnvelope));
-    if (const auto hidden = container.decodeIfPresent<bool>(toString(Key::invisible)))
-        m_visualValues.hidden = *hidden;
-    if (const auto mirrored = container.decodeIfPresent<bool>(toString(Key::mirrored)))
-        m_visualValues.mirrored = *mirrored;
-    if (const auto sync = container.decodeIfPresent<bool>(toString(Key::syncTransforms)))
-        m_visualValues.syncTransforms = *sync;
-    if (const auto layer = container.decodeIfPresent<bool>(toString(Key::pseudo3DLayer)))
-        m_visualValues.pseudo3DLayer = *layer;
-    if (const auto factor = container.decodeIfPresent<double>(toString(Key::pseudo3DFactor)))
-        m_visualValues.pseudo3DFactor = *factor;
-    // Written as archived data; a nested dictionary reads as well.
-    if (const auto stored = container.decodeIfPresent<platform::PlistValue>(toString(Key::metadata))) {
-        if (const platform::PlistDictionary *dictionary = stored->dictionaryIf())
-            m_visualValues.metadata = *dictionary;
-        else if (stored->type() == platform::PlistValue::Type::data)
-            m_visualValues.metadata = metadataFromArchive(stored->toData());
-    }
-    m_transforms = container.decode<std::vector<std::shared_ptr<SVTransform>>>(toString(Key::transforms));
-    m_animations = container.decode<std::vector<std::shared_ptr<SVEnvelope>>>(toString(Key::animations));
+    const SVModelObject::CodingPurpose purpose =
+        codingPurposeIn(decoder.userInfo()).value_or(SVModelObject::CodingPurpose::fileIO);
+    StoredLists lists{std::move(m_transforms), std::move(m_animations)};
+    fields().decode(container, m_visualValues, m_placeholderValues, lists, [&](const Field &field) {
+        switch (keyOf(field)) {
+        case Key::pseudo3DLayer:
+            if (const auto layer = container.decodeIfPresent<bool>(field.key))
+                m_visualValues.pseudo3DLayer = *layer;
+            return true;
+        case Key::pseudo3DFactor:
+            if (const auto factor = container.decodeIfPresent<double>(field.key))
+                m_visualValues.pseudo3DFactor = *factor;
+            return true;
+        case Key::metadata:
+            // Written as archived data; a nested dictionary reads as well.
+            if (const auto stored = container.decodeIfPresent<platform::PlistValue>(field.key)) {
+                if (const platform::PlistDictionary *dictionary = stored->dictionaryIf())
+                    m_visualValues.metadata = *dictionary;
+                else if (stored->type() == platform::PlistValue::Type::data)
+                    m_visualValues.metadata = metadataFromArchive(stored->toData());
+            }
+            return true;
+        case Key::thumbnailFile:
+            decodeThumbnail(container, purpose);
+            return true;
+        case Key::fileReplaceBehavior:
+            if (const auto raw = container.decodeIfPresent<qint64>(field.key)) {
+                const std::optional<FileReplaceBehavior> behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw);
+                if (!behavior)
+                    throw platform::CodingError(
+                        platform::CodingError::Kind::dataCorrupted,
+                        QStringLiteral("Cannot initialize FileReplaceBehavior from invalid raw value %1").arg(*raw));
+                m_placeholderValues.fileReplaceBehavior = *behavior;
+            }
+            return true;
+        case Key::initialPlaceholderSize:
+            if (const auto text = container.decodeIfPresent<QString>(field.key)) {
+                if (const std::optional<QSizeF> size = sizeFromString(*text))
+                    m_placeholderValues.initialPlaceholderSize = *size;
+            }
+            return true;
+        case Key::smartGroup:
+            if (const auto uuids = container.decodeIfPresent<std::vector<QString>>(field.key))
+                setSmartGroupUUIDs(QStringList(uuids->begin(), uuids->end()));
+            return true;
+        default:
+            return false;
+        }
+    });
+    m_transforms = std::move(lists.transforms);
+    m_animations = std::move(lists.animations);
     completeStoredLists();
-    decodeThumbnail(container, codingPurposeIn(decoder.userInfo()).value_or(SVModelObject::CodingPurpose::fileIO));
-
-    if (const auto placeholder = container.decodeIfPresent<bool>(toString(Key::placeholder)))
-        m_placeholderValues.isPlaceholder = *placeholder;
-    if (const auto style = container.decodeIfPresent<bool>(toString(Key::applyPlaceholderStyle)))
-        m_placeholderValues.applyPlaceholderStyle = *style;
-    if (const auto count = container.decodeIfPresent<qint64>(toString(Key::placeholderReplaceCount)))
-        m_placeholderValues.placeholderReplaceCount = *count;
-    if (const auto raw = container.decodeIfPresent<qint64>(toString(Key::fileReplaceBehavior))) {
-        const std::optional<FileReplaceBehavior> behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw);
-        if (!behavior)
-            throw platform::CodingError(
-                platform::CodingError::Kind::dataCorrupted,
-                QStringLiteral("Cannot initialize FileReplaceBehavior from invalid raw value %1").arg(*raw));
-        m_placeholderValues.fileReplaceBehavior = *behavior;
-    }
-    if (const auto text = container.decodeIfPresent<QString>(toString(Key::initialPlaceholderSize))) {
-        if (const std::optional<QSizeF> size = sizeFromString(*text))
-            m_placeholderValues.initialPlaceholderSize = *size;
-    }
-    if (auto transforms = container.decodeIfPresent<std::vector<std::shared_ptr<SVTransform>>>(
-            toString(Key::initialPlaceholderTransforms)))
-        m_placeholderValues.initialPlaceholderTransforms = std::move(*transforms);
-    if (const auto uuids = container.decodeIfPresent<std::vector<QString>>(toString(Key::smartGroup)))
-        setSmartGroupUUIDs(QStringList(uuids->begin(), uuids->end()));
-    if (codingPurposeIn(decoder.userInfo()).value_or(SVModelObject::CodingPurpose::fileIO) ==
-        SVModelObject::CodingPurpose::fileIO)
+    if (purpose == SVModelObject::CodingPurpose::fileIO)
         decodeLegacy(container);
 
     m_effects.visit([&container](Key key, auto &slot) {
@@ -1088,28 +1107,31 @@ platform::PlistDictionary SVVisualObject::plist() const
 {
     platform::PlistDictionary dictionary = SVMediaObject::plist();
     const VisualValues &visual = visualValues();
-    dictionary.insert(toString(Key::opacityEnvelope), visual.opacityEnvelope->plist());
-    dictionary.insert(toString(Key::invisible), visual.hidden);
-    dictionary.insert(toString(Key::mirrored), visual.mirrored);
-    dictionary.insert(toString(Key::syncTransforms), visual.syncTransforms);
-    dictionary.insert(toString(Key::metadata), metadataArchive(visual.metadata));
-    dictionary.insert(toString(Key::transforms), plistArray(storedTransforms()));
-    dictionary.insert(toString(Key::animations), plistArray(storedAnimations()));
-    writeThumbnailPlist(dictionary);
     const PlaceholderValues &placeholder = placeholderValues();
-    dictionary.insert(toString(Key::placeholder), placeholder.isPlaceholder);
-    dictionary.insert(toString(Key::applyPlaceholderStyle), placeholder.applyPlaceholderStyle);
-    dictionary.insert(toString(Key::placeholderReplaceCount), placeholder.placeholderReplaceCount);
-    dictionary.insert(toString(Key::fileReplaceBehavior), static_cast<qint64>(placeholder.fileReplaceBehavior));
-    dictionary.insert(toString(Key::initialPlaceholderSize), sizeString(placeholder.initialPlaceholderSize));
-    dictionary.insert(toString(Key::initialPlaceholderTransforms),
-                      plistArray(placeholder.initialPlaceholderTransforms));
-    if (!storedSmartGroupUUIDs().isEmpty()) {
-        platform::PlistArray uuids;
-        for (const QString &uuid : storedSmartGroupUUIDs())
-            uuids.emplace_back(uuid);
-        dictionary.insert(toString(Key::smartGroup), uuids);
-    }
+    const StoredLists lists{storedTransforms(), storedAnimations()};
+    fields().write(dictionary, visual, placeholder, lists, [&](const Field &field) {
+        switch (keyOf(field)) {
+        case Key::metadata:
+            dictionary.insert(field.key, metadataArchive(visual.metadata));
+            return true;
+        case Key::thumbnailFile:
+            writeThumbnailPlist(dictionary);
+            return true;
+        case Key::fileReplaceBehavior:
+            dictionary.insert(field.key, static_cast<qint64>(placeholder.fileReplaceBehavior));
+            return true;
+        case Key::initialPlaceholderSize:
+            dictionary.insert(field.key, sizeString(placeholder.initialPlaceholderSize));
+            return true;
+        case Key::smartGroup:
+            if (!storedSmartGroupUUIDs().isEmpty())
+                dictionary.insert(field.key,
+                                  platform::PlistArray(storedSmartGroupUUIDs().begin(), storedSmartGroupUUIDs().end()));
+            return true;
+        default:
+            return false;
+        }
+    });
     m_effects.visit([&dictionary](Key key, const auto &slot) { dictionary.insert(toString(key), slot->plist()); });
     writeLegacyPlist(dictionary);
     return dictionary;
@@ -1117,51 +1139,49 @@ platform::PlistDictionary SVVisualObject::plist() const
 
 void SVVisualObject::readPlist(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document)
 {
-    if (const platform::PlistValue *stored = plist.find(toString(Key::opacityEnvelope));
-        stored && stored->dictionaryIf())
-        m_visualValues.opacityEnvelope = make<SVEnvelope>(*stored->dictionaryIf(), document, nullptr);
-    m_visualValues.hidden = plist.decodeIfPresent<bool>(Key::invisible).value_or(m_visualValues.hidden);
-    m_visualValues.mirrored = plist.decodeIfPresent<bool>(Key::mirrored).value_or(m_visualValues.mirrored);
-    m_visualValues.syncTransforms =
-        plist.decodeIfPresent<bool>(Key::syncTransforms).value_or(m_visualValues.syncTransforms);
-    if (const platform::PlistValue *stored = plist.find(toString(Key::metadata))) {
-        if (const platform::PlistDictionary *dictionary = stored->dictionaryIf())
-            m_visualValues.metadata = *dictionary;
-        else if (stored->type() == platform::PlistValue::Type::data)
-            m_visualValues.metadata = metadataFromArchive(stored->toData());
-    }
-    if (auto transforms = plistObjects<SVTransform>(plist, Key::transforms, document))
-        m_transforms = std::move(*transforms);
-    if (auto animations = plistObjects<SVEnvelope>(plist, Key::animations, document))
-        m_animations = std::move(*animations);
-    completeStoredLists();
-    readThumbnailPlist(plist, document);
-
-    m_placeholderValues.isPlaceholder =
-        plist.decodeIfPresent<bool>(Key::placeholder).value_or(m_placeholderValues.isPlaceholder);
-    m_placeholderValues.applyPlaceholderStyle =
-        plist.decodeIfPresent<bool>(Key::applyPlaceholderStyle).value_or(m_placeholderValues.applyPlaceholderStyle);
-    m_placeholderValues.placeholderReplaceCount =
-        plist.decodeIfPresent<qint64>(Key::placeholderReplaceCount).value_or(m_placeholderValues.placeholderReplaceCount);
-    if (const auto raw = plist.decodeIfPresent<qint64>(Key::fileReplaceBehavior)) {
-        if (const auto behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw))
-            m_placeholderValues.fileReplaceBehavior = *behavior;
-    }
-    if (const platform::PlistValue *stored = plist.find(toString(Key::initialPlaceholderSize));
-        stored && stored->stringIf()) {
-        if (const std::optional<QSizeF> size = sizeFromString(*stored->stringIf()))
-            m_placeholderValues.initialPlaceholderSize = *size;
-    }
-    if (auto transforms = plistObjects<SVTransform>(plist, Key::initialPlaceholderTransforms, document))
-        m_placeholderValues.initialPlaceholderTransforms = std::move(*transforms);
-    if (const platform::PlistValue *stored = plist.find(toString(Key::smartGroup)); stored && stored->arrayIf()) {
-        QStringList uuids;
-        for (const platform::PlistValue &entry : *stored->arrayIf()) {
-            if (const QString *uuid = entry.stringIf())
-                uuids.append(*uuid);
+    StoredLists lists{std::move(m_transforms), std::move(m_animations)};
+    fields().read(plist, m_visualValues, m_placeholderValues, lists, document, [&](const Field &field) {
+        switch (keyOf(field)) {
+        case Key::metadata:
+            if (const platform::PlistValue *stored = plist.find(field.key)) {
+                if (const platform::PlistDictionary *dictionary = stored->dictionaryIf())
+                    m_visualValues.metadata = *dictionary;
+                else if (stored->type() == platform::PlistValue::Type::data)
+                    m_visualValues.metadata = metadataFromArchive(stored->toData());
+            }
+            return true;
+        case Key::thumbnailFile:
+            readThumbnailPlist(plist, document);
+            return true;
+        case Key::fileReplaceBehavior:
+            if (const auto raw = plist.decodeIfPresent<qint64>(field.key)) {
+                if (const auto behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw))
+                    m_placeholderValues.fileReplaceBehavior = *behavior;
+            }
+            return true;
+        case Key::initialPlaceholderSize:
+            if (const platform::PlistValue *stored = plist.find(field.key); stored && stored->stringIf()) {
+                if (const std::optional<QSizeF> size = sizeFromString(*stored->stringIf()))
+                    m_placeholderValues.initialPlaceholderSize = *size;
+            }
+            return true;
+        case Key::smartGroup:
+            if (const platform::PlistValue *stored = plist.find(field.key); stored && stored->arrayIf()) {
+                QStringList uuids;
+                for (const platform::PlistValue &entry : *stored->arrayIf()) {
+                    if (const QString *uuid = entry.stringIf())
+                        uuids.append(*uuid);
+                }
+                setSmartGroupUUIDs(uuids);
+            }
+            return true;
+        default:
+            return false;
         }
-        setSmartGroupUUIDs(uuids);
-    }
+    });
+    m_transforms = std::move(lists.transforms);
+    m_animations = std::move(lists.animations);
+    completeStoredLists();
     readLegacyPlist(plist, document);
     m_effects.visit([&plist, &document](Key key, auto &slot) {
         using Effect = typename std::decay_t<decltype(slot)>::element_type;
@@ -1176,80 +1196,82 @@ void SVVisualObject::encodeWith(platform::KeyedArchiver &archiver) const
 {
     SVMediaObject::encodeWith(archiver);
     const VisualValues &visual = visualValues();
-    archiver.encode(toString(Key::opacityEnvelope), visual.opacityEnvelope);
-    archiver.encode(toString(Key::invisible), visual.hidden);
-    archiver.encode(toString(Key::mirrored), visual.mirrored);
-    archiver.encode(toString(Key::syncTransforms), visual.syncTransforms);
-    archiver.encode(toString(Key::metadata), platform::PlistValue(visual.metadata).toVariant());
-    archiver.encode(toString(Key::transforms), QVariant(archivedList(storedTransforms())));
-    archiver.encode(toString(Key::animations), QVariant(archivedList(storedAnimations())));
-    encodeThumbnailWith(archiver);
     const PlaceholderValues &placeholder = placeholderValues();
-    archiver.encode(toString(Key::placeholder), placeholder.isPlaceholder);
-    archiver.encode(toString(Key::applyPlaceholderStyle), placeholder.applyPlaceholderStyle);
-    archiver.encode(toString(Key::placeholderReplaceCount), placeholder.placeholderReplaceCount);
-    archiver.encode(toString(Key::fileReplaceBehavior), static_cast<qint64>(placeholder.fileReplaceBehavior));
-    // Archives carry no size values here: the size goes in its text form, as on the other roads.
-    archiver.encode(toString(Key::initialPlaceholderSize), sizeString(placeholder.initialPlaceholderSize));
-    archiver.encode(toString(Key::initialPlaceholderTransforms),
-                    QVariant(archivedList(placeholder.initialPlaceholderTransforms)));
-    if (!storedSmartGroupUUIDs().isEmpty())
-        archiver.encode(toString(Key::smartGroup), QVariant(storedSmartGroupUUIDs()));
+    const StoredLists lists{storedTransforms(), storedAnimations()};
+    fields().archive(archiver, visual, placeholder, lists, [&](const Field &field) {
+        switch (keyOf(field)) {
+        case Key::metadata:
+            archiver.encode(field.key, platform::PlistValue(visual.metadata).toVariant());
+            return true;
+        case Key::thumbnailFile:
+            encodeThumbnailWith(archiver);
+            return true;
+        case Key::fileReplaceBehavior:
+            archiver.encode(field.key, static_cast<qint64>(placeholder.fileReplaceBehavior));
+            return true;
+        case Key::initialPlaceholderSize:
+            // Archives carry no size values here: the size goes in its text form, as on the other roads.
+            archiver.encode(field.key, sizeString(placeholder.initialPlaceholderSize));
+            return true;
+        case Key::smartGroup:
+            if (!storedSmartGroupUUIDs().isEmpty())
+                archiver.encode(field.key, QVariant(storedSmartGroupUUIDs()));
+            return true;
+        default:
+            return false;
+        }
+    });
     m_effects.visit([&archiver](Key key, const auto &slot) { archiver.encode(toString(key), slot); });
 }
 
 void SVVisualObject::readArchive(platform::KeyedUnarchiver &coder)
 {
-    SVTransform::registerArchiveClass();
-    SVModelObject::registerArchiveClass<SVEnvelope>();
-    if (auto envelope = std::dynamic_pointer_cast<SVEnvelope>(platform::KeyedUnarchiver::codingObject(
-            coder.decodeObjectIfPresent(Key::opacityEnvelope, {QStringLiteral("SVEnvelope")}))))
-        m_visualValues.opacityEnvelope = std::move(envelope);
-    m_visualValues.hidden = coder.decodeIfPresent<bool>(Key::invisible).value_or(m_visualValues.hidden);
-    m_visualValues.mirrored = coder.decodeIfPresent<bool>(Key::mirrored).value_or(m_visualValues.mirrored);
-    m_visualValues.syncTransforms = coder.decodeIfPresent<bool>(Key::syncTransforms).value_or(m_visualValues.syncTransforms);
-    const QVariant metadata =
-        coder.decodeObjectIfPresent(Key::metadata,
-                 {QStringLiteral("NSDictionary"), QStringLiteral("NSArray"), QStringLiteral("NSString"),
-                  QStringLiteral("NSNumber"), QStringLiteral("NSDate"), QStringLiteral("NSData")});
-    if (metadata.metaType() == QMetaType::fromType<QVariantMap>()) {
-        try {
-            const platform::PlistValue value = platform::PlistValue::fromVariant(metadata);
-            if (const platform::PlistDictionary *dictionary = value.dictionaryIf())
-                m_visualValues.metadata = *dictionary;
-        } catch (const platform::CodingError &) {
+    StoredLists lists{std::move(m_transforms), std::move(m_animations)};
+    fields().unarchive(coder, m_visualValues, m_placeholderValues, lists, [&](const Field &field) {
+        switch (keyOf(field)) {
+        case Key::metadata:
+            if (const QVariant metadata = coder.decodeObjectIfPresent(
+                    field.key, {QStringLiteral("NSDictionary"), QStringLiteral("NSArray"), QStringLiteral("NSString"),
+                                QStringLiteral("NSNumber"), QStringLiteral("NSDate"), QStringLiteral("NSData")});
+                metadata.metaType() == QMetaType::fromType<QVariantMap>()) {
+                try {
+                    const platform::PlistValue value = platform::PlistValue::fromVariant(metadata);
+                    if (const platform::PlistDictionary *dictionary = value.dictionaryIf())
+                        m_visualValues.metadata = *dictionary;
+                } catch (const platform::CodingError &) {
+                }
+            }
+            return true;
+        case Key::thumbnailFile:
+            readThumbnailArchive(coder);
+            return true;
+        case Key::fileReplaceBehavior:
+            if (const auto raw = coder.decodeIfPresent<qint64>(field.key)) {
+                if (const auto behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw))
+                    m_placeholderValues.fileReplaceBehavior = *behavior;
+            }
+            return true;
+        case Key::initialPlaceholderSize:
+            if (const QVariant text = coder.decodeObjectIfPresent(field.key, {QStringLiteral("NSString")});
+                text.metaType() == QMetaType::fromType<QString>()) {
+                if (const std::optional<QSizeF> size = sizeFromString(text.toString()))
+                    m_placeholderValues.initialPlaceholderSize = *size;
+            }
+            return true;
+        case Key::smartGroup:
+            if (const QVariant uuids =
+                    coder.decodeObjectIfPresent(field.key, {QStringLiteral("NSArray"), QStringLiteral("NSString")});
+                uuids.metaType() == QMetaType::fromType<QVariantList>() ||
+                uuids.metaType() == QMetaType::fromType<QStringList>())
+                setSmartGroupUUIDs(uuids.toStringList());
+            return true;
+        default:
+            return false;
         }
-    }
-    if (auto transforms = archivedObjects<SVTransform>(coder, Key::transforms, QStringLiteral("SVTransform")))
-        m_transforms = std::move(*transforms);
-    if (auto animations = archivedObjects<SVEnvelope>(coder, Key::animations, QStringLiteral("SVEnvelope")))
-        m_animations = std::move(*animations);
+    });
+    m_transforms = std::move(lists.transforms);
+    m_animations = std::move(lists.animations);
     completeStoredLists();
-    readThumbnailArchive(coder);
-
-    m_placeholderValues.isPlaceholder =
-        coder.decodeIfPresent<bool>(Key::placeholder).value_or(m_placeholderValues.isPlaceholder);
-    m_placeholderValues.applyPlaceholderStyle =
-        coder.decodeIfPresent<bool>(Key::applyPlaceholderStyle).value_or(m_placeholderValues.applyPlaceholderStyle);
-    if (const auto count = coder.decodeIfPresent<qint64>(Key::placeholderReplaceCount))
-        m_placeholderValues.placeholderReplaceCount = *count;
-    if (const auto raw = coder.decodeIfPresent<qint64>(Key::fileReplaceBehavior)) {
-        if (const auto behavior = PlaceholderValues::fileReplaceBehaviorFromRaw(*raw))
-            m_placeholderValues.fileReplaceBehavior = *behavior;
-    }
-    if (const QVariant text = coder.decodeObjectIfPresent(Key::initialPlaceholderSize, {QStringLiteral("NSString")});
-        text.metaType() == QMetaType::fromType<QString>()) {
-        if (const std::optional<QSizeF> size = sizeFromString(text.toString()))
-            m_placeholderValues.initialPlaceholderSize = *size;
-    }
-    if (auto transforms =
-            archivedObjects<SVTransform>(coder, Key::initialPlaceholderTransforms, QStringLiteral("SVTransform")))
-        m_placeholderValues.initialPlaceholderTransforms = std::move(*transforms);
-    if (const QVariant uuids =
-            coder.decodeObjectIfPresent(Key::smartGroup, {QStringLiteral("NSArray"), QStringLiteral("NSString")});
-        uuids.metaType() == QMetaType::fromType<QVariantList>() ||
-        uuids.metaType() == QMetaType::fromType<QStringList>())
-        setSmartGroupUUIDs(uuids.toStringList());
     m_effects.visit([&coder](Key key, auto &slot) {
         using Effect = typename std::decay_t<decltype(slot)>::element_type;
         const QString className = slot->archiveClassChain().first();

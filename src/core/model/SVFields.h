@@ -1,9 +1,11 @@
 #pragma once
 
+#include "SVAudioMarker.h"
 #include "SVColor.h"
 #include "SVEnvelope.h"
 #include "SVModelObject.h"
 #include "SVPoint.h"
+#include "SVTransform.h"
 #include "SVUpdateOptions.h"
 
 #include "platform/coding/KeyedArchiver.h"
@@ -16,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariantList>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -35,7 +38,7 @@ struct SVFieldTraits {
     bool hidden = false;
 };
 
-// The stored fields of one model class's record, in key order, and their coding on every road from that
+// The stored fields of one model class's records, in key order, and their coding on every road from that
 // one list, with the property-table entries of the same fields and the traits the panels show:
 //
 //     static const SVFields<Values> table({
@@ -43,16 +46,44 @@ struct SVFieldTraits {
 //         Field(toString(Key::duration), &Values::duration).updating(SVUpdateOptions::checkpoints).ranging(0, 60),
 //     });
 //
-// A field coded by hand on some road (a value checked on reading, an entry only one road stores) is listed
-// without member: it keeps its place among the keys and its traits, the roads pass it over.
+// A class whose stored values lie in several records of distinct types names them all,
+// SVFields<SVRecords<Values, Options>>, and hands the roads one of each in that order.
 //
-// Readers start from the record as it stands (the class's starting values) and replace what the stored
+// A field coded by hand on some road (a value checked on reading, an entry only one road stores) is listed
+// without member: it keeps its place among the keys and its traits, the roads pass it over. A road given a
+// hand-coder calls it for each field in key order, so that hand-coded entries keep their place in the
+// stored order; the hand-coder answers whether it coded the field, and the table codes the fields it left.
+//
+// Readers start from the records as they stand (the class's starting values) and replace what the stored
 // form holds; a missing or mistyped entry keeps the starting value on every road.
-template <class Record> class SVFields {
+template <class Record, class... More> class SVFieldTable {
+    // A child object, and a list of child objects, as the records hold them.
+    template <class V>
+    static constexpr bool isChild =
+        std::is_same_v<V, std::shared_ptr<SVEnvelope>> || std::is_same_v<V, std::shared_ptr<SVColor>> ||
+        std::is_same_v<V, std::shared_ptr<SVPoint>>;
+    template <class V> struct ListTraits : std::false_type {
+    };
+    template <class C> struct ListTraits<std::vector<std::shared_ptr<C>>> : std::true_type {
+        using Child = C;
+    };
+    template <class V> static constexpr bool isList = ListTraits<V>::value;
+
+    template <class M> struct MemberTraits;
+    template <class V, class R> struct MemberTraits<V R::*> {
+        using Value = V;
+        using Owner = R;
+    };
+
 public:
-    using Member = std::variant<std::monostate, bool Record::*, double Record::*, qint64 Record::*,
-                                std::shared_ptr<SVEnvelope> Record::*, std::shared_ptr<SVColor> Record::*,
-                                std::shared_ptr<SVPoint> Record::*>;
+    using Member = std::variant<
+        std::monostate, bool Record::*, bool More::*..., double Record::*, double More::*..., qint64 Record::*,
+        qint64 More::*..., std::shared_ptr<SVEnvelope> Record::*, std::shared_ptr<SVEnvelope> More::*...,
+        std::shared_ptr<SVColor> Record::*, std::shared_ptr<SVColor> More::*..., std::shared_ptr<SVPoint> Record::*,
+        std::shared_ptr<SVPoint> More::*..., std::vector<std::shared_ptr<SVTransform>> Record::*,
+        std::vector<std::shared_ptr<SVTransform>> More::*..., std::vector<std::shared_ptr<SVEnvelope>> Record::*,
+        std::vector<std::shared_ptr<SVEnvelope>> More::*..., std::vector<std::shared_ptr<SVAudioMarker>> Record::*,
+        std::vector<std::shared_ptr<SVAudioMarker>> More::*...>;
 
     // One stored field; the traits and older layouts are added by chaining:
     //     Field(toString(Key::duration), &Values::duration).updating(SVUpdateOptions::checkpoints).ranging(0, 60)
@@ -97,10 +128,40 @@ public:
             whenAbsent = value;
             return std::move(*this);
         }
+        // The structured reader fails with the decoder's error when the entry is missing.
+        Field &&required() &&
+        {
+            isRequired = true;
+            return std::move(*this);
+        }
+        // A number the hand-coders tell this field by (the class's key, say); -1 for none.
+        Field &&taggedAs(int which) &&
+        {
+            tag = which;
+            return std::move(*this);
+        }
+        // A list the keyed archive holds with an entry of another class is not taken at all, rather than
+        // taken without that entry.
+        Field &&wholeArchivedListOnly() &&
+        {
+            takesWholeArchivedListOnly = true;
+            return std::move(*this);
+        }
 
         bool isCoded() const { return !std::holds_alternative<std::monostate>(member); }
         // An envelope: the value changes over the object's time.
-        bool isAnimated() const { return std::holds_alternative<std::shared_ptr<SVEnvelope> Record::*>(member); }
+        bool isAnimated() const
+        {
+            return std::visit(
+                [](auto member) {
+                    if constexpr (std::is_same_v<decltype(member), std::monostate>)
+                        return false;
+                    else
+                        return std::is_same_v<typename MemberTraits<decltype(member)>::Value,
+                                              std::shared_ptr<SVEnvelope>>;
+                },
+                member);
+        }
 
         QString key;
         Member member;
@@ -111,6 +172,9 @@ public:
         QStringList legacyKeys;
         // An integer field whose absence means this value rather than the starting one (older layouts).
         std::optional<qint64> whenAbsent;
+        bool isRequired = false;
+        bool takesWholeArchivedListOnly = false;
+        int tag = -1;
     };
 
     // How the keyed archive holds the table's numbers and flags: in the object's own dictionary, or as
@@ -124,7 +188,12 @@ public:
         MissingArchivedFlag missingArchivedFlag = MissingArchivedFlag::keepsValue;
     };
 
-    explicit SVFields(std::vector<Field> fields, Layout layout = Layout())
+    // The hand-coder of the roads that are given none: every field is left to the table.
+    struct NoHandCoding {
+        bool operator()(const Field &) const { return false; }
+    };
+
+    explicit SVFieldTable(std::vector<Field> fields, Layout layout = Layout())
         : m_fields(std::move(fields)), m_layout(layout)
     {
     }
@@ -148,6 +217,20 @@ public:
             keys.append(field.key);
         return keys;
     }
+    // The same fields in another stored order, for an owner or a road that stores them so; every key is one
+    // of the table's.
+    SVFieldTable reordered(const QStringList &keys) const
+    {
+        std::vector<Field> fields;
+        fields.reserve(static_cast<std::size_t>(keys.size()));
+        for (const QString &key : keys) {
+            const Field *field = find(key);
+            Q_ASSERT(field);
+            if (field)
+                fields.push_back(*field);
+        }
+        return SVFieldTable(std::move(fields), m_layout);
+    }
     // What a change of the field under `key` asks for; nothing for a key the table does not hold.
     SVUpdateOptions updates(QStringView key) const
     {
@@ -158,144 +241,230 @@ public:
     // Calls visit(field, value) for each coded field, with the value's own type, in key order.
     template <class R, class Visit> void forEach(R &values, Visit &&visit) const
     {
+        static_assert(sizeof...(More) == 0, "a table of one record");
         static_assert(std::is_same_v<std::remove_const_t<R>, Record>, "the table's own record");
-        for (const Field &field : m_fields) {
-            std::visit(
-                [&](auto member) {
-                    if constexpr (!std::is_same_v<decltype(member), std::monostate>)
-                        visit(field, values.*member);
-                },
-                field.member);
-        }
+        visitFields([](const Field &) { return false; }, visit, values);
     }
 
-    std::vector<std::shared_ptr<SVModelObject>> children(const Record &values) const
+    // The child objects of every coded field, lists included, in key order.
+    template <class... R> std::vector<std::shared_ptr<SVModelObject>> children(const R &...records) const
     {
         std::vector<std::shared_ptr<SVModelObject>> objects;
-        forEach(values, [&](const Field &, const auto &value) {
-            if constexpr (isChild<std::remove_cvref_t<decltype(value)>>) {
-                if (value)
-                    objects.push_back(value);
-            }
-        });
+        visitFields(
+            NoHandCoding(),
+            [&](const Field &, const auto &value) {
+                using V = std::remove_cvref_t<decltype(value)>;
+                if constexpr (isChild<V>) {
+                    if (value)
+                        objects.push_back(value);
+                } else if constexpr (isList<V>) {
+                    for (const auto &child : value) {
+                        if (child)
+                            objects.push_back(child);
+                    }
+                }
+            },
+            records...);
         return objects;
     }
 
     // Structured road.
 
-    void encode(platform::KeyedEncodingContainer &container, const Record &values) const
+    template <class Hand = NoHandCoding>
+    void encode(platform::KeyedEncodingContainer &container, const Record &values, const More &...more,
+                Hand &&hand = Hand()) const
     {
-        forEach(values, [&](const Field &field, const auto &value) {
-            if constexpr (isChild<std::remove_cvref_t<decltype(value)>>)
-                container.encodeIfPresent(field.key, value);
-            else
-                container.encode(field.key, value);
-        });
+        visitFields(
+            hand,
+            [&](const Field &field, const auto &value) {
+                if constexpr (isChild<std::remove_cvref_t<decltype(value)>>)
+                    container.encodeIfPresent(field.key, value);
+                else
+                    container.encode(field.key, value);
+            },
+            values, more...);
     }
 
-    // Throws the decoder's errors for a mistyped entry.
-    void decode(const platform::KeyedDecodingContainer &container, Record &values) const
+    // Throws the decoder's errors for a mistyped entry and for a missing required one.
+    template <class Hand = NoHandCoding>
+    void decode(const platform::KeyedDecodingContainer &container, Record &values, More &...more,
+                Hand &&hand = Hand()) const
     {
-        forEach(values, [&](const Field &field, auto &value) {
-            using V = std::remove_cvref_t<decltype(value)>;
-            std::optional<V> decoded =
-                firstPresent(field, [&](const QString &key) { return container.decodeIfPresent<V>(key); });
-            if constexpr (isChild<V>) {
-                // A stored nil keeps the starting child.
-                if (decoded && *decoded)
+        visitFields(
+            hand,
+            [&](const Field &field, auto &value) {
+                using V = std::remove_cvref_t<decltype(value)>;
+                std::optional<V> decoded;
+                if (field.isRequired)
+                    decoded = container.decode<V>(field.key);
+                else
+                    decoded =
+                        firstPresent(field, [&](const QString &key) { return container.decodeIfPresent<V>(key); });
+                if constexpr (isChild<V>) {
+                    // A stored nil keeps the starting child.
+                    if (decoded && *decoded)
+                        value = std::move(*decoded);
+                } else if (decoded) {
                     value = std::move(*decoded);
-            } else if (decoded) {
-                value = std::move(*decoded);
-            } else if constexpr (std::is_same_v<V, qint64>) {
-                value = field.whenAbsent.value_or(value);
-            }
-        });
+                } else if constexpr (std::is_same_v<V, qint64>) {
+                    value = field.whenAbsent.value_or(value);
+                }
+            },
+            values, more...);
     }
 
     // Property-list road.
 
-    void write(platform::PlistDictionary &plist, const Record &values) const
+    template <class Hand = NoHandCoding>
+    void write(platform::PlistDictionary &plist, const Record &values, const More &...more, Hand &&hand = Hand()) const
     {
-        forEach(values, [&](const Field &field, const auto &value) {
-            if constexpr (isChild<std::remove_cvref_t<decltype(value)>>) {
-                if (value)
-                    plist.insert(field.key, platform::PlistValue(value->plist()));
-            } else {
-                plist.insert(field.key, platform::PlistValue(value));
-            }
-        });
+        visitFields(
+            hand,
+            [&](const Field &field, const auto &value) {
+                using V = std::remove_cvref_t<decltype(value)>;
+                if constexpr (isChild<V>) {
+                    if (value)
+                        plist.insert(field.key, platform::PlistValue(value->plist()));
+                } else if constexpr (isList<V>) {
+                    platform::PlistArray list;
+                    list.reserve(value.size());
+                    for (const auto &child : value) {
+                        if (child)
+                            list.emplace_back(child->plist());
+                    }
+                    plist.insert(field.key, platform::PlistValue(std::move(list)));
+                } else {
+                    plist.insert(field.key, platform::PlistValue(value));
+                }
+            },
+            values, more...);
     }
 
     // Never fails. Children read here get the document; their parent comes once the owner is complete.
-    void read(const platform::PlistDictionary &plist, Record &values, const std::shared_ptr<SVDocument> &document) const
+    template <class Hand = NoHandCoding>
+    void read(const platform::PlistDictionary &plist, Record &values, More &...more,
+              const std::shared_ptr<SVDocument> &document, Hand &&hand = Hand()) const
     {
-        forEach(values, [&](const Field &field, auto &value) {
-            using V = std::remove_cvref_t<decltype(value)>;
-            if constexpr (isChild<V>) {
-                using Child = typename V::element_type;
-                const platform::PlistDictionary *dictionary =
-                    firstPresent(field, [&](const QString &key) { return plist.dictionaryIfPresent(key); });
-                if (dictionary)
-                    value = SVModelObject::make<Child>(*dictionary, document, std::shared_ptr<platform::Object>());
-            } else {
-                const std::optional<V> stored =
-                    firstPresent(field, [&](const QString &key) { return plist.decodeIfPresent<V>(key); });
-                if constexpr (std::is_same_v<V, qint64>)
-                    value = stored.value_or(field.whenAbsent.value_or(value));
-                else
-                    value = stored.value_or(value);
-            }
-        });
+        visitFields(
+            hand,
+            [&](const Field &field, auto &value) {
+                using V = std::remove_cvref_t<decltype(value)>;
+                if constexpr (isChild<V>) {
+                    using Child = typename V::element_type;
+                    const platform::PlistDictionary *dictionary =
+                        firstPresent(field, [&](const QString &key) { return plist.dictionaryIfPresent(key); });
+                    if (dictionary)
+                        value = SVModelObject::make<Child>(*dictionary, document, std::shared_ptr<platform::Object>());
+                } else if constexpr (isList<V>) {
+                    using Child = typename ListTraits<V>::Child;
+                    const platform::PlistArray *list = firstPresent(field, [&](const QString &key) {
+                        const platform::PlistValue *stored = plist.find(key);
+                        return stored ? stored->arrayIf() : nullptr;
+                    });
+                    if (!list)
+                        return;
+                    V children;
+                    children.reserve(list->size());
+                    for (const platform::PlistValue &entry : *list) {
+                        if (const platform::PlistDictionary *dictionary = entry.dictionaryIf())
+                            children.push_back(
+                                SVModelObject::make<Child>(*dictionary, document, std::shared_ptr<platform::Object>()));
+                    }
+                    value = std::move(children);
+                } else {
+                    const std::optional<V> stored =
+                        firstPresent(field, [&](const QString &key) { return plist.decodeIfPresent<V>(key); });
+                    if constexpr (std::is_same_v<V, qint64>)
+                        value = stored.value_or(field.whenAbsent.value_or(value));
+                    else
+                        value = stored.value_or(value);
+                }
+            },
+            values, more...);
     }
 
     // Keyed-archive road.
 
-    void archive(platform::KeyedArchiver &archiver, const Record &values) const
+    template <class Hand = NoHandCoding>
+    void archive(platform::KeyedArchiver &archiver, const Record &values, const More &...more,
+                 Hand &&hand = Hand()) const
     {
-        forEach(values, [&](const Field &field, const auto &value) {
-            using V = std::remove_cvref_t<decltype(value)>;
-            if constexpr (isChild<V>) {
-                if (value)
+        visitFields(
+            hand,
+            [&](const Field &field, const auto &value) {
+                using V = std::remove_cvref_t<decltype(value)>;
+                if constexpr (isChild<V>) {
+                    if (value)
+                        archiver.encode(field.key, value);
+                } else if constexpr (isList<V>) {
+                    QVariantList list;
+                    list.reserve(static_cast<qsizetype>(value.size()));
+                    for (const auto &child : value)
+                        list.append(platform::KeyedArchiver::objectVariant(child));
+                    archiver.encode(field.key, QVariant(list));
+                } else if (m_layout.archivedScalars == ArchivedScalars::referenced) {
+                    if constexpr (std::is_same_v<V, qint64>)
+                        archiver.encode(field.key, QVariant(qlonglong(value)));
+                    else
+                        archiver.encode(field.key, QVariant(value));
+                } else {
                     archiver.encode(field.key, value);
-            } else if (m_layout.archivedScalars == ArchivedScalars::referenced) {
-                if constexpr (std::is_same_v<V, qint64>)
-                    archiver.encode(field.key, QVariant(qlonglong(value)));
-                else
-                    archiver.encode(field.key, QVariant(value));
-            } else {
-                archiver.encode(field.key, value);
-            }
-        });
+                }
+            },
+            values, more...);
     }
 
-    // Never fails. A child entry that is not an object of the child's class is ignored.
-    void unarchive(platform::KeyedUnarchiver &coder, Record &values) const
+    // Never fails. A child entry that is not an object of the child's class is ignored, and so is such an
+    // entry of a list (or the whole list, where the field asks for it).
+    template <class Hand = NoHandCoding>
+    void unarchive(platform::KeyedUnarchiver &coder, Record &values, More &...more, Hand &&hand = Hand()) const
     {
-        forEach(values, [&](const Field &field, auto &value) {
-            using V = std::remove_cvref_t<decltype(value)>;
-            if constexpr (isChild<V>) {
-                using Child = typename V::element_type;
-                if constexpr (std::is_same_v<Child, SVColor>)
-                    SVColor::registerArchiveClass();
-                const QString className = archiveClassName<Child>();
-                const auto child = firstPresent(field, [&](const QString &key) {
-                    return std::dynamic_pointer_cast<Child>(
-                        platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(key, {className})));
-                });
-                if (child)
-                    value = child;
-            } else {
-                const std::optional<V> stored =
-                    firstPresent(field, [&](const QString &key) { return coder.decodeIfPresent<V>(key); });
-                if constexpr (std::is_same_v<V, bool>)
-                    value = stored.value_or(m_layout.missingArchivedFlag == MissingArchivedFlag::readsFalse ? false
-                                                                                                            : value);
-                else if constexpr (std::is_same_v<V, qint64>)
-                    value = stored.value_or(field.whenAbsent.value_or(value));
-                else
-                    value = stored.value_or(value);
-            }
-        });
+        visitFields(
+            hand,
+            [&](const Field &field, auto &value) {
+                using V = std::remove_cvref_t<decltype(value)>;
+                if constexpr (isChild<V>) {
+                    using Child = typename V::element_type;
+                    registerArchived<Child>();
+                    const QString className = archiveClassName<Child>();
+                    const auto child = firstPresent(field, [&](const QString &key) {
+                        return std::dynamic_pointer_cast<Child>(
+                            platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(key, {className})));
+                    });
+                    if (child)
+                        value = child;
+                } else if constexpr (isList<V>) {
+                    using Child = typename ListTraits<V>::Child;
+                    registerArchived<Child>();
+                    const QStringList classes{QStringLiteral("NSArray"), archiveClassName<Child>()};
+                    const QVariant stored = firstPresentObject(field, [&](const QString &key) {
+                        QVariant list = coder.decodeObjectIfPresent(key, classes);
+                        return list.metaType() == QMetaType::fromType<QVariantList>() ? list : QVariant();
+                    });
+                    if (!stored.isValid())
+                        return;
+                    V children;
+                    for (const QVariant &entry : stored.toList()) {
+                        if (auto child =
+                                std::dynamic_pointer_cast<Child>(platform::KeyedUnarchiver::codingObject(entry)))
+                            children.push_back(std::move(child));
+                        else if (field.takesWholeArchivedListOnly)
+                            return;
+                    }
+                    value = std::move(children);
+                } else {
+                    const std::optional<V> stored =
+                        firstPresent(field, [&](const QString &key) { return coder.decodeIfPresent<V>(key); });
+                    if constexpr (std::is_same_v<V, bool>)
+                        value = stored.value_or(
+                            m_layout.missingArchivedFlag == MissingArchivedFlag::readsFalse ? false : value);
+                    else if constexpr (std::is_same_v<V, qint64>)
+                        value = stored.value_or(field.whenAbsent.value_or(value));
+                    else
+                        value = stored.value_or(value);
+                }
+            },
+            values, more...);
     }
 
     // Property table: a readable and writable property for each coded field, in key order, reading the
@@ -304,12 +473,13 @@ public:
     template <class Owner, class Set>
     void addProperties(platform::PropertyTable::Builder<Owner> &builder, Record Owner::*storage, Set set) const
     {
+        static_assert(sizeof...(More) == 0, "a table of one record");
         for (const Field &field : m_fields) {
             std::visit(
                 [&](auto member) {
                     using M = decltype(member);
                     if constexpr (!std::is_same_v<M, std::monostate>) {
-                        using V = std::remove_cvref_t<decltype(std::declval<Record &>().*member)>;
+                        using V = typename MemberTraits<M>::Value;
                         builder.property(
                             field.key, [storage, member](const Owner &object) -> V { return object.*storage.*member; },
                             [storage, member, field, set](Owner &object, V value) {
@@ -322,6 +492,31 @@ public:
     }
 
 private:
+    // For each field in key order: the hand-coder first, then visit(field, value) for a coded field it left.
+    template <class Hand, class Visit, class... R> void visitFields(Hand &&hand, Visit &&visit, R &...records) const
+    {
+        for (const Field &field : m_fields) {
+            if (hand(field))
+                continue;
+            std::visit(
+                [&](auto member) {
+                    using M = decltype(member);
+                    if constexpr (!std::is_same_v<M, std::monostate>)
+                        visit(field, recordOf<typename MemberTraits<M>::Owner>(records...).*member);
+                },
+                field.member);
+        }
+    }
+
+    // The one of the records whose type is Owner.
+    template <class Owner, class First, class... Rest> static auto &recordOf(First &first, Rest &...rest)
+    {
+        if constexpr (std::is_same_v<std::remove_const_t<First>, Owner>)
+            return first;
+        else
+            return recordOf<Owner>(rest...);
+    }
+
     // The read of the first of the field's keys present: the key itself, then the older ones.
     template <class Read> static auto firstPresent(const Field &field, Read &&read)
     {
@@ -330,11 +525,25 @@ private:
             found = read(field.legacyKeys.at(i));
         return found;
     }
+    template <class Read> static QVariant firstPresentObject(const Field &field, Read &&read)
+    {
+        QVariant found = read(field.key);
+        for (qsizetype i = 0; !found.isValid() && i < field.legacyKeys.size(); ++i)
+            found = read(field.legacyKeys.at(i));
+        return found;
+    }
 
-    template <class V>
-    static constexpr bool isChild =
-        std::is_same_v<V, std::shared_ptr<SVEnvelope>> || std::is_same_v<V, std::shared_ptr<SVColor>> ||
-        std::is_same_v<V, std::shared_ptr<SVPoint>>;
+    // Archives may hold children before any child of the class was made in this process.
+    template <class Child> static void registerArchived()
+    {
+        if constexpr (std::is_same_v<Child, SVColor>) {
+            SVColor::registerArchiveClass();
+        } else if constexpr (std::is_same_v<Child, SVTransform>) {
+            SVTransform::registerArchiveClass();
+        } else if constexpr (std::is_same_v<Child, SVAudioMarker>) {
+            SVAudioMarker::registerArchiveClass();
+        }
+    }
 
     template <class Child> static QString archiveClassName()
     {
@@ -342,10 +551,36 @@ private:
             return QStringLiteral("SVEnvelope");
         else if constexpr (std::is_same_v<Child, SVColor>)
             return QStringLiteral("SVColor");
+        else if constexpr (std::is_same_v<Child, SVTransform>)
+            return QStringLiteral("SVTransform");
+        else if constexpr (std::is_same_v<Child, SVAudioMarker>)
+            return QStringLiteral("SVAudioMarker");
         else
             return QStringLiteral("SVPoint");
     }
 
     std::vector<Field> m_fields;
     Layout m_layout;
+};
+
+// Names the records of a table whose class keeps its stored values in several: SVFields<SVRecords<Values, Options>>.
+template <class... Records> struct SVRecords {
+};
+
+template <class Record> struct SVFieldTableOf {
+    using type = SVFieldTable<Record>;
+};
+template <class... Records> struct SVFieldTableOf<SVRecords<Records...>> {
+    using type = SVFieldTable<Records...>;
+};
+
+// The field table of one record, or of the records SVRecords names.
+template <class Record> class SVFields : public SVFieldTableOf<Record>::type {
+    using Table = typename SVFieldTableOf<Record>::type;
+
+public:
+    using Table::Table;
+    explicit SVFields(Table table) : Table(std::move(table)) {}
+
+    SVFields reordered(const QStringList &keys) const { return SVFields(Table::reordered(keys)); }
 };

@@ -14,8 +14,6 @@
 
 namespace {
 
-using Field = SVAudioValuesCoding::Field;
-
 // The keys of the item beside its sound settings.
 enum class AudioKey {
     duration,
@@ -41,17 +39,6 @@ QString toString(AudioKey key)
     }
     return QString();
 }
-
-// What the item writes after the level, fades and trim.
-constexpr Field speedMarkersAndOptions[] = {Field::playbackSpeed, Field::audioMarkers, Field::loops,
-                                            Field::linkedToSlides, Field::lockedTiming};
-// Every sound field, in the property list's order (the envelope first).
-constexpr Field everySoundField[] = {
-    Field::volumeEnvelope, Field::volume,         Field::duckingEnabled,   Field::duckingFactor, Field::fadeinAutomatic,
-    Field::fadeinOffset,   Field::fadeinDuration, Field::fadeoutAutomatic, Field::fadeoutOffset, Field::fadeoutDuration,
-    Field::inPoint,        Field::outPoint,       Field::playbackSpeed,    Field::audioMarkers,  Field::loops,
-    Field::linkedToSlides, Field::lockedTiming,
-};
 
 // Archives may hold items before any item was made in this process.
 const bool archiveClassRegistered = (SVAudioObject::registerArchiveClass(), true);
@@ -127,8 +114,7 @@ void SVAudioObject::encode(platform::StructuredEncoder &encoder) const
     SVMediaObject::encode(encoder);
     const Values stored = values();
     platform::KeyedEncodingContainer &container = encoder.container();
-    SVAudioValuesCoding::encode(container, stored, m_options, SVAudioValuesCoding::levelFadesAndTrim);
-    SVAudioValuesCoding::encode(container, stored, m_options, speedMarkersAndOptions);
+    SVAudioValuesCoding::itemFields().encode(container, stored, m_options);
     container.encode(AudioKey::name, m_metadata.name);
     container.encode(AudioKey::artists, m_metadata.artists);
     container.encode(AudioKey::album, m_metadata.album);
@@ -140,7 +126,7 @@ void SVAudioObject::encode(platform::StructuredEncoder &encoder) const
 void SVAudioObject::readStructured(const platform::StructuredDecoder &decoder)
 {
     const platform::KeyedDecodingContainer container = decoder.container();
-    SVAudioValuesCoding::decode(container, m_values, m_options, everySoundField);
+    SVAudioValuesCoding::decode(container, m_values, m_options, SVAudioValuesCoding::itemFields());
     sortByTime(m_values.audioMarkers);
     m_metadata.name = container.decodeIfPresent<QString>(AudioKey::name).value_or(QString());
     m_metadata.artists = container.decodeIfPresent<QStringList>(AudioKey::artists).value_or(QStringList());
@@ -161,7 +147,7 @@ platform::PlistDictionary SVAudioObject::plist() const
     if (const std::optional<double> known = knownDuration())
         dictionary.insert(toString(AudioKey::duration), *known);
     // The speed is kept on this road too: a copy or a pasted item must not lose it.
-    SVAudioValuesCoding::insert(dictionary, stored, m_options, everySoundField);
+    SVAudioValuesCoding::itemListFields().write(dictionary, stored, m_options);
     dictionary.insert(toString(AudioKey::name), m_metadata.name);
     dictionary.insert(toString(AudioKey::artists), plistStrings(m_metadata.artists));
     dictionary.insert(toString(AudioKey::album), m_metadata.album);
@@ -173,7 +159,8 @@ void SVAudioObject::readPlist(const platform::PlistDictionary &plist)
 {
     const auto number = [&plist](AudioKey key) { return plist.decodeIfPresent<double>(key); };
     const auto string = [&plist](AudioKey key) { return plist.decodeIfPresent<QString>(key); };
-    SVAudioValuesCoding::read(plist, m_values, m_options, everySoundField, m_readingDocument.lock(), nullptr, {});
+    SVAudioValuesCoding::read(plist, m_values, m_options, SVAudioValuesCoding::itemFields(), m_readingDocument.lock(),
+                              {});
     m_metadata.name = string(AudioKey::name).value_or(QString());
     m_metadata.album = string(AudioKey::album).value_or(QString());
     m_metadata.artists = plistStrings(plist.find(toString(AudioKey::artists))).value_or(QStringList());
@@ -189,8 +176,7 @@ void SVAudioObject::encodeWith(platform::KeyedArchiver &archiver) const
     SVMediaObject::encodeWith(archiver);
     const Values stored = values();
     // The speed is kept on this road too: a pasted item must not lose it.
-    SVAudioValuesCoding::archive(archiver, stored, m_options, SVAudioValuesCoding::levelFadesAndTrim);
-    SVAudioValuesCoding::archive(archiver, stored, m_options, speedMarkersAndOptions);
+    SVAudioValuesCoding::archive(archiver, stored, m_options, SVAudioValuesCoding::itemFields());
     archiver.encode(toString(AudioKey::name), m_metadata.name);
     archiver.encode(toString(AudioKey::artists), QVariant(stringObjects(m_metadata.artists)));
     archiver.encode(toString(AudioKey::album), m_metadata.album);
@@ -202,7 +188,7 @@ void SVAudioObject::encodeWith(platform::KeyedArchiver &archiver) const
 void SVAudioObject::readArchive(platform::KeyedUnarchiver &coder)
 {
     // Absent entries keep the starting values, a missing envelope included.
-    SVAudioValuesCoding::unarchive(coder, m_values, m_options, everySoundField, {});
+    SVAudioValuesCoding::unarchive(coder, m_values, m_options, SVAudioValuesCoding::itemFields(), {});
     const auto object = [&coder](AudioKey key, const QStringList &classes) {
         return coder.decodeObjectIfPresent(key, classes);
     };

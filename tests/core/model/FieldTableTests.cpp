@@ -2,6 +2,8 @@
 
 #include "model/SVColor.h"
 #include "model/SVFields.h"
+#include "model/SVPoint.h"
+#include "model/SVTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,132 @@ protected:
 private:
     Values m_values;
 };
+
+// A class whose stored values lie in two records, one of them holding a list of keyframes the structured
+// road requires, with a hand-coded "badge" between the records' fields.
+class ListProbe : public SVModelObject {
+public:
+    struct Values {
+        double gain = 1.0;
+        std::vector<std::shared_ptr<SVTransform>> keyframes;
+    };
+    struct Options {
+        bool looping = false;
+    };
+    using Table = SVFields<SVRecords<Values, Options>>;
+    using Field = Table::Field;
+    static constexpr int badgeTag = 1;
+
+    static const Table &fields()
+    {
+        static const Table table({
+            {QStringLiteral("gain"), &Values::gain},
+            Field(QStringLiteral("keyframes"), &Values::keyframes).required(),
+            Field(QStringLiteral("badge")).taggedAs(badgeTag),
+            {QStringLiteral("looping"), &Options::looping},
+        });
+        return table;
+    }
+
+    ListProbe() : SVModelObject(std::shared_ptr<SVDocument>(), std::shared_ptr<platform::Object>()) {}
+    explicit ListProbe(const platform::StructuredDecoder &decoder) : SVModelObject(decoder)
+    {
+        const platform::KeyedDecodingContainer container = decoder.container();
+        fields().decode(container, m_values, m_options, [&](const Field &field) {
+            if (field.tag == badgeTag)
+                badge = container.decodeIfPresent<QString>(field.key).value_or(badge);
+            return field.tag == badgeTag;
+        });
+    }
+    ListProbe(const platform::PlistDictionary &plist, const std::shared_ptr<SVDocument> &document,
+              const std::shared_ptr<platform::Object> &parent)
+        : SVModelObject(plist, document, parent)
+    {
+        fields().read(plist, m_values, m_options, document, [&](const Field &field) {
+            if (field.tag == badgeTag)
+                badge = plist.decodeIfPresent<QString>(field.key).value_or(badge);
+            return field.tag == badgeTag;
+        });
+    }
+    explicit ListProbe(platform::KeyedUnarchiver &coder) : SVModelObject(coder)
+    {
+        fields().unarchive(coder, m_values, m_options, [&](const Field &field) {
+            if (field.tag == badgeTag)
+                badge = coder.decodeIfPresent<QString>(field.key).value_or(badge);
+            return field.tag == badgeTag;
+        });
+    }
+    static void registerArchiveClass()
+    {
+        static const bool registered = (SVModelObject::registerArchiveClass<ListProbe>(), true);
+        Q_UNUSED(registered);
+    }
+
+    void encode(platform::StructuredEncoder &encoder) const override
+    {
+        SVModelObject::encode(encoder);
+        platform::KeyedEncodingContainer &container = encoder.container();
+        fields().encode(container, m_values, m_options, [&](const Field &field) {
+            if (field.tag == badgeTag)
+                container.encode(field.key, badge);
+            return field.tag == badgeTag;
+        });
+    }
+    platform::PlistDictionary plist() const override
+    {
+        platform::PlistDictionary plist = SVModelObject::plist();
+        (order ? *order : fields()).write(plist, m_values, m_options, [&](const Field &field) {
+            if (field.tag == badgeTag)
+                plist.insert(field.key, badge);
+            return field.tag == badgeTag;
+        });
+        return plist;
+    }
+    void encodeWith(platform::KeyedArchiver &archiver) const override
+    {
+        SVModelObject::encodeWith(archiver);
+        fields().archive(archiver, m_values, m_options, [&](const Field &field) {
+            if (field.tag == badgeTag)
+                archiver.encode(field.key, badge);
+            return field.tag == badgeTag;
+        });
+    }
+
+    Values m_values;
+    Options m_options;
+    QString badge = QStringLiteral("none");
+    // Another stored order for the property list, where set.
+    const Table *order = nullptr;
+
+protected:
+    std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override
+    {
+        return std::make_shared<ListProbe>(decoder);
+    }
+};
+
+std::shared_ptr<ListProbe> listProbe()
+{
+    auto probe = SVModelObject::make<ListProbe>();
+    probe->m_values.gain = 0.25;
+    probe->m_values.keyframes = {SVModelObject::make<SVTransform>(SVModelObject::make<SVPoint>(0.5, -0.25), 2.0, 15.0),
+                                 SVModelObject::make<SVTransform>(SVModelObject::make<SVPoint>(0.0, 0.0), 1.0, 0.0)};
+    probe->m_options.looping = true;
+    probe->badge = QStringLiteral("gold");
+    return probe;
+}
+
+// The keys of the stored dictionary after those of the model object itself, in stored order.
+QStringList ownKeys(const platform::PlistDictionary &stored)
+{
+    const platform::PlistDictionary base = SVModelObject::make<ListProbe>()->SVModelObject::plist();
+    QStringList keys;
+    for (const auto &[key, value] : stored) {
+        if (!base.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
 
 using Read = std::function<std::shared_ptr<FieldProbe>(const platform::PlistDictionary &stored)>;
 
@@ -262,4 +390,56 @@ TEST(FieldTableTest, KeysListHandCodedFieldsInTheirPlace)
     // An older key names no field of its own.
     EXPECT_FALSE(table.find(QStringLiteral("strength")));
     EXPECT_TRUE(table.updates(QStringLiteral("strength")).isEmpty());
+}
+
+TEST(FieldTableTest, EveryRoadKeepsBothRecordsAndTheListWithTheHandCodedEntryInItsPlace)
+{
+    const auto original = listProbe();
+    const std::vector<std::pair<const char *, std::shared_ptr<ListProbe>>> copies{
+        {"structured", valuetests::decodeStructured<ListProbe>(valuetests::structuredTree(*original))},
+        {"plist", SVModelObject::make<ListProbe>(original->plist(), nullptr, nullptr)},
+        {"archive", valuetests::unarchived<ListProbe>(valuetests::archived(original), QStringLiteral("ListProbe"))},
+    };
+    for (const auto &[name, copy] : copies) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->m_values.gain, 0.25);
+        EXPECT_TRUE(copy->m_options.looping);
+        EXPECT_EQ(copy->badge, QStringLiteral("gold"));
+        ASSERT_EQ(copy->m_values.keyframes.size(), 2u);
+        EXPECT_EQ(copy->m_values.keyframes[0]->values(), original->m_values.keyframes[0]->values());
+        EXPECT_EQ(copy->m_values.keyframes[1]->values(), original->m_values.keyframes[1]->values());
+    }
+    const QStringList stored{QStringLiteral("gain"), QStringLiteral("keyframes"), QStringLiteral("badge"),
+                             QStringLiteral("looping")};
+    EXPECT_EQ(ownKeys(original->plist()), stored);
+    EXPECT_EQ(ownKeys(valuetests::structuredTree(*original)), stored);
+    EXPECT_EQ(ListProbe::fields().children(original->m_values, original->m_options).size(), 2u);
+}
+
+TEST(FieldTableTest, ARequiredListFailsOnlyTheStructuredRoadWhenMissing)
+{
+    platform::PlistDictionary stored = valuetests::structuredTree(*listProbe());
+    stored.remove(QStringLiteral("keyframes"));
+    EXPECT_THROW(valuetests::decodeStructured<ListProbe>(stored), platform::CodingError);
+
+    platform::PlistDictionary list = listProbe()->plist();
+    list.remove(QStringLiteral("keyframes"));
+    const auto read = SVModelObject::make<ListProbe>(list, nullptr, nullptr);
+    EXPECT_TRUE(read->m_values.keyframes.empty());
+    EXPECT_EQ(read->m_values.gain, 0.25);
+}
+
+TEST(FieldTableTest, AReorderedTableWritesTheSameFieldsInItsOwnOrder)
+{
+    const QStringList order{QStringLiteral("looping"), QStringLiteral("badge"), QStringLiteral("gain"),
+                            QStringLiteral("keyframes")};
+    const ListProbe::Table reordered = ListProbe::fields().reordered(order);
+    const auto probe = listProbe();
+    probe->order = &reordered;
+    EXPECT_EQ(ownKeys(probe->plist()), order);
+    EXPECT_EQ(reordered.find(QStringLiteral("badge"))->tag, ListProbe::badgeTag);
+    const auto read = SVModelObject::make<ListProbe>(probe->plist(), nullptr, nullptr);
+    EXPECT_EQ(read->badge, QStringLiteral("gold"));
+    EXPECT_EQ(read->m_values.keyframes.size(), 2u);
 }
