@@ -13,6 +13,7 @@
 #include "stage/SVMetalViewMixin.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <memory>
 
@@ -38,6 +39,10 @@ public:
     }
     bool isPaused() const override { return m_paused; }
     void setPaused(bool paused) override { m_paused = paused; }
+    bool renderOnMainThread() const override { return m_renderOnMainThread; }
+    void setRenderOnMainThread(bool renderOnMainThread) override { m_renderOnMainThread = renderOnMainThread; }
+    QRectF bounds() const override { return QRectF(QPointF(), m_context->viewSize()); }
+    double contentScaleFactor() const override { return 1.0; }
 
     const platform::gpu::TexturePtr &destination() const { return m_destination; }
 
@@ -74,4 +79,5 @@ private:
     platform::gpu::TexturePtr m_destination;
     std::weak_ptr<SVEngineRenderProtocol> m_renderDelegate;
     bool m_paused = false;
+    bool m_renderOnMainThread = true;
 };

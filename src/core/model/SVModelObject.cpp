@@ -122,8 +122,11 @@ SVModelObject::Error::Error(Errors error, const QString &message)
 
 SVModelObject::SVModelObject(const std::shared_ptr<SVDocument> &document,
                              const std::shared_ptr<platform::Object> &parent)
-    : m_document(document), m_parent(parent)
+    : m_document(document), m_parent(parent), m_uuid(randomUUID())
 {
+    // Drawn here rather than on first use: background work (file names of thumbnails and previews) may ask
+    // for the identity off the main thread, and a first draw there would race with the main thread's.
+    m_hasUUID = true;
 }
 
 SVModelObject::SVModelObject(const platform::StructuredDecoder &decoder) : SVModelObject(nullptr, nullptr)

@@ -464,7 +464,7 @@ private:
     // The version when it fits, as it all but always does; otherwise it lies in the side record.
     qint32 m_version = modelVersion;
     bool m_locked : 1 = false;
-    // Whether m_uuid holds the identity. An object without it and without a text has drawn none yet.
+    // Whether m_uuid holds the identity; false only for an object whose identity is a text of another spelling.
     mutable bool m_hasUUID : 1 = false;
     bool m_replacedStoredUUID : 1 = false;
 };

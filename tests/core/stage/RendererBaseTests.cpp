@@ -24,6 +24,8 @@ public:
     void setRenderDelegate(const std::weak_ptr<SVEngineRenderProtocol> &) override {}
     bool isPaused() const override { return false; }
     void setPaused(bool) override {}
+    bool renderOnMainThread() const override { return true; }
+    void setRenderOnMainThread(bool) override {}
 };
 
 SVSettings::Values stage1080()
