@@ -3,6 +3,7 @@
 #include "SVBuildInfo.h"
 
 #include "document/SVWorkingFolderSweep.h"
+#include "platform/gpu/Device.h"
 #include "slideshow/SVTransitionObject.h"
 #include "stage/SVMetalRendererFactory.h"
 
@@ -11,6 +12,12 @@
 
 const char *const SVApplicationStartup::applicationIdentifier = "com.halvorn.Slidovia";
 
+void SVApplicationStartup::prepareEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+}
+
 void SVApplicationStartup::run()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Slidovia"));
@@ -18,6 +25,9 @@ void SVApplicationStartup::run()
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationIdentifier));
     SVTransitionObject::registerDefaultPrefs();
     SVMetalRendererFactory::install();
+    // The background contexts go on the windows' display before any of them is made.
+    if (qGuiApp)
+        platform::gpu::Device::useWindowSystemDisplay();
     // Working folders of sessions that were killed hold megabytes each; no running process holds them.
     SVWorkingFolderSweep::sweepAtStart();
 }

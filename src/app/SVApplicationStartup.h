@@ -5,6 +5,9 @@
 // reads, such as the page-curl transition's.
 class SVApplicationStartup {
 public:
+    // Before the application object: on X11, Qt draws windows through EGL unless the user chose otherwise,
+    // so that stage windows share textures with the background contexts.
+    static void prepareEnvironment();
     static void run();
 
     // The program's identifier in reverse-domain form.

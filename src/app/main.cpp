@@ -8,6 +8,7 @@
 // Until the application window exists the program reports what it was built with and exits.
 int main(int argc, char **argv)
 {
+    SVApplicationStartup::prepareEnvironment();
     QCoreApplication app(argc, argv);
     SVApplicationStartup::run();
     QTextStream out(stdout);

@@ -1,5 +1,7 @@
 #include "SVPreviewEngine.h"
 
+#include "SVStageViewProtocol.h"
+
 #include "SVEngineLogs.h"
 #include "SVEngineMapObject.h"
 #include "SVFramePass.h"
@@ -130,7 +132,10 @@ void SVPreviewEngine::createRenderers()
     const SVSettings::Values settings = document->settings()->values();
     using Kind = SVRendererFactory::LayerKind;
 
+    // Every renderer finds its GPU context through the view; a view that draws on the CPU gives none.
+    const auto gpuView = std::dynamic_pointer_cast<SVStageViewProtocol>(m_stageView);
     auto stage = factory->makeStageRenderer(settings);
+    stage->setView(gpuView);
     stage->setMaskColor(SVColor::Values{0.0, 0.0, 0.0, 0.0});
     stage->setShouldRenderMask(false);
     stage->setMaskPadding(0.0f);
@@ -140,6 +145,7 @@ void SVPreviewEngine::createRenderers()
     SVTransitionObject::Values cut;
     cut.type = SVTransitionType::cut;
     auto slideRenderer = factory->makeTransitionRenderer(cut, settings);
+    slideRenderer->setView(gpuView);
     slideRenderer->setIncomingSlideEffectValues(SVSlideEffectValues::of(*slide));
     slideRenderer->load(nullptr);
     m_slideRenderer = slideRenderer;
@@ -161,6 +167,7 @@ void SVPreviewEngine::createRenderers()
         const auto add = [&](const std::shared_ptr<SVLayerRendererProtocol> &renderer, double contentScale,
                              double lifetimeFraction) {
             renderer->setUrl(url);
+            renderer->setView(gpuView);
             renderer->setRenderScale(m_renderScale);
             renderer->setMediaContentScale(contentScale);
             renderer->setLifetimeFraction(lifetimeFraction);
@@ -184,6 +191,7 @@ void SVPreviewEngine::createRenderers()
             auto head = headURL ? factory->makeLayerRenderer(Kind::routeHead, settings) : nullptr;
             if (head && head->asRouteHead()) {
                 head->setUrl(headURL);
+                head->setView(gpuView);
                 head->setRenderScale(m_renderScale);
                 head->setMediaContentScale(1.0);
                 head->setLifetimeFraction(g);
@@ -217,6 +225,7 @@ void SVPreviewEngine::createRenderers()
             return nullptr;
         auto renderer = factory->makeLayerRenderer(kind, settings);
         renderer->setUrl(url);
+        renderer->setView(gpuView);
         renderer->setRenderScale(m_renderScale);
         renderer->setMediaContentScale(1.0);
         renderer->createSpecializedRenderingPipelines();

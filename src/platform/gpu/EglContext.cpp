@@ -45,10 +45,25 @@ EGLDisplay surfacelessDisplay()
 
 std::unique_ptr<EglContext> EglContext::create(const EglContext *shareWith)
 {
+    if (shareWith)
+        return create(shareWith->display_, shareWith);
     const EGLDisplay display = surfacelessDisplay();
     if (display == EGL_NO_DISPLAY)
         throw GpuError(GpuError::Code::noContext,
                        QStringLiteral("EGL: no surfaceless platform display (EGL_MESA_platform_surfaceless)"));
+    return create(display, nullptr);
+}
+
+std::unique_ptr<EglContext> EglContext::createOnDisplay(void *display)
+{
+    if (static_cast<EGLDisplay>(display) == EGL_NO_DISPLAY)
+        throw GpuError(GpuError::Code::noContext, QStringLiteral("EGL: no window system display"));
+    return create(display, nullptr);
+}
+
+std::unique_ptr<EglContext> EglContext::create(void *nativeDisplay, const EglContext *shareWith)
+{
+    const EGLDisplay display = static_cast<EGLDisplay>(nativeDisplay);
     if (!epoxy_has_egl_extension(display, "EGL_KHR_surfaceless_context"))
         throw GpuError(GpuError::Code::noContext, QStringLiteral("EGL: no EGL_KHR_surfaceless_context"));
     if (!eglBindAPI(EGL_OPENGL_API))
@@ -115,7 +130,8 @@ void EglContext::doneCurrent()
 }
 
 EglContext::Scope::Scope(EglContext &context)
-    : display_(eglGetCurrentDisplay())
+    : ownDisplay_(context.display_)
+    , display_(eglGetCurrentDisplay())
     , context_(eglGetCurrentContext())
     , draw_(eglGetCurrentSurface(EGL_DRAW))
     , read_(eglGetCurrentSurface(EGL_READ))
@@ -132,7 +148,7 @@ EglContext::Scope::~Scope()
         eglMakeCurrent(static_cast<EGLDisplay>(display_), static_cast<EGLSurface>(draw_),
                        static_cast<EGLSurface>(read_), static_cast<EGLContext>(context_));
     else
-        eglMakeCurrent(surfacelessDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglMakeCurrent(static_cast<EGLDisplay>(ownDisplay_), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 } // namespace platform::gpu

@@ -13,7 +13,11 @@ class EglContext final : public Context {
 public:
     // Throws GpuError::noContext with the failing EGL step when no such context can be made. `shareWith`
     // makes the new context share textures, buffers and programs with an existing one (a loader thread's).
+    // The new context lives on the display of `shareWith`, or on the surfaceless one.
     static std::unique_ptr<EglContext> create(const EglContext *shareWith = nullptr);
+    // A context on an initialised EGL display of the window system (the one Qt draws windows with), so that
+    // window contexts can share its objects. It is made current without a surface, as the others are.
+    static std::unique_ptr<EglContext> createOnDisplay(void *display);
     ~EglContext() override;
 
     void makeCurrent() override;
@@ -21,6 +25,8 @@ public:
     QString glVersion() const override { return version_; }
     QString renderer() const override { return renderer_; }
     int maxTextureSize() const override { return maxTextureSize_; }
+    void *nativeDisplay() const { return display_; }
+    void *nativeContext() const { return context_; }
 
     // Makes a context current on this thread for a scope and puts back whatever EGL context was current
     // before (another renderer's, or none), so that a helper can run its own passes inside a caller's work.
@@ -34,6 +40,7 @@ public:
         Scope &operator=(const Scope &) = delete;
 
     private:
+        void *ownDisplay_;
         void *display_;
         void *context_;
         void *draw_;
@@ -42,6 +49,7 @@ public:
 
 private:
     EglContext() = default;
+    static std::unique_ptr<EglContext> create(void *display, const EglContext *shareWith);
 
     void *display_ = nullptr;
     void *context_ = nullptr;

@@ -1,5 +1,6 @@
 #include "QtWindowContext.h"
 
+#include "Device.h"
 #include "GpuError.h"
 
 // libepoxy's headers must come before Qt's, which would pull in the system GL header.
@@ -33,8 +34,12 @@ std::unique_ptr<QtWindowContext> QtWindowContext::create(QSurface *surface)
     result->surface_ = surface;
     result->context_ = std::make_unique<QOpenGLContext>();
     result->context_->setFormat(surfaceFormat());
-    if (QOpenGLContext *share = QOpenGLContext::globalShareContext())
+    // Windows join the background contexts' share group where the window system allows it.
+    Device::useWindowSystemDisplay();
+    if (QOpenGLContext *share = Device::windowShareContext())
         result->context_->setShareContext(share);
+    else if (QOpenGLContext *global = QOpenGLContext::globalShareContext())
+        result->context_->setShareContext(global);
     if (!result->context_->create())
         throw GpuError(GpuError::Code::noContext, QStringLiteral("Qt: no OpenGL context on this platform"));
     const QSurfaceFormat made = result->context_->format();

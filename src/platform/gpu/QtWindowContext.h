@@ -11,9 +11,9 @@ class QSurface;
 
 namespace platform::gpu {
 
-// A window's GL 3.3 core context from Qt, in the interface the GPU layer draws with. Our headless contexts
-// live on EGL's surfaceless display, which no window system context can share with, so it shares only
-// with Qt's global share context (when the program asked for one) and keeps its own objects otherwise.
+// A window's GL 3.3 core context from Qt, in the interface the GPU layer draws with. Where Qt draws through
+// EGL it joins the share group of the background contexts (see Device); elsewhere it shares only with Qt's
+// global share context (when the program asked for one) and keeps its own objects.
 // It may be made current on any thread, one thread at a time: whoever makes it current pulls it over.
 class QtWindowContext final : public Context {
 public:

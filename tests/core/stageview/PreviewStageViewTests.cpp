@@ -1,5 +1,12 @@
 #include "StageViewTestSupport.h"
 
+#include "document/SVMacDocument.h"
+#include "engine/SVPreviewEngine.h"
+#include "engine/SVStageRendererProtocol.h"
+#include "engine/SVTransitionRendererProtocol.h"
+#include "slideshow/SVSlideObject.h"
+#include "stage/SVMetalRenderer.h"
+#include "stage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
 
 #include <QPainter>
@@ -134,6 +141,23 @@ TEST(PreviewStageView, asTheModelsPreviewViewItRendersAnEngineDelegateOnTheGpu)
     view.setRenderDelegate(nullptr);
     EXPECT_FALSE(view.render());
     EXPECT_TRUE(view.image()) << "the last image stays";
+}
+
+TEST(PreviewStageView, aPreviewEnginesRenderersFindTheirContextThroughIt)
+{
+    SVMetalRendererFactory::install();
+    const auto document = SVMacDocument::create();
+    auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+    document->setSlideObjects({slide});
+    document->attachModelAfterReading();
+    const auto view = std::make_shared<SVMetalPreviewStageView>(QRectF(0, 0, 32, 18));
+    const SVPreviewEngine engine(document, slide, view);
+    for (const auto &renderer : {std::dynamic_pointer_cast<SVMetalRenderer>(engine.stageRenderer()),
+                                 std::dynamic_pointer_cast<SVMetalRenderer>(engine.slideRenderer())}) {
+        ASSERT_TRUE(renderer);
+        EXPECT_EQ(renderer->view(), std::static_pointer_cast<SVStageViewProtocol>(view));
+        EXPECT_TRUE(renderer->context());
+    }
 }
 
 } // namespace

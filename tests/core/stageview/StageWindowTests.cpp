@@ -6,9 +6,14 @@
 #include "stageview/SVMetalStreamingStageView.h"
 #include "support/TestSupport.h"
 
+#include "platform/gpu/Device.h"
+#include "platform/gpu/QtWindowContext.h"
+#include "platform/gpu/Texture.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+#include <thread>
 
 using stageviewtest::ColourDelegate;
 
@@ -210,6 +215,34 @@ TEST_F(StageWindowTest, aStreamingViewHandsOutReadableFramesOfTheirOwn)
     EXPECT_NE(frames[1], frames[2]);
     for (const QRgb pixel : pixels)
         EXPECT_EQ(pixel, qRgba(0, 255, 0, 255));
+}
+
+TEST_F(StageWindowTest, aTextureMadeInTheBackgroundIsReadableInAWindowView)
+{
+    // Windows are drawn through EGL here, as in the program, so they join the background share group.
+    ASSERT_TRUE(platform::gpu::Device::useWindowSystemDisplay());
+    ASSERT_TRUE(platform::gpu::Device::windowShareContext());
+    platform::gpu::TexturePtr texture;
+    std::thread loader([&texture] {
+        auto context = platform::gpu::Device::shared().makeContext();
+        const platform::gpu::EglContext::Scope scope(*context);
+        QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(qRgba(10, 200, 30, 255));
+        texture = platform::gpu::Texture::fromImage(image);
+    });
+    loader.join();
+    ASSERT_TRUE(texture);
+    // A window context made after the texture sees it, as the fixture's view made before does.
+    QWindow window;
+    window.setSurfaceType(QSurface::OpenGLSurface);
+    window.setFormat(platform::gpu::QtWindowContext::surfaceFormat());
+    window.resize(32, 32);
+    window.create();
+    auto context = platform::gpu::QtWindowContext::create(&window);
+    context->makeCurrent();
+    EXPECT_EQ(texture->readImage().pixel(2, 2), qRgba(10, 200, 30, 255));
+    texture.reset();
+    context->doneCurrent();
 }
 
 } // namespace

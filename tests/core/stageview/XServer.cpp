@@ -1,6 +1,8 @@
 // The window tests need the xcb platform and an X server. CTest runs this program under a virtual server
 // of its own; run any other way without a display, the program starts itself again under one.
 
+#include "platform/gpu/Device.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -8,12 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
 [[maybe_unused]] const bool onXServer = [] {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // As the program does: windows through EGL, in the background contexts' share group.
+    setenv("QT_XCB_GL_INTEGRATION", "xcb_egl", 0);
     const char *display = std::getenv("DISPLAY");
     if ((display && *display) || std::getenv("SLIDOVIA_UNDER_XVFB"))
         return true;
@@ -34,5 +39,15 @@ namespace {
     std::fprintf(stderr, "no X server for the window tests: xvfb-run could not be started\n");
     return false;
 }();
+
+// As the program's start-up does, before any test asks for a context: the background contexts go on the
+// windows' display, whatever order the tests run in.
+class WindowSystemDisplay : public ::testing::Environment {
+public:
+    void SetUp() override { platform::gpu::Device::useWindowSystemDisplay(); }
+};
+
+[[maybe_unused]] ::testing::Environment *const windowSystemDisplay =
+    ::testing::AddGlobalTestEnvironment(new WindowSystemDisplay);
 
 } // namespace
