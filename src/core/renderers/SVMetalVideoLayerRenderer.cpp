@@ -125,7 +125,7 @@ bool SVMetalVideoLayerRenderer::loadMedia()
         }
     }
     if (first)
-        showFrame(std::move(first->image), first->fileTime);
+        showFrame(first->picture.image(), first->fileTime);
     setPicture(std::nullopt, QSizeF(pictureSize));
     setStatus(Status::ready);
     return true;
@@ -219,7 +219,7 @@ bool SVMetalVideoLayerRenderer::getNextFrame()
     std::optional<platform::media::VideoFrameQueue::TimedFrame> frame = queue->frameFor(currentTimelinePosition());
     if (!frame)
         return false;
-    showFrame(std::move(frame->image), frame->fileTime);
+    showFrame(frame->picture.image(), frame->fileTime);
     return true;
 }
 

@@ -13,7 +13,7 @@ bool SVPreviewVideoLayerRenderer::loadMedia()
         return false;
     }
     setPicture(std::nullopt, QSizeF(reader->naturalSize()));
-    showFrame(std::move(frame->image), frame->time);
+    showFrame(frame->picture.image(), frame->time);
     setStatus(Status::ready);
     return true;
 }

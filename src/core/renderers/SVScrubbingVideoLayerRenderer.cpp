@@ -72,7 +72,7 @@ void SVScrubbingVideoLayerRenderer::requestFrame()
             }
             // A frame that cannot be decoded is dropped; the picture shown stays.
             if (std::optional<platform::media::VideoFrameReader::Frame> frame = decoding->reader->frameAt(wanted))
-                decoding->renderer->showFrame(std::move(frame->image), frame->time);
+                decoding->renderer->showFrame(frame->picture.image(), frame->time);
         }
     });
 }
@@ -87,7 +87,7 @@ bool SVScrubbingVideoLayerRenderer::loadMedia()
     // The reader is not shared yet, so the first frame is decoded without holding the time's lock.
     const double start = time();
     if (std::optional<platform::media::VideoFrameReader::Frame> frame = reader->frameAt(start))
-        showFrame(std::move(frame->image), frame->time);
+        showFrame(frame->picture.image(), frame->time);
     bool moved = false;
     {
         const std::scoped_lock lock(m_decoding->readerLock, m_decoding->lock);

@@ -120,7 +120,7 @@ void VideoFrameQueue::run()
         if (inRange) {
             const double timeline =
                 static_cast<double>(pass) * loopLength() + std::max(frame->time, m_range.inPoint) - m_range.inPoint;
-            m_frames.push_back(TimedFrame{std::move(frame->image), frame->time, timeline});
+            m_frames.push_back(TimedFrame{std::move(frame->picture), frame->time, timeline});
             framesInPass = true;
             m_firstFrameReady = true;
             m_changed.notify_all();

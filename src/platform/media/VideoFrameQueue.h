@@ -25,7 +25,7 @@ public:
         bool loops = false;
     };
     struct TimedFrame {
-        QImage image;
+        VideoPicture picture;
         // Seconds into the file.
         double fileTime = 0.0;
         // Seconds of the timeline.

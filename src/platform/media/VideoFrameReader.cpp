@@ -38,12 +38,14 @@ struct VideoFrameReader::Private {
     // Frames that end before this time are dropped (after a seek).
     std::optional<double> dropBefore;
 
-    std::optional<QImage> convert(const AVFrame &frame)
+    VideoPicture convert(const AVFrame &frame)
     {
+        if (VideoPicture::takesLayoutOf(frame) && frame.width <= maxPixels && frame.height <= maxPixels)
+            return VideoPicture::fromFrame(frame, rotation);
         std::optional<QImage> image = converter.convert(frame, maxPixels);
-        if (image)
-            image = turnedUpright(std::move(*image), rotation);
-        return image;
+        if (!image)
+            return {};
+        return VideoPicture::fromImage(turnedUpright(std::move(*image), rotation));
     }
 
     // The next decoded picture, or none at the end or on a failure.
@@ -165,13 +167,13 @@ std::optional<VideoFrameReader::Frame> VideoFrameReader::readFrame()
         return pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts - d->startTime) * d->timeBase;
     };
     const auto deliver = [this](AVFrame &frame, double time) -> std::optional<Frame> {
-        std::optional<QImage> image = d->convert(frame);
+        VideoPicture picture = d->convert(frame);
         av_frame_unref(&frame);
-        if (!image) {
+        if (picture.isNull()) {
             d->fail(QStringLiteral("A picture cannot be converted"));
             return std::nullopt;
         }
-        return Frame{std::move(*image), time};
+        return Frame{std::move(picture), time};
     };
     while (!d->ended && !d->failed && d->decodeNext()) {
         const double time = timeOf(*d->decoded);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VideoPicture.h"
+
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -7,12 +9,14 @@
 
 namespace platform::media {
 
-// Decodes the first video track of a movie file frame by frame into RGBA pictures, upright and fitted into
-// a largest size. Times are seconds of file time from the track's start. One thread at a time.
+// Decodes the first video track of a movie file frame by frame. 4:2:0 pictures within the largest size are
+// handed on as the decoder's planes (with the turn that makes them upright); others as RGBA images, upright
+// and fitted into the largest size. Times are seconds of file time from the track's start. One thread at a
+// time.
 class VideoFrameReader {
 public:
     struct Frame {
-        QImage image;
+        VideoPicture picture;
         double time = 0.0;
     };
 

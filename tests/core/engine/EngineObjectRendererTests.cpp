@@ -125,7 +125,7 @@ TEST(EngineObjectVideoFramesTest, singleFramesAtATime)
         const auto frame = reader->frameAt(c.seconds);
         ASSERT_TRUE(frame) << c.seconds;
         EXPECT_NEAR(frame->time, c.frame, 1e-6) << c.seconds;
-        EXPECT_EQ(frame->image.size(), QSize(32, 24));
+        EXPECT_EQ(frame->picture.size(), QSize(32, 24));
     }
 
     const QDir folder(testsupport::temporaryFolder());

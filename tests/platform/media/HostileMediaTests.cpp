@@ -123,7 +123,7 @@ TEST_F(HostileMediaTest, FourKMovieStillPlays)
     ASSERT_TRUE(reader);
     const std::optional<VideoFrameReader::Frame> frame = reader->readFrame();
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->image.size(), QSize(1920, 1080));
+    EXPECT_EQ(frame->picture.size(), QSize(1920, 1080));
 }
 
 TEST_F(HostileMediaTest, SoundAtAnUnusableRateIsNoAudioTrack)
