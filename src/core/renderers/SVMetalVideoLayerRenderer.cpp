@@ -6,6 +6,12 @@
 #include "platform/media/AudioFilePlayer.h"
 #include "platform/media/VideoFrameQueue.h"
 #include "platform/media/VideoFrameReader.h"
+#include "platform/gpu/GpuError.h"
+#include "platform/gpu/RenderCommandEncoder.h"
+#include "engine/SVEngineLogs.h"
+#include "stage/SVMetalContext.h"
+#include "stage/SVVideoTextureUploader.h"
+
 
 #include <algorithm>
 #include <chrono>
@@ -124,9 +130,9 @@ bool SVMetalVideoLayerRenderer::loadMedia()
             m_soundtrackMixer = mixer;
         }
     }
+    setPictureSize(QSizeF(pictureSize));
     if (first)
-        showFrame(first->picture.image(), first->fileTime);
-    setPicture(std::nullopt, QSizeF(pictureSize));
+        showFrame(std::move(first->picture), first->fileTime);
     setStatus(Status::ready);
     return true;
 }
@@ -154,8 +160,12 @@ void SVMetalVideoLayerRenderer::releasePlayback()
         queue = std::move(m_queue);
         soundtrack = std::move(m_soundtrack);
         mixer = std::move(m_soundtrackMixer);
-        m_frame.reset();
+        m_frame = {};
+        m_frameImage.reset();
         m_frameTime.reset();
+        m_currentTexture.reset();
+        m_uploader.reset();
+        m_uploadedSerial = m_frameSerial;
         m_playStartClock.reset();
         m_timelineBase = 0.0;
     }
@@ -219,15 +229,90 @@ bool SVMetalVideoLayerRenderer::getNextFrame()
     std::optional<platform::media::VideoFrameQueue::TimedFrame> frame = queue->frameFor(currentTimelinePosition());
     if (!frame)
         return false;
-    showFrame(frame->picture.image(), frame->fileTime);
+    showFrame(std::move(frame->picture), frame->fileTime);
     return true;
 }
 
-void SVMetalVideoLayerRenderer::showFrame(QImage image, double fileTime)
+void SVMetalVideoLayerRenderer::setPictureSize(const QSizeF &size)
+{
+    setPicture(std::nullopt, size);
+    buildVertexBuffer();
+}
+
+void SVMetalVideoLayerRenderer::showFrame(platform::media::VideoPicture picture, double fileTime)
 {
     std::lock_guard lock(m_playbackLock);
-    m_frame = std::move(image);
+    m_frame = std::move(picture);
+    m_frameImage.reset();
     m_frameTime = fileTime;
+    ++m_frameSerial;
+}
+
+platform::gpu::TexturePtr SVMetalVideoLayerRenderer::currentTexture() const
+{
+    std::lock_guard lock(m_playbackLock);
+    return m_currentTexture;
+}
+
+void SVMetalVideoLayerRenderer::preApplyEffects(double currentLayerLifetimeFraction,
+                                                const std::optional<SVTime> &currentSystemTime)
+{
+    const std::shared_ptr<SVMetalContext> metal = context();
+    if (metal && metal->library()) {
+        std::lock_guard lock(m_playbackLock);
+        if (m_uploadedSerial != m_frameSerial && !m_frame.isNull()) {
+            m_uploadedSerial = m_frameSerial;
+            try {
+                if (!m_uploader)
+                    m_uploader = std::make_unique<SVVideoTextureUploader>(*metal->library());
+                if (platform::gpu::TexturePtr texture = m_uploader->upload(m_frame))
+                    m_currentTexture = std::move(texture);
+            } catch (const platform::gpu::GpuError &error) {
+                // The frame is skipped; the one before stays on the stage.
+                SVEngineLogs::logRender().error(instanceIdentifier() + QStringLiteral(".getNextFrame() ") + error.message());
+            }
+        }
+    }
+    SVMetalLayerRenderer::preApplyEffects(currentLayerLifetimeFraction, currentSystemTime);
+}
+
+SVMetalUniformsVertex SVMetalVideoLayerRenderer::vertexUniforms(const SVTransform::Values &layerTransform,
+                                                                const SVTransform::Values &maskTransform) const
+{
+    SVMetalUniformsVertex uniforms = SVMetalLayerRenderer::vertexUniforms(layerTransform, maskTransform);
+    // Multiplying by scale(1, -1, 1) on the right negates the second column.
+    for (SVFloat4x4 *matrix : {&uniforms.layerToStageMatrix, &uniforms.layerToMaskMatrix}) {
+        SVFloat4 &column = matrix->columns[1];
+        column = SVFloat4{-column.x, -column.y, -column.z, -column.w};
+    }
+    return uniforms;
+}
+
+void SVMetalVideoLayerRenderer::buildVertexBuffer()
+{
+    const float margin = static_cast<float>(2.0 / minZoom());
+    const QSizeF size = logicalSize() * renderScale();
+    const auto w = static_cast<float>(size.width());
+    const auto h = static_cast<float>(size.height());
+    if (!(w > 0.0f) || !(h > 0.0f))
+        return;
+    const float xmin = -w / 2 - margin;
+    const float xmax = w / 2 + margin;
+    const float ymin = -h / 2 - margin;
+    const float ymax = h / 2 + margin;
+    setLayerVertices(verticesForTile(xmin, xmax, ymin, ymax, -margin / w, 1 + margin / w, -margin / h, 1 + margin / h));
+    buildShadowVertexBuffer(xmin, xmax, ymin, ymax);
+}
+
+void SVMetalVideoLayerRenderer::drawTexture(platform::gpu::RenderCommandEncoder &encoder)
+{
+    const platform::gpu::TexturePtr texture = outputTexture();
+    const auto buffer = layerVertexBuffer();
+    if (!texture || !buffer)
+        return;
+    encoder.setVertexBuffer(buffer, 0, 0);
+    encoder.setFragmentTexture(texture, 0);
+    encoder.drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangle, 0, 6);
 }
 
 std::optional<double> SVMetalVideoLayerRenderer::currentFrameTime() const
@@ -245,5 +330,7 @@ bool SVMetalVideoLayerRenderer::hasSoundtrack() const
 std::optional<QImage> SVMetalVideoLayerRenderer::picture() const
 {
     std::lock_guard lock(m_playbackLock);
-    return m_frame;
+    if (!m_frameImage && !m_frame.isNull())
+        m_frameImage = m_frame.image();
+    return m_frameImage;
 }

@@ -2,6 +2,7 @@
 
 #include "SVMetalLayerRenderer.h"
 #include "engine/SVVideoLayerRendererProtocol.h"
+#include "platform/media/VideoPicture.h"
 
 #include <atomic>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class SVAudioMixer;
+class SVVideoTextureUploader;
 namespace platform {
 class AudioFilePlayer;
 namespace media {
@@ -20,7 +22,9 @@ class VideoFrameReader;
 
 // Plays the movie at url() between its in and out points, once or looping, at a playback speed: frames are
 // decoded ahead on a thread of their own, and getNextFrame() takes the one due at the player's clock. The
-// movie's sound plays through the mixer at the renderer's volume (at normal speed only).
+// movie's sound plays through the mixer at the renderer's volume (at normal speed only). The frame taken
+// goes to the GPU on the render thread before the layers are drawn, as the decoder's planes, and is drawn
+// on a quad with a soft edge.
 class SVMetalVideoLayerRenderer : public SVMetalLayerRenderer, public SVVideoLayerRendererProtocol {
 public:
     using Status = SVVideoLayerRendererProtocol::Status;
@@ -66,6 +70,20 @@ public:
     SVVideoLayerRendererProtocol *asVideo() override { return this; }
 
     std::optional<QImage> picture() const override;
+    // The texture of the frame taken last, once the render thread has uploaded it.
+    platform::gpu::TexturePtr currentTexture() const;
+    // The texture drawn: the last of the pre-applied effects' textures, else the frame's.
+    virtual platform::gpu::TexturePtr outputTexture() const { return currentTexture(); }
+
+    // Uploads the frame taken last when it is new (the render thread, with the stage's context current),
+    // then pre-applies the effects.
+    void preApplyEffects(double currentLayerLifetimeFraction, const std::optional<SVTime> &currentSystemTime) override;
+    // The layer's own space runs down the picture: the layer and mask matrices are flipped vertically.
+    SVMetalUniformsVertex vertexUniforms(const SVTransform::Values &layerTransform,
+                                         const SVTransform::Values &maskTransform) const override;
+    // A quad of the layer's size and a margin of 2 / minZoom on every side, whose texture coordinates reach
+    // past the picture for the soft edge; the outer shadow's tiles around it.
+    void buildVertexBuffer() override;
 
 protected:
     bool loadMedia() override;
@@ -78,7 +96,10 @@ protected:
     // The largest picture edge decoded.
     int maxPictureEdge() const;
     void setStatus(Status status) { m_status = status; }
-    void showFrame(QImage image, double fileTime);
+    // The movie's picture size is known: the layer takes it and builds its quad.
+    void setPictureSize(const QSizeF &size);
+    void showFrame(platform::media::VideoPicture picture, double fileTime);
+    void drawTexture(platform::gpu::RenderCommandEncoder &encoder) override;
 
 private:
     double clockNow() const;
@@ -103,6 +124,15 @@ private:
     double m_volume = 1.0;
     double m_timelineBase = 0.0;
     std::optional<double> m_playStartClock;
-    std::optional<QImage> m_frame;
+    platform::media::VideoPicture m_frame;
     std::optional<double> m_frameTime;
+    // Counts the frames taken, so that the render thread uploads each once.
+    quint64 m_frameSerial = 0;
+    // The frame converted on the CPU, for the previews that paint.
+    mutable std::optional<QImage> m_frameImage;
+
+    // Used on the render thread only, under m_playbackLock.
+    std::unique_ptr<SVVideoTextureUploader> m_uploader;
+    platform::gpu::TexturePtr m_currentTexture;
+    quint64 m_uploadedSerial = 0;
 };

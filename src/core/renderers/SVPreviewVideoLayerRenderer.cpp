@@ -12,8 +12,8 @@ bool SVPreviewVideoLayerRenderer::loadMedia()
         setStatus(Status::initializing);
         return false;
     }
-    setPicture(std::nullopt, QSizeF(reader->naturalSize()));
-    showFrame(frame->picture.image(), frame->time);
+    setPictureSize(QSizeF(reader->naturalSize()));
+    showFrame(std::move(frame->picture), frame->time);
     setStatus(Status::ready);
     return true;
 }

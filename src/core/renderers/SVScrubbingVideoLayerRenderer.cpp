@@ -3,6 +3,9 @@
 #include "platform/foundation/SharedQueues.h"
 #include "platform/media/VideoFrameReader.h"
 
+#include <algorithm>
+#include <cmath>
+
 // What the serial queue's work needs, kept apart from the renderer so that work still queued when the
 // renderer goes away finds it alive but detached.
 struct SVScrubbingVideoLayerRenderer::Decoding {
@@ -14,6 +17,8 @@ struct SVScrubbingVideoLayerRenderer::Decoding {
     std::unique_ptr<platform::media::VideoFrameReader> reader;
     double time = 0.0;
     std::optional<double> pending;
+    // Of the frame shown; kept across unloads, so a reload shows a frame once the time moves on.
+    QString timecode;
     bool running = false;
     SVScrubbingVideoLayerRenderer *renderer = nullptr;
 };
@@ -49,6 +54,23 @@ void SVScrubbingVideoLayerRenderer::setTime(double seconds)
     requestFrame();
 }
 
+QString SVScrubbingVideoLayerRenderer::timecode() const
+{
+    std::lock_guard lock(m_decoding->lock);
+    return m_decoding->timecode;
+}
+
+QString SVScrubbingVideoLayerRenderer::timecodeText(double seconds)
+{
+    const auto frames = static_cast<long long>(std::floor(std::max(0.0, seconds) * 60.0 + 1e-9));
+    const long long totalSeconds = frames / 60;
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(totalSeconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(totalSeconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(totalSeconds % 60, 2, 10, QLatin1Char('0'))
+        .arg(frames % 60, 2, 10, QLatin1Char('0'));
+}
+
 void SVScrubbingVideoLayerRenderer::requestFrame()
 {
     {
@@ -70,9 +92,22 @@ void SVScrubbingVideoLayerRenderer::requestFrame()
                 wanted = *decoding->pending;
                 decoding->pending.reset();
             }
+            const double duration = decoding->reader->duration();
+            wanted = std::max(0.0, wanted);
+            if (std::isfinite(duration) && duration > 0.0)
+                wanted = std::min(wanted, duration);
+            const QString timecode = timecodeText(wanted);
+            {
+                std::lock_guard lock(decoding->lock);
+                if (timecode == decoding->timecode)
+                    continue;
+            }
             // A frame that cannot be decoded is dropped; the picture shown stays.
-            if (std::optional<platform::media::VideoFrameReader::Frame> frame = decoding->reader->frameAt(wanted))
-                decoding->renderer->showFrame(frame->picture.image(), frame->time);
+            if (std::optional<platform::media::VideoFrameReader::Frame> frame = decoding->reader->frameAt(wanted)) {
+                decoding->renderer->showFrame(std::move(frame->picture), frame->time);
+                std::lock_guard lock(decoding->lock);
+                decoding->timecode = timecode;
+            }
         }
     });
 }
@@ -82,12 +117,16 @@ bool SVScrubbingVideoLayerRenderer::loadMedia()
     std::unique_ptr<platform::media::VideoFrameReader> reader = beginLoading();
     if (!reader)
         return false;
-    setPicture(std::nullopt, QSizeF(reader->naturalSize()));
+    setPictureSize(QSizeF(reader->naturalSize()));
     setStatus(Status::prerolling);
     // The reader is not shared yet, so the first frame is decoded without holding the time's lock.
     const double start = time();
-    if (std::optional<platform::media::VideoFrameReader::Frame> frame = reader->frameAt(start))
-        showFrame(frame->picture.image(), frame->time);
+    const QString startTimecode = timecodeText(std::max(0.0, start));
+    if (std::optional<platform::media::VideoFrameReader::Frame> frame = reader->frameAt(std::max(0.0, start))) {
+        showFrame(std::move(frame->picture), frame->time);
+        std::lock_guard lock(m_decoding->lock);
+        m_decoding->timecode = startTimecode;
+    }
     bool moved = false;
     {
         const std::scoped_lock lock(m_decoding->readerLock, m_decoding->lock);

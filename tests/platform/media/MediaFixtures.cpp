@@ -240,6 +240,22 @@ void writeMovie(const QString &path, int frames, int width, int height, int a, i
     writeStreams(path, nullptr, {pictures(width, height, decorate, fill)}, frames);
 }
 
+void writeNumberedMovie(const QString &path, int frames, int width, int height)
+{
+    const auto fill = [](AVFrame &frame, int index) {
+        const int block = std::max(2, frame.height / 4);
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                frame.data[0][y * frame.linesize[0] + x] =
+                    static_cast<uint8_t>(x < block && y < block ? 235 : 36 + 20 * index);
+        for (int plane = 1; plane < 3; ++plane)
+            for (int y = 0; y < frame.height / 2; ++y)
+                std::fill_n(frame.data[plane] + y * frame.linesize[plane], frame.width / 2, uint8_t(128));
+        frame.pts = index;
+    };
+    writeStreams(path, nullptr, {pictures(width, height, nullptr, fill)}, frames);
+}
+
 void writeTone(const QString &path, double seconds)
 {
     constexpr int samplesPerFrame = 800;

@@ -8,6 +8,9 @@ namespace mediafixtures {
 // A one-stream MPEG-4 movie of `frames` frames at 10 per second, `width` x `height` pixels, whose track
 // matrix is (a, b, c, d); (1, 0, 0, 1) is upright, (0, 1, -1, 0) a quarter turn clockwise.
 void writeMovie(const QString &path, int frames, int width, int height, int a = 1, int b = 0, int c = 0, int d = 1);
+// An MPEG-4 movie of `frames` grey pictures at 10 a second whose luma is 36 + 20 x their number (limited range,
+// so grey (luma - 16) x 255 / 219), with a white block of a quarter of the height at the top left corner.
+void writeNumberedMovie(const QString &path, int frames, int width, int height);
 // A mono 16-bit WAV tone of 440 Hz at 8000 samples per second.
 void writeTone(const QString &path, double seconds);
 // A Matroska movie of `frames` pictures at 10 a second, 64 x 48, whose sound is the tone over the same
