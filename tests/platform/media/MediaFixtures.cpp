@@ -13,6 +13,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 }
@@ -238,6 +239,30 @@ void writeMovie(const QString &path, int frames, int width, int height, int a, i
         frame.pts = index;
     };
     writeStreams(path, nullptr, {pictures(width, height, decorate, fill)}, frames);
+}
+
+void writeH264Movie(const QString &path, int frames, int width, int height, int fps)
+{
+    const auto configure = [=](AVCodecContext &codec) {
+        codec.width = width;
+        codec.height = height;
+        codec.time_base = AVRational{1, fps};
+        codec.framerate = AVRational{fps, 1};
+        codec.pix_fmt = AV_PIX_FMT_YUV420P;
+        codec.gop_size = fps;
+        av_opt_set(codec.priv_data, "preset", "ultrafast", 0);
+    };
+    const auto fill = [](AVFrame &frame, int index) {
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                frame.data[0][y * frame.linesize[0] + x] = static_cast<uint8_t>(x + y + index * 4);
+        for (int plane = 1; plane < 3; ++plane)
+            for (int y = 0; y < frame.height / 2; ++y)
+                for (int x = 0; x < frame.width / 2; ++x)
+                    frame.data[plane][y * frame.linesize[plane] + x] = static_cast<uint8_t>(plane * 60 + x / 8);
+        frame.pts = index;
+    };
+    writeStreams(path, nullptr, {StreamPlan{AV_CODEC_ID_H264, configure, nullptr, fill}}, frames);
 }
 
 void writeNumberedMovie(const QString &path, int frames, int width, int height)

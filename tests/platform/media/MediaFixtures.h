@@ -11,6 +11,8 @@ void writeMovie(const QString &path, int frames, int width, int height, int a = 
 // An MPEG-4 movie of `frames` grey pictures at 10 a second whose luma is 36 + 20 x their number (limited range,
 // so grey (luma - 16) x 255 / 219), with a white block of a quarter of the height at the top left corner.
 void writeNumberedMovie(const QString &path, int frames, int width, int height);
+// An H.264 movie (fast preset) of `frames` pictures at `fps`: a diagonal gradient that moves each frame.
+void writeH264Movie(const QString &path, int frames, int width, int height, int fps);
 // A mono 16-bit WAV tone of 440 Hz at 8000 samples per second.
 void writeTone(const QString &path, double seconds);
 // A Matroska movie of `frames` pictures at 10 a second, 64 x 48, whose sound is the tone over the same
