@@ -5,6 +5,7 @@
 #include "document/SVWorkingFolderSweep.h"
 #include "platform/gpu/Device.h"
 #include "slideshow/SVTransitionObject.h"
+#include "stage/SVMetalFilter.h"
 #include "stage/SVMetalRendererFactory.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,8 @@ void SVApplicationStartup::run()
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationIdentifier));
     SVTransitionObject::registerDefaultPrefs();
     SVMetalRendererFactory::install();
+    // Layer thumbnails show the layer's colour correction, grayscale and sepia.
+    SVMetalFilter::installThumbnailFilter();
     // The background contexts go on the windows' display before any of them is made.
     if (qGuiApp)
         platform::gpu::Device::useWindowSystemDisplay();

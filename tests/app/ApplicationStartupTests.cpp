@@ -1,12 +1,17 @@
 #include "SVApplicationStartup.h"
 
 #include "document/SVDocumentValues.h"
+#include "effects/SVGrayscaleEffectObject.h"
+#include "layers/SVImageObject.h"
 #include "slideshow/SVTransitionObject.h"
+#include "support/TestSupport.h"
 
 #include "platform/coding/PlistDictionary.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -30,6 +35,34 @@ TEST_F(ApplicationStartupTest, TransitionsReadFromDocumentsGetThePageCurlDefault
     const auto transition = SVModelObject::make<SVTransitionObject>(platform::PlistDictionary(), nullptr, nullptr);
     EXPECT_DOUBLE_EQ(transition->pageCurlAngle(), 285.0);
     EXPECT_DOUBLE_EQ(transition->pageCurlShadow(), 0.5);
+}
+
+TEST_F(ApplicationStartupTest, LayerThumbnailsGoThroughTheGpuFilterOfTheirEffects)
+{
+    auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+    auto grayscale = SVModelObject::make<SVGrayscaleEffectObject>(nullptr, nullptr);
+    SVGrayscaleEffectValues values = grayscale->values();
+    values.enabled = true;
+    grayscale->setValues(values);
+    layer->setEffectGrayscale(grayscale);
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    std::mutex mutex;
+    std::optional<std::optional<QImage>> result;
+    SVVisualObject::thumbnailEffectsFilterFunction()(layer, red, [&](std::optional<QImage> filtered) {
+        std::lock_guard lock(mutex);
+        result = std::move(filtered);
+    });
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        std::lock_guard lock(mutex);
+        return result.has_value();
+    }));
+    std::lock_guard lock(mutex);
+    ASSERT_TRUE(*result) << "the filter ran";
+    const QColor grey = (*result)->pixelColor(4, 4);
+    EXPECT_EQ(grey.red(), grey.green());
+    EXPECT_EQ(grey.green(), grey.blue());
+    EXPECT_GT(grey.red(), 20) << "red's share of the grey";
 }
 
 } // namespace

@@ -173,6 +173,15 @@ void SVMetalFilter::apply(const QImage &inputImage, const SVMetalUniformsEffects
     });
 }
 
+void SVMetalFilter::installThumbnailFilter()
+{
+    SVVisualObject::thumbnailEffectsFilterFunction() = [](const std::shared_ptr<SVVisualObject> &layer,
+                                                          const QImage &image,
+                                                          SVVisualObject::ThumbnailCompletion completion) {
+        sharedThumbnailFilter().process(*layer, image, std::move(completion));
+    };
+}
+
 void SVMetalFilter::process(const SVVisualObject &visualObject, const QImage &inputImage, ImageCompletion completion)
 {
     apply(inputImage, effectsUniforms(visualObject), std::move(completion));

@@ -29,6 +29,8 @@ class SVMetalFilter {
 public:
     // The thumbnail filter ("thumbnailFilter").
     static SVMetalFilter &sharedThumbnailFilter();
+    // Makes it the filter of every layer's fresh thumbnail; once, at start-up.
+    static void installThumbnailFilter();
     explicit SVMetalFilter(const QString &functionName);
     // Releases its GL objects in its own context (after the runs still queued).
     ~SVMetalFilter();

@@ -35,9 +35,13 @@ DeviceState &state()
     return shared;
 }
 
-// The EGL display Qt draws windows with, or EGL_NO_DISPLAY where it uses something else.
+// The EGL display Qt draws windows with, or EGL_NO_DISPLAY where it uses something else (or draws no
+// windows: the offscreen and minimal platforms).
 void *qtEglDisplay()
 {
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+        return EGL_NO_DISPLAY;
     QOpenGLContext probe;
     probe.setFormat(QtWindowContext::surfaceFormat());
     if (!probe.create())
