@@ -7,6 +7,7 @@
 #include "slideshow/SVTransitionObject.h"
 #include "stage/SVMetalFilter.h"
 #include "stage/SVMetalRendererFactory.h"
+#include "stageview/SVMetalPreviewStageView.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -26,6 +27,8 @@ void SVApplicationStartup::run()
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationIdentifier));
     SVTransitionObject::registerDefaultPrefs();
     SVMetalRendererFactory::install();
+    // Slide and document previews render on the GPU, through the stage's own renderers.
+    SVMetalPreviewStageView::install();
     // Layer thumbnails show the layer's colour correction, grayscale and sepia.
     SVMetalFilter::installThumbnailFilter();
     // The background contexts go on the windows' display before any of them is made.

@@ -20,7 +20,7 @@
 #include "model/SVTransform.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
-#include "slideshow/SVRasterPreviewStageView.h"
+#include "slideshow/SVPreviewStageView.h"
 #include "slideshow/SVTransitionObject.h"
 
 #include "platform/coding/PlistValue.h"
@@ -665,7 +665,7 @@ std::shared_ptr<SVPreviewStageView> SVMacDeclarativeDocument::stageView(const SV
         return nullptr;
     const double scale = std::min(1.0, double(maxEdge) / std::max(width, height));
     const QSize size(std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale))));
-    return std::make_shared<SVRasterPreviewStageView>(size);
+    return SVPreviewStageView::make(size);
 }
 
 void SVMacDeclarativeDocument::willSave()

@@ -24,7 +24,7 @@
 #include "platform/foundation/FileFacts.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/SharedQueues.h"
-#include "slideshow/SVRasterPreviewStageView.h"
+#include "slideshow/SVPreviewStageView.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -86,7 +86,7 @@ std::shared_ptr<SVPreviewStageView> SVPreviewEngine::stageView(const SVSettings 
         return nullptr;
     const double scale = double(maxEdge) / std::max(stage.width(), stage.height());
     const QSize size(std::max(1, qRound(stage.width() * scale)), std::max(1, qRound(stage.height() * scale)));
-    return std::make_shared<SVRasterPreviewStageView>(size);
+    return SVPreviewStageView::make(size);
 }
 
 // ---- construction ----

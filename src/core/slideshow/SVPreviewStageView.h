@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -9,7 +10,8 @@
 class QPainter;
 
 // The offscreen surface that slide previews are rendered into, shared by every slide while it is set.
-// The stage's renderer provides the real one; SVRasterPreviewStageView draws on the CPU meanwhile.
+// The program installs the stage's GPU view as the maker of these; without it (and where no GPU context
+// can be made) SVRasterPreviewStageView paints on the CPU.
 // Rendering happens on the shared serial queue, so a view is used by one render at a time.
 class SVPreviewStageView {
 public:
@@ -19,6 +21,12 @@ public:
         virtual ~RenderDelegate() = default;
         virtual void drawFrame(QPainter &painter, const QSize &size) = 0;
     };
+
+    using Maker = std::function<std::shared_ptr<SVPreviewStageView>(const QSize &size)>;
+    // Once, at start-up; an empty maker puts back the CPU view.
+    static void setMaker(Maker maker);
+    // A view of that size from the installed maker, else one that paints on the CPU. Main thread.
+    static std::shared_ptr<SVPreviewStageView> make(const QSize &size);
 
     explicit SVPreviewStageView(const QSize &size) : m_size(size) {}
     virtual ~SVPreviewStageView() = default;

@@ -56,6 +56,14 @@ QString SVMetalPreviewStageView::toString(Error error)
     return {};
 }
 
+void SVMetalPreviewStageView::install()
+{
+    SVPreviewStageView::setMaker([](const QSize &size) -> std::shared_ptr<SVPreviewStageView> {
+        auto view = std::make_shared<SVMetalPreviewStageView>(QRectF(QPointF(), QSizeF(size)));
+        return view->context() ? view : nullptr;
+    });
+}
+
 SVMetalPreviewStageView::SVMetalPreviewStageView(const QRectF &frame)
     : SVMetalPreviewStageView(frame, bufferSizeOf(frame))
 {

@@ -23,6 +23,9 @@ public:
 
     // Throws std::invalid_argument for a frame whose size is negative or not a finite number.
     explicit SVMetalPreviewStageView(const QRectF &frame);
+    // Makes these the views that slide and document previews render into (where a GPU context can be made;
+    // elsewhere previews keep painting on the CPU).
+    static void install();
 
     int bufferWidth() const { return m_bufferWidth; }
     int bufferHeight() const { return m_bufferHeight; }

@@ -1,6 +1,11 @@
 #include "StageViewTestSupport.h"
 
 #include "document/SVMacDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "layers/SVImageObject.h"
+#include "model/SVColor.h"
+#include "slideshow/SVSettings.h"
+#include "support/TestSupport.h"
 #include "engine/SVPreviewEngine.h"
 #include "engine/SVStageRendererProtocol.h"
 #include "engine/SVTransitionRendererProtocol.h"
@@ -9,8 +14,11 @@
 #include "stage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
 
+#include <QDir>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 
 using stageviewtest::ColourDelegate;
@@ -158,6 +166,52 @@ TEST(PreviewStageView, aPreviewEnginesRenderersFindTheirContextThroughIt)
         EXPECT_EQ(renderer->view(), std::static_pointer_cast<SVStageViewProtocol>(view));
         EXPECT_TRUE(renderer->context());
     }
+}
+
+TEST(PreviewStageView, aSlidePreviewIsDrawnOnTheGpuWithItsLayers)
+{
+    SVMetalRendererFactory::install();
+    const QString picture = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("layer.png"));
+    QImage red(960, 540, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture));
+    const auto document = SVMacDocument::create();
+    auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+    auto image = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+    SVMediaObject::MediaValues media = image->mediaValues();
+    media.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(picture));
+    media.lifetime = 1;
+    image->setMediaValues(media);
+    slide->insertObjectInVisualObjects(image, 0);
+    document->setSlideObjects({slide});
+    document->settings()->setWidth(1920);
+    document->settings()->setHeight(1080);
+    document->settings()->setBackgroundColor(std::make_shared<SVColor>(0.0, 0.0, 1.0, 1.0));
+    document->attachModelAfterReading();
+
+    SVPreviewStageView::setMaker(nullptr);
+    SVMetalPreviewStageView::install();
+    const auto view = SVPreviewEngine::stageView(*slide, 64);
+    SVPreviewStageView::setMaker(nullptr);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SVMetalPreviewStageView>(view)) << "the installed GPU view";
+    std::mutex mutex;
+    std::optional<std::optional<QImage>> result;
+    SVPreviewEngine::renderImage(slide, 0.5, view, [&](std::optional<QImage> rendered) {
+        std::lock_guard lock(mutex);
+        result = std::move(rendered);
+    });
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        std::lock_guard lock(mutex);
+        return result.has_value();
+    }));
+    std::lock_guard lock(mutex);
+    ASSERT_TRUE(*result);
+    const QImage &frame = **result;
+    ASSERT_EQ(frame.size(), QSize(64, 36));
+    // The picture covers the middle quarter of the stage; the background shows around it.
+    EXPECT_EQ(QColor(frame.pixel(32, 18)), QColor(Qt::red));
+    EXPECT_EQ(QColor(frame.pixel(3, 3)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(frame.pixel(60, 32)), QColor(Qt::blue));
 }
 
 } // namespace
