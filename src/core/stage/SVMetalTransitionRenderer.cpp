@@ -378,6 +378,39 @@ SVMetalUniformsTransition SVMetalTransitionRenderer::dissolveUniforms(double fra
     return record;
 }
 
+SVFloat4x4 SVMetalTransitionRenderer::rotation(double degrees)
+{
+    const double radians = degrees / 180.0 * std::numbers::pi;
+    const float c = float(std::cos(radians));
+    const float s = float(std::sin(radians));
+    SVFloat4x4 matrix = SVFloat4x4::identity();
+    matrix.columns[0] = {c, s, 0, 0};
+    matrix.columns[1] = {-s, c, 0, 0};
+    return matrix;
+}
+
+SVFloat4x4 SVMetalTransitionRenderer::zoom(double factor)
+{
+    SVFloat4x4 matrix = SVFloat4x4::identity();
+    matrix.columns[0].x = float(factor);
+    matrix.columns[1].y = float(factor);
+    return matrix;
+}
+
+SVFloat4x4 SVMetalTransitionRenderer::mirror(bool flipHorizontally, bool flipVertically)
+{
+    SVFloat4x4 matrix = SVFloat4x4::identity();
+    matrix.columns[0].x = flipHorizontally ? -1.0f : 1.0f;
+    matrix.columns[1].y = flipVertically ? -1.0f : 1.0f;
+    return matrix;
+}
+
+bool SVMetalTransitionRenderer::hasStageTextures() const
+{
+    const auto metal = context();
+    return metal && metal->outgoingStageTexture() && metal->incomingStageTexture();
+}
+
 SVMetalUniformsEffects SVMetalTransitionRenderer::effectsUniforms(Kind kind, double fraction) const
 {
     return effectsUniforms(kind == Kind::outgoing ? m_outgoing : m_incoming, fraction);

@@ -92,6 +92,13 @@ public:
     // The dissolve's weights: the outgoing slide fades out as the incoming one fades in.
     static SVMetalUniformsTransition dissolveUniforms(double fraction);
 
+    // Matrices of the moving kinds. A turn by `degrees` about the z axis (counter-clockwise with y up).
+    static SVFloat4x4 rotation(double degrees);
+    // x and y scaled by the factor.
+    static SVFloat4x4 zoom(double factor);
+    // x and y negated as the flags say.
+    static SVFloat4x4 mirror(bool flipHorizontally, bool flipVertically);
+
 protected:
     // What load() and unload() run: the quads and the aspect ratio; the release of every buffer.
     virtual void loadResources();
@@ -123,6 +130,8 @@ protected:
 
     // A vertex buffer of the vertices; none without vertices or when the device cannot make it.
     static BufferPtr makeVertexBuffer(const std::vector<SVVertex> &vertices);
+    // Whether the context holds both stage textures, which every kind that draws slide by slide needs.
+    bool hasStageTextures() const;
     // A pipeline of the context's catalogue; none without a context.
     RenderPipelinePtr contextPipeline(SVMetalContext::Pipeline which) const;
     // The buffers once more when the renderer was loaded where no GL context was current.

@@ -8,5 +8,7 @@ public:
     SVMetalTransitionRendererWipeAngular(const SVTransitionObject::Values &transitionValues,
                                          const SVSettings::Values &settingsValues);
 
+    RenderPipelinePtr renderPipeline() const override;
+    // The ray's start and its current direction, and how the two half-planes they bound combine.
     SVMetalUniformsTransition transitionUniforms(double fraction) const override;
 };

@@ -8,5 +8,7 @@ public:
     SVMetalTransitionRendererWipeCircular(const SVTransitionObject::Values &transitionValues,
                                           const SVSettings::Values &settingsValues);
 
+    RenderPipelinePtr renderPipeline() const override;
+    // The soft rim's inner and outer radius (units of the stage height) and which side shows which slide.
     SVMetalUniformsTransition transitionUniforms(double fraction) const override;
 };

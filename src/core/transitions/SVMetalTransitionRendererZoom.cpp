@@ -1,12 +1,39 @@
 #include "SVMetalTransitionRendererZoom.h"
 
+#include "engine/SVEngineVisualObject.h"
+
+#include <algorithm>
+#include <cmath>
+
 SVMetalTransitionRendererZoom::SVMetalTransitionRendererZoom(const SVTransitionObject::Values &transitionValues,
                                                              const SVSettings::Values &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::zoom, transitionValues, settingsValues)
 {
 }
 
-SVMetalUniformsTransition SVMetalTransitionRendererZoom::transitionUniforms(double fraction) const
+void SVMetalTransitionRendererZoom::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                                                     double incomingSlideLifetimeFraction,
+                                                     const std::optional<SVTime> &systemTime)
 {
-    return dissolveUniforms(fraction);
+    if (!hasStageTextures())
+        return;
+    const double A = transitionValues().amount;
+    const bool swap = reversed() != (transitionValues().direction == 0);
+    updateEffectsFilters(systemTime);
+    SVMetalUniformsVertex vertex = vertexUniforms();
+    SVMetalUniformsTransition transition = SVMetalTransitionRenderer::transitionUniforms(transitionFraction);
+    const SVMetalUniformsEffects outgoingEffects = effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction);
+    const SVMetalUniformsEffects incomingEffects = effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction);
+    const auto metal = context();
+    const double f = swap ? 1.0 - transitionFraction : transitionFraction;
+    const double e = easeInOut(std::clamp(f, 0.0, 1.0), 0.5, 0.5);
+    vertex.layerToStageMatrix = zoom(std::pow(A, e));
+    transition.color = {1, 1, 1, 1};
+    drawSingleTexture(swap ? metal->incomingStageTexture() : metal->outgoingStageTexture(), vertex, transition,
+                      swap ? incomingEffects : outgoingEffects, false);
+    vertex.layerToStageMatrix = zoom(std::pow(A, e - 1.0));
+    const float beta = float(1.0 - std::pow(1.0 - e, 3.0));
+    transition.color = {beta, beta, beta, beta};
+    drawSingleTexture(swap ? metal->outgoingStageTexture() : metal->incomingStageTexture(), vertex, transition,
+                      swap ? outgoingEffects : incomingEffects, false);
 }

@@ -8,5 +8,6 @@ public:
     SVMetalTransitionRendererZoom(const SVTransitionObject::Values &transitionValues,
                                   const SVSettings::Values &settingsValues);
 
-    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
 };
