@@ -247,6 +247,16 @@ void SVMetalTransitionRenderer::reportOnce(const char *operation, const QString 
     platform::logRender().error(line);
 }
 
+void SVMetalTransitionRenderer::releaseTextures(Encoder &encoder)
+{
+    // The encoder keeps its textures for later draws, and the basic fragment of the foreground layer and
+    // the stage mask reads white only where unit 0 is empty.
+    for (unsigned unit = 0; unit < 3; ++unit) {
+        encoder.setFragmentTexture(nullptr, unit);
+        encoder.setFragmentSamplerState(nullptr, unit);
+    }
+}
+
 SVMetalTransitionRenderer::RenderPipelinePtr
 SVMetalTransitionRenderer::contextPipeline(SVMetalContext::Pipeline which) const
 {
@@ -306,6 +316,7 @@ void SVMetalTransitionRenderer::drawDoubleTextures(const RenderPipelinePtr &pipe
     for (unsigned unit = 0; unit < 3; ++unit)
         encoder->setFragmentSamplerState(sampler, unit);
     encoder->drawPrimitives(Encoder::PrimitiveType::triangle, vertexStart, vertexCount);
+    releaseTextures(*encoder);
 }
 
 void SVMetalTransitionRenderer::drawSingleTexture(const TexturePtr &texture,
@@ -353,6 +364,7 @@ void SVMetalTransitionRenderer::drawSingleTexture(const BufferPtr &vertexBuffer,
     encoder->setFragmentSamplerState(sampler, 0);
     encoder->setFragmentSamplerState(sampler, 2);
     encoder->drawPrimitives(Encoder::PrimitiveType::triangle, vertexStart, vertexCount);
+    releaseTextures(*encoder);
 }
 
 // ---- Records ----

@@ -136,6 +136,8 @@ protected:
     RenderPipelinePtr contextPipeline(SVMetalContext::Pipeline which) const;
     // The buffers once more when the renderer was loaded where no GL context was current.
     bool ensureLoaded();
+    // Empties the texture units a draw of the base bound, so that later draws of the pass find them empty.
+    static void releaseTextures(Encoder &encoder);
     // A line on the render log, once per renderer and operation, for a frame that cannot be drawn.
     void reportOnce(const char *operation, const QString &problem);
 

@@ -15,23 +15,6 @@ using namespace transitiontest;
 using T = SVTransitionType;
 using Kind = SVMetalTransitionRenderer::Kind;
 
-SVSettings::Values stage1080()
-{
-    SVSettings::Values settings;
-    settings.width = 1920;
-    settings.height = 1080;
-    return settings;
-}
-
-template <class Renderer>
-std::shared_ptr<Renderer> loaded(const SVTransitionObject::Values &values, bool reversed = false)
-{
-    auto renderer = std::dynamic_pointer_cast<Renderer>(SVMetalTransitionRenderer::make(values, stage1080()));
-    renderer->load();
-    renderer->setReversed(reversed);
-    return renderer;
-}
-
 SVTransitionObject::Values moving(T::Value type, double angle, qint64 option = 0, qint64 direction = 1)
 {
     auto values = transition(type);
@@ -66,7 +49,8 @@ TEST(Push, SlidesTravelTogetherAlongTheSnappedAngle)
         {30, 0, false, 0.5, {0, -540, 0, 0}, {0, 540, 0, 0}},   {0, 0, false, 1.5, {0, -2160, 0, 0}, {0, 0, 0, 0}},
     };
     for (const Case &c : cases) {
-        const auto renderer = loaded<SVMetalTransitionRendererPush>(moving(T::push, c.angle, c.option), c.reversed);
+        const auto renderer =
+            loadedRenderer<SVMetalTransitionRendererPush>(moving(T::push, c.angle, c.option), c.reversed);
         const std::string what = std::to_string(c.angle) + " option " + std::to_string(c.option) +
                                  (c.reversed ? " reversed" : "") + " at " + std::to_string(c.f);
         expectTranslation(renderer->matrix(c.f, Kind::outgoing), c.outgoing.x, c.outgoing.y, c.outgoing.z,
@@ -74,7 +58,7 @@ TEST(Push, SlidesTravelTogetherAlongTheSnappedAngle)
         expectTranslation(renderer->matrix(c.f, Kind::incoming), c.incoming.x, c.incoming.y, c.incoming.z,
                           what + " incoming");
     }
-    const auto flying = loaded<SVMetalTransitionRendererPush>(moving(T::push, 0, 1));
+    const auto flying = loadedRenderer<SVMetalTransitionRendererPush>(moving(T::push, 0, 1));
     EXPECT_DOUBLE_EQ(flying->flyBackFraction(), 0.2);
     EXPECT_DOUBLE_EQ(flying->pushGap(), 0.2);
     EXPECT_NEAR(flying->flyBackDistance(), -440.58, 0.01);
@@ -82,7 +66,7 @@ TEST(Push, SlidesTravelTogetherAlongTheSnappedAngle)
 
 TEST(Slide, TheShadowReachesAsFarAsTheSlideTravels)
 {
-    const auto shadowed = loaded<SVMetalTransitionRendererSlide>(moving(T::slide, 0, 1));
+    const auto shadowed = loadedRenderer<SVMetalTransitionRendererSlide>(moving(T::slide, 0, 1));
     EXPECT_TRUE(shadowed->shouldDrawShadow());
     EXPECT_NEAR(shadowed->direction().x(), 0, 1e-9);
     EXPECT_DOUBLE_EQ(shadowed->direction().y(), 1161);
@@ -90,7 +74,7 @@ TEST(Slide, TheShadowReachesAsFarAsTheSlideTravels)
     EXPECT_EQ(shadowed->shadowInnerSize(), (SVFloat2{933, 513}));
     EXPECT_EQ(shadowed->shadowOuterSize(), (SVFloat2{1041, 621}));
 
-    const auto plain = loaded<SVMetalTransitionRendererSlide>(moving(T::slide, 90, 0));
+    const auto plain = loadedRenderer<SVMetalTransitionRendererSlide>(moving(T::slide, 90, 0));
     EXPECT_FALSE(plain->shouldDrawShadow());
     EXPECT_DOUBLE_EQ(plain->direction().x(), -1920);
     EXPECT_NEAR(plain->direction().y(), 0, 1e-9);
@@ -112,7 +96,7 @@ TEST(BlurKernel, IsOddAndBetweenOneAnd501)
 
 TEST(Aperture, BladesMeetAtTheMiddleAndLeaveTheStageAtBothEnds)
 {
-    const auto renderer = loaded<SVMetalTransitionRendererAperture>(transition(T::aperture));
+    const auto renderer = loadedRenderer<SVMetalTransitionRendererAperture>(transition(T::aperture));
     EXPECT_NEAR(renderer->maxEdge(), 1101.45, 0.01);
     const auto blade = SVMetalTransitionRendererAperture::bladeVertices(renderer->maxEdge());
     ASSERT_EQ(blade.size(), 7u);
@@ -146,7 +130,8 @@ TEST(Twirl, ShrinksAndTurnsIntoThePointAndOutAgain)
     for (const Case &c :
          {Case{1, false, 0.25, 0.25, 180}, Case{1, false, 0.5, 0, 360}, Case{0, false, 0.75, 0.25, -540},
           Case{0, true, 0.75, 0.25, 540}, Case{1, false, 2.0, 1, 720}}) {
-        const auto renderer = loaded<SVMetalTransitionRendererTwirl>(moving(T::twirl, 0, 0, c.direction), c.reversed);
+        const auto renderer =
+            loadedRenderer<SVMetalTransitionRendererTwirl>(moving(T::twirl, 0, 0, c.direction), c.reversed);
         const SVFloat4x4 m = renderer->layerToStageMatrix(c.f);
         const double radians = c.degrees / 180 * 3.141592653589793;
         EXPECT_NEAR(m.columns[0].x, c.scale * std::cos(radians), 1e-5) << c.f;

@@ -148,9 +148,7 @@ TEST(TransitionRendererEffects, DisabledEffectsGiveTheRecordsDefaults)
 
 TEST(TransitionRendererEffects, SlideEffectsFillTheirFields)
 {
-    SVSettings::Values settings = stageSettings();
-    settings.width = 1920;
-    settings.height = 1080;
+    const SVSettings::Values settings = stage1080();
     const auto renderer = SVMetalTransitionRenderer::make(transition(T::dissolve), settings);
     const SVEnvelope::Curve ramp{{{0.0, 0.0}, {1.0, 1.0}}};
 
@@ -226,9 +224,7 @@ using TransitionRendererGpuTest = TransitionGpuTest;
 
 TEST_F(TransitionRendererGpuTest, LoadBuildsBothQuadsAndTheAspectRatio)
 {
-    SVSettings::Values settings = stageSettings();
-    settings.width = 1920;
-    settings.height = 1080;
+    const SVSettings::Values settings = stage1080();
     const auto renderer = SVMetalTransitionRenderer::make(transition(T::dissolve), settings);
     EXPECT_EQ(renderer->textureSize(), QSizeF(0, 0));
     renderer->setView(view);
@@ -271,6 +267,36 @@ TEST_F(TransitionRendererGpuTest, SlideEffectsReachTheirOwnSide)
     EXPECT_TRUE(pixelNear(frame, 40, 20, QColor(luma, luma, luma)));
     // The outgoing slide keeps its colours.
     EXPECT_TRUE(pixelNear(render(*renderer, 0.0), 40, 20, outgoingColor));
+}
+
+// The stage mask and the foreground draw after the transition in the same pass with the basic fragment,
+// which reads white where no texture is bound: the transition leaves its units empty.
+TEST_F(TransitionRendererGpuTest, DrawsAfterTheTransitionInTheSamePassFindNoTexturesLeftBehind)
+{
+    for (const T::Value type : {T::dissolve, T::push}) {
+        const auto renderer = makeRenderer(transition(type));
+        const auto gpu = metal();
+        gpu->setCommandBuffer(std::make_shared<platform::gpu::CommandBuffer>(QStringLiteral("Render frame")));
+        const auto encoder = gpu->commandBuffer()->makeRenderCommandEncoder(
+            gpu->renderPassDescriptor(view->destination(), gpu->clearColor()));
+        gpu->setRenderCommandEncoder(encoder);
+        renderer->renderTransition(0.5, 0.5, 0.5, SVTime(60, 60));
+        const std::vector<SVVertex> band = {{-32.0f, -18.0f, 0, 0, 1, 0, 0, 1},
+                                            {32.0f, -18.0f, 0, 0, 1, 0, 0, 1},
+                                            {-32.0f, -10.0f, 0, 0, 1, 0, 0, 1},
+                                            {32.0f, -10.0f, 0, 0, 1, 0, 0, 1}};
+        const auto buffer = std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex,
+                                                                    band.size() * sizeof(SVVertex), band.data());
+        SVMetalUniformsVertex uniforms = renderer->vertexUniforms();
+        encoder->setRenderPipelineState(gpu->pipeline(SVMetalContext::Pipeline::basic));
+        encoder->setCullMode(platform::gpu::RenderCommandEncoder::CullMode::none);
+        encoder->setVertexBuffer(buffer, 0, 0);
+        encoder->setVertexBytes(&uniforms, sizeof(uniforms), 1);
+        encoder->drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
+        encoder->endEncoding();
+        gpu->commandBuffer()->waitUntilCompleted();
+        EXPECT_TRUE(pixelNear(view->image(), 40, 4, QColor(255, 0, 0))) << SVTransitionType(type).name().toStdString();
+    }
 }
 
 TEST_F(TransitionRendererGpuTest, WithoutAContextNothingIsDrawnAndTheLogSaysSoOnce)

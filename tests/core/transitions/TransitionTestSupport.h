@@ -48,11 +48,31 @@ inline SVSettings::Values stageSettings()
     return settings;
 }
 
+// The 1920 x 1080 stage of the cases that the records' formulas are worked out for.
+inline SVSettings::Values stage1080()
+{
+    SVSettings::Values settings;
+    settings.width = 1920;
+    settings.height = 1080;
+    return settings;
+}
+
 inline SVTransitionObject::Values transition(SVTransitionType type)
 {
     SVTransitionObject::Values values;
     values.type = type;
     return values;
+}
+
+// A renderer of the values on the 1080p stage, loaded without a view: its geometry is computed all the
+// same.
+template <class Renderer>
+std::shared_ptr<Renderer> loadedRenderer(const SVTransitionObject::Values &values, bool reversed = false)
+{
+    auto renderer = std::dynamic_pointer_cast<Renderer>(SVMetalTransitionRenderer::make(values, stage1080()));
+    renderer->load();
+    renderer->setReversed(reversed);
+    return renderer;
 }
 
 // A flat slide with its mark, premultiplied and opaque.

@@ -14,14 +14,6 @@ namespace {
 using namespace transitiontest;
 using T = SVTransitionType;
 
-SVSettings::Values stage1080()
-{
-    SVSettings::Values settings;
-    settings.width = 1920;
-    settings.height = 1080;
-    return settings;
-}
-
 SVTransitionObject::Values wipe(T::Value type, double angle, double softness, qint64 direction = 1)
 {
     auto values = transition(type);
@@ -29,16 +21,6 @@ SVTransitionObject::Values wipe(T::Value type, double angle, double softness, qi
     values.softness = softness;
     values.direction = direction;
     return values;
-}
-
-// A renderer whose load runs without a GL context: its geometry is computed all the same.
-template <class Renderer>
-std::shared_ptr<Renderer> loaded(const SVTransitionObject::Values &values, bool reversed = false)
-{
-    auto renderer = std::dynamic_pointer_cast<Renderer>(SVMetalTransitionRenderer::make(values, stage1080()));
-    renderer->load();
-    renderer->setReversed(reversed);
-    return renderer;
 }
 
 TEST(LinearWipe, TheEdgeBandCrossesTheStageAlongTheTurnedAxis)
@@ -53,12 +35,13 @@ TEST(LinearWipe, TheEdgeBandCrossesTheStageAlongTheTurnedAxis)
     const float diagonal = float((1920 + 1080) / std::numbers::sqrt2);
     for (const Case &c :
          {Case{0, 10, -540, 108, 1296}, Case{45, 0, -diagonal / 2, 0, diagonal}, Case{90, 50, -960, 960, 3840}}) {
-        const auto renderer = loaded<SVMetalTransitionRendererWipeLinear>(wipe(T::linearWipe, c.angle, c.softness));
+        const auto renderer =
+            loadedRenderer<SVMetalTransitionRendererWipeLinear>(wipe(T::linearWipe, c.angle, c.softness));
         EXPECT_NEAR(renderer->ymin(), c.ymin, 0.01) << c.angle;
         EXPECT_NEAR(renderer->feather(), c.feather, 0.01) << c.angle;
         EXPECT_NEAR(renderer->distance(), c.distance, 0.01) << c.angle;
     }
-    const auto renderer = loaded<SVMetalTransitionRendererWipeLinear>(wipe(T::linearWipe, 0, 10));
+    const auto renderer = loadedRenderer<SVMetalTransitionRendererWipeLinear>(wipe(T::linearWipe, 0, 10));
     const std::tuple<double, float, float> bands[] = {{0.0, -648, -540}, {0.5, 0, 108}, {1.0, 648, 756}};
     for (const auto &[f, low, high] : bands) {
         const auto record = renderer->transitionUniforms(f);
@@ -69,8 +52,8 @@ TEST(LinearWipe, TheEdgeBandCrossesTheStageAlongTheTurnedAxis)
 
 TEST(LinearWipe, ReversedTurnsTheStageHalfWayRoundForTheSameBand)
 {
-    const auto forwards = loaded<SVMetalTransitionRendererWipeLinear>(wipe(T::linearWipe, 30, 10));
-    const auto backwards = loaded<SVMetalTransitionRendererWipeLinear>(wipe(T::linearWipe, 30, 10), true);
+    const auto forwards = loadedRenderer<SVMetalTransitionRendererWipeLinear>(wipe(T::linearWipe, 30, 10));
+    const auto backwards = loadedRenderer<SVMetalTransitionRendererWipeLinear>(wipe(T::linearWipe, 30, 10), true);
     EXPECT_EQ(forwards->transitionUniforms(0.3).parameters, backwards->transitionUniforms(0.3).parameters);
     const SVFloat4x4 a = forwards->vertexUniforms().rotationMatrix;
     const SVFloat4x4 b = backwards->vertexUniforms().rotationMatrix;
@@ -80,7 +63,7 @@ TEST(LinearWipe, ReversedTurnsTheStageHalfWayRoundForTheSameBand)
     }
     // The mirror negates y before the turn: at angle 0 the turned y is -y.
     const SVFloat4x4 plain =
-        loaded<SVMetalTransitionRendererWipeLinear>(wipe(T::linearWipe, 0, 0))->vertexUniforms().rotationMatrix;
+        loadedRenderer<SVMetalTransitionRendererWipeLinear>(wipe(T::linearWipe, 0, 0))->vertexUniforms().rotationMatrix;
     EXPECT_FLOAT_EQ(plain.columns[1].y, -1.0f);
     EXPECT_FLOAT_EQ(plain.columns[0].x, 1.0f);
 }
@@ -105,7 +88,7 @@ TEST(AngularWipe, TheSweepTurnsOnceRoundAndPicksItsSectors)
     };
     for (const Case &c : cases) {
         auto values = wipe(T::angularWipe, 0, 0, c.direction);
-        const auto renderer = loaded<SVMetalTransitionRendererWipeAngular>(values, c.reversed);
+        const auto renderer = loadedRenderer<SVMetalTransitionRendererWipeAngular>(values, c.reversed);
         const auto record = renderer->transitionUniforms(c.f);
         const std::string what =
             std::to_string(c.direction) + (c.reversed ? " reversed" : "") + " at " + std::to_string(c.f);
@@ -138,7 +121,7 @@ TEST(CircularWipe, TheRimOpensToTheCornersOrClosesFromThem)
         {1, false, 0, 0.0, 0, 0, {0, 1}},
     };
     for (const Case &c : cases) {
-        const auto renderer = loaded<SVMetalTransitionRendererWipeCircular>(
+        const auto renderer = loadedRenderer<SVMetalTransitionRendererWipeCircular>(
             wipe(T::circularWipe, 0, c.softness, c.direction), c.reversed);
         const auto record = renderer->transitionUniforms(c.f);
         EXPECT_NEAR(record.parameters.x, c.inner, 1e-5) << c.direction << " " << c.f;
@@ -150,7 +133,7 @@ TEST(CircularWipe, TheRimOpensToTheCornersOrClosesFromThem)
 
 TEST(BrokenTube, CollapsesIntoADotThenOpensTheIncomingPicture)
 {
-    const auto renderer = loaded<SVMetalTransitionRendererBrokenTube>(transition(T::brokenTube));
+    const auto renderer = loadedRenderer<SVMetalTransitionRendererBrokenTube>(transition(T::brokenTube));
     auto record = renderer->transitionUniforms(0.75);
     EXPECT_FLOAT_EQ(record.outgoingAlpha, 0);
     EXPECT_FLOAT_EQ(record.incomingAlpha, 0);
