@@ -255,18 +255,36 @@ TEST_F(TransitionRendererGpuTest, FilmValuesMoveOnlyWithATime)
     EXPECT_EQ(SVMetalRenderer::sharedFilmEffectValues().lastUpdate, SVTime(600, 60));
 }
 
-TEST_F(TransitionRendererGpuTest, SlideEffectsReachTheirOwnSide)
+TEST_F(TransitionRendererGpuTest, SlideEffectsReachTheirOwnSideWhicheverWayTheTypeDraws)
 {
-    const auto renderer = makeRenderer(transition(T::dissolve));
     SVSlideEffectValues gray;
     gray.grayscale.enabled = true;
-    renderer->setIncomingSlideEffectValues(gray);
-    const QImage frame = render(*renderer, 1.0);
     const int luma =
         int(std::lround(0.299 * incomingColor.red() + 0.587 * incomingColor.green() + 0.114 * incomingColor.blue()));
-    EXPECT_TRUE(pixelNear(frame, 40, 20, QColor(luma, luma, luma)));
-    // The outgoing slide keeps its colours.
-    EXPECT_TRUE(pixelNear(render(*renderer, 0.0), 40, 20, outgoingColor));
+    // Both slides in one pass, or slide by slide through the single-texture draw (with and without shadow).
+    for (const T::Value type :
+         {T::dissolve, T::linearWipe, T::push, T::slide, T::zoom, T::twirl, T::aperture, T::blur}) {
+        auto values = transition(type);
+        values.option = 1;
+        const auto renderer = makeRenderer(values);
+        renderer->setIncomingSlideEffectValues(gray);
+        const std::string name = SVTransitionType(type).name().toStdString();
+        EXPECT_TRUE(pixelNear(render(*renderer, 1.0), 40, 20, QColor(luma, luma, luma))) << name;
+        // The outgoing slide keeps its colours.
+        EXPECT_TRUE(pixelNear(render(*renderer, 0.0), 40, 20, outgoingColor)) << name;
+    }
+}
+
+TEST_F(TransitionRendererGpuTest, ARendererLoadedWithoutACurrentContextMakesItsQuadsAtTheFirstFrame)
+{
+    auto renderer = SVMetalTransitionRenderer::make(transition(T::dissolve), stageSettings());
+    renderer->setView(view);
+    context->doneCurrent();
+    renderer->load();
+    context->makeCurrent();
+    EXPECT_FALSE(renderer->vertexBuffer());
+    EXPECT_TRUE(pixelNear(render(*renderer, 0.25), 40, 20, weighted(outgoingColor, 0.75, incomingColor, 0.25)));
+    EXPECT_TRUE(renderer->vertexBuffer());
 }
 
 // The stage mask and the foreground draw after the transition in the same pass with the basic fragment,
