@@ -17,7 +17,8 @@ SVMetalTransitionRenderer::RenderPipelinePtr SVMetalTransitionRendererPixelate::
 double SVMetalTransitionRendererPixelate::blockSize(double fraction, double amount)
 {
     const double b = std::clamp(fraction, 0.0, 1.0);
-    const double exponent = std::log2(std::max(amount, 1.0));
+    // An amount below 1, or not a number, keeps blocks of one pixel.
+    const double exponent = std::isfinite(amount) ? std::log2(std::max(amount, 1.0)) : 0.0;
     const double t = 2.0 * b <= 1.0 ? 2.0 * b : 2.0 - 2.0 * b;
     return std::pow(2.0, std::round(t * exponent));
 }

@@ -11,13 +11,18 @@ SVMetalTransitionRendererZoom::SVMetalTransitionRendererZoom(const SVTransitionO
 {
 }
 
+std::pair<double, double> SVMetalTransitionRendererZoom::scales(double e, double amount)
+{
+    const double A = std::isfinite(amount) && amount > 0.0 ? amount : 1.0;
+    return {std::pow(A, e), std::pow(A, e - 1.0)};
+}
+
 void SVMetalTransitionRendererZoom::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                                                      double incomingSlideLifetimeFraction,
                                                      const std::optional<SVTime> &systemTime)
 {
     if (!hasStageTextures())
         return;
-    const double A = transitionValues().amount;
     const bool swap = reversed() != (transitionValues().direction == 0);
     updateEffectsFilters(systemTime);
     SVMetalUniformsVertex vertex = vertexUniforms();
@@ -27,11 +32,12 @@ void SVMetalTransitionRendererZoom::renderTransition(double transitionFraction, 
     const auto metal = context();
     const double f = swap ? 1.0 - transitionFraction : transitionFraction;
     const double e = easeInOut(std::clamp(f, 0.0, 1.0), 0.5, 0.5);
-    vertex.layerToStageMatrix = zoom(std::pow(A, e));
+    const auto [first, second] = scales(e, transitionValues().amount);
+    vertex.layerToStageMatrix = zoom(first);
     transition.color = {1, 1, 1, 1};
     drawSingleTexture(swap ? metal->incomingStageTexture() : metal->outgoingStageTexture(), vertex, transition,
                       swap ? incomingEffects : outgoingEffects, false);
-    vertex.layerToStageMatrix = zoom(std::pow(A, e - 1.0));
+    vertex.layerToStageMatrix = zoom(second);
     const float beta = float(1.0 - std::pow(1.0 - e, 3.0));
     transition.color = {beta, beta, beta, beta};
     drawSingleTexture(swap ? metal->outgoingStageTexture() : metal->incomingStageTexture(), vertex, transition,

@@ -5,6 +5,7 @@
 #include "transitions/SVMetalTransitionRendererPush.h"
 #include "transitions/SVMetalTransitionRendererSlide.h"
 #include "transitions/SVMetalTransitionRendererTwirl.h"
+#include "transitions/SVMetalTransitionRendererZoom.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -94,6 +95,22 @@ TEST(BlurKernel, IsOddAndBetweenOneAnd501)
         EXPECT_EQ(SVMetalTransitionRendererBlur::kernelWidth(size), width) << size;
 }
 
+TEST(Zoom, TheSlidesScaleAboutTheCentreByPowersOfTheAmount)
+{
+    struct Case {
+        double e;
+        double amount;
+        double first;
+        double second;
+    };
+    for (const Case &c : {Case{0.5, 2, std::sqrt(2.0), 1 / std::sqrt(2.0)}, Case{0.5, 1, 1, 1}, Case{0, 4, 1, 0.25},
+                          Case{1, 4, 4, 1}, Case{0.3, 0, 1, 1}, Case{0.3, -2, 1, 1}, Case{0.3, std::nan(""), 1, 1}}) {
+        const auto [first, second] = SVMetalTransitionRendererZoom::scales(c.e, c.amount);
+        EXPECT_NEAR(first, c.first, 1e-9) << c.amount << " at " << c.e;
+        EXPECT_NEAR(second, c.second, 1e-9) << c.amount << " at " << c.e;
+    }
+}
+
 TEST(Aperture, BladesMeetAtTheMiddleAndLeaveTheStageAtBothEnds)
 {
     const auto renderer = loadedRenderer<SVMetalTransitionRendererAperture>(transition(T::aperture));
@@ -140,6 +157,45 @@ TEST(Twirl, ShrinksAndTurnsIntoThePointAndOutAgain)
 }
 
 using MotionGpuTest = TransitionGpuTest;
+
+// Keeps the textures that its kind draws one at a time, in order.
+template <class Renderer> class TextureRecording : public Renderer {
+public:
+    using Renderer::Renderer;
+    using TexturePtr = SVMetalTransitionRenderer::TexturePtr;
+
+    std::vector<TexturePtr> drawn;
+
+protected:
+    void drawSingleTexture(const TexturePtr &texture, const SVMetalUniformsVertex &vertexUniforms,
+                           const SVMetalUniformsTransition &transitionUniforms,
+                           const SVMetalUniformsEffects &effectsUniforms, bool drawShadow) override
+    {
+        drawn.push_back(texture);
+        Renderer::drawSingleTexture(texture, vertexUniforms, transitionUniforms, effectsUniforms, drawShadow);
+    }
+};
+
+// Both change slides exactly at the middle: the outgoing slide up to it, the incoming one from it on.
+TEST_F(MotionGpuTest, ApertureAndTwirlChangeSlidesAtTheMiddle)
+{
+    const auto check = [this](auto renderer, const char *name) {
+        renderer->setView(view);
+        renderer->load();
+        for (const auto &[f, outgoing] : {std::pair{0.0, true}, {0.4999, true}, {0.5, false}, {1.0, false}}) {
+            renderer->drawn.clear();
+            render(*renderer, f);
+            ASSERT_EQ(renderer->drawn.size(), 1u) << name << " at " << f;
+            EXPECT_EQ(renderer->drawn[0], outgoing ? metal()->outgoingStageTexture() : metal()->incomingStageTexture())
+                << name << " at " << f;
+        }
+    };
+    check(
+        std::make_shared<TextureRecording<SVMetalTransitionRendererAperture>>(transition(T::aperture), stageSettings()),
+        "aperture");
+    check(std::make_shared<TextureRecording<SVMetalTransitionRendererTwirl>>(transition(T::twirl), stageSettings()),
+          "twirl");
+}
 
 TEST_F(MotionGpuTest, ApertureSwitchesSlidesBehindClosedBladesAtTheMiddle)
 {

@@ -78,7 +78,7 @@ TEST(ShaderTransitionUniforms, PixelateBlocksDoubleInWholeStepsTowardsTheMiddle)
         double size;
     };
     for (const Case &c : {Case{64, 0.5, 64}, Case{64, 0.25, 8}, Case{64, 0.0, 1}, Case{64, 1.0, 1}, Case{48, 0.5, 64},
-                          Case{0.5, 0.5, 1}, Case{0, 0.5, 1}}) {
+                          Case{0.5, 0.5, 1}, Case{0, 0.5, 1}, Case{std::nan(""), 0.5, 1}}) {
         EXPECT_EQ(SVMetalTransitionRendererPixelate::blockSize(c.f, c.amount), c.size) << c.amount << " at " << c.f;
     }
 }
