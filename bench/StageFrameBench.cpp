@@ -10,7 +10,6 @@
 #include "layers/SVImageObject.h"
 #include "model/SVColor.h"
 #include "platform/gpu/CommandBuffer.h"
-#include "platform/gpu/Device.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
@@ -20,6 +19,7 @@
 #include "stage/SVVertex.h"
 #include "support/GpuStageView.h"
 
+#include "BenchGpuContext.h"
 #include "RatioReporter.h"
 
 #include <QCoreApplication>
@@ -32,16 +32,6 @@
 namespace {
 
 const QSize frameSize(1920, 1080);
-
-std::shared_ptr<platform::gpu::Context> &device()
-{
-    static std::shared_ptr<platform::gpu::Context> context = [] {
-        std::shared_ptr<platform::gpu::Context> made = platform::gpu::Device::shared().makeContext();
-        made->makeCurrent();
-        return made;
-    }();
-    return context;
-}
 
 std::shared_ptr<SVDocument> threeLayerSlide(const QString &picture)
 {
@@ -73,7 +63,7 @@ void BM_EngineFrame1080p(benchmark::State &state)
     image.fill(Qt::darkCyan);
     image.save(picture);
 
-    const auto view = std::make_shared<GpuStageView>(device(), frameSize);
+    const auto view = std::make_shared<GpuStageView>(benchGpuContext(), frameSize);
     const auto engine = SVEngine::create(threeLayerSlide(picture));
     engine->setStageView(view);
     view->setRenderDelegate(std::static_pointer_cast<SVEngineRenderProtocol>(engine));
@@ -102,7 +92,7 @@ BENCHMARK(BM_EngineFrame1080p)->Unit(benchmark::kMillisecond);
 // One pass over a 1080p target with the basic pipeline and a 1080p texture on a full-frame quad.
 void BM_TexturedQuadPass1080p(benchmark::State &state)
 {
-    const auto metal = SVMetalContext::make(device());
+    const auto metal = SVMetalContext::make(benchGpuContext());
     const auto target = metal->createTexture(QSizeF(frameSize));
     QImage image(frameSize, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::darkCyan);

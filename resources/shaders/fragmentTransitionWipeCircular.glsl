@@ -1,11 +1,14 @@
-// A circle (centre parameters.xy, radius z, softness w) grows or shrinks; sideSelector picks the sides.
+// A circle round the stage centre (radii in units of the stage height, x stretched by aspectRatio) with a
+// soft rim from parameters.x to parameters.y; the incoming weight is sideSelector.x inside plus
+// sideSelector.y times the share inside the rim.
 #include "commonTransition.glsl"
 
 void main()
 {
-    vec4 p = transitionUniforms.parameters;
-    vec2 d = (vTexCoords - p.xy) * vec2(transitionUniforms.aspectRatio, 1.0);
-    float t = smoothstep(p.z - p.w * 0.5, p.z + p.w * 0.5 + 1e-5, length(d));
-    float inside = mix(transitionUniforms.sideSelector.y, transitionUniforms.sideSelector.x, t);
-    fragColor = mix(outgoingAt(vTexCoords), incomingAt(vTexCoords), inside);
+    vec2 d = (vTexCoords - 0.5) * vec2(transitionUniforms.aspectRatio, 1.0);
+    float r = length(d);
+    vec2 rim = transitionUniforms.parameters.xy;
+    float inside = rim.y - rim.x > 1e-6 ? 1.0 - smoothstep(rim.x, rim.y, r) : step(r, rim.y);
+    float incoming = clamp(transitionUniforms.sideSelector.x + transitionUniforms.sideSelector.y * inside, 0.0, 1.0);
+    fragColor = mix(outgoingAt(vTexCoords), incomingAt(vTexCoords), incoming);
 }

@@ -1,10 +1,11 @@
-// A straight edge (parameters.xy its normal, z its offset, w its softness) sweeps across.
+// A straight edge sweeps across: the stage position turned by the vertex record's rotationMatrix shows the
+// incoming slide below the band from parameters.x to parameters.y (turned y), the outgoing slide above it.
 #include "commonTransition.glsl"
 
 void main()
 {
-    vec4 p = transitionUniforms.parameters;
-    float side = dot(vTexCoords, p.xy) - p.z;
-    float t = smoothstep(-p.w * 0.5, p.w * 0.5 + 1e-5, side);
-    fragColor = mix(outgoingAt(vTexCoords), incomingAt(vTexCoords), t);
+    float y = (vertexUniforms.rotationMatrix * vec4(vLayerPosition, 0.0, 1.0)).y;
+    vec2 band = transitionUniforms.parameters.xy;
+    float outgoing = band.y - band.x > 1e-6 ? smoothstep(band.x, band.y, y) : step(band.y, y);
+    fragColor = mix(incomingAt(vTexCoords), outgoingAt(vTexCoords), outgoing);
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/gpu/Passes.h"
+#include "stage/SVMetalTransitionRenderer.h"
+
+#include <memory>
+
+// The outgoing slide blurs into the incoming one.
+class SVMetalTransitionRendererBlur : public SVMetalTransitionRenderer {
+public:
+    SVMetalTransitionRendererBlur(const SVTransitionObject::Values &transitionValues,
+                                  const SVSettings::Values &settingsValues);
+    ~SVMetalTransitionRendererBlur() override;
+
+    // Blurs both stage textures into the context's secondary ones, before the frame's pass opens.
+    void prepareTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                           double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
+    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
+    // Both slides at full weight; the frame fades the incoming one by the colour.
+    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+
+    // The largest kernel, in pixels of the stage textures: the transition's amount.
+    double size() const { return m_size; }
+    // The odd kernel width of a blur of that size: 1 ... 501.
+    static int kernelWidth(double size);
+    // One tent blur of the source into the target, outside any render pass.
+    void blurStageTexture(const TexturePtr &source, const TexturePtr &target, double size);
+
+protected:
+    void loadResources() override;
+
+private:
+    double m_size;
+    std::unique_ptr<platform::gpu::Passes> m_passes;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "stage/SVMetalTransitionRenderer.h"
+
+// A hand sweeps round the middle of the stage.
+class SVMetalTransitionRendererWipeAngular : public SVMetalTransitionRenderer {
+public:
+    SVMetalTransitionRendererWipeAngular(const SVTransitionObject::Values &transitionValues,
+                                         const SVSettings::Values &settingsValues);
+
+    RenderPipelinePtr renderPipeline() const override;
+    // The ray's start and its current direction, and how the two half-planes they bound combine.
+    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "stage/SVMetalTransitionRenderer.h"
+
+// A circle grows out of or shrinks into the middle of the stage.
+class SVMetalTransitionRendererWipeCircular : public SVMetalTransitionRenderer {
+public:
+    SVMetalTransitionRendererWipeCircular(const SVTransitionObject::Values &transitionValues,
+                                          const SVSettings::Values &settingsValues);
+
+    RenderPipelinePtr renderPipeline() const override;
+    // The soft rim's inner and outer radius (units of the stage height) and which side shows which slide.
+    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+};
