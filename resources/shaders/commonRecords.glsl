@@ -41,61 +41,7 @@ layout(std140) uniform LayerUniforms
 
 layout(std140) uniform EffectsUniforms
 {
-    uint lensDistortionEnabled;
-    float lensDistortionStrength;
-    vec2 lensDistortionCenter;
-    vec2 lensDistortionAspect;
-    vec2 lensDistortionParameters;
-    uint colorCorrectionEnabled;
-    float colorCorrectionAmount;
-    mat4 colorMatrix;
-    float contrastScale;
-    float contrastOffset;
-    vec2 contrastGamma;
-    float gammaOffset;
-    float colorCorrectionGamma;
-    uint grayscaleEnabled;
-    float grayscaleAmount;
-    vec4 grayscaleWeights;
-    uint sepiaEnabled;
-    float sepiaAmount;
-    float sepiaReserved;
-    float sepiaStrength;
-    vec4 sepiaColor;
-    uint vignetteEnabled;
-    float vignetteAmount;
-    float vignetteFactor;
-    float vignetteInverseFactor;
-    vec2 vignetteInnerRadius;
-    vec2 vignetteOuterRadius;
-    uint filmEnabled;
-    float filmGrainStrength;
-    vec2 filmGrainScale;
-    vec2 filmGrainOffset;
-    float filmScratches0;
-    float filmScratches1;
-    float filmScratches2;
-    float filmScratches3;
-    vec2 filmBlotchOffset;
-    vec2 filmBlotchSize;
-    vec2 filmJitter;
-    float filmFlicker;
-    uint videoEnabled;
-    float videoLines0;
-    float videoLines1;
-    float videoLines2;
-    float videoLines3;
-    float videoFlicker;
-    uint chromaKeyEnabled;
-    float chromaKeyDespillFactor;
-    vec4 chromaKeyHueRange;
-    vec4 chromaKeySaturationRange;
-    vec4 chromaKeyLumaRange;
-    vec4 chromaKeyHueDespillRange;
-    vec4 chromaKeySaturationDespillRange;
-    vec4 chromaKeyLumaDespillRange;
-    vec4 chromaKeyDespillColor;
-    int chromaKeyDebug;
+#include "commonEffectsMembers.glsl"
 } effectsUniforms;
 
 layout(std140) uniform TransitionUniforms

@@ -1,7 +1,8 @@
-// One stage texture (the incoming side), weighted by its alpha.
+// One slide's texture (unit 0, its effects in record 0), weighted by incomingAlpha and the vertex colour;
+// nothing outside the texture.
 #include "commonTransition.glsl"
 
 void main()
 {
-    fragColor = incomingAt(vTexCoords) * transitionUniforms.incomingAlpha * vColor;
+    fragColor = outgoingAt(vTexCoords) * insideTexture(vTexCoords) * transitionUniforms.incomingAlpha * vColor;
 }

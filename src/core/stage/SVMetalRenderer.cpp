@@ -80,10 +80,19 @@ struct RecordBinding {
     unsigned index;
 };
 constexpr RecordBinding recordBindings[] = {
-    {"VertexUniforms", false, 1},
-    {"LayerUniforms", true, 0},
-    {"EffectsUniforms", true, 1},
-    {"TransitionUniforms", true, 2},
+    {"VertexUniforms", false, 1},    {"LayerUniforms", true, 0},           {"EffectsUniforms", true, 1},
+    {"TransitionUniforms", true, 2}, {"OutgoingEffectsUniforms", true, 0},
+};
+
+// The texture units of the samplers the shader library declares.
+struct SamplerBinding {
+    const char *sampler;
+    int unit;
+};
+constexpr SamplerBinding samplerBindings[] = {
+    {"outgoingTexture", 0},
+    {"incomingTexture", 1},
+    {"filmEffectTexture", 2},
 };
 
 } // namespace
@@ -119,6 +128,8 @@ SVMetalRenderer::buildRenderPipeline(const platform::gpu::Context &, platform::g
                                                               ? RenderCommandEncoder::fragmentBytesBinding(record.index)
                                                               : RenderCommandEncoder::vertexBytesBinding(record.index));
     }
+    for (const SamplerBinding &sampler : samplerBindings)
+        pipeline->program->bindSampler(sampler.sampler, sampler.unit);
     return pipeline;
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "stage/SVMetalTransitionRenderer.h"
+
+// The incoming slide at once.
+class SVMetalTransitionRendererCut : public SVMetalTransitionRenderer {
+public:
+    SVMetalTransitionRendererCut(const SVTransitionObject::Values &transitionValues,
+                                 const SVSettings::Values &settingsValues);
+
+    RenderPipelinePtr renderPipeline() const override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "stage/SVMetalTransitionRenderer.h"
+
+// The outgoing slide fades out while the incoming one fades in; also the look of every type
+// without a renderer of its own.
+class SVMetalTransitionRendererDissolve : public SVMetalTransitionRenderer {
+public:
+    SVMetalTransitionRendererDissolve(const SVTransitionObject::Values &transitionValues,
+                                      const SVSettings::Values &settingsValues);
+
+    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+};

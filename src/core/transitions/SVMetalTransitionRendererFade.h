@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/SVColor.h"
+#include "stage/SVMetalTransitionRenderer.h"
+
+#include <optional>
+
+// Through a colour, or out and in through nothing.
+class SVMetalTransitionRendererFade : public SVMetalTransitionRenderer {
+public:
+    SVMetalTransitionRendererFade(const SVTransitionObject::Values &transitionValues,
+                                  const SVSettings::Values &settingsValues);
+
+    RenderPipelinePtr renderPipeline() const override;
+    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+
+private:
+    std::optional<SVColor::Values> m_color;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "stage/SVMetalTransitionRenderer.h"
+
+// A flash of light hides the change of slides.
+class SVMetalTransitionRendererFlash : public SVMetalTransitionRenderer {
+public:
+    SVMetalTransitionRendererFlash(const SVTransitionObject::Values &transitionValues,
+                                   const SVSettings::Values &settingsValues);
+
+    RenderPipelinePtr renderPipeline() const override;
+    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+};
