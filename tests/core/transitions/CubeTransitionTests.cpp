@@ -1,4 +1,5 @@
 #include "TransitionMatrixExpect.h"
+#include "TransitionTestSupport.h"
 #include "transitions/SVCubeTransitionGeometry.h"
 
 #include <cmath>
@@ -73,3 +74,51 @@ TEST(CubeTransition, eachFaceDarkensAsItTurnsAway)
     }
     EXPECT_EQ(SVCubeTransitionGeometry::shadingColor(1, false).x, 1.0f - 0.9f) << "0.1 as 1 - 0.9 in float";
 }
+
+namespace {
+
+using namespace transitiontest;
+
+using CubeTransitionGpuTest = TransitionGpuTest;
+
+SVTransitionObject::Values cube(double angle)
+{
+    SVTransitionObject::Values values = transition(SVTransitionType::cube);
+    values.angle = angle;
+    return values;
+}
+
+TEST_F(CubeTransitionGpuTest, theCubeShowsTheOutgoingFaceAtTheStartAndTheIncomingAtTheEnd)
+{
+    for (const bool reversed : {false, true}) {
+        for (const double angle : {0.0, 90.0, 180.0, 270.0}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << (reversed ? ", reversed" : ""));
+            const QImage start = render(cube(angle), 0, reversed);
+            EXPECT_TRUE(pixelNear(start, 40, 20, outgoingColor));
+            EXPECT_TRUE(pixelNear(start, 2, 2, outgoingMark));
+            const QImage end = render(cube(angle), 1, reversed);
+            EXPECT_TRUE(pixelNear(end, 40, 20, incomingColor));
+            EXPECT_TRUE(pixelNear(end, 2, 2, incomingMark));
+        }
+    }
+}
+
+TEST_F(CubeTransitionGpuTest, halfWayBothFacesShowShadedAndTheSenseFollowsTheAngleAndReversal)
+{
+    const struct {
+        double angle;
+        bool reversed;
+        const char *name;
+    } cases[] = {
+        {0, false, "cube-0-half"},
+        {0, true, "cube-0-half-reversed"},
+        {90, false, "cube-90-half"},
+        {270, false, "cube-270-half"},
+    };
+    for (const auto &c : cases)
+        expectMatchesReference(render(cube(c.angle), 0.5, c.reversed), QString::fromLatin1(c.name), 6, 8);
+    // Reversed, the cube turns as the opposite angle does.
+    expectMatchesReference(render(cube(180), 0.5), QStringLiteral("cube-0-half-reversed"), 6, 8);
+}
+
+} // namespace
