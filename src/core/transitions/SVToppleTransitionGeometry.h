@@ -2,11 +2,11 @@
 
 #include "stage/SVMetalVector.h"
 
-// The board that tips over about the stage's upper edge: forwards the outgoing slide falls away and
+// The board that tips over about the stage's lower edge: forwards the outgoing slide falls away and
 // darkens, reversed the incoming one rises into place and brightens; the other slide stands still.
 class SVToppleTransitionGeometry {
 public:
-    // The turn of one slide about the upper edge, in degrees (0 for the slide that stands still).
+    // The turn of one slide about the lower edge, in degrees (0 for the slide that stands still).
     static double angle(double fraction, bool incoming, bool reversed);
     // The placement of one slide on a stage of that height.
     static SVFloat4x4 matrix(double fraction, bool incoming, bool reversed, double stageHeight);

@@ -1,4 +1,5 @@
 #include "TransitionMatrixExpect.h"
+#include "SpatialTransitionTestSupport.h"
 #include "transitions/SVToppleTransitionGeometry.h"
 
 TEST(ToppleTransition, onlyTheTurningSlideTurnsAndDarkens)
@@ -25,14 +26,47 @@ TEST(ToppleTransition, onlyTheTurningSlideTurnsAndDarkens)
     EXPECT_FALSE(SVToppleTransitionGeometry::incomingFirst(true));
 }
 
-TEST(ToppleTransition, theSlideTurnsAboutItsUpperEdge)
+TEST(ToppleTransition, theSlideTurnsAboutItsLowerEdgeAwayFromTheViewer)
 {
-    // Edge-on, the lower edge has come forward by the slide's height; the hinge stays where it is.
+    // Edge-on, the upper edge lies the slide's height behind the hinge, which stays where it is.
     const SVFloat4x4 edgeOn = SVToppleTransitionGeometry::matrix(1, false, false, 1080);
-    expectMapsTo(edgeOn, {-960, 540, 0, 1}, {-960, 540, 0, 1});
-    expectMapsTo(edgeOn, {300, -540, 0, 1}, {300, 540, 1080, 1});
+    expectMapsTo(edgeOn, {-960, -540, 0, 1}, {-960, -540, 0, 1});
+    expectMapsTo(edgeOn, {300, 540, 0, 1}, {300, -540, -1080, 1});
     expectIdentity(SVToppleTransitionGeometry::matrix(1, true, false, 1080));
     // An odd height puts the hinge on a half unit.
-    expectMapsTo(SVToppleTransitionGeometry::matrix(0, true, true, 1081), {0, 540.5f, 0, 1}, {0, 540.5f, 0, 1});
-    expectMapsTo(SVToppleTransitionGeometry::matrix(0, true, true, 1081), {0, -540.5f, 0, 1}, {0, 540.5f, 1081, 1});
+    expectMapsTo(SVToppleTransitionGeometry::matrix(0, true, true, 1081), {0, -540.5f, 0, 1}, {0, -540.5f, 0, 1});
+    expectMapsTo(SVToppleTransitionGeometry::matrix(0, true, true, 1081), {0, 540.5f, 0, 1}, {0, -540.5f, -1081, 1});
 }
+
+namespace {
+
+using namespace transitiontest;
+
+using ToppleTransitionGpuTest = TransitionGpuTest;
+
+TEST_F(ToppleTransitionGpuTest, theStillSlideShowsAtTheEndsAndTheTurningOneFallsOverItHalfWay)
+{
+    const auto values = transition(SVTransitionType::topple);
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "forwards");
+        const QImage start = render(values, 0, reversed);
+        // Reversed, the incoming slide starts edge-on and black: only the outgoing one shows.
+        EXPECT_TRUE(pixelNear(start, 40, 20, outgoingColor));
+        EXPECT_TRUE(pixelNear(start, 2, 2, outgoingMark));
+        const QImage end = render(values, 1, reversed);
+        EXPECT_TRUE(pixelNear(end, 40, 20, incomingColor));
+        EXPECT_TRUE(pixelNear(end, 2, 2, incomingMark));
+    }
+    // Half way the turning slide is at three quarters of its brightness by the hinge, and the slide behind
+    // it shows above.
+    const QImage forwards = render(values, 0.5);
+    EXPECT_TRUE(pixelNear(forwards, 32, 1, shaded(outgoingColor, 0.75)));
+    EXPECT_TRUE(pixelNear(forwards, 32, 35, incomingColor));
+    const QImage reversed = render(values, 0.5, true);
+    EXPECT_TRUE(pixelNear(reversed, 32, 1, shaded(incomingColor, 0.75)));
+    EXPECT_TRUE(pixelNear(reversed, 32, 35, outgoingColor));
+    expectMatchesReference(forwards, QStringLiteral("topple-half"), 6, 8);
+    expectMatchesReference(reversed, QStringLiteral("topple-half-reversed"), 6, 8);
+}
+
+} // namespace
