@@ -1,5 +1,7 @@
 #include "TransitionMatrixExpect.h"
+#include "SpatialTransitionTestSupport.h"
 #include "transitions/SVBlindsTransitionGeometry.h"
+#include "transitions/SVMetalTransitionRendererBlinds.h"
 
 #include <cmath>
 #include <limits>
@@ -131,3 +133,102 @@ TEST(BlindsTransition, aStripeTurnsAboutItsOwnCentreLine)
     expectMapsTo(m, {10, 100, 0, 1}, {10, 75, -25, 1});
     expectIdentity(SVBlindsTransitionGeometry::stripeMatrix(0, {120, -40}, {0, 1, 0}));
 }
+
+namespace {
+
+using namespace transitiontest;
+
+SVTransitionObject::Values blinds(double angle, double amount, double softness)
+{
+    SVTransitionObject::Values values = transition(SVTransitionType::blinds);
+    values.angle = angle;
+    values.amount = amount;
+    values.softness = softness;
+    return values;
+}
+
+} // namespace
+
+TEST(BlindsTransition, eachDirectionTurnsAndShadesAsItsOwnAngle)
+{
+    using Kind = SVMetalTransitionRenderer::Kind;
+    SVSettings::Values settings;
+    settings.width = 400;
+    settings.height = 200;
+    SVMetalTransitionRendererBlinds renderer(blinds(0, 4, 0), settings);
+    renderer.load();
+    ASSERT_EQ(renderer.stripeCount(), 4);
+
+    // Forwards the stripes of angle 0: numbered from the upper edge, turning by -180, the outgoing sides
+    // darkening towards edge-on and the incoming ones lit.
+    EXPECT_EQ(renderer.stripes().rotation, -180);
+    EXPECT_EQ(renderer.stripes().centres.front(), QPointF(0, 75));
+    EXPECT_DOUBLE_EQ(renderer.angle(0.5, 0, Kind::outgoing), -90);
+    EXPECT_DOUBLE_EQ(renderer.angle(0.5, 0, Kind::incoming), 90);
+    expectColor(renderer.shadingColor(-90, Kind::outgoing), 0.1f, 1, 1e-6f);
+    expectColor(renderer.shadingColor(90, Kind::incoming), 2, 1, 1e-6f);
+
+    // Reversed the stripes of angle 180, turning the other way with that angle's shades.
+    renderer.setReversed(true);
+    EXPECT_EQ(renderer.stripes().rotation, 180);
+    EXPECT_EQ(renderer.stripes().centres.front(), QPointF(0, -75));
+    EXPECT_DOUBLE_EQ(renderer.angle(0.5, 0, Kind::outgoing), 90);
+    expectColor(renderer.shadingColor(90, Kind::outgoing), 2, 1, 1e-6f);
+    expectColor(renderer.shadingColor(270, Kind::incoming), 0.1f, 1, 1e-6f);
+
+    // The same angle's stripes, whichever was loaded last.
+    SVMetalTransitionRendererBlinds opposite(blinds(180, 4, 0), settings);
+    opposite.load();
+    EXPECT_EQ(opposite.stripes().rotation, 180);
+    opposite.setReversed(true);
+    EXPECT_EQ(opposite.stripes().rotation, -180);
+
+    renderer.unload();
+    EXPECT_TRUE(renderer.stripes().centres.empty());
+}
+
+namespace {
+
+using BlindsTransitionGpuTest = TransitionGpuTest;
+
+TEST_F(BlindsTransitionGpuTest, theStripesShowTheOutgoingSlideAtTheStartAndTheIncomingAtTheEnd)
+{
+    for (const double angle : {0.0, 90.0, 180.0, 270.0}) {
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << (reversed ? ", reversed" : ""));
+            const QImage start = render(blinds(angle, 6, 50), 0, reversed);
+            EXPECT_TRUE(pixelNear(start, 40, 20, outgoingColor));
+            EXPECT_TRUE(pixelNear(start, 2, 2, outgoingMark));
+            const QImage end = render(blinds(angle, 6, 50), 1, reversed);
+            EXPECT_TRUE(pixelNear(end, 40, 20, incomingColor));
+            EXPECT_TRUE(pixelNear(end, 2, 2, incomingMark));
+        }
+    }
+}
+
+TEST_F(BlindsTransitionGpuTest, halfWayTheWaveHasTurnedTheStripesFromItsOwnEdge)
+{
+    // Four stripes one after another: at half time the first two have turned, the last two not yet.
+    struct Case {
+        double angle;
+        bool reversed;
+        QPoint turned;
+        QPoint waiting;
+    };
+    const Case cases[] = {
+        {0, false, {40, 30}, {40, 6}},   {0, true, {40, 6}, {40, 30}},    {180, false, {40, 6}, {40, 30}},
+        {90, false, {10, 20}, {50, 20}}, {270, false, {50, 20}, {10, 20}}, {270, true, {10, 20}, {50, 20}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << (c.reversed ? ", reversed" : ""));
+        const QImage frame = render(blinds(c.angle, 4, 100), 0.5, c.reversed);
+        EXPECT_TRUE(pixelNear(frame, c.turned.x(), c.turned.y(), incomingColor));
+        EXPECT_TRUE(pixelNear(frame, c.waiting.x(), c.waiting.y(), outgoingColor));
+    }
+    // Mid-turn, the stripes narrow towards edge-on and darken (or light up) as their angle gives.
+    expectMatchesReference(render(blinds(0, 6, 50), 0.4), QStringLiteral("blinds-0-mid"), 6, 12);
+    expectMatchesReference(render(blinds(0, 6, 50), 0.4, true), QStringLiteral("blinds-0-mid-reversed"), 6, 12);
+    expectMatchesReference(render(blinds(90, 4, 0), 0.25), QStringLiteral("blinds-90-quarter"), 6, 12);
+}
+
+} // namespace
