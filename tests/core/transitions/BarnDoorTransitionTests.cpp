@@ -1,4 +1,5 @@
 #include "TransitionMatrixExpect.h"
+#include "SpatialTransitionTestSupport.h"
 #include "transitions/SVBarnDoorTransitionGeometry.h"
 
 #include <cmath>
@@ -74,3 +75,53 @@ TEST(BarnDoorTransition, theIncomingSlideBrightensBehindTheDoors)
         expectColor(SVBarnDoorTransitionGeometry::doorColor(c.fraction, Style::slide), 1);
     }
 }
+
+namespace {
+
+using namespace transitiontest;
+
+using BarnDoorTransitionGpuTest = TransitionGpuTest;
+
+SVTransitionObject::Values barnDoor(long long option)
+{
+    SVTransitionObject::Values values = transition(SVTransitionType::barnDoor);
+    values.option = option;
+    return values;
+}
+
+TEST_F(BarnDoorTransitionGpuTest, theDoorsCoverTheIncomingSlideAtTheStartAndHaveGoneAtTheEnd)
+{
+    for (const long long option : {0LL, 1LL}) {
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "option " << option << (reversed ? ", reversed" : ""));
+            const QImage start = render(barnDoor(option), 0, reversed);
+            EXPECT_TRUE(pixelNear(start, 40, 20, outgoingColor));
+            EXPECT_TRUE(pixelNear(start, 2, 2, outgoingMark));
+            const QImage end = render(barnDoor(option), 1, reversed);
+            EXPECT_TRUE(pixelNear(end, 40, 20, incomingColor));
+            EXPECT_TRUE(pixelNear(end, 2, 2, incomingMark));
+        }
+    }
+}
+
+TEST_F(BarnDoorTransitionGpuTest, halfWayTheDoorsHaveOpenedOnTheIncomingSlideAtSevenEighthsBrightness)
+{
+    // Sliding doors: each has moved outwards by 0.3536 of half the stage, 11.3 units.
+    const QImage sliding = render(barnDoor(1), 0.5);
+    EXPECT_TRUE(pixelNear(sliding, 32, 20, shaded(incomingColor, 0.875)));
+    EXPECT_TRUE(pixelNear(sliding, 21, 20, shaded(incomingColor, 0.875)));
+    EXPECT_TRUE(pixelNear(sliding, 42, 20, shaded(incomingColor, 0.875)));
+    EXPECT_TRUE(pixelNear(sliding, 19, 20, outgoingColor));
+    EXPECT_TRUE(pixelNear(sliding, 45, 20, outgoingColor));
+    // The left door's marked corner has moved out with it, past the stage's edge.
+    EXPECT_TRUE(pixelNear(sliding, 2, 2, outgoingMark));
+    EXPECT_TRUE(pixelNear(sliding, 6, 2, outgoingColor));
+    expectMatchesReference(sliding, QStringLiteral("barndoor-slide-half"), 6, 8);
+    // Swinging doors turn about the side edges, away from the viewer.
+    const QImage swinging = render(barnDoor(0), 0.5);
+    EXPECT_TRUE(pixelNear(swinging, 32, 20, shaded(incomingColor, 0.875)));
+    EXPECT_TRUE(pixelNear(swinging, 1, 20, shaded(outgoingColor, 0.875)));
+    expectMatchesReference(swinging, QStringLiteral("barndoor-swing-half"), 6, 8);
+}
+
+} // namespace
