@@ -1,4 +1,5 @@
 #include "TransitionMatrixExpect.h"
+#include "SpatialTransitionTestSupport.h"
 #include "transitions/SVFlipTransitionGeometry.h"
 
 TEST(FlipTransition, theOptionGivesTheStripsAndTheirStagger)
@@ -70,3 +71,50 @@ TEST(FlipTransition, eachStripTurnsInItsTurnAndItsSidesDarkenTowardsEdgeOn)
     for (const auto &[x, v] : shades)
         expectColor(SVFlipTransitionGeometry::shadingColor(x), v);
 }
+
+namespace {
+
+using namespace transitiontest;
+
+using FlipTransitionGpuTest = TransitionGpuTest;
+
+SVTransitionObject::Values flip(double angle, long long option)
+{
+    SVTransitionObject::Values values = transition(SVTransitionType::flip);
+    values.angle = angle;
+    values.option = option;
+    return values;
+}
+
+TEST_F(FlipTransitionGpuTest, theCardShowsItsFrontAtTheStartAndItsBackAtTheEnd)
+{
+    for (const double angle : {0.0, 90.0, 180.0, 270.0}) {
+        for (const long long option : {0LL, 5LL}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << ", option " << option);
+            const QImage start = render(flip(angle, option), 0);
+            EXPECT_TRUE(pixelNear(start, 40, 20, outgoingColor));
+            EXPECT_TRUE(pixelNear(start, 2, 2, outgoingMark));
+            const QImage end = render(flip(angle, option), 1, true);
+            EXPECT_TRUE(pixelNear(end, 40, 20, incomingColor));
+            EXPECT_TRUE(pixelNear(end, 2, 2, incomingMark));
+        }
+    }
+}
+
+TEST_F(FlipTransitionGpuTest, theStripsTurnInTheirTurnAndDarkenTowardsEdgeOn)
+{
+    // Two columns: at a quarter the first is a third turned (shade 1 - 4/9), the second still flat.
+    const QImage quarter = render(flip(0, 2), 0.25);
+    EXPECT_TRUE(pixelNear(quarter, 16, 18, shaded(outgoingColor, 1 - 4.0 / 9)));
+    EXPECT_TRUE(pixelNear(quarter, 48, 18, outgoingColor));
+    // At three quarters the first has turned over (its back is the incoming slide), the second is two
+    // thirds through.
+    const QImage threeQuarters = render(flip(0, 2), 0.75);
+    EXPECT_TRUE(pixelNear(threeQuarters, 16, 18, incomingColor));
+    EXPECT_TRUE(pixelNear(threeQuarters, 48, 18, shaded(incomingColor, 1 - 4.0 / 9)));
+    expectMatchesReference(render(flip(0, 0), 0.3), QStringLiteral("flip-0-turning"), 6, 8);
+    expectMatchesReference(render(flip(90, 0), 0.7), QStringLiteral("flip-90-turned"), 6, 8);
+    expectMatchesReference(render(flip(180, 4), 0.5), QStringLiteral("flip-180-strips-half"), 6, 12);
+}
+
+} // namespace
