@@ -21,11 +21,7 @@ SVShuffleTransitionGeometry SVShuffleTransitionGeometry::forStage(double restric
         shuffle.axis = {0, 1, 0};
         shuffle.translation = 0.6 * W;
     }
-    shuffle.shouldDrawShadow = option != 0;
-    const double s = shuffle.shouldDrawShadow ? std::min(H, W) * shadowSize : 0.0;
-    shuffle.layerSize = {float(W / 2), float(H / 2)};
-    shuffle.shadowInnerSize = {float(W / 2 - 0.5 * s), float(H / 2 - 0.5 * s)};
-    shuffle.shadowOuterSize = {float(W / 2 + 1.5 * s), float(H / 2 + 1.5 * s)};
+    shuffle.shadow = SVTransitionDropShadow::forStage(W, H, option);
     return shuffle;
 }
 

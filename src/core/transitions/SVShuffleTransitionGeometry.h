@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVTransitionDropShadow.h"
 #include "SVTransitionMatrix.h"
 
 // The two slides trading places like shuffled cards: both travel the same circular path in depth, the
@@ -11,12 +12,7 @@ public:
     double direction = 0;
     // The radius of the path in stage units.
     double translation = 0;
-    bool shouldDrawShadow = false;
-    SVFloat2 layerSize;
-    SVFloat2 shadowInnerSize;
-    SVFloat2 shadowOuterSize;
-
-    static constexpr double shadowSize = 0.05;
+    SVTransitionDropShadow shadow;
 
     // The path for a quarter-turn angle (vertical for 0 and 180, horizontal for 90 and 270); an option
     // other than 0 draws a drop shadow under each card.

@@ -13,11 +13,7 @@ SVThumbThroughTransitionGeometry SVThumbThroughTransitionGeometry::forStage(doub
     SVThumbThroughTransitionGeometry thumb;
     const double W = width;
     const double H = height;
-    thumb.shouldDrawShadow = option != 0;
-    const double s = thumb.shouldDrawShadow ? std::min(H, W) * shadowSize : 0.0;
-    thumb.layerSize = {float(W / 2), float(H / 2)};
-    thumb.shadowInnerSize = {float(W / 2 - 0.5 * s), float(H / 2 - 0.5 * s)};
-    thumb.shadowOuterSize = {float(W / 2 + 1.5 * s), float(H / 2 + 1.5 * s)};
+    thumb.shadow = SVTransitionDropShadow::forStage(W, H, option);
     thumb.zoomDelta = 0.3;
     double k = 57.29577951308232;
     if (direction == 1) {

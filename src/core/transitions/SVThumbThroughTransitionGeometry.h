@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVTransitionDropShadow.h"
 #include "stage/SVMetalVector.h"
 
 // The two slides thumbed through like photographs in a pile: each swings about a pivot far beside the stage
@@ -11,12 +12,7 @@ public:
     double rotationAngle1 = 0;
     double rotationAngle2 = 0;
     double zoomDelta = 0;
-    bool shouldDrawShadow = false;
-    SVFloat2 layerSize;
-    SVFloat2 shadowInnerSize;
-    SVFloat2 shadowOuterSize;
-
-    static constexpr double shadowSize = 0.05;
+    SVTransitionDropShadow shadow;
 
     // Direction 1 puts the pivot on the left, any other value on the right; an option other than 0 draws
     // a drop shadow under each slide.

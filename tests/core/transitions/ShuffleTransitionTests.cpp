@@ -1,4 +1,5 @@
 #include "TransitionMatrixExpect.h"
+#include "SpatialTransitionTestSupport.h"
 #include "transitions/SVShuffleTransitionGeometry.h"
 
 #include <cmath>
@@ -20,13 +21,13 @@ TEST(ShuffleTransition, theAngleChoosesThePlaneAndSenseOfThePath)
         EXPECT_EQ(shuffle.direction, c.direction) << c.angle;
         EXPECT_NEAR(shuffle.translation, c.translation, 1e-9) << c.angle;
         EXPECT_EQ(shuffle.axis, c.axis) << c.angle;
-        EXPECT_FALSE(shuffle.shouldDrawShadow);
-        EXPECT_EQ(shuffle.shadowOuterSize, shuffle.layerSize);
+        EXPECT_FALSE(shuffle.shadow.shouldDrawShadow);
+        EXPECT_EQ(shuffle.shadow.shadowOuterSize, shuffle.shadow.layerSize);
     }
     const auto shadowed = SVShuffleTransitionGeometry::forStage(0, 1920, 1080, 3);
-    EXPECT_TRUE(shadowed.shouldDrawShadow);
-    EXPECT_EQ(shadowed.shadowInnerSize, (SVFloat2{933, 513}));
-    EXPECT_EQ(shadowed.shadowOuterSize, (SVFloat2{1041, 621}));
+    EXPECT_TRUE(shadowed.shadow.shouldDrawShadow);
+    EXPECT_EQ(shadowed.shadow.shadowInnerSize, (SVFloat2{933, 513}));
+    EXPECT_EQ(shadowed.shadow.shadowOuterSize, (SVFloat2{1041, 621}));
 }
 
 TEST(ShuffleTransition, theCardsTravelTheSamePathInDepthAndShrinkAwayFromTheirPlace)
@@ -67,3 +68,43 @@ TEST(ShuffleTransition, theOutgoingCardFadesOutInTheLastTenthAndTheIncomingInThe
         expectColor(SVShuffleTransitionGeometry::color(c.eased, c.incoming), c.value, c.opacity, 1e-5f);
     expectColor(SVShuffleTransitionGeometry::color(0.1, true), std::sqrt(0.46f), 1, 1e-5f);
 }
+
+namespace {
+
+using namespace transitiontest;
+
+using ShuffleTransitionGpuTest = TransitionGpuTest;
+
+SVTransitionObject::Values shuffleCards(double angle, long long option)
+{
+    SVTransitionObject::Values values = transition(SVTransitionType::shuffle);
+    values.angle = angle;
+    values.option = option;
+    return values;
+}
+
+TEST_F(ShuffleTransitionGpuTest, theOutgoingCardLiesInPlaceAtTheStartAndTheIncomingAtTheEnd)
+{
+    for (const double angle : {0.0, 90.0, 180.0, 270.0}) {
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << (reversed ? ", reversed" : ""));
+            const QImage start = render(shuffleCards(angle, 1), 0, reversed);
+            EXPECT_TRUE(pixelNear(start, 40, 20, outgoingColor));
+            EXPECT_TRUE(pixelNear(start, 2, 2, outgoingMark));
+            const QImage end = render(shuffleCards(angle, 0), 1, reversed);
+            EXPECT_TRUE(pixelNear(end, 40, 20, incomingColor));
+            EXPECT_TRUE(pixelNear(end, 2, 2, incomingMark));
+        }
+    }
+}
+
+TEST_F(ShuffleTransitionGpuTest, halfWayTheCardsPassEachOtherOnThePathOfTheAngle)
+{
+    expectMatchesReference(render(shuffleCards(0, 0), 0.4), QStringLiteral("shuffle-0-early"), 6, 8);
+    expectMatchesReference(render(shuffleCards(0, 0), 0.4, true), QStringLiteral("shuffle-0-early-reversed"), 6, 8);
+    expectMatchesReference(render(shuffleCards(90, 0), 0.6), QStringLiteral("shuffle-90-late"), 6, 8);
+    metal()->setClearColor({1, 1, 1, 1});
+    expectMatchesReference(render(shuffleCards(90, 1), 0.6), QStringLiteral("shuffle-90-late-shadow"), 6, 8);
+}
+
+} // namespace
