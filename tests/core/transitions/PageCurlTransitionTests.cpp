@@ -1,3 +1,4 @@
+#include "SpatialTransitionTestSupport.h"
 #include "transitions/SVPageCurlTransitionUniforms.h"
 
 #include <gtest/gtest.h>
@@ -80,3 +81,47 @@ TEST(PageCurlTransition, theRotatedStagePresentsTheWidthOfItsBounds)
     EXPECT_NEAR(SVPageCurlTransitionUniforms::rotatedBoundsWidth(2, 1, std::acos(-1.0) / 2), 1, 1e-12);
     EXPECT_NEAR(SVPageCurlTransitionUniforms::rotatedBoundsWidth(2, 1, std::acos(-1.0) / 4), 3 * std::sqrt(0.5), 1e-12);
 }
+
+namespace {
+
+using namespace transitiontest;
+
+using PageCurlTransitionGpuTest = TransitionGpuTest;
+
+SVTransitionObject::Values pageCurl(double curlAngle, double shadow)
+{
+    SVTransitionObject::Values values = transition(SVTransitionType::pageCurl);
+    values.pageCurlAngle = curlAngle;
+    values.pageCurlShadow = shadow;
+    values.pageCurlBacksideColor = std::make_shared<SVColor>(0.2, 0.8, 0.4, 1.0);
+    return values;
+}
+
+TEST_F(PageCurlTransitionGpuTest, thePageLiesFlatAtTheStartAndHasCurledAwayAtTheEnd)
+{
+    for (const double curlAngle : {90.0, 135.0, 180.0, 270.0}) {
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "curl angle " << curlAngle << (reversed ? ", reversed" : ""));
+            const QImage start = render(pageCurl(curlAngle, 1), 0, reversed);
+            EXPECT_TRUE(pixelNear(start, 40, 20, outgoingColor));
+            EXPECT_TRUE(pixelNear(start, 8, 4, outgoingMark));
+            const QImage end = render(pageCurl(curlAngle, 1), 1, reversed);
+            EXPECT_TRUE(pixelNear(end, 40, 20, incomingColor));
+            EXPECT_TRUE(pixelNear(end, 2, 2, incomingMark));
+        }
+    }
+}
+
+TEST_F(PageCurlTransitionGpuTest, halfWayThePageHasRolledUpFromItsEdgeAndShowsItsBack)
+{
+    // Curl angle 180 rolls the page up from its lower edge: the incoming slide below the roll, the page's
+    // back folded over the top.
+    const QImage half = render(pageCurl(180, 0), 0.5);
+    EXPECT_TRUE(pixelNear(half, 40, 5, incomingColor));
+    EXPECT_TRUE(pixelNear(half, 40, 34, QColor(46, 184, 92)));
+    expectMatchesReference(half, QStringLiteral("pagecurl-180-half"), 6, 8);
+    expectMatchesReference(render(pageCurl(180, 1), 0.4), QStringLiteral("pagecurl-180-shadow"), 6, 8);
+    expectMatchesReference(render(pageCurl(135, 0.5), 0.5), QStringLiteral("pagecurl-135-half"), 6, 8);
+}
+
+} // namespace
