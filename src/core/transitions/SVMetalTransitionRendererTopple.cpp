@@ -19,8 +19,7 @@ SVFloat4 SVMetalTransitionRendererTopple::color(double fraction, Kind kind) cons
     return SVToppleTransitionGeometry::color(fraction, kind == Kind::incoming, reversed());
 }
 
-void SVMetalTransitionRendererTopple::renderTransition(double transitionFraction,
-                                                       double outgoingSlideLifetimeFraction,
+void SVMetalTransitionRendererTopple::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                                                        double incomingSlideLifetimeFraction,
                                                        const std::optional<SVTime> &systemTime)
 {
@@ -33,8 +32,8 @@ void SVMetalTransitionRendererTopple::renderTransition(double transitionFraction
     SVMetalUniformsTransition transition = SVMetalTransitionRenderer::transitionUniforms(transitionFraction);
     const bool incomingFirst = SVToppleTransitionGeometry::incomingFirst(reversed());
     // The slide standing still first, the turning one over it.
-    for (const Kind kind : {incomingFirst ? Kind::incoming : Kind::outgoing,
-                            incomingFirst ? Kind::outgoing : Kind::incoming}) {
+    for (const Kind kind :
+         {incomingFirst ? Kind::incoming : Kind::outgoing, incomingFirst ? Kind::outgoing : Kind::incoming}) {
         vertex.layerToStageMatrix = matrix(transitionFraction, kind);
         transition.color = color(transitionFraction, kind);
         drawSide(kind, vertex, transition, outgoing, incoming);

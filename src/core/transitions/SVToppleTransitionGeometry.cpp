@@ -14,11 +14,11 @@ double SVToppleTransitionGeometry::angle(double fraction, bool incoming, bool re
 
 SVFloat4x4 SVToppleTransitionGeometry::matrix(double fraction, bool incoming, bool reversed, double stageHeight)
 {
-    // The hinge is the stage's lower edge (where our bottom-up stage textures start), so that the board
-    // falls away from the viewer and uncovers the slide behind it from the top down.
+    // Our stage textures run bottom-up, so the hinge is the lower edge y = -h/2 and the angle turns the
+    // mirrored way: the board falls towards the viewer and is out of sight once it lies edge-on.
     const double h = stageHeight * 0.5;
     return SVTransitionMatrix::product({SVTransitionMatrix::translation(0, -h, 0),
-                                        SVTransitionMatrix::rotation(angle(fraction, incoming, reversed), {1, 0, 0}),
+                                        SVTransitionMatrix::rotation(-angle(fraction, incoming, reversed), {1, 0, 0}),
                                         SVTransitionMatrix::translation(0, h, 0)});
 }
 

@@ -2,8 +2,8 @@
 
 #include "stage/SVMetalVector.h"
 
-// The board that tips over about the stage's lower edge: forwards the outgoing slide falls away and
-// darkens, reversed the incoming one rises into place and brightens; the other slide stands still.
+// The board that tips over about the stage's lower edge: forwards the outgoing slide falls towards the
+// viewer and darkens, reversed the incoming one rises into place and brightens; the other slide stands still.
 class SVToppleTransitionGeometry {
 public:
     // The turn of one slide about the lower edge, in degrees (0 for the slide that stands still).

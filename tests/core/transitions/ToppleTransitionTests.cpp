@@ -1,5 +1,5 @@
-#include "TransitionMatrixExpect.h"
 #include "SpatialTransitionTestSupport.h"
+#include "TransitionMatrixExpect.h"
 #include "transitions/SVToppleTransitionGeometry.h"
 
 TEST(ToppleTransition, onlyTheTurningSlideTurnsAndDarkens)
@@ -26,16 +26,16 @@ TEST(ToppleTransition, onlyTheTurningSlideTurnsAndDarkens)
     EXPECT_FALSE(SVToppleTransitionGeometry::incomingFirst(true));
 }
 
-TEST(ToppleTransition, theSlideTurnsAboutItsLowerEdgeAwayFromTheViewer)
+TEST(ToppleTransition, theSlideFallsTowardsTheViewerAboutItsLowerEdge)
 {
-    // Edge-on, the upper edge lies the slide's height behind the hinge, which stays where it is.
+    // Edge-on, the upper edge lies the slide's height in front of the hinge, which stays where it is.
     const SVFloat4x4 edgeOn = SVToppleTransitionGeometry::matrix(1, false, false, 1080);
     expectMapsTo(edgeOn, {-960, -540, 0, 1}, {-960, -540, 0, 1});
-    expectMapsTo(edgeOn, {300, 540, 0, 1}, {300, -540, -1080, 1});
+    expectMapsTo(edgeOn, {300, 540, 0, 1}, {300, -540, 1080, 1});
     expectIdentity(SVToppleTransitionGeometry::matrix(1, true, false, 1080));
     // An odd height puts the hinge on a half unit.
     expectMapsTo(SVToppleTransitionGeometry::matrix(0, true, true, 1081), {0, -540.5f, 0, 1}, {0, -540.5f, 0, 1});
-    expectMapsTo(SVToppleTransitionGeometry::matrix(0, true, true, 1081), {0, 540.5f, 0, 1}, {0, -540.5f, -1081, 1});
+    expectMapsTo(SVToppleTransitionGeometry::matrix(0, true, true, 1081), {0, 540.5f, 0, 1}, {0, -540.5f, 1081, 1});
 }
 
 namespace {
@@ -57,16 +57,19 @@ TEST_F(ToppleTransitionGpuTest, theStillSlideShowsAtTheEndsAndTheTurningOneFalls
         EXPECT_TRUE(pixelNear(end, 40, 20, incomingColor));
         EXPECT_TRUE(pixelNear(end, 2, 2, incomingMark));
     }
-    // Half way the turning slide is at three quarters of its brightness by the hinge, and the slide behind
-    // it shows above.
+    // Half way the turning slide, at three quarters of its brightness, leans towards the viewer over the
+    // whole frame; late in the turn it has fallen out of sight below and the slide behind shows.
     const QImage forwards = render(values, 0.5);
     EXPECT_TRUE(pixelNear(forwards, 32, 1, shaded(outgoingColor, 0.75)));
-    EXPECT_TRUE(pixelNear(forwards, 32, 35, incomingColor));
+    EXPECT_TRUE(pixelNear(forwards, 32, 35, shaded(outgoingColor, 0.75)));
+    const QImage late = render(values, 0.9);
+    EXPECT_TRUE(pixelNear(late, 32, 4, incomingColor));
+    EXPECT_TRUE(pixelNear(late, 32, 35, incomingColor));
     const QImage reversed = render(values, 0.5, true);
     EXPECT_TRUE(pixelNear(reversed, 32, 1, shaded(incomingColor, 0.75)));
-    EXPECT_TRUE(pixelNear(reversed, 32, 35, outgoingColor));
-    expectMatchesReference(forwards, QStringLiteral("topple-half"), 6, 8);
-    expectMatchesReference(reversed, QStringLiteral("topple-half-reversed"), 6, 8);
+    EXPECT_TRUE(pixelNear(render(values, 0.1, true), 32, 4, outgoingColor));
+    expectMatchesReference(render(values, 0.75), QStringLiteral("topple-late"), 6, 8);
+    expectMatchesReference(render(values, 0.25, true), QStringLiteral("topple-early-reversed"), 6, 8);
 }
 
 } // namespace
