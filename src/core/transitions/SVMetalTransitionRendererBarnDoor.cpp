@@ -1,7 +1,7 @@
 #include "SVMetalTransitionRendererBarnDoor.h"
 
-SVMetalTransitionRendererBarnDoor::SVMetalTransitionRendererBarnDoor(
-    const SVTransitionObject::Values &transitionValues, const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererBarnDoor::SVMetalTransitionRendererBarnDoor(const SVTransitionObject::Values &transitionValues,
+                                                                     const SVSettings::Values &settingsValues)
     : SVMetalTransitionRendererSpatial(SVTransitionType::barnDoor, transitionValues, settingsValues)
 {
 }
@@ -10,8 +10,8 @@ void SVMetalTransitionRendererBarnDoor::loadResources()
 {
     SVMetalTransitionRendererSpatial::loadResources();
     m_style = SVBarnDoorTransitionGeometry::style(transitionValues().option);
-    m_doorsBuffer = makeVertexBuffer(SVBarnDoorTransitionGeometry::doorsMesh(double(settingsValues().width),
-                                                                            double(settingsValues().height)));
+    m_doorsBuffer = makeVertexBuffer(
+        SVBarnDoorTransitionGeometry::doorsMesh(double(settingsValues().width), double(settingsValues().height)));
 }
 
 void SVMetalTransitionRendererBarnDoor::unloadResources()

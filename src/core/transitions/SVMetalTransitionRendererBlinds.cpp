@@ -43,11 +43,10 @@ SVFloat4 SVMetalTransitionRendererBlinds::shadingColor(double angle, Kind kind) 
 {
     const auto &mesh = stripes();
     return SVBlindsTransitionGeometry::shadingColor(angle, kind == Kind::outgoing ? mesh.outgoingShadedColor
-                                                                                 : mesh.incomingShadedColor);
+                                                                                  : mesh.incomingShadedColor);
 }
 
-void SVMetalTransitionRendererBlinds::renderTransition(double transitionFraction,
-                                                       double outgoingSlideLifetimeFraction,
+void SVMetalTransitionRendererBlinds::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                                                        double incomingSlideLifetimeFraction,
                                                        const std::optional<SVTime> &systemTime)
 {

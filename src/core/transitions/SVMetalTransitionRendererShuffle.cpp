@@ -30,8 +30,7 @@ SVMetalUniformsTransition SVMetalTransitionRendererShuffle::frameUniforms(double
     return record;
 }
 
-void SVMetalTransitionRendererShuffle::renderTransition(double transitionFraction,
-                                                        double outgoingSlideLifetimeFraction,
+void SVMetalTransitionRendererShuffle::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                                                         double incomingSlideLifetimeFraction,
                                                         const std::optional<SVTime> &systemTime)
 {
@@ -46,8 +45,8 @@ void SVMetalTransitionRendererShuffle::renderTransition(double transitionFractio
     const double alpha = m_path.pathAngle(t, reversed());
     // The card drawn second lies on top: the outgoing one during the first half.
     const bool incomingFirst = SVShuffleTransitionGeometry::incomingFirst(t);
-    for (const Kind kind : {incomingFirst ? Kind::incoming : Kind::outgoing,
-                            incomingFirst ? Kind::outgoing : Kind::incoming}) {
+    for (const Kind kind :
+         {incomingFirst ? Kind::incoming : Kind::outgoing, incomingFirst ? Kind::outgoing : Kind::incoming}) {
         vertex.layerToStageMatrix = matrix(alpha, kind);
         transition.color = color(t, kind);
         drawSide(kind, vertex, transition, outgoing, incoming, m_path.shadow.shouldDrawShadow);

@@ -45,8 +45,8 @@ void SVMetalTransitionRendererThumbThrough::renderTransition(double transitionFr
     SVMetalUniformsTransition transition = frameUniforms(transitionFraction);
     // The slide drawn second lies on top: the outgoing one during the first half.
     const bool incomingFirst = SVThumbThroughTransitionGeometry::incomingFirst(t);
-    for (const Kind kind : {incomingFirst ? Kind::incoming : Kind::outgoing,
-                            incomingFirst ? Kind::outgoing : Kind::incoming}) {
+    for (const Kind kind :
+         {incomingFirst ? Kind::incoming : Kind::outgoing, incomingFirst ? Kind::outgoing : Kind::incoming}) {
         vertex.layerToStageMatrix = matrix(t, kind);
         transition.color = color(t, kind);
         drawSide(kind, vertex, transition, outgoing, incoming, m_pile.shadow.shouldDrawShadow);

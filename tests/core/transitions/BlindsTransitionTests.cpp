@@ -1,5 +1,5 @@
-#include "TransitionMatrixExpect.h"
 #include "SpatialTransitionTestSupport.h"
+#include "TransitionMatrixExpect.h"
 #include "transitions/SVBlindsTransitionGeometry.h"
 #include "transitions/SVMetalTransitionRendererBlinds.h"
 
@@ -216,7 +216,7 @@ TEST_F(BlindsTransitionGpuTest, halfWayTheWaveHasTurnedTheStripesFromItsOwnEdge)
         QPoint waiting;
     };
     const Case cases[] = {
-        {0, false, {40, 30}, {40, 6}},   {0, true, {40, 6}, {40, 30}},    {180, false, {40, 6}, {40, 30}},
+        {0, false, {40, 30}, {40, 6}},   {0, true, {40, 6}, {40, 30}},     {180, false, {40, 6}, {40, 30}},
         {90, false, {10, 20}, {50, 20}}, {270, false, {50, 20}, {10, 20}}, {270, true, {10, 20}, {50, 20}},
     };
     for (const Case &c : cases) {

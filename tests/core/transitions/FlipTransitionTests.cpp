@@ -1,5 +1,5 @@
-#include "TransitionMatrixExpect.h"
 #include "SpatialTransitionTestSupport.h"
+#include "TransitionMatrixExpect.h"
 #include "transitions/SVFlipTransitionGeometry.h"
 
 TEST(FlipTransition, theOptionGivesTheStripsAndTheirStagger)

@@ -1,5 +1,5 @@
-#include "TransitionMatrixExpect.h"
 #include "SpatialTransitionTestSupport.h"
+#include "TransitionMatrixExpect.h"
 #include "transitions/SVMetalTransitionRendererThumbThrough.h"
 #include "transitions/SVThumbThroughTransitionGeometry.h"
 
@@ -132,8 +132,8 @@ TEST_F(ThumbThroughTransitionGpuTest, halfWayTheSlidesSwingAboutThePivotOfTheDir
     EXPECT_TRUE(pixelNear(half, 32, 18, shaded(incomingColor, 0.85)));
     expectMatchesReference(half, QStringLiteral("thumbthrough-left-half"), 6, 8);
     expectMatchesReference(render(thumbThrough(0, 0), 0.4), QStringLiteral("thumbthrough-right-early"), 6, 8);
-    expectMatchesReference(render(thumbThrough(1, 0), 0.4, true), QStringLiteral("thumbthrough-left-early-reversed"),
-                           6, 8);
+    expectMatchesReference(render(thumbThrough(1, 0), 0.4, true), QStringLiteral("thumbthrough-left-early-reversed"), 6,
+                           8);
 }
 
 TEST_F(ThumbThroughTransitionGpuTest, theOptionDrawsASoftShadowBesideEachSlide)
