@@ -27,6 +27,27 @@ TEST_F(SpatialTransitionGpuTest, fractionsBeyondTheEndsDrawAsTheNearestEnd)
     }
 }
 
+TEST_F(SpatialTransitionGpuTest, eachSlideIsDrawnWithItsOwnSlideEffects)
+{
+    const auto luma = [](const QColor &c) {
+        const int y = int(std::lround(0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue()));
+        return QColor(y, y, y);
+    };
+    SVSlideEffectValues gray;
+    gray.grayscale.enabled = true;
+    for (const SVTransitionType type : spatialKinds) {
+        SCOPED_TRACE(testing::Message() << "type " << type.rawValue());
+        const auto outgoingGray = makeRenderer(transition(type));
+        outgoingGray->setOutgoingSlideEffectValues(gray);
+        EXPECT_TRUE(pixelNear(render(*outgoingGray, 0), 40, 20, luma(outgoingColor)));
+        EXPECT_TRUE(pixelNear(render(*outgoingGray, 1), 40, 20, incomingColor));
+        const auto incomingGray = makeRenderer(transition(type));
+        incomingGray->setIncomingSlideEffectValues(gray);
+        EXPECT_TRUE(pixelNear(render(*incomingGray, 0), 40, 20, outgoingColor));
+        EXPECT_TRUE(pixelNear(render(*incomingGray, 1), 40, 20, luma(incomingColor)));
+    }
+}
+
 TEST_F(SpatialTransitionGpuTest, withoutBothStageTexturesAFrameDrawsNothing)
 {
     metal()->setIncomingStageTexture(nullptr);
