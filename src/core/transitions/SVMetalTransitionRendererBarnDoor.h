@@ -1,12 +1,26 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "SVBarnDoorTransitionGeometry.h"
+#include "SVMetalTransitionRendererSpatial.h"
 
-// The stage opens like a pair of barn doors.
-class SVMetalTransitionRendererBarnDoor : public SVMetalTransitionRenderer {
+// The outgoing slide splits into two doors that swing open or slide apart over the incoming slide.
+class SVMetalTransitionRendererBarnDoor : public SVMetalTransitionRendererSpatial {
 public:
     SVMetalTransitionRendererBarnDoor(const SVTransitionObject::Values &transitionValues,
                                       const SVSettings::Values &settingsValues);
 
-    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+    // Fixed on load.
+    SVBarnDoorTransitionGeometry::Style style() const { return m_style; }
+    SVFloat4 shadingColor(double fraction) const { return SVBarnDoorTransitionGeometry::shadingColor(fraction); }
+
+    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
+
+protected:
+    void loadResources() override;
+    void unloadResources() override;
+
+private:
+    SVBarnDoorTransitionGeometry::Style m_style = SVBarnDoorTransitionGeometry::Style::swing;
+    BufferPtr m_doorsBuffer;
 };

@@ -1,13 +1,74 @@
 #include "SVMetalTransitionRendererBlinds.h"
 
+#include <cmath>
+
 SVMetalTransitionRendererBlinds::SVMetalTransitionRendererBlinds(const SVTransitionObject::Values &transitionValues,
                                                                  const SVSettings::Values &settingsValues)
-    : SVMetalTransitionRenderer(SVTransitionType::blinds, transitionValues, settingsValues)
+    : SVMetalTransitionRendererSpatial(SVTransitionType::blinds, transitionValues, settingsValues)
 {
 }
 
-SVMetalUniformsTransition SVMetalTransitionRendererBlinds::transitionUniforms(double fraction) const
+void SVMetalTransitionRendererBlinds::loadResources()
 {
-    // Blended as a dissolve until the kind draws a picture of its own.
-    return dissolveUniforms(fraction);
+    SVMetalTransitionRendererSpatial::loadResources();
+    const auto &values = transitionValues();
+    m_stripeCount = SVBlindsTransitionGeometry::stripeCount(values.amount);
+    m_timing = SVBlindsTransitionGeometry::timing(m_stripeCount, values.softness);
+    // An angle that is no number turns as angle 0 rather than drawing nothing.
+    const double restricted = restrictedAngle();
+    const int angle = std::isfinite(restricted) ? int(restricted) : 0;
+    const double width = double(settingsValues().width);
+    const double height = double(settingsValues().height);
+    m_stripes = SVBlindsTransitionGeometry::createVertexMesh(m_stripeCount, angle, width, height);
+    m_reversedStripes = SVBlindsTransitionGeometry::createVertexMesh(m_stripeCount, (angle + 180) % 360, width, height);
+    m_stripeBuffer = makeVertexBuffer(m_stripes.vertices);
+    m_reversedStripeBuffer = makeVertexBuffer(m_reversedStripes.vertices);
+}
+
+void SVMetalTransitionRendererBlinds::unloadResources()
+{
+    SVMetalTransitionRendererSpatial::unloadResources();
+    m_stripeBuffer.reset();
+    m_reversedStripeBuffer.reset();
+    m_stripes.centres.clear();
+    m_reversedStripes.centres.clear();
+}
+
+double SVMetalTransitionRendererBlinds::angle(double fraction, int stripe, Kind kind) const
+{
+    return SVBlindsTransitionGeometry::angle(fraction, stripe, kind == Kind::incoming, m_timing, stripes().rotation);
+}
+
+SVFloat4 SVMetalTransitionRendererBlinds::shadingColor(double angle, Kind kind) const
+{
+    const auto &mesh = stripes();
+    return SVBlindsTransitionGeometry::shadingColor(angle, kind == Kind::outgoing ? mesh.outgoingShadedColor
+                                                                                  : mesh.incomingShadedColor);
+}
+
+void SVMetalTransitionRendererBlinds::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                                                       double incomingSlideLifetimeFraction,
+                                                       const std::optional<SVTime> &systemTime)
+{
+    if (!canDrawFrame())
+        return;
+    const BufferPtr &buffer = reversed() ? m_reversedStripeBuffer : m_stripeBuffer;
+    if (!buffer)
+        return;
+    updateEffectsFilters(systemTime);
+    SVMetalUniformsVertex vertex = vertexUniforms();
+    const SVMetalUniformsEffects outgoing = effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction);
+    const SVMetalUniformsEffects incoming = effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction);
+    SVMetalUniformsTransition transition = SVMetalTransitionRenderer::transitionUniforms(transitionFraction);
+    const auto &mesh = stripes();
+    const int count = std::min(m_stripeCount, int(mesh.centres.size()));
+    for (int k = 0; k < count; ++k) {
+        // Both sides lie half a turn apart on the same plane; culling shows the one facing the viewer.
+        for (const Kind kind : {Kind::outgoing, Kind::incoming}) {
+            const double alpha = angle(transitionFraction, k, kind);
+            transition.color = shadingColor(alpha, kind);
+            vertex.layerToStageMatrix = SVBlindsTransitionGeometry::stripeMatrix(alpha, mesh.centres[k], mesh.axis);
+            drawSide(kind, buffer, 6 * k, 6, vertex, transition, outgoing, incoming);
+        }
+    }
 }

@@ -1,12 +1,26 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "SVFlipTransitionGeometry.h"
+#include "SVMetalTransitionRendererSpatial.h"
 
-// The stage turns over like a card.
-class SVMetalTransitionRendererFlip : public SVMetalTransitionRenderer {
+// The stage turns over like a card, or in strips one after another, the incoming slide on its back.
+class SVMetalTransitionRendererFlip : public SVMetalTransitionRendererSpatial {
 public:
     SVMetalTransitionRendererFlip(const SVTransitionObject::Values &transitionValues,
                                   const SVSettings::Values &settingsValues);
 
-    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+    // Fixed on load.
+    const SVFlipTransitionGeometry &flip() const { return m_flip; }
+    SVFloat4 shadingColor(double fraction) const { return SVFlipTransitionGeometry::shadingColor(fraction); }
+
+    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
+
+protected:
+    void loadResources() override;
+    void unloadResources() override;
+
+private:
+    SVFlipTransitionGeometry m_flip;
+    BufferPtr m_stripedVertexBuffer;
 };

@@ -1,12 +1,28 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "SVMetalTransitionRendererSpatial.h"
+#include "SVShuffleTransitionGeometry.h"
 
-// The outgoing slide is shuffled behind the incoming one like a card.
-class SVMetalTransitionRendererShuffle : public SVMetalTransitionRenderer {
+// The two slides trade places like shuffled cards along a circular path in depth.
+class SVMetalTransitionRendererShuffle : public SVMetalTransitionRendererSpatial {
 public:
     SVMetalTransitionRendererShuffle(const SVTransitionObject::Values &transitionValues,
                                      const SVSettings::Values &settingsValues);
 
-    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+    // Fixed on load.
+    const SVShuffleTransitionGeometry &path() const { return m_path; }
+    SVFloat4x4 matrix(double pathAngle, Kind kind) const;
+    SVFloat4 color(double easedFraction, Kind kind) const;
+    // The record of a frame before each card's placement and colour: the base's, with the sizes the
+    // shadow is shaped from.
+    SVMetalUniformsTransition frameUniforms(double fraction) const;
+
+    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
+
+protected:
+    void loadResources() override;
+
+private:
+    SVShuffleTransitionGeometry m_path;
 };

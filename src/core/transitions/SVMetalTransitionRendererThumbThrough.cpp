@@ -2,12 +2,53 @@
 
 SVMetalTransitionRendererThumbThrough::SVMetalTransitionRendererThumbThrough(
     const SVTransitionObject::Values &transitionValues, const SVSettings::Values &settingsValues)
-    : SVMetalTransitionRenderer(SVTransitionType::thumbThrough, transitionValues, settingsValues)
+    : SVMetalTransitionRendererSpatial(SVTransitionType::thumbThrough, transitionValues, settingsValues)
 {
 }
 
-SVMetalUniformsTransition SVMetalTransitionRendererThumbThrough::transitionUniforms(double fraction) const
+void SVMetalTransitionRendererThumbThrough::loadResources()
 {
-    // Blended as a dissolve until the kind draws a picture of its own.
-    return dissolveUniforms(fraction);
+    SVMetalTransitionRendererSpatial::loadResources();
+    m_pile = SVThumbThroughTransitionGeometry::forStage(double(settingsValues().width), double(settingsValues().height),
+                                                        transitionValues().direction, transitionValues().option);
+}
+
+SVFloat4x4 SVMetalTransitionRendererThumbThrough::matrix(double easedFraction, Kind kind) const
+{
+    return m_pile.matrix(easedFraction, kind == Kind::incoming, reversed());
+}
+
+SVFloat4 SVMetalTransitionRendererThumbThrough::color(double easedFraction, Kind kind) const
+{
+    return SVThumbThroughTransitionGeometry::color(easedFraction, kind == Kind::incoming);
+}
+
+SVMetalUniformsTransition SVMetalTransitionRendererThumbThrough::frameUniforms(double fraction) const
+{
+    SVMetalUniformsTransition record = SVMetalTransitionRenderer::transitionUniforms(fraction);
+    m_pile.shadow.apply(record);
+    return record;
+}
+
+void SVMetalTransitionRendererThumbThrough::renderTransition(double transitionFraction,
+                                                             double outgoingSlideLifetimeFraction,
+                                                             double incomingSlideLifetimeFraction,
+                                                             const std::optional<SVTime> &systemTime)
+{
+    if (!canDrawFrame())
+        return;
+    const double t = SVThumbThroughTransitionGeometry::easedFraction(transitionFraction);
+    updateEffectsFilters(systemTime);
+    SVMetalUniformsVertex vertex = vertexUniforms();
+    const SVMetalUniformsEffects outgoing = effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction);
+    const SVMetalUniformsEffects incoming = effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction);
+    SVMetalUniformsTransition transition = frameUniforms(transitionFraction);
+    // The slide drawn second lies on top: the outgoing one during the first half.
+    const bool incomingFirst = SVThumbThroughTransitionGeometry::incomingFirst(t);
+    for (const Kind kind :
+         {incomingFirst ? Kind::incoming : Kind::outgoing, incomingFirst ? Kind::outgoing : Kind::incoming}) {
+        vertex.layerToStageMatrix = matrix(t, kind);
+        transition.color = color(t, kind);
+        drawSide(kind, vertex, transition, outgoing, incoming, m_pile.shadow.shouldDrawShadow);
+    }
 }

@@ -1,12 +1,28 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "SVMetalTransitionRendererSpatial.h"
+#include "SVThumbThroughTransitionGeometry.h"
 
-// The slides are thumbed through like pages.
-class SVMetalTransitionRendererThumbThrough : public SVMetalTransitionRenderer {
+// The slides are thumbed through like photographs in a pile, each swinging about a pivot beside the stage.
+class SVMetalTransitionRendererThumbThrough : public SVMetalTransitionRendererSpatial {
 public:
     SVMetalTransitionRendererThumbThrough(const SVTransitionObject::Values &transitionValues,
                                           const SVSettings::Values &settingsValues);
 
-    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+    // Fixed on load.
+    const SVThumbThroughTransitionGeometry &pile() const { return m_pile; }
+    SVFloat4x4 matrix(double easedFraction, Kind kind) const;
+    SVFloat4 color(double easedFraction, Kind kind) const;
+    // The record of a frame before each slide's placement and colour: the base's, with the sizes the
+    // shadow is shaped from.
+    SVMetalUniformsTransition frameUniforms(double fraction) const;
+
+    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
+
+protected:
+    void loadResources() override;
+
+private:
+    SVThumbThroughTransitionGeometry m_pile;
 };

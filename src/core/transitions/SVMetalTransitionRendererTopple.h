@@ -1,12 +1,16 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "SVMetalTransitionRendererSpatial.h"
 
-// The outgoing slide topples over.
-class SVMetalTransitionRendererTopple : public SVMetalTransitionRenderer {
+// The outgoing slide tips over like a falling board; reversed, the incoming one rises into place.
+class SVMetalTransitionRendererTopple : public SVMetalTransitionRendererSpatial {
 public:
     SVMetalTransitionRendererTopple(const SVTransitionObject::Values &transitionValues,
                                     const SVSettings::Values &settingsValues);
 
-    SVMetalUniformsTransition transitionUniforms(double fraction) const override;
+    SVFloat4x4 matrix(double fraction, Kind kind) const;
+    SVFloat4 color(double fraction, Kind kind) const;
+
+    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
 };
