@@ -138,7 +138,8 @@ void main()
 
 #if defined(fc_shouldApplyVideoEffect)
     {
-        float line = 0.5 + 0.5 * cos(p.y / max(effectsUniforms.videoLines1, 1e-4));
+        // One dark and one bright line per 2 pi times the line width's share.
+        float line = 0.5 + 0.5 * cos(p.y * 0.5 / max(effectsUniforms.videoLines1, 1e-4));
         float shade = effectsUniforms.videoLines2 + effectsUniforms.videoLines3 * line;
         rgb *= mix(1.0, shade, effectsUniforms.videoLines0);
         rgb *= effectsUniforms.videoFlicker;
@@ -184,7 +185,7 @@ void main()
 
 #if defined(fc_shouldApplyShadow)
     if (isOn(layerUniforms.shadowEnabled)) {
-        float shade = 1.0 - outsideBand(m - layerUniforms.shadowOffset, layerUniforms.shadowEdgeMin,
+        float shade = 1.0 - outsideBand(m + layerUniforms.shadowOffset, layerUniforms.shadowEdgeMin,
                                         layerUniforms.shadowEdgeMax);
         result += layerUniforms.shadowColor * shade * (1.0 - result.a);
     }
