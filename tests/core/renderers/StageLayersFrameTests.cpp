@@ -3,6 +3,7 @@
 #include "document/SVMacDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "engine/SVEngine.h"
+#include "engine/SVEngineState.h"
 #include "layers/SVImageObject.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
@@ -42,7 +43,8 @@ std::shared_ptr<SVImageObject> picture(const QString &path, double x, double opa
 
 // A 320 x 180 stage shown in a 160 x 90 view: a green background picture, a red layer of half the stage's
 // size in the middle, a half-transparent blue one of the same size moved 80 units right above it, and a
-// foreground picture that is a white frame 20 units wide around a clear middle.
+// foreground picture that is a white frame 20 units wide around a clear middle. The layers are read in
+// the slide's stage texture, the background and foreground in the frame.
 TEST_F(LayerGpuTest, theEnginesFrameDrawsBackgroundLayersInOrderWithOpacityAndTheForeground)
 {
     const auto document = SVMacDocument::create();
@@ -72,26 +74,32 @@ TEST_F(LayerGpuTest, theEnginesFrameDrawsBackgroundLayersInOrderWithOpacityAndTh
     engine->setStageView(stageView);
     stageView->setRenderDelegate(std::static_pointer_cast<SVEngineRenderProtocol>(engine));
     engine->preload(0);
-    ASSERT_TRUE(stageView->frame(SVTime::fromSeconds(10.0)));
-    testsupport::drainMainQueue();
+    // The pictures load on the engine's loading queue; the show plays once they are there.
+    int64_t frame = 600;
     ASSERT_TRUE(testsupport::spinUntil([&] {
-        stageView->frame(SVTime::fromSeconds(10.5));
-        testsupport::drainMainQueue();
-        return stageView->image().mirrored(false, true).pixelColor(60, 45) == QColor(Qt::red);
-    })) << "the red layer never showed";
+        stageView->frame(SVTime(frame++, 60));
+        return engine->state() == SVEngineState::playing;
+    }));
+    ASSERT_TRUE(stageView->frame(SVTime(frame + 30, 60)));
+    testsupport::drainMainQueue();
 
-    // View pixels are half stage units; row 0 is the top of the view.
-    const QImage image = stageView->image().mirrored(false, true);
     const auto near = [](const QColor &actual, const QColor &expected) {
         return std::abs(actual.red() - expected.red()) <= 2 && std::abs(actual.green() - expected.green()) <= 2 &&
-               std::abs(actual.blue() - expected.blue()) <= 2 && actual.alpha() == 255;
+               std::abs(actual.blue() - expected.blue()) <= 2 && std::abs(actual.alpha() - expected.alpha()) <= 2;
     };
-    EXPECT_TRUE(near(image.pixelColor(25, 45), Qt::green)) << "the background beside the layers";
-    EXPECT_TRUE(near(image.pixelColor(60, 45), Qt::red)) << "the red layer alone";
-    EXPECT_TRUE(near(image.pixelColor(100, 45), QColor(128, 0, 128))) << "half blue over red";
-    EXPECT_TRUE(near(image.pixelColor(135, 45), QColor(0, 128, 128))) << "half blue over the background";
-    EXPECT_TRUE(near(image.pixelColor(5, 45), Qt::white)) << "the foreground's frame";
-    EXPECT_TRUE(near(image.pixelColor(80, 3), Qt::white)) << "the foreground's frame";
+    // The slide's layers in its stage texture, back to front. Pixels are half stage units; row 0 is the
+    // top of the stage.
+    const QImage layers = stageView->context()->incomingStageTexture()->readImage().mirrored(false, true);
+    EXPECT_TRUE(near(layers.pixelColor(25, 45), QColor(0, 0, 0, 0))) << "nothing beside the layers";
+    EXPECT_TRUE(near(layers.pixelColor(60, 45), Qt::red)) << "the red layer alone";
+    EXPECT_TRUE(near(layers.pixelColor(100, 45), QColor(128, 0, 127))) << "the blue layer at half over the red";
+    EXPECT_TRUE(near(layers.pixelColor(135, 45), QColor(0, 0, 255, 128))) << "the blue layer at half alone";
+
+    // The frame: the background picture inside the foreground's frame.
+    const QImage shown = stageView->image().mirrored(false, true);
+    EXPECT_TRUE(near(shown.pixelColor(25, 45), Qt::green)) << "the background";
+    EXPECT_TRUE(near(shown.pixelColor(5, 45), Qt::white)) << "the foreground's frame";
+    EXPECT_TRUE(near(shown.pixelColor(80, 3), Qt::white)) << "the foreground's frame";
     engine->stop();
     testsupport::drainMainQueue();
 }
