@@ -136,6 +136,7 @@ int main(int argc, char **argv)
     for (const Look &look : looks()) {
         benchmark::RegisterBenchmark((std::string("BM_Layer_") + look.name).c_str(),
                                      [set = look.set](benchmark::State &state) { drawFrames(state, set); })
+            ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
