@@ -124,13 +124,14 @@ void main()
 #if defined(fc_shouldApplyFilmEffect)
     {
         vec2 grainUV = uv / effectsUniforms.filmGrainScale + effectsUniforms.filmGrainOffset;
-        float grain = texture(filmTexture, grainUV).r - 0.5;
+        // The grain image repeats over the layer (the sampler clamps, so the repeat is made here).
+        float grain = texture(filmTexture, fract(grainUV)).r - 0.5;
         rgb += vec3(grain * effectsUniforms.filmGrainStrength * 0.25);
         vec2 scratchUV = vec2(uv.x + effectsUniforms.filmScratches1, uv.y * 0.25);
-        float scratch = texture(filmTexture, scratchUV).g;
+        float scratch = texture(filmTexture, fract(scratchUV)).g;
         rgb = mix(rgb, vec3(1.0), scratch * effectsUniforms.filmScratches0 * 0.5);
         vec2 blotchUV = (uv - effectsUniforms.filmBlotchOffset) / (effectsUniforms.filmBlotchSize * effectsUniforms.filmScratches3);
-        float blotch = texture(filmTexture, blotchUV * 0.1 + vec2(0.7, 0.23)).b;
+        float blotch = texture(filmTexture, fract(blotchUV * 0.1 + vec2(0.7, 0.23))).b;
         rgb *= 1.0 - blotch * effectsUniforms.filmScratches2;
         rgb *= effectsUniforms.filmFlicker;
     }
@@ -138,7 +139,8 @@ void main()
 
 #if defined(fc_shouldApplyVideoEffect)
     {
-        float line = 0.5 + 0.5 * cos(p.y / max(effectsUniforms.videoLines1, 1e-4));
+        // One dark and one bright line per 2 pi times the line width's share.
+        float line = 0.5 + 0.5 * cos(p.y * 0.5 / max(effectsUniforms.videoLines1, 1e-4));
         float shade = effectsUniforms.videoLines2 + effectsUniforms.videoLines3 * line;
         rgb *= mix(1.0, shade, effectsUniforms.videoLines0);
         rgb *= effectsUniforms.videoFlicker;
@@ -184,7 +186,7 @@ void main()
 
 #if defined(fc_shouldApplyShadow)
     if (isOn(layerUniforms.shadowEnabled)) {
-        float shade = 1.0 - outsideBand(m - layerUniforms.shadowOffset, layerUniforms.shadowEdgeMin,
+        float shade = 1.0 - outsideBand(m + layerUniforms.shadowOffset, layerUniforms.shadowEdgeMin,
                                         layerUniforms.shadowEdgeMax);
         result += layerUniforms.shadowColor * shade * (1.0 - result.a);
     }

@@ -88,7 +88,13 @@ void SVMetalImageLayerRenderer::updateIntermediateTextures()
     // The tiles are this renderer's own objects (the cache hands out tiles over shared inputs), so their
     // chains may change; the input textures never do.
     std::lock_guard lock(m_lock);
-    if (m_textureTiles.empty() || !platform::gpu::hasCurrentContext())
+    updateTileChains();
+}
+
+void SVMetalImageLayerRenderer::updateTileChains()
+{
+    m_tileChainsPending = !platform::gpu::hasCurrentContext();
+    if (m_tileChainsPending)
         return;
     for (const SVTextureTilePtr &tile : m_textureTiles)
         tile->updateIntermediateTextures(neededIntermediateTextureCount(), needsGuidedFilter(),
@@ -145,6 +151,7 @@ bool SVMetalImageLayerRenderer::loadMedia()
         return false;
     buildVertexBuffer();
     buildSelectionVertexBuffer();
+    loadImageMaskTexture();
     return true;
 }
 
@@ -206,9 +213,7 @@ void SVMetalImageLayerRenderer::uploadPendingImage()
         m_loadError = error.message();
     }
     m_pendingImage.reset();
-    for (const SVTextureTilePtr &tile : m_textureTiles)
-        tile->updateIntermediateTextures(neededIntermediateTextureCount(), needsGuidedFilter(),
-                                         guidedFilterSubsampling());
+    updateTileChains();
     buildVertexBuffer();
 }
 
@@ -220,11 +225,7 @@ void SVMetalImageLayerRenderer::adoptTiles(std::vector<SVTextureTilePtr> tiles)
     for (const SVTextureTilePtr &tile : m_textureTiles)
         side = std::max({side, tile->bounds().width(), tile->bounds().height()});
     m_maxTextureSize = QSizeF(side, side);
-    if (platform::gpu::hasCurrentContext()) {
-        for (const SVTextureTilePtr &tile : m_textureTiles)
-            tile->updateIntermediateTextures(neededIntermediateTextureCount(), needsGuidedFilter(),
-                                             guidedFilterSubsampling());
-    }
+    updateTileChains();
 }
 
 void SVMetalImageLayerRenderer::unloadMedia()
@@ -306,6 +307,8 @@ void SVMetalImageLayerRenderer::drawTexture(platform::gpu::RenderCommandEncoder 
 {
     std::lock_guard lock(m_lock);
     uploadPendingImage();
+    if (m_tileChainsPending)
+        updateTileChains();
     const auto buffer = layerVertexBuffer();
     if (!buffer)
         return;

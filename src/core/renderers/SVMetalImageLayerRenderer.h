@@ -60,12 +60,16 @@ protected:
 private:
     bool loadTiles(const QString &path);
     void uploadPendingImage();
+    // Gives every tile the intermediate textures the pre-applied effects need; under the lock, with a
+    // GL context current (else at the next upload or draw).
+    void updateTileChains();
 
     QSizeF m_maxTextureSize;
     std::vector<SVTextureTilePtr> m_textureTiles;
     std::vector<SVVertexBufferTile> m_vertexTiles;
     // A picture decoded where no GL context was current, uploaded at the next draw.
     std::optional<QImage> m_pendingImage;
+    bool m_tileChainsPending = false;
     std::optional<QString> m_loadError;
     mutable std::optional<QImage> m_previewPicture;
 };

@@ -122,6 +122,9 @@ public:
     // rectangle while there is none.
     platform::gpu::TexturePtr imageMaskTexture() const;
     void setImageMaskTexture(platform::gpu::TexturePtr texture);
+    // Makes imageMaskTexture() from the mask effect's picture or a person segmentation; called after each
+    // load. The base makes none, and the layer draws its mask as a plain rectangle.
+    virtual void loadImageMaskTexture() {}
     // Point-of-interest marks of an authoring stage, drawn with the context's basic pipeline when set.
     void setPoiVertices(std::vector<SVVertex> vertices);
 
