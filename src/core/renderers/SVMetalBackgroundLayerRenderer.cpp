@@ -1,6 +1,9 @@
 #include "SVMetalBackgroundLayerRenderer.h"
 
-bool SVMetalBackgroundLayerRenderer::loadMedia()
+SVMetalBackgroundLayerRenderer::SVMetalBackgroundLayerRenderer(const SVSettings::Values &settingsValues)
+    : SVMetalSettingsImageLayerRenderer(settingsValues,
+                                        {settingsValues.backgroundFile, settingsValues.backgroundTransform,
+                                         settingsValues.backgroundOpacity, settingsValues.backgroundHidden},
+                                        false)
 {
-    return loadPictureFile();
 }

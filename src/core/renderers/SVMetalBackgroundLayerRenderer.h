@@ -1,15 +1,9 @@
 #pragma once
 
-#include "SVMetalLayerRenderer.h"
+#include "SVMetalSettingsImageLayerRenderer.h"
 
-// Draws the slideshow settings' background picture behind every slide.
-class SVMetalBackgroundLayerRenderer : public SVMetalLayerRenderer {
+// Draws the slideshow settings' background picture behind every slide, at the settings' opacity.
+class SVMetalBackgroundLayerRenderer : public SVMetalSettingsImageLayerRenderer {
 public:
-    explicit SVMetalBackgroundLayerRenderer(const SVSettings::Values &settingsValues)
-        : SVMetalLayerRenderer(settingsValues)
-    {
-    }
-
-protected:
-    bool loadMedia() override;
+    explicit SVMetalBackgroundLayerRenderer(const SVSettings::Values &settingsValues);
 };

@@ -1,6 +1,9 @@
 #include "SVMetalForegroundLayerRenderer.h"
 
-bool SVMetalForegroundLayerRenderer::loadMedia()
+SVMetalForegroundLayerRenderer::SVMetalForegroundLayerRenderer(const SVSettings::Values &settingsValues)
+    : SVMetalSettingsImageLayerRenderer(settingsValues,
+                                        {settingsValues.foregroundFile, settingsValues.foregroundTransform,
+                                         settingsValues.foregroundOpacity, settingsValues.foregroundHidden},
+                                        true)
 {
-    return loadPictureFile();
 }

@@ -1,15 +1,9 @@
 #pragma once
 
-#include "SVMetalLayerRenderer.h"
+#include "SVMetalSettingsImageLayerRenderer.h"
 
-// Draws the slideshow settings' foreground picture over every slide.
-class SVMetalForegroundLayerRenderer : public SVMetalLayerRenderer {
+// Draws the slideshow settings' foreground picture over every slide, at the opacity the engine fades it to.
+class SVMetalForegroundLayerRenderer : public SVMetalSettingsImageLayerRenderer {
 public:
-    explicit SVMetalForegroundLayerRenderer(const SVSettings::Values &settingsValues)
-        : SVMetalLayerRenderer(settingsValues)
-    {
-    }
-
-protected:
-    bool loadMedia() override;
+    explicit SVMetalForegroundLayerRenderer(const SVSettings::Values &settingsValues);
 };

@@ -1,6 +1,329 @@
 #include "SVMetalImageLayerRenderer.h"
 
+#include "platform/foundation/LogCategories.h"
+#include "platform/gpu/Context.h"
+#include "platform/gpu/GpuError.h"
+#include "platform/media/ImageFactsReader.h"
+#include "stage/SVMetalContext.h"
+#include "stage/SVTextureTileLoader.h"
+
+#include <QImageReader>
+#include <algorithm>
+#include <cmath>
+#include <future>
+
+using platform::gpu::GpuError;
+
+namespace {
+
+// A value that is not a finite number is replaced; used for edges and ratios of degenerate tiles.
+float validated(float value, float fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+
+} // namespace
+
+SVMetalImageLayerRenderer::SVMetalImageLayerRenderer(const SVSettings::Values &settingsValues)
+    : SVMetalLayerRenderer(settingsValues)
+{
+}
+
+QSizeF SVMetalImageLayerRenderer::maxTextureSize() const
+{
+    std::lock_guard lock(m_lock);
+    return m_maxTextureSize;
+}
+
+std::vector<SVTextureTilePtr> SVMetalImageLayerRenderer::textureTiles() const
+{
+    std::lock_guard lock(m_lock);
+    return m_textureTiles;
+}
+
+std::vector<SVVertexBufferTile> SVMetalImageLayerRenderer::vertexTiles() const
+{
+    std::lock_guard lock(m_lock);
+    return m_vertexTiles;
+}
+
+bool SVMetalImageLayerRenderer::allowTextureCaching() const
+{
+    const SVLayerEffectValues &e = effectValues();
+    return !(e.blur.enabled || e.comic.enabled || e.watercolor.enabled || e.etching.enabled || e.woodcut.enabled);
+}
+
+std::vector<SVMetalImageLayerRenderer::TexturePtr> SVMetalImageLayerRenderer::srcTextures() const
+{
+    std::lock_guard lock(m_lock);
+    std::vector<TexturePtr> textures;
+    for (const SVTextureTilePtr &tile : m_textureTiles) {
+        if (TexturePtr input = tile->inputTexture())
+            textures.push_back(std::move(input));
+    }
+    return textures;
+}
+
+std::vector<std::vector<SVMetalImageLayerRenderer::TexturePtr>> SVMetalImageLayerRenderer::getIntermediateTextures() const
+{
+    std::lock_guard lock(m_lock);
+    std::vector<std::vector<TexturePtr>> textures;
+    for (const SVTextureTilePtr &tile : m_textureTiles)
+        textures.push_back(tile->textures());
+    return textures;
+}
+
+std::vector<std::vector<SVMetalImageLayerRenderer::TexturePtr>>
+SVMetalImageLayerRenderer::guidedFilterIntermediateTextures() const
+{
+    std::lock_guard lock(m_lock);
+    std::vector<std::vector<TexturePtr>> textures;
+    for (const SVTextureTilePtr &tile : m_textureTiles)
+        textures.push_back(tile->guidedFilterTextures());
+    return textures;
+}
+
+void SVMetalImageLayerRenderer::updateIntermediateTextures()
+{
+    // The tiles are this renderer's own objects (the cache hands out tiles over shared inputs), so their
+    // chains may change; the input textures never do.
+    std::lock_guard lock(m_lock);
+    if (m_textureTiles.empty() || !platform::gpu::hasCurrentContext())
+        return;
+    for (const SVTextureTilePtr &tile : m_textureTiles)
+        tile->updateIntermediateTextures(neededIntermediateTextureCount(), needsGuidedFilter(),
+                                         guidedFilterSubsampling());
+}
+
+std::optional<QString> SVMetalImageLayerRenderer::loadError() const
+{
+    std::lock_guard lock(m_lock);
+    return m_loadError;
+}
+
+void SVMetalImageLayerRenderer::setLoadError(std::optional<QString> error)
+{
+    std::lock_guard lock(m_lock);
+    m_loadError = std::move(error);
+}
+
+double SVMetalImageLayerRenderer::decodeScale() const
+{
+    const double scale = renderScale();
+    return scale > 0 && scale < 1 ? scale : 1.0;
+}
+
+SVTextureTileCache::Options SVMetalImageLayerRenderer::tileOptions() const
+{
+    const auto [mipmap, blur] = deflickerValues().mipmapParams(isAnimated());
+    return {mipmap, mipmap && blur > 0};
+}
+
+// ---- loading ----
+
 bool SVMetalImageLayerRenderer::loadMedia()
 {
-    return loadPictureFile();
+    platform::logRender().debug(instanceIdentifier() + QStringLiteral("._load(with:)"));
+    unloadMedia();
+    dropGpuResources();
+    const std::optional<QUrl> &location = url();
+    const QString path = location && location->isLocalFile() ? location->toLocalFile() : QString();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize stored = path.isEmpty() ? QSize() : reader.size();
+    if (!stored.isValid()) {
+        const QString error = QStringLiteral("failed to load image from ") + (location ? location->toString() : QString());
+        platform::logRender().error(QStringLiteral("SVMetalImageLayerRenderer.loadImage(from:) ") + error);
+        setLoadError(error);
+        return false;
+    }
+    // The size comes from the file, not from the bitmap, which may be decoded smaller.
+    setPhysicalSize(QSizeF(shownSize(reader, stored)));
+    if (!context())
+        return true;
+    if (!loadTiles(path))
+        return false;
+    buildVertexBuffer();
+    buildSelectionVertexBuffer();
+    return true;
+}
+
+bool SVMetalImageLayerRenderer::loadTiles(const QString &path)
+{
+    if (allowTextureCaching()) {
+        std::promise<std::pair<std::shared_ptr<SVTextureTileCache::Tiles>, std::optional<QString>>> answer;
+        auto answered = answer.get_future();
+        SVTextureTileLoader::shared().load(
+            SVTextureTileCache::shared(), path, decodeScale(), tileOptions(),
+            [&answer](std::shared_ptr<SVTextureTileCache::Tiles> tiles, std::optional<QString> error) {
+                answer.set_value({std::move(tiles), std::move(error)});
+            });
+        auto [tiles, error] = answered.get();
+        if (!tiles) {
+            const QString message = QStringLiteral("failed to load image from ") + path + QStringLiteral(": ") +
+                                    error.value_or(QStringLiteral("no tiles"));
+            platform::logRender().error(QStringLiteral("SVMetalImageLayerRenderer.loadImage(from:) ") + message);
+            setLoadError(message);
+            return false;
+        }
+        adoptTiles(tiles->textureTiles);
+        return true;
+    }
+    std::optional<QImage> image = loadImage(*url());
+    if (!image)
+        return false;
+    std::lock_guard lock(m_lock);
+    m_pendingImage = std::move(image);
+    if (platform::gpu::hasCurrentContext())
+        uploadPendingImage();
+    return true;
+}
+
+std::optional<QImage> SVMetalImageLayerRenderer::loadImage(const QUrl &location)
+{
+    try {
+        return SVTextureTileLoader::decode(location.toLocalFile(), decodeScale());
+    } catch (const GpuError &error) {
+        const QString message = QStringLiteral("failed to load image from ") + location.toString() +
+                                QStringLiteral(": ") + error.message();
+        platform::logRender().error(QStringLiteral("SVMetalImageLayerRenderer.loadImage(from:) ") + message);
+        setLoadError(message);
+        return std::nullopt;
+    }
+}
+
+void SVMetalImageLayerRenderer::uploadPendingImage()
+{
+    const auto metal = context();
+    if (!m_pendingImage || !metal)
+        return;
+    const int side = metal->maxTextureSize() * 16000 / 16384;
+    try {
+        m_textureTiles = SVTextureTileLoader::upload(*m_pendingImage, url()->toLocalFile(), side, tileOptions());
+        m_maxTextureSize = QSizeF(side, side);
+    } catch (const GpuError &error) {
+        platform::logRender().error(instanceIdentifier() + QStringLiteral(".__load(with:) ERROR ") + error.message());
+        m_loadError = error.message();
+    }
+    m_pendingImage.reset();
+    for (const SVTextureTilePtr &tile : m_textureTiles)
+        tile->updateIntermediateTextures(neededIntermediateTextureCount(), needsGuidedFilter(),
+                                         guidedFilterSubsampling());
+    buildVertexBuffer();
+}
+
+void SVMetalImageLayerRenderer::adoptTiles(std::vector<SVTextureTilePtr> tiles)
+{
+    std::lock_guard lock(m_lock);
+    m_textureTiles = std::move(tiles);
+    double side = 0;
+    for (const SVTextureTilePtr &tile : m_textureTiles)
+        side = std::max({side, tile->bounds().width(), tile->bounds().height()});
+    m_maxTextureSize = QSizeF(side, side);
+    if (platform::gpu::hasCurrentContext()) {
+        for (const SVTextureTilePtr &tile : m_textureTiles)
+            tile->updateIntermediateTextures(neededIntermediateTextureCount(), needsGuidedFilter(),
+                                             guidedFilterSubsampling());
+    }
+}
+
+void SVMetalImageLayerRenderer::unloadMedia()
+{
+    std::lock_guard lock(m_lock);
+    m_textureTiles.clear();
+    m_vertexTiles.clear();
+    m_pendingImage.reset();
+    m_loadError.reset();
+    m_previewPicture.reset();
+}
+
+// ---- geometry ----
+
+SVMetalImageLayerRenderer::TexCoords SVMetalImageLayerRenderer::texCoords(const QRectF &tile, const QRectF &rect)
+{
+    const float tx0 = validated(std::trunc(float(tile.left())), 0);
+    const float tx1 = validated(std::trunc(float(tile.right())), 1);
+    const float ty0 = validated(std::trunc(float(tile.top())), 0);
+    const float ty1 = validated(std::trunc(float(tile.bottom())), 1);
+    const float x0 = validated(std::trunc(float(rect.left())), 0);
+    const float x1 = validated(std::trunc(float(rect.right())), 1);
+    const float y0 = validated(std::trunc(float(rect.top())), 0);
+    const float y1 = validated(std::trunc(float(rect.bottom())), 1);
+    return {x0,
+            x1,
+            -y0,
+            -y1,
+            validated((x0 - tx0) / (tx1 - tx0), 0),
+            validated((x1 - tx0) / (tx1 - tx0), 1),
+            validated((y0 - ty0) / (ty1 - ty0), 0),
+            validated((y1 - ty0) / (ty1 - ty0), 1)};
+}
+
+void SVMetalImageLayerRenderer::buildVertexBuffer()
+{
+    if (!context())
+        return;
+    std::lock_guard lock(m_lock);
+    // Widens the quads at the picture's outer edges by about two screen pixels at the smallest zoom, so
+    // that the soft edge band has pixels to fade.
+    double margin = 2.0 / minZoom();
+    if (!std::isfinite(margin))
+        margin = 2.0;
+    margin = std::clamp(margin, 0.0, 20.0);
+    // The tiles' bounds run from the picture's top-left corner; the layer's origin is its centre.
+    QRectF whole;
+    for (const SVTextureTilePtr &tile : m_textureTiles)
+        whole = whole.united(tile->bounds());
+    const QPointF centre = whole.center();
+    std::vector<SVVertex> vertices;
+    m_vertexTiles.clear();
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    for (const SVTextureTilePtr &tile : m_textureTiles) {
+        const QRectF bounds = tile->bounds().translated(-centre);
+        const double l = tile->wantsLeftMargin() ? margin : 0;
+        const double r = tile->wantsRightMargin() ? margin : 0;
+        const double t = tile->wantsTopMargin() ? margin : 0;
+        const double b = tile->wantsBottomMargin() ? margin : 0;
+        const QRectF rect(bounds.x() - l, bounds.y() - t, bounds.width() + l + r, bounds.height() + t + b);
+        const TexCoords c = texCoords(bounds, rect);
+        const std::vector<SVVertex> quad =
+            verticesForTile(c.xmin, c.xmax, c.ymin, c.ymax, c.smin, c.smax, c.tmin, c.tmax);
+        m_vertexTiles.emplace_back(tile, rect, int(vertices.size()), int(quad.size()));
+        vertices.insert(vertices.end(), quad.begin(), quad.end());
+        xmin = std::min(xmin, c.xmin);
+        xmax = std::max(xmax, c.xmax);
+        ymin = std::max(ymin, c.ymin);
+        ymax = std::min(ymax, c.ymax);
+    }
+    setLayerVertices(std::move(vertices));
+    if (!m_textureTiles.empty())
+        buildShadowVertexBuffer(xmin, xmax, ymax, ymin);
+}
+
+// ---- drawing ----
+
+void SVMetalImageLayerRenderer::drawTexture(platform::gpu::RenderCommandEncoder &encoder)
+{
+    std::lock_guard lock(m_lock);
+    uploadPendingImage();
+    const auto buffer = layerVertexBuffer();
+    if (!buffer)
+        return;
+    encoder.setVertexBuffer(buffer, 0, 0);
+    for (const SVVertexBufferTile &tile : m_vertexTiles) {
+        encoder.setFragmentTexture(tile.textureTile()->outputTexture(), 0);
+        encoder.drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangle, tile.index(),
+                               tile.count());
+    }
+}
+
+std::optional<QImage> SVMetalImageLayerRenderer::picture() const
+{
+    std::lock_guard lock(m_lock);
+    if (m_previewPicture || !isLoaded() || loadFailed() || !url() || !url()->isLocalFile())
+        return m_previewPicture;
+    // Previews paint on the CPU; their picture is decoded at the first paint, at most at the stage's size.
+    const int limit = int(std::clamp<qint64>(std::max(settingsValues().width, settingsValues().height), 256, 8192));
+    m_previewPicture = platform::media::ImageFactsReader::thumbnail(url()->toLocalFile(), limit);
+    return m_previewPicture;
 }

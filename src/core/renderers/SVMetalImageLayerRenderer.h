@@ -1,14 +1,71 @@
 #pragma once
 
 #include "SVMetalLayerRenderer.h"
+#include "stage/SVTextureTile.h"
+#include "stage/SVTextureTileCache.h"
+#include "stage/SVVertexBufferTile.h"
 
-// Draws the picture file at url(): a photo, or a map's picture.
+#include <QImage>
+#include <optional>
+#include <vector>
+
+// Draws the picture file at url(): a photo, or a map's picture. The picture is cut into texture tiles no
+// larger than the device allows, shared with other renderers of the same file and scale through the tile
+// cache unless a pre-applied effect will change its pixels, and drawn as one quad per tile.
 class SVMetalImageLayerRenderer : public SVMetalLayerRenderer {
 public:
-    explicit SVMetalImageLayerRenderer(const SVSettings::Values &settingsValues) : SVMetalLayerRenderer(settingsValues)
-    {
-    }
+    using TexturePtr = platform::gpu::TexturePtr;
+
+    explicit SVMetalImageLayerRenderer(const SVSettings::Values &settingsValues);
+
+    // The side of the square tiles of the last tiling, in image pixels.
+    QSizeF maxTextureSize() const;
+    std::vector<SVTextureTilePtr> textureTiles() const;
+    std::vector<SVVertexBufferTile> vertexTiles() const;
+    // False when a blur or stylize effect is on: those change the tiles' pixels, so the picture is then
+    // decoded for this renderer alone.
+    virtual bool allowTextureCaching() const;
+    // The input texture of every tile that has one, in tile order.
+    std::vector<TexturePtr> srcTextures() const;
+    // Per tile: the input and intermediate textures, and the guided filter's work textures.
+    std::vector<std::vector<TexturePtr>> getIntermediateTextures() const;
+    std::vector<std::vector<TexturePtr>> guidedFilterIntermediateTextures() const;
+    void updateIntermediateTextures() override;
+    void buildVertexBuffer() override;
+    // Why the picture could not be shown; none after a load that worked.
+    std::optional<QString> loadError() const;
+    std::optional<QImage> picture() const override;
+
+    // A rectangle over a tile, both in image pixels centred on the image (y down): the quad's corners
+    // (y up) and its texture coordinates, which lie slightly outside 0 … 1 where the quad has a margin.
+    struct TexCoords {
+        float xmin, xmax, ymin, ymax, smin, smax, tmin, tmax;
+    };
+    static TexCoords texCoords(const QRectF &tileBounds, const QRectF &rect);
 
 protected:
     bool loadMedia() override;
+    void unloadMedia() override;
+    // The picture decoded at the render scale (never larger); none, logged, when it cannot be read. Used
+    // for pictures that are not cached.
+    virtual std::optional<QImage> loadImage(const QUrl &url);
+    void drawTexture(platform::gpu::RenderCommandEncoder &encoder) override;
+    // The tiles of a load (the cache's or this renderer's own), with the picture's pixel size.
+    void adoptTiles(std::vector<SVTextureTilePtr> tiles);
+    // The scale pictures are decoded at: the render scale, never above 1.
+    double decodeScale() const;
+    SVTextureTileCache::Options tileOptions() const;
+    void setLoadError(std::optional<QString> error);
+
+private:
+    bool loadTiles(const QString &path);
+    void uploadPendingImage();
+
+    QSizeF m_maxTextureSize;
+    std::vector<SVTextureTilePtr> m_textureTiles;
+    std::vector<SVVertexBufferTile> m_vertexTiles;
+    // A picture decoded where no GL context was current, uploaded at the next draw.
+    std::optional<QImage> m_pendingImage;
+    std::optional<QString> m_loadError;
+    mutable std::optional<QImage> m_previewPicture;
 };

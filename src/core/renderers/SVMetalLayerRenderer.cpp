@@ -1,20 +1,718 @@
 #include "SVMetalLayerRenderer.h"
 
+#include "model/SVColor.h"
 #include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/gpu/Buffer.h"
+#include "platform/gpu/Context.h"
+#include "platform/gpu/GpuError.h"
 #include "platform/media/ImageFactsReader.h"
+#include "stage/SVMetalContext.h"
+#include "stage/SVMetalShadow.h"
 
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
+using platform::gpu::BlendState;
+using platform::gpu::RenderCommandEncoder;
+using platform::gpu::RenderPipelinePtr;
+using platform::gpu::TexturePtr;
+
+namespace {
+
+// The angle constant of the records: the Float just below pi.
+constexpr float piF = 3.1415925f;
+
+SVFloat4x4 rotationZ(double degrees)
+{
+    const float radians = float(degrees / 180.0 * M_PI);
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {{{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+}
+
+SVFloat4x4 scaling(float x, float y)
+{
+    return {{{x, 0, 0, 0}, {0, y, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+}
+
+SVFloat4x4 operator*(const SVFloat4x4 &a, const SVFloat4x4 &b)
+{
+    return SVMetalRenderer::multiply(a, b);
+}
+
+float envelopeY(const SVLayerEffectValues::Common &effect, double t)
+{
+    return float(effect.amount.y(t));
+}
+
+SVFloat4 shaderColor(const SVColor::Values &c)
+{
+    return {float(SVColor::linear2sRGB(c.r) * c.a), float(SVColor::linear2sRGB(c.g) * c.a),
+            float(SVColor::linear2sRGB(c.b) * c.a), float(c.a)};
+}
+
+// The x of the first four points, 0 in lanes without a point.
+std::array<float, 4> xValues(const SVEnvelope::Curve &curve)
+{
+    std::array<float, 4> x{0, 0, 0, 0};
+    for (std::size_t i = 0; i < 4 && i < curve.points.size(); ++i)
+        x[i] = float(curve.points[i].x);
+    return x;
+}
+
+SVFloat4 keyRange(const SVEnvelope::Curve &curve)
+{
+    const std::array<float, 4> x = xValues(curve);
+    return {x[0] - 0.001f, x[1], x[2], x[3] + 0.001f};
+}
+
+SVFloat4 widened(const SVFloat4 &range, float by)
+{
+    return {range.x - by, range.y - by, range.z + by, range.w + by};
+}
+
+} // namespace
+
 SVMetalLayerRenderer::SVMetalLayerRenderer(const SVSettings::Values &settingsValues) : m_settingsValues(settingsValues)
 {
 }
 
+// ---- values ----
+
+void SVMetalLayerRenderer::setPhysicalSize(const QSizeF &size)
+{
+    std::lock_guard lock(m_lock);
+    m_pixelSize = size;
+}
+
+float SVMetalLayerRenderer::layerAspectRatio() const
+{
+    const QSizeF size = physicalSize();
+    return float(size.width() / size.height());
+}
+
+double SVMetalLayerRenderer::minZoom() const
+{
+    if (m_transformValues.empty())
+        return 1.0;
+    double smallest = m_transformValues.front().zoom;
+    for (const SVTransform::Values &transform : m_transformValues)
+        smallest = std::min(smallest, transform.zoom);
+    return smallest;
+}
+
+double SVMetalLayerRenderer::calcStageViewScale() const
+{
+    const auto metal = context();
+    if (!metal)
+        return 1.0;
+    const double width = double(m_settingsValues.width);
+    const double height = double(m_settingsValues.height);
+    const QSizeF view = metal->viewSize();
+    const double scale = metal->contentScaleFactor();
+    const double padding = double(maskPadding() * 2.0f);
+    const double sx = (view.width() - padding) * scale / width;
+    const double sy = (view.height() - padding) * scale / height;
+    return sx > sy ? sy : sx;
+}
+
+// ---- effects and pipelines ----
+
+bool SVMetalLayerRenderer::wantsEffect(SVEffectType type) const
+{
+    const SVLayerEffectValues &e = m_effectValues;
+    switch (type) {
+    case SVEffectType::none:
+    case SVEffectType::posterize:
+        return false;
+    case SVEffectType::mask:
+        return e.mask.enabled;
+    case SVEffectType::background:
+        return e.background.enabled;
+    case SVEffectType::stroke:
+        return e.stroke.enabled;
+    case SVEffectType::shadow:
+        return e.shadow.enabled;
+    case SVEffectType::chromaKey:
+        return e.chromaKey.enabled;
+    case SVEffectType::lensDistortion:
+        return e.lensDistortion.enabled;
+    case SVEffectType::colorCorrection:
+        return e.colorCorrection.enabled;
+    case SVEffectType::grayscale:
+        return e.grayscale.enabled || e.sepia.enabled;
+    case SVEffectType::sepia:
+        return e.sepia.enabled;
+    case SVEffectType::vignette:
+        return e.vignette.enabled;
+    case SVEffectType::film:
+        return e.film.enabled;
+    case SVEffectType::video:
+        return e.video.enabled;
+    case SVEffectType::comic:
+        return e.comic.enabled;
+    case SVEffectType::watercolor:
+        return e.watercolor.enabled;
+    case SVEffectType::etching:
+        return e.etching.enabled;
+    case SVEffectType::woodcut:
+        return e.woodcut.enabled;
+    case SVEffectType::blur:
+        return e.blur.enabled;
+    case SVEffectType::blendMode:
+        return e.blendMode.enabled;
+    case SVEffectType::backgroundRemoval:
+        return e.backgroundRemoval.enabled;
+    }
+    return false;
+}
+
+bool SVMetalLayerRenderer::needsGuidedFilter() const
+{
+    return m_effectValues.comic.enabled || m_effectValues.watercolor.enabled;
+}
+
+QStringList SVMetalLayerRenderer::functionConstants() const
+{
+    const SVLayerEffectValues &e = m_effectValues;
+    const bool oval = e.mask.enabled && e.mask.maskType == SVMaskType::oval;
+    const std::pair<const char *, bool> switches[] = {
+        {"fc_shouldApplyShadow", e.shadow.enabled},
+        {"fc_shouldApplyRectMask", e.mask.enabled && e.mask.maskType == SVMaskType::rect},
+        {"fc_shouldApplyOvalMask", oval},
+        {"fc_shouldApplyImageMask", e.mask.enabled && e.mask.maskType == SVMaskType::image},
+        {"fc_shouldApplyRectStroke", e.stroke.enabled && !oval},
+        {"fc_shouldApplyOvalStroke", e.stroke.enabled && oval},
+        {"fc_shouldApplyLensDistortion", e.lensDistortion.enabled},
+        {"fc_shouldApplyChromaKeyEffect", e.chromaKey.enabled},
+        {"fc_shouldApplyColorCorrection", e.colorCorrection.enabled},
+        {"fc_shouldApplyGrayscaleEffect", e.grayscale.enabled || e.sepia.enabled},
+        {"fc_shouldApplySepiaEffect", e.sepia.enabled},
+        {"fc_shouldApplyVignetteEffect", e.vignette.enabled},
+        {"fc_shouldApplyFilmEffect", e.film.enabled},
+        {"fc_shouldApplyVideoEffect", e.video.enabled},
+        {"fc_shouldApplyBackgroundRemoval", e.backgroundRemoval.enabled},
+        {"fc_shouldApplyPlaceholderStyle", m_placeholderValues.shouldApplyPlaceholderStyle()},
+    };
+    QStringList constants;
+    for (const auto &[name, on] : switches) {
+        if (on)
+            constants.append(QString::fromLatin1(name));
+    }
+    const auto debug = int32_t(e.chromaKey.debug);
+    if (debug != 0)
+        constants.append(QStringLiteral("fc_shouldApplyDebugColor=%1").arg(debug));
+    return constants;
+}
+
+BlendState SVMetalLayerRenderer::layerBlendState() const
+{
+    BlendState blend = BlendState::premultipliedOver();
+    if (!m_effectValues.blendMode.enabled)
+        return blend;
+    switch (m_effectValues.blendMode.mode) {
+    case SVBlendMode::normal:
+        break;
+    case SVBlendMode::add:
+        blend.destinationRGB = BlendState::Factor::one;
+        break;
+    case SVBlendMode::subtract:
+        blend.rgbOperation = BlendState::Operation::reverseSubtract;
+        blend.destinationRGB = BlendState::Factor::one;
+        break;
+    case SVBlendMode::lighten:
+        blend.rgbOperation = BlendState::Operation::max;
+        blend.destinationRGB = BlendState::Factor::one;
+        break;
+    case SVBlendMode::darken:
+        blend.rgbOperation = BlendState::Operation::min;
+        blend.destinationRGB = BlendState::Factor::one;
+        break;
+    }
+    return blend;
+}
+
 void SVMetalLayerRenderer::createSpecializedRenderingPipelines()
 {
+    std::lock_guard lock(m_lock);
     m_pipelineEffectValues = m_effectValues;
+    m_pipelines = Pipelines{functionConstants(), layerBlendState(), false, nullptr, nullptr, nullptr, std::nullopt};
+    if (platform::gpu::hasCurrentContext())
+        buildPipelinesIfNeeded();
+}
+
+void SVMetalLayerRenderer::buildPipelinesIfNeeded()
+{
+    if (m_pipelines.built || !m_pipelineEffectValues)
+        return;
+    const auto metal = context();
+    if (!metal || !metal->library() || !platform::gpu::hasCurrentContext())
+        return;
+    m_pipelines.built = true;
+    m_pipelines.error.reset();
+    const auto build = [&](const char *fragment, const BlendState &blend) -> RenderPipelinePtr {
+        try {
+            RenderPipelinePtr pipeline = SVMetalRenderer::buildRenderPipeline(
+                *metal->device(), metal->pixelFormat(), *metal->library(), QStringLiteral("vertexGeneric"),
+                QString::fromLatin1(fragment), blend.rgbOperation, blend.sourceRGB, blend.destinationRGB,
+                blend.alphaOperation, blend.sourceAlpha, blend.destinationAlpha, m_pipelines.constants);
+            // The texture indices of the layer pass.
+            pipeline->program->bindSampler("layerTexture", 0);
+            pipeline->program->bindSampler("filmTexture", 2);
+            pipeline->program->bindSampler("maskTexture", 3);
+            pipeline->program->bindUniformBlock("ShadowUniforms", RenderCommandEncoder::fragmentBytesBinding(1));
+            return pipeline;
+        } catch (const platform::gpu::GpuError &error) {
+            const QString message = QString::fromLatin1(fragment) + QStringLiteral(": ") + error.message();
+            platform::logRender().error(instanceIdentifier() + QStringLiteral(".createSpecializedRenderingPipelines() ") +
+                                        message);
+            if (!m_pipelines.error)
+                m_pipelines.error = message;
+            return nullptr;
+        }
+    };
+    m_pipelines.layer = build("fragmentLayer", m_pipelines.blend);
+    m_pipelines.shadow = build("fragmentShadow", BlendState::premultipliedOver());
+    m_pipelines.shadowTexture = build("fragmentShadowTexture", BlendState::premultipliedOver());
+}
+
+RenderPipelinePtr SVMetalLayerRenderer::layerPipeline() const
+{
+    std::lock_guard lock(m_lock);
+    return m_pipelines.layer;
+}
+
+RenderPipelinePtr SVMetalLayerRenderer::shadowPipeline() const
+{
+    std::lock_guard lock(m_lock);
+    return m_pipelines.shadow;
+}
+
+RenderPipelinePtr SVMetalLayerRenderer::shadowTexturePipeline() const
+{
+    std::lock_guard lock(m_lock);
+    return m_pipelines.shadowTexture;
+}
+
+std::optional<QString> SVMetalLayerRenderer::pipelineError() const
+{
+    std::lock_guard lock(m_lock);
+    return m_pipelines.error;
+}
+
+std::set<SVEffectType> SVMetalLayerRenderer::appliedEffects() const
+{
+    std::lock_guard lock(m_lock);
+    return m_appliedEffects;
+}
+
+void SVMetalLayerRenderer::setAppliedEffects(std::set<SVEffectType> effects)
+{
+    std::lock_guard lock(m_lock);
+    m_appliedEffects = std::move(effects);
+}
+
+TexturePtr SVMetalLayerRenderer::imageMaskTexture() const
+{
+    std::lock_guard lock(m_lock);
+    return m_imageMaskTexture;
+}
+
+void SVMetalLayerRenderer::setImageMaskTexture(TexturePtr texture)
+{
+    std::lock_guard lock(m_lock);
+    m_imageMaskTexture = std::move(texture);
+}
+
+void SVMetalLayerRenderer::setPoiVertices(std::vector<SVVertex> vertices)
+{
+    std::lock_guard lock(m_lock);
+    m_poiVertices = VertexStore{std::move(vertices), nullptr};
+}
+
+// ---- records ----
+
+SVMetalUniformsVertex SVMetalLayerRenderer::vertexUniforms(const SVTransform::Values &layer,
+                                                           const SVTransform::Values &mask) const
+{
+    SVMetalUniformsVertex record(true);
+    const float z = float(layer.zoom);
+    const float zx = m_visualValues.mirrored ? -z : z;
+    record.layerToStageMatrix = SVMetalRenderer::translation(float(layer.x), float(layer.y), 0) *
+                                rotationZ(layer.rotation) * scaling(zx, z);
+    const float mz = float(mask.zoom);
+    record.layerToMaskMatrix = scaling(1.0f / mz, 1.0f / mz) * rotationZ(-mask.rotation) *
+                               SVMetalRenderer::translation(float(-mask.x), float(-mask.y), 0) *
+                               record.layerToStageMatrix;
+    SVFloat4x4 view = SVFloat4x4::identity();
+    const auto metal = context();
+    if (metal) {
+        if (const TexturePtr incoming = metal->incomingStageTexture())
+            view = SVMetalRenderer::stageToViewMatrix(m_settingsValues, QSizeF(incoming->width(), incoming->height()),
+                                                      1.0, scaleFactor() * maskPadding(), SVRenderMode::letterbox,
+                                                      false);
+    }
+    record.viewProjectionMatrix = projectionMatrix() * view;
+    record.rotationMatrix = SVFloat4x4::identity();
+    return record;
+}
+
+SVMetalUniformsLayer SVMetalLayerRenderer::layerUniforms(double t, double opacity, const SVTransform::Values &layer,
+                                                         const SVTransform::Values &mask) const
+{
+    const SVLayerEffectValues &e = m_effectValues;
+    SVMetalUniformsLayer record(true);
+    const float rs = float(m_renderScale);
+    const QSizeF size = physicalSize();
+    const bool maskOn = e.mask.enabled;
+    const float mz = float(maskOn ? mask.zoom : layer.zoom);
+    const double mr = maskOn ? mask.rotation : layer.rotation;
+
+    // The soft band along the layer's edges, about two screen pixels wide at the layer's zoom.
+    const float iw = std::trunc(float(size.width()));
+    const float ih = std::trunc(float(size.height()));
+    const float hw = iw * 0.5f * rs;
+    const float hh = ih * 0.5f * rs;
+    const float edge = float(2.0 / layer.zoom) * 0.5f * rs;
+    record.layerEdgeMin = {hw - edge, hh - edge};
+    record.layerEdgeMax = {hw + edge, hh + edge};
+
+    // Without a mask effect a rectangle of the layer's size stands in, at opacity 0.
+    SVLayerEffectValues::Mask m = e.mask;
+    if (!maskOn) {
+        m.maskType = SVMaskType::rect;
+        m.width = qint64(iw);
+        m.height = qint64(ih);
+        m.feather = 2.0 / layer.zoom;
+        m.opacity = 0.0;
+        m.enabled = true;
+    }
+    float mw = hw;
+    float mh = hh;
+    float f = edge;
+    if (maskOn) {
+        mw = float(m.width) * 0.5f;
+        mh = float(m.height) * 0.5f;
+        f = float(m.feather) * 0.5f;
+    }
+    const float q = rs / mz;
+    const float band = std::max(f, q);
+    const double a = maskOn ? m.amount.y(t) : 0.0;
+    const float maskOpacity = float(m.opacity * a);
+    const bool removal = e.backgroundRemoval.enabled;
+    if (m.maskType == SVMaskType::rect || m.maskType == SVMaskType::image || removal) {
+        record.maskSize = {2 * mw, 2 * mh};
+        record.maskEdgeMin = {mw - band, mh - band};
+        record.maskEdgeMax = {mw + band, mh + band};
+        record.maskOpacity = maskOpacity;
+        record.maskInverseOpacity = 1 - maskOpacity;
+    } else if (m.maskType == SVMaskType::oval) {
+        const float g = std::max(1.0f / mz, band) * 0.5f;
+        record.maskSize = {2 * mw, 2 * mh};
+        record.maskEdgeMin = {std::max(0.0f, mw - g), std::max(0.0f, mh - g)};
+        record.maskEdgeMax = {std::max(0.0f, mw + g), std::max(0.0f, mh + g)};
+        record.maskOpacity = maskOpacity;
+        record.maskInverseOpacity = 1 - maskOpacity;
+    }
+
+    const float sw = float(e.stroke.width) / mz;
+    if (shouldUseStrokeShader() && e.stroke.enabled && sw > 0 && !(maskOn && e.mask.maskType == SVMaskType::image)) {
+        const float k = std::pow(envelopeY(e.stroke, t), 3.8f);
+        const SVFloat4 c = shaderColor(e.stroke.color);
+        record.strokeColor = {c.x * k, c.y * k, c.z * k, c.w * k};
+        float inset = 0;
+        float outset = 0;
+        switch (e.stroke.placement) {
+        case SVStrokePlacement::inside:
+            inset = sw;
+            break;
+        case SVStrokePlacement::centered:
+            inset = outset = sw * 0.5f;
+            break;
+        case SVStrokePlacement::outside:
+            outset = sw;
+            break;
+        }
+        float iw2 = mw - inset;
+        float ih2 = mh - inset;
+        if (m.maskType == SVMaskType::oval) {
+            // Shortens the longer semi-axis slightly, so that the stroke looks even round an oval.
+            const float w0 = iw2;
+            const float h0 = ih2;
+            iw2 *= std::min(1.0f, std::pow(h0 / w0, 0.015f));
+            ih2 *= std::min(1.0f, std::pow(w0 / h0, 0.015f));
+        }
+        iw2 = std::max(0.0f, iw2);
+        ih2 = std::max(0.0f, ih2);
+        record.strokeInnerEdgeMin = {iw2 - q, ih2 - q};
+        record.strokeInnerEdgeMax = {iw2 + q, ih2 + q};
+        const float ow = mw + outset;
+        const float oh = mh + outset;
+        record.strokeOuterEdgeMin = {ow - q, oh - q};
+        record.strokeOuterEdgeMax = {ow + q, oh + q};
+        record.strokeEnabled = true;
+    }
+
+    if (shouldUseShadowShader() && e.shadow.enabled) {
+        const float amount = envelopeY(e.shadow, t);
+        const float blur = float(e.shadow.blurRadius) * amount / mz * rs;
+        const float theta = float(mr) / 180.0f * piF;
+        const float ox = float(e.shadow.offset.x) * -amount;
+        const float oy = float(e.shadow.offset.y) * -amount;
+        const SVFloat2 d{std::cos(theta) * ox + std::sin(theta) * oy, -std::sin(theta) * ox + std::cos(theta) * oy};
+        const float c = std::clamp(std::hypot(d.x, d.y) / (float(m_settingsValues.height) * 0.5f), 0.0f, 1.0f);
+        const float k = 1 - std::sqrt(c);
+        const SVFloat4 sc = shaderColor(e.shadow.color);
+        record.shadowColor = {sc.x * sc.w * k, sc.y * sc.w * k, sc.z * sc.w * k, sc.w * k};
+        const SVFloat2 grownMin = e.stroke.enabled ? record.strokeOuterEdgeMin : record.maskEdgeMin;
+        const SVFloat2 grownMax = e.stroke.enabled ? record.strokeOuterEdgeMax : record.maskEdgeMax;
+        record.shadowEdgeMin = {grownMin.x - blur, grownMin.y - blur};
+        record.shadowEdgeMax = {grownMax.x + blur, grownMax.y + blur};
+        record.shadowOffset = {d.x / mz, d.y / mz};
+        record.shadowEnabled = true;
+    }
+
+    const float sizeScale = removal ? rs : 1.0f;
+    record.layerSize = {float(size.width()) * sizeScale, float(size.height()) * sizeScale};
+    record.opacity = float(opacity);
+    return record;
+}
+
+SVMetalUniformsEffects SVMetalLayerRenderer::effectsUniforms(double t, const SVTransform::Values &layer)
+{
+    const SVLayerEffectValues &e = m_effectValues;
+    SVMetalUniformsEffects record(true);
+    std::set<SVEffectType> filled;
+    const float aspect = layerAspectRatio();
+
+    if (wantsEffect(SVEffectType::lensDistortion)) {
+        record.lensDistortionEnabled = true;
+        record.lensDistortionStrength = envelopeY(e.lensDistortion, t) * float(e.lensDistortion.factor);
+        record.lensDistortionAspect = aspect >= 1 ? SVFloat2{1, 1 / aspect} : SVFloat2{aspect, 1};
+        record.lensDistortionCenter = {0.5f, 0.5f};
+        record.lensDistortionParameters = {0.5f, 0.75f};
+        filled.insert(SVEffectType::lensDistortion);
+    }
+    if (wantsEffect(SVEffectType::colorCorrection)) {
+        const SVLayerEffectValues::ColorCorrection &cc = e.colorCorrection;
+        const float r = float(cc.tint.r);
+        const float g = float(cc.tint.g);
+        const float b = float(cc.tint.b);
+        const float s = float(cc.saturation);
+        const double c = cc.contrast - 1;
+        const float u = 1 - s;
+        record.colorMatrix.columns[0] = {r * s + 0.299f * u, 0.299f * u, 0.299f * u, 0};
+        record.colorMatrix.columns[1] = {0.587f * u, g * s + 0.587f * u, 0.587f * u, 0};
+        record.colorMatrix.columns[2] = {0.114f * u, 0.114f * u, b * s + 0.114f * u, 0};
+        record.colorMatrix.columns[3] = {0, 0, 0, u + s};
+        const float k = std::clamp((1 - float(cc.gamma)) * 0.1f, 0.0f, 1.0f);
+        const float ge = -k / (1 - k);
+        record.contrastScale = float(c * 0.25);
+        record.contrastOffset = float(1 - c * 0.25);
+        record.contrastGamma = {float(c), ge};
+        record.gammaOffset = 1 - ge;
+        record.colorCorrectionGamma = float(cc.gamma);
+        record.colorCorrectionEnabled = true;
+        record.colorCorrectionAmount = envelopeY(cc, t);
+        filled.insert(SVEffectType::colorCorrection);
+    }
+    if (wantsEffect(SVEffectType::grayscale)) {
+        record.grayscaleEnabled = true;
+        record.grayscaleWeights = {float(e.grayscale.red) + 0.299f, float(e.grayscale.green) + 0.587f,
+                                   float(e.grayscale.blue) + 0.114f, 0};
+        record.grayscaleAmount = e.sepia.enabled ? envelopeY(e.sepia, t) : envelopeY(e.grayscale, t);
+        filled.insert(SVEffectType::grayscale);
+    }
+    if (wantsEffect(SVEffectType::sepia)) {
+        const float u = float(e.sepia.tone) * 0.5f + 0.5f;
+        // The slopes are the Float differences of the two end colours.
+        const float slopes[3] = {std::bit_cast<float>(0x3EEB851Eu), std::bit_cast<float>(0x3E2E147Cu),
+                                 std::bit_cast<float>(0x3EB33332u)};
+        record.sepiaColor = {1.02f - slopes[0] * u, 0.93f - slopes[1] * u, 0.8f + slopes[2] * u, 0};
+        record.sepiaEnabled = true;
+        record.sepiaAmount = envelopeY(e.sepia, t);
+        record.sepiaReserved = 0;
+        record.sepiaStrength = 1.0f;
+        filled.insert(SVEffectType::sepia);
+    }
+    if (wantsEffect(SVEffectType::vignette)) {
+        const SVLayerEffectValues::Vignette &v = e.vignette;
+        const float h = float(v.radius * 0.5);
+        const QSizeF size = physicalSize();
+        const float w = float(size.width());
+        const float ph = float(size.height());
+        record.vignetteEnabled = true;
+        record.vignetteAmount = envelopeY(v, t);
+        record.vignetteFactor = float(v.factor * v.factor);
+        record.vignetteInverseFactor = 1 - record.vignetteFactor;
+        const float inner = float(1 - v.feather * 0.99);
+        const float outer = float(v.feather * 0.99 + 1);
+        record.vignetteInnerRadius = {inner * h * w, inner * h * ph};
+        record.vignetteOuterRadius = {outer * h * w, outer * h * ph};
+        filled.insert(SVEffectType::vignette);
+    }
+    const FilmEffectValues film = sharedFilmEffectValues();
+    if (wantsEffect(SVEffectType::film)) {
+        const SVLayerEffectValues::Film &fv = e.film;
+        const float amount = envelopeY(fv, t);
+        const float jitter = float(fv.jitter);
+        record.filmEnabled = true;
+        record.filmGrainStrength = float(fv.grain) * (4 * amount);
+        record.filmGrainScale = {0.7168f / aspect, 0.3584f};
+        record.filmGrainOffset = film.randomGrainOffset;
+        record.filmScratches[0] = float(fv.scratches) * amount;
+        record.filmScratches[1] = film.randomScratchOffset;
+        record.filmScratches[2] = float(1 + fv.blotches * -0.13) < film.randomBlotchValue ? amount : 0.0f;
+        record.filmScratches[3] = float(fv.blotches) * 0.8f + 1;
+        record.filmBlotchOffset = film.randomBlotchOffset;
+        record.filmBlotchSize = {0.3f, 0.3f};
+        record.filmJitter = {amount * (0.0015f * jitter / aspect) * film.randomJitterFactor.x * film.randomJitterOffset.x,
+                             amount * (0.008f * jitter) * film.randomJitterFactor.y * film.randomJitterOffset.y};
+        record.filmFlicker = 2 * (float(fv.flicker) * amount) * film.randomFlickerOffset + 1;
+        filled.insert(SVEffectType::film);
+    }
+    if (wantsEffect(SVEffectType::video)) {
+        const SVLayerEffectValues::Video &vv = e.video;
+        const float amount = envelopeY(vv, t);
+        const float z = float(layer.zoom);
+        const float contrast = float(vv.lineContrast * 0.75);
+        record.videoEnabled = true;
+        record.videoLines[0] = amount;
+        record.videoLines[1] = float(vv.lineWidth) / (z * piF);
+        record.videoLines[2] = -0.3f * contrast + 1;
+        record.videoLines[3] = contrast;
+        record.videoFlicker = float(vv.flicker) * amount * film.randomFlickerOffset + 1;
+        filled.insert(SVEffectType::video);
+    }
+    if (wantsEffect(SVEffectType::chromaKey)) {
+        const SVLayerEffectValues::ChromaKey &ck = e.chromaKey;
+        record.chromaKeyEnabled = true;
+        record.chromaKeyHueRange = keyRange(ck.maskHue);
+        record.chromaKeySaturationRange = keyRange(ck.maskSat);
+        record.chromaKeyLumaRange = keyRange(ck.maskLuma);
+        const float d = float(ck.despillFactor);
+        record.chromaKeyDespillFactor = d;
+        const float m = d * 0.1f + 0.05f;
+        const float mh = 0.1f * m;
+        record.chromaKeyHueDespillRange = widened(record.chromaKeyHueRange, mh);
+        record.chromaKeySaturationDespillRange = widened(record.chromaKeySaturationRange, m);
+        record.chromaKeyLumaDespillRange = widened(record.chromaKeyLumaRange, m);
+        record.chromaKeyDespillColor = shaderColor(ck.despillColor);
+        filled.insert(SVEffectType::chromaKey);
+    }
+    record.chromaKeyDebug = int32_t(e.chromaKey.debug);
+    std::lock_guard lock(m_lock);
+    m_appliedEffects.insert(filled.begin(), filled.end());
+    return record;
+}
+
+// ---- geometry ----
+
+std::vector<SVVertex> SVMetalLayerRenderer::verticesForTile(float x0, float x1, float y0, float y1, float s0,
+                                                            float s1, float t0, float t1)
+{
+    return {SVVertex(x0, y0, s0, t0), SVVertex(x1, y0, s1, t0), SVVertex(x0, y1, s0, t1),
+            SVVertex(x0, y1, s0, t1), SVVertex(x1, y0, s1, t0), SVVertex(x1, y1, s1, t1)};
+}
+
+void SVMetalLayerRenderer::buildSelectionVertexBuffer()
+{
+    QSizeF size = physicalSize();
+    if (m_effectValues.mask.enabled)
+        size = QSizeF(std::max(size.width(), double(m_effectValues.mask.width)),
+                      std::max(size.height(), double(m_effectValues.mask.height)));
+    const float margin = float(200.0 / m_stageViewScale);
+    const float w = float(size.width());
+    const float h = float(size.height());
+    std::vector<SVVertex> vertices = context() ? verticesForTile(-0.5f * w - margin, 0.5f * w + margin,
+                                                                 -0.5f * h - margin, 0.5f * h + margin)
+                                               : std::vector<SVVertex>();
+    std::lock_guard lock(m_lock);
+    m_selectionVertices = VertexStore{std::move(vertices), nullptr};
+}
+
+void SVMetalLayerRenderer::buildShadowVertexBuffer(float l, float r, float b, float t)
+{
+    if (!context())
+        return;
+    std::vector<SVVertex> vertices;
+    const auto append = [&](float x0, float x1, float y0, float y1) {
+        const std::vector<SVVertex> tile = verticesForTile(x0, x1, y0, y1);
+        vertices.insert(vertices.end(), tile.begin(), tile.end());
+    };
+    append(100 * l, l, t, 100 * t);
+    append(l, r, t, 100 * t);
+    append(r, 100 * r, t, 100 * t);
+    append(100 * l, l, b, t);
+    append(r, 100 * r, b, t);
+    append(100 * l, l, 100 * b, b);
+    append(l, r, 100 * b, b);
+    append(r, 100 * r, 100 * b, b);
+    setShadowVertices(std::move(vertices));
+}
+
+TexturePtr SVMetalLayerRenderer::buildShadowTexture(const platform::gpu::Texture &texture) const
+{
+    if (m_effectValues.mask.enabled)
+        return nullptr;
+    return SVMetalShadow::shared().generate(texture, m_renderScale * m_effectValues.shadow.blurRadius);
+}
+
+std::vector<SVVertex> SVMetalLayerRenderer::layerVertices() const
+{
+    std::lock_guard lock(m_lock);
+    return m_layerVertices.vertices;
+}
+
+std::vector<SVVertex> SVMetalLayerRenderer::shadowVertices() const
+{
+    std::lock_guard lock(m_lock);
+    return m_shadowVertices.vertices;
+}
+
+std::vector<SVVertex> SVMetalLayerRenderer::selectionVertices() const
+{
+    std::lock_guard lock(m_lock);
+    return m_selectionVertices.vertices;
+}
+
+void SVMetalLayerRenderer::setLayerVertices(std::vector<SVVertex> vertices)
+{
+    std::lock_guard lock(m_lock);
+    m_layerVertices = VertexStore{std::move(vertices), nullptr};
+}
+
+void SVMetalLayerRenderer::setShadowVertices(std::vector<SVVertex> vertices)
+{
+    std::lock_guard lock(m_lock);
+    m_shadowVertices = VertexStore{std::move(vertices), nullptr};
+}
+
+std::shared_ptr<const platform::gpu::Buffer> SVMetalLayerRenderer::layerVertexBuffer()
+{
+    std::lock_guard lock(m_lock);
+    return m_layerVertices.bufferOnDemand();
+}
+
+std::shared_ptr<const platform::gpu::Buffer> SVMetalLayerRenderer::VertexStore::bufferOnDemand()
+{
+    if (!buffer && !vertices.empty() && platform::gpu::hasCurrentContext())
+        buffer = std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex,
+                                                         vertices.size() * sizeof(SVVertex), vertices.data());
+    return buffer;
+}
+
+void SVMetalLayerRenderer::dropGpuResources()
+{
+    std::lock_guard lock(m_lock);
+    m_layerVertices = {};
+    m_shadowVertices = {};
+    m_selectionVertices = {};
+    m_imageMaskTexture.reset();
+    m_appliedEffects.clear();
 }
 
 // ---- media ----
@@ -39,6 +737,7 @@ void SVMetalLayerRenderer::unload(platform::DispatchGroup *group)
     const GroupScope scope(group);
     std::lock_guard loading(m_loadingLock);
     unloadMedia();
+    dropGpuResources();
     std::lock_guard lock(m_lock);
     m_picture.reset();
     setLoaded(false);
@@ -133,6 +832,127 @@ void SVMetalLayerRenderer::draw(const SVLayerVisualValues *currentVisualValues, 
                             currentMaskTransform,
                             currentSystemTime,
                             selectionStyle};
+    const auto encoder = renderCommandEncoder();
+    const auto metal = context();
+    if (!encoder || !metal)
+        return;
+    drawLayer(*encoder, *metal, currentLayerLifetimeFraction, currentLayerOpacity, currentLayerTransform,
+              currentMaskTransform, currentSystemTime, selectionStyle);
+}
+
+void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalContext &metal, double lifetimeFraction,
+                                     double opacity, const SVTransform::Values &layerTransform,
+                                     const SVTransform::Values &maskTransform,
+                                     const std::optional<SVTime> &systemTime, SVLayerSelectionStyle selectionStyle)
+{
+    using Pipeline = SVMetalContext::Pipeline;
+    buildPipelinesIfNeeded();
+    const RenderPipelinePtr basic = metal.pipeline(Pipeline::basic);
+    const RenderPipelinePtr selectionLayer = metal.pipeline(Pipeline::layerSelectionLayer);
+    const RenderPipelinePtr selectionMask = metal.pipeline(Pipeline::layerSelectionMask);
+    const RenderPipelinePtr dashedMask = metal.pipeline(Pipeline::dashedRoundedRectMask);
+    const RenderPipelinePtr dashedLayer = metal.pipeline(Pipeline::dashedRoundedRectLayer);
+    const auto sampler = metal.textureSampler();
+    if (!basic || !m_pipelines.layer || !m_pipelines.shadow || !selectionLayer || !selectionMask || !dashedMask ||
+        !dashedLayer || !sampler)
+        return;
+    // The frames' records are read at fragment index 0 like the layer record.
+    for (const RenderPipelinePtr &frame : {selectionLayer, selectionMask})
+        frame->program->bindUniformBlock("SelectionUniforms", RenderCommandEncoder::fragmentBytesBinding(0));
+    for (const RenderPipelinePtr &frame : {dashedLayer, dashedMask})
+        frame->program->bindUniformBlock("DashedRoundRectUniforms", RenderCommandEncoder::fragmentBytesBinding(0));
+    // A missing grain image costs the film look its grain, scratches and blotches, not the whole layer.
+    const TexturePtr filmTexture = metal.filmEffectTexture();
+    if (!filmTexture && !m_loggedMissingFilmTexture) {
+        m_loggedMissingFilmTexture = true;
+        platform::logRender().warning(instanceIdentifier() +
+                                      QStringLiteral(".draw() the film effect image is missing; drawing without grain"));
+    }
+
+    m_stageViewScale = calcStageViewScale();
+    const SVLayerEffectValues &e = m_effectValues;
+    const SVTransform::Values &effectiveMask = e.mask.enabled ? maskTransform : layerTransform;
+    const SVMetalUniformsVertex vertexRecord = vertexUniforms(layerTransform, effectiveMask);
+    const SVMetalUniformsLayer layerRecord = layerUniforms(lifetimeFraction, opacity, layerTransform, effectiveMask);
+    if (systemTime)
+        updateSharedFilmEffectValues(*systemTime);
+    SVMetalUniformsEffects effectsRecord = effectsUniforms(lifetimeFraction, layerTransform);
+    if (!filmTexture) {
+        effectsRecord.filmGrainStrength = 0;
+        effectsRecord.filmScratches[0] = 0;
+        effectsRecord.filmScratches[2] = 0;
+    }
+
+    encoder.pushDebugGroup(QStringLiteral("draw layer"));
+    encoder.setRenderPipelineState(m_pipelines.layer);
+    encoder.setCullMode(RenderCommandEncoder::CullMode::none);
+    encoder.setVertexBytes(&vertexRecord, sizeof(vertexRecord), 1);
+    encoder.setFragmentBytes(&layerRecord, sizeof(layerRecord), 0);
+    encoder.setFragmentBytes(&effectsRecord, sizeof(effectsRecord), 1);
+    encoder.setFragmentTexture(filmTexture, 2);
+    encoder.setFragmentSamplerState(sampler, 0);
+    encoder.setFragmentSamplerState(sampler, 2);
+    encoder.setFragmentSamplerState(sampler, 3);
+    TexturePtr mask = m_imageMaskTexture;
+    if (!mask) {
+        if (!m_blankMaskTexture) {
+            QImage keep(1, 1, QImage::Format_Grayscale8);
+            keep.fill(255);
+            m_blankMaskTexture = platform::gpu::Texture::fromImage(keep, platform::gpu::PixelFormat::r8);
+        }
+        mask = m_blankMaskTexture;
+    }
+    encoder.setFragmentTexture(mask, 3);
+    drawTexture(encoder);
+
+    if (shouldUseShadowShader()) {
+        if (const auto shadow = m_shadowVertices.bufferOnDemand()) {
+            encoder.setRenderPipelineState(m_pipelines.shadow);
+            encoder.setVertexBuffer(shadow, 0, 0);
+            encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangle, 0, 48);
+        }
+    }
+
+    const auto selection = m_selectionVertices.bufferOnDemand();
+    if (m_placeholderValues.isPlaceholder && selection) {
+        const bool maskFrame = e.mask.enabled && e.mask.maskType != SVMaskType::none;
+        const QSizeF size = maskFrame ? QSizeF(double(e.mask.width), double(e.mask.height)) : logicalSize();
+        const double zoom = maskFrame ? maskTransform.zoom : layerTransform.zoom;
+        const double f = std::pow(zoom, 0.7);
+        SVMetalUniformsDashedRoundRect frame(size, 20.0 / f, 80.0 / f);
+        // A placeholder that a file has filled before is drawn fainter.
+        if (m_placeholderValues.placeholderReplaceCount > 0)
+            frame.color.w *= 0.7f;
+        const SVMetalUniformsVertex frameVertex = vertexUniforms(layerTransform, maskTransform);
+        encoder.setRenderPipelineState(maskFrame ? dashedMask : dashedLayer);
+        encoder.setVertexBuffer(selection, 0, 0);
+        encoder.setVertexBytes(&frameVertex, sizeof(frameVertex), 1);
+        encoder.setFragmentBytes(&frame, sizeof(frame), 0);
+        encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangle, 0, 6);
+    }
+
+    if (const auto poi = m_poiVertices.bufferOnDemand()) {
+        encoder.setRenderPipelineState(basic);
+        encoder.setVertexBuffer(poi, 0, 0);
+        encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangle, 0,
+                               int(poi->size() / sizeof(SVVertex)));
+    }
+
+    if (m_isSelected && selectionStyle != SVLayerSelectionStyle::none && selection) {
+        const bool byMask = selectionStyle == SVLayerSelectionStyle::mask;
+        const SVTransform::Values &placed = byMask ? maskTransform : layerTransform;
+        const SVMetalUniformsVertex frameVertex = vertexUniforms(placed, placed);
+        const QSizeF size = byMask ? QSizeF(double(e.mask.width), double(e.mask.height)) : physicalSize();
+        SVMetalUniformsSelection frame(&metal, m_stageViewScale, size, placed.zoom);
+        frame.frameColor = byMask ? SVFloat4{0.007f, 0.33f, 0.95f, 1.0f} : SVFloat4{1, 1, 1, 1};
+        customizeSelectionUniforms(frame);
+        encoder.setRenderPipelineState(byMask ? selectionMask : selectionLayer);
+        encoder.setVertexBytes(&frameVertex, sizeof(frameVertex), 1);
+        encoder.setFragmentBytes(&frame, sizeof(frame), 0);
+        encoder.setVertexBuffer(selection, 0, 0);
+        encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangle, 0, 6);
+    }
+    encoder.popDebugGroup();
 }
 
 void SVMetalLayerRenderer::resize(const QSizeF &)

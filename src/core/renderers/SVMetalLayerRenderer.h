@@ -1,11 +1,14 @@
 #pragma once
 
+#include "effects/SVEffectType.h"
 #include "engine/SVLayerEffectValues.h"
 #include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVSettings.h"
 #include "stage/SVMetalRenderer.h"
+#include "stage/SVMetalUniforms.h"
+#include "stage/SVVertex.h"
 
 #include <QImage>
 #include <QSize>
@@ -14,14 +17,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QImageReader;
 class QPainter;
 
-// The base of the layer renderers. Until the GPU stage draws layers, a renderer loads its media into memory
-// and keeps what it was fed (its set-up, the last frame's values); paint() draws that frame on the CPU for
-// previews and tests.
+// The base of the layer renderers: the layer's value snapshots, the pipeline variant built for its effects,
+// the per-frame records and the drawing of the layer into the open pass (the layer through drawTexture(),
+// its outer shadow, the placeholder frame, points of interest and the selection frame). It also keeps the
+// last frame's values, so that paint() can draw that frame on the CPU for previews.
 class SVMetalLayerRenderer : public SVMetalRenderer, public SVLayerRendererProtocol {
 public:
     // What one draw call was given.
@@ -71,11 +76,82 @@ public:
     const SVLayerEffectValues &effectValues() const override { return m_effectValues; }
     void setEffectValues(const SVLayerEffectValues &values) override { m_effectValues = values; }
 
-    // Builds the drawing variant for the effects set so far; called once after they are set.
+    double stageViewScale() const { return m_stageViewScale; }
+    void setStageViewScale(double scale) { m_stageViewScale = scale; }
+    bool isSelected() const { return m_isSelected; }
+    void setSelected(bool selected) { m_isSelected = selected; }
+    SVFloat2 currentFilmJitterOffset() const { return m_currentFilmJitterOffset; }
+    void setCurrentFilmJitterOffset(SVFloat2 offset) { m_currentFilmJitterOffset = offset; }
+    // The pixel size of the loaded media; derived classes set it while loading.
+    QSizeF physicalSize() const { return pixelSize(); }
+    void setPhysicalSize(const QSizeF &size);
+    float layerAspectRatio() const;
+    // The smallest zoom among the keyframe transforms; 1 without any.
+    double minZoom() const;
+    // Drawable pixels per stage unit in the context's view; 1 without a context.
+    double calcStageViewScale() const;
+
+    // ---- Effects and pipelines ----
+    // Whether the layer's value set of that kind is on (grayscale also for sepia; never posterize).
+    virtual bool wantsEffect(SVEffectType type) const;
+    // The function constants of the layer's variant, in their fixed order, as the shaders' defines: a
+    // name for each switch that is on, and the chroma key's debug code when it is not 0.
+    QStringList functionConstants() const;
+    // The layer pipeline's blend state, by the blend mode effect (normal when it is off).
+    platform::gpu::BlendState layerBlendState() const;
+    // Builds the layer, shadow and shadow-texture pipelines for the effects set so far. The programs are
+    // compiled now when a GL context is current, else at the next draw (the render thread's context).
     void createSpecializedRenderingPipelines() override;
     // The effects the pipelines were built for; none before the first build.
     const std::optional<SVLayerEffectValues> &pipelineEffectValues() const { return m_pipelineEffectValues; }
+    platform::gpu::RenderPipelinePtr layerPipeline() const;
+    platform::gpu::RenderPipelinePtr shadowPipeline() const;
+    platform::gpu::RenderPipelinePtr shadowTexturePipeline() const;
+    // Why the last pipeline build failed; none after a build that worked.
+    std::optional<QString> pipelineError() const;
     void updateIntermediateTextures() override {}
+    // How many intermediate textures the pre-applied effects need per tile; none in the base, so that
+    // layers draw their input textures.
+    virtual int neededIntermediateTextureCount() const { return 0; }
+    virtual bool needsGuidedFilter() const;
+    virtual int guidedFilterSubsampling() const { return 4; }
+    // The kinds already rendered into the intermediate textures, or filled into this frame's records.
+    std::set<SVEffectType> appliedEffects() const;
+    void setAppliedEffects(std::set<SVEffectType> effects);
+    // The one-channel mask of an image mask or of a person segmentation; the mask is drawn as a plain
+    // rectangle while there is none.
+    platform::gpu::TexturePtr imageMaskTexture() const;
+    void setImageMaskTexture(platform::gpu::TexturePtr texture);
+    // Point-of-interest marks of an authoring stage, drawn with the context's basic pipeline when set.
+    void setPoiVertices(std::vector<SVVertex> vertices);
+
+    // ---- Records of a frame ----
+    virtual SVMetalUniformsVertex vertexUniforms(const SVTransform::Values &layerTransform,
+                                                 const SVTransform::Values &maskTransform) const;
+    virtual SVMetalUniformsLayer layerUniforms(double lifetimeFraction, double opacity,
+                                               const SVTransform::Values &layerTransform,
+                                               const SVTransform::Values &maskTransform) const;
+    // Also notes the kind of every block it fills in appliedEffects().
+    SVMetalUniformsEffects effectsUniforms(double lifetimeFraction, const SVTransform::Values &layerTransform);
+    virtual bool shouldUseFillShader() const { return true; }
+    virtual bool shouldUseStrokeShader() const { return true; }
+    virtual bool shouldUseShadowShader() const { return true; }
+
+    // ---- Geometry ----
+    // Two triangles over the rectangle x0…x1 × y0…y1 with the texture coordinates s0…s1 × t0…t1.
+    static std::vector<SVVertex> verticesForTile(float x0, float x1, float y0, float y1, float s0 = 0, float s1 = 1,
+                                                 float t0 = 0, float t1 = 1);
+    // The layer's own vertices; derived classes build them while loading.
+    virtual void buildVertexBuffer() {}
+    // One quad around the layer (or its mask) with room for the frame drawn outside it.
+    virtual void buildSelectionVertexBuffer();
+    // The eight tiles around the rectangle l…r × b…t (layer pixels) that carry the outer shadow.
+    virtual void buildShadowVertexBuffer(float l, float r, float b, float t);
+    // A blurred one-channel shadow of the texture's alpha; none when the mask effect is on.
+    platform::gpu::TexturePtr buildShadowTexture(const platform::gpu::Texture &texture) const;
+    std::vector<SVVertex> layerVertices() const;
+    std::vector<SVVertex> shadowVertices() const;
+    std::vector<SVVertex> selectionVertices() const;
 
     // ---- Media ----
     void load(platform::DispatchGroup *group = nullptr) override;
@@ -99,6 +175,9 @@ public:
     // The frame that paint() draws.
     std::optional<DrawRecord> lastDraw() const;
 
+    // Customises the selection frame's record just before it is drawn; the base leaves it alone.
+    virtual void customizeSelectionUniforms(SVMetalUniformsSelection &uniforms) const { (void)uniforms; }
+
     // Paints the last drawn frame into a painter whose origin is the stage centre, y running up, one unit per
     // stage pixel. Nothing before the first draw or without a picture.
     void paint(QPainter &painter) const override;
@@ -115,6 +194,15 @@ protected:
     // The size a picture stored at `stored` pixels is seen at, read by an auto-transforming reader.
     static QSize shownSize(const QImageReader &reader, QSize stored);
     void setPicture(std::optional<QImage> picture, const QSizeF &pixelSize);
+    // Binds the layer's vertices and textures on an encoder where the layer pipeline, the records, the
+    // film texture, the sampler and the mask texture are set, and draws; the base draws nothing.
+    virtual void drawTexture(platform::gpu::RenderCommandEncoder &encoder) { (void)encoder; }
+    void setLayerVertices(std::vector<SVVertex> vertices);
+    void setShadowVertices(std::vector<SVVertex> vertices);
+    // The GL buffer of the layer's vertices, made at the first draw that needs it (on the render thread).
+    std::shared_ptr<const platform::gpu::Buffer> layerVertexBuffer();
+    // Drops the vertices, the mask texture and the applied kinds, as an unload does.
+    void dropGpuResources();
     // Paints `image` over a rectangle of the media's size centred on the origin, under the frame's values.
     void paintImage(QPainter &painter, const QImage &image, const DrawRecord &record) const;
 
@@ -135,6 +223,40 @@ private:
     std::vector<SVTransform::Values> m_transformValues;
     SVLayerEffectValues m_effectValues;
     std::optional<SVLayerEffectValues> m_pipelineEffectValues;
+    double m_stageViewScale = 1.0;
+    bool m_isSelected = false;
+    SVFloat2 m_currentFilmJitterOffset;
+
+    // A GL buffer kept beside the vertices it was made from; remade when the vertices change.
+    struct VertexStore {
+        std::vector<SVVertex> vertices;
+        std::shared_ptr<const platform::gpu::Buffer> buffer;
+        std::shared_ptr<const platform::gpu::Buffer> bufferOnDemand();
+    };
+    struct Pipelines {
+        QStringList constants;
+        platform::gpu::BlendState blend;
+        bool built = false;
+        platform::gpu::RenderPipelinePtr layer;
+        platform::gpu::RenderPipelinePtr shadow;
+        platform::gpu::RenderPipelinePtr shadowTexture;
+        std::optional<QString> error;
+    };
+    void buildPipelinesIfNeeded();
+    void drawLayer(platform::gpu::RenderCommandEncoder &encoder, SVMetalContext &context, double lifetimeFraction,
+                   double opacity, const SVTransform::Values &layerTransform,
+                   const SVTransform::Values &maskTransform, const std::optional<SVTime> &systemTime,
+                   SVLayerSelectionStyle selectionStyle);
+    Pipelines m_pipelines;
+    VertexStore m_layerVertices;
+    VertexStore m_shadowVertices;
+    VertexStore m_selectionVertices;
+    VertexStore m_poiVertices;
+    std::set<SVEffectType> m_appliedEffects;
+    platform::gpu::TexturePtr m_imageMaskTexture;
+    // Bound in place of a missing image mask, so that the mask reads as "keep".
+    platform::gpu::TexturePtr m_blankMaskTexture;
+    bool m_loggedMissingFilmTexture = false;
 
     bool m_loadFailed = false;
     std::optional<QImage> m_picture;

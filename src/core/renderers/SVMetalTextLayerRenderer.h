@@ -1,14 +1,41 @@
 #pragma once
 
-#include "SVMetalLayerRenderer.h"
+#include "SVMetalImageLayerRenderer.h"
 
-// Draws a text layer's rendered bitmap file at url(); its pixel density is the media content scale.
-class SVMetalTextLayerRenderer : public SVMetalLayerRenderer {
+// Draws a text layer's rendered bitmap file at url(); its pixel density is the media content scale. The
+// drop shadow is made from the text's own shape (a blurred copy of its alpha) and drawn beneath it; the
+// stroke and the layer-shaped shadow apply only to a masked text.
+class SVMetalTextLayerRenderer : public SVMetalImageLayerRenderer {
 public:
-    explicit SVMetalTextLayerRenderer(const SVSettings::Values &settingsValues) : SVMetalLayerRenderer(settingsValues)
+    explicit SVMetalTextLayerRenderer(const SVSettings::Values &settingsValues)
+        : SVMetalImageLayerRenderer(settingsValues)
     {
     }
 
+    bool shouldUseFillShader() const override { return effectValues().mask.enabled; }
+    bool shouldUseStrokeShader() const override { return effectValues().mask.enabled; }
+    bool shouldUseShadowShader() const override { return effectValues().mask.enabled; }
+    void buildShadowVertexBuffer(float l, float r, float b, float t) override;
+    void buildVertexBuffer() override;
+    // The quad of a shadow texture, centred on the origin.
+    static std::vector<SVVertex> shadowTextureVertices(const platform::gpu::Texture &texture);
+    platform::gpu::TexturePtr shadowTexture() const;
+    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
+              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
+              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
+              SVLayerSelectionStyle selectionStyle) override;
+
 protected:
-    bool loadMedia() override;
+    void unloadMedia() override;
+
+private:
+    // Made on the render thread (it runs GPU passes), after each build of the vertices.
+    void buildShadowTextureIfNeeded();
+    void drawShadowTexture(double lifetimeFraction, double opacity, const SVTransform::Values &layerTransform,
+                           const SVTransform::Values &maskTransform);
+
+    platform::gpu::TexturePtr m_shadowTexture;
+    std::vector<SVVertex> m_shadowTextureVertices;
+    std::shared_ptr<const platform::gpu::Buffer> m_shadowTextureBuffer;
+    bool m_wantsShadowTexture = false;
 };

@@ -1,0 +1,194 @@
+// A layer with the effects of its variant: every fc_ define switches one part on, so that a layer pays only
+// for the effects it has. Colours are premultiplied throughout; the looks work on straight colour.
+#include "commonFragment.glsl"
+
+uniform sampler2D layerTexture;
+uniform sampler2D filmTexture;
+uniform sampler2D maskTexture;
+
+vec3 straight(vec4 c)
+{
+    return c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
+}
+
+// 1 inside the trapezoid r (rise from r.x to r.y, fall from r.z to r.w), 0 outside.
+float inRange(float v, vec4 r)
+{
+    return smoothstep(r.x, r.y, v) * (1.0 - smoothstep(r.z, r.w, v));
+}
+
+// Hue (0 ... 1), saturation and luma of a straight colour.
+vec3 hueSaturationLuma(vec3 c)
+{
+    float high = max(c.r, max(c.g, c.b));
+    float low = min(c.r, min(c.g, c.b));
+    float chroma = high - low;
+    float hue = 0.0;
+    if (chroma > 0.0) {
+        if (high == c.r)
+            hue = mod((c.g - c.b) / chroma, 6.0);
+        else if (high == c.g)
+            hue = (c.b - c.r) / chroma + 2.0;
+        else
+            hue = (c.r - c.g) / chroma + 4.0;
+        hue /= 6.0;
+    }
+    float luma = dot(c, vec3(0.299, 0.587, 0.114));
+    float saturation = high > 0.0 ? chroma / high : 0.0;
+    return vec3(hue, saturation, luma);
+}
+
+// 1 inside an ellipse of half-axes between edgeMin and edgeMax, 0 outside, smooth between.
+float insideOval(vec2 p, vec2 edgeMin, vec2 edgeMax)
+{
+    vec2 mid = max((edgeMin + edgeMax) * 0.5, vec2(1e-4));
+    float r = length(p / mid);
+    float w = max((edgeMax.x - edgeMin.x) * 0.5 / mid.x, 1e-4);
+    return 1.0 - smoothstep(1.0 - w, 1.0 + w, r);
+}
+
+void main()
+{
+    vec2 uv = vTexCoords;
+    vec2 p = vLayerPosition;
+    vec2 m = vMaskPosition;
+
+#if defined(fc_shouldApplyFilmEffect)
+    uv += effectsUniforms.filmJitter;
+#endif
+#if defined(fc_shouldApplyLensDistortion)
+    {
+        vec2 c = (uv - effectsUniforms.lensDistortionCenter) * effectsUniforms.lensDistortionAspect;
+        float r2 = dot(c, c) / (effectsUniforms.lensDistortionParameters.x * effectsUniforms.lensDistortionParameters.x);
+        float k = 1.0 + effectsUniforms.lensDistortionStrength * r2 * effectsUniforms.lensDistortionParameters.y;
+        uv = effectsUniforms.lensDistortionCenter + (uv - effectsUniforms.lensDistortionCenter) * k;
+    }
+#endif
+    vec4 color = texture(layerTexture, uv);
+#if defined(fc_shouldApplyLensDistortion)
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0))))
+        color = vec4(0.0);
+#endif
+    vec3 rgb = straight(color);
+    float alpha = color.a;
+
+#if defined(fc_shouldApplyChromaKeyEffect)
+    {
+        vec3 hsl = hueSaturationLuma(rgb);
+        float key = inRange(hsl.x, effectsUniforms.chromaKeyHueRange) *
+                    inRange(hsl.y, effectsUniforms.chromaKeySaturationRange) *
+                    inRange(hsl.z, effectsUniforms.chromaKeyLumaRange);
+        float spill = inRange(hsl.x, effectsUniforms.chromaKeyHueDespillRange) *
+                      inRange(hsl.y, effectsUniforms.chromaKeySaturationDespillRange) *
+                      inRange(hsl.z, effectsUniforms.chromaKeyLumaDespillRange) * (1.0 - key);
+        // The spill takes on the despill colour's tone at the luma of the pixel.
+        vec3 despilled = hsl.z * straight(effectsUniforms.chromaKeyDespillColor);
+        rgb = mix(rgb, despilled, clamp(spill * effectsUniforms.chromaKeyDespillFactor, 0.0, 1.0));
+        alpha *= 1.0 - key;
+#if defined(fc_shouldApplyDebugColor)
+        rgb = vec3(1.0 - key);
+        alpha = 1.0;
+#endif
+    }
+#endif
+
+#if defined(fc_shouldApplyColorCorrection)
+    {
+        vec3 corrected = (effectsUniforms.colorMatrix * vec4(rgb, 1.0)).rgb;
+        corrected = (corrected - 0.5) * (1.0 + effectsUniforms.contrastGamma.x) + 0.5;
+        corrected = pow(clamp(corrected, 0.0, 1.0), vec3(1.0 / max(effectsUniforms.colorCorrectionGamma, 1e-3)));
+        rgb = mix(rgb, corrected, effectsUniforms.colorCorrectionAmount);
+    }
+#endif
+
+#if defined(fc_shouldApplyGrayscaleEffect)
+    float gray = dot(rgb, effectsUniforms.grayscaleWeights.rgb);
+#if defined(fc_shouldApplySepiaEffect)
+    rgb = mix(rgb, gray * effectsUniforms.sepiaColor.rgb,
+              effectsUniforms.sepiaAmount * effectsUniforms.sepiaStrength);
+#else
+    rgb = mix(rgb, vec3(gray), effectsUniforms.grayscaleAmount);
+#endif
+#endif
+
+#if defined(fc_shouldApplyVignetteEffect)
+    {
+        // u is 1 on the inner ellipse, v on the outer one; f runs from 0 to 1 between them.
+        float u = length(p / max(effectsUniforms.vignetteInnerRadius, vec2(1e-4)));
+        float v = length(p / max(effectsUniforms.vignetteOuterRadius, vec2(1e-4)));
+        float f = u > 1.0 ? clamp((u - 1.0) / max(u / max(v, 1e-6) - 1.0, 1e-6), 0.0, 1.0) : 0.0;
+        rgb *= mix(1.0, effectsUniforms.vignetteInverseFactor, effectsUniforms.vignetteAmount * smoothstep(0.0, 1.0, f));
+    }
+#endif
+
+#if defined(fc_shouldApplyFilmEffect)
+    {
+        vec2 grainUV = uv / effectsUniforms.filmGrainScale + effectsUniforms.filmGrainOffset;
+        float grain = texture(filmTexture, grainUV).r - 0.5;
+        rgb += vec3(grain * effectsUniforms.filmGrainStrength * 0.25);
+        vec2 scratchUV = vec2(uv.x + effectsUniforms.filmScratches1, uv.y * 0.25);
+        float scratch = texture(filmTexture, scratchUV).g;
+        rgb = mix(rgb, vec3(1.0), scratch * effectsUniforms.filmScratches0 * 0.5);
+        vec2 blotchUV = (uv - effectsUniforms.filmBlotchOffset) / (effectsUniforms.filmBlotchSize * effectsUniforms.filmScratches3);
+        float blotch = texture(filmTexture, blotchUV * 0.1 + vec2(0.7, 0.23)).b;
+        rgb *= 1.0 - blotch * effectsUniforms.filmScratches2;
+        rgb *= effectsUniforms.filmFlicker;
+    }
+#endif
+
+#if defined(fc_shouldApplyVideoEffect)
+    {
+        float line = 0.5 + 0.5 * cos(p.y / max(effectsUniforms.videoLines1, 1e-4));
+        float shade = effectsUniforms.videoLines2 + effectsUniforms.videoLines3 * line;
+        rgb *= mix(1.0, shade, effectsUniforms.videoLines0);
+        rgb *= effectsUniforms.videoFlicker;
+    }
+#endif
+
+#if defined(fc_shouldApplyPlaceholderStyle)
+    // A placeholder shows its picture pale and grey, so that it reads as a stand-in.
+    rgb = mix(vec3(dot(rgb, vec3(0.299, 0.587, 0.114))), vec3(0.8), 0.5);
+#endif
+
+    rgb = clamp(rgb, 0.0, 1.0);
+    // The soft edge of the layer, and the mask (a rectangle of the layer's size without a mask effect).
+    float coverage = 1.0 - outsideBand(p, layerUniforms.layerEdgeMin, layerUniforms.layerEdgeMax);
+    float inside = 1.0;
+#if defined(fc_shouldApplyOvalMask)
+    inside = insideOval(m, layerUniforms.maskEdgeMin, layerUniforms.maskEdgeMax);
+#else
+    inside = 1.0 - outsideBand(m, layerUniforms.maskEdgeMin, layerUniforms.maskEdgeMax);
+#endif
+#if defined(fc_shouldApplyImageMask)
+    inside *= texture(maskTexture, vec2(0.5) + vec2(m.x, -m.y) / max(layerUniforms.maskSize, vec2(1.0))).r;
+#endif
+    coverage *= layerUniforms.maskInverseOpacity + layerUniforms.maskOpacity * inside;
+#if defined(fc_shouldApplyBackgroundRemoval)
+    coverage *= texture(maskTexture, vec2(0.5) + vec2(p.x, -p.y) / max(layerUniforms.layerSize, vec2(1.0))).r;
+#endif
+    vec4 result = vec4(rgb * alpha, alpha) * coverage;
+
+#if defined(fc_shouldApplyRectStroke) || defined(fc_shouldApplyOvalStroke)
+    if (isOn(layerUniforms.strokeEnabled)) {
+#if defined(fc_shouldApplyOvalStroke)
+        float stroke = insideOval(m, layerUniforms.strokeOuterEdgeMin, layerUniforms.strokeOuterEdgeMax) *
+                       (1.0 - insideOval(m, layerUniforms.strokeInnerEdgeMin, layerUniforms.strokeInnerEdgeMax));
+#else
+        float stroke = (1.0 - outsideBand(m, layerUniforms.strokeOuterEdgeMin, layerUniforms.strokeOuterEdgeMax)) *
+                       outsideBand(m, layerUniforms.strokeInnerEdgeMin, layerUniforms.strokeInnerEdgeMax);
+#endif
+        vec4 strokeColor = layerUniforms.strokeColor * stroke;
+        result = strokeColor + result * (1.0 - strokeColor.a);
+    }
+#endif
+
+#if defined(fc_shouldApplyShadow)
+    if (isOn(layerUniforms.shadowEnabled)) {
+        float shade = 1.0 - outsideBand(m - layerUniforms.shadowOffset, layerUniforms.shadowEdgeMin,
+                                        layerUniforms.shadowEdgeMax);
+        result += layerUniforms.shadowColor * shade * (1.0 - result.a);
+    }
+#endif
+
+    fragColor = result * layerUniforms.opacity;
+}
