@@ -2,15 +2,12 @@
 
 #include "SVPersonSegmenter.h"
 
-#include "stage/SVMetalShadow.h"
-
 #include "platform/foundation/LogCategories.h"
 #include "platform/gpu/GpuError.h"
+#include "platform/gpu/Context.h"
 
 #include <QImageReader>
 #include <QMimeDatabase>
-
-#include <epoxy/gl.h>
 
 #include <stdexcept>
 
@@ -30,23 +27,21 @@ void SVMetalMaskTexture::loadImageMaskTexture(const SVLayerEffectValues::Mask &m
         return;
     if (backgroundRemoval.enabled && mediaURL) {
         if (mediaURL != imageMaskURL_ || backgroundRemoval.quality != imageMaskQuality_)
-            texture_.reset();
-        if (!texture_)
+            drop();
+        if (!hasMask())
             loadPersonMaskTexture(*mediaURL, backgroundRemoval.quality);
         return;
     }
     if (mask.enabled && mask.maskType == SVMaskType::image) {
         if (!mask.fileURL || mask.fileURL->isEmpty()) {
-            texture_.reset();
+            drop();
             return;
         }
         if (mask.fileURL != imageMaskURL_)
-            texture_.reset();
-        if (!texture_) {
+            drop();
+        if (!hasMask()) {
             try {
                 loadImageMaskTexture(*mask.fileURL);
-            } catch (const platform::gpu::GpuError &error) {
-                platform::logRender().error(owner_ + QStringLiteral(".loadImageMaskTexture() ERROR ") + error.message());
             } catch (const std::runtime_error &error) {
                 platform::logRender().error(owner_ + QStringLiteral(".loadImageMaskTexture() ERROR ") +
                                             QString::fromUtf8(error.what()));
@@ -54,7 +49,36 @@ void SVMetalMaskTexture::loadImageMaskTexture(const SVLayerEffectValues::Mask &m
         }
         return;
     }
+    drop();
+}
+
+const SVMetalMaskTexture::TexturePtr &SVMetalMaskTexture::texture()
+{
+    if (pending_ && platform::gpu::hasCurrentContext()) {
+        try {
+            const bool grey = pending_->format() == QImage::Format_Grayscale8;
+            texture_ = Texture::fromImage(*pending_, grey ? PixelFormat::r8 : PixelFormat::rgba8);
+            texture_->setLabel(QStringLiteral("SVMetalMaskTexture.maskTexture"));
+        } catch (const platform::gpu::GpuError &error) {
+            platform::logRender().error(owner_ + QStringLiteral(".loadImageMaskTexture() ERROR ") + error.message());
+            texture_.reset();
+        }
+        pending_.reset();
+    }
+    return texture_;
+}
+
+void SVMetalMaskTexture::drop()
+{
     texture_.reset();
+    pending_.reset();
+}
+
+void SVMetalMaskTexture::hold(QImage image)
+{
+    texture_.reset();
+    pending_ = std::move(image);
+    texture();
 }
 
 bool SVMetalMaskTexture::isVideoFile(const QUrl &url)
@@ -86,15 +110,10 @@ void SVMetalMaskTexture::loadPersonMaskTexture(const QUrl &url, SVBackgroundRemo
                                       url.fileName() + QStringLiteral(" is a movie: its frames are segmented"));
         return;
     }
-    const std::optional<QImage> mask = personMask(url, quality);
+    std::optional<QImage> mask = personMask(url, quality);
     if (!mask)
         return;
-    try {
-        texture_ = Texture::fromImage(*mask, PixelFormat::r8);
-        texture_->setLabel(QStringLiteral("SVMetalMaskTexture.personMask"));
-    } catch (const platform::gpu::GpuError &) {
-        texture_.reset();
-    }
+    hold(std::move(*mask));
     imageMaskURL_ = url;
     imageMaskQuality_ = quality;
 }
@@ -102,17 +121,11 @@ void SVMetalMaskTexture::loadPersonMaskTexture(const QUrl &url, SVBackgroundRemo
 bool SVMetalMaskTexture::loadPersonMaskTexture(const QImage &frame, const QUrl &source,
                                                SVBackgroundRemovalQuality quality)
 {
-    texture_.reset();
-    const std::optional<QImage> mask = SVPersonSegmenter::segment(frame, quality);
+    drop();
+    std::optional<QImage> mask = SVPersonSegmenter::segment(frame, quality);
     if (!mask)
         return false;
-    try {
-        texture_ = Texture::fromImage(*mask, PixelFormat::r8);
-        texture_->setLabel(QStringLiteral("SVMetalMaskTexture.personMask"));
-    } catch (const platform::gpu::GpuError &) {
-        texture_.reset();
-        return false;
-    }
+    hold(std::move(*mask));
     imageMaskURL_ = source;
     imageMaskQuality_ = quality;
     return true;
@@ -127,14 +140,14 @@ void SVMetalMaskTexture::loadImageMaskTexture(const QUrl &url)
     if (image.isNull())
         throw std::runtime_error(
             QStringLiteral("%1: %2").arg(url.toDisplayString(), reader.errorString()).toStdString());
-    TexturePtr loaded = Texture::fromImage(image, PixelFormat::rgba8);
-    loaded->setLabel(QStringLiteral("SVMetalMaskTexture.imageMask"));
+    // A mask with transparency cuts by its alpha alone; the copy is made here rather than on the GPU, so
+    // that a mask read where no context is current waits only for its upload.
     if (image.hasAlphaChannel()) {
-        // The shadow builder reads the texture in a context of its own: the upload must have reached the GPU.
-        glFinish();
-        if (TexturePtr alpha = SVMetalShadow::shared().copyAlphaChannel(*loaded))
-            loaded = std::move(alpha);
+        QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+        alpha.reinterpretAsFormat(QImage::Format_Grayscale8);
+        hold(std::move(alpha));
+    } else {
+        hold(image.convertToFormat(QImage::Format_RGBA8888));
     }
-    texture_ = std::move(loaded);
     imageMaskURL_ = url;
 }

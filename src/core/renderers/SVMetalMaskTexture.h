@@ -11,10 +11,11 @@
 #include <optional>
 
 // A layer's per-pixel mask: the image of an image mask, or the person segmentation of the layer's media
-// for background removal. It keeps the texture while its source (file and segmentation quality) stays
-// the same, so redrawing or changing other effects never repeats a segmentation. The texture is made in
-// the context current on the calling thread (a context of the process's share group). Not locked: its
-// owner calls it on the loading thread or under its own lock.
+// for background removal. It keeps the mask while its source (file and segmentation quality) stays the
+// same, so redrawing or changing other effects never repeats a segmentation. The mask is computed on the
+// calling thread and uploaded in the GL context current there, or, when none is, at the first call of
+// texture() on a thread that has one (the render thread). Not locked: its owner calls it on the loading
+// thread or under its own lock.
 class SVMetalMaskTexture {
 public:
     using TexturePtr = platform::gpu::TexturePtr;
@@ -32,11 +33,13 @@ public:
     // False, with the texture dropped, when nobody is found in the frame or the texture cannot be made.
     bool loadPersonMaskTexture(const QImage &frame, const QUrl &source, SVBackgroundRemovalQuality quality);
 
-    // One channel: 255 keeps the layer's pixel, 0 cuts it. None while no mask is needed or none could be made;
-    // the layer is then drawn without the cut.
-    const TexturePtr &texture() const { return texture_; }
-    // Unloading drops the texture but keeps what it was made from.
-    void drop() { texture_.reset(); }
+    // 255 in the red channel keeps the layer's pixel, 0 cuts it. None while no mask is needed or none could
+    // be made (the layer is then drawn without the cut), and while a mask waits for a current context.
+    const TexturePtr &texture();
+    // Whether a mask is held, uploaded or waiting to be.
+    bool hasMask() const { return texture_ || pending_; }
+    // Unloading drops the mask but keeps what it was made from.
+    void drop();
     const std::optional<QUrl> &imageMaskURL() const { return imageMaskURL_; }
     SVBackgroundRemovalQuality imageMaskQuality() const { return imageMaskQuality_; }
 
@@ -49,11 +52,14 @@ public:
 
 private:
     void loadPersonMaskTexture(const QUrl &url, SVBackgroundRemovalQuality quality);
-    // Throws platform::gpu::GpuError, or std::runtime_error with the reader's reason.
+    // Throws std::runtime_error with the reader's reason.
     void loadImageMaskTexture(const QUrl &url);
+    // Holds the mask image to upload (grey as r8, else as it is) and uploads it when a context is current.
+    void hold(QImage image);
 
     QString owner_;
     TexturePtr texture_;
+    std::optional<QImage> pending_;
     std::optional<QUrl> imageMaskURL_;
     SVBackgroundRemovalQuality imageMaskQuality_ = SVBackgroundRemovalQuality::accurate;
 };

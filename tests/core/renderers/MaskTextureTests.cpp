@@ -183,3 +183,16 @@ TEST_F(MaskTextureTest, MovieFilesAreNotSegmentedAsPicturesButTheirFramesAre)
     EXPECT_FALSE(mask.loadPersonMaskTexture(empty, media, SVBackgroundRemovalQuality::accurate));
     EXPECT_FALSE(mask.texture());
 }
+
+TEST_F(MaskTextureTest, MaskReadWhereNoContextIsCurrentIsUploadedOnTheRenderThread)
+{
+    const QUrl url = ramp(QStringLiteral("later.png"), true);
+    context->doneCurrent();
+    mask.loadImageMaskTexture(imageMask(url), removal(false), std::nullopt, metal.get());
+    EXPECT_TRUE(mask.hasMask());
+    EXPECT_FALSE(mask.texture());
+    context->makeCurrent();
+    ASSERT_TRUE(mask.texture());
+    EXPECT_EQ(mask.texture()->format(), PixelFormat::r8);
+    EXPECT_EQ(qGray(mask.texture()->readImage().pixel(5, 0)), 250);
+}
