@@ -1,5 +1,7 @@
+#include "LayerTestSupport.h"
 #include "RenderersTestSupport.h"
 
+#include "renderers/SVMetalImageLayerRenderer.h"
 #include "renderers/SVMetalMaskTexture.h"
 
 #include <QFile>
@@ -196,3 +198,36 @@ TEST_F(MaskTextureTest, MaskReadWhereNoContextIsCurrentIsUploadedOnTheRenderThre
     EXPECT_EQ(mask.texture()->format(), PixelFormat::r8);
     EXPECT_EQ(qGray(mask.texture()->readImage().pixel(5, 0)), 250);
 }
+
+namespace {
+
+using layertest::LayerGpuTest;
+
+TEST_F(LayerGpuTest, anImageLayerIsCutByItsImageMaskFromTheFirstFrame)
+{
+    const QString picture = writePicture(QStringLiteral("white.png"), [](int, int) { return QColor(Qt::white); });
+    // Opaque over the left half, transparent over the right: the layer keeps its left half.
+    const QString maskPath = writePicture(QStringLiteral("half.png"), [](int x, int) {
+        return x < 32 ? QColor(0, 0, 0, 255) : QColor(0, 0, 0, 0);
+    });
+    SVLayerEffectValues effects;
+    effects.mask.enabled = true;
+    effects.mask.maskType = SVMaskType::image;
+    effects.mask.width = 64;
+    effects.mask.height = 32;
+    effects.mask.feather = 0;
+    effects.mask.fileURL = QUrl::fromLocalFile(maskPath);
+    const auto renderer = make<SVMetalImageLayerRenderer>(effects);
+    renderer->setUrl(QUrl::fromLocalFile(picture));
+    renderer->load();
+    ASSERT_TRUE(renderer->imageMaskTexture());
+    EXPECT_EQ(renderer->imageMaskTexture()->format(), PixelFormat::r8);
+    renderer->preApplyEffects(0, std::nullopt);
+    const QImage image = drawOnce(*renderer);
+    EXPECT_EQ(qAlpha(image.pixel(10, 16)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(54, 16)), 0);
+    renderer->unload();
+    EXPECT_FALSE(renderer->imageMaskTexture());
+}
+
+} // namespace

@@ -1,5 +1,7 @@
+#include "LayerTestSupport.h"
 #include "RenderersTestSupport.h"
 
+#include "renderers/SVMetalImageLayerRenderer.h"
 #include "renderers/SVMetalPreAppliedEffects.h"
 
 #include "platform/gpu/Passes.h"
@@ -278,3 +280,51 @@ TEST_F(RendererGpuTest, StylizeLooksMatchTheirReferencesAndNeverWriteTheSource)
         EXPECT_EQ(rendererstest::largestDifference(source->readImage(), input), 0) << c.name;
     }
 }
+
+namespace {
+
+using layertest::LayerGpuTest;
+
+// Columns of grey levels across the stage, so that quantisation shows.
+QColor greyColumns(int x, int)
+{
+    const int level = x * 4;
+    return QColor(level, 255 - level, 128);
+}
+
+TEST_F(LayerGpuTest, anImageLayerShowsItsPreAppliedLookAndLeavesOtherLayersOfTheFileAlone)
+{
+    metal->setCommandBuffer(std::make_shared<platform::gpu::CommandBuffer>());
+    const QString path = writePicture(QStringLiteral("columns.png"), greyColumns);
+    SVLayerEffectValues::Stylize stylize;
+    stylize.smoothing = 1; // no smoothing: the look is the quantisation alone
+    stylize.colorSteps = 4;
+    stylize.colorFill = 0.5;
+    const auto styled = make<SVMetalImageLayerRenderer>(withStylize(SVEffectType::watercolor, stylize));
+    const auto plain = make<SVMetalImageLayerRenderer>();
+    for (const auto &renderer : {styled, plain}) {
+        renderer->setUrl(QUrl::fromLocalFile(path));
+        renderer->load();
+        ASSERT_TRUE(renderer->isLoaded());
+    }
+    EXPECT_EQ(styled->neededIntermediateTextureCount(), 2);
+    for (const auto &renderer : {styled, plain})
+        renderer->preApplyEffects(0.5, std::nullopt);
+    EXPECT_EQ(styled->appliedEffects().count(SVEffectType::watercolor), 1u);
+    const QImage look = drawOnce(*styled);
+    const QImage original = drawOnce(*plain);
+    for (const int x : {2, 20, 40, 62}) {
+        const QColor in = greyColumns(x, 0);
+        const auto quantised = [](int channel) { return int(std::floor(channel / 255.0 * 4 + 0.5) / 4 * 255 + 0.5); };
+        EXPECT_NEAR(look.pixelColor(x, 16).red(), quantised(in.red()), 1) << x;
+        EXPECT_NEAR(look.pixelColor(x, 16).green(), quantised(in.green()), 1) << x;
+        EXPECT_NEAR(original.pixelColor(x, 16).red(), in.red(), 1) << x;
+    }
+    // A new frame of the source asks for the look again.
+    styled->invalidatePreAppliedEffects();
+    EXPECT_EQ(styled->appliedEffects().count(SVEffectType::watercolor), 0u);
+    styled->unload();
+    EXPECT_TRUE(styled->appliedEffects().empty());
+}
+
+} // namespace
