@@ -13,3 +13,12 @@ float outsideBand(vec2 p, vec2 edgeMin, vec2 edgeMax)
     vec2 t = smoothstep(edgeMin, edgeMax, abs(p));
     return max(t.x, t.y);
 }
+
+// 1 inside an ellipse of half-axes between edgeMin and edgeMax, 0 outside, smooth between.
+float insideOval(vec2 p, vec2 edgeMin, vec2 edgeMax)
+{
+    vec2 mid = max((edgeMin + edgeMax) * 0.5, vec2(1e-4));
+    float r = length(p / mid);
+    float w = max((edgeMax.x - edgeMin.x) * 0.5 / mid.x, 1e-4);
+    return 1.0 - smoothstep(1.0 - w, 1.0 + w, r);
+}

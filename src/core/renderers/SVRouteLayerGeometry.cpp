@@ -105,10 +105,10 @@ std::vector<SVVertex> SVRouteLayerGeometry::routeVertices(const std::vector<SVTr
 
 std::vector<SVVertex> SVRouteLayerGeometry::markerVertices(const std::vector<QPointF> &locations,
                                                            const std::vector<SVTrackPoints::Point> &waypoints,
-                                                           double waypointWidth, const QSizeF &size)
+                                                           double reach, const QSizeF &size)
 {
     std::vector<SVVertex> vertices;
-    const double r = waypointWidth * 0.5 + 1;
+    const double r = reach;
     for (const QPointF &location : locations)
         addQuad(vertices, meshPoint(location, size), r, 1.0);
     for (const SVTrackPoints::Point &waypoint : waypoints)

@@ -56,11 +56,11 @@ public:
                                                   double lineWidth, double margin);
     // One vertex per hull entry: mesh position, texture coordinates of the layer pixel, colour the opacity.
     static std::vector<SVVertex> routeVertices(const std::vector<SVTrackPoints::Point> &hull, const QSizeF &size);
-    // Six vertices per marker, locations first, then waypoints, around a square of half side
-    // waypointWidth / 2 + 1; location vertices are white, waypoint vertices their opacity.
+    // Six vertices per marker, locations first, then waypoints, around a square of half side `reach`;
+    // location vertices are white, waypoint vertices their opacity.
     static std::vector<SVVertex> markerVertices(const std::vector<QPointF> &locations,
-                                                const std::vector<SVTrackPoints::Point> &waypoints,
-                                                double waypointWidth, const QSizeF &size);
+                                                const std::vector<SVTrackPoints::Point> &waypoints, double reach,
+                                                const QSizeF &size);
 
     // The first and last vertex of the strip shown at `fraction` of the animation; (0, 0) without a hull.
     static std::pair<int, int> vertexBufferIndexes(const std::vector<SVTrackPoints::Point> &hull, double fraction,

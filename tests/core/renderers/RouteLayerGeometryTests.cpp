@@ -76,9 +76,9 @@ TEST(RouteLayerGeometry, ShownStripRunsFromTheStartOrInPointToTheAnimatedEnd)
 TEST(RouteLayerGeometry, MarkerQuadsSurroundLocationsThenWaypoints)
 {
     const std::vector<SVVertex> quads =
-        Geometry::markerVertices({QPointF(50, 30)}, {{QPointF(60, 20), 0.5, 0.3}}, 20, size);
+        Geometry::markerVertices({QPointF(50, 30)}, {{QPointF(60, 20), 0.5, 0.3}}, 11, size);
     ASSERT_EQ(quads.size(), 12u);
-    // r = 20 / 2 + 1 around the mesh-space centres (0, 0) and (10, 10).
+    // Half side 11 around the mesh-space centres (0, 0) and (10, 10).
     EXPECT_FLOAT_EQ(quads[0].position.x, -11);
     EXPECT_FLOAT_EQ(quads[0].position.y, -11);
     EXPECT_FLOAT_EQ(quads[3].position.x, 11);
