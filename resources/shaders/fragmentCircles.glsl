@@ -14,12 +14,6 @@ void main()
         vec4 colour = vec4(c.rgb * c.a, c.a) * cover;
         result = colour + result * (1.0 - colour.a);
     }
-    float inside = 1.0;
-#if defined(fc_shouldApplyOvalMask)
-    inside = insideOval(vMaskPosition, layerUniforms.maskEdgeMin, layerUniforms.maskEdgeMax);
-#elif defined(fc_shouldApplyRectMask)
-    inside = 1.0 - outsideBand(vMaskPosition, layerUniforms.maskEdgeMin, layerUniforms.maskEdgeMax);
-#endif
-    float coverage = layerUniforms.maskInverseOpacity + layerUniforms.maskOpacity * inside;
+    float coverage = shapeMaskCoverage(vMaskPosition);
     fragColor = result * vColor.a * coverage * layerUniforms.opacity;
 }

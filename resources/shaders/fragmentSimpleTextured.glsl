@@ -6,12 +6,6 @@ uniform sampler2D colorTexture;
 
 void main()
 {
-    float inside = 1.0;
-#if defined(fc_shouldApplyOvalMask)
-    inside = insideOval(vMaskPosition, layerUniforms.maskEdgeMin, layerUniforms.maskEdgeMax);
-#elif defined(fc_shouldApplyRectMask)
-    inside = 1.0 - outsideBand(vMaskPosition, layerUniforms.maskEdgeMin, layerUniforms.maskEdgeMax);
-#endif
-    float coverage = layerUniforms.maskInverseOpacity + layerUniforms.maskOpacity * inside;
+    float coverage = shapeMaskCoverage(vMaskPosition);
     fragColor = texture(colorTexture, vTexCoords) * vColor * coverage * layerUniforms.opacity;
 }

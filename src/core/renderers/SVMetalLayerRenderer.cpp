@@ -760,6 +760,11 @@ std::shared_ptr<const platform::gpu::Buffer> SVMetalLayerRenderer::VertexStore::
 
 void SVMetalLayerRenderer::dropGpuResources()
 {
+    {
+        // Before m_lock: loading a mask takes its own lock first and m_lock after.
+        std::lock_guard mask(m_maskLock);
+        m_maskTexture.drop();
+    }
     std::lock_guard lock(m_lock);
     m_layerVertices = {};
     m_shadowVertices = {};
@@ -767,8 +772,6 @@ void SVMetalLayerRenderer::dropGpuResources()
     m_imageMaskTexture.reset();
     m_appliedEffects.clear();
     m_preAppliedEffects.reset();
-    std::lock_guard mask(m_maskLock);
-    m_maskTexture.drop();
 }
 
 // ---- media ----

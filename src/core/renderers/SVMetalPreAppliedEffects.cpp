@@ -301,40 +301,24 @@ void SVMetalPreAppliedEffects::gaussianBlur(const TexturePtr &source, const Text
 
 void SVMetalPreAppliedEffects::runComicShader(SVMetalContext &context, const TexturePtr &colour,
                                               const TexturePtr &blurred, const TexturePtr &output,
-                                              const ComicRecord &r)
+                                              const ComicRecord &record)
 {
-    const auto pipeline = context.pipeline(SVMetalContext::Pipeline::comicEffect);
-    platform::gpu::Passes *pass = passes(context);
-    if (!pipeline || !pass || !sameSize(*colour, *output) || !sameSize(*blurred, *output))
+    if (!sameSize(*colour, *output) || !sameSize(*blurred, *output))
         return;
-    SVMetalUniformsComicEffect record(true);
-    record.levels = r.levels;
-    record.edgeStrength = r.colorFill;
-    record.edgeThreshold = r.inkGain;
-    record.smoothness = r.inkDeadZone;
-    record.amount = r.inkFillLevel;
-    try {
-        // The output may be one of the inputs; GL cannot read and draw one texture, so draw aside first.
-        const auto work = Texture::create(PixelFormat::bgra8, output->width(), output->height());
-        const platform::gpu::Buffer uniforms(platform::gpu::Buffer::Kind::uniform, sizeof(record), &record);
-        uniforms.bindUniform(0);
-        pipeline->program->bindUniformBlock("ComicEffectUniforms", 0);
-        pipeline->program->bindSampler("inputTexture", 0);
-        pipeline->program->bindSampler("blurredTexture", 1);
-        bindTexture(0, *colour);
-        bindTexture(1, *blurred);
-        pass->drawFullScreen(*pipeline->program, *work, 0);
-        unbindTextures(2);
-        pass->copy(*work, 0, *output, 0);
-    } catch (const platform::gpu::GpuError &) {
-        unbindTextures(2);
-    }
+    runComicKernel(context, SVMetalContext::Pipeline::comicEffect, {colour, blurred}, output, record);
 }
 
 void SVMetalPreAppliedEffects::runFillShader(SVMetalContext &context, const TexturePtr &texture,
-                                             const ComicRecord &r)
+                                             const ComicRecord &record)
 {
-    const auto pipeline = context.pipeline(SVMetalContext::Pipeline::watercolorEffect);
+    runComicKernel(context, SVMetalContext::Pipeline::watercolorEffect, {texture}, texture, record);
+}
+
+void SVMetalPreAppliedEffects::runComicKernel(SVMetalContext &context, SVMetalContext::Pipeline which,
+                                              const std::vector<TexturePtr> &inputs, const TexturePtr &output,
+                                              const ComicRecord &r)
+{
+    const auto pipeline = context.pipeline(which);
     platform::gpu::Passes *pass = passes(context);
     if (!pipeline || !pass)
         return;
@@ -344,18 +328,22 @@ void SVMetalPreAppliedEffects::runFillShader(SVMetalContext &context, const Text
     record.edgeThreshold = r.inkGain;
     record.smoothness = r.inkDeadZone;
     record.amount = r.inkFillLevel;
+    const GLuint units = GLuint(inputs.size());
     try {
-        const auto work = Texture::create(PixelFormat::bgra8, texture->width(), texture->height());
+        // The output may be one of the inputs; GL cannot read and draw one texture, so draw aside first.
+        const auto work = Texture::create(PixelFormat::bgra8, output->width(), output->height());
         const platform::gpu::Buffer uniforms(platform::gpu::Buffer::Kind::uniform, sizeof(record), &record);
         uniforms.bindUniform(0);
         pipeline->program->bindUniformBlock("ComicEffectUniforms", 0);
         pipeline->program->bindSampler("inputTexture", 0);
-        bindTexture(0, *texture);
+        pipeline->program->bindSampler("blurredTexture", 1);
+        for (GLuint unit = 0; unit < units; ++unit)
+            bindTexture(unit, *inputs[unit]);
         pass->drawFullScreen(*pipeline->program, *work, 0);
-        unbindTextures(1);
-        pass->copy(*work, 0, *texture, 0);
+        unbindTextures(units);
+        pass->copy(*work, 0, *output, 0);
     } catch (const platform::gpu::GpuError &) {
-        unbindTextures(1);
+        unbindTextures(units);
     }
 }
 

@@ -101,6 +101,9 @@ private:
     void runComicShader(SVMetalContext &context, const TexturePtr &colour, const TexturePtr &blurred,
                         const TexturePtr &output, const ComicRecord &record);
     void runFillShader(SVMetalContext &context, const TexturePtr &texture, const ComicRecord &record);
+    // A kernel with the comic record, its inputs at units 0, 1 …, drawn into `output`.
+    void runComicKernel(SVMetalContext &context, SVMetalContext::Pipeline which, const std::vector<TexturePtr> &inputs,
+                        const TexturePtr &output, const ComicRecord &record);
     void gaussianBlur(const TexturePtr &source, const TexturePtr &target, float sigma);
     // The passes of the context's device, made on first use.
     platform::gpu::Passes *passes(SVMetalContext &context);
