@@ -1,4 +1,4 @@
-// Flat washes: every channel quantised to `levels` steps, blended in by `amount`.
+// Flat washes: every channel quantised to `levels` steps, mixed in by the colour fill (edgeStrength).
 #include "commonKernel.glsl"
 
 void main()
@@ -7,5 +7,5 @@ void main()
     vec3 rgb = unpremultiplied(texel);
     float levels = max(comicEffectUniforms.levels, 1.0);
     vec3 quantised = floor(rgb * levels + 0.5) / levels;
-    fragColor = vec4(mix(rgb, quantised, comicEffectUniforms.amount) * texel.a, texel.a);
+    fragColor = vec4(mix(rgb, quantised, clamp(comicEffectUniforms.edgeStrength, 0.0, 1.0)) * texel.a, texel.a);
 }

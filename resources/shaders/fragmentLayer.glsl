@@ -38,15 +38,6 @@ vec3 hueSaturationLuma(vec3 c)
     return vec3(hue, saturation, luma);
 }
 
-// 1 inside an ellipse of half-axes between edgeMin and edgeMax, 0 outside, smooth between.
-float insideOval(vec2 p, vec2 edgeMin, vec2 edgeMax)
-{
-    vec2 mid = max((edgeMin + edgeMax) * 0.5, vec2(1e-4));
-    float r = length(p / mid);
-    float w = max((edgeMax.x - edgeMin.x) * 0.5 / mid.x, 1e-4);
-    return 1.0 - smoothstep(1.0 - w, 1.0 + w, r);
-}
-
 void main()
 {
     vec2 uv = vTexCoords;

@@ -28,8 +28,8 @@ public:
     // The input texture of every tile that has one, in tile order.
     std::vector<TexturePtr> srcTextures() const;
     // Per tile: the input and intermediate textures, and the guided filter's work textures.
-    std::vector<std::vector<TexturePtr>> getIntermediateTextures() const;
-    std::vector<std::vector<TexturePtr>> guidedFilterIntermediateTextures() const;
+    std::vector<std::vector<TexturePtr>> getIntermediateTextures() const override;
+    std::vector<std::vector<TexturePtr>> guidedFilterIntermediateTextures() const override;
     void updateIntermediateTextures() override;
     void buildVertexBuffer() override;
     // Why the picture could not be shown; none after a load that worked.

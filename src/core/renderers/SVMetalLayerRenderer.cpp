@@ -170,6 +170,59 @@ bool SVMetalLayerRenderer::wantsEffect(SVEffectType type) const
     return false;
 }
 
+int SVMetalLayerRenderer::neededIntermediateTextureCount() const
+{
+    return SVMetalPreAppliedEffects::neededIntermediateTextureCount(preAppliedEffectValues());
+}
+
+SVLayerEffectValues SVMetalLayerRenderer::preAppliedEffectValues() const
+{
+    SVLayerEffectValues values;
+    values.blur = m_effectValues.blur;
+    values.blur.enabled = wantsEffect(SVEffectType::blur);
+    values.comic = m_effectValues.comic;
+    values.comic.enabled = wantsEffect(SVEffectType::comic);
+    values.watercolor = m_effectValues.watercolor;
+    values.watercolor.enabled = wantsEffect(SVEffectType::watercolor);
+    values.etching = m_effectValues.etching;
+    values.etching.enabled = wantsEffect(SVEffectType::etching);
+    values.woodcut = m_effectValues.woodcut;
+    values.woodcut.enabled = wantsEffect(SVEffectType::woodcut);
+    return values;
+}
+
+void SVMetalLayerRenderer::loadImageMaskTexture()
+{
+    const std::shared_ptr<SVMetalContext> metal = context();
+    std::lock_guard mask(m_maskLock);
+    m_maskTexture.loadImageMaskTexture(m_effectValues.mask, m_effectValues.backgroundRemoval, m_url, metal.get());
+    if (metal)
+        setImageMaskTexture(m_maskTexture.texture());
+}
+
+bool SVMetalLayerRenderer::loadPersonMaskTexture(const QImage &frame)
+{
+    std::lock_guard mask(m_maskLock);
+    const bool found = m_url && m_maskTexture.loadPersonMaskTexture(frame, *m_url, m_effectValues.backgroundRemoval.quality);
+    setImageMaskTexture(found ? m_maskTexture.texture() : nullptr);
+    return found;
+}
+
+void SVMetalLayerRenderer::invalidatePreAppliedEffects()
+{
+    std::lock_guard lock(m_lock);
+    m_preAppliedEffects.invalidatePreAppliedEffects();
+    for (SVEffectType type : SVMetalPreAppliedEffects::preAppliedEffectTypes())
+        m_appliedEffects.erase(type);
+}
+
+void SVMetalLayerRenderer::invalidateEffect(SVEffectType type)
+{
+    std::lock_guard lock(m_lock);
+    m_preAppliedEffects.invalidateEffect(type);
+    m_appliedEffects.erase(type);
+}
+
 bool SVMetalLayerRenderer::needsGuidedFilter() const
 {
     return m_effectValues.comic.enabled || m_effectValues.watercolor.enabled;
@@ -707,12 +760,18 @@ std::shared_ptr<const platform::gpu::Buffer> SVMetalLayerRenderer::VertexStore::
 
 void SVMetalLayerRenderer::dropGpuResources()
 {
+    {
+        // Before m_lock: loading a mask takes its own lock first and m_lock after.
+        std::lock_guard mask(m_maskLock);
+        m_maskTexture.drop();
+    }
     std::lock_guard lock(m_lock);
     m_layerVertices = {};
     m_shadowVertices = {};
     m_selectionVertices = {};
     m_imageMaskTexture.reset();
     m_appliedEffects.clear();
+    m_preAppliedEffects.reset();
 }
 
 // ---- media ----
@@ -725,6 +784,8 @@ void SVMetalLayerRenderer::load(platform::DispatchGroup *group)
         // The media work runs outside m_lock, so that the frame calls (resize, draw) go on meanwhile.
         std::lock_guard loading(m_loadingLock);
         succeeded = loadMedia();
+        if (succeeded)
+            loadImageMaskTexture();
         std::lock_guard lock(m_lock);
         m_loadFailed = !succeeded;
         setLoaded(true);
@@ -815,8 +876,25 @@ QSizeF SVMetalLayerRenderer::logicalSize() const
 
 // ---- frames ----
 
-void SVMetalLayerRenderer::preApplyEffects(double, const std::optional<SVTime> &)
+void SVMetalLayerRenderer::preApplyEffects(double currentLayerLifetimeFraction, const std::optional<SVTime> &)
 {
+    if (!isLoaded())
+        return;
+    {
+        // A mask read where no GL context was current is uploaded now, before the frame's draws; a
+        // segmentation still under way is not waited for.
+        std::unique_lock mask(m_maskLock, std::try_to_lock);
+        if (mask.owns_lock() && m_maskTexture.hasMask() && m_maskTexture.texture() != imageMaskTexture())
+            setImageMaskTexture(m_maskTexture.texture());
+    }
+    const std::shared_ptr<SVMetalContext> metal = context();
+    if (!metal)
+        return;
+    std::lock_guard lock(m_lock);
+    m_preAppliedEffects.preApplyEffects(*metal, preAppliedEffectValues(), currentLayerLifetimeFraction,
+                                        getIntermediateTextures(), guidedFilterIntermediateTextures());
+    const std::set<SVEffectType> &applied = m_preAppliedEffects.appliedEffects();
+    m_appliedEffects.insert(applied.begin(), applied.end());
 }
 
 void SVMetalLayerRenderer::draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,

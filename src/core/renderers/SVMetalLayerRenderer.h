@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SVMetalMaskTexture.h"
+#include "SVMetalPreAppliedEffects.h"
 #include "effects/SVEffectType.h"
 #include "engine/SVLayerEffectValues.h"
 #include "engine/SVLayerRendererProtocol.h"
@@ -110,9 +112,9 @@ public:
     // Why the last pipeline build failed; none after a build that worked.
     std::optional<QString> pipelineError() const;
     void updateIntermediateTextures() override {}
-    // How many intermediate textures the pre-applied effects need per tile; none in the base, so that
-    // layers draw their input textures.
-    virtual int neededIntermediateTextureCount() const { return 0; }
+    // How many intermediate textures the pre-applied effects need per tile (none without such an effect,
+    // so that layers then draw their input textures).
+    virtual int neededIntermediateTextureCount() const;
     virtual bool needsGuidedFilter() const;
     virtual int guidedFilterSubsampling() const { return 4; }
     // The kinds already rendered into the intermediate textures, or filled into this frame's records.
@@ -122,9 +124,24 @@ public:
     // rectangle while there is none.
     platform::gpu::TexturePtr imageMaskTexture() const;
     void setImageMaskTexture(platform::gpu::TexturePtr texture);
-    // Makes imageMaskTexture() from the mask effect's picture or a person segmentation; called after each
-    // load. The base makes none, and the layer draws its mask as a plain rectangle.
-    virtual void loadImageMaskTexture() {}
+    // Which mask the layer needs now (an image mask, or the person segmentation of the media file) and
+    // the mask texture made from it; kept while its file and quality stay the same. A movie file gets no
+    // mask this way: its frames go through loadPersonMaskTexture(frame).
+    virtual void loadImageMaskTexture();
+    // The person mask of a decoded frame of the layer's media; false, and the layer drawn without the cut,
+    // when nobody is found in it.
+    bool loadPersonMaskTexture(const QImage &frame);
+    // Texture groups of the pre-applied effects: per tile (or frame) the source and its intermediate
+    // textures, and the guided filter's work textures; none in the base.
+    virtual std::vector<std::vector<platform::gpu::TexturePtr>> getIntermediateTextures() const { return {}; }
+    virtual std::vector<std::vector<platform::gpu::TexturePtr>> guidedFilterIntermediateTextures() const
+    {
+        return {};
+    }
+    // A new frame or changed stylize values: the enabled stylize effect is rendered again at the next
+    // pre-application.
+    void invalidatePreAppliedEffects();
+    void invalidateEffect(SVEffectType type);
     // Point-of-interest marks of an authoring stage, drawn with the context's basic pipeline when set.
     void setPoiVertices(std::vector<SVVertex> vertices);
 
@@ -257,6 +274,13 @@ private:
     VertexStore m_poiVertices;
     std::set<SVEffectType> m_appliedEffects;
     platform::gpu::TexturePtr m_imageMaskTexture;
+    // The pre-applied effects' state, under m_lock.
+    SVMetalPreAppliedEffects m_preAppliedEffects;
+    // Of its own lock, so that a segmentation under way never holds up a frame.
+    std::mutex m_maskLock;
+    SVMetalMaskTexture m_maskTexture;
+    // The five pre-applied kinds' values, switched on only where wantsEffect() agrees.
+    SVLayerEffectValues preAppliedEffectValues() const;
     // Bound in place of a missing image mask, so that the mask reads as "keep".
     platform::gpu::TexturePtr m_blankMaskTexture;
     bool m_loggedMissingFilmTexture = false;
