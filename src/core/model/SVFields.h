@@ -21,6 +21,7 @@
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -38,6 +39,37 @@ struct SVFieldTraits {
     bool hidden = false;
 };
 
+// The value types a field table's members may have.
+template <class... Values> struct SVFieldTypes {
+};
+
+// Those of most tables: numbers and flags, envelopes, colours and points, and lists of transforms, envelopes
+// and markers. A class whose records hold other texts, children or lists names its own.
+using SVStoredFieldTypes =
+    SVFieldTypes<bool, double, qint64, std::shared_ptr<SVEnvelope>, std::shared_ptr<SVColor>, std::shared_ptr<SVPoint>,
+                 std::vector<std::shared_ptr<SVTransform>>, std::vector<std::shared_ptr<SVEnvelope>>,
+                 std::vector<std::shared_ptr<SVAudioMarker>>>;
+
+namespace sv_fields_detail {
+
+template <class V, class... Records> using MembersOfType = std::tuple<V Records::*...>;
+
+template <class Tuple> struct VariantOf;
+template <class... Members> struct VariantOf<std::tuple<Members...>> {
+    using type = std::variant<std::monostate, Members...>;
+};
+
+// Every member type of every record, by value type first: bool Record::*, bool More::*..., double Record::*, …
+template <class Types, class... Records> struct MembersOf;
+template <class... Values, class... Records> struct MembersOf<SVFieldTypes<Values...>, Records...> {
+    using type = typename VariantOf<decltype(std::tuple_cat(
+        std::declval<MembersOfType<Values, Records...>>()...))>::type;
+};
+
+template <class> inline constexpr bool noChildClass = false;
+
+} // namespace sv_fields_detail
+
 // The stored fields of one model class's records, in key order, and their coding on every road from that
 // one list, with the property-table entries of the same fields and the traits the panels show:
 //
@@ -47,7 +79,10 @@ struct SVFieldTraits {
 //     });
 //
 // A class whose stored values lie in several records of distinct types names them all,
-// SVFields<SVRecords<Values, Options>>, and hands the roads one of each in that order.
+// SVFields<SVRecords<Values, Options>>, and hands the roads one of each in that order. Records with members of
+// other value types than SVStoredFieldTypes name theirs too, SVFields<SVTypedRecords<Types, Values>>; texts,
+// optional texts, lists of whole numbers and any child model object or list of them are coded on the
+// structured and property-list roads.
 //
 // A field coded by hand on some road (a value checked on reading, an entry only one road stores) is listed
 // without member: it keeps its place among the keys and its traits, the roads pass it over. A road given a
@@ -56,12 +91,21 @@ struct SVFieldTraits {
 //
 // Readers start from the records as they stand (the class's starting values) and replace what the stored
 // form holds; a missing or mistyped entry keeps the starting value on every road.
-template <class Record, class... More> class SVFieldTable {
-    // A child object, and a list of child objects, as the records hold them.
-    template <class V>
-    static constexpr bool isChild =
-        std::is_same_v<V, std::shared_ptr<SVEnvelope>> || std::is_same_v<V, std::shared_ptr<SVColor>> ||
-        std::is_same_v<V, std::shared_ptr<SVPoint>>;
+template <class Types, class Record, class... More> class SVFieldTable {
+    // A child object, a list of child objects, an optional value and a list of whole numbers, as the records
+    // hold them.
+    template <class V> struct ChildTraits : std::false_type {
+    };
+    template <class C> struct ChildTraits<std::shared_ptr<C>> : std::bool_constant<std::is_base_of_v<SVModelObject, C>> {
+    };
+    template <class V> static constexpr bool isChild = ChildTraits<V>::value;
+    template <class V> struct OptionalTraits : std::false_type {
+    };
+    template <class W> struct OptionalTraits<std::optional<W>> : std::true_type {
+        using Value = W;
+    };
+    template <class V> static constexpr bool isOptional = OptionalTraits<V>::value;
+    template <class V> static constexpr bool isNumbers = std::is_same_v<V, std::vector<qint64>>;
     template <class V> struct ListTraits : std::false_type {
     };
     template <class C> struct ListTraits<std::vector<std::shared_ptr<C>>> : std::true_type {
@@ -76,14 +120,7 @@ template <class Record, class... More> class SVFieldTable {
     };
 
 public:
-    using Member = std::variant<
-        std::monostate, bool Record::*, bool More::*..., double Record::*, double More::*..., qint64 Record::*,
-        qint64 More::*..., std::shared_ptr<SVEnvelope> Record::*, std::shared_ptr<SVEnvelope> More::*...,
-        std::shared_ptr<SVColor> Record::*, std::shared_ptr<SVColor> More::*..., std::shared_ptr<SVPoint> Record::*,
-        std::shared_ptr<SVPoint> More::*..., std::vector<std::shared_ptr<SVTransform>> Record::*,
-        std::vector<std::shared_ptr<SVTransform>> More::*..., std::vector<std::shared_ptr<SVEnvelope>> Record::*,
-        std::vector<std::shared_ptr<SVEnvelope>> More::*..., std::vector<std::shared_ptr<SVAudioMarker>> Record::*,
-        std::vector<std::shared_ptr<SVAudioMarker>> More::*...>;
+    using Member = typename sv_fields_detail::MembersOf<Types, Record, More...>::type;
 
     // One stored field; the traits and older layouts are added by chaining:
     //     Field(toString(Key::duration), &Values::duration).updating(SVUpdateOptions::checkpoints).ranging(0, 60)
@@ -277,7 +314,8 @@ public:
         visitFields(
             hand,
             [&](const Field &field, const auto &value) {
-                if constexpr (isChild<std::remove_cvref_t<decltype(value)>>)
+                using V = std::remove_cvref_t<decltype(value)>;
+                if constexpr (isChild<V> || isOptional<V>)
                     container.encodeIfPresent(field.key, value);
                 else
                     container.encode(field.key, value);
@@ -294,20 +332,14 @@ public:
             hand,
             [&](const Field &field, auto &value) {
                 using V = std::remove_cvref_t<decltype(value)>;
-                std::optional<V> decoded;
-                if (field.isRequired)
-                    decoded = container.decode<V>(field.key);
-                else
-                    decoded =
-                        firstPresent(field, [&](const QString &key) { return container.decodeIfPresent<V>(key); });
-                if constexpr (isChild<V>) {
-                    // A stored nil keeps the starting child.
-                    if (decoded && *decoded)
-                        value = std::move(*decoded);
-                } else if (decoded) {
-                    value = std::move(*decoded);
-                } else if constexpr (std::is_same_v<V, qint64>) {
-                    value = field.whenAbsent.value_or(value);
+                if constexpr (isOptional<V>) {
+                    // Written only when set: an absent entry keeps the starting value.
+                    using W = typename OptionalTraits<V>::Value;
+                    if (auto stored =
+                            firstPresent(field, [&](const QString &key) { return container.decodeIfPresent<W>(key); }))
+                        value = std::move(*stored);
+                } else {
+                    decodeValue(container, field, value);
                 }
             },
             values, more...);
@@ -332,6 +364,15 @@ public:
                         if (child)
                             list.emplace_back(child->plist());
                     }
+                    plist.insert(field.key, platform::PlistValue(std::move(list)));
+                } else if constexpr (isOptional<V>) {
+                    if (value)
+                        plist.insert(field.key, platform::PlistValue(*value));
+                } else if constexpr (isNumbers<V>) {
+                    platform::PlistArray list;
+                    list.reserve(value.size());
+                    for (const qint64 number : value)
+                        list.emplace_back(number);
                     plist.insert(field.key, platform::PlistValue(std::move(list)));
                 } else {
                     plist.insert(field.key, platform::PlistValue(value));
@@ -371,6 +412,27 @@ public:
                                 SVModelObject::make<Child>(*dictionary, document, std::shared_ptr<platform::Object>()));
                     }
                     value = std::move(children);
+                } else if constexpr (isOptional<V>) {
+                    using W = typename OptionalTraits<V>::Value;
+                    if (auto stored =
+                            firstPresent(field, [&](const QString &key) { return plist.decodeIfPresent<W>(key); }))
+                        value = std::move(*stored);
+                } else if constexpr (isNumbers<V>) {
+                    // Taken only when every entry is a whole number.
+                    const platform::PlistArray *list = firstPresent(field, [&](const QString &key) {
+                        const platform::PlistValue *stored = plist.find(key);
+                        return stored ? stored->arrayIf() : nullptr;
+                    });
+                    if (!list)
+                        return;
+                    V numbers;
+                    numbers.reserve(list->size());
+                    for (const platform::PlistValue &entry : *list) {
+                        if (entry.type() != platform::PlistValue::Type::integer)
+                            return;
+                        numbers.push_back(entry.toInteger());
+                    }
+                    value = std::move(numbers);
                 } else {
                     const std::optional<V> stored =
                         firstPresent(field, [&](const QString &key) { return plist.decodeIfPresent<V>(key); });
@@ -467,24 +529,27 @@ public:
             values, more...);
     }
 
-    // Property table: a readable and writable property for each coded field, in key order, reading the
-    // record `storage` of the object and writing through set(object, field, storedValue, newValue). A class
-    // whose setter checks the value declares that property again afterwards; the builder keeps its place.
+    // Property table: a readable and writable property for each coded field of the first record, in key
+    // order, reading the record `storage` of the object and writing through set(object, field, storedValue,
+    // newValue). A class whose setter checks the value, and the fields of the other records, declare their
+    // properties themselves; a property declared again afterwards keeps its place.
     template <class Owner, class Set>
     void addProperties(platform::PropertyTable::Builder<Owner> &builder, Record Owner::*storage, Set set) const
     {
-        static_assert(sizeof...(More) == 0, "a table of one record");
         for (const Field &field : m_fields) {
             std::visit(
                 [&](auto member) {
                     using M = decltype(member);
                     if constexpr (!std::is_same_v<M, std::monostate>) {
-                        using V = typename MemberTraits<M>::Value;
-                        builder.property(
-                            field.key, [storage, member](const Owner &object) -> V { return object.*storage.*member; },
-                            [storage, member, field, set](Owner &object, V value) {
-                                set(object, field, object.*storage.*member, value);
-                            });
+                        if constexpr (std::is_same_v<typename MemberTraits<M>::Owner, Record>) {
+                            using V = typename MemberTraits<M>::Value;
+                            builder.property(
+                                field.key,
+                                [storage, member](const Owner &object) -> V { return object.*storage.*member; },
+                                [storage, member, field, set](Owner &object, V value) {
+                                    set(object, field, object.*storage.*member, value);
+                                });
+                        }
                     }
                 },
                 field.member);
@@ -505,6 +570,26 @@ private:
                         visit(field, recordOf<typename MemberTraits<M>::Owner>(records...).*member);
                 },
                 field.member);
+        }
+    }
+
+    // The structured reading of an entry that is not optional: a required one must be there.
+    template <class V>
+    static void decodeValue(const platform::KeyedDecodingContainer &container, const Field &field, V &value)
+    {
+        std::optional<V> decoded;
+        if (field.isRequired)
+            decoded = container.decode<V>(field.key);
+        else
+            decoded = firstPresent(field, [&](const QString &key) { return container.decodeIfPresent<V>(key); });
+        if constexpr (isChild<V>) {
+            // A stored nil keeps the starting child.
+            if (decoded && *decoded)
+                value = std::move(*decoded);
+        } else if (decoded) {
+            value = std::move(*decoded);
+        } else if constexpr (std::is_same_v<V, qint64>) {
+            value = field.whenAbsent.value_or(value);
         }
     }
 
@@ -555,8 +640,10 @@ private:
             return QStringLiteral("SVTransform");
         else if constexpr (std::is_same_v<Child, SVAudioMarker>)
             return QStringLiteral("SVAudioMarker");
-        else
+        else if constexpr (std::is_same_v<Child, SVPoint>)
             return QStringLiteral("SVPoint");
+        else
+            static_assert(sv_fields_detail::noChildClass<Child>, "the keyed archive names this child's class");
     }
 
     std::vector<Field> m_fields;
@@ -567,14 +654,22 @@ private:
 template <class... Records> struct SVRecords {
 };
 
-template <class Record> struct SVFieldTableOf {
-    using type = SVFieldTable<Record>;
-};
-template <class... Records> struct SVFieldTableOf<SVRecords<Records...>> {
-    using type = SVFieldTable<Records...>;
+// Names the records of a table and the value types of their members, for records whose members have other
+// types than SVStoredFieldTypes: SVFields<SVTypedRecords<SVFieldTypes<bool, QString>, Values>>.
+template <class Types, class... Records> struct SVTypedRecords {
 };
 
-// The field table of one record, or of the records SVRecords names.
+template <class Record> struct SVFieldTableOf {
+    using type = SVFieldTable<SVStoredFieldTypes, Record>;
+};
+template <class... Records> struct SVFieldTableOf<SVRecords<Records...>> {
+    using type = SVFieldTable<SVStoredFieldTypes, Records...>;
+};
+template <class Types, class... Records> struct SVFieldTableOf<SVTypedRecords<Types, Records...>> {
+    using type = SVFieldTable<Types, Records...>;
+};
+
+// The field table of one record, or of the records SVRecords or SVTypedRecords names.
 template <class Record> class SVFields : public SVFieldTableOf<Record>::type {
     using Table = typename SVFieldTableOf<Record>::type;
 

@@ -8,6 +8,7 @@
 #include "effects/SVStrokeEffectObject.h"
 #include "model/SVColor.h"
 #include "model/SVCustomGuide.h"
+#include "model/SVFields.h"
 #include "model/SVSnippetInfo.h"
 #include "model/SVTransform.h"
 
@@ -108,6 +109,189 @@ std::shared_ptr<SVSnippetInfo> unarchivedSnippetInfo(const QByteArray &data)
     } catch (const std::exception &) {
         return nullptr;
     }
+}
+
+// The snippet info beside the values, so that one table lists every stored field and child in order.
+struct StoredSnippet {
+    std::shared_ptr<SVSnippetInfo> snippetInfo;
+};
+
+using FieldTypes =
+    SVFieldTypes<bool, qint64, double, QString, std::optional<QString>, std::vector<qint64>, std::shared_ptr<SVColor>,
+                 std::shared_ptr<SVMediaFileRef>, std::shared_ptr<SVTransform>, std::shared_ptr<SVStrokeEffectObject>,
+                 std::shared_ptr<SVShadowEffectObject>, std::shared_ptr<SVBackgroundRemovalEffectObject>,
+                 std::shared_ptr<SVSnippetInfo>, std::vector<std::shared_ptr<SVCustomGuide>>>;
+using Fields = SVFields<SVTypedRecords<FieldTypes, Values, StoredSnippet>>;
+using Field = Fields::Field;
+
+Key keyOf(const Field &field)
+{
+    return static_cast<Key>(field.tag);
+}
+
+// A change of these regenerates every slide preview.
+const SVUpdateOptions previews{SVUpdateOptions::previewImage, SVUpdateOptions::previewFile};
+
+bool regeneratesPreviews(SVUpdateOptions updates)
+{
+    return updates.contains(SVUpdateOptions::previewImage);
+}
+
+QString storedKey(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+// Every field in key order, with the camera layer's background removal, which no road stores, beside the
+// other camera layer effects: the order of the children too.
+const Fields &fields()
+{
+    using V = Values;
+    const auto tagged = [](Key key, Field field) { return std::move(field).taggedAs(static_cast<int>(key)); };
+    const auto handCoded = [&tagged](Key key) { return tagged(key, Field(toString(key))); };
+    static const Fields table({
+        Field(toString(Key::initialized), &V::initialized).hiddenFromPanels(),
+        Field(toString(Key::identifier), &V::identifier).hiddenFromPanels(),
+        // Both readers take only a positive extent, the property list's any number.
+        tagged(Key::width, Field(toString(Key::width), &V::width).updating(previews)),
+        tagged(Key::height, Field(toString(Key::height), &V::height).updating(previews)),
+        {toString(Key::loops), &V::loops},
+        {toString(Key::playbackVariant), &V::playbackVariant},
+        // A raw value checked on reading.
+        handCoded(Key::resizeBehavior),
+        Field(toString(Key::backgroundColor), &V::backgroundColor).updating(previews),
+        Field(toString(Key::backgroundFile), &V::backgroundFile).updating(previews),
+        Field(toString(Key::backgroundTransform), &V::backgroundTransform).updating(previews),
+        Field(toString(Key::backgroundOpacity), &V::backgroundOpacity).updating(previews).ranging(0.0, 1.0).inPercent(),
+        {toString(Key::backgroundLocked), &V::backgroundLocked},
+        {toString(Key::backgroundHidden), &V::backgroundHidden},
+        Field(toString(Key::foregroundFile), &V::foregroundFile).updating(previews),
+        Field(toString(Key::foregroundTransform), &V::foregroundTransform).updating(previews),
+        Field(toString(Key::foregroundOpacity), &V::foregroundOpacity).updating(previews).ranging(0.0, 1.0).inPercent(),
+        {toString(Key::foregroundLocked), &V::foregroundLocked},
+        {toString(Key::foregroundHidden), &V::foregroundHidden},
+        // The camera layer is edited only in the data-model editor.
+        Field(toString(Key::cameraLayerVisible), &V::cameraLayerVisible).hiddenFromPanels(),
+        // An array of the two reals on the structured road, the text form in property lists.
+        tagged(Key::cameraLayerSize, Field(toString(Key::cameraLayerSize)).hiddenFromPanels()),
+        Field(toString(Key::cameraLayerTransform), &V::cameraLayerTransform).hiddenFromPanels(),
+        Field(toString(Key::cameraLayerStrokeEffect), &V::cameraLayerStrokeEffect).hiddenFromPanels(),
+        Field(toString(Key::cameraLayerShadowEffect), &V::cameraLayerShadowEffect).hiddenFromPanels(),
+        Field(storedKey("cameraLayerBackgroundRemovalEffect"), &V::cameraLayerBackgroundRemovalEffect)
+            .hiddenFromPanels(),
+        {toString(Key::title), &V::title},
+        {toString(Key::subtitle), &V::subtitle},
+        {toString(Key::notes), &V::notes},
+        {toString(Key::author), &V::author},
+        {toString(Key::organization), &V::organization},
+        {toString(Key::copyright), &V::copyright},
+        {toString(Key::url), &V::url},
+        {toString(Key::email), &V::email},
+        Field(toString(Key::displayInfo), &V::displayInfo).hiddenFromPanels(),
+        {toString(Key::mutedAudioTracks), &V::mutedAudioTracks},
+        Field(toString(Key::watermarkString), &V::watermarkString).hiddenFromPanels(),
+        // Raised by every write; older files kept it as archived data under "snippetInfo".
+        tagged(Key::snippetInfoNew, Field(toString(Key::snippetInfoNew), &StoredSnippet::snippetInfo)),
+        // Older files stored plain numbers; guides of the wrong shape are dropped.
+        tagged(Key::customHorizontalGuides,
+               Field(toString(Key::customHorizontalGuides), &V::customHorizontalGuides)),
+        tagged(Key::customVerticalGuides, Field(toString(Key::customVerticalGuides), &V::customVerticalGuides)),
+    });
+    return table;
+}
+
+// The structured road stores every field but the background removal, in key order.
+const Fields &structuredFields()
+{
+    static const Fields table = [] {
+        QStringList keys = fields().keys();
+        keys.removeOne(storedKey("cameraLayerBackgroundRemovalEffect"));
+        return fields().reordered(keys);
+    }();
+    return table;
+}
+
+// Property lists carry no playback variant, display flag or guides, and hold the resize behaviour before
+// the loops and the snippet info before the watermark and the muted tracks.
+const Fields &listFields()
+{
+    static const Fields table = fields().reordered({
+        toString(Key::initialized),
+        toString(Key::identifier),
+        toString(Key::width),
+        toString(Key::height),
+        toString(Key::resizeBehavior),
+        toString(Key::loops),
+        toString(Key::backgroundColor),
+        toString(Key::backgroundFile),
+        toString(Key::backgroundTransform),
+        toString(Key::backgroundOpacity),
+        toString(Key::backgroundLocked),
+        toString(Key::backgroundHidden),
+        toString(Key::foregroundFile),
+        toString(Key::foregroundTransform),
+        toString(Key::foregroundOpacity),
+        toString(Key::foregroundLocked),
+        toString(Key::foregroundHidden),
+        toString(Key::cameraLayerVisible),
+        toString(Key::cameraLayerSize),
+        toString(Key::cameraLayerTransform),
+        toString(Key::cameraLayerStrokeEffect),
+        toString(Key::cameraLayerShadowEffect),
+        toString(Key::title),
+        toString(Key::subtitle),
+        toString(Key::notes),
+        toString(Key::author),
+        toString(Key::organization),
+        toString(Key::copyright),
+        toString(Key::url),
+        toString(Key::email),
+        toString(Key::snippetInfoNew),
+        toString(Key::watermarkString),
+        toString(Key::mutedAudioTracks),
+    });
+    return table;
+}
+
+// The properties the table gives: all but the URL, whose property is named "url".
+const Fields &propertyFields()
+{
+    static const Fields table = [] {
+        QStringList keys = fields().keys();
+        keys.removeOne(toString(Key::url));
+        return fields().reordered(keys);
+    }();
+    return table;
+}
+
+// The generic change of one field under the change name `name`: optional values (the file references)
+// through the optional setter, lists through the list setter, and other children only when present.
+template <class V>
+void storeField(SVSettings &settings, const QString &name, SVUpdateOptions updates, const V &value, V &storage)
+{
+    std::function<void()> didChange;
+    if (regeneratesPreviews(updates)) {
+        didChange = [&settings] {
+            if (const std::shared_ptr<SVDocument> document = settings.document())
+                document->updateAllSlidePreviews();
+        };
+    }
+    if constexpr (std::is_same_v<V, std::optional<QString>> || std::is_same_v<V, std::shared_ptr<SVMediaFileRef>>) {
+        settings.genericSetOptional(name, value, storage, noUpdates, didChange);
+    } else if constexpr (requires { value.size(); typename V::value_type; } && !std::is_same_v<V, QString>) {
+        settings.genericSetArray(name, value, storage, noUpdates, didChange);
+    } else if constexpr (requires { value.get(); }) {
+        if (value)
+            settings.genericSet(name, value, storage, noUpdates, SVModelObject::Identity(), didChange);
+    } else {
+        settings.genericSet(name, value, storage, noUpdates, SVModelObject::Identity(), didChange);
+    }
+}
+
+template <class V> void storeField(SVSettings &settings, Key key, const V &value, V &storage)
+{
+    const QString stored = toString(key);
+    storeField(settings, key == Key::url ? QStringLiteral("url") : stored, fields().updates(stored), value, storage);
 }
 
 } // namespace
@@ -246,80 +430,40 @@ SVSettings::SVSettings(const platform::PlistDictionary &plist, const std::shared
     : SVModelObject(plist, document, parent), m_snippetInfo(std::make_shared<SVSnippetInfo>())
 {
     setDefaultValues();
-
-    const auto read = [&]<class T>(Key key, T &field) { field = plist.decodeIfPresent<T>(key).value_or(field); };
-    // Older files wrote some whole numbers as reals.
-    const auto integer = [&](Key key, qint64 &field) { field = plist.decodeNumberIfPresent<qint64>(key).value_or(field); };
+    StoredSnippet snippet{m_snippetInfo};
+    listFields().read(plist, m_values, snippet, document, [&](const Field &field) {
+        switch (keyOf(field)) {
+        case Key::width:
+        case Key::height:
+            // Older files wrote some whole numbers as reals.
+            if (const auto extent = plist.decodeNumberIfPresent<qint64>(field.key); extent && *extent > 0)
+                (keyOf(field) == Key::width ? m_values.width : m_values.height) = *extent;
+            return true;
+        case Key::resizeBehavior:
+            if (const std::optional<qint64> raw = plist.decodeIfPresent<qint64>(field.key)) {
+                if (const auto behavior = Values::resizeBehaviorFromRaw(*raw))
+                    m_values.resizeBehavior = *behavior;
+            }
+            return true;
+        case Key::cameraLayerSize:
+            if (const auto size = sizeFromStoredValue(plist.value(field.key)))
+                m_values.cameraLayerSize = *size;
+            return true;
+        case Key::snippetInfoNew:
+            if (const platform::PlistDictionary *stored = plist.dictionaryIfPresent(field.key)) {
+                m_snippetInfo = std::make_shared<SVSnippetInfo>(*stored, document, nullptr);
+            } else if (const auto data = plist.decodeIfPresent<QByteArray>(toString(Key::snippetInfoOld))) {
+                if (auto old = unarchivedSnippetInfo(*data))
+                    m_snippetInfo = std::move(old);
+            }
+            return true;
+        default:
+            return false;
+        }
+    });
     // Children belong to the reader's document; their parent is set by setParentOfChildObjects().
-    const auto child = [&]<class T>(Key key, std::shared_ptr<T> &field) {
-        if (const platform::PlistDictionary *dictionary = plist.dictionaryIfPresent(toString(key))) {
-            field = std::make_shared<T>(*dictionary, document, nullptr);
-            field->setDocument(document);
-        }
-    };
-
-    read(Key::initialized, m_values.initialized);
-    read(Key::identifier, m_values.identifier);
-    qint64 width = 0;
-    qint64 height = 0;
-    integer(Key::width, width);
-    integer(Key::height, height);
-    if (width > 0)
-        m_values.width = width;
-    if (height > 0)
-        m_values.height = height;
-    if (const std::optional<qint64> resize = plist.decodeIfPresent<qint64>(Key::resizeBehavior)) {
-        if (const auto behavior = Values::resizeBehaviorFromRaw(*resize))
-            m_values.resizeBehavior = *behavior;
-    }
-    read(Key::loops, m_values.loops);
-    child(Key::backgroundColor, m_values.backgroundColor);
-    child(Key::backgroundFile, m_values.backgroundFile);
-    child(Key::backgroundTransform, m_values.backgroundTransform);
-    read(Key::backgroundOpacity, m_values.backgroundOpacity);
-    read(Key::backgroundLocked, m_values.backgroundLocked);
-    read(Key::backgroundHidden, m_values.backgroundHidden);
-    child(Key::foregroundFile, m_values.foregroundFile);
-    child(Key::foregroundTransform, m_values.foregroundTransform);
-    read(Key::foregroundOpacity, m_values.foregroundOpacity);
-    read(Key::foregroundLocked, m_values.foregroundLocked);
-    read(Key::foregroundHidden, m_values.foregroundHidden);
-    read(Key::cameraLayerVisible, m_values.cameraLayerVisible);
-    if (const auto size = sizeFromStoredValue(plist.value(toString(Key::cameraLayerSize))))
-        m_values.cameraLayerSize = *size;
-    child(Key::cameraLayerTransform, m_values.cameraLayerTransform);
-    child(Key::cameraLayerStrokeEffect, m_values.cameraLayerStrokeEffect);
-    child(Key::cameraLayerShadowEffect, m_values.cameraLayerShadowEffect);
-    read(Key::title, m_values.title);
-    read(Key::subtitle, m_values.subtitle);
-    read(Key::notes, m_values.notes);
-    read(Key::author, m_values.author);
-    read(Key::organization, m_values.organization);
-    read(Key::copyright, m_values.copyright);
-    read(Key::url, m_values.url);
-    read(Key::email, m_values.email);
-    if (const QString *watermark = plist.value(toString(Key::watermarkString)).stringIf())
-        m_values.watermarkString = *watermark;
-    if (const platform::PlistArray *tracks = plist.value(toString(Key::mutedAudioTracks)).arrayIf()) {
-        std::vector<qint64> numbers;
-        bool allIntegers = true;
-        for (const platform::PlistValue &track : *tracks) {
-            allIntegers = allIntegers && track.type() == platform::PlistValue::Type::integer;
-            numbers.push_back(track.toInteger());
-        }
-        if (allIntegers)
-            m_values.mutedAudioTracks = std::move(numbers);
-    }
-
-    if (const platform::PlistDictionary *snippet = plist.value(toString(Key::snippetInfoNew)).dictionaryIf()) {
-        m_snippetInfo = std::make_shared<SVSnippetInfo>(*snippet, document, nullptr);
-        m_snippetInfo->setDocument(document);
-    } else if (plist.value(toString(Key::snippetInfoOld)).type() == platform::PlistValue::Type::data) {
-        if (auto old = unarchivedSnippetInfo(plist.value(toString(Key::snippetInfoOld)).toData())) {
-            m_snippetInfo = std::move(old);
-            m_snippetInfo->setDocument(document);
-        }
-    }
+    for (const auto &child : childObjects())
+        child->setDocument(document);
 }
 
 SVSettings::SVSettings(platform::KeyedUnarchiver &coder)
@@ -335,53 +479,33 @@ SVSettings::~SVSettings() = default;
 const platform::PropertyTable &SVSettings::staticPropertyTable()
 {
     using S = SVSettings;
-    static const platform::PropertyTable table =
-        platform::PropertyTable::derived<S>(SVModelObject::staticPropertyTable())
-            .property(QStringLiteral("initialized"), &S::initialized, &S::setInitialized)
-            .property(QStringLiteral("identifier"), &S::identifier, &S::setIdentifier)
-            .property(QStringLiteral("width"), &S::width, &S::setWidth)
-            .property(QStringLiteral("height"), &S::height, &S::setHeight)
-            .property(QStringLiteral("loops"), &S::loops, &S::setLoops)
-            .property(QStringLiteral("playbackVariant"), &S::playbackVariant, &S::setPlaybackVariant)
+    static const platform::PropertyTable table = [] {
+        auto builder = platform::PropertyTable::derived<S>(SVModelObject::staticPropertyTable());
+        propertyFields().addProperties(builder, &S::m_values,
+                                       [](S &settings, const Field &field, auto &storage, const auto &value) {
+                                           storeField(settings, field.key, field.updates, value, storage);
+                                       });
+        // Redeclared in place: the stage size stays positive and choosing a variant is a plain store.
+        builder.property(toString(Key::width), &S::width, &S::setWidth)
+            .property(toString(Key::height), &S::height, &S::setHeight)
+            .property(toString(Key::playbackVariant), &S::playbackVariant, &S::setPlaybackVariant)
             .property(QStringLiteral("resizeBehavior"), &S::resizeBehavior, &S::setResizeBehavior)
-            .property(QStringLiteral("backgroundColor"), &S::backgroundColor, &S::setBackgroundColor)
-            .property(QStringLiteral("backgroundFile"), &S::backgroundFile, &S::setBackgroundFile)
-            .property(QStringLiteral("backgroundTransform"), &S::backgroundTransform, &S::setBackgroundTransform)
-            .property(QStringLiteral("backgroundOpacity"), &S::backgroundOpacity, &S::setBackgroundOpacity)
-            .property(QStringLiteral("backgroundLocked"), &S::backgroundLocked, &S::setBackgroundLocked)
-            .property(QStringLiteral("backgroundHidden"), &S::backgroundHidden, &S::setBackgroundHidden)
-            .property(QStringLiteral("foregroundFile"), &S::foregroundFile, &S::setForegroundFile)
-            .property(QStringLiteral("foregroundTransform"), &S::foregroundTransform, &S::setForegroundTransform)
-            .property(QStringLiteral("foregroundOpacity"), &S::foregroundOpacity, &S::setForegroundOpacity)
-            .property(QStringLiteral("foregroundLocked"), &S::foregroundLocked, &S::setForegroundLocked)
-            .property(QStringLiteral("foregroundHidden"), &S::foregroundHidden, &S::setForegroundHidden)
-            .property(QStringLiteral("cameraLayerVisible"), &S::cameraLayerVisible, &S::setCameraLayerVisible)
-            .property(QStringLiteral("cameraLayerSize"), &S::cameraLayerSize, &S::setCameraLayerSize)
-            .property(QStringLiteral("cameraLayerTransform"), &S::cameraLayerTransform, &S::setCameraLayerTransform)
-            .property(QStringLiteral("cameraLayerStrokeEffect"), &S::cameraLayerStrokeEffect,
-                      &S::setCameraLayerStrokeEffect)
-            .property(QStringLiteral("cameraLayerShadowEffect"), &S::cameraLayerShadowEffect,
-                      &S::setCameraLayerShadowEffect)
-            .property(QStringLiteral("cameraLayerBackgroundRemovalEffect"), &S::cameraLayerBackgroundRemovalEffect,
-                      &S::setCameraLayerBackgroundRemovalEffect)
-            .property(QStringLiteral("title"), &S::title, &S::setTitle)
-            .property(QStringLiteral("subtitle"), &S::subtitle, &S::setSubtitle)
-            .property(QStringLiteral("notes"), &S::notes, &S::setNotes)
-            .property(QStringLiteral("author"), &S::author, &S::setAuthor)
-            .property(QStringLiteral("organization"), &S::organization, &S::setOrganization)
-            .property(QStringLiteral("copyright"), &S::copyright, &S::setCopyright)
+            .property(toString(Key::cameraLayerSize), &S::cameraLayerSize, &S::setCameraLayerSize)
             .property(QStringLiteral("url"), &S::url, &S::setUrl)
-            .property(QStringLiteral("email"), &S::email, &S::setEmail)
             .property(QStringLiteral("snippetInfo"), &S::snippetInfo, &S::setSnippetInfo)
-            .property(QStringLiteral("mutedAudioTracks"), &S::mutedAudioTracks, &S::setMutedAudioTracks)
-            .property(QStringLiteral("watermarkString"), &S::watermarkString, &S::setWatermarkString)
-            .property(QStringLiteral("displayInfo"), &S::displayInfo, &S::setDisplayInfo)
-            .property(QStringLiteral("customHorizontalGuides"), &S::customHorizontalGuides,
-                      &S::setCustomHorizontalGuides)
-            .property(QStringLiteral("customVerticalGuides"), &S::customVerticalGuides, &S::setCustomVerticalGuides)
-            .readOnly(QStringLiteral("allVariants"), &S::allVariants)
-            .build();
+            .readOnly(QStringLiteral("allVariants"), &S::allVariants);
+        return builder.build();
+    }();
     return table;
+}
+
+const SVFieldTraits *SVSettings::fieldTraits(QStringView key)
+{
+    // Stored keys are the property names, but for the URL's.
+    if (key == u"url")
+        return &fields().find(toString(Key::url))->traits;
+    const Field *field = staticPropertyTable().find(key) ? fields().find(key) : nullptr;
+    return field ? &field->traits : nullptr;
 }
 
 const platform::PropertyTable &SVSettings::propertyTable() const
@@ -391,44 +515,31 @@ const platform::PropertyTable &SVSettings::propertyTable() const
 
 // ---- Setters ----
 
-void SVSettings::updateAllSlidePreviews()
-{
-    if (const std::shared_ptr<SVDocument> doc = document())
-        doc->updateAllSlidePreviews();
-}
-
-std::function<void()> SVSettings::previewsAfterChange()
-{
-    return [this] { updateAllSlidePreviews(); };
-}
-
 void SVSettings::setInitialized(bool initialized)
 {
-    genericSet(QStringLiteral("initialized"), initialized, m_values.initialized);
+    storeField(*this, Key::initialized, initialized, m_values.initialized);
 }
 
 void SVSettings::setIdentifier(const QString &identifier)
 {
-    genericSet(QStringLiteral("identifier"), identifier, m_values.identifier);
+    storeField(*this, Key::identifier, identifier, m_values.identifier);
 }
 
 void SVSettings::setWidth(qint64 width)
 {
-    if (width <= 0)
-        return;
-    genericSet(QStringLiteral("width"), width, m_values.width, noUpdates, Identity(), previewsAfterChange());
+    if (width > 0)
+        storeField(*this, Key::width, width, m_values.width);
 }
 
 void SVSettings::setHeight(qint64 height)
 {
-    if (height <= 0)
-        return;
-    genericSet(QStringLiteral("height"), height, m_values.height, noUpdates, Identity(), previewsAfterChange());
+    if (height > 0)
+        storeField(*this, Key::height, height, m_values.height);
 }
 
 void SVSettings::setLoops(bool loops)
 {
-    genericSet(QStringLiteral("loops"), loops, m_values.loops);
+    storeField(*this, Key::loops, loops, m_values.loops);
 }
 
 void SVSettings::setPlaybackVariant(const std::optional<QString> &playbackVariant)
@@ -452,142 +563,128 @@ void SVSettings::setResizeBehavior(qint64 resizeBehavior)
 
 void SVSettings::setBackgroundColor(const std::shared_ptr<SVColor> &backgroundColor)
 {
-    if (backgroundColor)
-        genericSet(QStringLiteral("backgroundColor"), backgroundColor, m_values.backgroundColor, noUpdates, Identity(),
-                   previewsAfterChange());
+    storeField(*this, Key::backgroundColor, backgroundColor, m_values.backgroundColor);
 }
 
 void SVSettings::setBackgroundFile(const std::shared_ptr<SVMediaFileRef> &backgroundFile)
 {
-    genericSetOptional(QStringLiteral("backgroundFile"), backgroundFile, m_values.backgroundFile, noUpdates,
-                       previewsAfterChange());
+    storeField(*this, Key::backgroundFile, backgroundFile, m_values.backgroundFile);
 }
 
 void SVSettings::setBackgroundTransform(const std::shared_ptr<SVTransform> &backgroundTransform)
 {
-    if (backgroundTransform)
-        genericSet(QStringLiteral("backgroundTransform"), backgroundTransform, m_values.backgroundTransform, noUpdates,
-                   Identity(), previewsAfterChange());
+    storeField(*this, Key::backgroundTransform, backgroundTransform, m_values.backgroundTransform);
 }
 
 void SVSettings::setBackgroundOpacity(double backgroundOpacity)
 {
-    genericSet(QStringLiteral("backgroundOpacity"), backgroundOpacity, m_values.backgroundOpacity, noUpdates,
-               Identity(), previewsAfterChange());
+    storeField(*this, Key::backgroundOpacity, backgroundOpacity, m_values.backgroundOpacity);
 }
 
 void SVSettings::setBackgroundLocked(bool backgroundLocked)
 {
-    genericSet(QStringLiteral("backgroundLocked"), backgroundLocked, m_values.backgroundLocked);
+    storeField(*this, Key::backgroundLocked, backgroundLocked, m_values.backgroundLocked);
 }
 
 void SVSettings::setBackgroundHidden(bool backgroundHidden)
 {
-    genericSet(QStringLiteral("backgroundHidden"), backgroundHidden, m_values.backgroundHidden);
+    storeField(*this, Key::backgroundHidden, backgroundHidden, m_values.backgroundHidden);
 }
 
 void SVSettings::setForegroundFile(const std::shared_ptr<SVMediaFileRef> &foregroundFile)
 {
-    genericSetOptional(QStringLiteral("foregroundFile"), foregroundFile, m_values.foregroundFile, noUpdates,
-                       previewsAfterChange());
+    storeField(*this, Key::foregroundFile, foregroundFile, m_values.foregroundFile);
 }
 
 void SVSettings::setForegroundTransform(const std::shared_ptr<SVTransform> &foregroundTransform)
 {
-    if (foregroundTransform)
-        genericSet(QStringLiteral("foregroundTransform"), foregroundTransform, m_values.foregroundTransform, noUpdates,
-                   Identity(), previewsAfterChange());
+    storeField(*this, Key::foregroundTransform, foregroundTransform, m_values.foregroundTransform);
 }
 
 void SVSettings::setForegroundOpacity(double foregroundOpacity)
 {
-    genericSet(QStringLiteral("foregroundOpacity"), foregroundOpacity, m_values.foregroundOpacity, noUpdates,
-               Identity(), previewsAfterChange());
+    storeField(*this, Key::foregroundOpacity, foregroundOpacity, m_values.foregroundOpacity);
 }
 
 void SVSettings::setForegroundLocked(bool foregroundLocked)
 {
-    genericSet(QStringLiteral("foregroundLocked"), foregroundLocked, m_values.foregroundLocked);
+    storeField(*this, Key::foregroundLocked, foregroundLocked, m_values.foregroundLocked);
 }
 
 void SVSettings::setForegroundHidden(bool foregroundHidden)
 {
-    genericSet(QStringLiteral("foregroundHidden"), foregroundHidden, m_values.foregroundHidden);
+    storeField(*this, Key::foregroundHidden, foregroundHidden, m_values.foregroundHidden);
 }
 
 void SVSettings::setCameraLayerVisible(bool cameraLayerVisible)
 {
-    genericSet(QStringLiteral("cameraLayerVisible"), cameraLayerVisible, m_values.cameraLayerVisible);
+    storeField(*this, Key::cameraLayerVisible, cameraLayerVisible, m_values.cameraLayerVisible);
 }
 
 void SVSettings::setCameraLayerSize(const QSizeF &cameraLayerSize)
 {
-    genericSet(QStringLiteral("cameraLayerSize"), cameraLayerSize, m_values.cameraLayerSize);
+    storeField(*this, Key::cameraLayerSize, cameraLayerSize, m_values.cameraLayerSize);
 }
 
 void SVSettings::setCameraLayerTransform(const std::shared_ptr<SVTransform> &cameraLayerTransform)
 {
-    if (cameraLayerTransform)
-        genericSet(QStringLiteral("cameraLayerTransform"), cameraLayerTransform, m_values.cameraLayerTransform);
+    storeField(*this, Key::cameraLayerTransform, cameraLayerTransform, m_values.cameraLayerTransform);
 }
 
 void SVSettings::setCameraLayerStrokeEffect(const std::shared_ptr<SVStrokeEffectObject> &effect)
 {
-    if (effect)
-        genericSet(QStringLiteral("cameraLayerStrokeEffect"), effect, m_values.cameraLayerStrokeEffect);
+    storeField(*this, Key::cameraLayerStrokeEffect, effect, m_values.cameraLayerStrokeEffect);
 }
 
 void SVSettings::setCameraLayerShadowEffect(const std::shared_ptr<SVShadowEffectObject> &effect)
 {
-    if (effect)
-        genericSet(QStringLiteral("cameraLayerShadowEffect"), effect, m_values.cameraLayerShadowEffect);
+    storeField(*this, Key::cameraLayerShadowEffect, effect, m_values.cameraLayerShadowEffect);
 }
 
 void SVSettings::setCameraLayerBackgroundRemovalEffect(const std::shared_ptr<SVBackgroundRemovalEffectObject> &effect)
 {
-    if (effect)
-        genericSet(QStringLiteral("cameraLayerBackgroundRemovalEffect"), effect,
-                   m_values.cameraLayerBackgroundRemovalEffect);
+    storeField(*this, storedKey("cameraLayerBackgroundRemovalEffect"), SVUpdateOptions(), effect,
+               m_values.cameraLayerBackgroundRemovalEffect);
 }
 
 void SVSettings::setTitle(const QString &title)
 {
-    genericSet(QStringLiteral("title"), title, m_values.title);
+    storeField(*this, Key::title, title, m_values.title);
 }
 
 void SVSettings::setSubtitle(const QString &subtitle)
 {
-    genericSet(QStringLiteral("subtitle"), subtitle, m_values.subtitle);
+    storeField(*this, Key::subtitle, subtitle, m_values.subtitle);
 }
 
 void SVSettings::setNotes(const QString &notes)
 {
-    genericSet(QStringLiteral("notes"), notes, m_values.notes);
+    storeField(*this, Key::notes, notes, m_values.notes);
 }
 
 void SVSettings::setAuthor(const QString &author)
 {
-    genericSet(QStringLiteral("author"), author, m_values.author);
+    storeField(*this, Key::author, author, m_values.author);
 }
 
 void SVSettings::setOrganization(const QString &organization)
 {
-    genericSet(QStringLiteral("organization"), organization, m_values.organization);
+    storeField(*this, Key::organization, organization, m_values.organization);
 }
 
 void SVSettings::setCopyright(const QString &copyright)
 {
-    genericSet(QStringLiteral("copyright"), copyright, m_values.copyright);
+    storeField(*this, Key::copyright, copyright, m_values.copyright);
 }
 
 void SVSettings::setUrl(const QString &url)
 {
-    genericSet(QStringLiteral("url"), url, m_values.url);
+    storeField(*this, Key::url, url, m_values.url);
 }
 
 void SVSettings::setEmail(const QString &email)
 {
-    genericSet(QStringLiteral("email"), email, m_values.email);
+    storeField(*this, Key::email, email, m_values.email);
 }
 
 void SVSettings::setSnippetInfo(const std::shared_ptr<SVSnippetInfo> &snippetInfo)
@@ -606,27 +703,27 @@ void SVSettings::setSnippetInfo(const std::shared_ptr<SVSnippetInfo> &snippetInf
 
 void SVSettings::setMutedAudioTracks(const std::vector<qint64> &mutedAudioTracks)
 {
-    genericSetArray(QStringLiteral("mutedAudioTracks"), mutedAudioTracks, m_values.mutedAudioTracks);
+    storeField(*this, Key::mutedAudioTracks, mutedAudioTracks, m_values.mutedAudioTracks);
 }
 
 void SVSettings::setWatermarkString(const std::optional<QString> &watermarkString)
 {
-    genericSetOptional(QStringLiteral("watermarkString"), watermarkString, m_values.watermarkString);
+    storeField(*this, Key::watermarkString, watermarkString, m_values.watermarkString);
 }
 
 void SVSettings::setDisplayInfo(bool displayInfo)
 {
-    genericSet(QStringLiteral("displayInfo"), displayInfo, m_values.displayInfo);
+    storeField(*this, Key::displayInfo, displayInfo, m_values.displayInfo);
 }
 
 void SVSettings::setCustomHorizontalGuides(const std::vector<std::shared_ptr<SVCustomGuide>> &guides)
 {
-    genericSetArray(QStringLiteral("customHorizontalGuides"), guides, m_values.customHorizontalGuides);
+    storeField(*this, Key::customHorizontalGuides, guides, m_values.customHorizontalGuides);
 }
 
 void SVSettings::setCustomVerticalGuides(const std::vector<std::shared_ptr<SVCustomGuide>> &guides)
 {
-    genericSetArray(QStringLiteral("customVerticalGuides"), guides, m_values.customVerticalGuides);
+    storeField(*this, Key::customVerticalGuides, guides, m_values.customVerticalGuides);
 }
 
 // ---- Guide lists ----
@@ -719,26 +816,7 @@ void SVSettings::removeGuide(std::vector<std::shared_ptr<SVCustomGuide>> &list, 
 
 std::vector<std::shared_ptr<SVModelObject>> SVSettings::childObjects() const
 {
-    std::vector<std::shared_ptr<SVModelObject>> children;
-    const auto add = [&children](const std::shared_ptr<SVModelObject> &child) {
-        if (child)
-            children.push_back(child);
-    };
-    add(m_values.backgroundColor);
-    add(m_values.backgroundFile);
-    add(m_values.backgroundTransform);
-    add(m_values.foregroundFile);
-    add(m_values.foregroundTransform);
-    add(m_values.cameraLayerTransform);
-    add(m_values.cameraLayerStrokeEffect);
-    add(m_values.cameraLayerShadowEffect);
-    add(m_values.cameraLayerBackgroundRemovalEffect);
-    add(m_snippetInfo);
-    for (const auto &guide : m_values.customHorizontalGuides)
-        add(guide);
-    for (const auto &guide : m_values.customVerticalGuides)
-        add(guide);
-    return children;
+    return fields().children(m_values, StoredSnippet{m_snippetInfo});
 }
 
 void SVSettings::linkChild(const std::shared_ptr<SVModelObject> &child)
@@ -930,74 +1008,8 @@ SVSettings::SVSettings(const platform::StructuredDecoder &decoder)
 {
     setDefaultValues();
     const platform::KeyedDecodingContainer container = decoder.container();
-    const auto take = [&container]<class T>(Key key, T &field) {
-        if (auto value = container.decodeIfPresent<T>(key))
-            field = std::move(*value);
-    };
-    take(Key::initialized, m_values.initialized);
-    take(Key::identifier, m_values.identifier);
-    for (const auto &[key, field] :
-         {std::pair{Key::width, &m_values.width}, std::pair{Key::height, &m_values.height}}) {
-        if (const auto extent = container.decodeIfPresent<qint64>(key); extent && *extent > 0)
-            *field = *extent;
-    }
-    take(Key::loops, m_values.loops);
-    if (auto variant = container.decodeIfPresent<QString>(Key::playbackVariant))
-        m_values.playbackVariant = *variant;
-    if (const auto raw = container.decodeIfPresent<qint64>(Key::resizeBehavior)) {
-        const auto behavior = Values::resizeBehaviorFromRaw(*raw);
-        if (!behavior)
-            throw platform::CodingError(platform::CodingError::Kind::dataCorrupted,
-                                        QStringLiteral("resizeBehavior %1 is none of 0, 1 and 2").arg(*raw),
-                                        container.codingPath() << toString(Key::resizeBehavior));
-        m_values.resizeBehavior = *behavior;
-    }
-    take(Key::backgroundColor, m_values.backgroundColor);
-    take(Key::backgroundFile, m_values.backgroundFile);
-    take(Key::backgroundTransform, m_values.backgroundTransform);
-    take(Key::backgroundOpacity, m_values.backgroundOpacity);
-    take(Key::backgroundLocked, m_values.backgroundLocked);
-    take(Key::backgroundHidden, m_values.backgroundHidden);
-    take(Key::foregroundFile, m_values.foregroundFile);
-    take(Key::foregroundTransform, m_values.foregroundTransform);
-    take(Key::foregroundOpacity, m_values.foregroundOpacity);
-    take(Key::foregroundLocked, m_values.foregroundLocked);
-    take(Key::foregroundHidden, m_values.foregroundHidden);
-    take(Key::cameraLayerVisible, m_values.cameraLayerVisible);
-    if (const auto stored = container.decodeIfPresent<platform::PlistValue>(Key::cameraLayerSize)) {
-        const std::optional<QSizeF> size = sizeFromStoredValue(*stored);
-        if (!size)
-            throw platform::CodingError(platform::CodingError::Kind::dataCorrupted,
-                                        QStringLiteral("cameraLayerSize needs a width and a height"),
-                                        container.codingPath() << toString(Key::cameraLayerSize));
-        m_values.cameraLayerSize = *size;
-    }
-    take(Key::cameraLayerTransform, m_values.cameraLayerTransform);
-    take(Key::cameraLayerStrokeEffect, m_values.cameraLayerStrokeEffect);
-    take(Key::cameraLayerShadowEffect, m_values.cameraLayerShadowEffect);
-    take(Key::title, m_values.title);
-    take(Key::subtitle, m_values.subtitle);
-    take(Key::notes, m_values.notes);
-    take(Key::author, m_values.author);
-    take(Key::organization, m_values.organization);
-    take(Key::copyright, m_values.copyright);
-    take(Key::url, m_values.url);
-    take(Key::email, m_values.email);
-    take(Key::displayInfo, m_values.displayInfo);
-    take(Key::mutedAudioTracks, m_values.mutedAudioTracks);
-    if (auto watermark = container.decodeIfPresent<QString>(Key::watermarkString))
-        m_values.watermarkString = *watermark;
-
-    if (auto snippet = container.decodeIfPresent<std::shared_ptr<SVSnippetInfo>>(Key::snippetInfoNew);
-        snippet && *snippet) {
-        m_snippetInfo = std::move(*snippet);
-    } else if (const auto data = container.decodeIfPresent<QByteArray>(Key::snippetInfoOld)) {
-        if (auto old = unarchivedSnippetInfo(*data))
-            m_snippetInfo = std::move(old);
-    }
-
     // Guides of the wrong shape are dropped, not fatal: older files stored plain numbers.
-    const auto guides = [&container](Key key) -> std::optional<std::vector<std::shared_ptr<SVCustomGuide>>> {
+    const auto guides = [&container](const QString &key) -> std::optional<std::vector<std::shared_ptr<SVCustomGuide>>> {
         try {
             if (auto objects = container.decodeIfPresent<std::vector<std::shared_ptr<SVCustomGuide>>>(key))
                 return objects;
@@ -1014,10 +1026,54 @@ SVSettings::SVSettings(const platform::StructuredDecoder &decoder)
         }
         return std::nullopt;
     };
-    if (auto horizontal = guides(Key::customHorizontalGuides))
-        m_values.customHorizontalGuides = std::move(*horizontal);
-    if (auto vertical = guides(Key::customVerticalGuides))
-        m_values.customVerticalGuides = std::move(*vertical);
+    StoredSnippet snippet{m_snippetInfo};
+    structuredFields().decode(container, m_values, snippet, [&](const Field &field) {
+        switch (keyOf(field)) {
+        case Key::width:
+        case Key::height:
+            if (const auto extent = container.decodeIfPresent<qint64>(field.key); extent && *extent > 0)
+                (keyOf(field) == Key::width ? m_values.width : m_values.height) = *extent;
+            return true;
+        case Key::resizeBehavior:
+            if (const auto raw = container.decodeIfPresent<qint64>(field.key)) {
+                const auto behavior = Values::resizeBehaviorFromRaw(*raw);
+                if (!behavior)
+                    throw platform::CodingError(platform::CodingError::Kind::dataCorrupted,
+                                                QStringLiteral("resizeBehavior %1 is none of 0, 1 and 2").arg(*raw),
+                                                container.codingPath() << field.key);
+                m_values.resizeBehavior = *behavior;
+            }
+            return true;
+        case Key::cameraLayerSize:
+            if (const auto stored = container.decodeIfPresent<platform::PlistValue>(field.key)) {
+                const std::optional<QSizeF> size = sizeFromStoredValue(*stored);
+                if (!size)
+                    throw platform::CodingError(platform::CodingError::Kind::dataCorrupted,
+                                                QStringLiteral("cameraLayerSize needs a width and a height"),
+                                                container.codingPath() << field.key);
+                m_values.cameraLayerSize = *size;
+            }
+            return true;
+        case Key::snippetInfoNew:
+            if (auto stored = container.decodeIfPresent<std::shared_ptr<SVSnippetInfo>>(field.key); stored && *stored) {
+                m_snippetInfo = std::move(*stored);
+            } else if (const auto data = container.decodeIfPresent<QByteArray>(Key::snippetInfoOld)) {
+                if (auto old = unarchivedSnippetInfo(*data))
+                    m_snippetInfo = std::move(old);
+            }
+            return true;
+        case Key::customHorizontalGuides:
+            if (auto horizontal = guides(field.key))
+                m_values.customHorizontalGuides = std::move(*horizontal);
+            return true;
+        case Key::customVerticalGuides:
+            if (auto vertical = guides(field.key))
+                m_values.customVerticalGuides = std::move(*vertical);
+            return true;
+        default:
+            return false;
+        }
+    });
     const std::shared_ptr<SVDocument> owner = codingDocumentIn(decoder.userInfo());
     for (const auto &child : childObjects())
         child->setDocument(owner);
@@ -1028,47 +1084,25 @@ void SVSettings::encode(platform::StructuredEncoder &encoder) const
     SVModelObject::encode(encoder);
     platform::KeyedEncodingContainer &container = encoder.container();
     const bool fileIO = codingPurposeIn(encoder.userInfo()).value_or(CodingPurpose::fileIO) == CodingPurpose::fileIO;
-    container.encode(Key::initialized, m_values.initialized);
-    container.encode(Key::identifier, m_values.identifier);
-    container.encode(Key::width, m_values.width);
-    container.encode(Key::height, m_values.height);
-    container.encode(Key::loops, m_values.loops);
-    container.encodeIfPresent(Key::playbackVariant, m_values.playbackVariant);
-    container.encode(Key::resizeBehavior, static_cast<qint64>(m_values.resizeBehavior));
-    container.encode(Key::backgroundColor, m_values.backgroundColor);
-    container.encodeIfPresent(Key::backgroundFile, m_values.backgroundFile);
-    container.encode(Key::backgroundTransform, m_values.backgroundTransform);
-    container.encode(Key::backgroundOpacity, m_values.backgroundOpacity);
-    container.encode(Key::backgroundLocked, m_values.backgroundLocked);
-    container.encode(Key::backgroundHidden, m_values.backgroundHidden);
-    container.encodeIfPresent(Key::foregroundFile, m_values.foregroundFile);
-    container.encode(Key::foregroundTransform, m_values.foregroundTransform);
-    container.encode(Key::foregroundOpacity, m_values.foregroundOpacity);
-    container.encode(Key::foregroundLocked, m_values.foregroundLocked);
-    container.encode(Key::foregroundHidden, m_values.foregroundHidden);
-    container.encode(Key::cameraLayerVisible, m_values.cameraLayerVisible);
-    container.encode(Key::cameraLayerSize,
-                     std::vector<double>{m_values.cameraLayerSize.width(), m_values.cameraLayerSize.height()});
-    container.encode(Key::cameraLayerTransform, m_values.cameraLayerTransform);
-    container.encode(Key::cameraLayerStrokeEffect, m_values.cameraLayerStrokeEffect);
-    container.encode(Key::cameraLayerShadowEffect, m_values.cameraLayerShadowEffect);
-    container.encode(Key::title, m_values.title);
-    container.encode(Key::subtitle, m_values.subtitle);
-    container.encode(Key::notes, m_values.notes);
-    container.encode(Key::author, m_values.author);
-    container.encode(Key::organization, m_values.organization);
-    container.encode(Key::copyright, m_values.copyright);
-    container.encode(Key::url, m_values.url);
-    container.encode(Key::email, m_values.email);
-    container.encode(Key::displayInfo, m_values.displayInfo);
-    container.encode(Key::mutedAudioTracks, m_values.mutedAudioTracks);
-    container.encodeIfPresent(Key::watermarkString, m_values.watermarkString);
-    // Every save counts as a new revision of the snippet; a deep copy does not.
-    if (fileIO)
-        m_snippetInfo->setRevision(m_snippetInfo->revision() + 1);
-    container.encode(Key::snippetInfoNew, m_snippetInfo);
-    container.encode(Key::customHorizontalGuides, m_values.customHorizontalGuides);
-    container.encode(Key::customVerticalGuides, m_values.customVerticalGuides);
+    structuredFields().encode(container, m_values, StoredSnippet{m_snippetInfo}, [&](const Field &field) {
+        switch (keyOf(field)) {
+        case Key::resizeBehavior:
+            container.encode(field.key, static_cast<qint64>(m_values.resizeBehavior));
+            return true;
+        case Key::cameraLayerSize:
+            container.encode(field.key,
+                             std::vector<double>{m_values.cameraLayerSize.width(), m_values.cameraLayerSize.height()});
+            return true;
+        case Key::snippetInfoNew:
+            // Every save counts as a new revision of the snippet; a deep copy does not.
+            if (fileIO)
+                m_snippetInfo->setRevision(m_snippetInfo->revision() + 1);
+            container.encode(field.key, m_snippetInfo);
+            return true;
+        default:
+            return false;
+        }
+    });
 }
 
 std::shared_ptr<SVModelObject> SVSettings::decodeSameClass(const platform::StructuredDecoder &decoder) const
@@ -1104,52 +1138,23 @@ std::optional<QSizeF> SVSettings::sizeFromStoredValue(const platform::PlistValue
 platform::PlistDictionary SVSettings::plist() const
 {
     platform::PlistDictionary dictionary = SVModelObject::plist();
-    const auto put = [&dictionary](Key key, platform::PlistValue value) {
-        dictionary.insert(toString(key), std::move(value));
-    };
-    const auto putChild = [&put](Key key, const std::shared_ptr<SVModelObject> &child) {
-        if (child)
-            put(key, child->plist());
-    };
-    put(Key::initialized, m_values.initialized);
-    put(Key::identifier, m_values.identifier);
-    put(Key::width, m_values.width);
-    put(Key::height, m_values.height);
-    put(Key::resizeBehavior, static_cast<qint64>(m_values.resizeBehavior));
-    put(Key::loops, m_values.loops);
-    putChild(Key::backgroundColor, m_values.backgroundColor);
-    putChild(Key::backgroundFile, m_values.backgroundFile);
-    putChild(Key::backgroundTransform, m_values.backgroundTransform);
-    put(Key::backgroundOpacity, m_values.backgroundOpacity);
-    put(Key::backgroundLocked, m_values.backgroundLocked);
-    put(Key::backgroundHidden, m_values.backgroundHidden);
-    putChild(Key::foregroundFile, m_values.foregroundFile);
-    putChild(Key::foregroundTransform, m_values.foregroundTransform);
-    put(Key::foregroundOpacity, m_values.foregroundOpacity);
-    put(Key::foregroundLocked, m_values.foregroundLocked);
-    put(Key::foregroundHidden, m_values.foregroundHidden);
-    put(Key::cameraLayerVisible, m_values.cameraLayerVisible);
-    put(Key::cameraLayerSize, sizeString(m_values.cameraLayerSize));
-    putChild(Key::cameraLayerTransform, m_values.cameraLayerTransform);
-    putChild(Key::cameraLayerStrokeEffect, m_values.cameraLayerStrokeEffect);
-    putChild(Key::cameraLayerShadowEffect, m_values.cameraLayerShadowEffect);
-    put(Key::title, m_values.title);
-    put(Key::subtitle, m_values.subtitle);
-    put(Key::notes, m_values.notes);
-    put(Key::author, m_values.author);
-    put(Key::organization, m_values.organization);
-    put(Key::copyright, m_values.copyright);
-    put(Key::url, m_values.url);
-    put(Key::email, m_values.email);
-    // Every written property list counts as a new revision of the snippet.
-    m_snippetInfo->setRevision(m_snippetInfo->revision() + 1);
-    put(Key::snippetInfoNew, m_snippetInfo->plist());
-    if (m_values.watermarkString)
-        put(Key::watermarkString, *m_values.watermarkString);
-    platform::PlistArray tracks;
-    for (const qint64 track : m_values.mutedAudioTracks)
-        tracks.emplace_back(track);
-    put(Key::mutedAudioTracks, std::move(tracks));
+    listFields().write(dictionary, m_values, StoredSnippet{m_snippetInfo}, [&](const Field &field) {
+        switch (keyOf(field)) {
+        case Key::resizeBehavior:
+            dictionary.insert(field.key, static_cast<qint64>(m_values.resizeBehavior));
+            return true;
+        case Key::cameraLayerSize:
+            dictionary.insert(field.key, sizeString(m_values.cameraLayerSize));
+            return true;
+        case Key::snippetInfoNew:
+            // Every written property list counts as a new revision of the snippet.
+            m_snippetInfo->setRevision(m_snippetInfo->revision() + 1);
+            dictionary.insert(field.key, m_snippetInfo->plist());
+            return true;
+        default:
+            return false;
+        }
+    });
     return dictionary;
 }
 

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QUrl>
 #include <QVariant>
 #include <functional>
@@ -21,6 +22,7 @@ class SVShadowEffectObject;
 class SVSnippetInfo;
 class SVStrokeEffectObject;
 class SVTransform;
+struct SVFieldTraits;
 
 // The settings of one slideshow: stage size and how layers are refitted when it changes, looping, playback
 // variants, stage background and foreground, the camera layer, descriptive texts, muted audio tracks,
@@ -138,6 +140,8 @@ public:
 
     static const platform::PropertyTable &staticPropertyTable();
     const platform::PropertyTable &propertyTable() const override;
+    // What the panels show of the property `key`; null for a property that is no field of the values.
+    static const SVFieldTraits *fieldTraits(QStringView key);
 
     // A snapshot; assigning replaces the record without announcement, undo or child linking.
     const Values &values() const { return m_values; }
@@ -297,9 +301,6 @@ protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;
 
 private:
-    // The "all slide previews" after-change action.
-    void updateAllSlidePreviews();
-    std::function<void()> previewsAfterChange();
     void linkChild(const std::shared_ptr<SVModelObject> &child);
     void unlinkChild(const std::shared_ptr<SVModelObject> &child);
     void insertGuide(std::vector<std::shared_ptr<SVCustomGuide>> &list, const QString &key, const QString &undoName,

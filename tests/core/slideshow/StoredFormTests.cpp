@@ -1,8 +1,10 @@
 #include "SlideTestSupport.h"
 
+#include "document/SVMediaFileRef.h"
 #include "effects/SVBackgroundEffectObject.h"
 #include "effects/SVBlurEffectObject.h"
 #include "effects/SVSepiaEffectObject.h"
+#include "effects/SVShadowEffectObject.h"
 #include "effects/SVStrokeEffectObject.h"
 #include "effects/SVVignetteEffectObject.h"
 #include "layers/SVMapObject.h"
@@ -11,14 +13,20 @@
 #include "layers/SVVideoObject.h"
 #include "model/SVAudioMarker.h"
 #include "model/SVColor.h"
+#include "model/SVCustomGuide.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
+#include "model/SVSnippetInfo.h"
 #include "model/SVTransform.h"
 #include "slideshow/SVSettings.h"
 
 #include "support/StoredForms.h"
+#include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -214,6 +222,77 @@ std::shared_ptr<SVModelObject> storedSettings()
     return settings;
 }
 
+// Settings with every stored value away from its default, the file references, guides and snippet
+// values included.
+std::shared_ptr<SVModelObject> storedSettingsEveryValue()
+{
+    auto settings = SVModelObject::make<SVSettings>(nullptr);
+    settings->setInitialized(true);
+    settings->setIdentifier(QStringLiteral("com.halvorn.slidovia.7D1B2C3A-4E5F-4A6B-8C7D-9E0F1A2B3C4D"));
+    settings->setWidth(1280);
+    settings->setHeight(960);
+    settings->setLoops(true);
+    settings->setPlaybackVariant(QStringLiteral("B"));
+    settings->setResizeBehavior(static_cast<qint64>(SVSettings::ResizeBehavior::letterbox));
+    settings->setBackgroundColor(SVModelObject::make<SVColor>(0.25, 0.5, 0.75, 0.875));
+    settings->setBackgroundFile(std::make_shared<SVMediaFileRef>(SVMediaFileRef::Values{
+        QUrl(QStringLiteral("file:///media/shows/sand.jpg")), QUrl(QStringLiteral("file:///media/import/sand.jpg")),
+        QUrl(QStringLiteral("file:///media/source/sand.jpg")), false}));
+    settings->setBackgroundTransform(SVModelObject::make<SVTransform>(0.125, -0.25, 1.5, 12.0));
+    settings->setBackgroundOpacity(0.625);
+    settings->setBackgroundLocked(true);
+    settings->setBackgroundHidden(true);
+    settings->setForegroundFile(std::make_shared<SVMediaFileRef>(
+        SVMediaFileRef::Values{QUrl(QStringLiteral("file:///media/shows/frame.png")), std::nullopt, std::nullopt,
+                               false}));
+    settings->setForegroundTransform(SVModelObject::make<SVTransform>(-0.5, 0.375, 0.75, -30.0));
+    settings->setForegroundOpacity(0.5);
+    settings->setForegroundLocked(true);
+    settings->setForegroundHidden(true);
+    settings->setCameraLayerVisible(true);
+    settings->setCameraLayerSize(QSizeF(1280.5, 720.25));
+    settings->setCameraLayerTransform(SVModelObject::make<SVTransform>(0.3, 0.4, 0.5, 45.0));
+    // Changed in place: a new effect of the same kind counts as equal to the one there and is not taken.
+    const std::shared_ptr<SVStrokeEffectObject> stroke = settings->cameraLayerStrokeEffect();
+    stroke->setEnabled(true);
+    stroke->setWidth(6.5);
+    stroke->setPlacement(2);
+    stroke->setColor(SVModelObject::make<SVColor>(1.0, 0.5, 0.0, 1.0));
+    const std::shared_ptr<SVShadowEffectObject> shadow = settings->cameraLayerShadowEffect();
+    shadow->setEnabled(true);
+    shadow->setBlurRadius(9.0);
+    shadow->setOffset(SVModelObject::make<SVPoint>(4.0, -3.0));
+    settings->setTitle(QStringLiteral("Coast"));
+    settings->setSubtitle(QStringLiteral("Two days north"));
+    settings->setNotes(QStringLiteral("Ferry at eight"));
+    settings->setAuthor(QStringLiteral("Ada Quill"));
+    settings->setOrganization(QStringLiteral("Tern Club"));
+    settings->setCopyright(QStringLiteral("2026 Ada Quill"));
+    settings->setUrl(QStringLiteral("https://tern.example/coast"));
+    settings->setEmail(QStringLiteral("ada@tern.example"));
+    settings->setMutedAudioTracks({10, 30});
+    settings->setWatermarkString(QStringLiteral("proof"));
+    settings->setDisplayInfo(true);
+    settings->setCustomHorizontalGuides(
+        {SVModelObject::make<SVCustomGuide>(120.0), SVModelObject::make<SVCustomGuide>(480.5)});
+    settings->setCustomVerticalGuides({SVModelObject::make<SVCustomGuide>(-64.0)});
+    SVSnippetInfo::Values snippet;
+    snippet.identifier = QStringLiteral("coast-snippet");
+    snippet.groupID = QStringLiteral("travel");
+    snippet.revision = 41;
+    snippet.minimumApplicationVersion = 3;
+    snippet.installationPath = QStringLiteral("Snippets/Coast");
+    snippet.displayNames = {{QStringLiteral("en"), QStringLiteral("Coast")}, {QStringLiteral("de"), QStringLiteral("Küste")}};
+    snippet.universal = true;
+    snippet.sortPriority = 5;
+    snippet.creatorURL = QStringLiteral("https://tern.example");
+    snippet.sourceURL = QStringLiteral("https://tern.example/coast.zip");
+    auto info = SVModelObject::make<SVSnippetInfo>();
+    info->setValues(snippet);
+    settings->setSnippetInfo(info);
+    return settings;
+}
+
 // Every written form of the settings counts as a new revision of the snippet.
 QString nextSnippetRevision(QString text)
 {
@@ -238,6 +317,8 @@ const std::vector<storedforms::Case> &cases()
         {"transparentLayer", storedTransparent,
          storedforms::roadsOf<SVTransparentObject>(QStringLiteral("SVTransparentObject"))},
         {"settings", storedSettings, storedforms::roadsOf<SVSettings>(std::nullopt), nextSnippetRevision},
+        {"settingsEveryValue", storedSettingsEveryValue, storedforms::roadsOf<SVSettings>(QStringLiteral("SVSettings")),
+         nextSnippetRevision},
     };
     return all;
 }
@@ -277,5 +358,34 @@ TEST_F(StoredFormTest, TodaysStoredFormsReadAndWriteBackUnchanged)
             SCOPED_TRACE(std::string(storedCase.name) + "." + road.suffix);
             storedforms::expectRewriteKeeps(storedCase, road, road.rewrite(road.write(object)));
         }
+    }
+}
+
+// A package saved by an earlier build gives its settings without the document being opened, whichever road
+// wrote them, and those settings write the stored form again.
+TEST_F(StoredFormTest, OlderPackagesGiveTheirStoredSettings)
+{
+    const auto settingsCase = std::find_if(cases().begin(), cases().end(), [](const storedforms::Case &storedCase) {
+        return std::string(storedCase.name) == "settingsEveryValue";
+    });
+    ASSERT_NE(settingsCase, cases().end());
+    for (const storedforms::Road &road : settingsCase->roads) {
+        if (road.newIdentities)
+            continue;
+        SCOPED_TRACE(road.suffix);
+        const std::optional<QByteArray> stored = storedforms::fixture(*settingsCase, road);
+        ASSERT_TRUE(stored);
+        const QString folder = testsupport::temporaryFolder();
+        QFile file(QDir(folder).filePath(QStringLiteral("Slideshow.plist")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(platform::PropertyList::writeBinary(platform::PlistDictionary{
+            {QStringLiteral("settings"), platform::PropertyList::read(*stored)},
+            {QStringLiteral("slides"), platform::PlistArray{}}}));
+        file.close();
+
+        const std::shared_ptr<SVSettings> read = SVSettings::settingsForDocument(QUrl::fromLocalFile(folder));
+        ASSERT_TRUE(read);
+        const QByteArray written = road.write(read);
+        EXPECT_EQ(storedforms::comparable(written, false), storedforms::expectedRewrite(*settingsCase, road, *stored));
     }
 }
