@@ -132,6 +132,8 @@ bool SVMetalVideoLayerRenderer::loadMedia()
     }
     setPictureSize(QSizeF(pictureSize));
     if (first)
+        segmentFrame(first->picture);
+    if (first)
         showFrame(std::move(first->picture), first->fileTime);
     setStatus(Status::ready);
     return true;
@@ -164,6 +166,8 @@ void SVMetalVideoLayerRenderer::releasePlayback()
         m_frameImage.reset();
         m_frameTime.reset();
         m_currentTexture.reset();
+        m_intermediateTextures.clear();
+        m_guidedFilterTextures.clear();
         m_uploader.reset();
         m_uploadedSerial = m_frameSerial;
         m_playStartClock.reset();
@@ -258,22 +262,98 @@ void SVMetalVideoLayerRenderer::preApplyEffects(double currentLayerLifetimeFract
                                                 const std::optional<SVTime> &currentSystemTime)
 {
     const std::shared_ptr<SVMetalContext> metal = context();
+    bool newFrame = false;
     if (metal && metal->library()) {
+        // Not under m_lock: the base takes that lock first and this one inside it.
         std::lock_guard lock(m_playbackLock);
         if (m_uploadedSerial != m_frameSerial && !m_frame.isNull()) {
             m_uploadedSerial = m_frameSerial;
+            newFrame = true;
             try {
                 if (!m_uploader)
                     m_uploader = std::make_unique<SVVideoTextureUploader>(*metal->library());
                 if (platform::gpu::TexturePtr texture = m_uploader->upload(m_frame))
                     m_currentTexture = std::move(texture);
+                updateWorkingTextures();
             } catch (const platform::gpu::GpuError &error) {
                 // The frame is skipped; the one before stays on the stage.
                 SVEngineLogs::logRender().error(instanceIdentifier() + QStringLiteral(".getNextFrame() ") + error.message());
             }
         }
     }
+    if (newFrame)
+        invalidatePreAppliedEffects();
     SVMetalLayerRenderer::preApplyEffects(currentLayerLifetimeFraction, currentSystemTime);
+}
+
+void SVMetalVideoLayerRenderer::updateWorkingTextures()
+{
+    using platform::gpu::PixelFormat;
+    using platform::gpu::Texture;
+    if (!m_currentTexture) {
+        m_intermediateTextures.clear();
+        m_guidedFilterTextures.clear();
+        return;
+    }
+    const int width = m_currentTexture->width();
+    const int height = m_currentTexture->height();
+    const auto sameSize = [&](const platform::gpu::TexturePtr &texture) {
+        return texture->width() == width && texture->height() == height;
+    };
+    const auto count = std::size_t(std::max(0, neededIntermediateTextureCount()));
+    if (!m_intermediateTextures.empty() && !sameSize(m_intermediateTextures.front()))
+        m_intermediateTextures.clear();
+    if (m_intermediateTextures.size() > count)
+        m_intermediateTextures.resize(count);
+    // A texture that cannot be made leaves the list short rather than being tried for ever.
+    try {
+        while (m_intermediateTextures.size() < count)
+            m_intermediateTextures.push_back(Texture::create(PixelFormat::bgra8, width, height));
+    } catch (const platform::gpu::GpuError &) {
+    }
+    if (!needsGuidedFilter()) {
+        m_guidedFilterTextures.clear();
+        return;
+    }
+    const int subsampling = std::max(1, guidedFilterSubsampling());
+    const int w = std::max(1, width / subsampling);
+    const int h = std::max(1, height / subsampling);
+    if (m_guidedFilterTextures.size() == 3 && m_guidedFilterTextures.front()->width() == w &&
+        m_guidedFilterTextures.front()->height() == h)
+        return;
+    try {
+        m_guidedFilterTextures = {Texture::create(PixelFormat::bgra8, w, h), Texture::create(PixelFormat::rgba32f, w, h),
+                                  Texture::create(PixelFormat::rgba32f, w, h)};
+    } catch (const platform::gpu::GpuError &) {
+    }
+}
+
+platform::gpu::TexturePtr SVMetalVideoLayerRenderer::outputTexture() const
+{
+    std::lock_guard lock(m_playbackLock);
+    return m_intermediateTextures.empty() ? m_currentTexture : m_intermediateTextures.back();
+}
+
+std::vector<std::vector<platform::gpu::TexturePtr>> SVMetalVideoLayerRenderer::getIntermediateTextures() const
+{
+    std::lock_guard lock(m_playbackLock);
+    if (!m_currentTexture)
+        return {};
+    std::vector<platform::gpu::TexturePtr> group{m_currentTexture};
+    group.insert(group.end(), m_intermediateTextures.begin(), m_intermediateTextures.end());
+    return {group};
+}
+
+std::vector<std::vector<platform::gpu::TexturePtr>> SVMetalVideoLayerRenderer::guidedFilterIntermediateTextures() const
+{
+    std::lock_guard lock(m_playbackLock);
+    return {m_guidedFilterTextures};
+}
+
+void SVMetalVideoLayerRenderer::segmentFrame(const platform::media::VideoPicture &picture)
+{
+    if (effectValues().backgroundRemoval.enabled && !picture.isNull())
+        loadPersonMaskTexture(picture.image());
 }
 
 SVMetalUniformsVertex SVMetalVideoLayerRenderer::vertexUniforms(const SVTransform::Values &layerTransform,

@@ -73,7 +73,10 @@ public:
     // The texture of the frame taken last, once the render thread has uploaded it.
     platform::gpu::TexturePtr currentTexture() const;
     // The texture drawn: the last of the pre-applied effects' textures, else the frame's.
-    virtual platform::gpu::TexturePtr outputTexture() const { return currentTexture(); }
+    virtual platform::gpu::TexturePtr outputTexture() const;
+    // One group: the frame's texture, then the pre-applied effects' working textures of its size.
+    std::vector<std::vector<platform::gpu::TexturePtr>> getIntermediateTextures() const override;
+    std::vector<std::vector<platform::gpu::TexturePtr>> guidedFilterIntermediateTextures() const override;
 
     // Uploads the frame taken last when it is new (the render thread, with the stage's context current),
     // then pre-applies the effects.
@@ -99,6 +102,9 @@ protected:
     // The movie's picture size is known: the layer takes it and builds its quad.
     void setPictureSize(const QSizeF &size);
     void showFrame(platform::media::VideoPicture picture, double fileTime);
+    // With background removal on, the person mask comes from this decoded frame, never from the movie
+    // file read as a picture; a frame with nobody found draws without the cut.
+    void segmentFrame(const platform::media::VideoPicture &picture);
     void drawTexture(platform::gpu::RenderCommandEncoder &encoder) override;
 
 private:
@@ -135,4 +141,8 @@ private:
     std::unique_ptr<SVVideoTextureUploader> m_uploader;
     platform::gpu::TexturePtr m_currentTexture;
     quint64 m_uploadedSerial = 0;
+    std::vector<platform::gpu::TexturePtr> m_intermediateTextures;
+    std::vector<platform::gpu::TexturePtr> m_guidedFilterTextures;
+    // Keeps the working textures to the effects' count and the frame's size; render thread.
+    void updateWorkingTextures();
 };

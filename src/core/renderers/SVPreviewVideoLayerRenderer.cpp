@@ -13,6 +13,7 @@ bool SVPreviewVideoLayerRenderer::loadMedia()
         return false;
     }
     setPictureSize(QSizeF(reader->naturalSize()));
+    segmentFrame(frame->picture);
     showFrame(std::move(frame->picture), frame->time);
     setStatus(Status::ready);
     return true;

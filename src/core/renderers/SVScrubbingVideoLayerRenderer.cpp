@@ -123,6 +123,7 @@ bool SVScrubbingVideoLayerRenderer::loadMedia()
     const double start = time();
     const QString startTimecode = timecodeText(std::max(0.0, start));
     if (std::optional<platform::media::VideoFrameReader::Frame> frame = reader->frameAt(std::max(0.0, start))) {
+        segmentFrame(frame->picture);
         showFrame(std::move(frame->picture), frame->time);
         std::lock_guard lock(m_decoding->lock);
         m_decoding->timecode = startTimecode;
