@@ -93,13 +93,18 @@ TEST(TransitionRendererFactory, EveryTypeGetsItsOwnClassAndEveryOtherValueTheDis
     }
 
     stagetest::RenderLogCapture log;
-    // A number no type has can only come from a damaged or newer file.
-    for (const int raw : {int(T::count), int(T::random), int(T::multiple), 57, 57}) {
-        const auto renderer = SVMetalTransitionRenderer::make(transition(static_cast<T::Value>(raw)), stageSettings());
+    // A number no type has can only come from a damaged or newer file. Each number is said once per
+    // process, so every run of this test takes one not used before.
+    static int unknown = 1000;
+    const int raw = unknown++;
+    for (const int value : {int(T::count), int(T::random), int(T::multiple), raw, raw}) {
+        const auto renderer =
+            SVMetalTransitionRenderer::make(transition(static_cast<T::Value>(value)), stageSettings());
         ASSERT_TRUE(renderer);
-        EXPECT_EQ(typeid(*renderer), typeid(SVMetalTransitionRendererDissolve)) << raw;
+        EXPECT_EQ(typeid(*renderer), typeid(SVMetalTransitionRendererDissolve)) << value;
     }
-    EXPECT_EQ(log.linesContaining("type 57 has no renderer").size(), 1) << log.lines().join("\n").toStdString();
+    EXPECT_EQ(log.linesContaining(QStringLiteral("type %1 has no renderer").arg(raw)).size(), 1)
+        << log.lines().join("\n").toStdString();
 }
 
 TEST(TransitionRendererAngles, SnapToQuarterTurns)
