@@ -34,21 +34,17 @@ void SVMetalTransitionRendererShuffle::renderTransition(double transitionFractio
                                                         double incomingSlideLifetimeFraction,
                                                         const std::optional<SVTime> &systemTime)
 {
-    if (!canDrawFrame())
+    auto frame =
+        beginFrame(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime);
+    if (!frame)
         return;
-    updateEffectsFilters(systemTime);
-    SVMetalUniformsVertex vertex = vertexUniforms();
-    const SVMetalUniformsEffects outgoing = effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction);
-    const SVMetalUniformsEffects incoming = effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction);
-    SVMetalUniformsTransition transition = frameUniforms(transitionFraction);
     const double t = SVShuffleTransitionGeometry::easedFraction(transitionFraction);
     const double alpha = m_path.pathAngle(t, reversed());
+    frame->transition = frameUniforms(transitionFraction);
     // The card drawn second lies on top: the outgoing one during the first half.
-    const bool incomingFirst = SVShuffleTransitionGeometry::incomingFirst(t);
-    for (const Kind kind :
-         {incomingFirst ? Kind::incoming : Kind::outgoing, incomingFirst ? Kind::outgoing : Kind::incoming}) {
-        vertex.layerToStageMatrix = matrix(alpha, kind);
-        transition.color = color(t, kind);
-        drawSide(kind, vertex, transition, outgoing, incoming, m_path.shadow.shouldDrawShadow);
+    for (const Kind kind : drawingOrder(SVShuffleTransitionGeometry::incomingFirst(t))) {
+        frame->vertex.layerToStageMatrix = matrix(alpha, kind);
+        frame->transition.color = color(t, kind);
+        drawSide(kind, *frame, m_path.shadow.shouldDrawShadow);
     }
 }

@@ -35,20 +35,16 @@ void SVMetalTransitionRendererThumbThrough::renderTransition(double transitionFr
                                                              double incomingSlideLifetimeFraction,
                                                              const std::optional<SVTime> &systemTime)
 {
-    if (!canDrawFrame())
+    auto frame =
+        beginFrame(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime);
+    if (!frame)
         return;
     const double t = SVThumbThroughTransitionGeometry::easedFraction(transitionFraction);
-    updateEffectsFilters(systemTime);
-    SVMetalUniformsVertex vertex = vertexUniforms();
-    const SVMetalUniformsEffects outgoing = effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction);
-    const SVMetalUniformsEffects incoming = effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction);
-    SVMetalUniformsTransition transition = frameUniforms(transitionFraction);
+    frame->transition = frameUniforms(transitionFraction);
     // The slide drawn second lies on top: the outgoing one during the first half.
-    const bool incomingFirst = SVThumbThroughTransitionGeometry::incomingFirst(t);
-    for (const Kind kind :
-         {incomingFirst ? Kind::incoming : Kind::outgoing, incomingFirst ? Kind::outgoing : Kind::incoming}) {
-        vertex.layerToStageMatrix = matrix(t, kind);
-        transition.color = color(t, kind);
-        drawSide(kind, vertex, transition, outgoing, incoming, m_pile.shadow.shouldDrawShadow);
+    for (const Kind kind : drawingOrder(SVThumbThroughTransitionGeometry::incomingFirst(t))) {
+        frame->vertex.layerToStageMatrix = matrix(t, kind);
+        frame->transition.color = color(t, kind);
+        drawSide(kind, *frame, m_pile.shadow.shouldDrawShadow);
     }
 }
