@@ -23,13 +23,6 @@ SVFloat4 SVMetalTransitionRendererShuffle::color(double easedFraction, Kind kind
     return SVShuffleTransitionGeometry::color(easedFraction, kind == Kind::incoming);
 }
 
-SVMetalUniformsTransition SVMetalTransitionRendererShuffle::frameUniforms(double fraction) const
-{
-    SVMetalUniformsTransition record = SVMetalTransitionRenderer::transitionUniforms(fraction);
-    m_path.shadow.apply(record);
-    return record;
-}
-
 void SVMetalTransitionRendererShuffle::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                                                         double incomingSlideLifetimeFraction,
                                                         const std::optional<SVTime> &systemTime)
@@ -40,7 +33,7 @@ void SVMetalTransitionRendererShuffle::renderTransition(double transitionFractio
         return;
     const double t = SVShuffleTransitionGeometry::easedFraction(transitionFraction);
     const double alpha = m_path.pathAngle(t, reversed());
-    frame->transition = frameUniforms(transitionFraction);
+    m_path.shadow.apply(frame->transition);
     // The card drawn second lies on top: the outgoing one during the first half.
     for (const Kind kind : drawingOrder(SVShuffleTransitionGeometry::incomingFirst(t))) {
         frame->vertex.layerToStageMatrix = matrix(alpha, kind);

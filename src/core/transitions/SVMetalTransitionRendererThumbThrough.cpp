@@ -23,13 +23,6 @@ SVFloat4 SVMetalTransitionRendererThumbThrough::color(double easedFraction, Kind
     return SVThumbThroughTransitionGeometry::color(easedFraction, kind == Kind::incoming);
 }
 
-SVMetalUniformsTransition SVMetalTransitionRendererThumbThrough::frameUniforms(double fraction) const
-{
-    SVMetalUniformsTransition record = SVMetalTransitionRenderer::transitionUniforms(fraction);
-    m_pile.shadow.apply(record);
-    return record;
-}
-
 void SVMetalTransitionRendererThumbThrough::renderTransition(double transitionFraction,
                                                              double outgoingSlideLifetimeFraction,
                                                              double incomingSlideLifetimeFraction,
@@ -40,7 +33,7 @@ void SVMetalTransitionRendererThumbThrough::renderTransition(double transitionFr
     if (!frame)
         return;
     const double t = SVThumbThroughTransitionGeometry::easedFraction(transitionFraction);
-    frame->transition = frameUniforms(transitionFraction);
+    m_pile.shadow.apply(frame->transition);
     // The slide drawn second lies on top: the outgoing one during the first half.
     for (const Kind kind : drawingOrder(SVThumbThroughTransitionGeometry::incomingFirst(t))) {
         frame->vertex.layerToStageMatrix = matrix(t, kind);

@@ -13,9 +13,6 @@ public:
     const SVThumbThroughTransitionGeometry &pile() const { return m_pile; }
     SVFloat4x4 matrix(double easedFraction, Kind kind) const;
     SVFloat4 color(double easedFraction, Kind kind) const;
-    // The record of a frame before each slide's placement and colour: the base's, with the sizes the
-    // shadow is shaped from.
-    SVMetalUniformsTransition frameUniforms(double fraction) const;
 
     void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                           double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
