@@ -20,24 +20,19 @@ void SVMetalTransitionRendererBarnDoor::unloadResources()
     m_doorsBuffer.reset();
 }
 
-void SVMetalTransitionRendererBarnDoor::renderTransition(double transitionFraction,
-                                                         double outgoingSlideLifetimeFraction,
-                                                         double incomingSlideLifetimeFraction,
-                                                         const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRendererBarnDoor::drawFrame(Frame &frame, double transitionFraction)
 {
-    auto frame =
-        beginFrame(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime);
-    if (!frame || !m_doorsBuffer)
+    if (!m_doorsBuffer)
         return;
     // The incoming slide behind the doors, brightening as they open.
-    frame->transition.color = SVBarnDoorTransitionGeometry::incomingColor(transitionFraction);
-    drawSide(Kind::incoming, *frame);
+    frame.transition.color = SVBarnDoorTransitionGeometry::incomingColor(transitionFraction);
+    drawSide(Kind::incoming, frame);
 
     const double width = double(settingsValues().width);
-    frame->transition.color = SVBarnDoorTransitionGeometry::doorColor(transitionFraction, m_style);
+    frame.transition.color = SVBarnDoorTransitionGeometry::doorColor(transitionFraction, m_style);
     for (const bool right : {false, true}) {
-        frame->vertex.layerToStageMatrix =
+        frame.vertex.layerToStageMatrix =
             SVBarnDoorTransitionGeometry::doorMatrix(transitionFraction, right, m_style, width);
-        drawSide(Kind::outgoing, *frame, m_doorsBuffer, right ? 6 : 0, 6);
+        drawSide(Kind::outgoing, frame, m_doorsBuffer, right ? 6 : 0, 6);
     }
 }

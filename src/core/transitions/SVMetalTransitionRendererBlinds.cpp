@@ -46,14 +46,10 @@ SVFloat4 SVMetalTransitionRendererBlinds::shadingColor(double angle, Kind kind) 
                                                                                   : mesh.incomingShadedColor);
 }
 
-void SVMetalTransitionRendererBlinds::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                       double incomingSlideLifetimeFraction,
-                                                       const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRendererBlinds::drawFrame(Frame &frame, double transitionFraction)
 {
     const BufferPtr &buffer = reversed() ? m_reversedStripeBuffer : m_stripeBuffer;
-    auto frame =
-        beginFrame(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime);
-    if (!frame || !buffer)
+    if (!buffer)
         return;
     const auto &mesh = stripes();
     const int count = std::min(m_stripeCount, int(mesh.centres.size()));
@@ -61,10 +57,10 @@ void SVMetalTransitionRendererBlinds::renderTransition(double transitionFraction
         // Both sides lie half a turn apart on the same plane; culling shows the one facing the viewer.
         for (const Kind kind : drawingOrder(false)) {
             const double alpha = angle(transitionFraction, k, kind);
-            frame->transition.color = shadingColor(alpha, kind);
-            frame->vertex.layerToStageMatrix =
+            frame.transition.color = shadingColor(alpha, kind);
+            frame.vertex.layerToStageMatrix =
                 SVBlindsTransitionGeometry::stripeMatrix(alpha, mesh.centres[k], mesh.axis);
-            drawSide(kind, *frame, buffer, 6 * k, 6);
+            drawSide(kind, frame, buffer, 6 * k, 6);
         }
     }
 }

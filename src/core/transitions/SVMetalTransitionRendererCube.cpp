@@ -18,20 +18,14 @@ void SVMetalTransitionRendererCube::loadResources()
                                                           double(settingsValues().height));
 }
 
-void SVMetalTransitionRendererCube::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                     double incomingSlideLifetimeFraction,
-                                                     const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRendererCube::drawFrame(Frame &frame, double transitionFraction)
 {
-    auto frame =
-        beginFrame(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime);
-    if (!frame)
-        return;
     const double p = SVCubeTransitionGeometry::easedFraction(transitionFraction);
     // The face turning away first, the one turning in over it.
     for (const Kind kind : drawingOrder(false)) {
         const bool isIncoming = kind == Kind::incoming;
-        frame->vertex.layerToStageMatrix = m_cube.faceMatrix(transitionFraction, isIncoming, reversed());
-        frame->transition.color = shadingColor(p, isIncoming);
-        drawSide(kind, *frame);
+        frame.vertex.layerToStageMatrix = m_cube.faceMatrix(transitionFraction, isIncoming, reversed());
+        frame.transition.color = shadingColor(p, isIncoming);
+        drawSide(kind, frame);
     }
 }

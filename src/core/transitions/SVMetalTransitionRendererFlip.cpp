@@ -20,22 +20,18 @@ void SVMetalTransitionRendererFlip::unloadResources()
     m_stripedVertexBuffer.reset();
 }
 
-void SVMetalTransitionRendererFlip::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                     double incomingSlideLifetimeFraction,
-                                                     const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRendererFlip::drawFrame(Frame &frame, double transitionFraction)
 {
-    auto frame =
-        beginFrame(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime);
-    if (!frame || !m_stripedVertexBuffer)
+    if (!m_stripedVertexBuffer)
         return;
     for (int k = 0; k < m_flip.stripeCount; ++k) {
         const double p = m_flip.stripProgress(transitionFraction, k);
         // The two sides lie half a turn apart; culling shows the one facing the viewer.
         for (const Kind kind : drawingOrder(false)) {
             const bool isIncoming = kind == Kind::incoming;
-            frame->vertex.layerToStageMatrix = m_flip.sideMatrix(p, isIncoming);
-            frame->transition.color = shadingColor(isIncoming ? 1.0 - p : p);
-            drawSide(kind, *frame, m_stripedVertexBuffer, 6 * k, 6);
+            frame.vertex.layerToStageMatrix = m_flip.sideMatrix(p, isIncoming);
+            frame.transition.color = shadingColor(isIncoming ? 1.0 - p : p);
+            drawSide(kind, frame, m_stripedVertexBuffer, 6 * k, 6);
         }
     }
 }

@@ -23,21 +23,15 @@ SVFloat4 SVMetalTransitionRendererShuffle::color(double easedFraction, Kind kind
     return SVShuffleTransitionGeometry::color(easedFraction, kind == Kind::incoming);
 }
 
-void SVMetalTransitionRendererShuffle::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                        double incomingSlideLifetimeFraction,
-                                                        const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRendererShuffle::drawFrame(Frame &frame, double transitionFraction)
 {
-    auto frame =
-        beginFrame(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime);
-    if (!frame)
-        return;
     const double t = SVShuffleTransitionGeometry::easedFraction(transitionFraction);
     const double alpha = m_path.pathAngle(t, reversed());
-    m_path.shadow.apply(frame->transition);
+    m_path.shadow.apply(frame.transition);
     // The card drawn second lies on top: the outgoing one during the first half.
     for (const Kind kind : drawingOrder(SVShuffleTransitionGeometry::incomingFirst(t))) {
-        frame->vertex.layerToStageMatrix = matrix(alpha, kind);
-        frame->transition.color = color(t, kind);
-        drawSide(kind, *frame, m_path.shadow.shouldDrawShadow);
+        frame.vertex.layerToStageMatrix = matrix(alpha, kind);
+        frame.transition.color = color(t, kind);
+        drawSide(kind, frame, m_path.shadow.shouldDrawShadow);
     }
 }

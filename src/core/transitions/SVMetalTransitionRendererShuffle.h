@@ -14,10 +14,8 @@ public:
     SVFloat4x4 matrix(double pathAngle, Kind kind) const;
     SVFloat4 color(double easedFraction, Kind kind) const;
 
-    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
-
 protected:
+    void drawFrame(Frame &frame, double transitionFraction) override;
     void loadResources() override;
 
 private:

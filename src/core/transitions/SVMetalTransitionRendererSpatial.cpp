@@ -38,6 +38,16 @@ SVMetalTransitionRendererSpatial::beginFrame(double transitionFraction, double o
                  effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction)};
 }
 
+void SVMetalTransitionRendererSpatial::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                                                        double incomingSlideLifetimeFraction,
+                                                        const std::optional<SVTime> &systemTime)
+{
+    auto frame =
+        beginFrame(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime);
+    if (frame)
+        drawFrame(*frame, transitionFraction);
+}
+
 void SVMetalTransitionRendererSpatial::drawSide(Kind kind, const Frame &frame, const BufferPtr &buffer, int vertexStart,
                                                 int vertexCount, bool shadow)
 {

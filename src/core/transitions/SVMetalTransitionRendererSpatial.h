@@ -17,6 +17,10 @@ public:
     // a context or when the shader cannot be built.
     RenderPipelinePtr sidePipeline(bool shadow) const;
 
+    // The frame's records, then the kind's drawing; nothing when the frame cannot be drawn.
+    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
+
 protected:
     // The records of one frame; a kind sets the placement and colour factor of each slide before drawing it.
     struct Frame {
@@ -27,6 +31,8 @@ protected:
     };
 
     void unloadResources() override;
+    // Draws both slides of one frame at the transition fraction.
+    virtual void drawFrame(Frame &frame, double transitionFraction) = 0;
 
     // The frame's records with the base's transition record, once the film effect's values are fresh for
     // the time; none when nothing can be drawn (no context, a stage texture missing, no buffers).

@@ -23,21 +23,14 @@ SVFloat4 SVMetalTransitionRendererThumbThrough::color(double easedFraction, Kind
     return SVThumbThroughTransitionGeometry::color(easedFraction, kind == Kind::incoming);
 }
 
-void SVMetalTransitionRendererThumbThrough::renderTransition(double transitionFraction,
-                                                             double outgoingSlideLifetimeFraction,
-                                                             double incomingSlideLifetimeFraction,
-                                                             const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRendererThumbThrough::drawFrame(Frame &frame, double transitionFraction)
 {
-    auto frame =
-        beginFrame(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime);
-    if (!frame)
-        return;
     const double t = SVThumbThroughTransitionGeometry::easedFraction(transitionFraction);
-    m_pile.shadow.apply(frame->transition);
+    m_pile.shadow.apply(frame.transition);
     // The slide drawn second lies on top: the outgoing one during the first half.
     for (const Kind kind : drawingOrder(SVThumbThroughTransitionGeometry::incomingFirst(t))) {
-        frame->vertex.layerToStageMatrix = matrix(t, kind);
-        frame->transition.color = color(t, kind);
-        drawSide(kind, *frame, m_pile.shadow.shouldDrawShadow);
+        frame.vertex.layerToStageMatrix = matrix(t, kind);
+        frame.transition.color = color(t, kind);
+        drawSide(kind, frame, m_pile.shadow.shouldDrawShadow);
     }
 }

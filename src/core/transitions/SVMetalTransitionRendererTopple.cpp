@@ -19,18 +19,12 @@ SVFloat4 SVMetalTransitionRendererTopple::color(double fraction, Kind kind) cons
     return SVToppleTransitionGeometry::color(fraction, kind == Kind::incoming, reversed());
 }
 
-void SVMetalTransitionRendererTopple::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                       double incomingSlideLifetimeFraction,
-                                                       const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRendererTopple::drawFrame(Frame &frame, double transitionFraction)
 {
-    auto frame =
-        beginFrame(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime);
-    if (!frame)
-        return;
     // The slide standing still first, the turning one over it.
     for (const Kind kind : drawingOrder(SVToppleTransitionGeometry::incomingFirst(reversed()))) {
-        frame->vertex.layerToStageMatrix = matrix(transitionFraction, kind);
-        frame->transition.color = color(transitionFraction, kind);
-        drawSide(kind, *frame);
+        frame.vertex.layerToStageMatrix = matrix(transitionFraction, kind);
+        frame.transition.color = color(transitionFraction, kind);
+        drawSide(kind, frame);
     }
 }
