@@ -3,6 +3,7 @@
 #include "SVTransitionStripes.h"
 #include "layers/SVMediaObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 int SVBlindsTransitionGeometry::stripeCount(double amount)
@@ -26,69 +27,42 @@ SVBlindsTransitionGeometry::Mesh SVBlindsTransitionGeometry::createVertexMesh(in
                                                                               double height)
 {
     Mesh mesh;
-    const double n = double(stripeCount);
-    const double W = width;
-    const double H = height;
-    double x0 = 0, y0 = 0, w = 0, h = 0, dx = 0, dy = 0, s0 = 0, t0 = 0, sw = 0, th = 0, ds = 0, dt = 0;
+    const int n = std::max(stripeCount, 0);
+    if (angle != 0 && angle != 90 && angle != 180 && angle != 270) {
+        mesh.vertices.resize(std::size_t(n) * 6, SVVertex(0.0f, 0.0f));
+        mesh.centres.resize(std::size_t(n));
+        return mesh;
+    }
+    // Horizontal stripes turn about the x axis, vertical ones about the y axis; angles 0 and 270 number
+    // their stripes from the far edge (+H/2 or +W/2), 90 and 180 from the near one.
+    const bool horizontal = angle == 0 || angle == 180;
+    const bool fromFarEdge = angle == 0 || angle == 270;
+    const double u = 1.0 / double(stripeCount);
+    const double z = (horizontal ? height : width) * u;
+    const double step = fromFarEdge ? -z : z;
+    const double textureStep = fromFarEdge ? -u : u;
+    const double first = fromFarEdge ? (horizontal ? height : width) / 2 - z : -(horizontal ? height : width) / 2;
+    const double firstTexture = fromFarEdge ? 1.0 - u : 0.0;
+    mesh.stripeSize = z;
+    mesh.rotation = angle < 180 ? -180 : 180;
+    mesh.axis = horizontal ? SVTransitionMatrix::Axis{1, 0, 0} : SVTransitionMatrix::Axis{0, 1, 0};
     const SVFloat4 dark{0.1f, 0.1f, 0.1f, 1.0f};
     const SVFloat4 bright{2.0f, 2.0f, 2.0f, 1.0f};
     const SVFloat4 grey{0.2f, 0.2f, 0.2f, 1.0f};
-    switch (angle) {
-    case 0: {
-        const double z = H / n;
-        mesh.stripeSize = z;
-        mesh.rotation = -180;
-        mesh.axis = {1, 0, 0};
-        x0 = -W / 2, y0 = H / 2 - z, w = W, h = z, dy = -z;
-        t0 = 1.0 - 1.0 / n, sw = 1, th = 1.0 / n, dt = -1.0 / n;
-        mesh.outgoingShadedColor = dark;
-        mesh.incomingShadedColor = bright;
-        break;
-    }
-    case 90: {
-        const double z = W / n;
-        mesh.stripeSize = z;
-        mesh.rotation = -180;
-        mesh.axis = {0, 1, 0};
-        x0 = -W / 2, y0 = -H / 2, w = z, h = H, dx = z;
-        sw = 1.0 / n, th = 1, ds = 1.0 / n;
-        mesh.outgoingShadedColor = grey;
-        mesh.incomingShadedColor = grey;
-        break;
-    }
-    case 180: {
-        const double z = H / n;
-        mesh.stripeSize = z;
-        mesh.rotation = 180;
-        mesh.axis = {1, 0, 0};
-        x0 = -W / 2, y0 = -H / 2, w = W, h = z, dy = z;
-        sw = 1, th = 1.0 / n, dt = 1.0 / n;
-        mesh.outgoingShadedColor = bright;
-        mesh.incomingShadedColor = dark;
-        break;
-    }
-    case 270: {
-        const double z = W / n;
-        mesh.stripeSize = z;
-        mesh.rotation = 180;
-        mesh.axis = {0, 1, 0};
-        x0 = W / 2 - z, y0 = -H / 2, w = z, h = H, dx = -z;
-        s0 = 1.0 - 1.0 / n, sw = 1.0 / n, th = 1, ds = -1.0 / n;
-        mesh.outgoingShadedColor = grey;
-        mesh.incomingShadedColor = grey;
-        break;
-    }
-    default:
-        break;
-    }
-    mesh.vertices.reserve(std::size_t(std::max(stripeCount, 0)) * 6);
-    mesh.centres.reserve(std::size_t(std::max(stripeCount, 0)));
-    for (int k = 0; k < stripeCount; ++k) {
-        const double x = x0 + k * dx;
-        const double y = y0 + k * dy;
-        const double s = s0 + k * ds;
-        const double t = t0 + k * dt;
-        SVTransitionStripes::appendQuad(mesh.vertices, x, y, w, h, s, t, sw, th);
+    mesh.outgoingShadedColor = horizontal ? (angle == 0 ? dark : bright) : grey;
+    mesh.incomingShadedColor = horizontal ? (angle == 0 ? bright : dark) : grey;
+
+    mesh.vertices.reserve(std::size_t(n) * 6);
+    mesh.centres.reserve(std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        const double along = first + k * step;
+        const double alongTexture = firstTexture + k * textureStep;
+        const double x = horizontal ? -width / 2 : along;
+        const double y = horizontal ? along : -height / 2;
+        const double w = horizontal ? width : z;
+        const double h = horizontal ? z : height;
+        SVTransitionStripes::appendQuad(mesh.vertices, x, y, w, h, horizontal ? 0.0 : alongTexture,
+                                        horizontal ? alongTexture : 0.0, horizontal ? 1.0 : u, horizontal ? u : 1.0);
         mesh.centres.emplace_back(x + w / 2, y + h / 2);
     }
     return mesh;

@@ -13,10 +13,8 @@ public:
     SVBarnDoorTransitionGeometry::Style style() const { return m_style; }
     SVFloat4 shadingColor(double fraction) const { return SVBarnDoorTransitionGeometry::shadingColor(fraction); }
 
-    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
-
 protected:
+    void drawFrame(Frame &frame, double transitionFraction) override;
     void loadResources() override;
     void unloadResources() override;
 

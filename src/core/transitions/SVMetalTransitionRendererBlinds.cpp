@@ -46,29 +46,21 @@ SVFloat4 SVMetalTransitionRendererBlinds::shadingColor(double angle, Kind kind) 
                                                                                   : mesh.incomingShadedColor);
 }
 
-void SVMetalTransitionRendererBlinds::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                       double incomingSlideLifetimeFraction,
-                                                       const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRendererBlinds::drawFrame(Frame &frame, double transitionFraction)
 {
-    if (!canDrawFrame())
-        return;
     const BufferPtr &buffer = reversed() ? m_reversedStripeBuffer : m_stripeBuffer;
     if (!buffer)
         return;
-    updateEffectsFilters(systemTime);
-    SVMetalUniformsVertex vertex = vertexUniforms();
-    const SVMetalUniformsEffects outgoing = effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction);
-    const SVMetalUniformsEffects incoming = effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction);
-    SVMetalUniformsTransition transition = SVMetalTransitionRenderer::transitionUniforms(transitionFraction);
     const auto &mesh = stripes();
     const int count = std::min(m_stripeCount, int(mesh.centres.size()));
     for (int k = 0; k < count; ++k) {
         // Both sides lie half a turn apart on the same plane; culling shows the one facing the viewer.
-        for (const Kind kind : {Kind::outgoing, Kind::incoming}) {
+        for (const Kind kind : drawingOrder(false)) {
             const double alpha = angle(transitionFraction, k, kind);
-            transition.color = shadingColor(alpha, kind);
-            vertex.layerToStageMatrix = SVBlindsTransitionGeometry::stripeMatrix(alpha, mesh.centres[k], mesh.axis);
-            drawSide(kind, buffer, 6 * k, 6, vertex, transition, outgoing, incoming);
+            frame.transition.color = shadingColor(alpha, kind);
+            frame.vertex.layerToStageMatrix =
+                SVBlindsTransitionGeometry::stripeMatrix(alpha, mesh.centres[k], mesh.axis);
+            drawSide(kind, frame, buffer, 6 * k, 6);
         }
     }
 }

@@ -21,10 +21,8 @@ public:
     // The colour factor of one side of a stripe at that turn.
     SVFloat4 shadingColor(double angle, Kind kind) const;
 
-    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
-
 protected:
+    void drawFrame(Frame &frame, double transitionFraction) override;
     void loadResources() override;
     void unloadResources() override;
 

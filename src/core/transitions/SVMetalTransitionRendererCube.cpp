@@ -18,23 +18,14 @@ void SVMetalTransitionRendererCube::loadResources()
                                                           double(settingsValues().height));
 }
 
-void SVMetalTransitionRendererCube::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                     double incomingSlideLifetimeFraction,
-                                                     const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRendererCube::drawFrame(Frame &frame, double transitionFraction)
 {
-    if (!canDrawFrame())
-        return;
-    updateEffectsFilters(systemTime);
-    SVMetalUniformsVertex vertex = vertexUniforms();
-    const SVMetalUniformsEffects outgoing = effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction);
-    const SVMetalUniformsEffects incoming = effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction);
-    SVMetalUniformsTransition transition = SVMetalTransitionRenderer::transitionUniforms(transitionFraction);
     const double p = SVCubeTransitionGeometry::easedFraction(transitionFraction);
     // The face turning away first, the one turning in over it.
-    for (const Kind kind : {Kind::outgoing, Kind::incoming}) {
+    for (const Kind kind : drawingOrder(false)) {
         const bool isIncoming = kind == Kind::incoming;
-        vertex.layerToStageMatrix = m_cube.faceMatrix(transitionFraction, isIncoming, reversed());
-        transition.color = shadingColor(p, isIncoming);
-        drawSide(kind, vertex, transition, outgoing, incoming);
+        frame.vertex.layerToStageMatrix = m_cube.faceMatrix(transitionFraction, isIncoming, reversed());
+        frame.transition.color = shadingColor(p, isIncoming);
+        drawSide(kind, frame);
     }
 }

@@ -13,10 +13,8 @@ public:
     const SVCubeTransitionGeometry &cube() const { return m_cube; }
     SVFloat4 shadingColor(double fraction, bool incoming) const;
 
-    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
-
 protected:
+    void drawFrame(Frame &frame, double transitionFraction) override;
     void loadResources() override;
 
 private:

@@ -20,25 +20,18 @@ void SVMetalTransitionRendererFlip::unloadResources()
     m_stripedVertexBuffer.reset();
 }
 
-void SVMetalTransitionRendererFlip::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                     double incomingSlideLifetimeFraction,
-                                                     const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRendererFlip::drawFrame(Frame &frame, double transitionFraction)
 {
-    if (!canDrawFrame() || !m_stripedVertexBuffer)
+    if (!m_stripedVertexBuffer)
         return;
-    updateEffectsFilters(systemTime);
-    SVMetalUniformsVertex vertex = vertexUniforms();
-    const SVMetalUniformsEffects outgoing = effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction);
-    const SVMetalUniformsEffects incoming = effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction);
-    SVMetalUniformsTransition transition = SVMetalTransitionRenderer::transitionUniforms(transitionFraction);
     for (int k = 0; k < m_flip.stripeCount; ++k) {
         const double p = m_flip.stripProgress(transitionFraction, k);
         // The two sides lie half a turn apart; culling shows the one facing the viewer.
-        for (const Kind kind : {Kind::outgoing, Kind::incoming}) {
+        for (const Kind kind : drawingOrder(false)) {
             const bool isIncoming = kind == Kind::incoming;
-            vertex.layerToStageMatrix = m_flip.sideMatrix(p, isIncoming);
-            transition.color = shadingColor(isIncoming ? 1.0 - p : p);
-            drawSide(kind, m_stripedVertexBuffer, 6 * k, 6, vertex, transition, outgoing, incoming);
+            frame.vertex.layerToStageMatrix = m_flip.sideMatrix(p, isIncoming);
+            frame.transition.color = shadingColor(isIncoming ? 1.0 - p : p);
+            drawSide(kind, frame, m_stripedVertexBuffer, 6 * k, 6);
         }
     }
 }

@@ -23,32 +23,15 @@ SVFloat4 SVMetalTransitionRendererShuffle::color(double easedFraction, Kind kind
     return SVShuffleTransitionGeometry::color(easedFraction, kind == Kind::incoming);
 }
 
-SVMetalUniformsTransition SVMetalTransitionRendererShuffle::frameUniforms(double fraction) const
+void SVMetalTransitionRendererShuffle::drawFrame(Frame &frame, double transitionFraction)
 {
-    SVMetalUniformsTransition record = SVMetalTransitionRenderer::transitionUniforms(fraction);
-    m_path.shadow.apply(record);
-    return record;
-}
-
-void SVMetalTransitionRendererShuffle::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                        double incomingSlideLifetimeFraction,
-                                                        const std::optional<SVTime> &systemTime)
-{
-    if (!canDrawFrame())
-        return;
-    updateEffectsFilters(systemTime);
-    SVMetalUniformsVertex vertex = vertexUniforms();
-    const SVMetalUniformsEffects outgoing = effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction);
-    const SVMetalUniformsEffects incoming = effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction);
-    SVMetalUniformsTransition transition = frameUniforms(transitionFraction);
     const double t = SVShuffleTransitionGeometry::easedFraction(transitionFraction);
     const double alpha = m_path.pathAngle(t, reversed());
+    m_path.shadow.apply(frame.transition);
     // The card drawn second lies on top: the outgoing one during the first half.
-    const bool incomingFirst = SVShuffleTransitionGeometry::incomingFirst(t);
-    for (const Kind kind :
-         {incomingFirst ? Kind::incoming : Kind::outgoing, incomingFirst ? Kind::outgoing : Kind::incoming}) {
-        vertex.layerToStageMatrix = matrix(alpha, kind);
-        transition.color = color(t, kind);
-        drawSide(kind, vertex, transition, outgoing, incoming, m_path.shadow.shouldDrawShadow);
+    for (const Kind kind : drawingOrder(SVShuffleTransitionGeometry::incomingFirst(t))) {
+        frame.vertex.layerToStageMatrix = matrix(alpha, kind);
+        frame.transition.color = color(t, kind);
+        drawSide(kind, frame, m_path.shadow.shouldDrawShadow);
     }
 }

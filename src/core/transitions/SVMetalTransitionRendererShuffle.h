@@ -13,14 +13,9 @@ public:
     const SVShuffleTransitionGeometry &path() const { return m_path; }
     SVFloat4x4 matrix(double pathAngle, Kind kind) const;
     SVFloat4 color(double easedFraction, Kind kind) const;
-    // The record of a frame before each card's placement and colour: the base's, with the sizes the
-    // shadow is shaped from.
-    SVMetalUniformsTransition frameUniforms(double fraction) const;
-
-    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
 
 protected:
+    void drawFrame(Frame &frame, double transitionFraction) override;
     void loadResources() override;
 
 private:

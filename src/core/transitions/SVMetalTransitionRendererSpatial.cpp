@@ -24,30 +24,47 @@ void SVMetalTransitionRendererSpatial::unloadResources()
     m_shadowPipeline.reset();
 }
 
-bool SVMetalTransitionRendererSpatial::canDrawFrame()
+std::optional<SVMetalTransitionRendererSpatial::Frame>
+SVMetalTransitionRendererSpatial::beginFrame(double transitionFraction, double outgoingSlideLifetimeFraction,
+                                             double incomingSlideLifetimeFraction,
+                                             const std::optional<SVTime> &systemTime)
 {
     const auto metal = context();
-    if (!metal || !metal->outgoingStageTexture() || !metal->incomingStageTexture())
-        return false;
-    return ensureLoaded();
+    if (!metal || !metal->outgoingStageTexture() || !metal->incomingStageTexture() || !ensureLoaded())
+        return std::nullopt;
+    updateEffectsFilters(systemTime);
+    return Frame{vertexUniforms(), SVMetalTransitionRenderer::transitionUniforms(transitionFraction),
+                 effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction),
+                 effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction)};
 }
 
-void SVMetalTransitionRendererSpatial::drawSide(Kind kind, const BufferPtr &buffer, int vertexStart, int vertexCount,
-                                                const SVMetalUniformsVertex &vertexUniforms,
-                                                SVMetalUniformsTransition transitionUniforms,
-                                                const SVMetalUniformsEffects &outgoingEffectsUniforms,
-                                                const SVMetalUniformsEffects &incomingEffectsUniforms, bool shadow)
+void SVMetalTransitionRendererSpatial::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                                                        double incomingSlideLifetimeFraction,
+                                                        const std::optional<SVTime> &systemTime)
 {
-    transitionUniforms.sideSelector = kind == Kind::outgoing ? SVFloat2{1, 0} : SVFloat2{0, 1};
-    drawDoubleTextures(sidePipeline(shadow), buffer, vertexStart, vertexCount, vertexUniforms, transitionUniforms,
-                       outgoingEffectsUniforms, incomingEffectsUniforms);
+    auto frame =
+        beginFrame(transitionFraction, outgoingSlideLifetimeFraction, incomingSlideLifetimeFraction, systemTime);
+    if (frame)
+        drawFrame(*frame, transitionFraction);
 }
 
-void SVMetalTransitionRendererSpatial::drawSide(Kind kind, const SVMetalUniformsVertex &vertexUniforms,
-                                                const SVMetalUniformsTransition &transitionUniforms,
-                                                const SVMetalUniformsEffects &outgoingEffectsUniforms,
-                                                const SVMetalUniformsEffects &incomingEffectsUniforms, bool shadow)
+void SVMetalTransitionRendererSpatial::drawSide(Kind kind, const Frame &frame, const BufferPtr &buffer, int vertexStart,
+                                                int vertexCount, bool shadow)
 {
-    drawSide(kind, shadow ? extendedVertexBuffer() : vertexBuffer(), 0, 6, vertexUniforms, transitionUniforms,
-             outgoingEffectsUniforms, incomingEffectsUniforms, shadow);
+    SVMetalUniformsTransition transition = frame.transition;
+    transition.sideSelector = kind == Kind::outgoing ? SVFloat2{1, 0} : SVFloat2{0, 1};
+    drawDoubleTextures(sidePipeline(shadow), buffer, vertexStart, vertexCount, frame.vertex, transition, frame.outgoing,
+                       frame.incoming);
+}
+
+void SVMetalTransitionRendererSpatial::drawSide(Kind kind, const Frame &frame, bool shadow)
+{
+    drawSide(kind, frame, shadow ? extendedVertexBuffer() : vertexBuffer(), 0, 6, shadow);
+}
+
+std::array<SVMetalTransitionRendererSpatial::Kind, 2> SVMetalTransitionRendererSpatial::drawingOrder(bool incomingFirst)
+{
+    if (incomingFirst)
+        return {Kind::incoming, Kind::outgoing};
+    return {Kind::outgoing, Kind::incoming};
 }

@@ -2,6 +2,9 @@
 
 #include "stage/SVMetalTransitionRenderer.h"
 
+#include <array>
+#include <optional>
+
 // The base of the kinds that move the two slides through space on geometry of their own (faces, boards,
 // stripes, doors, strips, cards): each slide is drawn on its own with its colour factor in the record's
 // `color`, through a pipeline that reads the one side's stage texture with that slide's effects, and with
@@ -14,22 +17,35 @@ public:
     // a context or when the shader cannot be built.
     RenderPipelinePtr sidePipeline(bool shadow) const;
 
-protected:
-    void unloadResources() override;
+    // The frame's records, then the kind's drawing; nothing when the frame cannot be drawn.
+    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
+                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
 
-    // One slide over `vertexCount` vertices of `buffer`; `transitionUniforms` carries its colour factor
-    // (and the shadow's fields). The extended quad with its shadow when `shadow` is true.
-    void drawSide(Kind kind, const BufferPtr &buffer, int vertexStart, int vertexCount,
-                  const SVMetalUniformsVertex &vertexUniforms, SVMetalUniformsTransition transitionUniforms,
-                  const SVMetalUniformsEffects &outgoingEffectsUniforms,
-                  const SVMetalUniformsEffects &incomingEffectsUniforms, bool shadow = false);
+protected:
+    // The records of one frame; a kind sets the placement and colour factor of each slide before drawing it.
+    struct Frame {
+        SVMetalUniformsVertex vertex;
+        SVMetalUniformsTransition transition;
+        SVMetalUniformsEffects outgoing;
+        SVMetalUniformsEffects incoming;
+    };
+
+    void unloadResources() override;
+    // Draws both slides of one frame at the transition fraction.
+    virtual void drawFrame(Frame &frame, double transitionFraction) = 0;
+
+    // The frame's records with the base's transition record, once the film effect's values are fresh for
+    // the time; none when nothing can be drawn (no context, a stage texture missing, no buffers).
+    std::optional<Frame> beginFrame(double transitionFraction, double outgoingSlideLifetimeFraction,
+                                    double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime);
+    // One slide over `vertexCount` vertices of `buffer`. The extended quad with its shadow when `shadow`
+    // is true.
+    void drawSide(Kind kind, const Frame &frame, const BufferPtr &buffer, int vertexStart, int vertexCount,
+                  bool shadow = false);
     // The same over the stage quad, or the extended quad with the shadow.
-    void drawSide(Kind kind, const SVMetalUniformsVertex &vertexUniforms,
-                  const SVMetalUniformsTransition &transitionUniforms,
-                  const SVMetalUniformsEffects &outgoingEffectsUniforms,
-                  const SVMetalUniformsEffects &incomingEffectsUniforms, bool shadow = false);
-    // Whether a frame can be drawn at all: a context with both stage textures, and the buffers made.
-    bool canDrawFrame();
+    void drawSide(Kind kind, const Frame &frame, bool shadow = false);
+    // The order in which two slides are drawn: the one drawn second lies on top.
+    static std::array<Kind, 2> drawingOrder(bool incomingFirst);
 
 private:
     mutable std::weak_ptr<SVMetalContext> m_pipelineContext;

@@ -23,32 +23,14 @@ SVFloat4 SVMetalTransitionRendererThumbThrough::color(double easedFraction, Kind
     return SVThumbThroughTransitionGeometry::color(easedFraction, kind == Kind::incoming);
 }
 
-SVMetalUniformsTransition SVMetalTransitionRendererThumbThrough::frameUniforms(double fraction) const
+void SVMetalTransitionRendererThumbThrough::drawFrame(Frame &frame, double transitionFraction)
 {
-    SVMetalUniformsTransition record = SVMetalTransitionRenderer::transitionUniforms(fraction);
-    m_pile.shadow.apply(record);
-    return record;
-}
-
-void SVMetalTransitionRendererThumbThrough::renderTransition(double transitionFraction,
-                                                             double outgoingSlideLifetimeFraction,
-                                                             double incomingSlideLifetimeFraction,
-                                                             const std::optional<SVTime> &systemTime)
-{
-    if (!canDrawFrame())
-        return;
     const double t = SVThumbThroughTransitionGeometry::easedFraction(transitionFraction);
-    updateEffectsFilters(systemTime);
-    SVMetalUniformsVertex vertex = vertexUniforms();
-    const SVMetalUniformsEffects outgoing = effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction);
-    const SVMetalUniformsEffects incoming = effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction);
-    SVMetalUniformsTransition transition = frameUniforms(transitionFraction);
+    m_pile.shadow.apply(frame.transition);
     // The slide drawn second lies on top: the outgoing one during the first half.
-    const bool incomingFirst = SVThumbThroughTransitionGeometry::incomingFirst(t);
-    for (const Kind kind :
-         {incomingFirst ? Kind::incoming : Kind::outgoing, incomingFirst ? Kind::outgoing : Kind::incoming}) {
-        vertex.layerToStageMatrix = matrix(t, kind);
-        transition.color = color(t, kind);
-        drawSide(kind, vertex, transition, outgoing, incoming, m_pile.shadow.shouldDrawShadow);
+    for (const Kind kind : drawingOrder(SVThumbThroughTransitionGeometry::incomingFirst(t))) {
+        frame.vertex.layerToStageMatrix = matrix(t, kind);
+        frame.transition.color = color(t, kind);
+        drawSide(kind, frame, m_pile.shadow.shouldDrawShadow);
     }
 }

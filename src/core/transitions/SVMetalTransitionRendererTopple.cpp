@@ -19,23 +19,12 @@ SVFloat4 SVMetalTransitionRendererTopple::color(double fraction, Kind kind) cons
     return SVToppleTransitionGeometry::color(fraction, kind == Kind::incoming, reversed());
 }
 
-void SVMetalTransitionRendererTopple::renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                                                       double incomingSlideLifetimeFraction,
-                                                       const std::optional<SVTime> &systemTime)
+void SVMetalTransitionRendererTopple::drawFrame(Frame &frame, double transitionFraction)
 {
-    if (!canDrawFrame())
-        return;
-    updateEffectsFilters(systemTime);
-    SVMetalUniformsVertex vertex = vertexUniforms();
-    const SVMetalUniformsEffects outgoing = effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction);
-    const SVMetalUniformsEffects incoming = effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction);
-    SVMetalUniformsTransition transition = SVMetalTransitionRenderer::transitionUniforms(transitionFraction);
-    const bool incomingFirst = SVToppleTransitionGeometry::incomingFirst(reversed());
     // The slide standing still first, the turning one over it.
-    for (const Kind kind :
-         {incomingFirst ? Kind::incoming : Kind::outgoing, incomingFirst ? Kind::outgoing : Kind::incoming}) {
-        vertex.layerToStageMatrix = matrix(transitionFraction, kind);
-        transition.color = color(transitionFraction, kind);
-        drawSide(kind, vertex, transition, outgoing, incoming);
+    for (const Kind kind : drawingOrder(SVToppleTransitionGeometry::incomingFirst(reversed()))) {
+        frame.vertex.layerToStageMatrix = matrix(transitionFraction, kind);
+        frame.transition.color = color(transitionFraction, kind);
+        drawSide(kind, frame);
     }
 }

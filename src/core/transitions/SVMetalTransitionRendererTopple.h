@@ -11,6 +11,6 @@ public:
     SVFloat4x4 matrix(double fraction, Kind kind) const;
     SVFloat4 color(double fraction, Kind kind) const;
 
-    void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
-                          double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
+protected:
+    void drawFrame(Frame &frame, double transitionFraction) override;
 };

@@ -1,6 +1,5 @@
 #include "SpatialTransitionTestSupport.h"
 #include "TransitionMatrixExpect.h"
-#include "transitions/SVMetalTransitionRendererThumbThrough.h"
 #include "transitions/SVThumbThroughTransitionGeometry.h"
 
 TEST(ThumbThroughTransition, theDirectionPutsThePivotOnEitherSideAndTheOptionAddsAShadow)
@@ -90,14 +89,10 @@ SVTransitionObject::Values thumbThrough(long long direction, long long option)
 
 TEST(ThumbThroughTransition, theFrameRecordCarriesTheShadowOnlyWhenItIsDrawn)
 {
-    SVSettings::Values settings;
-    settings.width = 1920;
-    settings.height = 1080;
     const SVMetalUniformsTransition defaults(true);
     for (const long long option : {0LL, 1LL}) {
-        SVMetalTransitionRendererThumbThrough renderer(thumbThrough(1, option), settings);
-        renderer.load();
-        const SVMetalUniformsTransition record = renderer.frameUniforms(0.5);
+        SVMetalUniformsTransition record(true);
+        SVTransitionDropShadow::forStage(1920, 1080, option).apply(record);
         EXPECT_EQ(record.layerSize, (SVFloat2{960, 540}));
         EXPECT_EQ(record.shadowInnerSize, (option ? SVFloat2{933, 513} : defaults.shadowInnerSize)) << option;
         EXPECT_EQ(record.shadowOuterSize, (option ? SVFloat2{1041, 621} : defaults.shadowOuterSize)) << option;
