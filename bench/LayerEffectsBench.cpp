@@ -1,12 +1,11 @@
 // The cost of each layer look: one frame of a 1080p picture layer drawn with one effect into a 1080p stage
 // texture on the headless GL context (Mesa's software rasteriser without a GPU), waited for, against the same
 // layer drawn plain. Printed as the ratio of each effect's frame to the plain one.
-#include "engine/SVStageViewProtocol.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
 #include "stage/SVMetalContext.h"
-#include "stage/SVMetalViewMixin.h"
+#include "support/GpuStageView.h"
 
 #include "RatioReporter.h"
 
@@ -23,27 +22,10 @@ namespace {
 const QSize frameSize(1920, 1080);
 using Effects = SVLayerEffectValues;
 
-class BenchView : public SVStageViewProtocol, public SVMetalViewMixin {
-public:
-    explicit BenchView(std::shared_ptr<SVMetalContext> context) : m_context(std::move(context)) {}
-    std::shared_ptr<SVMetalContext> context() const override { return m_context; }
-    std::shared_ptr<SVEngineRenderProtocol> renderDelegate() const override { return nullptr; }
-    void setRenderDelegate(const std::weak_ptr<SVEngineRenderProtocol> &) override {}
-    bool isPaused() const override { return false; }
-    void setPaused(bool) override {}
-    bool renderOnMainThread() const override { return true; }
-    void setRenderOnMainThread(bool) override {}
-    QRectF bounds() const override { return QRectF(QPointF(), m_context->viewSize()); }
-    double contentScaleFactor() const override { return 1.0; }
-
-private:
-    std::shared_ptr<SVMetalContext> m_context;
-};
-
 struct Stage {
     std::shared_ptr<platform::gpu::EglContext> device;
     std::shared_ptr<SVMetalContext> metal;
-    std::shared_ptr<BenchView> view;
+    std::shared_ptr<GpuStageView> view;
     QTemporaryDir folder;
     QString picture;
 
@@ -51,11 +33,9 @@ struct Stage {
     {
         device = platform::gpu::Device::shared().makeContext();
         device->makeCurrent();
-        metal = SVMetalContext::make(device);
-        metal->setViewSize(QSizeF(frameSize));
-        metal->setDrawableSize(QSizeF(frameSize));
+        view = std::make_shared<GpuStageView>(device, frameSize);
+        metal = view->context();
         metal->updateIntermediateTextures(QSizeF(frameSize));
-        view = std::make_shared<BenchView>(metal);
         picture = folder.filePath(QStringLiteral("layer.png"));
         QImage image(frameSize, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)

@@ -150,6 +150,8 @@ bool SVMetalImageLayerRenderer::loadMedia()
     if (!loadTiles(path))
         return false;
     buildVertexBuffer();
+    // The frame quad's margin is in drawable pixels.
+    setStageViewScale(calcStageViewScale());
     buildSelectionVertexBuffer();
     loadImageMaskTexture();
     return true;

@@ -121,7 +121,7 @@ TEST_F(LayerBadInputTest, withoutTheFilmImageTheFilmLookDrawsWithoutGrainAndSays
 
 TEST_F(LayerBadInputTest, aLayerShaderThatDoesNotCompileIsReportedAndDrawsNothing)
 {
-    const QString root = QDir(folder()).filePath(QStringLiteral("shaders"));
+    const QString root = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("shaders"));
     ASSERT_TRUE(QDir().mkpath(root));
     for (QDirIterator it(QStringLiteral(":/slidovia/shaders")); it.hasNext();) {
         const QString source = it.next();
