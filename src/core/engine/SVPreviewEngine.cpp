@@ -59,11 +59,14 @@ void SVPreviewEngine::renderImage(const std::shared_ptr<SVSlideObject> &slide, d
         return;
     }
     platform::SharedQueues::serial().async([document, slide, view, fraction, completion = std::move(completion)] {
-        const auto engine = std::make_shared<SVPreviewEngine>(document, slide, view, fraction);
+        // The renderers make and free their GPU objects while they load and go, in the view's context.
+        std::shared_ptr<SVPreviewEngine> engine;
+        view->withContext([&] { engine = std::make_shared<SVPreviewEngine>(document, slide, view, fraction); });
         view->setRenderDelegate(engine);
         view->render();
         std::optional<QImage> image = view->image();
         view->setRenderDelegate(nullptr);
+        view->withContext([&] { engine.reset(); });
         completion(std::move(image));
     });
 }

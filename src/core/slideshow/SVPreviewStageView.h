@@ -47,6 +47,9 @@ public:
         m_renderDelegate = std::move(delegate);
     }
 
+    // Runs the work with the view's GPU context current, so that renderers made or dropped in it can make
+    // and free their GPU objects; a view that paints on the CPU just runs it.
+    virtual void withContext(const std::function<void()> &work) { work(); }
     // Renders one frame through the delegate; false when there is none or nothing could be drawn.
     virtual bool render() = 0;
     // The last rendered frame; none before the first.

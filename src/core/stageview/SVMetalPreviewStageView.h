@@ -42,6 +42,7 @@ public:
         SVMetalStageView::setRenderDelegate(delegate);
     }
 
+    void withContext(const std::function<void()> &work) override { withDevice(work); }
     // One frame, synchronously; a failure is logged on the render log and keeps the previous image.
     void renderWithMetal() override;
     // The last frame rendered; none before the first.

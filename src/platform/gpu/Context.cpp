@@ -4,13 +4,17 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <QGuiApplication>
 #include <QOpenGLContext>
 
 namespace platform::gpu {
 
 bool hasCurrentContext()
 {
-    return eglGetCurrentContext() != EGL_NO_CONTEXT || QOpenGLContext::currentContext() != nullptr;
+    // Qt's contexts exist only while the application does: GL objects still held by the process's caches
+    // when it exits have no context to be deleted in.
+    return eglGetCurrentContext() != EGL_NO_CONTEXT ||
+           (QGuiApplication::instance() && QOpenGLContext::currentContext() != nullptr);
 }
 
 } // namespace platform::gpu
