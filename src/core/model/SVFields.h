@@ -398,10 +398,7 @@ public:
                         value = SVModelObject::make<Child>(*dictionary, document, std::shared_ptr<platform::Object>());
                 } else if constexpr (isList<V>) {
                     using Child = typename ListTraits<V>::Child;
-                    const platform::PlistArray *list = firstPresent(field, [&](const QString &key) {
-                        const platform::PlistValue *stored = plist.find(key);
-                        return stored ? stored->arrayIf() : nullptr;
-                    });
+                    const platform::PlistArray *list = arrayIn(plist, field);
                     if (!list)
                         return;
                     V children;
@@ -419,10 +416,7 @@ public:
                         value = std::move(*stored);
                 } else if constexpr (isNumbers<V>) {
                     // Taken only when every entry is a whole number.
-                    const platform::PlistArray *list = firstPresent(field, [&](const QString &key) {
-                        const platform::PlistValue *stored = plist.find(key);
-                        return stored ? stored->arrayIf() : nullptr;
-                    });
+                    const platform::PlistArray *list = arrayIn(plist, field);
                     if (!list)
                         return;
                     V numbers;
@@ -600,6 +594,15 @@ private:
             return first;
         else
             return recordOf<Owner>(rest...);
+    }
+
+    // The array under the first of the field's keys that holds one.
+    static const platform::PlistArray *arrayIn(const platform::PlistDictionary &plist, const Field &field)
+    {
+        return firstPresent(field, [&](const QString &key) {
+            const platform::PlistValue *stored = plist.find(key);
+            return stored ? stored->arrayIf() : nullptr;
+        });
     }
 
     // The read of the first of the field's keys present: the key itself, then the older ones.
