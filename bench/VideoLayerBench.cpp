@@ -1,13 +1,13 @@
 // A 1080p H.264 video layer played at 30 frames a second on the headless GL context: each frame decoded,
 // taken at the player's clock, uploaded as the decoder's planes, converted on the GPU and drawn into the
 // stage and waited for, against FFmpeg's decode of the same frames alone.
-#include "platform/gpu/Device.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "platform/media/MediaFixtures.h"
 #include "platform/media/VideoFrameReader.h"
 #include "renderers/SVMetalVideoLayerRenderer.h"
 #include "support/GpuStageView.h"
 
+#include "BenchGpuContext.h"
 #include "RatioReporter.h"
 
 #include <QDir>
@@ -33,16 +33,6 @@ QString movie()
     return path;
 }
 
-std::shared_ptr<platform::gpu::Context> &device()
-{
-    static std::shared_ptr<platform::gpu::Context> context = [] {
-        std::shared_ptr<platform::gpu::Context> made = platform::gpu::Device::shared().makeContext();
-        made->makeCurrent();
-        return made;
-    }();
-    return context;
-}
-
 void BM_FFmpegDecode(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -59,7 +49,7 @@ void BM_FFmpegDecode(benchmark::State &state)
 
 void BM_VideoLayerDecodeAndDraw(benchmark::State &state)
 {
-    const auto view = std::make_shared<GpuStageView>(device(), frameSize);
+    const auto view = std::make_shared<GpuStageView>(benchGpuContext(), frameSize);
     const std::shared_ptr<SVMetalContext> metal = view->context();
     metal->updateIntermediateTextures(QSizeF(frameSize));
     SVSettings::Values settings;
