@@ -1,5 +1,7 @@
 #include "SVMetalStageRenderer.h"
 
+#include "platform/gpu/Context.h"
+
 #include "SVMetalContext.h"
 #include "platform/gpu/GpuError.h"
 
@@ -14,13 +16,23 @@ void SVMetalStageRenderer::load(platform::DispatchGroup *group)
     if (!metal)
         return;
     const GroupScope scope(group);
+    m_loadPending = !platform::gpu::hasCurrentContext();
+    if (m_loadPending)
+        return;
     setStageBackgroundColor();
     buildVertexBuffers();
     metal->updateIntermediateTextures(intermediateTextureSize(m_settingsValues, metal->drawableSize(), 0.0));
 }
 
+void SVMetalStageRenderer::loadIfPending()
+{
+    if (m_loadPending)
+        load(nullptr);
+}
+
 void SVMetalStageRenderer::unload(platform::DispatchGroup *group)
 {
+    m_loadPending = false;
     const GroupScope scope(group);
     m_stageMaskVertexBuffer.reset();
 }
@@ -127,6 +139,7 @@ void SVMetalStageRenderer::closePass(Encoder &encoder)
 
 void SVMetalStageRenderer::beginRenderingLayers(SVEngineMediaObjectPhase phase)
 {
+    loadIfPending();
     const auto metal = context();
     if (!metal)
         return;
@@ -160,6 +173,7 @@ void SVMetalStageRenderer::endRenderingLayers(SVEngineMediaObjectPhase)
 
 void SVMetalStageRenderer::beginRenderingFrame()
 {
+    loadIfPending();
     const auto metal = context();
     if (!metal || !metal->commandBuffer() || !metal->destinationTexture())
         return;

@@ -82,6 +82,9 @@ private:
     SVColor::Values m_maskColor{0.4, 0.4, 0.4, 0.4};
     bool m_shouldRenderMask = true;
     BufferPtr m_stageMaskVertexBuffer;
+    // Loaded where no GL context was current: the buffers and stage textures are made at the first frame.
+    bool m_loadPending = false;
+    void loadIfPending();
     BufferPtr m_stageFrameVertexBuffer;
     std::optional<SVMetalUniformsVertex> m_uniforms;
 };
