@@ -1,9 +1,8 @@
 // Frames per second of the stage on the headless GL context: the engine's whole frame of a 1080p slide with
 // three picture layers through the stage's own renderers (the layer passes into the stage textures, the
-// frame pass with the background, the mask and the outline, the command buffer committed and waited for),
-// against one plain textured-quad pass of the same size drawn and waited for in the same way. The layer
-// renderers draw nothing on the GPU yet, so the engine's figure is the stage's framing of the frame, not the
-// cost of drawing the pictures.
+// frame pass with the background, the slide's transition renderer, the mask and the outline, the command
+// buffer committed and waited for), against one plain textured-quad pass of the same size drawn and waited
+// for in the same way.
 #include "document/SVMacDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "engine/SVEngine.h"

@@ -1,6 +1,6 @@
 // The cost of one transition frame at 1080p on the headless GL context, for every transition type, against
 // the dissolve in the same run: prepare (the blur's passes), one frame pass with the renderer's drawing,
-// the command buffer committed and waited for. Types that draw nothing of their own yet draw as a dissolve.
+// the command buffer committed and waited for.
 #include "platform/gpu/CommandBuffer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVTransitionObject.h"

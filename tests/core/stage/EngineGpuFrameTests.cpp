@@ -37,7 +37,7 @@ std::shared_ptr<SVDocument> twoSlides()
 }
 
 // The engine's frame through the stage's own renderers on the GPU: the frame pass is cleared with the
-// background and the letterbox bars are the engine's opaque black. The layers draw nothing on the GPU yet.
+// background and the letterbox bars are the engine's opaque black.
 TEST_F(StageGpuTest, theEnginesFrameShowsTheBackgroundInsideTheStageAndBlackBarsOutside)
 {
     const auto engine = SVEngine::create(twoSlides());
