@@ -10,6 +10,7 @@
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "engine/SVEngineLogs.h"
 #include "stage/SVMetalContext.h"
+#include "stage/SVTextureTile.h"
 #include "stage/SVVideoTextureUploader.h"
 
 
@@ -165,9 +166,7 @@ void SVMetalVideoLayerRenderer::releasePlayback()
         m_frame = {};
         m_frameImage.reset();
         m_frameTime.reset();
-        m_currentTexture.reset();
-        m_intermediateTextures.clear();
-        m_guidedFilterTextures.clear();
+        m_frameTile.reset();
         m_uploader.reset();
         m_uploadedSerial = m_frameSerial;
         m_playStartClock.reset();
@@ -255,7 +254,7 @@ void SVMetalVideoLayerRenderer::showFrame(platform::media::VideoPicture picture,
 platform::gpu::TexturePtr SVMetalVideoLayerRenderer::currentTexture() const
 {
     std::lock_guard lock(m_playbackLock);
-    return m_currentTexture;
+    return m_frameTile ? m_frameTile->inputTexture() : nullptr;
 }
 
 void SVMetalVideoLayerRenderer::preApplyEffects(double currentLayerLifetimeFraction,
@@ -272,9 +271,14 @@ void SVMetalVideoLayerRenderer::preApplyEffects(double currentLayerLifetimeFract
             try {
                 if (!m_uploader)
                     m_uploader = std::make_unique<SVVideoTextureUploader>(*metal->library());
-                if (platform::gpu::TexturePtr texture = m_uploader->upload(m_frame))
-                    m_currentTexture = std::move(texture);
-                updateWorkingTextures();
+                if (platform::gpu::TexturePtr texture = m_uploader->upload(m_frame)) {
+                    if (m_frameTile)
+                        m_frameTile->setInputTexture(std::move(texture));
+                    else
+                        m_frameTile = std::make_shared<SVTextureTile>(std::move(texture), QRectF(), QString());
+                    m_frameTile->updateIntermediateTextures(neededIntermediateTextureCount(), needsGuidedFilter(),
+                                                            guidedFilterSubsampling());
+                }
             } catch (const platform::gpu::GpuError &error) {
                 // The frame is skipped; the one before stays on the stage.
                 SVEngineLogs::logRender().error(instanceIdentifier() + QStringLiteral(".getNextFrame() ") + error.message());
@@ -286,68 +290,24 @@ void SVMetalVideoLayerRenderer::preApplyEffects(double currentLayerLifetimeFract
     SVMetalLayerRenderer::preApplyEffects(currentLayerLifetimeFraction, currentSystemTime);
 }
 
-void SVMetalVideoLayerRenderer::updateWorkingTextures()
-{
-    using platform::gpu::PixelFormat;
-    using platform::gpu::Texture;
-    if (!m_currentTexture) {
-        m_intermediateTextures.clear();
-        m_guidedFilterTextures.clear();
-        return;
-    }
-    const int width = m_currentTexture->width();
-    const int height = m_currentTexture->height();
-    const auto sameSize = [&](const platform::gpu::TexturePtr &texture) {
-        return texture->width() == width && texture->height() == height;
-    };
-    const auto count = std::size_t(std::max(0, neededIntermediateTextureCount()));
-    if (!m_intermediateTextures.empty() && !sameSize(m_intermediateTextures.front()))
-        m_intermediateTextures.clear();
-    if (m_intermediateTextures.size() > count)
-        m_intermediateTextures.resize(count);
-    // A texture that cannot be made leaves the list short rather than being tried for ever.
-    try {
-        while (m_intermediateTextures.size() < count)
-            m_intermediateTextures.push_back(Texture::create(PixelFormat::bgra8, width, height));
-    } catch (const platform::gpu::GpuError &) {
-    }
-    if (!needsGuidedFilter()) {
-        m_guidedFilterTextures.clear();
-        return;
-    }
-    const int subsampling = std::max(1, guidedFilterSubsampling());
-    const int w = std::max(1, width / subsampling);
-    const int h = std::max(1, height / subsampling);
-    if (m_guidedFilterTextures.size() == 3 && m_guidedFilterTextures.front()->width() == w &&
-        m_guidedFilterTextures.front()->height() == h)
-        return;
-    try {
-        m_guidedFilterTextures = {Texture::create(PixelFormat::bgra8, w, h), Texture::create(PixelFormat::rgba32f, w, h),
-                                  Texture::create(PixelFormat::rgba32f, w, h)};
-    } catch (const platform::gpu::GpuError &) {
-    }
-}
-
 platform::gpu::TexturePtr SVMetalVideoLayerRenderer::outputTexture() const
 {
     std::lock_guard lock(m_playbackLock);
-    return m_intermediateTextures.empty() ? m_currentTexture : m_intermediateTextures.back();
+    return m_frameTile ? m_frameTile->outputTexture() : nullptr;
 }
 
 std::vector<std::vector<platform::gpu::TexturePtr>> SVMetalVideoLayerRenderer::getIntermediateTextures() const
 {
     std::lock_guard lock(m_playbackLock);
-    if (!m_currentTexture)
+    if (!m_frameTile)
         return {};
-    std::vector<platform::gpu::TexturePtr> group{m_currentTexture};
-    group.insert(group.end(), m_intermediateTextures.begin(), m_intermediateTextures.end());
-    return {group};
+    return {m_frameTile->textures()};
 }
 
 std::vector<std::vector<platform::gpu::TexturePtr>> SVMetalVideoLayerRenderer::guidedFilterIntermediateTextures() const
 {
     std::lock_guard lock(m_playbackLock);
-    return {m_guidedFilterTextures};
+    return {m_frameTile ? m_frameTile->guidedFilterTextures() : std::vector<platform::gpu::TexturePtr>{}};
 }
 
 void SVMetalVideoLayerRenderer::segmentFrame(const platform::media::VideoPicture &picture)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class SVAudioMixer;
+class SVTextureTile;
 class SVVideoTextureUploader;
 namespace platform {
 class AudioFilePlayer;
@@ -139,10 +140,7 @@ private:
 
     // Used on the render thread only, under m_playbackLock.
     std::unique_ptr<SVVideoTextureUploader> m_uploader;
-    platform::gpu::TexturePtr m_currentTexture;
+    // The frame's texture with the pre-applied effects' working textures of its size.
+    std::shared_ptr<SVTextureTile> m_frameTile;
     quint64 m_uploadedSerial = 0;
-    std::vector<platform::gpu::TexturePtr> m_intermediateTextures;
-    std::vector<platform::gpu::TexturePtr> m_guidedFilterTextures;
-    // Keeps the working textures to the effects' count and the frame's size; render thread.
-    void updateWorkingTextures();
 };

@@ -50,6 +50,10 @@ void SVTextureTile::updateIntermediateTextures(int count, bool needsGuidedFilter
     const int subsampling = std::max(guidedFilterSubsampling, 1);
     const int width = input->width() / subsampling;
     const int height = input->height() / subsampling;
+    // Work textures hold nothing from one pass to the next: ones of the right size are kept.
+    if (guidedFilterTextures_.size() == 3 && guidedFilterTextures_.front()->width() == width &&
+        guidedFilterTextures_.front()->height() == height)
+        return;
     try {
         std::vector<TexturePtr> made;
         made.push_back(Texture::create(PixelFormat::bgra8, width, height));
@@ -59,6 +63,19 @@ void SVTextureTile::updateIntermediateTextures(int count, bool needsGuidedFilter
     } catch (const platform::gpu::GpuError &) {
         // One could not be made: the work textures stay as they were.
     }
+}
+
+void SVTextureTile::setInputTexture(TexturePtr texture)
+{
+    const TexturePtr input = inputTexture();
+    if (!input || !texture || input->width() != texture->width() || input->height() != texture->height()) {
+        textures_.clear();
+        guidedFilterTextures_.clear();
+        if (texture)
+            textures_.push_back(std::move(texture));
+        return;
+    }
+    textures_.front() = std::move(texture);
 }
 
 std::shared_ptr<SVTextureTile> SVTextureTile::sharingInput() const

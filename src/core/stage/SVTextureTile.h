@@ -39,9 +39,13 @@ public:
     virtual void createIntermediateTextures(int count);
     // Keeps exactly `count` intermediate textures after the input (dropping the last ones or adding new
     // ones), and makes the three guided-filter textures at the input's size divided by the subsampling
-    // (bgra8, rgba32f, rgba32f), or drops them. A subsampling below 1 counts as 1.
+    // (bgra8, rgba32f, rgba32f) unless they have that size already, or drops them. A subsampling below 1
+    // counts as 1.
     virtual void updateIntermediateTextures(int count, bool needsGuidedFilter, int guidedFilterSubsampling);
 
+    // Replaces the input (a movie's new frame). Intermediate and work textures made for another size are
+    // dropped, so that the next updateIntermediateTextures() makes them at the new one.
+    virtual void setInputTexture(TexturePtr texture);
     // A new tile on the same input texture, bounds, path and margins, without intermediate or work
     // textures: what a second renderer gets, so that no renderer changes another's chain.
     std::shared_ptr<SVTextureTile> sharingInput() const;

@@ -136,6 +136,14 @@ void writeStreams(const QString &path, const char *container, const std::vector<
 
 constexpr int toneRate = 8000;
 
+// Both chroma planes of a 4:2:0 picture at their middle value: the picture is grey.
+void fillNeutralChroma(AVFrame &frame)
+{
+    for (int plane = 1; plane < 3; ++plane)
+        for (int y = 0; y < frame.height / 2; ++y)
+            std::fill_n(frame.data[plane] + y * frame.linesize[plane], frame.width / 2, uint8_t(128));
+}
+
 // MPEG-4 pictures at 10 a second.
 StreamPlan pictures(int width, int height, std::function<void(AVStream &)> decorate,
                     std::function<void(AVFrame &, int)> fill)
@@ -273,9 +281,7 @@ void writeNumberedMovie(const QString &path, int frames, int width, int height)
             for (int x = 0; x < frame.width; ++x)
                 frame.data[0][y * frame.linesize[0] + x] =
                     static_cast<uint8_t>(x < block && y < block ? 235 : 36 + 20 * index);
-        for (int plane = 1; plane < 3; ++plane)
-            for (int y = 0; y < frame.height / 2; ++y)
-                std::fill_n(frame.data[plane] + y * frame.linesize[plane], frame.width / 2, uint8_t(128));
+        fillNeutralChroma(frame);
         frame.pts = index;
     };
     writeStreams(path, nullptr, {pictures(width, height, nullptr, fill)}, frames);
@@ -293,9 +299,7 @@ void writeMovieWithTone(const QString &path, int frames)
     const auto fill = [](AVFrame &frame, int index) {
         for (int y = 0; y < frame.height; ++y)
             std::fill_n(frame.data[0] + y * frame.linesize[0], frame.width, static_cast<uint8_t>(16 + index * 8));
-        for (int plane = 1; plane < 3; ++plane)
-            for (int y = 0; y < frame.height / 2; ++y)
-                std::fill_n(frame.data[plane] + y * frame.linesize[plane], frame.width / 2, uint8_t(128));
+        fillNeutralChroma(frame);
         frame.pts = index;
     };
     writeStreams(path, "matroska", {pictures(64, 48, nullptr, fill), tone()}, frames);
