@@ -43,8 +43,7 @@ const SVEffectFields<Values> &SVBlurEffectObject::fields()
 
 const platform::PropertyTable &SVBlurEffectObject::staticPropertyTable()
 {
-    static const platform::PropertyTable table =
-        propertyTableBuilder().property(toString(Key::radius), &Self::radius, &Self::setRadius).build();
+    static const platform::PropertyTable table = propertyTableFromFields().build();
     return table;
 }
 

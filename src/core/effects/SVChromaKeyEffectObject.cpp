@@ -77,15 +77,9 @@ const SVEffectFields<Values> &SVChromaKeyEffectObject::fields()
 
 const platform::PropertyTable &SVChromaKeyEffectObject::staticPropertyTable()
 {
+    // Switching the debug view asks for other updates than the values do.
     static const platform::PropertyTable table =
-        propertyTableBuilder()
-            .property(toString(Key::maskHue), &Self::maskHue, &Self::setMaskHue)
-            .property(toString(Key::maskSat), &Self::maskSat, &Self::setMaskSat)
-            .property(toString(Key::maskLuma), &Self::maskLuma, &Self::setMaskLuma)
-            .property(toString(Key::despillColor), &Self::despillColor, &Self::setDespillColor)
-            .property(toString(Key::despillFactor), &Self::despillFactor, &Self::setDespillFactor)
-            .property(toString(Key::debug), &Self::debug, &Self::setDebug)
-            .build();
+        propertyTableFromFields().property(toString(Key::debug), &Self::debug, &Self::setDebug).build();
     return table;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // What an effect kind does the same way as every other: it holds its record, reads and writes it on every
@@ -94,6 +95,27 @@ protected:
         auto builder = platform::PropertyTable::derived<Self>(SVEffectObject::staticPropertyTable());
         builder.property(QStringLiteral("enabled"), &Self::enabled, &Self::setEnabled)
             .property(QStringLiteral("amount"), &Self::amount, &Self::setAmount);
+        return builder;
+    }
+
+    // The kind's table from its stored fields: the base's properties, then one for each field ("enabled",
+    // "amount", then the kind's own, in key order) that sets through the generic setter, a child object
+    // through the child setter. A kind whose setter checks the value declares that property again, which
+    // keeps its place; a kind whose properties differ from its stored fields starts from
+    // propertyTableBuilder() and declares its own.
+    static platform::PropertyTable::Builder<Self> propertyTableFromFields()
+    {
+        auto builder = platform::PropertyTable::derived<Self>(SVEffectObject::staticPropertyTable());
+        Self::fields().table().addProperties(
+            builder, static_cast<Values Self::*>(&SVEffectKind::m_values),
+            [](Self &effect, const auto &field, auto &storage, const auto &value) {
+                SVEffectKind &kind = effect;
+                using Value = std::remove_cvref_t<decltype(value)>;
+                if constexpr (requires { typename Value::element_type; })
+                    kind.setChildField(field.key, value, storage);
+                else
+                    kind.setField(field.key, value, storage);
+            });
         return builder;
     }
 

@@ -55,14 +55,7 @@ const SVEffectFields<Values> &SVFilmEffectObject::fields()
 
 const platform::PropertyTable &SVFilmEffectObject::staticPropertyTable()
 {
-    static const platform::PropertyTable table =
-        propertyTableBuilder()
-            .property(toString(Key::grain), &Self::grain, &Self::setGrain)
-            .property(toString(Key::scratches), &Self::scratches, &Self::setScratches)
-            .property(toString(Key::blotches), &Self::blotches, &Self::setBlotches)
-            .property(toString(Key::jitter), &Self::jitter, &Self::setJitter)
-            .property(toString(Key::flicker), &Self::flicker, &Self::setFlicker)
-            .build();
+    static const platform::PropertyTable table = propertyTableFromFields().build();
     return table;
 }
 

@@ -49,11 +49,7 @@ const SVEffectFields<Values> &SVGrayscaleEffectObject::fields()
 
 const platform::PropertyTable &SVGrayscaleEffectObject::staticPropertyTable()
 {
-    static const platform::PropertyTable table = propertyTableBuilder()
-                                                     .property(toString(Key::red), &Self::red, &Self::setRed)
-                                                     .property(toString(Key::green), &Self::green, &Self::setGreen)
-                                                     .property(toString(Key::blue), &Self::blue, &Self::setBlue)
-                                                     .build();
+    static const platform::PropertyTable table = propertyTableFromFields().build();
     return table;
 }
 

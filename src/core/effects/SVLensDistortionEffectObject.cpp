@@ -50,11 +50,7 @@ const SVEffectFields<Values> &SVLensDistortionEffectObject::fields()
 
 const platform::PropertyTable &SVLensDistortionEffectObject::staticPropertyTable()
 {
-    static const platform::PropertyTable table = propertyTableBuilder()
-                                                     .property(toString(Key::center), &Self::center, &Self::setCenter)
-                                                     .property(toString(Key::radius), &Self::radius, &Self::setRadius)
-                                                     .property(toString(Key::factor), &Self::factor, &Self::setFactor)
-                                                     .build();
+    static const platform::PropertyTable table = propertyTableFromFields().build();
     return table;
 }
 

@@ -35,8 +35,7 @@ const SVEffectFields<Values> &SVSepiaEffectObject::fields()
 
 const platform::PropertyTable &SVSepiaEffectObject::staticPropertyTable()
 {
-    static const platform::PropertyTable table =
-        propertyTableBuilder().property(toString(Key::tone), &Self::tone, &Self::setTone).build();
+    static const platform::PropertyTable table = propertyTableFromFields().build();
     return table;
 }
 

@@ -37,12 +37,7 @@ const SVEffectFields<Values> &SVShadowEffectObject::fields()
 
 const platform::PropertyTable &SVShadowEffectObject::staticPropertyTable()
 {
-    static const platform::PropertyTable table =
-        propertyTableBuilder()
-            .property(toString(Key::color), &Self::color, &Self::setColor)
-            .property(toString(Key::blurRadius), &Self::blurRadius, &Self::setBlurRadius)
-            .property(toString(Key::offset), &Self::offset, &Self::setOffset)
-            .build();
+    static const platform::PropertyTable table = propertyTableFromFields().build();
     return table;
 }
 

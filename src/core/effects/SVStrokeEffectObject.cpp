@@ -97,12 +97,9 @@ const SVEffectFields<Values> &SVStrokeEffectObject::fields()
 const platform::PropertyTable &SVStrokeEffectObject::staticPropertyTable()
 {
     using Self = SVStrokeEffectObject;
+    // The placement is coded by hand, and its setter takes only the values it knows.
     static const platform::PropertyTable table =
-        propertyTableBuilder()
-            .property(toString(Key::color), &Self::color, &Self::setColor)
-            .property(toString(Key::width), &Self::width, &Self::setWidth)
-            .property(toString(Key::placement), &Self::placement, &Self::setPlacement)
-            .build();
+        propertyTableFromFields().property(toString(Key::placement), &Self::placement, &Self::setPlacement).build();
     return table;
 }
 

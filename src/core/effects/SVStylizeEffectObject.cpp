@@ -36,16 +36,7 @@ QString toString(SVStylizeEffectObject::Key key)
 
 const platform::PropertyTable &SVStylizeEffectObject::staticPropertyTable()
 {
-    static const platform::PropertyTable table =
-        propertyTableBuilder()
-            .property(toString(Key::smoothing), &S::smoothing, &S::setSmoothing)
-            .property(toString(Key::detail), &S::detail, &S::setDetail)
-            .property(toString(Key::inkStroke), &S::inkStroke, &S::setInkStroke)
-            .property(toString(Key::inkFill), &S::inkFill, &S::setInkFill)
-            .property(toString(Key::colorSteps), &S::colorSteps, &S::setColorSteps)
-            .property(toString(Key::colorFill), &S::colorFill, &S::setColorFill)
-            .property(toString(Key::algorithm), &S::algorithm, &S::setAlgorithm)
-            .build();
+    static const platform::PropertyTable table = propertyTableFromFields().build();
     return table;
 }
 

@@ -49,12 +49,7 @@ const SVEffectFields<Values> &SVVideoEffectObject::fields()
 
 const platform::PropertyTable &SVVideoEffectObject::staticPropertyTable()
 {
-    static const platform::PropertyTable table =
-        propertyTableBuilder()
-            .property(toString(Key::lineWidth), &Self::lineWidth, &Self::setLineWidth)
-            .property(toString(Key::lineContrast), &Self::lineContrast, &Self::setLineContrast)
-            .property(toString(Key::flicker), &Self::flicker, &Self::setFlicker)
-            .build();
+    static const platform::PropertyTable table = propertyTableFromFields().build();
     return table;
 }
 

@@ -37,12 +37,7 @@ const SVEffectFields<Values> &SVVignetteEffectObject::fields()
 
 const platform::PropertyTable &SVVignetteEffectObject::staticPropertyTable()
 {
-    static const platform::PropertyTable table =
-        propertyTableBuilder()
-            .property(toString(Key::factor), &Self::factor, &Self::setFactor)
-            .property(toString(Key::radius), &Self::radius, &Self::setRadius)
-            .property(toString(Key::feather), &Self::feather, &Self::setFeather)
-            .build();
+    static const platform::PropertyTable table = propertyTableFromFields().build();
     return table;
 }
 

@@ -164,3 +164,28 @@ TEST(ShadowEffectTest, DescriptionShowsChildrenByTheirOwnText)
                               "\n    blurRadius = 10.0\n    offset = " + shadow->offset()->description() + "\n}\n"))
         << text.toStdString();
 }
+
+TEST(ShadowEffectTest, KeyValueCodingSetsChildrenAsTheirSetterDoes)
+{
+    Attached<SVShadowEffectObject> attached;
+    attached.owner->reset();
+    const auto before = attached.effect->offset();
+
+    // An empty point is ignored, as by the setter.
+    attached.effect->setValue(QVariant::fromValue(platform::ObjectPointer()), QStringLiteral("offset"));
+    EXPECT_EQ(attached.effect->offset(), before);
+    EXPECT_FALSE(attached.undo().canUndo());
+
+    const auto moved = std::make_shared<SVPoint>(3.0, 4.0);
+    attached.effect->setValue(QVariant::fromValue(platform::ObjectPointer(moved)), QStringLiteral("offset"));
+    EXPECT_EQ(attached.effect->offset(), moved);
+    EXPECT_EQ(moved->parent(), attached.effect);
+    attached.effect->setValue(7.5, QStringLiteral("blurRadius"));
+    EXPECT_DOUBLE_EQ(attached.effect->blurRadius(), 7.5);
+
+    attached.undo().undo();
+    EXPECT_DOUBLE_EQ(attached.effect->blurRadius(), 10.0);
+    attached.undo().undo();
+    EXPECT_EQ(attached.effect->offset(), before);
+    EXPECT_FALSE(attached.undo().canUndo());
+}
