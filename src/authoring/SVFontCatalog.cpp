@@ -22,6 +22,12 @@ QString installedFamilyNamed(const QString &family)
     return QString();
 }
 
+// Oblique faces count as italic, as the text controls offer only the one slant.
+bool isSlanted(const QString &family, const QString &style)
+{
+    return QFontDatabase::italic(family, style) || QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal;
+}
+
 } // namespace
 
 bool SVFontCatalog::isRegularFace(const QString &face)
@@ -52,7 +58,7 @@ QList<SVFontCatalog::Member> SVFontCatalog::members(const QString &family)
         member.fontName = isRegularFace(style) ? familyPart : familyPart + QLatin1Char('-') + stylePart;
         member.weight = QFontDatabase::weight(installed, style);
         const QString lower = style.toLower();
-        member.traits = (QFontDatabase::italic(installed, style) ? 1.0 : 0.0) +
+        member.traits = (isSlanted(installed, style) ? 1.0 : 0.0) +
                         (lower.contains(QLatin1String("condensed")) ? 2.0 : 0.0) +
                         (lower.contains(QLatin1String("expanded")) ? 4.0 : 0.0);
         result.append(member);
@@ -128,7 +134,7 @@ std::optional<SVTextFont> SVFontCatalog::font(const QString &family, const QStri
         if (compact(style) != compact(face))
             continue;
         result.bold = QFontDatabase::weight(installed, style) >= QFont::DemiBold;
-        result.italic = QFontDatabase::italic(installed, style);
+        result.italic = isSlanted(installed, style);
         return result;
     }
     // The generic faces of the text controls exist in every family, synthesised where needed.

@@ -33,12 +33,20 @@ void SVSlideshowTextDocumentView::editTextStorage(const std::function<void(SVAtt
         setSelectedRange(selection);
         return;
     }
-    // Paragraph breaks are one position in the document as in the text, so the runs map one to one.
+    // Paragraph breaks are one position in the document as in the text, so the runs map one to one. A
+    // block holds one paragraph style: the first one the edit changed inside it, if any.
     QTextCursor writer(m_document);
     writer.beginEditBlock();
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        writer.setPosition(block.position());
-        writer.setBlockFormat(SVTextDocumentConverter::blockFormat(text.attributesAt(block.position())));
+        const qsizetype end = std::min<qsizetype>(block.position() + std::max(block.length(), 1), text.length());
+        for (qsizetype position = block.position(); position < end; ++position) {
+            const SVTextAttributes edited = text.attributesAt(position);
+            if (edited.paragraphStyle == before.attributesAt(position).paragraphStyle)
+                continue;
+            writer.setPosition(block.position());
+            writer.setBlockFormat(SVTextDocumentConverter::blockFormat(edited));
+            break;
+        }
     }
     text.enumerate(std::nullopt, [&](const SVTextAttributes &attributes, SVAttributedString::Range range) {
         writer.setPosition(int(range.location));

@@ -2,6 +2,9 @@
 
 #include "SVFontCatalog.h"
 
+#include "platform/coding/StructuredDecoder.h"
+#include "platform/coding/StructuredEncoder.h"
+
 #include <QFontDatabase>
 
 using textformatting::fontAttributes;
@@ -109,15 +112,14 @@ TEST_F(FontListTest, UsedAndMissingFontsOfTheSlideshow)
     const auto stored = [this](const QString &family) {
         const auto source = SVModelObject::make<SVTextObject>(nullptr, nullptr);
         source->setTextValues({SVAttributedString(QStringLiteral("T"), fontAttributes(family, 40)), std::nullopt});
-        auto layer = SVModelObject::make<SVTextObject>(source->plist(), document, nullptr);
-        layers.push_back(layer);
-        return layer;
+        const auto purpose = SVModelObject::codingUserInfo(SVModelObject::CodingPurpose::fileIO);
+        layers.push_back(platform::StructuredDecoder(platform::StructuredEncoder::encodeToValue(*source, purpose), purpose)
+                             .decode<std::shared_ptr<SVTextObject>>());
     };
     stored("DejaVu Sans");
     stored("DejaVu Sans");
     stored(missingFamily);
-    std::vector<std::shared_ptr<SVVisualObject>> visual(layers.begin(), layers.end());
-    slide->setVisualObjects(visual);
+    placeLayers();
 
     QStringList used = controller->usedFontNames();
     used.sort();

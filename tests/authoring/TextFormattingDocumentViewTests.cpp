@@ -41,10 +41,13 @@ TEST_F(TextFormattingDocumentViewTest, FormattingAQtDocumentKeepsItsCharactersAn
     EXPECT_EQ(edited.attributesAt(15).font->pointSize, 20.0);
     EXPECT_EQ(edited.attributesAt(12).foregroundColor, QColor(Qt::red));
 
-    EXPECT_EQ(document.availableUndoSteps(), 3);
+    // Each change is one step of the document's own undo.
+    document.undo();
+    EXPECT_EQ(controller->leadingValues(), std::set<double>{0.0});
+    EXPECT_EQ(controller->kerningValues(), std::set<double>{2.5});
     document.undo();
     document.undo();
-    document.undo();
+    EXPECT_FALSE(document.isUndoAvailable());
     EXPECT_EQ(SVTextDocumentConverter::attributedString(document), original);
 }
 

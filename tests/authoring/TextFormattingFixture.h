@@ -75,7 +75,7 @@ protected:
         document->setWorkingDirectoryURL(QUrl::fromLocalFile(testsupport::temporaryFolder()));
         host = std::make_shared<AuthoringHost>(document);
         document->addController(host);
-        slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+        slide = SVModelObject::make<SVSlideObject>(document, nullptr);
         document->slideObjects().push_back(slide);
         controller = std::make_shared<SVSlideshowTextController>();
         controller->setDocument(document);
@@ -101,9 +101,16 @@ protected:
         layer->setTextValues({text, std::nullopt});
         layer->setDocument(document);
         layers.push_back(layer);
-        std::vector<std::shared_ptr<SVVisualObject>> visual(layers.begin(), layers.end());
-        slide->setVisualObjects(visual);
+        placeLayers();
         return layer;
+    }
+
+    // Puts the layers on the slide, without an undo step.
+    void placeLayers()
+    {
+        undoManager->disableUndoRegistration();
+        slide->setVisualObjects(std::vector<std::shared_ptr<SVVisualObject>>(layers.begin(), layers.end()));
+        undoManager->enableUndoRegistration();
     }
 
     void select(const std::vector<std::shared_ptr<SVTextObject>> &selected)
