@@ -1,6 +1,9 @@
 #include "TextFormattingFixture.h"
 
 #include "text/SVAttributedStringArchive.h"
+#include "text/SVTextDocumentConverter.h"
+
+#include <QTextDocument>
 
 using textformatting::fontAttributes;
 using textformatting::TextFormattingTest;
@@ -17,6 +20,11 @@ std::optional<double> kernAt(const SVAttributedString &text, qsizetype position)
 std::optional<ParagraphStyle> styleAt(const SVAttributedString &text, qsizetype position)
 {
     return text.attributesAt(position).paragraphStyle;
+}
+
+double lineHeightMultipleFor(double lineSpacing)
+{
+    return std::clamp(1.0 + lineSpacing / 200.0, 0.01, 1.0);
 }
 
 } // namespace
@@ -181,4 +189,29 @@ TEST_F(KerningTest, SpacingSurvivesTheStoredFormsOfAText)
     const SVAttributedString plain(QStringLiteral("plain"), fontAttributes("DejaVu Sans", 40));
     EXPECT_FALSE(SVAttributedStringArchive::archivedData(plain).contains("NSKern"));
     EXPECT_FALSE(SVAttributedStringArchive::archivedData(plain).contains("NSLineSpacing"));
+}
+
+TEST_F(KerningTest, LayoutShowsLineSpacingAndTheQtFormKeepsBothSpacings)
+{
+    const auto laidOut = [](const SVTextAttributes &attributes) {
+        QTextDocument document;
+        SVTextDocumentConverter::fill(document, SVAttributedString(QStringLiteral("Wide\nTall"), attributes));
+        return document.size().height();
+    };
+    const SVTextAttributes plain = fontAttributes("DejaVu Sans", 40);
+    SVTextAttributes spaced = plain;
+    spaced.kern = 10.0;
+    spaced.paragraphStyle = ParagraphStyle{SVTextAttributes::Alignment::left, 30.0};
+    SVTextAttributes tight = plain;
+    tight.paragraphStyle = ParagraphStyle{SVTextAttributes::Alignment::left, -40.0, lineHeightMultipleFor(-40.0)};
+    EXPECT_GT(laidOut(spaced), laidOut(plain) + 20.0);
+    EXPECT_LT(laidOut(tight), laidOut(plain));
+
+    // The edited text's Qt form gives the exact values back.
+    QTextDocument document;
+    SVTextDocumentConverter::fill(document, SVAttributedString(QStringLiteral("Spaced"), tight));
+    const SVTextAttributes back = SVTextDocumentConverter::attributedString(document).attributesAt(0);
+    EXPECT_EQ(back.paragraphStyle, tight.paragraphStyle);
+    SVTextDocumentConverter::fill(document, SVAttributedString(QStringLiteral("Spaced"), spaced));
+    EXPECT_EQ(SVTextDocumentConverter::attributedString(document).attributesAt(0).kern, 10.0);
 }

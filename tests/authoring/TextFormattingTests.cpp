@@ -3,6 +3,9 @@
 #include "SVFontCatalog.h"
 
 #include "document/SVDocument.h"
+#include "document/SVDocumentValues.h"
+
+#include "platform/foundation/KVO.h"
 
 #include <limits>
 
@@ -260,4 +263,30 @@ TEST_F(TextFormattingTest, DocumentRegistersAndUnregistersTheController)
     EXPECT_FALSE(document->controllers().contains(key));
     EXPECT_EQ(controller->document(), nullptr);
     EXPECT_EQ(controller->mode(), SVControllerMode::authoring);
+}
+
+TEST_F(TextFormattingTest, LayersWithLocalizedTokensAreDrawnAgainOnlyInAnotherLanguage)
+{
+    const auto localized = addLayer(SVAttributedString(QStringLiteral("<LOCALIZED de=\"Hallo\" en=\"Hello\">"),
+                                                       fontAttributes("DejaVu Sans", 40)));
+    const auto plain = addLayer(SVAttributedString(QStringLiteral("Plain"), fontAttributes("DejaVu Sans", 40)));
+    ASSERT_TRUE(localized->containsLocalizedToken());
+    for (const auto &layer : layers)
+        layer->render(false);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }));
+    int localizedNotices = 0;
+    int plainNotices = 0;
+    const platform::KVO localizedObservation(localized, QStringLiteral("bitmapImage"), {},
+                                             [&](platform::Object &, const platform::KeyValueChange &) { ++localizedNotices; });
+    const platform::KVO plainObservation(plain, QStringLiteral("bitmapImage"), {},
+                                         [&](platform::Object &, const platform::KeyValueChange &) { ++plainNotices; });
+
+    document->setLanguageCode(SVDocumentValues::preferredLanguageCode());
+    controller->updateLocalizedTextLayers();
+    EXPECT_EQ(localizedNotices, 0);
+    document->setLanguageCode(QStringLiteral("xx"));
+    controller->updateLocalizedTextLayers();
+    EXPECT_GE(localizedNotices, 1);
+    EXPECT_EQ(plainNotices, 0);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }));
 }
