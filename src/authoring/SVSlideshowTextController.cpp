@@ -99,8 +99,9 @@ std::optional<T> uniqueValue(const std::vector<std::shared_ptr<SVTextObject>> &l
     return result;
 }
 
-template <class T> void collect(const SVAttributedString &text, const std::optional<Range> &range, const Getter<T> &get,
-                                std::set<T> &values)
+template <class T>
+void collect(const SVAttributedString &text, const std::optional<Range> &range, const Getter<T> &get,
+             std::set<T> &values)
 {
     text.enumerate(range, [&](const SVTextAttributes &attributes, Range) {
         if (const std::optional<T> value = get(attributes))
@@ -116,8 +117,7 @@ void collectColors(const SVAttributedString &text, const std::optional<Range> &r
     });
 }
 
-template <class T>
-std::set<T> valueSet(const std::vector<std::shared_ptr<SVTextObject>> &layers, const Getter<T> &get)
+template <class T> std::set<T> valueSet(const std::vector<std::shared_ptr<SVTextObject>> &layers, const Getter<T> &get)
 {
     std::set<T> values;
     for (const auto &layer : layers) {
@@ -215,7 +215,8 @@ void removeLeading(SVAttributedString &text, const std::optional<Range> &range)
 
 void collectKerning(const SVAttributedString &text, const std::optional<Range> &range, std::set<double> &values)
 {
-    text.enumerate(range, [&](const SVTextAttributes &attributes, Range) { values.insert(attributes.kern.value_or(0.0)); });
+    text.enumerate(range,
+                   [&](const SVTextAttributes &attributes, Range) { values.insert(attributes.kern.value_or(0.0)); });
 }
 
 void collectLeading(const SVAttributedString &text, const std::optional<Range> &range, std::set<double> &values)
@@ -244,7 +245,8 @@ QList<SVAttributedString> SVSlideshowTextController::attributedFontFamilies(cons
     QList<SVAttributedString> entries;
     for (const QString &family : fontFamilies()) {
         SVTextAttributes attributes;
-        attributes.font = SVFontCatalog::font(family, QStringLiteral("Regular"), size).value_or(SVFontCatalog::systemFont(size));
+        attributes.font =
+            SVFontCatalog::font(family, QStringLiteral("Regular"), size).value_or(SVFontCatalog::systemFont(size));
         attributes.foregroundColor = color;
         entries.append(SVAttributedString(family, attributes));
     }
@@ -271,7 +273,8 @@ QString SVSlideshowTextController::fontFaceName(const QString &fontName) const
     return SVFontCatalog::faceName(fontName);
 }
 
-std::optional<SVTextFont> SVSlideshowTextController::newFont(const QString &family, const QString &face, double size) const
+std::optional<SVTextFont> SVSlideshowTextController::newFont(const QString &family, const QString &face,
+                                                             double size) const
 {
     return SVFontCatalog::font(family, face, size);
 }
@@ -304,7 +307,8 @@ QStringList unitedNames(const std::shared_ptr<SVDocument> &document,
 
 QStringList SVSlideshowTextController::usedFontNames() const
 {
-    return unitedNames(document(), [](const SVTextObject &layer) -> const QStringList & { return layer.usedFontNames(); });
+    return unitedNames(document(),
+                       [](const SVTextObject &layer) -> const QStringList & { return layer.usedFontNames(); });
 }
 
 QStringList SVSlideshowTextController::missingFontNames() const
@@ -399,8 +403,7 @@ std::optional<T> readSingle(const std::shared_ptr<SVSlideshowTextView> &view,
     return get(view->typingAttributes());
 }
 
-template <class T>
-std::optional<T> scanRange(const SVAttributedString &text, Range range, const Getter<T> &get)
+template <class T> std::optional<T> scanRange(const SVAttributedString &text, Range range, const Getter<T> &get)
 {
     std::optional<T> result;
     mergeUnique(text, range, get, result);
@@ -458,10 +461,9 @@ std::set<double> SVSlideshowTextController::fontSizeValues() const
 
 std::optional<QColor> SVSlideshowTextController::textColor() const
 {
-    return readSingle<QColor>(editingTextView(), selectedTextObjects(), colorOf,
-                              [](const SVAttributedString &text, Range range) {
-                                  return scanRange<QColor>(text, range, colorOf);
-                              });
+    return readSingle<QColor>(
+        editingTextView(), selectedTextObjects(), colorOf,
+        [](const SVAttributedString &text, Range range) { return scanRange<QColor>(text, range, colorOf); });
 }
 
 QList<QColor> SVSlideshowTextController::textColorValues() const
@@ -690,7 +692,8 @@ void SVSlideshowTextController::setKerningValues(const std::set<double> &values)
     if (values.empty() || !std::isfinite(*values.begin()))
         return;
     const double kern = *values.begin();
-    editSpacing(*this, false, [kern](SVAttributedString &text, const std::optional<Range> &range) { setKern(text, range, kern); });
+    editSpacing(*this, false,
+                [kern](SVAttributedString &text, const std::optional<Range> &range) { setKern(text, range, kern); });
 }
 
 void SVSlideshowTextController::adjustKerning(double step)
@@ -716,16 +719,18 @@ void SVSlideshowTextController::setLeadingValues(const std::set<double> &values)
     if (values.empty() || !std::isfinite(*values.begin()))
         return;
     const double leading = *values.begin();
-    editSpacing(*this, false,
-                [leading](SVAttributedString &text, const std::optional<Range> &range) { setLeading(text, range, leading); });
+    editSpacing(*this, false, [leading](SVAttributedString &text, const std::optional<Range> &range) {
+        setLeading(text, range, leading);
+    });
 }
 
 void SVSlideshowTextController::adjustLeading(double step)
 {
     if (!std::isfinite(step))
         return;
-    editSpacing(*this, true,
-                [step](SVAttributedString &text, const std::optional<Range> &range) { adjustLeadingBy(text, range, step); });
+    editSpacing(*this, true, [step](SVAttributedString &text, const std::optional<Range> &range) {
+        adjustLeadingBy(text, range, step);
+    });
 }
 
 void SVSlideshowTextController::resetLeading()

@@ -57,7 +57,10 @@ public:
     // The text view whose text is formatted from now on; none: the selected text layers.
     virtual void routeTextFormatting(const std::shared_ptr<SVSlideshowTextView> &textView);
     virtual std::shared_ptr<SVSlideshowTextView> editingTextView() const { return m_editingTextView.lock(); }
-    virtual void setEditingTextView(const std::shared_ptr<SVSlideshowTextView> &textView) { m_editingTextView = textView; }
+    virtual void setEditingTextView(const std::shared_ptr<SVSlideshowTextView> &textView)
+    {
+        m_editingTextView = textView;
+    }
     // The selected objects of the slideshow controller's text-layer selection, when they are all text layers.
     virtual std::vector<std::shared_ptr<SVTextObject>> selectedTextObjects() const;
     // Hands a copy of each layer's text to `edit` and assigns the result back; layers without text are skipped.

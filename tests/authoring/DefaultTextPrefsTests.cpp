@@ -40,7 +40,8 @@ TEST_F(DefaultTextPrefsTest, RegisteredDefaultsShowUntilTheUserStoresValues)
 
 TEST_F(DefaultTextPrefsTest, TheColourIsAKeyedArchiveThatTheNextLaunchReads)
 {
-    const auto layer = addLayer(SVAttributedString(QStringLiteral("A"), textformatting::fontAttributes("DejaVu Sans", 40)));
+    const auto layer =
+        addLayer(SVAttributedString(QStringLiteral("A"), textformatting::fontAttributes("DejaVu Sans", 40)));
     select({layer});
     controller->setTextColor(QColor(Qt::red));
     platform::prefs().sync();

@@ -50,8 +50,11 @@ TEST_F(FontListTest, FamiliesAndTheirFacesFromLightestToHeaviest)
 TEST_F(FontListTest, MembersSortByWeightThenTraitsAndKeepTheDatabaseOrderOfTies)
 {
     using Member = SVFontCatalog::Member;
-    const QList<Member> members{{"heavy", "Heavy", 900, 0}, {"italic", "Italic", 400, 1}, {"first", "A", 400, 0},
-                                {"light", "Light", 300, 0}, {"second", "B", 400, 0}};
+    const QList<Member> members{{"heavy", "Heavy", 900, 0},
+                                {"italic", "Italic", 400, 1},
+                                {"first", "A", 400, 0},
+                                {"light", "Light", 300, 0},
+                                {"second", "B", 400, 0}};
     QStringList order;
     for (const Member &member : SVFontCatalog::sortedMembers(members))
         order.append(member.fontName);
@@ -113,8 +116,9 @@ TEST_F(FontListTest, UsedAndMissingFontsOfTheSlideshow)
         const auto source = SVModelObject::make<SVTextObject>(nullptr, nullptr);
         source->setTextValues({SVAttributedString(QStringLiteral("T"), fontAttributes(family, 40)), std::nullopt});
         const auto purpose = SVModelObject::codingUserInfo(SVModelObject::CodingPurpose::fileIO);
-        layers.push_back(platform::StructuredDecoder(platform::StructuredEncoder::encodeToValue(*source, purpose), purpose)
-                             .decode<std::shared_ptr<SVTextObject>>());
+        layers.push_back(
+            platform::StructuredDecoder(platform::StructuredEncoder::encodeToValue(*source, purpose), purpose)
+                .decode<std::shared_ptr<SVTextObject>>());
     };
     stored("DejaVu Sans");
     stored("DejaVu Sans");

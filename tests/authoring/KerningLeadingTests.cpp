@@ -50,7 +50,8 @@ TEST_F(KerningTest, CaretRuleInTheEditedText)
         EXPECT_EQ(view->textChangeCount(), 1) << "the view hears of every change, even one that changed nothing";
         EXPECT_EQ(controller->kerningValues(), c.valuesAfter);
         for (qsizetype i = 0; i < text.length(); ++i)
-            EXPECT_EQ(kernAt(view->textStorage(), i), c.kernedCharacter == i ? std::optional<double>(1.0) : std::nullopt)
+            EXPECT_EQ(kernAt(view->textStorage(), i),
+                      c.kernedCharacter == i ? std::optional<double>(1.0) : std::nullopt)
                 << i;
     }
 }
@@ -70,8 +71,7 @@ TEST_F(KerningTest, SetAdjustAndResetOverRuns)
     text.append(QStringLiteral("ef"), SVTextAttributes{});
     const Case cases[] = {
         {"read", [] {}, {0.0, 3.0}},
-        {"adjust scales by size, no font counts as 72",
-         [&] { controller->adjustKerning(2.0); }, {5.0, 1.0, 2.0}},
+        {"adjust scales by size, no font counts as 72", [&] { controller->adjustKerning(2.0); }, {5.0, 1.0, 2.0}},
         {"adjust negative", [&] { controller->adjustKerning(-8.0); }, {-5.0, -4.0, -8.0}},
         {"set", [&] { controller->setKerningValues({1.5}); }, {1.5}},
         {"empty set does nothing", [&] { controller->setKerningValues({}); }, {0.0, 3.0}},
@@ -99,10 +99,14 @@ TEST_F(KerningTest, LeadingSetStepAndReset)
         {"negative narrows the multiple", {[&] { controller->setLeadingValues({-20}); }}, -20, 0.9},
         {"the multiple stops at 0.01", {[&] { controller->setLeadingValues({-500}); }}, -500, 0.01},
         {"a positive spacing keeps the narrowed multiple",
-         {[&] { controller->setLeadingValues({-500}); }, [&] { controller->setLeadingValues({5}); }}, 5, 0.01},
+         {[&] { controller->setLeadingValues({-500}); }, [&] { controller->setLeadingValues({5}); }},
+         5,
+         0.01},
         {"steps add", {[&] { controller->setLeadingValues({2}); }, [&] { controller->adjustLeading(-12); }}, -10, 0.95},
         {"reset clears both",
-         {[&] { controller->setLeadingValues({-40}); }, [&] { controller->resetLeading(); }}, 0, 0},
+         {[&] { controller->setLeadingValues({-40}); }, [&] { controller->resetLeading(); }},
+         0,
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -54,7 +54,8 @@ TEST_F(TextFormattingDocumentViewTest, FormattingAQtDocumentKeepsItsCharactersAn
 TEST_F(TextFormattingDocumentViewTest, CaretSetsTheFormatOfTheNextCharacters)
 {
     QTextDocument document;
-    SVTextDocumentConverter::fill(document, SVAttributedString(QStringLiteral("Typed"), fontAttributes("DejaVu Sans", 40)));
+    SVTextDocumentConverter::fill(document,
+                                  SVAttributedString(QStringLiteral("Typed"), fontAttributes("DejaVu Sans", 40)));
     auto view = std::make_shared<SVSlideshowTextDocumentView>(&document);
     view->setSelectedRange(Range{5, 0});
     controller->routeTextFormatting(view);

@@ -50,12 +50,11 @@ inline SVTextAttributes fontAttributes(const QString &family, double size, const
 
 inline const QStringList &defaultKeys()
 {
-    static const QStringList keys{
-        SVSlideshowTextController::prefsKey(SVSlideshowTextController::fontFamilyKey),
-        SVSlideshowTextController::prefsKey(SVSlideshowTextController::fontFaceKey),
-        SVSlideshowTextController::prefsKey(SVSlideshowTextController::fontSizeKey),
-        SVSlideshowTextController::prefsKey(SVSlideshowTextController::fontColorKey),
-        SVSlideshowTextController::prefsKey(SVSlideshowTextController::alignmentKey)};
+    static const QStringList keys{SVSlideshowTextController::prefsKey(SVSlideshowTextController::fontFamilyKey),
+                                  SVSlideshowTextController::prefsKey(SVSlideshowTextController::fontFaceKey),
+                                  SVSlideshowTextController::prefsKey(SVSlideshowTextController::fontSizeKey),
+                                  SVSlideshowTextController::prefsKey(SVSlideshowTextController::fontColorKey),
+                                  SVSlideshowTextController::prefsKey(SVSlideshowTextController::alignmentKey)};
     return keys;
 }
 
@@ -115,7 +114,8 @@ protected:
 
     void select(const std::vector<std::shared_ptr<SVTextObject>> &selected)
     {
-        host->textObjectsController()->setSelectedObjects(platform::ObjectList(selected.begin(), selected.end()), false);
+        host->textObjectsController()->setSelectedObjects(platform::ObjectList(selected.begin(), selected.end()),
+                                                          false);
     }
 
     static bool defaultStored(const QString &keyName)

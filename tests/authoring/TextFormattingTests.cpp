@@ -267,8 +267,8 @@ TEST_F(TextFormattingTest, DocumentRegistersAndUnregistersTheController)
 
 TEST_F(TextFormattingTest, LayersWithLocalizedTokensAreDrawnAgainOnlyInAnotherLanguage)
 {
-    const auto localized = addLayer(SVAttributedString(QStringLiteral("<LOCALIZED de=\"Hallo\" en=\"Hello\">"),
-                                                       fontAttributes("DejaVu Sans", 40)));
+    const auto localized = addLayer(
+        SVAttributedString(QStringLiteral("<LOCALIZED de=\"Hallo\" en=\"Hello\">"), fontAttributes("DejaVu Sans", 40)));
     const auto plain = addLayer(SVAttributedString(QStringLiteral("Plain"), fontAttributes("DejaVu Sans", 40)));
     ASSERT_TRUE(localized->containsLocalizedToken());
     for (const auto &layer : layers)
@@ -276,8 +276,9 @@ TEST_F(TextFormattingTest, LayersWithLocalizedTokensAreDrawnAgainOnlyInAnotherLa
     ASSERT_TRUE(testsupport::spinUntil([&] { return document->fileIOGroup().isEmpty(); }));
     int localizedNotices = 0;
     int plainNotices = 0;
-    const platform::KVO localizedObservation(localized, QStringLiteral("bitmapImage"), {},
-                                             [&](platform::Object &, const platform::KeyValueChange &) { ++localizedNotices; });
+    const platform::KVO localizedObservation(
+        localized, QStringLiteral("bitmapImage"), {},
+        [&](platform::Object &, const platform::KeyValueChange &) { ++localizedNotices; });
     const platform::KVO plainObservation(plain, QStringLiteral("bitmapImage"), {},
                                          [&](platform::Object &, const platform::KeyValueChange &) { ++plainNotices; });
 

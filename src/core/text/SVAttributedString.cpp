@@ -501,9 +501,9 @@ std::optional<SVAttributedString> SVAttributedString::fromPlistValue(const Plist
         a.backgroundColor = colorFrom(entry->find(QStringLiteral("backgroundColor")));
         if (const PlistValue *alignment = entry->find(QStringLiteral("alignment"))) {
             if (const auto raw = SVTextAttributes::alignmentFromRaw(alignment->toInteger(-1)))
-                a.paragraphStyle = SVTextAttributes::ParagraphStyle{*raw,
-                                                                    entry->value(QStringLiteral("lineSpacing")).toReal(0.0),
-                                                                    entry->value(QStringLiteral("lineHeightMultiple")).toReal(0.0)};
+                a.paragraphStyle =
+                    SVTextAttributes::ParagraphStyle{*raw, entry->value(QStringLiteral("lineSpacing")).toReal(0.0),
+                                                     entry->value(QStringLiteral("lineHeightMultiple")).toReal(0.0)};
         }
         if (const PlistValue *kern = entry->find(QStringLiteral("kern")))
             a.kern = kern->toReal(0.0);
