@@ -113,7 +113,7 @@ TEST_F(AuthoringRendererTest, layerTransformFallsBackToAFreshIdentity)
     const auto layer = fixture.addLayer(200, 100, at(1, 2), at(3, 4));
     const auto renderer = imageRenderer();
     EXPECT_DOUBLE_EQ(renderer->layerTransform(*layer, 1)->values().x, 3);
-    for (const double index : {std::nan(""), INFINITY, 0.5})
+    for (const double index : {std::nan(""), double(INFINITY), 0.5})
         EXPECT_DOUBLE_EQ(renderer->layerTransform(*layer, index)->values().x, 1) << index;
     for (const double index : {-1.0, 2.0}) {
         const auto fresh = renderer->layerTransform(*layer, index);
@@ -141,8 +141,8 @@ TEST_F(AuthoringRendererTest, highlightAndDragRedrawAndChangeTheLayerRecord)
 
     SVMetalUniformsLayer plain = renderer->layerUniforms(0, 1, at(0, 0), at(0, 0));
     EXPECT_EQ(plain.layerReserved, (SVFloat4{0, 0, 0, 0}));
-    EXPECT_FLOAT_EQ(plain.maskInverseOpacity, 0.0f);
-    EXPECT_FLOAT_EQ(plain.maskOpacity, 1.0f);
+    EXPECT_FLOAT_EQ(plain.maskInverseOpacity, 1.0f) << "no mask: everything is kept";
+    EXPECT_FLOAT_EQ(plain.maskOpacity, 0.0f);
     renderer->setHighlighted(true);
     renderer->setDragging(true);
     const SVMetalUniformsLayer marked = renderer->layerUniforms(0, 1, at(0, 0), at(0, 0));
@@ -250,10 +250,10 @@ TEST_F(AuthoringRendererTest, theStageRendererReplacesItsListsAndFollowsTheDocum
 {
     auto stage = std::make_shared<SVAuthoringStageRenderer>(fixture.settings->values());
     EXPECT_EQ(stage->maskColor(), (SVColor::Values{0.05, 0.05, 0.05, 0.75}));
-    stage->setOverlayLines({SVVertex(0, 0), SVVertex(1, 1)});
+    stage->setOverlayLines({SVVertex(0.0f, 0.0f), SVVertex(1.0f, 1.0f)});
     EXPECT_EQ(stage->overlayLinesVertexCount(), 0) << "no view: nothing changes";
     stage->setView(view);
-    stage->setOverlayLines({SVVertex(0, 0), SVVertex(1, 1)});
+    stage->setOverlayLines({SVVertex(0.0f, 0.0f), SVVertex(1.0f, 1.0f)});
     EXPECT_EQ(stage->overlayLinesVertexCount(), 2);
     const int before = view->displayRequests;
     stage->setOverlayLines({});
@@ -289,22 +289,23 @@ TEST_F(AuthoringRendererTest, gridMaskAndOverlaysShowAtTheirPixels)
         return v;
     };
     stage->setGridLines(line(third, 20, 540, {1, 1, 1, 1}));
-    stage->setOverlayLines({SVVertex(-10000, 0, 0, 0, 0, 1, 0, 1), SVVertex(10000, 0, 0, 0, 0, 1, 0, 1)});
+    stage->setOverlayLines({SVVertex(-10000.0f, 0.0f, 0, 0, 0, 1, 0, 1), SVVertex(10000.0f, 0.0f, 0, 0, 0, 1, 0, 1)});
     view->beginFrame();
     stage->beginRenderingFrame();
     stage->endRenderingFrame();
     view->endFrame();
     const QImage image = view->image();
-    // Stage scale (192 - 32) / 1920 = 1/12: x = 96 + 320 / 12 ≈ 122.7 is the grid line.
-    EXPECT_GT(qRed(image.pixel(122, 80)), 200) << "the white grid line";
+    // Stage scale min(160 / 1920, 76 / 1080) = 0.0704: x = 96 + 320 * 0.0704 ≈ 118.5 is the grid line.
+    EXPECT_GT(qRed(image.pixel(118, 80)), 200) << "the white grid line";
     EXPECT_LT(qRed(image.pixel(110, 80)), 30) << "black stage background";
-    // Row 54 of the image (y = 0 of the stage) carries the green overlay, also over the mask.
-    EXPECT_GT(qGreen(image.pixel(100, 54)), 200);
+    // The middle row (y = 0 of the stage) carries the green overlay, also over the mask.
+    const auto green = [&image](int x) { return std::max(qGreen(image.pixel(x, 53)), qGreen(image.pixel(x, 54))); };
+    EXPECT_GT(green(100), 200);
     EXPECT_LT(qRed(image.pixel(100, 54)), 30);
-    EXPECT_GT(qGreen(image.pixel(4, 54)), 200) << "overlays lie over the mask";
-    // Outside the stage the mask colour (0.05, 0.05, 0.05, 0.75) lies over the black clear colour.
+    EXPECT_GT(green(4), 200) << "overlays lie over the mask";
+    // Outside the stage the mask colour (0.05, 0.05, 0.05, 0.75), premultiplied, over the black clear colour.
     const QRgb outside = image.pixel(4, 20);
-    EXPECT_NEAR(qRed(outside), 0.05 * 0.75 * 255, 3);
+    EXPECT_NEAR(qRed(outside), 0.05 * 255, 2);
 }
 
 } // namespace

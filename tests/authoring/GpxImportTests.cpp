@@ -137,6 +137,7 @@ TEST(GpxImport, theEnclosingRectangleHasTheStagesProportionsAndCrossesTheDateLin
     SVMapObject::RoutePoint east = one, west = one;
     east.longitude = 170;
     west.longitude = -170;
+    west.latitude = 48;
     const platform::MapRect dateLine = SVMapRouteImport::enclosingMapRect({east, west}, settings, 0.0);
     const double degree = platform::MapRect::worldSize / 360.0;
     EXPECT_NEAR(dateLine.width, 20 * degree, 1.0);

@@ -12,14 +12,15 @@
 #include <chrono>
 
 namespace {
+// Of the document's settings: the document's own key paths "settings.width" and so on.
 const QStringList &observedKeyPaths()
 {
     static const QStringList paths{
-        QStringLiteral("settings.width"),           QStringLiteral("settings.height"),
-        QStringLiteral("settings.backgroundFile"),  QStringLiteral("settings.backgroundColor"),
-        QStringLiteral("settings.backgroundTransform"), QStringLiteral("settings.backgroundOpacity"),
-        QStringLiteral("settings.foregroundFile"),  QStringLiteral("settings.foregroundTransform"),
-        QStringLiteral("settings.foregroundOpacity"),
+        QStringLiteral("width"),           QStringLiteral("height"),
+        QStringLiteral("backgroundFile"),  QStringLiteral("backgroundColor"),
+        QStringLiteral("backgroundTransform"), QStringLiteral("backgroundOpacity"),
+        QStringLiteral("foregroundFile"),  QStringLiteral("foregroundTransform"),
+        QStringLiteral("foregroundOpacity"),
     };
     return paths;
 }
@@ -38,12 +39,13 @@ void SVAuthoringStageRenderer::updateKVO(const std::shared_ptr<SVDocument> &docu
 {
     m_observers.clear();
     m_document = document;
-    if (!document)
+    const auto settings = document ? document->settings() : nullptr;
+    if (!settings)
         return;
     for (const QString &path : observedKeyPaths()) {
         // The renderer lives in a shared_ptr of its owner; the handler must not keep it, and the tokens
         // die with it, so a plain pointer is safe inside the handler.
-        m_observers.emplace_back(document, path, platform::KVO::Options(),
+        m_observers.emplace_back(settings, path, platform::KVO::Options(),
                                  [this](platform::Object &, const platform::KeyValueChange &) {
                                      updateValuesAndRedrawView();
                                  });
