@@ -103,6 +103,25 @@ TEST_F(DurationAdjustTest, lockedOrMarkerTimedSlidesKeepTheirDuration)
     EXPECT_DOUBLE_EQ(slide(2)->duration(), 8.0);
 }
 
+TEST_F(DurationAdjustTest, aMarkerTimedNextSlideSqueezedBelowHalfItsDurationLosesItsMarker)
+{
+    setVideo(0, 10);
+    slide(3)->setContinueType(SVSlideObject::Values::ContinueType::audioMarker);
+    slide(3)->setDuration(8.0);
+    struct Case {
+        double span;
+        bool active;
+    };
+    for (const Case c : {Case{3.9, false}, Case{4.0, true}, Case{6.0, true}}) {
+        controller.marker = SVModelObject::make<SVAudioMarker>(10.0, true);
+        // Slide 3 starts at 20 and the following one at 20 + span.
+        fixture.document->setCheckpointTimes({{0, true}, {8, true}, {16, true}, {20, true}, {20 + c.span, true},
+                                              {40, true}});
+        SVSlideDurationAdjustment(controller).adjustSlideDuration(slide(2), video);
+        EXPECT_EQ(controller.marker->active(), c.active) << c.span;
+    }
+}
+
 TEST_F(DurationAdjustTest, onlyVideosRunTheirEncodingCheck)
 {
     const auto image = SVModelObject::make<SVImageObject>(fixture.document, slide(0));

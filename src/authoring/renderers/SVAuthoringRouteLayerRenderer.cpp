@@ -10,7 +10,7 @@
 #include <chrono>
 
 SVAuthoringRouteLayerRenderer::SVAuthoringRouteLayerRenderer(const SVSettings::Values &settingsValues)
-    : SVMetalRouteLayerRenderer(settingsValues)
+    : SVAuthoringLayerRenderer(settingsValues)
 {
 }
 
@@ -73,45 +73,4 @@ void SVAuthoringRouteLayerRenderer::updateValues(bool reload)
                                                  unload();
                                                  load();
                                              });
-}
-
-void SVAuthoringRouteLayerRenderer::didLoad(bool succeeded)
-{
-    SVMetalRouteLayerRenderer::didLoad(succeeded);
-    redrawView();
-}
-
-void SVAuthoringRouteLayerRenderer::buildVertexBuffer()
-{
-    SVMetalRouteLayerRenderer::buildVertexBuffer();
-    buildSelectionVertexBuffer();
-}
-
-SVMetalUniformsVertex SVAuthoringRouteLayerRenderer::vertexUniforms(const SVTransform::Values &layerTransform,
-                                                                    const SVTransform::Values &maskTransform) const
-{
-    SVMetalUniformsVertex record = SVMetalRouteLayerRenderer::vertexUniforms(layerTransform, maskTransform);
-    record.viewProjectionMatrix = viewProjectionMatrix();
-    return record;
-}
-
-SVMetalUniformsLayer SVAuthoringRouteLayerRenderer::layerUniforms(double lifetimeFraction, double opacity,
-                                                                  const SVTransform::Values &layerTransform,
-                                                                  const SVTransform::Values &maskTransform) const
-{
-    return authoringLayerUniforms(
-        SVMetalRouteLayerRenderer::layerUniforms(lifetimeFraction, opacity, layerTransform, maskTransform));
-}
-
-void SVAuthoringRouteLayerRenderer::draw(const SVLayerVisualValues *currentVisualValues,
-                                         double currentLayerLifetimeFraction, double currentLayerOpacity,
-                                         const SVTransform::Values &currentLayerTransform,
-                                         const SVTransform::Values &currentMaskTransform,
-                                         const std::optional<SVTime> &currentSystemTime,
-                                         SVLayerSelectionStyle selectionStyle)
-{
-    if (isHidden())
-        return;
-    SVMetalRouteLayerRenderer::draw(currentVisualValues, currentLayerLifetimeFraction, currentLayerOpacity,
-                                    currentLayerTransform, currentMaskTransform, currentSystemTime, selectionStyle);
 }

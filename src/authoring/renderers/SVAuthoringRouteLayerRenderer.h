@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SVAuthoringLayerRendererMixin.h"
+#include "SVAuthoringLayerRenderer.h"
 
 #include "renderers/SVMetalRouteLayerRenderer.h"
 
@@ -9,14 +9,12 @@ class SVMapObject;
 // The animated route of a map layer on the editing stage. It watches every route property of the map and
 // the slide's animation flag and decides per change whether the route must be rebuilt (debounced, 0.05 s)
 // or the stage only redrawn.
-class SVAuthoringRouteLayerRenderer : public SVMetalRouteLayerRenderer, public SVAuthoringLayerRendererMixin {
+class SVAuthoringRouteLayerRenderer : public SVAuthoringLayerRenderer<SVMetalRouteLayerRenderer> {
 public:
     static constexpr double rebuildDebounceInterval = 0.05;
 
     explicit SVAuthoringRouteLayerRenderer(const SVSettings::Values &settingsValues);
 
-    SVMetalLayerRenderer &layerRenderer() override { return *this; }
-    const SVMetalLayerRenderer &layerRenderer() const override { return *this; }
     std::shared_ptr<SVMapObject> mapObject() const;
 
     void updateKVO(const std::shared_ptr<SVVisualObject> &object) override;
@@ -28,22 +26,9 @@ public:
     // Routes are rebuilt through updateValues(true).
     void reload() override {}
 
-    void buildVertexBuffer() override;
-    SVMetalUniformsVertex vertexUniforms(const SVTransform::Values &layerTransform,
-                                         const SVTransform::Values &maskTransform) const override;
-    SVMetalUniformsLayer layerUniforms(double lifetimeFraction, double opacity,
-                                       const SVTransform::Values &layerTransform,
-                                       const SVTransform::Values &maskTransform) const override;
-    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
-              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
-              SVLayerSelectionStyle selectionStyle) override;
 
     // How many rebuilds the debounce let through; for the stage's diagnostics.
     int rebuildCount() const { return m_rebuilds; }
-
-protected:
-    void didLoad(bool succeeded) override;
 
 private:
     int m_rebuilds = 0;
