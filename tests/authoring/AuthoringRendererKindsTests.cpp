@@ -5,11 +5,13 @@
 #include "renderers/SVAuthoringRouteLayerRenderer.h"
 #include "renderers/SVAuthoringSlideRenderer.h"
 #include "renderers/SVAuthoringTextLayerRenderer.h"
+#include "renderers/SVAuthoringVideoLayerRenderer.h"
 
 #include "document/SVMediaFileRef.h"
 #include "effects/SVSepiaEffectObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
+#include "layers/SVVideoObject.h"
 #include "support/TestSupport.h"
 
 #include "platform/gpu/Device.h"
@@ -133,6 +135,36 @@ TEST_F(AuthoringRendererKindsTest, aTextLayerAddsItsSevenObservationsOnlyWithATr
     renderer->updateKVO(image);
     renderer->reload();
     EXPECT_DOUBLE_EQ(renderer->mediaContentScale(), 1.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AuthoringRendererKindsTest, aVideoShowsTheFrameAtTheTrimPointOfTheEditedKeyframe)
+{
+    auto video = SVModelObject::make<SVVideoObject>(fixture.document, fixture.slide);
+    fixture.slide->setVisualObjects({video});
+    video->setOutPoint(9.0);
+    auto renderer = std::make_shared<SVAuthoringVideoLayerRenderer>(fixture.settings->values());
+    renderer->setView(view);
+    renderer->updateKVO(video);
+    video->setInPoint(2.0);
+    EXPECT_DOUBLE_EQ(renderer->time(), 2.0) << "the start keyframe shows the in point";
+    video->setOutPoint(8.0);
+    EXPECT_DOUBLE_EQ(renderer->time(), 2.0) << "an animated slide at the start keyframe keeps it";
+    renderer->setKeyframeIndex(1);
+    video->setOutPoint(7.0);
+    EXPECT_DOUBLE_EQ(renderer->time(), 7.0);
+    video->setInPoint(1.0);
+    EXPECT_DOUBLE_EQ(renderer->time(), 7.0);
+    renderer->setKeyframeIndex(0);
+    fixture.slide->setAnimated(false);
+    video->setOutPoint(6.0);
+    EXPECT_DOUBLE_EQ(renderer->time(), 6.0) << "without animation the out point shows";
+
+    renderer->setHidden(true);
+    EXPECT_TRUE(renderer->isHidden());
 }
 
 } // namespace
