@@ -67,3 +67,56 @@ TEST_F(AuthoringRendererPixelTest, theSelectionFrameIsDrawnAroundTheLayer)
 }
 
 } // namespace
+
+#include "renderers/SVAuthoringBackgroundLayerRenderer.h"
+
+#include "document/SVMediaFileRef.h"
+#include "model/SVTransform.h"
+
+namespace {
+
+class AuthoringBackgroundPixelTest : public layertest::LayerGpuTest {
+protected:
+    SVSettings::Values withBackground(bool file, double zoom)
+    {
+        SVSettings::Values values = settings();
+        if (file) {
+            SVMediaFileRef::Values ref;
+            ref.url = QUrl::fromLocalFile(
+                writePicture(QStringLiteral("background.png"), [](int, int) { return QColor(Qt::white); }));
+            values.backgroundFile = std::make_shared<SVMediaFileRef>(ref);
+        }
+        values.backgroundTransform = SVModelObject::make<SVTransform>(0.0, 0.0, zoom, 0.0);
+        return values;
+    }
+    std::shared_ptr<SVAuthoringBackgroundLayerRenderer> loaded(const SVSettings::Values &values)
+    {
+        auto renderer = std::make_shared<SVAuthoringBackgroundLayerRenderer>(values);
+        renderer->setView(view);
+        renderer->createSpecializedRenderingPipelines();
+        renderer->load();
+        return renderer;
+    }
+};
+
+TEST_F(AuthoringBackgroundPixelTest, theBackgroundDrawsFromTheCopiedSettingsAtItsOwnTransform)
+{
+    const auto renderer = loaded(withBackground(true, 0.5));
+    beginPass();
+    SVTransform::Values callers;
+    callers.zoom = 2.0;
+    renderer->draw(nullptr, 0.3, 0.1, callers, callers, std::nullopt, SVLayerSelectionStyle::mask);
+    const QImage image = endPass();
+    EXPECT_EQ(image.pixelColor(32, 16), QColor(Qt::white)) << "its own opacity, not the caller's";
+    EXPECT_EQ(image.pixelColor(4, 4).alpha(), 0) << "its own zoom of 0.5, not the caller's 2";
+
+    SVSettings::Values hidden = renderer->settingsValues();
+    hidden.backgroundHidden = true;
+    renderer->setSettingsValues(hidden);
+    EXPECT_EQ(drawOnce(*renderer).pixelColor(32, 16).alpha(), 0);
+
+    const auto withoutFile = loaded(withBackground(false, 1.0));
+    EXPECT_EQ(drawOnce(*withoutFile).pixelColor(32, 16).alpha(), 0);
+}
+
+} // namespace

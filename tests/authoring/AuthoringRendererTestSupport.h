@@ -52,8 +52,8 @@ struct StageFixture {
     {
         auto layer = SVModelObject::make<SVImageObject>(document, slide);
         layer->setImageValues(SVImageObject::ImageValues{QSizeF(w, h), 0});
-        layer->setStoredTransforms({SVModelObject::make<SVTransform>(start),
-                                    SVModelObject::make<SVTransform>(end.value_or(start))});
+        layer->setStoredTransforms(
+            {SVModelObject::make<SVTransform>(start), SVModelObject::make<SVTransform>(end.value_or(start))});
         std::vector<std::shared_ptr<SVVisualObject>> layers = slide->visualObjects();
         layers.push_back(layer);
         slide->setVisualObjects(layers);

@@ -12,8 +12,8 @@
 #include "platform/gpu/Device.h"
 
 #include <QColor>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace authoringtest;
 
@@ -77,7 +77,8 @@ TEST_F(AuthoringRendererTest, hitTestsInTheLayersUnitSquare)
 
     const QPointF accuracy(0.1, 0.1);
     for (const QPointF corner : {QPointF(100, 50), QPointF(-100, 50), QPointF(100, 0), QPointF(0, -50)})
-        EXPECT_TRUE(SVAuthoringLayerRendererMixin::hitTestControlPoints(corner, size, at(0, 0), accuracy)) << corner.x();
+        EXPECT_TRUE(SVAuthoringLayerRendererMixin::hitTestControlPoints(corner, size, at(0, 0), accuracy))
+            << corner.x();
     for (const QPointF away : {QPointF(50, 50), QPointF(0, 0), QPointF(100, 25)})
         EXPECT_FALSE(SVAuthoringLayerRendererMixin::hitTestControlPoints(away, size, at(0, 0), accuracy)) << away.x();
 }

@@ -115,8 +115,8 @@ TEST_F(DurationAdjustTest, aMarkerTimedNextSlideSqueezedBelowHalfItsDurationLose
     for (const Case c : {Case{3.9, false}, Case{4.0, true}, Case{6.0, true}}) {
         controller.marker = SVModelObject::make<SVAudioMarker>(10.0, true);
         // Slide 3 starts at 20 and the following one at 20 + span.
-        fixture.document->setCheckpointTimes({{0, true}, {8, true}, {16, true}, {20, true}, {20 + c.span, true},
-                                              {40, true}});
+        fixture.document->setCheckpointTimes(
+            {{0, true}, {8, true}, {16, true}, {20, true}, {20 + c.span, true}, {40, true}});
         SVSlideDurationAdjustment(controller).adjustSlideDuration(slide(2), video);
         EXPECT_EQ(controller.marker->active(), c.active) << c.span;
     }

@@ -4,8 +4,8 @@
 #include "analysis/SVMapRouteGeometry.h"
 
 #include <QElapsedTimer>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -79,9 +79,8 @@ TEST(GpxImport, longTracksAreThinnedByAMovingAverage)
 
 TEST(GpxImport, thinningAveragesLongitudesAcrossTheDateLineOnTheCircle)
 {
-    const auto route = SVMapRouteImport::routePoints(SVGpxDocument::parse(gpxWithTrack(1200, [](int i) {
-        return QStringLiteral("<trkpt lat=\"0\" lon=\"%1\"/>").arg(i % 2 ? -179.9 : 179.9);
-    })));
+    const auto route = SVMapRouteImport::routePoints(SVGpxDocument::parse(gpxWithTrack(
+        1200, [](int i) { return QStringLiteral("<trkpt lat=\"0\" lon=\"%1\"/>").arg(i % 2 ? -179.9 : 179.9); })));
     ASSERT_EQ(route.size(), 1201u);
     for (size_t i = 1; i + 1 < route.size(); ++i)
         ASSERT_GT(std::abs(route[i].longitude), 179.8) << i << " at " << route[i].longitude;
@@ -89,9 +88,9 @@ TEST(GpxImport, thinningAveragesLongitudesAcrossTheDateLineOnTheCircle)
 
 TEST(GpxImport, badFilesEndInAClearErrorOrLeaveTheBadPointsOut)
 {
-    for (const QByteArray &text : {QByteArray(), QByteArray("   "), QByteArray("<gpx><trk><trkseg>"),
-                                   QByteArray("<kml/>"), QByteArray("<gpx><trk></gpx>"),
-                                   QByteArray("\xff\xfe garbage")})
+    for (const QByteArray &text :
+         {QByteArray(), QByteArray("   "), QByteArray("<gpx><trk><trkseg>"), QByteArray("<kml/>"),
+          QByteArray("<gpx><trk></gpx>"), QByteArray("\xff\xfe garbage")})
         EXPECT_THROW(SVGpxDocument::parse(text), SVGpxDocument::Error) << text.constData();
 
     const QByteArray laughs = R"(<?xml version="1.0"?>

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace authoringtest;
 using T = SVGuideSnapType;
@@ -17,8 +17,8 @@ protected:
     {
         stage.doc = fixture.document;
         stage.slide = fixture.slide;
-        for (const QString &name : {SVSnapGuidesBeginNotification, SVSnapGuidesAddNotification,
-                                    SVSnapGuidesShowNotification})
+        for (const QString &name :
+             {SVSnapGuidesBeginNotification, SVSnapGuidesAddNotification, SVSnapGuidesShowNotification})
             tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
                 name, fixture.slide.get(), [this](const platform::Notification &n) { posted.push_back(n.name); }));
     }
@@ -136,8 +136,8 @@ TEST_F(SnappingTest, resizeWithAFixedLeftEdgeTakesTheZoomFromTheRightEdge)
     const auto layer = fixture.addLayer(200, 100, at(200, 0));
     const auto transform = layer->objectInTransformsAtIndex(0);
     stage.fixedMinX = 100;
-    const auto counts = stage.snapPositionAndZoom(layer, transform, 10, highlight, 100.0, std::nullopt,
-                                                  std::nullopt, std::nullopt);
+    const auto counts =
+        stage.snapPositionAndZoom(layer, transform, 10, highlight, 100.0, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(counts, (std::pair{1, 0}));
     EXPECT_DOUBLE_EQ(transform->values().zoom, 205.0 / 200.0);
     EXPECT_DOUBLE_EQ(transform->values().x, 202.5);

@@ -2,11 +2,11 @@
 
 #include "renderers/SVStageGridType.h"
 
-#include "support/TestSupport.h"
 #include "platform/gpu/Device.h"
+#include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace authoringtest;
 
@@ -138,9 +138,18 @@ TEST_F(StageGuidesTest, straightnessIsTheDistanceToTheNearestRightAngle)
         double rotation;
         bool straight;
     };
-    for (const Case c : {Case{0.05, true}, {-0.05, true}, {180.05, true}, {89.95, true}, {179.95, true},
-                         {-89.95, true}, {0.1, false}, {-0.1, false}, {45, false}, {89.8, false},
-                         {std::nan(""), false}, {INFINITY, false}})
+    for (const Case c : {Case{0.05, true},
+                         {-0.05, true},
+                         {180.05, true},
+                         {89.95, true},
+                         {179.95, true},
+                         {-89.95, true},
+                         {0.1, false},
+                         {-0.1, false},
+                         {45, false},
+                         {89.8, false},
+                         {std::nan(""), false},
+                         {INFINITY, false}})
         EXPECT_EQ(SVStageGuidesMixin::isStraight(at(0, 0, 1, c.rotation), 0.1), c.straight) << c.rotation;
 }
 
@@ -156,12 +165,12 @@ TEST_F(StageGuidesTest, horizontalGuidesComeFromCustomGuidesStageOtherLayersOthe
     using T = SVGuideSnapType;
     using C = SVGuideColor;
     const std::vector<SVGuide> expected{
-        {300, T::minX, C::custom},      {300, T::maxX, C::custom},      {-960, T::minX, C::stage, 0},
-        {960, T::maxX, C::stage, 0},    {0, T::midX, C::stage, 0},      {450, T::minX, C::layer, 0},
-        {550, T::maxX, C::layer, 0},    {450, T::maxX, C::layer, 0},    {550, T::minX, C::layer, 0},
-        {-300, T::minX, C::layer},      {-100, T::maxX, C::layer},      {-200, T::midX, C::layer},
-        {-960, T::gridX, C::grid, 0},   {-480, T::gridX, C::grid, 0},   {0, T::gridX, C::grid, 0},
-        {480, T::gridX, C::grid, 0},    {960, T::gridX, C::grid, 0},
+        {300, T::minX, C::custom},    {300, T::maxX, C::custom},    {-960, T::minX, C::stage, 0},
+        {960, T::maxX, C::stage, 0},  {0, T::midX, C::stage, 0},    {450, T::minX, C::layer, 0},
+        {550, T::maxX, C::layer, 0},  {450, T::maxX, C::layer, 0},  {550, T::minX, C::layer, 0},
+        {-300, T::minX, C::layer},    {-100, T::maxX, C::layer},    {-200, T::midX, C::layer},
+        {-960, T::gridX, C::grid, 0}, {-480, T::gridX, C::grid, 0}, {0, T::gridX, C::grid, 0},
+        {480, T::gridX, C::grid, 0},  {960, T::gridX, C::grid, 0},
     };
     ASSERT_EQ(guides.size(), expected.size());
     for (size_t i = 0; i < guides.size(); ++i) {

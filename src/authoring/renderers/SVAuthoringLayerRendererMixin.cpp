@@ -21,8 +21,8 @@
 #include "effects/SVVideoEffectObject.h"
 #include "effects/SVVignetteEffectObject.h"
 #include "engine/SVLayerEffectValues.h"
-#include "engine/SVStageViewProtocol.h"
 #include "engine/SVLayerVisualValues.h"
+#include "engine/SVStageViewProtocol.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVVisualObject.h"
 #include "renderers/SVMetalLayerRenderer.h"
@@ -295,11 +295,19 @@ void SVAuthoringLayerRendererMixin::updateKVO(const std::shared_ptr<SVSettings> 
         bool background;
     };
     static const Guarded paths[] = {
-        {"backgroundFile", true},        {"backgroundHidden", true},       {"backgroundOpacity", true},
-        {"backgroundTransform.x", true}, {"backgroundTransform.y", true},  {"backgroundTransform.zoom", true},
+        {"backgroundFile", true},
+        {"backgroundHidden", true},
+        {"backgroundOpacity", true},
+        {"backgroundTransform.x", true},
+        {"backgroundTransform.y", true},
+        {"backgroundTransform.zoom", true},
         {"backgroundTransform.rotation", true},
-        {"foregroundFile", false},       {"foregroundHidden", false},      {"foregroundOpacity", false},
-        {"foregroundTransform.x", false}, {"foregroundTransform.y", false}, {"foregroundTransform.zoom", false},
+        {"foregroundFile", false},
+        {"foregroundHidden", false},
+        {"foregroundOpacity", false},
+        {"foregroundTransform.x", false},
+        {"foregroundTransform.y", false},
+        {"foregroundTransform.zoom", false},
         {"foregroundTransform.rotation", false},
     };
     const std::weak_ptr<int> alive = m_lifetime;
@@ -323,12 +331,12 @@ void SVAuthoringLayerRendererMixin::observe(const std::shared_ptr<SVVisualObject
                                             std::function<void()> work)
 {
     const std::weak_ptr<int> alive = m_lifetime;
-    m_observers.push_back(hold(platform::KVO(object, keyPath, platform::KVO::Options(),
-                                             [alive, work = std::move(work)](platform::Object &,
-                                                                             const platform::KeyValueChange &) {
-                                                 if (alive.lock())
-                                                     work();
-                                             })));
+    m_observers.push_back(
+        hold(platform::KVO(object, keyPath, platform::KVO::Options(),
+                           [alive, work = std::move(work)](platform::Object &, const platform::KeyValueChange &) {
+                               if (alive.lock())
+                                   work();
+                           })));
 }
 
 void SVAuthoringLayerRendererMixin::addObserversForTransform(const std::shared_ptr<SVTransform> &transform)
@@ -346,8 +354,8 @@ void SVAuthoringLayerRendererMixin::addObserversForTransform(const std::shared_p
 void SVAuthoringLayerRendererMixin::addStylizedEffectObservers(const std::shared_ptr<SVVisualObject> &object,
                                                                const QString &prefix, double throttleDelay)
 {
-    for (const char *key : {"enabled", "amount", "radius", "smoothing", "detail", "inkStroke", "inkFill",
-                            "colorSteps", "colorFill", "algorithm"}) {
+    for (const char *key : {"enabled", "amount", "radius", "smoothing", "detail", "inkStroke", "inkFill", "colorSteps",
+                            "colorFill", "algorithm"}) {
         observe(object, prefix + QLatin1Char('.') + QLatin1String(key), [this, throttleDelay] {
             const std::weak_ptr<int> alive = m_lifetime;
             platform::DispatchQueue::main().throttle(updateKey("invalidatePreAppliedEffects"), ms(throttleDelay),
@@ -471,9 +479,8 @@ void SVAuthoringLayerRendererMixin::addReloadStreams(const std::shared_ptr<SVIma
 std::shared_ptr<SVTransform> SVAuthoringLayerRendererMixin::layerTransform(const SVVisualObject &object,
                                                                            double index) const
 {
-    const qsizetype i = std::isfinite(index) && index == std::trunc(index) && std::abs(index) < 1e15
-                            ? qsizetype(index)
-                            : 0;
+    const qsizetype i =
+        std::isfinite(index) && index == std::trunc(index) && std::abs(index) < 1e15 ? qsizetype(index) : 0;
     if (const auto transform = object.objectInTransformsAtIndex(i))
         return transform;
     return SVModelObject::make<SVTransform>(0.0, 0.0, 1.0, 0.0);
@@ -499,8 +506,8 @@ SVFloat4x4 SVAuthoringLayerRendererMixin::intermediateToViewMatrix(const SVSetti
                                                                    bool flipVertical)
 {
     const double s = SVMetalRenderer::scalingFactor(settings, viewSize, padding);
-    return diagonal(float(2 * s / viewSize.width()), float((flipVertical ? -2 : 2) * s / viewSize.height()),
-                                float(s), 1.0f);
+    return diagonal(float(2 * s / viewSize.width()), float((flipVertical ? -2 : 2) * s / viewSize.height()), float(s),
+                    1.0f);
 }
 
 QPointF SVAuthoringLayerRendererMixin::hitTestRegion(const QPointF &point, const QSizeF &size,

@@ -3,9 +3,9 @@
 #include "SVAuthoringLayerRendererUpdateMode.h"
 
 #include "model/SVTransform.h"
+#include "slideshow/SVSettings.h"
 #include "stage/SVMetalUniforms.h"
 #include "stage/SVMetalVector.h"
-#include "slideshow/SVSettings.h"
 
 #include <QPointF>
 #include <QSizeF>

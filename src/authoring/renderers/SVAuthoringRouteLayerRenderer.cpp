@@ -37,9 +37,9 @@ void SVAuthoringRouteLayerRenderer::updateKVO(const std::shared_ptr<SVVisualObje
     observe(map, "points", always);
     observe(map, "inPoint", [this] { return mapValues().route.renderBeforeInPoint; });
     observe(map, "outPoint", [] { return false; });
-    for (const char *key : {"renderBeforeInPoint", "opacityBeforeInPoint", "lineColor", "lineStyle", "lineWidth",
-                            "waypointColor", "waypointWidth", "waypointStrokeColor", "waypointStrokeWidth", "minX",
-                            "maxX", "minY", "maxY"})
+    for (const char *key :
+         {"renderBeforeInPoint", "opacityBeforeInPoint", "lineColor", "lineStyle", "lineWidth", "waypointColor",
+          "waypointWidth", "waypointStrokeColor", "waypointStrokeWidth", "minX", "maxX", "minY", "maxY"})
         observe(map, key, always);
     if (const auto slide = std::dynamic_pointer_cast<SVSlideObject>(map->parent()))
         observe(slide, "animated", always);
@@ -64,13 +64,12 @@ void SVAuthoringRouteLayerRenderer::updateValues(bool reload)
         return;
     }
     const std::weak_ptr<int> alive = m_rebuildLifetime;
-    platform::DispatchQueue::main().debounce(updateKey("updateRoute"),
-                                             std::chrono::milliseconds(qRound64(rebuildDebounceInterval * 1000)),
-                                             [this, alive] {
-                                                 if (!alive.lock())
-                                                     return;
-                                                 ++m_rebuilds;
-                                                 unload();
-                                                 load();
-                                             });
+    platform::DispatchQueue::main().debounce(
+        updateKey("updateRoute"), std::chrono::milliseconds(qRound64(rebuildDebounceInterval * 1000)), [this, alive] {
+            if (!alive.lock())
+                return;
+            ++m_rebuilds;
+            unload();
+            load();
+        });
 }

@@ -26,7 +26,6 @@ public:
     // Routes are rebuilt through updateValues(true).
     void reload() override {}
 
-
     // How many rebuilds the debounce let through; for the stage's diagnostics.
     int rebuildCount() const { return m_rebuilds; }
 

@@ -48,8 +48,8 @@ public:
         const SVTransform::Values transform = stored ? stored->values() : SVTransform::Values{};
         // Past the core's settings picture, whose transform and flags were fixed when it was made.
         SVMetalImageLayerRenderer::draw(currentVisualValues, background() ? 0.0 : currentLayerLifetimeFraction,
-                                        background() ? v.backgroundOpacity : currentLayerOpacity, transform,
-                                        transform, currentSystemTime, SVLayerSelectionStyle::layer);
+                                        background() ? v.backgroundOpacity : currentLayerOpacity, transform, transform,
+                                        currentSystemTime, SVLayerSelectionStyle::layer);
     }
 
 protected:

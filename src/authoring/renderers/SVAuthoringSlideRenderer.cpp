@@ -99,8 +99,7 @@ void SVAuthoringSlideRenderer::buildVertexBuffer()
     setVertexBuffers(makeVertexBuffer(viewQuadVertices(hw, hh)), makeVertexBuffer(extendedViewQuadVertices(hw, hh)));
 }
 
-void SVAuthoringSlideRenderer::renderTransition(double transitionFraction, double,
-                                                double incomingSlideLifetimeFraction,
+void SVAuthoringSlideRenderer::renderTransition(double transitionFraction, double, double incomingSlideLifetimeFraction,
                                                 const std::optional<SVTime> &systemTime)
 {
     const auto metal = context();

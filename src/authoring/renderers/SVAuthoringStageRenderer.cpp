@@ -16,10 +16,14 @@ namespace {
 const QStringList &observedKeyPaths()
 {
     static const QStringList paths{
-        QStringLiteral("width"),           QStringLiteral("height"),
-        QStringLiteral("backgroundFile"),  QStringLiteral("backgroundColor"),
-        QStringLiteral("backgroundTransform"), QStringLiteral("backgroundOpacity"),
-        QStringLiteral("foregroundFile"),  QStringLiteral("foregroundTransform"),
+        QStringLiteral("width"),
+        QStringLiteral("height"),
+        QStringLiteral("backgroundFile"),
+        QStringLiteral("backgroundColor"),
+        QStringLiteral("backgroundTransform"),
+        QStringLiteral("backgroundOpacity"),
+        QStringLiteral("foregroundFile"),
+        QStringLiteral("foregroundTransform"),
         QStringLiteral("foregroundOpacity"),
     };
     return paths;
@@ -45,10 +49,9 @@ void SVAuthoringStageRenderer::updateKVO(const std::shared_ptr<SVDocument> &docu
     for (const QString &path : observedKeyPaths()) {
         // The renderer lives in a shared_ptr of its owner; the handler must not keep it, and the tokens
         // die with it, so a plain pointer is safe inside the handler.
-        m_observers.emplace_back(settings, path, platform::KVO::Options(),
-                                 [this](platform::Object &, const platform::KeyValueChange &) {
-                                     updateValuesAndRedrawView();
-                                 });
+        m_observers.emplace_back(
+            settings, path, platform::KVO::Options(),
+            [this](platform::Object &, const platform::KeyValueChange &) { updateValuesAndRedrawView(); });
     }
 }
 
@@ -174,9 +177,8 @@ void SVAuthoringStageRenderer::drawList(Encoder &encoder, VertexList &list, Enco
         if (list.vertices.empty())
             return;
         if (!list.buffer)
-            list.buffer = std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex,
-                                                                  list.vertices.size() * sizeof(SVVertex),
-                                                                  list.vertices.data());
+            list.buffer = std::make_shared<platform::gpu::Buffer>(
+                platform::gpu::Buffer::Kind::vertex, list.vertices.size() * sizeof(SVVertex), list.vertices.data());
         buffer = list.buffer;
         count = static_cast<int>(list.vertices.size());
     }

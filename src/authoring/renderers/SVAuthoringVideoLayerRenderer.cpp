@@ -21,12 +21,12 @@ void SVAuthoringVideoLayerRenderer::updateKVO(const std::shared_ptr<SVVisualObje
     const std::weak_ptr<SVVideoObject> weakVideo = video;
     const std::weak_ptr<SVSlideObject> weakSlide = slide;
     // The tokens die with the renderer, so the handlers never outlive it.
-    observers().push_back(std::make_shared<platform::KVO>(
-        video, QStringLiteral("inPoint"), platform::KVO::Options(),
-        [this, weakVideo](platform::Object &, const platform::KeyValueChange &) {
-            if (const auto strong = weakVideo.lock(); strong && m_keyframeIndex == 0)
-                setTime(strong->inPoint());
-        }));
+    observers().push_back(
+        std::make_shared<platform::KVO>(video, QStringLiteral("inPoint"), platform::KVO::Options(),
+                                        [this, weakVideo](platform::Object &, const platform::KeyValueChange &) {
+                                            if (const auto strong = weakVideo.lock(); strong && m_keyframeIndex == 0)
+                                                setTime(strong->inPoint());
+                                        }));
     observers().push_back(std::make_shared<platform::KVO>(
         video, QStringLiteral("outPoint"), platform::KVO::Options(),
         [this, weakVideo, weakSlide](platform::Object &, const platform::KeyValueChange &) {

@@ -40,9 +40,7 @@ public:
             readGpx();
         }
         if (m_xml.hasError())
-            fail(tr("The GPX file is not well-formed: %1 (line %2).")
-                     .arg(m_xml.errorString())
-                     .arg(m_xml.lineNumber()));
+            fail(tr("The GPX file is not well-formed: %1 (line %2).").arg(m_xml.errorString()).arg(m_xml.lineNumber()));
         if (!sawRoot)
             fail(tr("The file is empty or not a GPX file."));
         return std::move(m_document);

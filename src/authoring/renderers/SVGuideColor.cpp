@@ -18,4 +18,3 @@ std::array<double, 4> guideColorComponents(SVGuideColor color)
     }
     return {0.0, 0.0, 0.0, 0.0};
 }
-

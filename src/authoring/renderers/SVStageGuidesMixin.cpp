@@ -103,8 +103,7 @@ void SVStageGuidesMixin::setNeedsUpdateGuides()
 
 void SVStageGuidesMixin::updateGuides()
 {
-    platform::logAuthoring().verbose([this] { return instanceIdentifier() + QStringLiteral(".updateGuides()"); },
-                                     true);
+    platform::logAuthoring().verbose([this] { return instanceIdentifier() + QStringLiteral(".updateGuides()"); }, true);
     updateGridVertices();
     const auto target = targetVisualObject();
     m_horizontalGuides = updateHorizontalGuides(target);
@@ -135,8 +134,8 @@ std::vector<SVVertex> SVStageGuidesMixin::updateGridVertices()
 
     const SVColor::Values bg = settings.backgroundColor ? settings.backgroundColor->values() : SVColor::Values{};
     const bool dark = bg.r < 0.5 && bg.g < 0.5 && bg.b < 0.5;
-    const std::array<double, 4> color = dark ? std::array<double, 4>{0.03, 0.03, 0.03, 0.03}
-                                             : std::array<double, 4>{0.0, 0.0, 0.0, 0.06};
+    const std::array<double, 4> color =
+        dark ? std::array<double, 4>{0.03, 0.03, 0.03, 0.03} : std::array<double, 4>{0.0, 0.0, 0.0, 0.06};
 
     std::vector<double> xs;
     std::vector<double> ys;
@@ -148,10 +147,10 @@ std::vector<SVVertex> SVStageGuidesMixin::updateGridVertices()
         const int nx = int(std::ceil((W / 2) / s));
         const int ny = int(std::ceil((H / 2) / s));
         for (int i = -nx; i <= nx; ++i)
-            if (const double x = i * s; -W / 2 < x && x < W / 2)
+            if (const double x = i * s; - W / 2 < x && x < W / 2)
                 xs.push_back(x);
         for (int j = -ny; j <= ny; ++j)
-            if (const double y = j * s; -H / 2 < y && y < H / 2)
+            if (const double y = j * s; - H / 2 < y && y < H / 2)
                 ys.push_back(y);
         break;
     }
@@ -180,12 +179,20 @@ std::vector<SVVertex> SVStageGuidesMixin::updateGridVertices()
     std::vector<SVVertex> vertices;
     vertices.reserve((xs.size() + ys.size()) * 6);
     for (const double x : xs)
-        for (const auto &[vx, vy] : {std::pair{x - hw, -H / 2}, {x + hw, -H / 2}, {x + hw, H / 2}, {x - hw, -H / 2},
-                                     {x - hw, H / 2}, {x + hw, H / 2}})
+        for (const auto &[vx, vy] : {std::pair{x - hw, -H / 2},
+                                     {x + hw, -H / 2},
+                                     {x + hw, H / 2},
+                                     {x - hw, -H / 2},
+                                     {x - hw, H / 2},
+                                     {x + hw, H / 2}})
             vertices.push_back(coloredVertex(vx, vy, color));
     for (const double y : ys)
-        for (const auto &[vx, vy] : {std::pair{-W / 2, y - hw}, {W / 2, y - hw}, {W / 2, y + hw}, {-W / 2, y - hw},
-                                     {-W / 2, y + hw}, {W / 2, y + hw}})
+        for (const auto &[vx, vy] : {std::pair{-W / 2, y - hw},
+                                     {W / 2, y - hw},
+                                     {W / 2, y + hw},
+                                     {-W / 2, y - hw},
+                                     {-W / 2, y + hw},
+                                     {W / 2, y + hw}})
             vertices.push_back(coloredVertex(vx, vy, color));
     m_gridVertices = std::move(vertices);
     return m_gridVertices;
@@ -275,7 +282,7 @@ std::vector<SVGuide> SVStageGuidesMixin::guides(const std::shared_ptr<SVVisualOb
         if (s > 0) {
             const int n = int(std::ceil(half / s));
             for (int i = -n; i <= n; ++i)
-                if (const double v = i * s; -half <= v && v <= half)
+                if (const double v = i * s; - half <= v && v <= half)
                     list.emplace_back(v, horizontal ? Type::gridX : Type::gridY, Color::grid, k);
         }
     }
@@ -408,8 +415,9 @@ void SVStageGuidesMixin::observeSnapGuidesNotifcations()
                               ? typeValue.value<SVGuideSnapType>()
                               : Type::midX;
         const QVariant colorValue = info.value(QStringLiteral("color"));
-        const Color color = colorValue.metaType() == QMetaType::fromType<SVGuideColor>() ? colorValue.value<SVGuideColor>()
-                                                                                         : Color::layer;
+        const Color color = colorValue.metaType() == QMetaType::fromType<SVGuideColor>()
+                                ? colorValue.value<SVGuideColor>()
+                                : Color::layer;
         const QVariant keyframe = info.value(QStringLiteral("keyframe"));
         if (keyframe.isValid()) {
             bool isInt = false;

@@ -122,9 +122,8 @@ public:
                                             std::optional<double> fixedMaxX, std::optional<double> fixedMinY,
                                             std::optional<double> fixedMaxY);
     // 1 when the rotation snapped to an angle guide, else 0.
-    int snapRotation(const std::shared_ptr<SVVisualObject> &visualObject,
-                     const std::shared_ptr<SVTransform> &transform, double epsilon,
-                     std::vector<SVVertex> &guideVertices);
+    int snapRotation(const std::shared_ptr<SVVisualObject> &visualObject, const std::shared_ptr<SVTransform> &transform,
+                     double epsilon, std::vector<SVVertex> &guideVertices);
 
 protected:
     SVStageGuidesMixin() = default;
