@@ -183,5 +183,8 @@ void main()
     }
 #endif
 
+    // The editing stage's highlight (zero elsewhere): its colour laid over the layer where the layer covers.
+    result.rgb = mix(result.rgb, layerUniforms.layerReserved.rgb * result.a, layerUniforms.layerReserved.a);
+
     fragColor = result * layerUniforms.opacity;
 }

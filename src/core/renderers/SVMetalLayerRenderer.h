@@ -48,6 +48,8 @@ public:
     SVMetalLayerRenderer &operator=(const SVMetalLayerRenderer &) = delete;
 
     const SVSettings::Values &settingsValues() const override { return m_settingsValues; }
+    // The editing stage copies changed settings in (its background and foreground draw from them).
+    void setSettingsValues(const SVSettings::Values &values) { m_settingsValues = values; }
     void setView(const std::shared_ptr<SVStageViewProtocol> &view) override { SVMetalRenderer::setView(view); }
     void setMaskPadding(float padding) override { SVMetalRenderer::setMaskPadding(padding); }
 

@@ -25,6 +25,12 @@ public:
     explicit SVMetalStageRenderer(const SVSettings::Values &settingsValues);
 
     const SVSettings::Values &settingsValues() const override { return m_settingsValues; }
+    // New stage size or colours; the frame's placement is computed again at the next frame.
+    void setSettingsValues(const SVSettings::Values &values)
+    {
+        m_settingsValues = values;
+        m_uniforms.reset();
+    }
     const SVColor::Values &maskColor() const { return m_maskColor; }
     // Reaches the screen with the next buildVertexBuffers(), not before.
     void setMaskColor(const SVColor::Values &color) override { m_maskColor = color; }

@@ -104,6 +104,12 @@ protected:
     virtual void loadResources();
     virtual void unloadResources();
     virtual void buildVertexBuffer();
+    // Kinds that cover another area than the stage put their own quads in place.
+    void setVertexBuffers(BufferPtr vertexBuffer, BufferPtr extendedVertexBuffer)
+    {
+        m_vertexBuffer = std::move(vertexBuffer);
+        m_extendedVertexBuffer = std::move(extendedVertexBuffer);
+    }
     // Fresh film-effect random values for the frame's time; nothing without a time.
     virtual void updateEffectsFilters(const std::optional<SVTime> &systemTime);
 

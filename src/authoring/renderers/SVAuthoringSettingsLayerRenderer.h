@@ -1,0 +1,65 @@
+#pragma once
+
+#include "SVAuthoringLayerRenderer.h"
+
+#include "document/SVMediaFileRef.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
+
+// What the editing stage's background and foreground renderers share: a picture of the slideshow settings
+// whose lock and hidden flags are the settings' own (written through the settings' undoable setters),
+// drawn from the settings values last copied in (so a locked part keeps what it showed), at its own
+// transform for layer and mask whatever the caller passes, as a layer selection, straight into the view.
+template <class Core> class SVAuthoringSettingsLayerRenderer : public SVAuthoringLayerRenderer<Core> {
+public:
+    enum class Part { background, foreground };
+
+    bool isLocked() const override
+    {
+        const auto s = this->settings();
+        return s && (background() ? s->values().backgroundLocked : s->values().foregroundLocked);
+    }
+    void setLocked(bool locked) override
+    {
+        if (const auto s = this->settings())
+            background() ? s->setBackgroundLocked(locked) : s->setForegroundLocked(locked);
+    }
+    bool isHidden() const override
+    {
+        const auto s = this->settings();
+        return s && (background() ? s->values().backgroundHidden : s->values().foregroundHidden);
+    }
+    void setHidden(bool hidden) override
+    {
+        if (const auto s = this->settings())
+            background() ? s->setBackgroundHidden(hidden) : s->setForegroundHidden(hidden);
+    }
+
+    // Nothing without a file or while hidden in the copied values. The background ignores the frame's
+    // lifetime and opacity for its own opacity; the foreground, which the engine fades, takes them.
+    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
+              double currentLayerOpacity, const SVTransform::Values &, const SVTransform::Values &,
+              const std::optional<SVTime> &currentSystemTime, SVLayerSelectionStyle) override
+    {
+        const SVSettings::Values &v = this->settingsValues();
+        const auto &file = background() ? v.backgroundFile : v.foregroundFile;
+        if (!file || !file->url() || (background() ? v.backgroundHidden : v.foregroundHidden))
+            return;
+        const auto &stored = background() ? v.backgroundTransform : v.foregroundTransform;
+        const SVTransform::Values transform = stored ? stored->values() : SVTransform::Values{};
+        // Past the core's settings picture, whose transform and flags were fixed when it was made.
+        SVMetalImageLayerRenderer::draw(currentVisualValues, background() ? 0.0 : currentLayerLifetimeFraction,
+                                        background() ? v.backgroundOpacity : currentLayerOpacity, transform, transform,
+                                        currentSystemTime, SVLayerSelectionStyle::layer);
+    }
+
+protected:
+    SVAuthoringSettingsLayerRenderer(const SVSettings::Values &settingsValues, Part part)
+        : SVAuthoringLayerRenderer<Core>(settingsValues), m_part(part)
+    {
+    }
+    bool drawsIntoStageTexture() const override { return false; }
+
+private:
+    bool background() const { return m_part == Part::background; }
+    const Part m_part;
+};

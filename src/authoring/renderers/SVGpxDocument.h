@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// A GPX file as far as routes are made from it: its waypoints and the points of its tracks' segments.
+struct SVGpxDocument {
+    struct Point {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        std::optional<double> elevation;
+        std::optional<QDateTime> time;
+        std::optional<QString> name;
+    };
+    using Segment = std::vector<Point>;
+    struct Track {
+        std::optional<QString> name;
+        std::vector<Segment> segments;
+    };
+
+    std::vector<Point> waypoints;
+    std::vector<Track> tracks;
+
+    // Why a file could not be read.
+    class Error : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // Files larger than this are refused before they are read.
+    static constexpr qint64 maximumFileSize = 512ll * 1024 * 1024;
+    // Points beyond this many (waypoints and track points together) make the file too large to import.
+    static constexpr qsizetype maximumPointCount = 10'000'000;
+
+    // Throws Error for a file that is not well-formed GPX, has a document type declaration (no entity is
+    // ever expanded), or is too large. Points without a finite latitude within ±90 and longitude within
+    // ±180 are left out; a non-finite elevation counts as absent.
+    static SVGpxDocument parse(const QByteArray &data);
+    static SVGpxDocument read(const QString &path);
+};
