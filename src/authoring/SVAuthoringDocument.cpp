@@ -9,7 +9,41 @@ SVAuthoringDocument::SVAuthoringDocument()
     setAllowSaving(true);
 }
 
-SVAuthoringDocument::~SVAuthoringDocument() = default;
+SVAuthoringDocument::~SVAuthoringDocument()
+{
+    removeNewDocumentFolder();
+}
+
+std::optional<QUrl> SVAuthoringDocument::workingDirectoryURL() const
+{
+    if (std::optional<QUrl> known = SVMacDocument::workingDirectoryURL())
+        return known;
+    if (packageURL())
+        return std::nullopt;
+    const std::lock_guard lock(m_newDocumentFolderLock);
+    if (!m_newDocumentFolder) {
+        m_newDocumentFolder = makeWorkingFolder(std::nullopt);
+        if (!m_newDocumentFolder)
+            return std::nullopt;
+        // The folder stays the working directory through the first save.
+        const_cast<SVAuthoringDocument *>(this)->setWorkingDirectoryURL(QUrl::fromLocalFile(*m_newDocumentFolder));
+    }
+    return SVMacDocument::workingDirectoryURL();
+}
+
+void SVAuthoringDocument::documentWillClose()
+{
+    SVMacDocument::documentWillClose();
+    removeNewDocumentFolder();
+}
+
+void SVAuthoringDocument::removeNewDocumentFolder()
+{
+    const std::lock_guard lock(m_newDocumentFolderLock);
+    if (m_newDocumentFolder)
+        removeWorkingFolder(*m_newDocumentFolder, instanceIdentifier());
+    m_newDocumentFolder.reset();
+}
 
 void SVAuthoringDocument::initialize()
 {

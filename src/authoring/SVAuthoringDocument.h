@@ -4,7 +4,11 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QString>
+#include <QUrl>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 class SVAuthoringSlideshowController;
@@ -19,6 +23,10 @@ public:
     ~SVAuthoringDocument() override;
 
     void makeBackendControllers() override;
+    // A document that has never been saved works in a folder of its own, made on first use, so that media
+    // can be imported before the first save.
+    std::optional<QUrl> workingDirectoryURL() const override;
+    void documentWillClose() override;
     std::shared_ptr<SVAuthoringSlideshowController> authoringController() const;
 
 protected:
@@ -27,5 +35,9 @@ protected:
     void initialize() override;
 
 private:
+    void removeNewDocumentFolder();
+
     std::vector<platform::NotificationCenter::Token> m_undoObservers;
+    mutable std::mutex m_newDocumentFolderLock;
+    mutable std::optional<QString> m_newDocumentFolder;
 };

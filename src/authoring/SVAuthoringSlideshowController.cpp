@@ -31,8 +31,6 @@
 #include <limits>
 
 const QString SVAuthoringSlideshowController::registrationKey = QStringLiteral("SVSlideshowController");
-const QString SVAuthoringSlideshowController::useCountDidChangeNotification =
-    platform::mediabrowser::StatisticsController::didChangeNotification;
 
 namespace {
 
@@ -281,7 +279,8 @@ void SVAuthoringSlideshowController::announceUseCount(const std::optional<QStrin
     QVariantMap userInfo;
     if (identifier)
         userInfo.insert(platform::mediabrowser::StatisticsController::identifierKey, *identifier);
-    platform::NotificationCenter::defaultCenter().post(useCountDidChangeNotification, nullptr, userInfo);
+    platform::NotificationCenter::defaultCenter().post(
+        platform::mediabrowser::StatisticsController::didChangeNotification, nullptr, userInfo);
 }
 
 void SVAuthoringSlideshowController::initUseCount()

@@ -75,9 +75,6 @@ public:
 
     // The key of the controller's entry in the document's optional data and in its controller table.
     static const QString registrationKey;
-    // Posted on the default centre after a use count changed; userInfo "identifier" names the media file,
-    // absent when any count may have changed.
-    static const QString useCountDidChangeNotification;
 
     explicit SVAuthoringSlideshowController(const std::shared_ptr<SVDocument> &document);
     // Creates the controller and its helper controllers for the document and registers all of them there.
@@ -129,6 +126,8 @@ public:
     static void copyChapter(const SVChapterObject *source, SVChapterObject *target);
 
     // ---- Media use counts ----
+    // Every change is announced through useCountDidChangeHandler, then the media browser's
+    // StatisticsController::didChangeNotification.
 
     qint64 useCount(const QString &identifier) const override;
     // Counts every layer and audio item anew, upgrading their identifiers on the way (without undo: the

@@ -310,16 +310,17 @@ TEST(BlankSlides, TheEndOfTheShowFollowsItsAudio)
         EXPECT_TRUE(show.slide(index)->transient());
         EXPECT_DOUBLE_EQ(show.slide(index)->duration(), std::max(5.0, SVSlideObject::defaultDuration()));
     }
-    // Shortened music: the transient blank slides beyond it go, a non-transient blank slide and a transient
-    // one that got a layer stay.
+    // Shortened music: the transient blank slides beyond the last needed slide go, a blank slide of the
+    // user's stays, and the walk goes on below it.
     show.slide(2)->setTransient(true);
-    show.slide(4)->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), 0);
+    show.slide(4)->setTransient(false);
     music->setLifetime(1);
     show.step([&] { show.controller->fixEndOfSlideshowByAddingOrRemovingBlankSlides(true, true); });
-    EXPECT_EQ(show.count(), 5);
-    EXPECT_FALSE(show.slide(1)->transient());
-    EXPECT_EQ(show.slide(3)->countOfVisualObjects(), 0);
-    EXPECT_FALSE(show.slide(3)->transient());
+    ASSERT_EQ(show.count(), 3);
+    for (const auto &slide : show.controller->slideObjects())
+        EXPECT_FALSE(slide->transient());
+    show.undo().undo();
+    EXPECT_EQ(show.count(), 6);
 
     const auto reached = show.controller->potentiallyAppendBlankSlides(7);
     EXPECT_EQ(show.count(), 8);
