@@ -3,6 +3,7 @@
 #include "SVSlideshowChapterController.h"
 #include "SVSlideshowSelectionController.h"
 
+#include "animation/SVSlideshowAnimationController.h"
 #include "controllers/SVSlideObjectsController.h"
 #include "document/SVDocument.h"
 #include "document/SVFileRef.h"
@@ -43,6 +44,7 @@ constexpr std::chrono::milliseconds authoringStateDelay{500};
 SVAuthoringSlideshowController::SVAuthoringSlideshowController(const std::shared_ptr<SVDocument> &document)
     : SVSlideshowController(document),
       m_selectionController(std::make_shared<SVSlideshowSelectionController>()),
+      m_animationController(std::make_shared<SVSlideshowAnimationController>()),
       m_chapterController(std::make_shared<SVSlideshowChapterController>())
 {
 }
@@ -55,8 +57,15 @@ SVAuthoringSlideshowController::makeAndRegister(const std::shared_ptr<SVDocument
         document->addController(controller, registrationKey);
     // Each helper registers itself in the document's controller table when it gets its document.
     controller->m_selectionController->setDocument(document);
+    controller->m_animationController->setDocument(document);
     controller->m_chapterController->setDocument(document);
     controller->m_selectionController->setMultipleModeDeselectDelay(0.5);
+    // Once per process, with the first controller.
+    static const bool registered = [] {
+        SVSlideshowAnimationController::registerDefaultAnimationPrefs();
+        return true;
+    }();
+    (void)registered;
     return controller;
 }
 
@@ -398,7 +407,8 @@ void SVAuthoringSlideshowController::updateAuthoringState(SVSlideObject &slide)
 {
     using State = SVSlideObject::AuthoringState;
     State state = State::valid;
-    const double transitionDuration = slide.transitionObject() ? slide.transitionObject()->duration() : 0.0;
+    // The stored duration: the effective one never exceeds the slide's.
+    const double transitionDuration = slide.transitionObject() ? slide.transitionObject()->values().duration : 0.0;
     if (slide.continueType() == SVSlideObject::ContinueType::audioMarker)
         state = hasActiveAudioMarker(slide) ? State::valid : State::missingAudioMarker;
     else if (slide.duration() < shortestValidSlideDuration)

@@ -2,6 +2,7 @@
 
 #include "SVAuthoringSlideshowControllerDelegates.h"
 
+#include "animation/SVSlideshowAnimationProtocol.h"
 #include "controllers/SVSlideshowController.h"
 #include "effects/SVMaskType.h"
 #include "layers/SVMapObject.h"
@@ -23,6 +24,7 @@ class SVColor;
 class SVDocument;
 class SVMediaObject;
 class SVModelObject;
+class SVSlideshowAnimationController;
 class SVSlideshowChapterController;
 class SVVideoObject;
 class SVSlideshowSelectionController;
@@ -86,6 +88,7 @@ public:
     std::vector<std::shared_ptr<void>> &observers() { return m_observers; }
     const std::shared_ptr<SVSlideshowSelectionController> &selectionController() const { return m_selectionController; }
     const std::shared_ptr<SVSlideshowChapterController> &chapterController() const { return m_chapterController; }
+    const std::shared_ptr<SVSlideshowAnimationController> &animationController() const { return m_animationController; }
     SVAuthoringSlideshowControllerDelegates &delegates() { return m_delegates; }
     std::optional<std::vector<std::shared_ptr<SVAudioObjectStash>>> &stashedAudioObjects() { return m_stashedAudioObjects; }
     const QHash<QString, qint64> &mediaObjectUseCount() const { return m_mediaObjectUseCount; }
@@ -280,8 +283,6 @@ public:
     // Copies of the source's slides whose media files belong to this document, ready to be inserted. The
     // source stays as it was. Throws the copy's or the media import's error; nothing is inserted then.
     std::vector<std::shared_ptr<SVSlideObject>> importSlideObjects(const SVDocument &source, Options options);
-    // The layers of the slides moved from one stage size to another.
-    void adjustTransforms(const std::vector<std::shared_ptr<SVSlideObject>> &slides, const QSizeF &from, const QSizeF &to);
 
     // ---- Collaborators of the audio, smart-group and clone parts, called by the editing operations ----
 
@@ -302,18 +303,16 @@ public:
     // (declarations of the audio, smart-group and clone parts go here)
     // ==== end of the audio, smart-group and clone declarations ====
 
-    // A slide whose layers' animations were made for one duration and now play for another.
-    struct SpeedAdjustment {
-        std::shared_ptr<SVSlideObject> slide;
-        double contentDuration = 0.0;
-        double playDuration = 0.0;
-    };
+    // A slide whose layers' animations were made for one duration (old) and now play for another (new).
+    using SpeedAdjustment = SVSlideshowAnimationProtocol::SpeedEntry;
 
 protected:
-    // The animation controller's work for the editing operations, kept here in one place each.
-    void applyDefaultAnimation(const std::shared_ptr<SVVisualObject> &layer);
+    // The animation controller's work for the editing operations, each in one place.
+    void applyDefaultAnimation(const std::vector<std::shared_ptr<SVVisualObject>> &layers);
     void adjustAnimationSpeed(const std::vector<SpeedAdjustment> &adjustments);
     void adjustTransformsWithFileReplaceBehavior(const std::shared_ptr<SVVisualObject> &layer);
+    // A replaced picture aims its zoom at its point of interest unless the user wants the picture's centre.
+    void applyPointOfInterestZoom(const std::shared_ptr<SVVisualObject> &layer);
     // Both keyframes of the layer fill the stage.
     void zoomToFillStage(const std::shared_ptr<SVVisualObject> &layer);
 
@@ -328,6 +327,7 @@ protected:
 private:
     std::vector<std::shared_ptr<void>> m_observers;
     std::shared_ptr<SVSlideshowSelectionController> m_selectionController;
+    std::shared_ptr<SVSlideshowAnimationController> m_animationController;
     std::shared_ptr<SVSlideshowChapterController> m_chapterController;
     SVAuthoringSlideshowControllerDelegates m_delegates;
     std::optional<std::vector<std::shared_ptr<SVAudioObjectStash>>> m_stashedAudioObjects;

@@ -6,6 +6,8 @@
 #include "SVAuthoringError.h"
 #include "SVSlideshowSelectionController.h"
 
+#include "analysis/SVImageAIPrefs.h"
+#include "animation/SVSlideshowAnimationController.h"
 #include "controllers/SVAudioObjectsController.h"
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
@@ -283,36 +285,39 @@ void SVAuthoringSlideshowController::fixEndOfSlideshowByAddingOrRemovingBlankSli
 
 // ---- The animation controller's part ----
 
-void SVAuthoringSlideshowController::applyDefaultAnimation(const std::shared_ptr<SVVisualObject> &layer)
+void SVAuthoringSlideshowController::applyDefaultAnimation(const std::vector<std::shared_ptr<SVVisualObject>> &layers)
 {
-    // The default zoom-and-pan animation comes from the animation controller.
-    (void)layer;
+    if (!layers.empty())
+        m_animationController->applyDefaultAnimation(layers, false);
 }
 
 void SVAuthoringSlideshowController::adjustAnimationSpeed(const std::vector<SpeedAdjustment> &adjustments)
 {
-    (void)adjustments;
+    if (!adjustments.empty())
+        m_animationController->adjustAnimationSpeed(adjustments);
 }
 
 void SVAuthoringSlideshowController::adjustTransformsWithFileReplaceBehavior(const std::shared_ptr<SVVisualObject> &layer)
 {
-    (void)layer;
+    if (layer)
+        m_animationController->adjustTransformsWithFileReplaceBehavior(*layer);
+}
+
+void SVAuthoringSlideshowController::applyPointOfInterestZoom(const std::shared_ptr<SVVisualObject> &layer)
+{
+    const auto image = std::dynamic_pointer_cast<SVImageObject>(layer);
+    if (image && typeid(*image) == typeid(SVImageObject) &&
+        SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
+        m_animationController->applyZoomAnimationAI(*image, true);
 }
 
 void SVAuthoringSlideshowController::zoomToFillStage(const std::shared_ptr<SVVisualObject> &layer)
 {
-    const auto settings = this->settings();
-    const QSizeF size = layer ? layer->logicalSize() : QSizeF();
-    if (!settings || size.width() <= 0.0 || size.height() <= 0.0)
+    if (!layer)
         return;
-    const double zoom = std::max(double(settings->width()) / size.width(), double(settings->height()) / size.height());
     for (const qsizetype keyframe : {0, 1}) {
-        if (const auto transform = layer->objectInTransformsAtIndex(keyframe)) {
-            transform->setX(0.0);
-            transform->setY(0.0);
-            transform->setZoom(zoom);
-            transform->setRotation(0.0);
-        }
+        if (const auto transform = layer->objectInTransformsAtIndex(keyframe))
+            m_animationController->zoomToFillStage(*layer, *transform);
     }
 }
 
@@ -563,6 +568,7 @@ SVAuthoringSlideshowController::insert(const std::vector<std::shared_ptr<SVVisua
                 ++consumed;
                 adjustTransformsWithFileReplaceBehavior(replacement);
                 adjustContent(replacement, options);
+                applyPointOfInterestZoom(replacement);
                 for (const auto &changed : updateSmartGroupContentWithMasterVisualObject(replacement, true))
                     result.push_back(changed);
                 replacement->overrideLockedEnd();
@@ -602,10 +608,8 @@ SVAuthoringSlideshowController::insert(const std::vector<std::shared_ptr<SVVisua
         adjustContent(layer, options);
     }
 
-    if (options.contains(Options::initializeAnimations)) {
-        for (const auto &layer : newLayers)
-            applyDefaultAnimation(layer);
-    }
+    if (options.contains(Options::initializeAnimations))
+        applyDefaultAnimation(newLayers);
     restoreStashedAudioObjects();
     if (const auto document = this->document())
         document->setNeedsUpdateCheckpointTimes();

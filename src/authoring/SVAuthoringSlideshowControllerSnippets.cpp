@@ -4,6 +4,7 @@
 
 #include "SVAuthoringError.h"
 
+#include "animation/SVSlideshowAnimationController.h"
 #include "document/SVDocument.h"
 #include "document/SVDocumentValues.h"
 #include "document/SVMacDocument.h"
@@ -78,31 +79,6 @@ SVAuthoringSlideshowController::deepCopySlideObjects(const std::vector<std::shar
     return copies;
 }
 
-void SVAuthoringSlideshowController::adjustTransforms(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
-                                                      const QSizeF &from, const QSizeF &to)
-{
-    if (from.width() <= 0.0 || from.height() <= 0.0 || from == to)
-        return;
-    const double sx = to.width() / from.width();
-    const double sy = to.height() / from.height();
-    const double zoom = std::min(sx, sy);
-    const auto refit = [&](SVTransform &transform) {
-        transform.setX(transform.x() * sx);
-        transform.setY(transform.y() * sy);
-        transform.setZoom(transform.zoom() * zoom);
-    };
-    for (const auto &slide : slides) {
-        for (const auto &layer : slide->visualObjects()) {
-            for (const auto &transform : layer->transforms())
-                refit(*transform);
-            if (const auto mask = layer->effectMask()) {
-                for (const auto &transform : mask->transforms())
-                    refit(*transform);
-            }
-        }
-    }
-}
-
 namespace {
 
 // The file of a reference brought into the destination document; a reference without location stays.
@@ -132,8 +108,23 @@ std::vector<std::shared_ptr<SVSlideObject>> SVAuthoringSlideshowController::impo
     // The copies are refitted, not the source: a second import from the same source starts from its own
     // stage size again.
     if (options.contains(Options::adjustTransformsToDestinationStageSize) && source.settings() && destination->settings()) {
-        adjustTransforms(copies, QSizeF(source.settings()->width(), source.settings()->height()),
-                         QSizeF(destination->settings()->width(), destination->settings()->height()));
+        // The animation controller refits a document's slides: it gets a scratch document that holds the
+        // copies only.
+        // Locked copies are refitted too: their locks are lifted for the refit and put back.
+        std::vector<std::pair<std::shared_ptr<SVModelObject>, bool>> locks;
+        for (const auto &slide : copies) {
+            locks.emplace_back(slide, slide->locked());
+            for (const auto &layer : slide->visualObjects())
+                locks.emplace_back(layer, layer->locked());
+        }
+        for (const auto &[object, locked] : locks)
+            object->setLocked(false);
+        const auto scratch = std::make_shared<SVDocument>();
+        scratch->setSlideObjects(copies);
+        animationController()->adjustTransforms(*scratch, source.settings()->values(), destination->settings()->values(),
+                                                source.settings()->values().resizeBehavior, false);
+        for (const auto &[object, locked] : locks)
+            object->setLocked(locked);
     }
 
     for (const auto &slide : copies) {

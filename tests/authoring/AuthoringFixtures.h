@@ -32,6 +32,8 @@ struct Show {
         document->didOpen(nullptr);
         testsupport::drainMainQueue();
         controller = document->authoringController();
+        // Each registration outside a command is a step of its own, as in a test nothing ends the turn.
+        undo().setGroupsByEvent(false);
     }
 
     platform::UndoManager &undo() const { return *document->undoManager(); }
@@ -64,6 +66,7 @@ struct Show {
         }
         document->setSlideObjects(slides);
         document->attachModelAfterReading();
+        undo().removeAllActions();
     }
 
     std::shared_ptr<SVSlideObject> slide(qsizetype index) const { return controller->objectInSlideObjectsAtIndex(index); }

@@ -228,11 +228,15 @@ TEST(InsertingLayers, FreshPlaceholdersTakeTheMediaAndTheRestGetSlides)
     show.build({0, 0, 0, 0, 3, 1});
     const auto slide = show.slide(4);
     for (const qsizetype index : {0, 1}) {
-        const auto layer = slide->objectInVisualObjectsAtIndex(index);
+        const auto layer = std::dynamic_pointer_cast<SVImageObject>(slide->objectInVisualObjectsAtIndex(index));
+        layer->setImageValues(SVImageObject::ImageValues{QSizeF(400, 300), 0});
         layer->setIsPlaceholder(true);
     }
     const auto replaced = show.slide(5)->objectInVisualObjectsAtIndex(0);
     replaced->setIsPlaceholder(true);
+    replaced->setPlaceholderReplaceCount(1);
+    // Becoming a placeholder records the layer's placement on the next main-queue turn.
+    testsupport::drainMainQueue();
     replaced->setPlaceholderReplaceCount(1);
     show.undo().removeAllActions();
 
@@ -265,6 +269,7 @@ TEST(InsertingLayers, ALockedPlaceholderIsNeverATarget)
     show.build({1});
     const auto layer = show.slide(0)->objectInVisualObjectsAtIndex(0);
     layer->setIsPlaceholder(true);
+    testsupport::drainMainQueue();
     layer->setLocked(true);
     const auto dropped = photo(*show.document, QStringLiteral("locked.jpg"));
     using O = SVAuthoringSlideshowController::Options;
@@ -472,6 +477,7 @@ TEST(MapLayers, ANewMapSlideTimesItsRoute)
     SVMapObject::MapValues values;
     values.map.zoomRange = 0.5;
     show.slide(0)->setAnimated(true);
+    show.undo().removeAllActions();
     show.step([&] { show.controller->addMapObject(QUrl::fromLocalFile(image), values); });
     ASSERT_EQ(show.count(), 2);
     const auto slide = show.slide(0);
