@@ -450,8 +450,15 @@ PlistValue SVAttributedString::plistValue() const
             entry.insert(QStringLiteral("color"), colorValue(*a.foregroundColor));
         if (a.backgroundColor)
             entry.insert(QStringLiteral("backgroundColor"), colorValue(*a.backgroundColor));
-        if (a.paragraphStyle)
+        if (a.paragraphStyle) {
             entry.insert(QStringLiteral("alignment"), PlistValue(static_cast<qint64>(a.paragraphStyle->alignment)));
+            if (a.paragraphStyle->lineSpacing != 0.0)
+                entry.insert(QStringLiteral("lineSpacing"), PlistValue(a.paragraphStyle->lineSpacing));
+            if (a.paragraphStyle->lineHeightMultiple != 0.0)
+                entry.insert(QStringLiteral("lineHeightMultiple"), PlistValue(a.paragraphStyle->lineHeightMultiple));
+        }
+        if (a.kern)
+            entry.insert(QStringLiteral("kern"), PlistValue(*a.kern));
         if (a.link)
             entry.insert(QStringLiteral("link"), PlistValue(*a.link));
         if (a.attachment)
@@ -494,8 +501,12 @@ std::optional<SVAttributedString> SVAttributedString::fromPlistValue(const Plist
         a.backgroundColor = colorFrom(entry->find(QStringLiteral("backgroundColor")));
         if (const PlistValue *alignment = entry->find(QStringLiteral("alignment"))) {
             if (const auto raw = SVTextAttributes::alignmentFromRaw(alignment->toInteger(-1)))
-                a.paragraphStyle = SVTextAttributes::ParagraphStyle{*raw};
+                a.paragraphStyle = SVTextAttributes::ParagraphStyle{*raw,
+                                                                    entry->value(QStringLiteral("lineSpacing")).toReal(0.0),
+                                                                    entry->value(QStringLiteral("lineHeightMultiple")).toReal(0.0)};
         }
+        if (const PlistValue *kern = entry->find(QStringLiteral("kern")))
+            a.kern = kern->toReal(0.0);
         if (const PlistValue *link = entry->find(QStringLiteral("link")))
             a.link = link->toString();
         if (const PlistValue *attachment = entry->find(QStringLiteral("attachment")))

@@ -24,6 +24,7 @@ const QString fontKey = QStringLiteral("NSFont");
 const QString colorKey = QStringLiteral("NSColor");
 const QString backgroundColorKey = QStringLiteral("NSBackgroundColor");
 const QString paragraphStyleKey = QStringLiteral("NSParagraphStyle");
+const QString kernKey = QStringLiteral("NSKern");
 
 class ArchivedFont : public KeyedCoding {
 public:
@@ -106,6 +107,11 @@ public:
     void encodeWith(KeyedArchiver &archiver) const override
     {
         archiver.encode(QStringLiteral("NSAlignment"), static_cast<qint64>(style.alignment));
+        // Written only when set, so that texts without spacing keep their archived form.
+        if (style.lineSpacing != 0.0)
+            archiver.encode(QStringLiteral("NSLineSpacing"), style.lineSpacing);
+        if (style.lineHeightMultiple != 0.0)
+            archiver.encode(QStringLiteral("NSLineHeightMultiple"), style.lineHeightMultiple);
     }
     static std::shared_ptr<KeyedCoding> read(KeyedUnarchiver &coder)
     {
@@ -114,6 +120,10 @@ public:
             object->style.alignment =
                 SVTextAttributes::alignmentFromRaw(coder.decodeInteger(QStringLiteral("NSAlignment")))
                     .value_or(SVTextAttributes::Alignment::natural);
+        if (coder.containsValue(QStringLiteral("NSLineSpacing")))
+            object->style.lineSpacing = coder.decodeDouble(QStringLiteral("NSLineSpacing"));
+        if (coder.containsValue(QStringLiteral("NSLineHeightMultiple")))
+            object->style.lineHeightMultiple = coder.decodeDouble(QStringLiteral("NSLineHeightMultiple"));
         return object;
     }
 };
@@ -163,6 +173,8 @@ QVariantMap attributeDictionary(const SVTextAttributes &attributes)
         style->style = *attributes.paragraphStyle;
         dictionary.insert(paragraphStyleKey, KeyedArchiver::objectVariant(style));
     }
+    if (attributes.kern)
+        dictionary.insert(kernKey, *attributes.kern);
     return dictionary;
 }
 
@@ -182,6 +194,10 @@ SVTextAttributes attributesFrom(const QVariant &value)
         attributes.backgroundColor = color->color;
     if (const auto style = std::dynamic_pointer_cast<ArchivedParagraphStyle>(object(paragraphStyleKey)))
         attributes.paragraphStyle = style->style;
+    // A kern that is not a number is no kern.
+    const QVariant kern = dictionary.value(kernKey);
+    if (kern.typeId() == QMetaType::Double || kern.typeId() == QMetaType::LongLong || kern.typeId() == QMetaType::Int)
+        attributes.kern = kern.toDouble();
     return attributes;
 }
 
@@ -197,7 +213,9 @@ struct AttributesHash {
         for (const auto &color : {attributes.foregroundColor, attributes.backgroundColor})
             seed = qHashMulti(seed, color.has_value(), color ? color->rgba() : 0u);
         if (attributes.paragraphStyle)
-            seed = qHashMulti(seed, int(attributes.paragraphStyle->alignment));
+            seed = qHashMulti(seed, int(attributes.paragraphStyle->alignment), attributes.paragraphStyle->lineSpacing,
+                              attributes.paragraphStyle->lineHeightMultiple);
+        seed = qHashMulti(seed, attributes.kern.has_value(), attributes.kern.value_or(0.0));
         return seed;
     }
 };
@@ -407,6 +425,36 @@ QStringList SVAttributedStringArchive::usedFontNames(const QByteArray &data)
     } catch (const std::exception &) {
     }
     return names;
+}
+
+QByteArray SVAttributedStringArchive::archivedColorData(const QColor &color)
+{
+    if (!color.isValid())
+        return QByteArray();
+    try {
+        auto archived = std::make_shared<ArchivedColor>();
+        archived->color = color;
+        return KeyedArchiver::archivedData(KeyedArchiver::objectVariant(archived));
+    } catch (const std::exception &) {
+        return QByteArray();
+    }
+}
+
+std::optional<QColor> SVAttributedStringArchive::colorFromArchivedData(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return std::nullopt;
+    try {
+        KeyedUnarchiver coder(data, {QStringLiteral("NSColor")});
+        coder.setClass({QStringLiteral("NSColor")}, &ArchivedColor::read);
+        const auto root = std::dynamic_pointer_cast<ArchivedColor>(
+            KeyedUnarchiver::codingObject(coder.decodeObject(QStringLiteral("root"))));
+        if (!root)
+            return std::nullopt;
+        return root->color;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 SVAttributedString SVAttributedStringArchive::deepCopy(const SVAttributedString &text)

@@ -3,6 +3,7 @@
 #include "SVAttributedString.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
@@ -36,6 +37,10 @@ public:
     // classes are admitted for that one entry. None when the entry is missing or unreadable.
     static QVariant archiveObject(const SVAttributedString &text);
     static std::optional<SVAttributedString> decodeObject(platform::KeyedUnarchiver &coder, const QString &key);
+    // A colour alone as the root object of a keyed archive ("NSColor"); empty data for an invalid colour.
+    static QByteArray archivedColorData(const QColor &color);
+    // None unless the data is an archive whose root is exactly one colour.
+    static std::optional<QColor> colorFromArchivedData(const QByteArray &data);
     // A round trip through the archive; an empty text when that fails.
     static SVAttributedString deepCopy(const SVAttributedString &text);
 };

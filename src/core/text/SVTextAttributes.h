@@ -19,6 +19,10 @@ struct SVTextAttributes {
 
     struct ParagraphStyle {
         Alignment alignment = Alignment::natural;
+        // Points added between lines; may be negative.
+        double lineSpacing = 0.0;
+        // Line height as a multiple of the font's; 0 leaves it to the font.
+        double lineHeightMultiple = 0.0;
         bool operator==(const ParagraphStyle &) const = default;
     };
 
@@ -26,6 +30,8 @@ struct SVTextAttributes {
     std::optional<QColor> foregroundColor;
     std::optional<QColor> backgroundColor;
     std::optional<ParagraphStyle> paragraphStyle;
+    // Extra space after each character, in points.
+    std::optional<double> kern;
     // Kept in memory and in the text's own copies, but not archived: stored archives may hold only fonts,
     // colours and paragraph styles.
     std::optional<QString> link;
@@ -53,6 +59,7 @@ struct SVTextAttributes {
         take(foregroundColor, other.foregroundColor);
         take(backgroundColor, other.backgroundColor);
         take(paragraphStyle, other.paragraphStyle);
+        take(kern, other.kern);
         take(link, other.link);
         take(attachment, other.attachment);
         take(shadowColor, other.shadowColor);

@@ -9,6 +9,11 @@
 
 namespace {
 
+// The exact spacing of a paragraph style, kept beside the layout's own line height, which cannot hold
+// both a line spacing and a multiple.
+constexpr int lineSpacingProperty = QTextFormat::UserProperty + 1;
+constexpr int lineHeightMultipleProperty = QTextFormat::UserProperty + 2;
+
 // Fonts are measured on a 72-dpi device, so that a point is one logical unit.
 QPaintDevice *layoutDevice()
 {
@@ -29,6 +34,10 @@ QTextCharFormat charFormat(const SVTextAttributes &attributes)
     format.setForeground(attributes.foregroundColor.value_or(QColor(Qt::black)));
     if (attributes.backgroundColor)
         format.setBackground(*attributes.backgroundColor);
+    if (attributes.kern) {
+        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.setFontLetterSpacing(*attributes.kern);
+    }
     if (attributes.link) {
         format.setAnchor(true);
         format.setAnchorHref(*attributes.link);
@@ -58,6 +67,19 @@ QTextBlockFormat blockFormat(const SVTextAttributes &attributes)
         format.setAlignment(Qt::AlignLeft);
         break;
     }
+    if (attributes.paragraphStyle) {
+        const double spacing = attributes.paragraphStyle->lineSpacing;
+        const double multiple = attributes.paragraphStyle->lineHeightMultiple;
+        if (spacing != 0.0)
+            format.setProperty(lineSpacingProperty, spacing);
+        if (multiple != 0.0)
+            format.setProperty(lineHeightMultipleProperty, multiple);
+        // Tighter lines come from the multiple; looser ones add the spacing below each line.
+        if (multiple > 0.0 && multiple < 1.0)
+            format.setLineHeight(multiple * 100.0, QTextBlockFormat::ProportionalHeight);
+        else if (spacing > 0.0)
+            format.setLineHeight(spacing, QTextBlockFormat::LineDistanceHeight);
+    }
     return format;
 }
 
@@ -77,6 +99,8 @@ std::optional<SVTextAttributes::ParagraphStyle> paragraphStyle(const QTextBlockF
         style.alignment = SVTextAttributes::Alignment::left;
     else
         style.alignment = SVTextAttributes::Alignment::natural;
+    style.lineSpacing = format.doubleProperty(lineSpacingProperty);
+    style.lineHeightMultiple = format.doubleProperty(lineHeightMultipleProperty);
     return style;
 }
 
@@ -88,6 +112,8 @@ SVTextAttributes attributesOf(const QTextCharFormat &format, const QTextBlockFor
         attributes.foregroundColor = format.foreground().color();
     if (format.hasProperty(QTextFormat::BackgroundBrush))
         attributes.backgroundColor = format.background().color();
+    if (format.fontLetterSpacingType() == QFont::AbsoluteSpacing && format.fontLetterSpacing() != 0.0)
+        attributes.kern = format.fontLetterSpacing();
     if (format.isAnchor() && !format.anchorHref().isEmpty())
         attributes.link = format.anchorHref();
     attributes.paragraphStyle = paragraphStyle(block);
@@ -95,6 +121,21 @@ SVTextAttributes attributesOf(const QTextCharFormat &format, const QTextBlockFor
 }
 
 } // namespace
+
+QTextCharFormat SVTextDocumentConverter::charFormat(const SVTextAttributes &attributes)
+{
+    return ::charFormat(attributes);
+}
+
+QTextBlockFormat SVTextDocumentConverter::blockFormat(const SVTextAttributes &attributes)
+{
+    return ::blockFormat(attributes);
+}
+
+SVTextAttributes SVTextDocumentConverter::attributes(const QTextCharFormat &format, const QTextBlockFormat &block)
+{
+    return attributesOf(format, block);
+}
 
 SVTextFont SVTextDocumentConverter::defaultFont()
 {

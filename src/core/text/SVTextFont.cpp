@@ -116,7 +116,10 @@ void SVTextFont::setFaceName(const QString &face)
     const QString lower = face.toLower();
     const bool isBold = lower.contains(QLatin1String("bold"));
     const bool isItalic = lower.contains(QLatin1String("italic")) || lower.contains(QLatin1String("oblique"));
-    if (!isBold && !isItalic && lower != QLatin1String("regular"))
+    // Families name their plain face in several ways.
+    static const QStringList plain{QStringLiteral("regular"), QStringLiteral("book"), QStringLiteral("roman"),
+                                   QStringLiteral("normal"), QStringLiteral("plain")};
+    if (!isBold && !isItalic && !plain.contains(lower))
         return;
     bold = isBold;
     italic = isItalic;
