@@ -45,6 +45,7 @@ SVAuthoringSlideshowController::SVAuthoringSlideshowController(const std::shared
     : SVSlideshowController(document),
       m_selectionController(std::make_shared<SVSlideshowSelectionController>()),
       m_animationController(std::make_shared<SVSlideshowAnimationController>()),
+      m_textController(std::make_shared<SVSlideshowTextController>()),
       m_chapterController(std::make_shared<SVSlideshowChapterController>())
 {
 }
@@ -58,11 +59,13 @@ SVAuthoringSlideshowController::makeAndRegister(const std::shared_ptr<SVDocument
     // Each helper registers itself in the document's controller table when it gets its document.
     controller->m_selectionController->setDocument(document);
     controller->m_animationController->setDocument(document);
+    controller->m_textController->setDocument(document);
     controller->m_chapterController->setDocument(document);
     controller->m_selectionController->setMultipleModeDeselectDelay(0.5);
     // Once per process, with the first controller.
     static const bool registered = [] {
         SVSlideshowAnimationController::registerDefaultAnimationPrefs();
+        SVSlideshowTextController::registerDefaultTextPrefs();
         return true;
     }();
     (void)registered;

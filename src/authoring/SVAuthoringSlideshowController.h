@@ -1,6 +1,8 @@
 #pragma once
 
 #include "SVAuthoringSlideshowControllerDelegates.h"
+#include "SVSlideshowTextAuthoringHost.h"
+#include "SVSlideshowTextController.h"
 
 #include "animation/SVSlideshowAnimationProtocol.h"
 #include "controllers/SVSlideshowController.h"
@@ -43,7 +45,8 @@ struct SVAudioObjectStash;
 // The controller opens no undo groups and names no undo actions: the calling command does.
 // Main thread only.
 class SVAuthoringSlideshowController : public SVSlideshowController,
-                                      public platform::mediabrowser::UseCountDataSource {
+                                      public platform::mediabrowser::UseCountDataSource,
+                                      public SVSlideshowTextAuthoringHost {
 public:
     // How incoming material meets what is already there (raw values as stored by callers).
     struct Options {
@@ -89,6 +92,7 @@ public:
     const std::shared_ptr<SVSlideshowSelectionController> &selectionController() const { return m_selectionController; }
     const std::shared_ptr<SVSlideshowChapterController> &chapterController() const { return m_chapterController; }
     const std::shared_ptr<SVSlideshowAnimationController> &animationController() const { return m_animationController; }
+    const std::shared_ptr<SVSlideshowTextController> &textController() const { return m_textController; }
     SVAuthoringSlideshowControllerDelegates &delegates() { return m_delegates; }
     std::optional<std::vector<std::shared_ptr<SVAudioObjectStash>>> &stashedAudioObjects() { return m_stashedAudioObjects; }
     const QHash<QString, qint64> &mediaObjectUseCount() const { return m_mediaObjectUseCount; }
@@ -270,6 +274,66 @@ public:
     void addMapObject(const QUrl &url, const SVMapObject::MapValues &values);
     void editMapObject(const std::shared_ptr<SVMapObject> &layer, const QUrl &url, const SVMapObject::MapValues &values);
 
+    // ---- Text formatting of the selected text layers or the text being edited (forwarded to the text
+    // controller, with the announcements the text options observe) ----
+
+    QStringList fontFamilies() const;
+    QList<SVAttributedString> attributedFontFamilies(const QColor &color, double size) const;
+    QStringList fontNames(const QString &family) const;
+    QString fontDisplayName(const QString &fontName) const;
+    QString fontFaceDisplayName(const QString &fontName) const;
+    QString fontFaceName(const QString &fontName) const;
+    std::optional<SVTextFont> newFont(const QString &family, const QString &face, double size) const;
+    QStringList installedFontNames() const;
+    QStringList usedFontNames() const;
+    QStringList missingFontNames() const;
+    // None: the formatting goes to the selected text layers.
+    void routeTextFormatting(const std::shared_ptr<SVSlideshowTextView> &textView);
+    std::optional<QString> fontFamily() const;
+    // Announces "fontFace" too: the faces on offer depend on the family.
+    void setFontFamily(const std::optional<QString> &family);
+    std::set<QString> fontFamilyValues() const;
+    void setFontFamilyValues(const std::set<QString> &families);
+    std::optional<QString> fontFace() const;
+    void setFontFace(const std::optional<QString> &face);
+    std::set<QString> fontFaceValues() const;
+    void setFontFaceValues(const std::set<QString> &faces);
+    std::optional<double> fontSize() const;
+    void setFontSize(const std::optional<double> &size);
+    std::set<double> fontSizeValues() const;
+    void setFontSizeValues(const std::set<double> &sizes);
+    std::optional<QColor> textColor() const;
+    void setTextColor(const std::optional<QColor> &color);
+    QList<QColor> textColorValues() const;
+    void setTextColorValues(const QList<QColor> &colors);
+    int alignment() const;
+    void setAlignment(int code);
+    std::set<int> alignmentValues() const;
+    void setAlignmentValues(const std::set<int> &codes);
+    std::set<double> kerningValues() const;
+    void setKerningValues(const std::set<double> &values);
+    std::set<double> leadingValues() const;
+    void setLeadingValues(const std::set<double> &values);
+    void adjustKerning(double step);
+    void resetKerning();
+    void adjustLeading(double step);
+    void resetLeading();
+    // Every observer reads family, face, size, colour and alignment again.
+    void updateTextFormattingOptions();
+    void updateLocalizedTextLayers();
+
+    // The settings new text layers start with, in the user defaults.
+    static std::optional<QString> defaultFontFamily();
+    static void setDefaultFontFamily(const std::optional<QString> &family);
+    static std::optional<QString> defaultFontFace();
+    static void setDefaultFontFace(const std::optional<QString> &face);
+    static double defaultFontSize();
+    static void setDefaultFontSize(double size);
+    static QColor defaultFontColor();
+    static void setDefaultFontColor(const QColor &color);
+    static SVTextAttributes::Alignment defaultTextAlignment();
+    static void setDefaultTextAlignment(SVTextAttributes::Alignment alignment);
+
     // ---- Snippet documents ----
 
     // The handler runs later on the main queue with the opened document, or with none and the error when
@@ -294,7 +358,7 @@ public:
     void adjustSlideDurationsToAudioMarkers(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
     bool hasActiveAudioMarker(const SVSlideObject &slide) const;
     std::vector<std::shared_ptr<SVVisualObject>> updateSmartGroupContentWithMasterVisualObject(
-        const std::shared_ptr<SVVisualObject> &master, bool adjustTransforms);
+        const std::shared_ptr<SVVisualObject> &master, bool adjustTransforms) override;
     void convertSmartGroupUUIDs(const std::vector<std::shared_ptr<SVSlideObject>> &slides, bool performSanityCheck);
     static void copyTransition(const SVTransitionObject *source, SVTransitionObject *target);
     static void importMetadataFromAudioFile(SVAudioObject &audio);
@@ -328,6 +392,7 @@ private:
     std::vector<std::shared_ptr<void>> m_observers;
     std::shared_ptr<SVSlideshowSelectionController> m_selectionController;
     std::shared_ptr<SVSlideshowAnimationController> m_animationController;
+    std::shared_ptr<SVSlideshowTextController> m_textController;
     std::shared_ptr<SVSlideshowChapterController> m_chapterController;
     SVAuthoringSlideshowControllerDelegates m_delegates;
     std::optional<std::vector<std::shared_ptr<SVAudioObjectStash>>> m_stashedAudioObjects;

@@ -213,3 +213,25 @@ TEST(AuthoringController, ChapterAndColourCopies)
     EXPECT_EQ(target->color()->parent(), target);
     SVAuthoringSlideshowController::copyChapter(nullptr, target.get());
 }
+
+TEST(AuthoringController, TextFormattingGoesThroughTheTextController)
+{
+    Show show;
+    ASSERT_TRUE(show.controller->textController());
+    EXPECT_EQ(show.document->controllers().value(QStringLiteral("SVSlideshowTextController")),
+              show.controller->textController());
+    EXPECT_EQ(show.controller->fontDisplayName(QStringLiteral("NoSuchFont-Regular")),
+              QStringLiteral("NoSuchFont-Regular"));
+
+    const std::optional<QString> family = show.controller->fontFamily();
+    int announced = 0;
+    auto token = show.controller->objectWillChange().sink([&] { ++announced; });
+    show.controller->setFontFamilyValues({});
+    EXPECT_EQ(show.controller->fontFamily(), family);
+    EXPECT_EQ(announced, 1);
+
+    const double size = SVAuthoringSlideshowController::defaultFontSize();
+    SVAuthoringSlideshowController::setDefaultFontSize(48.0);
+    EXPECT_DOUBLE_EQ(SVAuthoringSlideshowController::defaultFontSize(), 48.0);
+    SVAuthoringSlideshowController::setDefaultFontSize(size);
+}
