@@ -90,7 +90,8 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double baseline = reporter.time("BM_ModelOnlyBaseline"); baseline > 0)
-        std::printf("authoring insert and undo / model only: %.2f\n", reporter.time("BM_AuthoringInsertAndUndo") / baseline);
+        std::printf("authoring insert and undo / model only: %.2f\n",
+                    reporter.time("BM_AuthoringInsertAndUndo") / baseline);
     benchmark::Shutdown();
     return 0;
 }

@@ -14,10 +14,7 @@ public:
         unreadableDocument, // a snippet document could not be read
     };
 
-    SVAuthoringError(Code code, const QString &message)
-        : std::runtime_error(message.toStdString()), m_code(code)
-    {
-    }
+    SVAuthoringError(Code code, const QString &message) : std::runtime_error(message.toStdString()), m_code(code) {}
     Code code() const { return m_code; }
 
 private:

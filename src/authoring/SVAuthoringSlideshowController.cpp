@@ -42,8 +42,7 @@ constexpr std::chrono::milliseconds authoringStateDelay{500};
 } // namespace
 
 SVAuthoringSlideshowController::SVAuthoringSlideshowController(const std::shared_ptr<SVDocument> &document)
-    : SVSlideshowController(document),
-      m_selectionController(std::make_shared<SVSlideshowSelectionController>()),
+    : SVSlideshowController(document), m_selectionController(std::make_shared<SVSlideshowSelectionController>()),
       m_animationController(std::make_shared<SVSlideshowAnimationController>()),
       m_textController(std::make_shared<SVSlideshowTextController>()),
       m_chapterController(std::make_shared<SVSlideshowChapterController>())
@@ -110,7 +109,8 @@ std::shared_ptr<SVAuthoringSlideshowController> authoringSlideshowController(con
     return std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document.slideshowController());
 }
 
-std::shared_ptr<SVAuthoringSlideshowController> authoringSlideshowController(const std::shared_ptr<SVDocument> &document)
+std::shared_ptr<SVAuthoringSlideshowController>
+authoringSlideshowController(const std::shared_ptr<SVDocument> &document)
 {
     return document ? authoringSlideshowController(*document) : nullptr;
 }
@@ -179,17 +179,17 @@ void SVAuthoringSlideshowController::saveOptionalData()
 void SVAuthoringSlideshowController::setPlayhead(qint64 index, bool forced, bool isUndoable)
 {
     platform::logAuthoring().debug([&] {
-        return instanceIdentifier() + QStringLiteral(".setPlayhead(to:forced:isUndoable:)  = ") + QString::number(index);
+        return instanceIdentifier() + QStringLiteral(".setPlayhead(to:forced:isUndoable:)  = ") +
+               QString::number(index);
     });
     const qint64 current = playhead();
     const qint64 target = std::min<qint64>(index, countOfSlideObjects());
     if (target == current && !forced)
         return;
     if (isUndoable) {
-        registerUndoOperation(QStringLiteral("setPlayhead(to:forced:isUndoable:)"),
-                              [current](SVAuthoringSlideshowController &controller) {
-                                  controller.setPlayhead(current, false, true);
-                              });
+        registerUndoOperation(
+            QStringLiteral("setPlayhead(to:forced:isUndoable:)"),
+            [current](SVAuthoringSlideshowController &controller) { controller.setPlayhead(current, false, true); });
     }
     SVSlideshowController::setPlayhead(target);
 }
@@ -331,10 +331,9 @@ void SVAuthoringSlideshowController::incrementUseCount(SVMediaObject &object, bo
     m_mediaObjectUseCount[*identifier] += 1;
     if (undoable) {
         const auto strong = std::static_pointer_cast<SVMediaObject>(object.shared_from_this());
-        registerUndoOperation(QStringLiteral("incrementUseCount(for:undoable:)"),
-                              [strong](SVAuthoringSlideshowController &controller) {
-                                  controller.decrementUseCount(*strong, true);
-                              });
+        registerUndoOperation(
+            QStringLiteral("incrementUseCount(for:undoable:)"),
+            [strong](SVAuthoringSlideshowController &controller) { controller.decrementUseCount(*strong, true); });
     }
     announceUseCount(identifier);
 }
@@ -352,10 +351,9 @@ void SVAuthoringSlideshowController::decrementUseCount(SVMediaObject &object, bo
     }
     if (undoable) {
         const auto strong = std::static_pointer_cast<SVMediaObject>(object.shared_from_this());
-        registerUndoOperation(QStringLiteral("decrementUseCount(for:undoable:)"),
-                              [strong](SVAuthoringSlideshowController &controller) {
-                                  controller.incrementUseCount(*strong, true);
-                              });
+        registerUndoOperation(
+            QStringLiteral("decrementUseCount(for:undoable:)"),
+            [strong](SVAuthoringSlideshowController &controller) { controller.incrementUseCount(*strong, true); });
     }
     announceUseCount(identifier);
 }
@@ -461,7 +459,8 @@ std::vector<std::shared_ptr<SVMediaObject>> SVAuthoringSlideshowController::medi
     return found;
 }
 
-bool SVAuthoringSlideshowController::canTogglePseudo3DLayer(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const
+bool SVAuthoringSlideshowController::canTogglePseudo3DLayer(
+    const std::vector<std::shared_ptr<SVVisualObject>> &layers) const
 {
     return !layers.empty();
 }

@@ -16,9 +16,9 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
-#include <typeinfo>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -45,8 +45,8 @@ struct SVAudioObjectStash;
 // The controller opens no undo groups and names no undo actions: the calling command does.
 // Main thread only.
 class SVAuthoringSlideshowController : public SVSlideshowController,
-                                      public platform::mediabrowser::UseCountDataSource,
-                                      public SVSlideshowTextAuthoringHost {
+                                       public platform::mediabrowser::UseCountDataSource,
+                                       public SVSlideshowTextAuthoringHost {
 public:
     // How incoming material meets what is already there (raw values as stored by callers).
     struct Options {
@@ -94,7 +94,10 @@ public:
     const std::shared_ptr<SVSlideshowAnimationController> &animationController() const { return m_animationController; }
     const std::shared_ptr<SVSlideshowTextController> &textController() const { return m_textController; }
     SVAuthoringSlideshowControllerDelegates &delegates() { return m_delegates; }
-    std::optional<std::vector<std::shared_ptr<SVAudioObjectStash>>> &stashedAudioObjects() { return m_stashedAudioObjects; }
+    std::optional<std::vector<std::shared_ptr<SVAudioObjectStash>>> &stashedAudioObjects()
+    {
+        return m_stashedAudioObjects;
+    }
     const QHash<QString, qint64> &mediaObjectUseCount() const { return m_mediaObjectUseCount; }
     const std::function<void()> &useCountDidChangeHandler() const { return m_useCountDidChangeHandler; }
     void setUseCountDidChangeHandler(std::function<void()> handler) { m_useCountDidChangeHandler = std::move(handler); }
@@ -121,10 +124,12 @@ public:
 
     // ---- Whole-show helpers ----
 
-    virtual void applyToAllSlideObjects(const SVDocument &document,
-                                        const std::function<void(const std::shared_ptr<SVSlideObject> &)> &handler) const;
-    virtual void applyToAllVisualObjects(const SVDocument &document,
-                                         const std::function<void(const std::shared_ptr<SVVisualObject> &)> &handler) const;
+    virtual void
+    applyToAllSlideObjects(const SVDocument &document,
+                           const std::function<void(const std::shared_ptr<SVSlideObject> &)> &handler) const;
+    virtual void
+    applyToAllVisualObjects(const SVDocument &document,
+                            const std::function<void(const std::shared_ptr<SVVisualObject> &)> &handler) const;
     virtual void localizeText(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
 
     // Copies of colour and chapter settings; nothing for an absent object or a locked target. The chapter
@@ -170,8 +175,7 @@ public:
     void insert(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVSlideObject> &slide,
                 qsizetype index);
     // Position in the slide's audio list: min(audio count, track); the tag becomes (track + 1) × 10.
-    void insert(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &slide,
-                qint64 track);
+    void insert(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &slide, qint64 track);
     // An object that is in no slide (or no show) is left alone.
     void deleteObject(const std::shared_ptr<SVSlideObject> &slide);
     void deleteObject(const std::shared_ptr<SVVisualObject> &layer);
@@ -240,7 +244,8 @@ public:
     // ---- Chapters ----
 
     std::vector<std::shared_ptr<SVChapterObject>> allChapterObjects() const;
-    std::vector<std::shared_ptr<SVModelObject>> selectableObjects(const std::shared_ptr<SVChapterObject> &chapter) const;
+    std::vector<std::shared_ptr<SVModelObject>>
+    selectableObjects(const std::shared_ptr<SVChapterObject> &chapter) const;
     bool isFullySelected(const std::shared_ptr<SVChapterObject> &chapter) const;
     bool isFullySelected(const std::shared_ptr<SVSlideObject> &slide) const;
     void addChapterObject(const std::shared_ptr<SVSlideObject> &slide);
@@ -272,7 +277,8 @@ public:
     // A new slide at the playhead with a map layer that fills the stage. Throws SVAuthoringError when the
     // file cannot be imported or no slide can be made at the playhead; the document is unchanged then.
     void addMapObject(const QUrl &url, const SVMapObject::MapValues &values);
-    void editMapObject(const std::shared_ptr<SVMapObject> &layer, const QUrl &url, const SVMapObject::MapValues &values);
+    void editMapObject(const std::shared_ptr<SVMapObject> &layer, const QUrl &url,
+                       const SVMapObject::MapValues &values);
 
     // ---- Text formatting of the selected text layers or the text being edited (forwarded to the text
     // controller, with the announcements the text options observe) ----
@@ -342,8 +348,8 @@ public:
     static void loadSnippetDocument(const QUrl &url, SnippetCompletion completion);
     // Independent copies with new identifiers; the model's identifier map holds old -> new of this copy.
     // Throws the coder's error.
-    static std::vector<std::shared_ptr<SVSlideObject>> deepCopySlideObjects(
-        const std::vector<std::shared_ptr<SVSlideObject>> &slides);
+    static std::vector<std::shared_ptr<SVSlideObject>>
+    deepCopySlideObjects(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
     // Copies of the source's slides whose media files belong to this document, ready to be inserted. The
     // source stays as it was. Throws the copy's or the media import's error; nothing is inserted then.
     std::vector<std::shared_ptr<SVSlideObject>> importSlideObjects(const SVDocument &source, Options options);
@@ -357,8 +363,9 @@ public:
     void removeDuplicateAudioCredits();
     void adjustSlideDurationsToAudioMarkers(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
     bool hasActiveAudioMarker(const SVSlideObject &slide) const;
-    std::vector<std::shared_ptr<SVVisualObject>> updateSmartGroupContentWithMasterVisualObject(
-        const std::shared_ptr<SVVisualObject> &master, bool adjustTransforms) override;
+    std::vector<std::shared_ptr<SVVisualObject>>
+    updateSmartGroupContentWithMasterVisualObject(const std::shared_ptr<SVVisualObject> &master,
+                                                  bool adjustTransforms) override;
     void convertSmartGroupUUIDs(const std::vector<std::shared_ptr<SVSlideObject>> &slides, bool performSanityCheck);
     static void copyTransition(const SVTransitionObject *source, SVTransitionObject *target);
     static void importMetadataFromAudioFile(SVAudioObject &audio);
@@ -402,4 +409,5 @@ private:
 
 // The document's slideshow controller when it is the authoring one, else none.
 std::shared_ptr<SVAuthoringSlideshowController> authoringSlideshowController(const SVDocument &document);
-std::shared_ptr<SVAuthoringSlideshowController> authoringSlideshowController(const std::shared_ptr<SVDocument> &document);
+std::shared_ptr<SVAuthoringSlideshowController>
+authoringSlideshowController(const std::shared_ptr<SVDocument> &document);

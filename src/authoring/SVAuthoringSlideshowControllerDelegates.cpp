@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-void SVAuthoringSlideshowControllerDelegates::add(const std::shared_ptr<SVAuthoringSlideshowControllerDelegate> &delegate)
+void SVAuthoringSlideshowControllerDelegates::add(
+    const std::shared_ptr<SVAuthoringSlideshowControllerDelegate> &delegate)
 {
     m_delegates.push_back(WeakRef{delegate});
 }

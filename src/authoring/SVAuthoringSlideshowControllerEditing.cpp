@@ -15,12 +15,12 @@
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "effects/SVMaskEffectObject.h"
+#include "engine/SVEngineVisualObject.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVTransparentObject.h"
 #include "layers/SVVideoObject.h"
-#include "engine/SVEngineVisualObject.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 #include "model/SVTransform.h"
@@ -42,7 +42,8 @@
 namespace {
 
 // The slide that holds an object of the show, with the object's position in it.
-template <class Object> std::optional<std::pair<std::shared_ptr<SVSlideObject>, qsizetype>> placeOf(const Object &object)
+template <class Object>
+std::optional<std::pair<std::shared_ptr<SVSlideObject>, qsizetype>> placeOf(const Object &object)
 {
     const auto slide = std::dynamic_pointer_cast<SVSlideObject>(object.parent());
     const std::optional<qint64> index = object.index();
@@ -240,7 +241,8 @@ std::shared_ptr<SVSlideObject> SVAuthoringSlideshowController::potentiallyAppend
     return objectInSlideObjectsAtIndex(index);
 }
 
-void SVAuthoringSlideshowController::fixEndOfSlideshowByAddingOrRemovingBlankSlides(bool allowAdding, bool allowRemoving)
+void SVAuthoringSlideshowController::fixEndOfSlideshowByAddingOrRemovingBlankSlides(bool allowAdding,
+                                                                                    bool allowRemoving)
 {
     if (m_stashedAudioObjects || countOfSlideObjects() == 0)
         return;
@@ -297,7 +299,8 @@ void SVAuthoringSlideshowController::adjustAnimationSpeed(const std::vector<Spee
         m_animationController->adjustAnimationSpeed(adjustments);
 }
 
-void SVAuthoringSlideshowController::adjustTransformsWithFileReplaceBehavior(const std::shared_ptr<SVVisualObject> &layer)
+void SVAuthoringSlideshowController::adjustTransformsWithFileReplaceBehavior(
+    const std::shared_ptr<SVVisualObject> &layer)
 {
     if (layer)
         m_animationController->adjustTransformsWithFileReplaceBehavior(*layer);
@@ -325,7 +328,8 @@ void SVAuthoringSlideshowController::zoomToFillStage(const std::shared_ptr<SVVis
 
 namespace {
 
-void appendSlideContent(std::vector<std::shared_ptr<SVModelObject>> &result, const std::shared_ptr<SVSlideObject> &slide)
+void appendSlideContent(std::vector<std::shared_ptr<SVModelObject>> &result,
+                        const std::shared_ptr<SVSlideObject> &slide)
 {
     result.push_back(slide);
     if (slide->transitionObject())
@@ -396,8 +400,7 @@ SVAuthoringSlideshowController::insert(const std::vector<std::shared_ptr<SVSlide
             }
             const auto audioObjects = incoming->audioObjects();
             for (const auto &audio : audioObjects) {
-                const qint64 lifetime =
-                    possiblyShortenLifetime(audio->trackIndex(), position, audio->lifetime());
+                const qint64 lifetime = possiblyShortenLifetime(audio->trackIndex(), position, audio->lifetime());
                 if (lifetime < audio->lifetime())
                     audio->setLifetime(lifetime);
                 const qint64 track = audio->trackIndex();
@@ -534,7 +537,8 @@ SVAuthoringSlideshowController::insert(const std::vector<std::shared_ptr<SVVisua
             unconsumed.push_back(layer);
             continue;
         }
-        if (state != State::fillingPlaceholders && options.contains(Options::fillBlankSlides) && target->isBlankSlide()) {
+        if (state != State::fillingPlaceholders && options.contains(Options::fillBlankSlides) &&
+            target->isBlankSlide()) {
             insert(layer, target, 0);
             ++e;
             ++consumed;
@@ -556,8 +560,7 @@ SVAuthoringSlideshowController::insert(const std::vector<std::shared_ptr<SVVisua
         // Look for a placeholder; one that cannot take this layer is passed over and the next one tried.
         bool placed = false;
         while (!placed) {
-            const PlaceholderHit hit =
-                nextPlaceholderLayerStartingAt(e, v, options.contains(Options::allowReplacing));
+            const PlaceholderHit hit = nextPlaceholderLayerStartingAt(e, v, options.contains(Options::allowReplacing));
             if ((consumed == 0 && hit.slideIndex > e) || !hit.layer)
                 break;
             const auto replacement = cloneAndReplaceVisualObjectWithType(hit.layer, typeid(*layer));
@@ -725,8 +728,9 @@ QStringList SVAuthoringSlideshowController::uuidsOfSlidesAfterPlayhead() const
     return uuids;
 }
 
-void SVAuthoringSlideshowController::adjustChapterStart(const std::vector<std::shared_ptr<SVSlideObject>> &selectedSlides,
-                                                        const std::vector<std::shared_ptr<SVVisualObject>> &selectedLayers)
+void SVAuthoringSlideshowController::adjustChapterStart(
+    const std::vector<std::shared_ptr<SVSlideObject>> &selectedSlides,
+    const std::vector<std::shared_ptr<SVVisualObject>> &selectedLayers)
 {
     if (selectedSlides.empty())
         return;
@@ -932,8 +936,9 @@ void SVAuthoringSlideshowController::replaceMediaFile(const std::shared_ptr<SVMe
         return;
     const auto imported = document->importMediaFile(url);
     if (!imported)
-        throw SVAuthoringError(SVAuthoringError::Code::mediaImportFailed,
-                               QStringLiteral("The file %1 could not be brought into the slideshow.").arg(url.toString()));
+        throw SVAuthoringError(
+            SVAuthoringError::Code::mediaImportFailed,
+            QStringLiteral("The file %1 could not be brought into the slideshow.").arg(url.toString()));
     target->discardAsyncValues();
     decrementUseCount(*target, true);
     target->setWorkingFileRef(imported);
@@ -1004,7 +1009,8 @@ SVAuthoringSlideshowController::cloneAndReplaceVisualObjectWithType(const std::s
     try {
         replacement = createVisualObject(*layer, make);
     } catch (const std::exception &error) {
-        platform::logAuthoring().error(instanceIdentifier() + QStringLiteral(".cloneAndReplaceVisualObjectWithType    ") +
+        platform::logAuthoring().error(instanceIdentifier() +
+                                       QStringLiteral(".cloneAndReplaceVisualObjectWithType    ") +
                                        QString::fromUtf8(error.what()));
         return nullptr;
     }
@@ -1083,9 +1089,9 @@ void SVAuthoringSlideshowController::addMapObject(const QUrl &url, const SVMapOb
     slide->setDuration(mapSlideDuration);
     const double begin = incoming / mapSlideDuration;
     const double end = (mapSlideDuration - outgoing) / mapSlideDuration;
-    layer->setAnimationSpeed(std::make_shared<SVEnvelope>(SVEnvelope::PointList{
-        std::make_shared<SVPoint>(begin, 0.0), std::make_shared<SVPoint>(begin, 1.0),
-        std::make_shared<SVPoint>(end, 1.0), std::make_shared<SVPoint>(end, 0.0)}));
+    layer->setAnimationSpeed(std::make_shared<SVEnvelope>(
+        SVEnvelope::PointList{std::make_shared<SVPoint>(begin, 0.0), std::make_shared<SVPoint>(begin, 1.0),
+                              std::make_shared<SVPoint>(end, 1.0), std::make_shared<SVPoint>(end, 0.0)}));
     insert(layer, slide, slide->countOfVisualObjects());
     zoomToFillStage(layer);
     if (slide->animated()) {

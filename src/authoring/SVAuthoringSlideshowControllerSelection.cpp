@@ -46,7 +46,8 @@ void SVAuthoringSlideshowController::deselectAll(bool registerUndo)
     m_selectionController->deselectAll(registerUndo);
 }
 
-void SVAuthoringSlideshowController::select(const std::vector<std::shared_ptr<SVModelObject>> &objects, bool registerUndo)
+void SVAuthoringSlideshowController::select(const std::vector<std::shared_ptr<SVModelObject>> &objects,
+                                            bool registerUndo)
 {
     m_selectionController->select(objects, registerUndo);
 }
@@ -108,9 +109,9 @@ void SVAuthoringSlideshowController::addChapterObject(const std::shared_ptr<SVCh
         return;
     withoutUndoRegistration([&] { slide->setChapterObject(chapter); });
     m_delegates.didInsert(chapter, slide);
-    registerUndoOperation(QStringLiteral("addChapterObject(_:to:)"), [slide](SVAuthoringSlideshowController &controller) {
-        controller.removeChapterObject(slide);
-    });
+    registerUndoOperation(
+        QStringLiteral("addChapterObject(_:to:)"),
+        [slide](SVAuthoringSlideshowController &controller) { controller.removeChapterObject(slide); });
 }
 
 void SVAuthoringSlideshowController::removeChapterObject(const std::shared_ptr<SVSlideObject> &slide)
@@ -121,10 +122,9 @@ void SVAuthoringSlideshowController::removeChapterObject(const std::shared_ptr<S
     const auto chapter = slide->chapterObject();
     m_delegates.willRemove(chapter, slide);
     withoutUndoRegistration([&] { slide->setChapterObject(nullptr); });
-    registerUndoOperation(QStringLiteral("removeChapterObject(from:)"),
-                          [chapter, slide](SVAuthoringSlideshowController &controller) {
-                              controller.addChapterObject(chapter, slide);
-                          });
+    registerUndoOperation(
+        QStringLiteral("removeChapterObject(from:)"),
+        [chapter, slide](SVAuthoringSlideshowController &controller) { controller.addChapterObject(chapter, slide); });
 }
 
 bool SVAuthoringSlideshowController::removeDuplicateChapters(const std::optional<QString> &name, qsizetype nearIndex)
@@ -180,9 +180,9 @@ qint64 pixels(double value)
 
 } // namespace
 
-bool SVAuthoringSlideshowController::applyMaskForEntireLayer(std::optional<bool> enabled, SVMaskType type,
-                                                             double feather, double opacity,
-                                                             const std::function<bool(const SVVisualObject &)> &shouldApply)
+bool SVAuthoringSlideshowController::applyMaskForEntireLayer(
+    std::optional<bool> enabled, SVMaskType type, double feather, double opacity,
+    const std::function<bool(const SVVisualObject &)> &shouldApply)
 {
     bool applied = false;
     for (const auto &layer : selectedLayers(*this)) {

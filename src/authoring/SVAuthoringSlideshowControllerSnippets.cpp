@@ -34,9 +34,9 @@ void SVAuthoringSlideshowController::loadSnippetDocument(const QUrl &url, Snippe
     };
     const std::optional<QString> type = url.isLocalFile() ? SVTypeIdentifier::forFile(url.toLocalFile()) : std::nullopt;
     if (!type) {
-        finish(nullptr, std::make_exception_ptr(SVAuthoringError(
-                            SVAuthoringError::Code::unreadableDocument,
-                            QStringLiteral("%1 is no slideshow document.").arg(url.toString()))));
+        finish(nullptr, std::make_exception_ptr(
+                            SVAuthoringError(SVAuthoringError::Code::unreadableDocument,
+                                             QStringLiteral("%1 is no slideshow document.").arg(url.toString()))));
         return;
     }
     std::shared_ptr<SVMacDocument> document;
@@ -107,7 +107,8 @@ std::vector<std::shared_ptr<SVSlideObject>> SVAuthoringSlideshowController::impo
 
     // The copies are refitted, not the source: a second import from the same source starts from its own
     // stage size again.
-    if (options.contains(Options::adjustTransformsToDestinationStageSize) && source.settings() && destination->settings()) {
+    if (options.contains(Options::adjustTransformsToDestinationStageSize) && source.settings() &&
+        destination->settings()) {
         // The animation controller refits a document's slides: it gets a scratch document that holds the
         // copies only.
         // Locked copies are refitted too: their locks are lifted for the refit and put back.
@@ -121,7 +122,8 @@ std::vector<std::shared_ptr<SVSlideObject>> SVAuthoringSlideshowController::impo
             object->setLocked(false);
         const auto scratch = std::make_shared<SVDocument>();
         scratch->setSlideObjects(copies);
-        animationController()->adjustTransforms(*scratch, source.settings()->values(), destination->settings()->values(),
+        animationController()->adjustTransforms(*scratch, source.settings()->values(),
+                                                destination->settings()->values(),
                                                 source.settings()->values().resizeBehavior, false);
         for (const auto &[object, locked] : locks)
             object->setLocked(locked);
@@ -132,11 +134,13 @@ std::vector<std::shared_ptr<SVSlideObject>> SVAuthoringSlideshowController::impo
             const bool locked = layer->locked();
             layer->setLocked(false);
             try {
-                importFile(*destination, [&] { return layer->workingFileRef(); },
-                           [&](const std::shared_ptr<SVMediaFileRef> &ref) { layer->setWorkingFileRef(ref); });
+                importFile(
+                    *destination, [&] { return layer->workingFileRef(); },
+                    [&](const std::shared_ptr<SVMediaFileRef> &ref) { layer->setWorkingFileRef(ref); });
                 if (const auto mask = layer->effectMask())
-                    importFile(*destination, [&] { return mask->fileRef(); },
-                               [&](const std::shared_ptr<SVMediaFileRef> &ref) { mask->setFileRef(ref); });
+                    importFile(
+                        *destination, [&] { return mask->fileRef(); },
+                        [&](const std::shared_ptr<SVMediaFileRef> &ref) { mask->setFileRef(ref); });
             } catch (...) {
                 layer->setLocked(locked);
                 throw;
@@ -147,8 +151,9 @@ std::vector<std::shared_ptr<SVSlideObject>> SVAuthoringSlideshowController::impo
             const bool locked = audio->locked();
             audio->setLocked(false);
             try {
-                importFile(*destination, [&] { return audio->workingFileRef(); },
-                           [&](const std::shared_ptr<SVMediaFileRef> &ref) { audio->setWorkingFileRef(ref); });
+                importFile(
+                    *destination, [&] { return audio->workingFileRef(); },
+                    [&](const std::shared_ptr<SVMediaFileRef> &ref) { audio->setWorkingFileRef(ref); });
             } catch (...) {
                 audio->setLocked(locked);
                 throw;

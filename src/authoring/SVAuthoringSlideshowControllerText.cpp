@@ -3,7 +3,10 @@
 
 #include "SVAuthoringSlideshowController.h"
 
-QStringList SVAuthoringSlideshowController::fontFamilies() const { return m_textController->fontFamilies(); }
+QStringList SVAuthoringSlideshowController::fontFamilies() const
+{
+    return m_textController->fontFamilies();
+}
 
 QList<SVAttributedString> SVAuthoringSlideshowController::attributedFontFamilies(const QColor &color, double size) const
 {
@@ -31,21 +34,33 @@ QString SVAuthoringSlideshowController::fontFaceName(const QString &fontName) co
 }
 
 std::optional<SVTextFont> SVAuthoringSlideshowController::newFont(const QString &family, const QString &face,
-                                                                 double size) const
+                                                                  double size) const
 {
     return m_textController->newFont(family, face, size);
 }
 
-QStringList SVAuthoringSlideshowController::installedFontNames() const { return m_textController->installedFontNames(); }
-QStringList SVAuthoringSlideshowController::usedFontNames() const { return m_textController->usedFontNames(); }
-QStringList SVAuthoringSlideshowController::missingFontNames() const { return m_textController->missingFontNames(); }
+QStringList SVAuthoringSlideshowController::installedFontNames() const
+{
+    return m_textController->installedFontNames();
+}
+QStringList SVAuthoringSlideshowController::usedFontNames() const
+{
+    return m_textController->usedFontNames();
+}
+QStringList SVAuthoringSlideshowController::missingFontNames() const
+{
+    return m_textController->missingFontNames();
+}
 
 void SVAuthoringSlideshowController::routeTextFormatting(const std::shared_ptr<SVSlideshowTextView> &textView)
 {
     m_textController->setEditingTextView(textView);
 }
 
-std::optional<QString> SVAuthoringSlideshowController::fontFamily() const { return m_textController->fontFamily(); }
+std::optional<QString> SVAuthoringSlideshowController::fontFamily() const
+{
+    return m_textController->fontFamily();
+}
 
 void SVAuthoringSlideshowController::setFontFamily(const std::optional<QString> &family)
 {
@@ -54,7 +69,10 @@ void SVAuthoringSlideshowController::setFontFamily(const std::optional<QString> 
     didChangeValue(QStringLiteral("fontFace"));
 }
 
-std::set<QString> SVAuthoringSlideshowController::fontFamilyValues() const { return m_textController->fontFamilyValues(); }
+std::set<QString> SVAuthoringSlideshowController::fontFamilyValues() const
+{
+    return m_textController->fontFamilyValues();
+}
 
 void SVAuthoringSlideshowController::setFontFamilyValues(const std::set<QString> &families)
 {
@@ -65,9 +83,18 @@ void SVAuthoringSlideshowController::setFontFamilyValues(const std::set<QString>
     publishObjectWillChange();
 }
 
-std::optional<QString> SVAuthoringSlideshowController::fontFace() const { return m_textController->fontFace(); }
-void SVAuthoringSlideshowController::setFontFace(const std::optional<QString> &face) { m_textController->setFontFace(face); }
-std::set<QString> SVAuthoringSlideshowController::fontFaceValues() const { return m_textController->fontFaceValues(); }
+std::optional<QString> SVAuthoringSlideshowController::fontFace() const
+{
+    return m_textController->fontFace();
+}
+void SVAuthoringSlideshowController::setFontFace(const std::optional<QString> &face)
+{
+    m_textController->setFontFace(face);
+}
+std::set<QString> SVAuthoringSlideshowController::fontFaceValues() const
+{
+    return m_textController->fontFaceValues();
+}
 
 void SVAuthoringSlideshowController::setFontFaceValues(const std::set<QString> &faces)
 {
@@ -75,9 +102,18 @@ void SVAuthoringSlideshowController::setFontFaceValues(const std::set<QString> &
     publishObjectWillChange();
 }
 
-std::optional<double> SVAuthoringSlideshowController::fontSize() const { return m_textController->fontSize(); }
-void SVAuthoringSlideshowController::setFontSize(const std::optional<double> &size) { m_textController->setFontSize(size); }
-std::set<double> SVAuthoringSlideshowController::fontSizeValues() const { return m_textController->fontSizeValues(); }
+std::optional<double> SVAuthoringSlideshowController::fontSize() const
+{
+    return m_textController->fontSize();
+}
+void SVAuthoringSlideshowController::setFontSize(const std::optional<double> &size)
+{
+    m_textController->setFontSize(size);
+}
+std::set<double> SVAuthoringSlideshowController::fontSizeValues() const
+{
+    return m_textController->fontSizeValues();
+}
 
 void SVAuthoringSlideshowController::setFontSizeValues(const std::set<double> &sizes)
 {
@@ -85,9 +121,18 @@ void SVAuthoringSlideshowController::setFontSizeValues(const std::set<double> &s
     publishObjectWillChange();
 }
 
-std::optional<QColor> SVAuthoringSlideshowController::textColor() const { return m_textController->textColor(); }
-void SVAuthoringSlideshowController::setTextColor(const std::optional<QColor> &color) { m_textController->setTextColor(color); }
-QList<QColor> SVAuthoringSlideshowController::textColorValues() const { return m_textController->textColorValues(); }
+std::optional<QColor> SVAuthoringSlideshowController::textColor() const
+{
+    return m_textController->textColor();
+}
+void SVAuthoringSlideshowController::setTextColor(const std::optional<QColor> &color)
+{
+    m_textController->setTextColor(color);
+}
+QList<QColor> SVAuthoringSlideshowController::textColorValues() const
+{
+    return m_textController->textColorValues();
+}
 
 void SVAuthoringSlideshowController::setTextColorValues(const QList<QColor> &colors)
 {
@@ -95,9 +140,18 @@ void SVAuthoringSlideshowController::setTextColorValues(const QList<QColor> &col
     publishObjectWillChange();
 }
 
-int SVAuthoringSlideshowController::alignment() const { return m_textController->alignment(); }
-void SVAuthoringSlideshowController::setAlignment(int code) { m_textController->setAlignment(code); }
-std::set<int> SVAuthoringSlideshowController::alignmentValues() const { return m_textController->alignmentValues(); }
+int SVAuthoringSlideshowController::alignment() const
+{
+    return m_textController->alignment();
+}
+void SVAuthoringSlideshowController::setAlignment(int code)
+{
+    m_textController->setAlignment(code);
+}
+std::set<int> SVAuthoringSlideshowController::alignmentValues() const
+{
+    return m_textController->alignmentValues();
+}
 
 void SVAuthoringSlideshowController::setAlignmentValues(const std::set<int> &codes)
 {
@@ -105,7 +159,10 @@ void SVAuthoringSlideshowController::setAlignmentValues(const std::set<int> &cod
     publishObjectWillChange();
 }
 
-std::set<double> SVAuthoringSlideshowController::kerningValues() const { return m_textController->kerningValues(); }
+std::set<double> SVAuthoringSlideshowController::kerningValues() const
+{
+    return m_textController->kerningValues();
+}
 
 void SVAuthoringSlideshowController::setKerningValues(const std::set<double> &values)
 {
@@ -113,7 +170,10 @@ void SVAuthoringSlideshowController::setKerningValues(const std::set<double> &va
     publishObjectWillChange();
 }
 
-std::set<double> SVAuthoringSlideshowController::leadingValues() const { return m_textController->leadingValues(); }
+std::set<double> SVAuthoringSlideshowController::leadingValues() const
+{
+    return m_textController->leadingValues();
+}
 
 void SVAuthoringSlideshowController::setLeadingValues(const std::set<double> &values)
 {
@@ -121,10 +181,22 @@ void SVAuthoringSlideshowController::setLeadingValues(const std::set<double> &va
     publishObjectWillChange();
 }
 
-void SVAuthoringSlideshowController::adjustKerning(double step) { m_textController->adjustKerning(step); }
-void SVAuthoringSlideshowController::resetKerning() { m_textController->resetKerning(); }
-void SVAuthoringSlideshowController::adjustLeading(double step) { m_textController->adjustLeading(step); }
-void SVAuthoringSlideshowController::resetLeading() { m_textController->resetLeading(); }
+void SVAuthoringSlideshowController::adjustKerning(double step)
+{
+    m_textController->adjustKerning(step);
+}
+void SVAuthoringSlideshowController::resetKerning()
+{
+    m_textController->resetKerning();
+}
+void SVAuthoringSlideshowController::adjustLeading(double step)
+{
+    m_textController->adjustLeading(step);
+}
+void SVAuthoringSlideshowController::resetLeading()
+{
+    m_textController->resetLeading();
+}
 
 void SVAuthoringSlideshowController::updateTextFormattingOptions()
 {
@@ -134,7 +206,10 @@ void SVAuthoringSlideshowController::updateTextFormattingOptions()
     }
 }
 
-void SVAuthoringSlideshowController::updateLocalizedTextLayers() { m_textController->updateLocalizedTextLayers(); }
+void SVAuthoringSlideshowController::updateLocalizedTextLayers()
+{
+    m_textController->updateLocalizedTextLayers();
+}
 
 std::optional<QString> SVAuthoringSlideshowController::defaultFontFamily()
 {
@@ -146,16 +221,28 @@ void SVAuthoringSlideshowController::setDefaultFontFamily(const std::optional<QS
     SVSlideshowTextController::setDefaultFontFamily(family);
 }
 
-std::optional<QString> SVAuthoringSlideshowController::defaultFontFace() { return SVSlideshowTextController::defaultFontFace(); }
+std::optional<QString> SVAuthoringSlideshowController::defaultFontFace()
+{
+    return SVSlideshowTextController::defaultFontFace();
+}
 
 void SVAuthoringSlideshowController::setDefaultFontFace(const std::optional<QString> &face)
 {
     SVSlideshowTextController::setDefaultFontFace(face);
 }
 
-double SVAuthoringSlideshowController::defaultFontSize() { return SVSlideshowTextController::defaultFontSize(); }
-void SVAuthoringSlideshowController::setDefaultFontSize(double size) { SVSlideshowTextController::setDefaultFontSize(size); }
-QColor SVAuthoringSlideshowController::defaultFontColor() { return SVSlideshowTextController::defaultFontColor(); }
+double SVAuthoringSlideshowController::defaultFontSize()
+{
+    return SVSlideshowTextController::defaultFontSize();
+}
+void SVAuthoringSlideshowController::setDefaultFontSize(double size)
+{
+    SVSlideshowTextController::setDefaultFontSize(size);
+}
+QColor SVAuthoringSlideshowController::defaultFontColor()
+{
+    return SVSlideshowTextController::defaultFontColor();
+}
 
 void SVAuthoringSlideshowController::setDefaultFontColor(const QColor &color)
 {

@@ -7,7 +7,8 @@
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 
-void SVAuthoringSlideshowController::checkEncodingOfVideoObjects(const std::vector<std::shared_ptr<SVModelObject>> &objects)
+void SVAuthoringSlideshowController::checkEncodingOfVideoObjects(
+    const std::vector<std::shared_ptr<SVModelObject>> &objects)
 {
     for (const auto &object : objects) {
         if (const auto video = std::dynamic_pointer_cast<SVVideoObject>(object))

@@ -16,7 +16,8 @@ void SVSlideshowChapterController::setDocument(const std::shared_ptr<SVDocument>
 
 namespace {
 
-std::vector<std::shared_ptr<SVSlideObject>> walk(const std::shared_ptr<SVChapterObject> &chapter, bool stopAtNextChapter)
+std::vector<std::shared_ptr<SVSlideObject>> walk(const std::shared_ptr<SVChapterObject> &chapter,
+                                                 bool stopAtNextChapter)
 {
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     if (!chapter)
@@ -34,7 +35,8 @@ std::vector<std::shared_ptr<SVSlideObject>> walk(const std::shared_ptr<SVChapter
 
 } // namespace
 
-std::vector<std::shared_ptr<SVSlideObject>> SVSlideshowChapterController::span(const std::shared_ptr<SVChapterObject> &chapter)
+std::vector<std::shared_ptr<SVSlideObject>>
+SVSlideshowChapterController::span(const std::shared_ptr<SVChapterObject> &chapter)
 {
     return walk(chapter, true);
 }
@@ -113,7 +115,8 @@ void SVSlideshowChapterController::toggle(const std::shared_ptr<SVChapterObject>
         chapter->setExpanded(!chapter->expanded());
 }
 
-bool SVSlideshowChapterController::hasMultiplePlaybackVariants(const std::vector<std::shared_ptr<SVChapterObject>> &chapters)
+bool SVSlideshowChapterController::hasMultiplePlaybackVariants(
+    const std::vector<std::shared_ptr<SVChapterObject>> &chapters)
 {
     for (const auto &chapter : chapters) {
         for (const char *variant : {"A", "B", "C"}) {

@@ -158,7 +158,8 @@ bool SVSlideshowSelectionController::isFullySelected(const SVSlideObject &slide)
     return true;
 }
 
-std::vector<std::shared_ptr<SVVisualObject>> SVSlideshowSelectionController::selectedVisualObjects(const SVSlideObject &slide) const
+std::vector<std::shared_ptr<SVVisualObject>>
+SVSlideshowSelectionController::selectedVisualObjects(const SVSlideObject &slide) const
 {
     std::vector<std::shared_ptr<SVVisualObject>> found;
     if (const auto controller = this->controller()) {
@@ -170,7 +171,8 @@ std::vector<std::shared_ptr<SVVisualObject>> SVSlideshowSelectionController::sel
     return found;
 }
 
-std::vector<std::shared_ptr<SVAudioObject>> SVSlideshowSelectionController::selectedAudioObjects(const SVSlideObject &slide) const
+std::vector<std::shared_ptr<SVAudioObject>>
+SVSlideshowSelectionController::selectedAudioObjects(const SVSlideObject &slide) const
 {
     std::vector<std::shared_ptr<SVAudioObject>> found;
     if (const auto controller = this->controller()) {
@@ -220,7 +222,16 @@ void SVSlideshowSelectionController::selectAll(bool registerUndo)
 
 void SVSlideshowSelectionController::deselectAll(bool registerUndo)
 {
-    select(std::vector<std::shared_ptr<SVSlideObject>>{}, {}, {}, registerUndo);
+    const auto controller = this->controller();
+    if (!controller)
+        return;
+    logEntry(*controller, QStringLiteral("deselectAll(registerUndo:)"));
+    for (const auto &selection : std::initializer_list<std::shared_ptr<HVSelectionController>>{
+             controller->slideObjectsController(), controller->transitionObjectsController(),
+             controller->visualObjectsController(), controller->imageObjectsController(),
+             controller->videoObjectsController(), controller->textObjectsController(),
+             controller->mapObjectsController(), controller->audioObjectsController()})
+        selection->setSelectedObjects({}, registerUndo);
 }
 
 void SVSlideshowSelectionController::select(const std::vector<std::shared_ptr<SVModelObject>> &objects,
@@ -268,8 +279,9 @@ void SVSlideshowSelectionController::addToSelectedObjects(const std::vector<std:
     controller->transitionObjectsController()->addSelectedObjects(transitionsOf(slides), true);
 }
 
-void SVSlideshowSelectionController::addToSelectedObjects(const std::vector<std::shared_ptr<SVVisualObject>> &layers,
-                                                          const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects)
+void SVSlideshowSelectionController::addToSelectedObjects(
+    const std::vector<std::shared_ptr<SVVisualObject>> &layers,
+    const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects)
 {
     const auto controller = this->controller();
     if (!controller)
@@ -295,7 +307,8 @@ void SVSlideshowSelectionController::addToSelectedObjects(const std::vector<std:
     }
 }
 
-void SVSlideshowSelectionController::removeFromSelectedObjects(const std::vector<std::shared_ptr<SVSlideObject>> &slides)
+void SVSlideshowSelectionController::removeFromSelectedObjects(
+    const std::vector<std::shared_ptr<SVSlideObject>> &slides)
 {
     const auto controller = this->controller();
     if (!controller || slides.empty())
@@ -305,7 +318,8 @@ void SVSlideshowSelectionController::removeFromSelectedObjects(const std::vector
 }
 
 void SVSlideshowSelectionController::removeFromSelectedObjects(
-    const std::vector<std::shared_ptr<SVVisualObject>> &layers, const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects)
+    const std::vector<std::shared_ptr<SVVisualObject>> &layers,
+    const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects)
 {
     const auto controller = this->controller();
     if (!controller)
@@ -358,15 +372,16 @@ void SVSlideshowSelectionController::modifySelectionAccordingToCurrentMode(const
     const auto controller = this->controller();
     if (!slide || !controller)
         return;
-    const std::shared_ptr<SVModelObject> target = layer ? std::static_pointer_cast<SVModelObject>(layer)
-                                                        : std::static_pointer_cast<SVModelObject>(slide);
+    const std::shared_ptr<SVModelObject> target =
+        layer ? std::static_pointer_cast<SVModelObject>(layer) : std::static_pointer_cast<SVModelObject>(slide);
     const bool targetSelected = isSelected(target);
     const auto chapter = slide->currentChapter();
     const bool collapsed = chapter && !chapter->expanded();
     const std::optional<qsizetype> slideIndex =
         slide->index() ? std::optional<qsizetype>(qsizetype(*slide->index())) : std::nullopt;
     const auto layerList = [&] {
-        return layer ? std::vector<std::shared_ptr<SVVisualObject>>{layer} : std::vector<std::shared_ptr<SVVisualObject>>{};
+        return layer ? std::vector<std::shared_ptr<SVVisualObject>>{layer}
+                     : std::vector<std::shared_ptr<SVVisualObject>>{};
     };
     const auto self = std::static_pointer_cast<SVSlideshowSelectionController>(shared_from_this());
     switch (m_selectionMode) {
@@ -430,7 +445,9 @@ void SVSlideshowSelectionController::modifySelectionAccordingToCurrentMode(const
     }
     if (selected) {
         const auto self = std::static_pointer_cast<SVSlideshowSelectionController>(shared_from_this());
-        delayed([self, audio] { self->removeFromSelectedObjects(std::vector<std::shared_ptr<SVVisualObject>>{}, {audio}); });
+        delayed([self, audio] {
+            self->removeFromSelectedObjects(std::vector<std::shared_ptr<SVVisualObject>>{}, {audio});
+        });
     } else {
         addToSelectedObjects(std::vector<std::shared_ptr<SVVisualObject>>{}, {audio});
     }

@@ -155,7 +155,8 @@ TEST(AuthoringController, ThePlayheadComesBackWithTheDocument)
         show.controller->SVSlideshowController::setPlayhead(c.saved);
         const QUrl url = QUrl::fromLocalFile(folder + QStringLiteral("/Show%1.svs").arg(c.saved));
         ASSERT_FALSE(saveAndWait(*show.document, url).error);
-        const platform::PlistValue *stored = show.document->optionalData().find(QStringLiteral("SVSlideshowController"));
+        const platform::PlistValue *stored =
+            show.document->optionalData().find(QStringLiteral("SVSlideshowController"));
         ASSERT_TRUE(stored && stored->dictionaryIf());
 
         const auto reopened = reopen(url);

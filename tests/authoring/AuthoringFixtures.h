@@ -69,7 +69,10 @@ struct Show {
         undo().removeAllActions();
     }
 
-    std::shared_ptr<SVSlideObject> slide(qsizetype index) const { return controller->objectInSlideObjectsAtIndex(index); }
+    std::shared_ptr<SVSlideObject> slide(qsizetype index) const
+    {
+        return controller->objectInSlideObjectsAtIndex(index);
+    }
     qsizetype count() const { return controller->countOfSlideObjects(); }
     // Undo steps until none is left; answers how many there were.
     int undoAll() const
@@ -105,7 +108,8 @@ public:
     {
         calls << QStringLiteral("remove slide %1").arg(index);
     }
-    void didInsert(const std::shared_ptr<SVVisualObject> &, const std::shared_ptr<SVSlideObject> &, qsizetype index) override
+    void didInsert(const std::shared_ptr<SVVisualObject> &, const std::shared_ptr<SVSlideObject> &,
+                   qsizetype index) override
     {
         calls << QStringLiteral("insert layer %1").arg(index);
     }
@@ -114,7 +118,8 @@ public:
     {
         calls << QStringLiteral("remove layer %1").arg(index);
     }
-    void didInsert(const std::shared_ptr<SVAudioObject> &, const std::shared_ptr<SVSlideObject> &, qsizetype index) override
+    void didInsert(const std::shared_ptr<SVAudioObject> &, const std::shared_ptr<SVSlideObject> &,
+                   qsizetype index) override
     {
         calls << QStringLiteral("insert audio %1").arg(index);
     }

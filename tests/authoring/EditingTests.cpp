@@ -6,9 +6,9 @@
 #include "SVAuthoringError.h"
 #include "SVSlideshowSelectionController.h"
 
+#include "controllers/SVAudioObjectsController.h"
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
-#include "controllers/SVAudioObjectsController.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "model/SVEnvelope.h"
@@ -211,8 +211,8 @@ TEST(InsertingLayers, FillBlankSlidesThenMakeNewSlides)
     using O = SVAuthoringSlideshowController::Options;
     show.step([&] {
         show.controller->insert(dropped, 4, 0,
-                                O::fillBlankSlides | O::fillPlaceholders | O::breakAtChapter |
-                                    O::initializeAnimations | O::adjustSlideDurationToMovies);
+                                O::fillBlankSlides | O::fillPlaceholders | O::breakAtChapter | O::initializeAnimations |
+                                    O::adjustSlideDurationToMovies);
     });
     EXPECT_EQ(layerCounts(show), (std::vector<qsizetype>{1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(show.slide(4)->objectInVisualObjectsAtIndex(0), dropped[0]);
@@ -243,9 +243,8 @@ TEST(InsertingLayers, FreshPlaceholdersTakeTheMediaAndTheRestGetSlides)
     std::vector<std::shared_ptr<SVVisualObject>> dropped;
     for (int index = 0; index < 3; ++index)
         dropped.push_back(photo(*show.document, QStringLiteral("ph%1.jpg").arg(index)));
-    show.step([&] {
-        show.controller->insert(dropped, 4, 0, SVAuthoringSlideshowController::Options::fillPlaceholders);
-    });
+    show.step(
+        [&] { show.controller->insert(dropped, 4, 0, SVAuthoringSlideshowController::Options::fillPlaceholders); });
     // The two fresh placeholders took the first two files; the third got a slide at the search position.
     ASSERT_EQ(show.count(), 7);
     const auto placeholders = show.slide(5);
@@ -376,11 +375,12 @@ TEST(DeletingTheSelection, ReportsProgressAndKeepsChapterAndPlayhead)
 
     std::vector<std::pair<double, bool>> reports;
     show.step([&] {
-        show.controller->deleteSelection(SVAuthoringSlideshowController::DeleteMode::unlockedOnly,
-                                         [&](double fraction, bool running) { reports.emplace_back(fraction, running); });
+        show.controller->deleteSelection(
+            SVAuthoringSlideshowController::DeleteMode::unlockedOnly,
+            [&](double fraction, bool running) { reports.emplace_back(fraction, running); });
     });
-    const std::vector<std::pair<double, bool>> expected{
-        {0.0, true}, {1.0 / 6, true}, {4.0 / 6, true}, {5.0 / 6, true}, {1.0, true}, {1.0, false}};
+    const std::vector<std::pair<double, bool>> expected{{0.0, true},     {1.0 / 6, true}, {4.0 / 6, true},
+                                                        {5.0 / 6, true}, {1.0, true},     {1.0, false}};
     ASSERT_EQ(reports.size(), expected.size());
     for (size_t index = 0; index < expected.size(); ++index) {
         EXPECT_NEAR(reports[index].first, expected[index].first, 1e-9) << index;
@@ -411,8 +411,9 @@ TEST(DeletingTheSelection, LockedItemsAskTheAlertHandler)
     Show show;
     show.build({1, 1});
     show.slide(0)->objectInVisualObjectsAtIndex(0)->setLocked(true);
-    show.controller->select({}, {show.slide(0)->objectInVisualObjectsAtIndex(0), show.slide(1)->objectInVisualObjectsAtIndex(0)},
-                            {}, false);
+    show.controller->select(
+        {}, {show.slide(0)->objectInVisualObjectsAtIndex(0), show.slide(1)->objectInVisualObjectsAtIndex(0)}, {},
+        false);
     int asked = 0;
     show.controller->deleteSelection([&] {
         ++asked;

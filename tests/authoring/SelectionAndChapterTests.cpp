@@ -180,8 +180,8 @@ TEST(Masks, CoverTheLayerOrARegionOfTheStage)
         double startZoom, endZoom;
         qint64 width, height;
     };
-    for (const Case &c : {Case{true, 1.5, 1.2, 1200, 720}, Case{false, 1.5, 1.2, 1500, 900},
-                          Case{true, 1.2, 1.5, 1200, 720}}) {
+    for (const Case &c :
+         {Case{true, 1.5, 1.2, 1200, 720}, Case{false, 1.5, 1.2, 1500, 900}, Case{true, 1.2, 1.5, 1200, 720}}) {
         const auto layer = show.slide(0)->objectInVisualObjectsAtIndex(0);
         show.slide(0)->setAnimated(c.animated);
         auto image = std::dynamic_pointer_cast<SVImageObject>(layer);

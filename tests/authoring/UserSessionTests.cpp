@@ -52,7 +52,8 @@ TEST(UserSession, EveryStepUndoesToTheStartAndTheShowSurvivesSaving)
 
     // Photos and a movie dropped on the storyboard, a title, a map, music.
     after([&] {
-        controller->insert({photo(*show.document, QStringLiteral("one.jpg")), photo(*show.document, QStringLiteral("two.jpg")),
+        controller->insert({photo(*show.document, QStringLiteral("one.jpg")),
+                            photo(*show.document, QStringLiteral("two.jpg")),
                             photo(*show.document, QStringLiteral("three.jpg"))},
                            0, 0, dropOptions);
     });
@@ -130,11 +131,11 @@ TEST(SnippetImport, CopiesBelongToTheShowAndAreRefittedOnce)
 
     std::shared_ptr<SVDocument> loaded;
     bool called = false;
-    SVAuthoringSlideshowController::loadSnippetDocument(url, [&](const std::shared_ptr<SVDocument> &document,
-                                                                 const std::exception_ptr &) {
-        loaded = document;
-        called = true;
-    });
+    SVAuthoringSlideshowController::loadSnippetDocument(
+        url, [&](const std::shared_ptr<SVDocument> &document, const std::exception_ptr &) {
+            loaded = document;
+            called = true;
+        });
     ASSERT_TRUE(testsupport::spinUntil([&] { return called; }));
     ASSERT_TRUE(loaded);
 
@@ -142,8 +143,10 @@ TEST(SnippetImport, CopiesBelongToTheShowAndAreRefittedOnce)
     show.document->settings()->setWidth(3840);
     show.document->settings()->setHeight(2160);
     using O = SVAuthoringSlideshowController::Options;
-    const auto first = show.controller->importSlideObjects(*loaded, O::adjustTransformsToDestinationStageSize | O::localizeText);
-    const auto second = show.controller->importSlideObjects(*loaded, O::adjustTransformsToDestinationStageSize | O::localizeText);
+    const auto first =
+        show.controller->importSlideObjects(*loaded, O::adjustTransformsToDestinationStageSize | O::localizeText);
+    const auto second =
+        show.controller->importSlideObjects(*loaded, O::adjustTransformsToDestinationStageSize | O::localizeText);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     const auto a = first.front()->objectInVisualObjectsAtIndex(0);
@@ -152,11 +155,12 @@ TEST(SnippetImport, CopiesBelongToTheShowAndAreRefittedOnce)
     EXPECT_NE(a->uuid(), loaded->slideObjects().front()->objectInVisualObjectsAtIndex(0)->uuid());
     EXPECT_NEAR(a->objectInTransformsAtIndex(0)->x(), 200.0, 1e-6);
     EXPECT_NEAR(b->objectInTransformsAtIndex(0)->x(), 200.0, 1e-6) << "a second import is not scaled twice";
-    EXPECT_NEAR(loaded->slideObjects().front()->objectInVisualObjectsAtIndex(0)->objectInTransformsAtIndex(0)->x(), 100.0,
-                1e-6);
+    EXPECT_NEAR(loaded->slideObjects().front()->objectInVisualObjectsAtIndex(0)->objectInTransformsAtIndex(0)->x(),
+                100.0, 1e-6);
     EXPECT_TRUE(a->locked());
     ASSERT_TRUE(a->workingFileRef() && a->workingFileRef()->url());
-    EXPECT_TRUE(a->workingFileRef()->url()->toLocalFile().startsWith(show.document->workingDirectoryURL()->toLocalFile()));
+    EXPECT_TRUE(
+        a->workingFileRef()->url()->toLocalFile().startsWith(show.document->workingDirectoryURL()->toLocalFile()));
     EXPECT_FALSE(show.undo().canUndo()) << "the copies are not inserted";
 
     const auto plain = show.controller->importSlideObjects(*loaded, O::none);
