@@ -148,6 +148,12 @@ TEST(MediaUseCounts, UpgradingIdentifiersAfterOpeningIsNoEdit)
     testsupport::drainMainQueue();
     EXPECT_FALSE(show.undo().canUndo());
     EXPECT_FALSE(show.document->isDocumentEdited());
+
+    // A real edit does make the document edited, and undoing it makes it clean again.
+    show.step([&] { show.controller->deleteObject(layer); });
+    EXPECT_TRUE(show.document->isDocumentEdited());
+    show.undo().undo();
+    EXPECT_FALSE(show.document->isDocumentEdited());
 }
 
 TEST(InsertingSlides, FillsBlankSlidesThenInsertsTheRest)
