@@ -183,9 +183,9 @@ std::optional<PointOfInterestAnalyzer::Item> detectAttention(const cv::Mat &imag
         return std::nullopt;
     cv::Mat cells;
     cv::resize(raw, cells, cv::Size(heatMapSide, heatMapSide), 0, 0, cv::INTER_AREA);
-    // Spectral residual maps are speckled; a light blur makes the hottest region, not the hottest pixel,
-    // win.
-    cv::GaussianBlur(cells, cells, cv::Size(5, 5), 0);
+    // Spectral residual maps light up the edges of a region; a wide blur (a tenth of the map) makes the
+    // hottest region, not its hottest edge, win.
+    cv::GaussianBlur(cells, cells, cv::Size(0, 0), heatMapSide / 10.0);
     const cv::Mat map = normalizedMap(cells);
     if (map.empty())
         return std::nullopt;

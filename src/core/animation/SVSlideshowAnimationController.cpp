@@ -164,6 +164,8 @@ std::optional<SVSlideshowAnimationController::PanDirection> SVSlideshowAnimation
     return static_cast<PanDirection>(raw);
 }
 
+const QString SVSlideshowAnimationController::controllerKey = QStringLiteral("SVSlideshowAnimationController");
+
 QString SVSlideshowAnimationController::toString(PrefsKey key)
 {
     static const std::array<QString, 22> names{
@@ -228,10 +230,10 @@ void SVSlideshowAnimationController::setDocument(const std::shared_ptr<SVDocumen
     if (previous == document)
         return;
     if (previous)
-        previous->removeController(*this);
+        previous->removeController(*this, controllerKey);
     m_document = document;
     if (document)
-        document->addController(shared_from_this());
+        document->addController(shared_from_this(), controllerKey);
 }
 
 // ---- Default animation ----

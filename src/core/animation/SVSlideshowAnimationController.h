@@ -58,6 +58,8 @@ public:
         textZoomDirection,
     };
     static QString toString(PrefsKey key);
+    // The key of the document's controller table under which this controller is registered.
+    static const QString controllerKey; // "SVSlideshowAnimationController"
 
     // Registers the 22 defaults in the registration domain of the user defaults; stored values win.
     static void registerDefaultAnimationPrefs();
