@@ -65,15 +65,25 @@ QRectF unitRect(const cv::Rect &rect, const cv::Size &size)
     return {rect.x / w, 1.0 - (rect.y + rect.height) / h, rect.width / w, rect.height / h};
 }
 
-cv::Mat readWorkingImage(const QUrl &url)
+cv::Mat readWorkingImage(const QUrl &url, const QSizeF &imageSize)
 {
     if (!url.isLocalFile())
         return {};
-    // imread applies the file's orientation, as the image size does.
+    // imread applies the file's orientation, as the image size does. A large photo is decoded at a half,
+    // a quarter or an eighth of its size where the format allows it, which costs a fraction of the full
+    // decode and still leaves at least the working size.
+    const double longest = std::max(imageSize.width(), imageSize.height());
+    int flags = cv::IMREAD_COLOR;
+    if (longest >= 8.0 * workingSide)
+        flags = cv::IMREAD_REDUCED_COLOR_8;
+    else if (longest >= 4.0 * workingSide)
+        flags = cv::IMREAD_REDUCED_COLOR_4;
+    else if (longest >= 2.0 * workingSide)
+        flags = cv::IMREAD_REDUCED_COLOR_2;
     const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
     cv::Mat image;
     try {
-        image = cv::imread(path, cv::IMREAD_COLOR);
+        image = cv::imread(path, flags);
     } catch (const cv::Exception &) {
         return {};
     }
@@ -347,7 +357,7 @@ PointOfInterestAnalyzer::Result PointOfInterestAnalyzer::analyze(const QUrl &url
 
     cv::Mat image;
     if (options.faces || options.objects || options.attention)
-        image = readWorkingImage(url);
+        image = readWorkingImage(url, imageSize);
     if (!image.empty()) {
         try {
             if (options.faces && !isCancelled(cancelled)) {

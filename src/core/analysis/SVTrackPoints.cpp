@@ -51,8 +51,9 @@ double SVTrackPoints::lineWidth() const
 
 void SVTrackPoints::setLineWidth(double width)
 {
-    if (!std::isfinite(width) || width < 0.0)
-        throw std::invalid_argument("SVTrackPoints: the line width must be a finite number of at least 0");
+    // The smoothing width is the line width over the spacing, which must be a valid integer.
+    if (!std::isfinite(width))
+        throw std::invalid_argument("SVTrackPoints: the line width must be a finite number");
     std::lock_guard lock(m_lock);
     m_lineWidth = width;
     processLocked();
