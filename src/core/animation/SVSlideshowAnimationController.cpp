@@ -12,6 +12,7 @@
 #include "effects/SVVideoEffectObject.h"
 #include "effects/SVVignetteEffectObject.h"
 #include "layers/SVImageObject.h"
+#include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
 #include "layers/SVVisualObject.h"
@@ -321,6 +322,8 @@ void SVSlideshowAnimationController::applyDefaultAnimation(const Layers &layers,
                 applyZoomAnimation(*layer, overrideSlideAnimated, frame.maskZoom, enabledValue(textZoomEnabled),
                                    textZoomDirection, 2.0, frame.maskStart.x(), frame.maskStart.y(),
                                    frame.maskEnd.x(), frame.maskEnd.y());
+        } else if (dynamic_cast<SVMapObject *>(layer.get())) {
+            // Map layers keep their placement: their motion is the route's.
         } else if (auto *image = dynamic_cast<SVImageObject *>(layer.get())) {
             kindAnimated = imageAnimated;
             const double fitZoom = std::min(frame.width / ws, frame.height / hs);

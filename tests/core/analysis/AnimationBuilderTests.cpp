@@ -264,3 +264,45 @@ TEST_F(AnimationFixture, theControllerRegistersWithItsDocument)
     controller->setDocument(nullptr);
     EXPECT_FALSE(document->controllers().contains(QStringLiteral("SVSlideshowAnimationController")));
 }
+
+TEST_F(AnimationFixture, textLargerThanTheStageScrollsThroughIt)
+{
+    const auto text = [this](double width, double height) {
+        auto layer = SVModelObject::make<SVTextObject>(document, slide);
+        layer->setImageValues(SVImageObject::ImageValues{QSizeF(width, height), 1});
+        slide->insertObjectInVisualObjects(layer, slide->countOfVisualObjects());
+        return layer;
+    };
+    const double e = std::pow(1.02, 3) - 1.0;
+
+    const auto fitting = text(1000, 1080);
+    const SVTransform::Values before = at(*fitting, 1);
+    controller->applyDefaultAnimation({fitting}, false);
+    EXPECT_EQ(at(*fitting, 1), before) << "exactly as tall as the stage: no scroll, and no zoom path either";
+    EXPECT_EQ(slide->duration(), 5.0);
+
+    const auto credits = text(1000, 3000);
+    controller->applyScrollAnimation(*credits);
+    EXPECT_EQ(at(*credits, 0).y, -2040);
+    EXPECT_EQ(at(*credits, 1).y, 2040);
+    EXPECT_EQ(slide->duration(), 60.0) << "4080 px at " << e * 0.9 * 1080 << " px/s is clamped to 60 s";
+
+    const auto ticker = text(2000, 100);
+    controller->applyScrollAnimation(*ticker);
+    EXPECT_EQ(at(*ticker, 0).x, 1960);
+    EXPECT_EQ(at(*ticker, 1).x, -1960);
+    EXPECT_NEAR(slide->duration(), 3920 / (e * 0.9 * 1920), 1e-9);
+
+    platform::prefs().setValue(Controller::toString(Key::animationFactorPerSecond), 2.0);
+    controller->applyScrollAnimation(*ticker);
+    EXPECT_EQ(slide->duration(), 2.0) << "a fast scroll still lasts two seconds";
+    platform::prefs().removeObject(Controller::toString(Key::animationFactorPerSecond));
+
+    slide->setAnimated(false);
+    slide->setDuration(5);
+    slide->setContinueType(SVSlideObject::ContinueType::audioMarker);
+    controller->applyScrollAnimation(*credits);
+    EXPECT_EQ(slide->duration(), 5.0) << "the audio keeps the duration";
+    EXPECT_NEAR(at(*credits, 1).y, -2040 + e * 0.9 * 1080 * 5, 1e-9) << "and the text travels less";
+    EXPECT_TRUE(slide->animated());
+}

@@ -4,6 +4,7 @@
 #include "document/SVDocument.h"
 #include "effects/SVMaskEffectObject.h"
 #include "layers/SVImageObject.h"
+#include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
 #include "model/SVTransform.h"
 #include "slideshow/SVSettings.h"

@@ -1,6 +1,7 @@
 #include "AnimationFixture.h"
 
 #include "analysis/SVImageAIPrefs.h"
+#include "layers/SVMapObject.h"
 
 #include <cmath>
 
@@ -149,4 +150,15 @@ TEST_F(AnimationFixture, theStrategyPreferenceReadsUnknownValuesAsAttentionBased
     }
     platform::prefs().removeObject(SVImageAI::Prefs::strategyKey);
     EXPECT_EQ(prefs.panAndZoomStrategy(), Strategy::attentionBased);
+}
+
+TEST_F(AnimationFixture, mapLayersKeepTheirPlacement)
+{
+    auto map = SVModelObject::make<SVMapObject>(document, slide);
+    map->setImageValues(SVImageObject::ImageValues{QSizeF(3000, 2000), 1});
+    slide->insertObjectInVisualObjects(map, 0);
+    const SVTransform::Values start = at(*map, 0);
+    controller->applyDefaultAnimation({map}, true);
+    EXPECT_EQ(at(*map, 0), start);
+    EXPECT_TRUE(slide->animated()) << "a map decides nothing about its slide";
 }
