@@ -383,6 +383,12 @@ std::vector<SVTrackPoints::Point> SVTrackPoints::hullPoints(const std::vector<Po
         addPoints(hull, QPointF(), QPointF(), reach, 1.0, 0.0);
         return hull;
     }
+    // Two vertices per station along the line, a few more per corner: one allocation for a long route.
+    double length = 0.0;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        length += std::hypot(points[i + 1].point.x() - points[i].point.x(), points[i + 1].point.y() - points[i].point.y());
+    if (std::isfinite(length))
+        hull.reserve(std::size_t(2.0 * length / outline.stride) + 8 * n + 2);
     double carry = 0.0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         carry = addLineSegmentPoints(hull, points[i].point, points[i + 1].point, points[i].opacity, points[i].fraction,
