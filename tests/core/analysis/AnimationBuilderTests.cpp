@@ -170,8 +170,7 @@ TEST_F(AnimationFixture, aStageSizeChangeScalesEveryPositionZoomAndSizeLikeValue
     to.width = 1080;
     to.height = 1080;
     const double factors[] = {1.0, 1.0, 0.5625};
-    const SVSettings::ResizeBehavior behaviors[] = {SVSettings::ResizeBehavior::none,
-                                                    SVSettings::ResizeBehavior::crop,
+    const SVSettings::ResizeBehavior behaviors[] = {SVSettings::ResizeBehavior::none, SVSettings::ResizeBehavior::crop,
                                                     SVSettings::ResizeBehavior::letterbox};
     for (int i = 0; i < 3; ++i) {
         setTransform(*layer, 0, {100, 50, 1, 0});

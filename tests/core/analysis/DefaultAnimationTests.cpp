@@ -86,10 +86,10 @@ TEST_F(AnimationFixture, overridingTheSlidesFlagLetsTheLastLayerDecide)
 {
     const auto first = newSlide(5.0, false);
     const auto second = newSlide(5.0, false);
-    const auto videoThenImage = std::vector<std::shared_ptr<SVVisualObject>>{video(1920, 1080, first),
-                                                                             image(3000, 2000, first)};
-    const auto imageThenVideo = std::vector<std::shared_ptr<SVVisualObject>>{image(3000, 2000, second),
-                                                                             video(1920, 1080, second)};
+    const auto videoThenImage =
+        std::vector<std::shared_ptr<SVVisualObject>>{video(1920, 1080, first), image(3000, 2000, first)};
+    const auto imageThenVideo =
+        std::vector<std::shared_ptr<SVVisualObject>>{image(3000, 2000, second), video(1920, 1080, second)};
     controller->applyDefaultAnimation(videoThenImage, true);
     controller->applyDefaultAnimation(imageThenVideo, true);
     EXPECT_TRUE(first->animated());

@@ -6,8 +6,8 @@
 #include "platform/maps/MapRect.h"
 
 #include <QLocale>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using platform::MapCoordinateRegion;
@@ -69,7 +69,8 @@ TEST(MapGeometry, regionsCornersMapRectsAndTexts)
 
     const QLocale previous;
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ((MapCoordinateRegion{{-33.9, 18.4}, {0.2, 0.2}}).description(), QStringLiteral("34°S-33.8°S / 18.3°E-18.5°E"));
+    EXPECT_EQ((MapCoordinateRegion{{-33.9, 18.4}, {0.2, 0.2}}).description(),
+              QStringLiteral("34°S-33.8°S / 18.3°E-18.5°E"));
     EXPECT_TRUE((MapCoordinateRegion{{0, 0}, {1, 1}}).description().startsWith(QStringLiteral("0.5°S-0.5°N")));
     EXPECT_EQ(MapCoordinateRegion::longitudeDescription(-12.34567), QStringLiteral("12.346°W"));
     EXPECT_EQ(MapCoordinateRegion::latitudeDescription(NAN), QString());

@@ -53,13 +53,13 @@ QString drawn(const QTemporaryDir &dir, const QString &name, const std::function
 TEST(PointOfInterestRanking, isAStrictWeakOrderOverAnyItems)
 {
     const std::vector<Item> items{
-        face(0.2, 0.2, 0.3, 0.3, 0.5F),                   // big, doubtful: 0.6 weighted
-        face(0.6, 0.6, 0.1, 0.1, 0.9F),                   // small, sure: 1.08
-        Item{Type::object, 1.0F, QRectF(0.4, 0.4, 0.2, 0.2), {}}, // 0.75
+        face(0.2, 0.2, 0.3, 0.3, 0.5F),                               // big, doubtful: 0.6 weighted
+        face(0.6, 0.6, 0.1, 0.1, 0.9F),                               // small, sure: 1.08
+        Item{Type::object, 1.0F, QRectF(0.4, 0.4, 0.2, 0.2), {}},     // 0.75
         Item{Type::attention, 0.75F, QRectF(0.3, 0.3, 0.1, 0.1), {}}, // ties with the object
-        face(0.45, 0.45, 0.1, 0.1, 0.9F),                 // centred exactly on (0.5, 0.5)
+        face(0.45, 0.45, 0.1, 0.1, 0.9F),                             // centred exactly on (0.5, 0.5)
         Item{Type::object, std::nanf(""), QRectF(0.4, 0.4, 0.1, 0.1), {}},
-        face(0.5, 0.5, 0.0, 0.0, 0.9F),                   // no area, centred
+        face(0.5, 0.5, 0.0, 0.0, 0.9F), // no area, centred
     };
     for (const Item &a : items) {
         EXPECT_FALSE(Analyzer::compareItems(a, a)) << "irreflexive";
@@ -134,7 +134,8 @@ TEST(PointOfInterestItems, safeAreaPointsAndHotSpots)
     const QPointF square = Analyzer::pointOfInterest(Item{Type::object, 1, QRectF(0.4, 0.2, 0.2, 0.3), {}}, landscape);
     EXPECT_EQ(square, QPointF(0.5, 0.35));
     EXPECT_EQ(Analyzer::pointOfInterest(Item{Type::object, 1, QRectF(0.4, 0.2, 0.2, 0.3), {}}, QSizeF()),
-              QPointF(0.5, 0.35)) << "no image size";
+              QPointF(0.5, 0.35))
+        << "no image size";
     EXPECT_NEAR(Analyzer::pointOfInterest(face(0.2, 0.2, 0.2, 0.2), landscape).y(), 0.34, 1e-12);
     EXPECT_EQ(Analyzer::pointOfInterest(Item{Type::attention, 1, QRectF(), {}}, landscape), QPointF(0.5, 0.5));
 
@@ -225,7 +226,8 @@ TEST_F(PointOfInterestAnalysis, analysisRunsOffTheMainThreadAndCanBeCancelled)
     };
     Analyzer analyzer(QUrl::fromLocalFile(portraitPath));
     std::optional<Analyzer::Result> delivered;
-    platform::Cancellable token = analyzer.processAsync(false, [&](const Analyzer::Result &result) { delivered = result; });
+    platform::Cancellable token =
+        analyzer.processAsync(false, [&](const Analyzer::Result &result) { delivered = result; });
     wait([&] { return delivered.has_value(); }, 20000);
     ASSERT_TRUE(delivered);
     EXPECT_EQ(delivered->targetType, Type::face);

@@ -1,9 +1,9 @@
 #include "analysis/SVMapRouteGeometry.h"
 #include "analysis/SVTrackPoints.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <stdexcept>
 
@@ -66,9 +66,8 @@ TEST(TrackPoints, smoothingIsOneSidedAndRejoinsTheExactEnds)
     EXPECT_EQ(smoothed.back().point, QPointF(95, 0));
     // The window of index 10 (at 50) holds indexes 8 to 11: its mean lies half a spacing behind, at 47.5.
     const auto at = [&](double x) {
-        return std::any_of(smoothed.begin(), smoothed.end(), [x](const OpacityPoint &p) {
-            return std::abs(p.point.x() - x) < 1e-9;
-        });
+        return std::any_of(smoothed.begin(), smoothed.end(),
+                           [x](const OpacityPoint &p) { return std::abs(p.point.x() - x) < 1e-9; });
     };
     EXPECT_TRUE(at(47.5)) << "half a spacing behind the input point";
     EXPECT_EQ(SVTrackPoints::smoothPoints(line, 1, 5).size(), line.size());
