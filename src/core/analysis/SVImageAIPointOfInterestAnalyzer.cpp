@@ -51,8 +51,8 @@ cv::CascadeClassifier *faceCascade()
         if (loaded.load(faceCascadePath))
             cascade = std::move(loaded);
         else
-            platform::logAuthoring().error(prefix + QStringLiteral(" cannot load the face cascade ")
-                                           + QString::fromLatin1(faceCascadePath));
+            platform::logAuthoring().error(prefix + QStringLiteral(" cannot load the face cascade ") +
+                                           QString::fromLatin1(faceCascadePath));
     }
     return cascade ? &*cascade : nullptr;
 }
@@ -65,15 +65,25 @@ QRectF unitRect(const cv::Rect &rect, const cv::Size &size)
     return {rect.x / w, 1.0 - (rect.y + rect.height) / h, rect.width / w, rect.height / h};
 }
 
-cv::Mat readWorkingImage(const QUrl &url)
+cv::Mat readWorkingImage(const QUrl &url, const QSizeF &imageSize)
 {
     if (!url.isLocalFile())
         return {};
-    // imread applies the file's orientation, as the image size does.
+    // imread applies the file's orientation, as the image size does. A large photo is decoded at a half,
+    // a quarter or an eighth of its size where the format allows it, which costs a fraction of the full
+    // decode and still leaves at least the working size.
+    const double longest = std::max(imageSize.width(), imageSize.height());
+    int flags = cv::IMREAD_COLOR;
+    if (longest >= 8.0 * workingSide)
+        flags = cv::IMREAD_REDUCED_COLOR_8;
+    else if (longest >= 4.0 * workingSide)
+        flags = cv::IMREAD_REDUCED_COLOR_4;
+    else if (longest >= 2.0 * workingSide)
+        flags = cv::IMREAD_REDUCED_COLOR_2;
     const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
     cv::Mat image;
     try {
-        image = cv::imread(path, cv::IMREAD_COLOR);
+        image = cv::imread(path, flags);
     } catch (const cv::Exception &) {
         return {};
     }
@@ -142,8 +152,7 @@ std::vector<PointOfInterestAnalyzer::Item> detectObjects(const cv::Mat &image)
     map.convertTo(bytes, CV_8U, 255.0);
     cv::Mat mask;
     cv::threshold(bytes, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE,
-                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(9, 9)));
+    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(9, 9)));
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     const double smallest = smallestObjectShare * image.cols * image.rows;
@@ -166,10 +175,10 @@ std::vector<PointOfInterestAnalyzer::Item> detectObjects(const cv::Mat &image)
     if (found.size() > mostObjects)
         found.resize(mostObjects);
     for (const Found &object : found) {
-        platform::logAuthoring().debug(prefix + QStringLiteral(" object.confidence = ")
-                                       + QString::number(object.confidence));
-        items.push_back({PointOfInterestAnalyzer::ItemType::object, object.confidence,
-                         unitRect(object.rect, image.size()), {}});
+        platform::logAuthoring().debug(prefix + QStringLiteral(" object.confidence = ") +
+                                       QString::number(object.confidence));
+        items.push_back(
+            {PointOfInterestAnalyzer::ItemType::object, object.confidence, unitRect(object.rect, image.size()), {}});
     }
     return items;
 }
@@ -183,9 +192,9 @@ std::optional<PointOfInterestAnalyzer::Item> detectAttention(const cv::Mat &imag
         return std::nullopt;
     cv::Mat cells;
     cv::resize(raw, cells, cv::Size(heatMapSide, heatMapSide), 0, 0, cv::INTER_AREA);
-    // Spectral residual maps are speckled; a light blur makes the hottest region, not the hottest pixel,
-    // win.
-    cv::GaussianBlur(cells, cells, cv::Size(5, 5), 0);
+    // Spectral residual maps light up the edges of a region; a wide blur (a tenth of the map) makes the
+    // hottest region, not its hottest edge, win.
+    cv::GaussianBlur(cells, cells, cv::Size(0, 0), heatMapSide / 10.0);
     const cv::Mat map = normalizedMap(cells);
     if (map.empty())
         return std::nullopt;
@@ -272,7 +281,9 @@ PointOfInterestAnalyzer::Options PointOfInterestAnalyzer::Options::current(bool 
     return options;
 }
 
-PointOfInterestAnalyzer::PointOfInterestAnalyzer(const QUrl &url) : m_url(url), m_imageSize(orientedSize(url)) {}
+PointOfInterestAnalyzer::PointOfInterestAnalyzer(const QUrl &url) : m_url(url), m_imageSize(orientedSize(url))
+{
+}
 
 std::optional<QPointF> PointOfInterestAnalyzer::pointOfInterest()
 {
@@ -347,7 +358,7 @@ PointOfInterestAnalyzer::Result PointOfInterestAnalyzer::analyze(const QUrl &url
 
     cv::Mat image;
     if (options.faces || options.objects || options.attention)
-        image = readWorkingImage(url);
+        image = readWorkingImage(url, imageSize);
     if (!image.empty()) {
         try {
             if (options.faces && !isCancelled(cancelled)) {
@@ -409,8 +420,8 @@ bool PointOfInterestAnalyzer::isInsideSafeArea(const QRectF &rect, double margin
 {
     const QRectF area = safeArea(margin);
     const QPointF centre = rect.center();
-    return centre.x() >= area.left() && centre.x() < area.right() && centre.y() >= area.top()
-           && centre.y() < area.bottom();
+    return centre.x() >= area.left() && centre.x() < area.right() && centre.y() >= area.top() &&
+           centre.y() < area.bottom();
 }
 
 std::vector<PointOfInterestAnalyzer::Item> PointOfInterestAnalyzer::mergeFacesOfCouples(std::vector<Item> items)
@@ -423,8 +434,8 @@ std::vector<PointOfInterestAnalyzer::Item> PointOfInterestAnalyzer::mergeFacesOf
     const QPointF ca = a.rect.center();
     const QPointF cb = b.rect.center();
     const bool similar = ratio >= 0.85 && ratio <= 1.15; // false for a ratio that is not a number
-    if (similar && std::abs(ca.x() - cb.x()) < (a.rect.width() + b.rect.width()) * 1.3
-        && std::abs(ca.y() - cb.y()) < a.rect.height())
+    if (similar && std::abs(ca.x() - cb.x()) < (a.rect.width() + b.rect.width()) * 1.3 &&
+        std::abs(ca.y() - cb.y()) < a.rect.height())
         return {Item{ItemType::face, std::max(a.confidence, b.confidence), a.rect.united(b.rect), {}}};
     return items;
 }
@@ -468,8 +479,7 @@ QPointF PointOfInterestAnalyzer::pointOfInterest(const Item &item, const QSizeF 
     case ItemType::face:
         return pointOfInterest(item.rect, {0.5, 0.7});
     case ItemType::object: {
-        const double ratio =
-            item.rect.width() / item.rect.height() * (imageSize.width() / imageSize.height());
+        const double ratio = item.rect.width() / item.rect.height() * (imageSize.width() / imageSize.height());
         const bool tall = std::isfinite(ratio) && ratio <= 0.52;
         return pointOfInterest(item.rect, tall ? QPointF(0.5, 0.75) : QPointF(0.5, 0.5));
     }

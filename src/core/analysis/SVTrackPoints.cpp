@@ -51,8 +51,9 @@ double SVTrackPoints::lineWidth() const
 
 void SVTrackPoints::setLineWidth(double width)
 {
-    if (!std::isfinite(width) || width < 0.0)
-        throw std::invalid_argument("SVTrackPoints: the line width must be a finite number of at least 0");
+    // The smoothing width is the line width over the spacing, which must be a valid integer.
+    if (!std::isfinite(width))
+        throw std::invalid_argument("SVTrackPoints: the line width must be a finite number");
     std::lock_guard lock(m_lock);
     m_lineWidth = width;
     processLocked();
@@ -120,7 +121,8 @@ void SVTrackPoints::setOriginal(std::vector<OriginalPoint> points)
 {
     std::lock_guard lock(m_lock);
     // Points that are not finite would poison every length and fraction after them.
-    std::erase_if(points, [](const OriginalPoint &p) { return !std::isfinite(p.point.x()) || !std::isfinite(p.point.y()); });
+    std::erase_if(points,
+                  [](const OriginalPoint &p) { return !std::isfinite(p.point.x()) || !std::isfinite(p.point.y()); });
     m_original = std::move(points);
     if (m_original.empty()) {
         // A removed route must not leave its old line for the head to travel along.
@@ -368,8 +370,7 @@ std::vector<QPointF> SVTrackPoints::normals(const std::vector<Point> &points)
 }
 
 std::vector<SVTrackPoints::Point> SVTrackPoints::hullPoints(const std::vector<Point> &points,
-                                                            const std::vector<QPointF> &normals,
-                                                            const Outline &outline)
+                                                            const std::vector<QPointF> &normals, const Outline &outline)
 {
     std::vector<Point> hull;
     if (points.size() != normals.size() || points.empty())
@@ -382,6 +383,13 @@ std::vector<SVTrackPoints::Point> SVTrackPoints::hullPoints(const std::vector<Po
         addPoints(hull, QPointF(), QPointF(), reach, 1.0, 0.0);
         return hull;
     }
+    // Two vertices per station along the line, a few more per corner: one allocation for a long route.
+    double length = 0.0;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        length +=
+            std::hypot(points[i + 1].point.x() - points[i].point.x(), points[i + 1].point.y() - points[i].point.y());
+    if (std::isfinite(length))
+        hull.reserve(std::size_t(2.0 * length / outline.stride) + 8 * n + 2);
     double carry = 0.0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         carry = addLineSegmentPoints(hull, points[i].point, points[i + 1].point, points[i].opacity, points[i].fraction,

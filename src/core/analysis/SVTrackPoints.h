@@ -46,7 +46,7 @@ public:
     SVTrackPoints() = default;
 
     double lineWidth() const;
-    // Throws std::invalid_argument for a width that is not finite or is negative; nothing changes then.
+    // Throws std::invalid_argument for a width that is not finite; nothing changes then.
     void setLineWidth(double width);
     double margin() const;
     void setMargin(double margin);

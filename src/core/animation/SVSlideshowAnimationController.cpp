@@ -12,6 +12,7 @@
 #include "effects/SVVideoEffectObject.h"
 #include "effects/SVVignetteEffectObject.h"
 #include "layers/SVImageObject.h"
+#include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
 #include "layers/SVVisualObject.h"
@@ -148,21 +149,23 @@ void scalePoint(const std::shared_ptr<SVPoint> &point, double factor)
 
 } // namespace
 
-std::optional<SVSlideshowAnimationController::ZoomDirection> SVSlideshowAnimationController::zoomDirectionFromRaw(
-    qint64 raw)
+std::optional<SVSlideshowAnimationController::ZoomDirection>
+SVSlideshowAnimationController::zoomDirectionFromRaw(qint64 raw)
 {
     if (raw < 0 || raw > 2)
         return std::nullopt;
     return static_cast<ZoomDirection>(raw);
 }
 
-std::optional<SVSlideshowAnimationController::PanDirection> SVSlideshowAnimationController::panDirectionFromRaw(
-    qint64 raw)
+std::optional<SVSlideshowAnimationController::PanDirection>
+SVSlideshowAnimationController::panDirectionFromRaw(qint64 raw)
 {
     if (raw < 0 || raw > 2)
         return std::nullopt;
     return static_cast<PanDirection>(raw);
 }
+
+const QString SVSlideshowAnimationController::controllerKey = QStringLiteral("SVSlideshowAnimationController");
 
 QString SVSlideshowAnimationController::toString(PrefsKey key)
 {
@@ -228,10 +231,10 @@ void SVSlideshowAnimationController::setDocument(const std::shared_ptr<SVDocumen
     if (previous == document)
         return;
     if (previous)
-        previous->removeController(*this);
+        previous->removeController(*this, controllerKey);
     m_document = document;
     if (document)
-        document->addController(shared_from_this());
+        document->addController(shared_from_this(), controllerKey);
 }
 
 // ---- Default animation ----
@@ -317,8 +320,10 @@ void SVSlideshowAnimationController::applyDefaultAnimation(const Layers &layers,
                 applyScrollAnimation(*text);
             else
                 applyZoomAnimation(*layer, overrideSlideAnimated, frame.maskZoom, enabledValue(textZoomEnabled),
-                                   textZoomDirection, 2.0, frame.maskStart.x(), frame.maskStart.y(),
-                                   frame.maskEnd.x(), frame.maskEnd.y());
+                                   textZoomDirection, 2.0, frame.maskStart.x(), frame.maskStart.y(), frame.maskEnd.x(),
+                                   frame.maskEnd.y());
+        } else if (dynamic_cast<SVMapObject *>(layer.get())) {
+            // Map layers keep their placement: their motion is the route's.
         } else if (auto *image = dynamic_cast<SVImageObject *>(layer.get())) {
             kindAnimated = imageAnimated;
             const double fitZoom = std::min(frame.width / ws, frame.height / hs);
@@ -375,8 +380,7 @@ void SVSlideshowAnimationController::applyDefaultAnimation(const Layers &layers,
 
 void SVSlideshowAnimationController::applyZoomAnimation(SVVisualObject &layer, bool overrideSlideAnimated,
                                                         double baseZoom, bool enabled, int direction,
-                                                        double speedFactor, double x0, double y0, double x1,
-                                                        double y1)
+                                                        double speedFactor, double x0, double y0, double x1, double y1)
 {
     const std::shared_ptr<SVSlideObject> slide = parentSlide(layer);
     if (!slide)
@@ -596,8 +600,8 @@ QPointF SVSlideshowAnimationController::adjustLayerPositionAI(SVImageObject &ima
         const std::shared_ptr<SVTransform> maskStart = mask->objectInTransformsAtIndex(0);
         frame = maskStart ? maskStart->enclosingBounds(mask->size()) : QRectF();
     }
-    const QRectF thirds = frame.adjusted(0.33 * frame.width(), 0.33 * frame.height(), -0.33 * frame.width(),
-                                         -0.33 * frame.height());
+    const QRectF thirds =
+        frame.adjusted(0.33 * frame.width(), 0.33 * frame.height(), -0.33 * frame.width(), -0.33 * frame.height());
     const QRectF bounds = wide->enclosingBounds(image.size());
 
     double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
@@ -797,9 +801,8 @@ void SVSlideshowAnimationController::adjustTransformsWithFileReplaceBehavior(SVV
         return;
     case Behavior::fitStage:
     case Behavior::fillStage: {
-        const double zoom = behavior == Behavior::fitStage
-                                ? std::min(stage->width() / w, stage->height() / h)
-                                : std::max(stage->width() / w, stage->height() / h);
+        const double zoom = behavior == Behavior::fitStage ? std::min(stage->width() / w, stage->height() / h)
+                                                           : std::max(stage->width() / w, stage->height() / h);
         for (const std::shared_ptr<SVTransform> &transform : transforms)
             if (transform)
                 place(*transform, QPointF(0.0, 0.0), zoom, r);
@@ -861,8 +864,7 @@ void SVSlideshowAnimationController::adjustAnimationSpeed(const std::vector<Spee
             if (!layer)
                 continue;
             adjustAnimationSpeed(*layer, layer->transforms(), entry.oldDuration, entry.newDuration);
-            adjustAnimationSpeed(*layer, layer->initialPlaceholderTransforms(), entry.oldDuration,
-                                 entry.newDuration);
+            adjustAnimationSpeed(*layer, layer->initialPlaceholderTransforms(), entry.oldDuration, entry.newDuration);
         }
     }
 }

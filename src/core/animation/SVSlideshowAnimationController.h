@@ -58,6 +58,8 @@ public:
         textZoomDirection,
     };
     static QString toString(PrefsKey key);
+    // The key of the document's controller table under which this controller is registered.
+    static const QString controllerKey; // "SVSlideshowAnimationController"
 
     // Registers the 22 defaults in the registration domain of the user defaults; stored values win.
     static void registerDefaultAnimationPrefs();
@@ -133,8 +135,9 @@ public:
 
     // Keeps each layer's zoom factor, turn and travel per second when its slide's duration changes.
     void adjustAnimationSpeed(const std::vector<SpeedEntry> &entries) override;
-    virtual void adjustAnimationSpeed(SVVisualObject &layer, const std::vector<std::shared_ptr<SVTransform>> &transforms,
-                                      double oldDuration, double newDuration);
+    virtual void adjustAnimationSpeed(SVVisualObject &layer,
+                                      const std::vector<std::shared_ptr<SVTransform>> &transforms, double oldDuration,
+                                      double newDuration);
     // Swaps transforms 0 and 1 of each unlocked layer of an animated slide.
     void reverseAnimation(const Layers &layers) override;
     virtual bool canReverseAnimation(const Layers &layers) const;

@@ -42,8 +42,9 @@ public:
     // "34°S-33.8°S / 18.3°E-18.5°E": no minus signs, at most three fraction digits, in the user's locale.
     QString description() const
     {
-        return latitudeDescription(minLat()) + QLatin1Char('-') + latitudeDescription(maxLat()) + QStringLiteral(" / ")
-               + longitudeDescription(minLon()) + QLatin1Char('-') + longitudeDescription(maxLon());
+        return latitudeDescription(minLat()) + QLatin1Char('-') + latitudeDescription(maxLat()) +
+               QStringLiteral(" / ") + longitudeDescription(minLon()) + QLatin1Char('-') +
+               longitudeDescription(maxLon());
     }
     static QString latitudeDescription(double latitude) { return format(latitude, u"°S", u"°N"); }
     static QString longitudeDescription(double longitude) { return format(longitude, u"°W", u"°E"); }
@@ -51,10 +52,10 @@ public:
     // Equal within 0.0001 degrees on centre and span.
     bool operator==(const MapCoordinateRegion &other) const
     {
-        return std::abs(center.latitude - other.center.latitude) < 0.0001
-               && std::abs(center.longitude - other.center.longitude) < 0.0001
-               && std::abs(span.latitudeDelta - other.span.latitudeDelta) < 0.0001
-               && std::abs(span.longitudeDelta - other.span.longitudeDelta) < 0.0001;
+        return std::abs(center.latitude - other.center.latitude) < 0.0001 &&
+               std::abs(center.longitude - other.center.longitude) < 0.0001 &&
+               std::abs(span.latitudeDelta - other.span.latitudeDelta) < 0.0001 &&
+               std::abs(span.longitudeDelta - other.span.longitudeDelta) < 0.0001;
     }
 
 private:

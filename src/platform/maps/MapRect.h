@@ -108,8 +108,8 @@ struct MapRect {
     // Equal within 0.001 map points on each value.
     bool operator==(const MapRect &other) const
     {
-        return std::abs(x - other.x) < 0.001 && std::abs(y - other.y) < 0.001 && std::abs(width - other.width) < 0.001
-               && std::abs(height - other.height) < 0.001;
+        return std::abs(x - other.x) < 0.001 && std::abs(y - other.y) < 0.001 &&
+               std::abs(width - other.width) < 0.001 && std::abs(height - other.height) < 0.001;
     }
 
     // The smallest value not west of `limit` that differs from `value` by whole world widths (or `value`

@@ -34,6 +34,8 @@ std::shared_ptr<SVTrackPoints> track(const std::vector<SVTrackPoints::Point> &po
     for (const auto &p : points)
         original.push_back({p.point, p.opacity, p.fraction, false});
     auto result = std::make_shared<SVTrackPoints>();
+    // No smoothing: these cases are about where on the centre line the head stands.
+    result->setLineWidth(0);
     result->setOriginal(original);
     return result;
 }
