@@ -1,0 +1,77 @@
+#include "SVExportPreflightEngine.h"
+
+#include "SVExportPreflightEngineAudioObject.h"
+#include "SVExportPreflightEngineVideoObject.h"
+#include "engine/SVEngineSlideObject.h"
+#include "platform/foundation/LogCategories.h"
+
+std::shared_ptr<SVEngineMediaObject> SVExportPreflightEngine::createEngineVideoObject(
+    const std::shared_ptr<SVVideoObject> &object, const std::shared_ptr<SVSlideObject> &slide,
+    const std::shared_ptr<SVDocument> &document)
+{
+    return SVEngineMediaObject::make<SVExportPreflightEngineVideoObject>(
+        object, slide, document, std::static_pointer_cast<SVEngineProtocol>(shared_from_this()));
+}
+
+std::shared_ptr<SVEngineMediaObject> SVExportPreflightEngine::createEngineAudioObject(
+    const std::shared_ptr<SVAudioObject> &object, const std::shared_ptr<SVSlideObject> &slide,
+    const std::shared_ptr<SVDocument> &document)
+{
+    return SVEngineMediaObject::make<SVExportPreflightEngineAudioObject>(
+        object, slide, document, std::static_pointer_cast<SVEngineProtocol>(shared_from_this()));
+}
+
+void SVExportPreflightEngine::provideProcessingTime(const SVTime &systemTime)
+{
+    setCurrentSystemTime(systemTime);
+    loadMediaObjects(systemTime);
+    SVEngine::provideProcessingTime(systemTime);
+}
+
+bool SVExportPreflightEngine::canAdvance(int)
+{
+    const int next = nextSlideIndex();
+    const auto &slides = slideObjects();
+    if (next < 0 || static_cast<size_t>(next) >= slides.size())
+        return false;
+    return currentSlideshowTime() >= slides[static_cast<size_t>(next)]->checkpointTime();
+}
+
+void SVExportPreflightEngine::advance(int slideIndex)
+{
+    SVEngine::advance(slideIndex);
+    platform::logExport().verbose([&] {
+        const SVTime now = currentSlideshowTime();
+        return instanceClassName() + QStringLiteral(".advance(to:%1) @ SVTime(%2,%3)")
+                                         .arg(slideIndex)
+                                         .arg(now.value())
+                                         .arg(now.timescale());
+    });
+}
+
+void SVExportPreflightEngine::loadMediaObjects(const SVTime &)
+{
+    const int next = nextSlideIndex();
+    if (next < 0 || next >= count())
+        return;
+    for (const auto &object : slideObjects()[static_cast<size_t>(next)]->mediaObjects()) {
+        if (object->phase() == SVEngineMediaObject::Phase::inactive) {
+            addCurrentMediaObject(object);
+            object->setPhase(SVEngineMediaObject::Phase::loaded);
+        }
+    }
+}
+
+std::vector<std::shared_ptr<SVExportPreflightEngineAudibleObject>> SVExportPreflightEngine::allAudibleObjects() const
+{
+    std::vector<std::shared_ptr<SVExportPreflightEngineAudibleObject>> audible;
+    for (const auto &slide : slideObjects()) {
+        if (slide->duration() <= 0.0)
+            continue;
+        for (const auto &object : slide->mediaObjects()) {
+            if (auto item = std::dynamic_pointer_cast<SVExportPreflightEngineAudibleObject>(object))
+                audible.push_back(std::move(item));
+        }
+    }
+    return audible;
+}
