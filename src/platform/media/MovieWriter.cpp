@@ -187,11 +187,14 @@ void MovieWriter::Private::open()
     // Only the file protocol: the path is a file name, whatever it looks like.
     const QByteArray location =
         QByteArrayLiteral("file:") + QFile::encodeName(QFileInfo(settings.path).absoluteFilePath());
+    // The muxer opens the file again by this name to move the index to the front.
+    av_freep(&format->url);
+    format->url = av_strdup(location.constData());
     check(avio_open2(&format->pb, location.constData(), AVIO_FLAG_WRITE, nullptr, nullptr),
           QStringLiteral("Cannot create the movie file %1").arg(settings.path));
     AVDictionary *options = nullptr;
-    if (settings.fastStart && settings.container != QLatin1String("avi"))
-        av_dict_set(&options, "movflags", "+faststart", 0);
+    // Colour tags in the container too, so that every player reads the matrix the pictures were made with.
+    av_dict_set(&options, "movflags", settings.fastStart ? "+faststart+write_colr" : "+write_colr", 0);
     const int header = avformat_write_header(format.get(), &options);
     av_dict_free(&options);
     check(header, QStringLiteral("Cannot start the movie file %1").arg(settings.path));
@@ -264,13 +267,13 @@ void MovieWriter::Private::openVideo()
         break;
     }
     case VideoCodec::prores422:
-        c.profile = FF_PROFILE_PRORES_STANDARD;
+        av_dict_set(&options, "profile", "standard", 0);
         break;
     case VideoCodec::prores422hq:
-        c.profile = FF_PROFILE_PRORES_HQ;
+        av_dict_set(&options, "profile", "hq", 0);
         break;
     case VideoCodec::prores4444:
-        c.profile = FF_PROFILE_PRORES_4444;
+        av_dict_set(&options, "profile", "4444", 0);
         break;
     }
     const int opened = avcodec_open2(&c, codec, &options);
