@@ -159,7 +159,9 @@ void SVExportVideoLayerRenderer::loadTexture()
                   << m_inTime << std::endl;
         createAssetReader();
     }
-    const double s = loops() ? m_inTime + (t - m_loopT1) : t;
+    // A nanosecond's nudge keeps a time that lands on a frame's start, through the sums' rounding, in that
+    // frame's interval.
+    const double s = (loops() ? m_inTime + (t - m_loopT1) : t) + 1e-9;
     const Frame *frame = frameFor(s);
     if (!frame)
         return;
