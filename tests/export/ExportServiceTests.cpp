@@ -5,6 +5,10 @@
 #include "SVExportServiceController.h"
 #include "SVExportStep.h"
 #include "document/SVDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "platform/media/MediaFixtures.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVSlideObject.h"
 #include "support/TestSupport.h"
 
 #include <QColor>
@@ -259,6 +263,63 @@ TEST(ExportService, cancelBeforeTheExportDoesNothing)
     service->cancel();
     EXPECT_FALSE(service->error());
     EXPECT_FALSE(service->isExporting());
+}
+
+} // namespace
+
+namespace {
+
+std::shared_ptr<SVAudioObject> addSound(const std::shared_ptr<SVDocument> &document, const QString &path,
+                                        qint64 lifetime)
+{
+    const auto &slide = document->slideObjects().front();
+    auto audio = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+    SVMediaObject::MediaValues values = audio->mediaValues();
+    values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(path));
+    values.lifetime = lifetime;
+    audio->setMediaValues(values);
+    auto items = slide->audioObjects();
+    items.push_back(audio);
+    slide->setAudioObjects(items);
+    return audio;
+}
+
+// A sound item reaches the movie as a stereo track of the chosen codec, as long as it sounds in the show.
+TEST(ExportService, aSoundItemBecomesTheMoviesStereoTrack)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::red, Qt::blue}, 1.0);
+    const QString tone = QDir(folder).filePath("tone.wav");
+    mediafixtures::writeTone(tone, 5.0);
+    addSound(document, tone, 2);
+    SVExportSettings settings = tinySettings(folder);
+    settings.audio.codec = SVExportSettings::Audio::Codec::AAC;
+    Export job{SVExportController::create(settings)};
+    job.controller->setDocument(document);
+    job.run();
+    ASSERT_TRUE(job.delegate->events().contains("finish")) << job.delegate->events().join(", ").toStdString();
+    const exporttest::Probe probe = exporttest::probe(QDir(folder).filePath("Show.mp4"));
+    ASSERT_TRUE(probe.ok);
+    EXPECT_EQ(probe.audio.value("codec_name").toString(), "aac");
+    EXPECT_EQ(probe.audio.value("channel_layout").toString(), "stereo");
+    EXPECT_EQ(probe.audio.value("sample_rate").toString(), "48000");
+    const double seconds = probe.audio.value("duration").toString().toDouble();
+    EXPECT_GT(seconds, 1.9);
+    EXPECT_LT(seconds, 2.6);
+}
+
+// A sound whose file is gone is a clear error before any frame is written; nothing is left behind.
+TEST(ExportService, aMissingSoundFileIsAPrepareError)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::red}, 1.0);
+    addSound(document, QDir(folder).filePath("gone.wav"), 1);
+    Export job{SVExportController::create(tinySettings(folder))};
+    job.controller->setDocument(document);
+    job.run();
+    const QStringList events = job.delegate->events();
+    EXPECT_EQ(events.mid(events.size() - 3), (QStringList{"step 4", "step 8", "error 1"}));
+    EXPECT_EQ(filesUnder(folder), QStringList{"colour0.png"});
 }
 
 } // namespace
