@@ -323,3 +323,47 @@ TEST(ExportService, aMissingSoundFileIsAPrepareError)
 }
 
 } // namespace
+
+namespace {
+
+// A cancel at any step before the movie is in place ends as cancelled, with the user's file as it was and
+// nothing left behind; once the movie has replaced it a cancel is too late and changes nothing.
+TEST(ExportService, aCancelAtAnyStepEndsCancelledUntilTheMovieIsInPlace)
+{
+    for (const int64_t at : {2, 3, 4, 7, 9}) {
+        SCOPED_TRACE(at);
+        const QString folder = testsupport::temporaryFolder();
+        const auto document = exporttest::colourShow(folder, {Qt::red}, 0.5);
+        const QString existing = QDir(folder).filePath("Show.mp4");
+        {
+            QFile file(existing);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("earlier");
+        }
+        Export job{SVExportController::create(tinySettings(folder))};
+        job.controller->setDocument(document);
+        std::atomic<bool> asked{false};
+        job.delegate->onStep = [&](int64_t step) {
+            if (step == at && !asked.exchange(true))
+                job.controller->cancel();
+        };
+        job.run();
+        const QStringList events = job.delegate->events();
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (at == 9) {
+            EXPECT_FALSE(events.contains("step 10"));
+            EXPECT_TRUE(events.contains("finish"));
+            EXPECT_NE(file.readAll(), "earlier");
+        } else {
+            EXPECT_TRUE(events.contains("step 10"));
+            EXPECT_FALSE(events.contains("finish"));
+            EXPECT_EQ(events.last(), "error 7");
+            EXPECT_EQ(file.readAll(), "earlier");
+        }
+        EXPECT_EQ(filesUnder(folder), (QStringList{"Show.mp4", "colour0.png"}));
+        EXPECT_EQ(document->mode(), SVControllerMode::authoring);
+    }
+}
+
+} // namespace
