@@ -2,6 +2,7 @@
 
 #include "SVExportPreflightEngineAudioObject.h"
 #include "SVExportPreflightEngineVideoObject.h"
+#include "SVExportEngineStepping.h"
 #include "engine/SVEngineSlideObject.h"
 #include "platform/foundation/LogCategories.h"
 
@@ -30,23 +31,13 @@ void SVExportPreflightEngine::provideProcessingTime(const SVTime &systemTime)
 
 bool SVExportPreflightEngine::canAdvance(int)
 {
-    const int next = nextSlideIndex();
-    const auto &slides = slideObjects();
-    if (next < 0 || static_cast<size_t>(next) >= slides.size())
-        return false;
-    return currentSlideshowTime() >= slides[static_cast<size_t>(next)]->checkpointTime();
+    return SVExportEngineStepping::reachedNextCheckpoint(*this);
 }
 
 void SVExportPreflightEngine::advance(int slideIndex)
 {
     SVEngine::advance(slideIndex);
-    platform::logExport().verbose([&] {
-        const SVTime now = currentSlideshowTime();
-        return instanceClassName() + QStringLiteral(".advance(to:%1) @ SVTime(%2,%3)")
-                                         .arg(slideIndex)
-                                         .arg(now.value())
-                                         .arg(now.timescale());
-    });
+    SVExportEngineStepping::logAdvance(*this, slideIndex);
 }
 
 void SVExportPreflightEngine::loadMediaObjects(const SVTime &)

@@ -4,6 +4,7 @@
 #include "SVExportRenderEngineAudioObject.h"
 #include "SVExportRenderEngineVideoObject.h"
 #include "SVExportStageView.h"
+#include "SVExportEngineStepping.h"
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVEngineVisualObject.h"
 #include "platform/foundation/LogCategories.h"
@@ -80,26 +81,15 @@ void SVExportRenderEngine::provideProcessingTime(const SVTime &systemTime)
     SVEngine::provideProcessingTime(systemTime);
 }
 
-bool SVExportRenderEngine::canAdvance(int slideIndex)
+bool SVExportRenderEngine::canAdvance(int)
 {
-    (void)slideIndex;
-    const int next = nextSlideIndex();
-    const auto &slides = slideObjects();
-    if (next < 0 || static_cast<size_t>(next) >= slides.size())
-        return false;
-    return currentSlideshowTime() >= slides[static_cast<size_t>(next)]->checkpointTime();
+    return SVExportEngineStepping::reachedNextCheckpoint(*this);
 }
 
 void SVExportRenderEngine::advance(int slideIndex)
 {
     SVEngine::advance(slideIndex);
-    platform::logExport().verbose([&] {
-        const SVTime now = currentSlideshowTime();
-        return instanceClassName() + QStringLiteral(".advance(to:%1) @ SVTime(%2,%3)")
-                                         .arg(slideIndex)
-                                         .arg(now.value())
-                                         .arg(now.timescale());
-    });
+    SVExportEngineStepping::logAdvance(*this, slideIndex);
 }
 
 void SVExportRenderEngine::loadMediaObjects(const SVTime &)
