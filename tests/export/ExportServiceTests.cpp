@@ -367,3 +367,27 @@ TEST(ExportService, aCancelAtAnyStepEndsCancelledUntilTheMovieIsInPlace)
 }
 
 } // namespace
+
+namespace {
+
+// The caller may let go of its delegate: the export runs to its end and cleans up, its reports dropped.
+TEST(ExportController, anExportWhoseDelegateIsGoneStillRunsToItsEnd)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::red}, 0.5);
+    const auto controller = SVExportController::create(tinySettings(folder));
+    controller->setDocument(document);
+    {
+        const auto gone = std::make_shared<RecordingDelegate>();
+        controller->setDelegate(gone);
+    }
+    controller->exportMovie();
+    EXPECT_EQ(document->mode(), SVControllerMode::export_);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return controller->serviceController()->step() == SVExportStep::cleanup; },
+                                       std::chrono::seconds(120)));
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("Show.mp4")));
+    EXPECT_EQ(document->mode(), SVControllerMode::authoring);
+}
+
+} // namespace
