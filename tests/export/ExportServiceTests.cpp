@@ -7,6 +7,7 @@
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "platform/media/MediaFixtures.h"
+#include "layers/SVVideoObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "support/TestSupport.h"
@@ -388,6 +389,40 @@ TEST(ExportController, anExportWhoseDelegateIsGoneStillRunsToItsEnd)
     testsupport::drainMainQueue();
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("Show.mp4")));
     EXPECT_EQ(document->mode(), SVControllerMode::authoring);
+}
+
+} // namespace
+
+namespace {
+
+// A video layer shows, in each movie frame, the movie's frame of that moment.
+TEST(ExportService, aVideoLayerShowsItsFrameOfEachMoment)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::black}, 1.0);
+    const QString movie = QDir(folder).filePath("numbered.mp4");
+    mediafixtures::writeNumberedMovie(movie, 10, 640, 360);
+    auto video = SVModelObject::make<SVVideoObject>(nullptr, nullptr);
+    SVMediaObject::MediaValues values = video->mediaValues();
+    values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(movie));
+    values.lifetime = 1;
+    video->setMediaValues(values);
+    document->slideObjects().front()->insertObjectInVisualObjects(video, 1);
+    SVExportSettings settings = tinySettings(folder);
+    settings.render.fadeDuration = 0.0;
+    Export job{SVExportController::create(settings)};
+    job.controller->setDocument(document);
+    job.run();
+    ASSERT_TRUE(job.delegate->events().contains("finish")) << job.delegate->events().join(", ").toStdString();
+    // Picture n of the movie (from n / 10 s on) has luma 36 + 20 n.
+    for (const int frame : {3, 15, 27}) {
+        const int picture = frame / 3;
+        const int grey = std::clamp(int(std::lround((36.0 + 20.0 * picture - 16.0) * 255.0 / 219.0)), 0, 255);
+        const QImage image = exporttest::decodedFrame(QDir(folder).filePath("Show.mp4"), frame);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(exporttest::near(image.pixelColor(88, 50), QColor(grey, grey, grey), 14))
+            << frame << " " << image.pixelColor(88, 50).name().toStdString() << " for grey " << grey;
+    }
 }
 
 } // namespace
