@@ -1,0 +1,215 @@
+// The reference export job: 20 photos of 6000 x 4000 (noisy, all different, JPEG quality 90), 20 slides of 5 s
+// with a pan-zoom from 1.0 to 1.2 and 1 s cross-dissolves, exported at 1080p and 30 fps with H.264 (preset
+// medium, CRF 20, yuv420p) into MP4 without sound. The baseline encodes the same number of frames, rendered
+// beforehand, with the same encoder settings. The figure is export / encoding alone, with the peak memory.
+// Under CTest (SLIDOVIA_BENCH_SLIDES set) the job is 2 slides of 320 x 180 photos at 160 x 90.
+
+#include "RatioReporter.h"
+
+#include "SVExportDelegate.h"
+#include "SVExportPreflightEngine.h"
+#include "SVExportServiceController.h"
+#include "SVExportSettings.h"
+#include "document/SVMacDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "layers/SVImageObject.h"
+#include "model/SVTransform.h"
+#include "platform/media/MovieWriter.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <atomic>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+struct Job {
+    int slides = 20;
+    int photoWidth = 6000;
+    int photoHeight = 4000;
+    int width = 1920;
+    int height = 1080;
+};
+
+Job job()
+{
+    Job result;
+    if (qEnvironmentVariableIsSet("SLIDOVIA_BENCH_SLIDES")) {
+        result.slides = 2;
+        result.photoWidth = 320;
+        result.photoHeight = 180;
+        result.width = 160;
+        result.height = 90;
+    }
+    return result;
+}
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A photo-like picture: smooth colour fields of its own under fine noise, so that no two compress alike.
+QString photo(int index, const Job &job)
+{
+    const QString path = QDir(folder().path()).filePath(QStringLiteral("photo%1.jpg").arg(index));
+    if (QFile::exists(path))
+        return path;
+    QImage picture(job.photoWidth, job.photoHeight, QImage::Format_RGB32);
+    QRandomGenerator random(quint32(index) * 7919u + 1u);
+    const int r0 = random.bounded(256), g0 = random.bounded(256), b0 = random.bounded(256);
+    for (int y = 0; y < job.photoHeight; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        const int fy = y * 255 / job.photoHeight;
+        for (int x = 0; x < job.photoWidth; ++x) {
+            const int noise = int(random.generate() & 31) - 16;
+            const int fx = x * 255 / job.photoWidth;
+            row[x] = qRgb(std::clamp((r0 + fx) / 2 + noise, 0, 255), std::clamp((g0 + fy) / 2 + noise, 0, 255),
+                          std::clamp((b0 + (fx ^ fy)) / 2 + noise, 0, 255));
+        }
+    }
+    picture.save(path, "JPEG", 90);
+    return path;
+}
+
+std::shared_ptr<SVDocument> show(const Job &job)
+{
+    const auto document = SVMacDocument::create();
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    for (int i = 0; i < job.slides; ++i) {
+        auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+        slide->setTransitionObject(SVModelObject::make<SVTransitionObject>(SVTransitionType::dissolve, 1.0));
+        slide->setDuration(5.0);
+        slide->setAnimated(true);
+        slides.push_back(slide);
+    }
+    document->setSlideObjects(slides);
+    document->settings()->setWidth(1920);
+    document->settings()->setHeight(1080);
+    document->attachModelAfterReading();
+    for (int i = 0; i < job.slides; ++i) {
+        auto image = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+        SVMediaObject::MediaValues values = image->mediaValues();
+        values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(photo(i, job)));
+        values.lifetime = 1;
+        image->setMediaValues(values);
+        image->setTransforms({std::make_shared<SVTransform>(0.0, 0.0, 1.0), std::make_shared<SVTransform>(0.0, 0.0, 1.2)});
+        slides[size_t(i)]->insertObjectInVisualObjects(image, 0);
+    }
+    return document;
+}
+
+class Waiter : public SVExportDelegate {
+public:
+    void setExportError(const SVExportErrorInfo &error) override
+    {
+        failure = error.description.toStdString();
+        done = true;
+    }
+    void setExportStep(int64_t step) override
+    {
+        if (step == 8 && !failure.empty())
+            done = true;
+    }
+    void didFinishExporting() override { finished = true; }
+    std::atomic<bool> done{false};
+    std::atomic<bool> finished{false};
+    std::string failure;
+};
+
+SVExportSettings settings(const Job &job)
+{
+    SVExportSettings result;
+    result.render.width = job.width;
+    result.render.height = job.height;
+    result.render.framerate = 30;
+    result.render.fadeDuration = 1.0;
+    result.video.codec = SVExportSettings::Video::Codec::H264;
+    result.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
+    result.file.tmpFolderURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("work"));
+    result.file.tmpFileURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("work/movie.mp4"));
+    result.file.dstFileURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("Show.mp4"));
+    return result;
+}
+
+void BM_ExportReferenceJob(benchmark::State &state)
+{
+    const Job reference = job();
+    const auto document = show(reference);
+    for (auto _ : state) {
+        const auto service = std::make_shared<SVExportServiceController>(settings(reference));
+        const auto waiter = std::make_shared<Waiter>();
+        service->setDelegate(waiter);
+        service->setDocument(document);
+        service->exportMovie();
+        while (!waiter->finished && !waiter->done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Let the clean-up run.
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!waiter->failure.empty()) {
+            state.SkipWithError(waiter->failure.c_str());
+            return;
+        }
+    }
+}
+
+// The same encoder on frames made beforehand: distinct noisy pictures, cycled.
+void BM_EncodeRenderedFrames(benchmark::State &state)
+{
+    const Job reference = job();
+    const SVExportSettings exportSettings = settings(reference);
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < 8; ++i) {
+        QImage picture = QImage(photo(i % reference.slides, reference))
+                             .scaled(reference.width, reference.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32);
+        frames.emplace_back(reinterpret_cast<const char *>(picture.constBits()), int(picture.sizeInBytes()));
+    }
+    // As many frames as the export writes.
+    const int64_t count = SVEngine::make<SVExportPreflightEngine>(show(reference), 1.0, 30.0)->frameCount(30.0, 1.0);
+    state.counters["frames"] = double(count);
+    for (auto _ : state) {
+        platform::media::MovieWriter::Settings writer;
+        writer.path = QDir(folder().path()).filePath("baseline.mp4");
+        writer.container = "mp4";
+        writer.video = exportSettings.videoSettings();
+        platform::media::MovieWriter encoder(writer);
+        for (int64_t i = 0; i < count; ++i)
+            encoder.appendVideoFrame(frames[size_t(i) % frames.size()], reference.width * 4, true);
+        encoder.finish();
+    }
+}
+
+BENCHMARK(BM_ExportReferenceJob)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_EncodeRenderedFrames)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    if (const double encode = reporter.time("BM_EncodeRenderedFrames"); encode > 0)
+        std::printf("export / encoding alone: %.2f, peak memory %.0f MiB\n",
+                    reporter.time("BM_ExportReferenceJob") / encode, double(usage.ru_maxrss) / 1024.0);
+    benchmark::Shutdown();
+    return 0;
+}

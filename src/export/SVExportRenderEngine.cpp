@@ -1,0 +1,114 @@
+#include "SVExportRenderEngine.h"
+
+#include "SVExportError.h"
+#include "SVExportRenderEngineAudioObject.h"
+#include "SVExportRenderEngineVideoObject.h"
+#include "SVExportStageView.h"
+#include "SVExportEngineStepping.h"
+#include "engine/SVEngineSlideObject.h"
+#include "engine/SVEngineVisualObject.h"
+#include "platform/foundation/LogCategories.h"
+
+std::atomic<bool> SVExportRenderEngine::reduceAliasingArtefacts{true};
+
+std::shared_ptr<SVEngineMediaObject>
+SVExportRenderEngine::withExportScales(const std::shared_ptr<SVEngineMediaObject> &object, bool animatedOrVideo)
+{
+    if (!object)
+        return object;
+    object->setWantsAsyncLoading(false);
+    if (const auto visual = std::dynamic_pointer_cast<SVEngineVisualObject>(object)) {
+        visual->setRenderScale(animatedOrVideo && reduceAliasingArtefacts.load() ? renderScale() : 1.0);
+    }
+    return object;
+}
+
+namespace {
+bool animated(const std::shared_ptr<SVEngineMediaObject> &object)
+{
+    const auto visual = std::dynamic_pointer_cast<SVEngineVisualObject>(object);
+    return visual && visual->isAnimated();
+}
+} // namespace
+
+std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineTextObject(
+    const std::shared_ptr<SVTextObject> &object, const std::shared_ptr<SVSlideObject> &slide,
+    const std::shared_ptr<SVDocument> &document)
+{
+    const auto made = SVEngine::createEngineTextObject(object, slide, document);
+    return withExportScales(made, animated(made));
+}
+
+std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineMapObject(
+    const std::shared_ptr<SVMapObject> &object, const std::shared_ptr<SVSlideObject> &slide,
+    const std::shared_ptr<SVDocument> &document)
+{
+    const auto made = SVEngine::createEngineMapObject(object, slide, document);
+    return withExportScales(made, animated(made));
+}
+
+std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineImageObject(
+    const std::shared_ptr<SVImageObject> &object, const std::shared_ptr<SVSlideObject> &slide,
+    const std::shared_ptr<SVDocument> &document)
+{
+    const auto made = SVEngine::createEngineImageObject(object, slide, document);
+    return withExportScales(made, animated(made));
+}
+
+std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineVideoObject(
+    const std::shared_ptr<SVVideoObject> &object, const std::shared_ptr<SVSlideObject> &slide,
+    const std::shared_ptr<SVDocument> &document)
+{
+    auto made = SVEngineMediaObject::make<SVExportRenderEngineVideoObject>(
+        object, slide, document, std::static_pointer_cast<SVEngineProtocol>(shared_from_this()));
+    made->setMediaContentScale(1.0);
+    return withExportScales(made, true);
+}
+
+std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineAudioObject(
+    const std::shared_ptr<SVAudioObject> &object, const std::shared_ptr<SVSlideObject> &slide,
+    const std::shared_ptr<SVDocument> &document)
+{
+    auto made = SVEngineMediaObject::make<SVExportRenderEngineAudioObject>(
+        object, slide, document, std::static_pointer_cast<SVEngineProtocol>(shared_from_this()));
+    made->setWantsAsyncLoading(false);
+    return made;
+}
+
+void SVExportRenderEngine::provideProcessingTime(const SVTime &systemTime)
+{
+    loadMediaObjects(systemTime);
+    SVEngine::provideProcessingTime(systemTime);
+}
+
+bool SVExportRenderEngine::canAdvance(int)
+{
+    return SVExportEngineStepping::reachedNextCheckpoint(*this);
+}
+
+void SVExportRenderEngine::advance(int slideIndex)
+{
+    SVEngine::advance(slideIndex);
+    SVExportEngineStepping::logAdvance(*this, slideIndex);
+}
+
+void SVExportRenderEngine::loadMediaObjects(const SVTime &)
+{
+    const int next = nextSlideIndex();
+    if (next < 0 || next >= count())
+        return;
+    for (const auto &object : slideObjects()[static_cast<size_t>(next)]->mediaObjects()) {
+        if (object->phase() == SVEngineMediaObject::Phase::inactive)
+            object->loadAsync();
+    }
+}
+
+void SVExportRenderEngine::renderFrame(int64_t frameIndex, const SVTime &presentationTime,
+                                       const platform::gpu::TexturePtr &destination)
+{
+    const auto view = std::dynamic_pointer_cast<SVExportStageView>(stageView());
+    if (!view)
+        throw SVExportError(SVExportError::Code::renderFailed, QStringLiteral("The export engine has no export stage"));
+    setCurrentSystemTime(presentationTime);
+    view->renderFrame(frameIndex, destination);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "SVExportFramerateMixin.h"
+#include "engine/SVEngine.h"
+#include "platform/gpu/Texture.h"
+
+#include <atomic>
+
+// The engine a movie export steps offline: the caller hands it each frame's presentation time and a
+// destination, and it renders the slideshow at exactly that time through the export stage view. Slideshow
+// time is the frame time; the coming slide's media load synchronously before the frame that needs them;
+// audio items stay silent (the sound is composed apart); videos decode the exact frame; the show never
+// loops. Make it with SVEngine::make<SVExportRenderEngine>(document, renderScale, framerate).
+class SVExportRenderEngine : public SVEngine, public SVExportFramerateMixin {
+public:
+    using SVEngine::SVEngine;
+
+    // Read while an engine makes its layers: off, every layer renders at scale 1.
+    static std::atomic<bool> reduceAliasingArtefacts;
+
+    bool supportsLoopAround() const override { return false; }
+    SVTime frameDurationFor(double framerate) const override { return exportFrameDuration(framerate); }
+    int64_t frameCount(double framerate, double extraSeconds) const
+    {
+        return SVExportFramerateMixin::frameCount(*this, framerate, extraSeconds);
+    }
+
+    std::shared_ptr<SVEngineMediaObject> createEngineTextObject(const std::shared_ptr<SVTextObject> &object,
+                                                                const std::shared_ptr<SVSlideObject> &slide,
+                                                                const std::shared_ptr<SVDocument> &document) override;
+    std::shared_ptr<SVEngineMediaObject> createEngineMapObject(const std::shared_ptr<SVMapObject> &object,
+                                                               const std::shared_ptr<SVSlideObject> &slide,
+                                                               const std::shared_ptr<SVDocument> &document) override;
+    std::shared_ptr<SVEngineMediaObject> createEngineImageObject(const std::shared_ptr<SVImageObject> &object,
+                                                                 const std::shared_ptr<SVSlideObject> &slide,
+                                                                 const std::shared_ptr<SVDocument> &document) override;
+    std::shared_ptr<SVEngineMediaObject> createEngineVideoObject(const std::shared_ptr<SVVideoObject> &object,
+                                                                 const std::shared_ptr<SVSlideObject> &slide,
+                                                                 const std::shared_ptr<SVDocument> &document) override;
+    std::shared_ptr<SVEngineMediaObject> createEngineAudioObject(const std::shared_ptr<SVAudioObject> &object,
+                                                                 const std::shared_ptr<SVSlideObject> &slide,
+                                                                 const std::shared_ptr<SVDocument> &document) override;
+
+    void provideProcessingTime(const SVTime &systemTime) override;
+    SVTime slideshowTime(const SVTime &systemTime) const override { return systemTime; }
+    bool canAdvance(int slideIndex) override;
+    void advance(int slideIndex) override;
+    void loadMediaObjects(const SVTime &slideshowTime) override;
+
+    // Renders frame `frameIndex` at `presentationTime` into the destination through the export stage view;
+    // throws SVExportError (renderFailed) without one, and what the view throws.
+    void renderFrame(int64_t frameIndex, const SVTime &presentationTime, const platform::gpu::TexturePtr &destination);
+
+private:
+    // Scale rules of the export for a visual object just made by the core.
+    std::shared_ptr<SVEngineMediaObject> withExportScales(const std::shared_ptr<SVEngineMediaObject> &object,
+                                                          bool animatedOrVideo);
+};

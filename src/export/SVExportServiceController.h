@@ -1,0 +1,120 @@
+#pragma once
+
+#include "SVExportAudioComposition.h"
+#include "SVExportError.h"
+#include "SVExportProtocol.h"
+#include "SVExportSettings.h"
+#include "SVExportStep.h"
+#include "platform/foundation/HVInstanceInfoMixin.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class SVDocument;
+class SVExportDelegate;
+class SVExportRenderEngine;
+class SVExportRenderQueue;
+class SVExportStageView;
+namespace platform {
+class DispatchQueue;
+}
+
+// Performs one movie export as a chain of steps, each reported before it runs: load check (1), clone for
+// the playback variant (2), the engine on its offscreen stage (3), working folder and sound (4), frames
+// and encoding (5, with 6 when the writer finishes), the move into place (7), the success report (9) and,
+// after every export, the clean-up (8); an error reaches the delegate after the clean-up. The chain runs
+// on the main queue, the shared serial queue and the export's render thread (which owns the GL context:
+// the engine is made, drawn and released there).
+//
+// Cancelling is cooperative and may come from any thread: it reports 10 and userCanceled at once; a step
+// that is running finishes, except the frames, which stop at the next one. Once the finished movie has
+// replaced the destination a cancel is too late and does nothing; before that it always wins, and the
+// destination stays as it was.
+class SVExportServiceController : public SVExportProtocol,
+                                  public HVInstanceInfoMixin,
+                                  public std::enable_shared_from_this<SVExportServiceController> {
+public:
+    // Makes the playback variant's copy of a document.
+    using DocumentCloner =
+        std::function<std::shared_ptr<SVDocument>(const std::shared_ptr<SVDocument> &, const QString &variant)>;
+
+    explicit SVExportServiceController(const SVExportSettings &settings);
+    ~SVExportServiceController() override;
+
+    const SVExportSettings &settings() const { return m_settings; }
+    std::shared_ptr<SVDocument> document() const;
+    void setDocument(const std::shared_ptr<SVDocument> &document);
+    std::shared_ptr<SVDocument> originalDocument() const;
+    std::shared_ptr<SVExportDelegate> delegate() const;
+    void setDelegate(const std::weak_ptr<SVExportDelegate> &delegate);
+    // Without one a document with a playback variant is exported whole.
+    void setDocumentCloner(DocumentCloner cloner);
+
+    SVExportStep step() const { return m_step.load(); }
+    bool isExporting() const;
+    // The cancellation mark.
+    std::optional<SVExportError::Code> error() const;
+    double startTime() const { return m_startTime; }
+    double endTime() const { return m_endTime; }
+
+    void exportMovie() override;
+    void cancel() override;
+
+    // What the engine step chooses: 1.0 above two thirds of the stage, else the factor.
+    static double renderScaleFor(const SVExportSettings::Render &render, double stageWidth, double stageHeight);
+
+private:
+    struct Link;
+
+    void runLink(size_t index);
+    void failChain(std::exception_ptr error);
+    void setStep(SVExportStep step);
+    bool isCancelled() const;
+    void report(const std::function<void(SVExportDelegate &)> &message) const;
+
+    void load();
+    void clone();
+    void createEngine();
+    void prepare();
+    void render();
+    void renderFrames();
+    void move();
+    void finished();
+    void cleanup();
+    void reportError(std::exception_ptr error);
+    QString logName(const char *operation) const;
+
+    SVExportSettings m_settings;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<SVDocument> m_document;
+    std::shared_ptr<SVDocument> m_originalDocument;
+    std::weak_ptr<SVExportDelegate> m_delegate;
+    DocumentCloner m_cloner;
+    std::atomic<SVExportStep> m_step{SVExportStep::initialized};
+    // The cancellation mark, written by cancel() on any thread, read by every step and every frame.
+    std::atomic<bool> m_cancelled{false};
+    // Held by the move while it commits and by cancel(), so that a cancel is either before the commit (the
+    // movie is not moved) or after it (too late, ignored).
+    std::mutex m_commitMutex;
+    bool m_committed = false;
+    double m_startTime = 0.0;
+    double m_endTime = 0.0;
+    std::unique_ptr<SVExportRenderQueue> m_renderQueue;
+    std::shared_ptr<SVExportRenderEngine> m_engine;
+    std::shared_ptr<SVExportStageView> m_stageView;
+    std::optional<SVExportAudioComposition> m_audioComposition;
+    // The working folder this export made inside the settings' folder; the only one it removes.
+    QString m_workingFolder;
+    bool m_madeTmpFolder = false;
+    // Where the movie is written: the settings' temporary file, or a file of the working folder when the
+    // temporary file would be the destination itself.
+    QString m_moviePath;
+    bool m_wroteMovie = false;
+    std::vector<Link> m_links;
+};

@@ -1,0 +1,559 @@
+#include "SVExportSettings.h"
+
+#include "SVExportFramerateMixin.h"
+
+#include "platform/foundation/Localization.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <cmath>
+#include <functional>
+
+using platform::media::MovieWriter;
+
+namespace {
+
+QString exportText(const char *key)
+{
+    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVExportSettings"));
+}
+
+// ---- Coded form ----
+
+void putUrl(QJsonObject &object, const char *key, const std::optional<QUrl> &url)
+{
+    if (url)
+        object.insert(QLatin1String(key), url->toString(QUrl::FullyEncoded));
+}
+
+// Each reader takes the member when it is present and of its type, and leaves the field alone otherwise.
+void readInt(const QJsonObject &object, const char *key, int64_t &field)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isDouble())
+        return;
+    const double number = value.toDouble();
+    if (std::floor(number) == number && std::abs(number) < 9.0e15)
+        field = static_cast<int64_t>(number);
+}
+
+void readDouble(const QJsonObject &object, const char *key, double &field)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isDouble())
+        field = value.toDouble();
+}
+
+void readBool(const QJsonObject &object, const char *key, bool &field)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isBool())
+        field = value.toBool();
+}
+
+template <class Enum> void readEnum(const QJsonObject &object, const char *key, int count, Enum &field)
+{
+    int64_t raw = -1;
+    readInt(object, key, raw);
+    if (const auto value = exportEnumFromRaw<Enum>(raw, count))
+        field = *value;
+}
+
+void readUrl(const QJsonObject &object, const char *key, std::optional<QUrl> &field)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isString())
+        return;
+    const QUrl url(value.toString(), QUrl::StrictMode);
+    if (url.isValid() && !url.isEmpty())
+        field = url;
+}
+
+bool isFinite(double value) { return std::isfinite(value); }
+
+} // namespace
+
+QSizeF SVExportSettings::Render::displaySize() const
+{
+    return QSizeF(double(width) * pixelAspectRatio, double(height));
+}
+
+std::optional<QByteArray> SVExportSettings::data() const
+{
+    if (!isFinite(render.pixelAspectRatio) || !isFinite(render.framerate) || !isFinite(render.fadeDuration) ||
+        !isFinite(video.quality))
+        return std::nullopt;
+    QJsonObject fileObject;
+    putUrl(fileObject, "srcFileURL", file.srcFileURL);
+    putUrl(fileObject, "dstFileURL", file.dstFileURL);
+    putUrl(fileObject, "tmpFolderURL", file.tmpFolderURL);
+    putUrl(fileObject, "tmpFileURL", file.tmpFileURL);
+    fileObject.insert(QStringLiteral("keepTmpFiles"), file.keepTmpFiles);
+    QJsonObject renderObject{
+        {QStringLiteral("width"), double(render.width)},
+        {QStringLiteral("height"), double(render.height)},
+        {QStringLiteral("pixelAspectRatio"), render.pixelAspectRatio},
+        {QStringLiteral("mode"), double(exportEnumRaw(render.mode))},
+        {QStringLiteral("framerate"), render.framerate},
+        {QStringLiteral("fadeDuration"), render.fadeDuration},
+        {QStringLiteral("reduceAliasingArtefacts"), render.reduceAliasingArtefacts},
+    };
+    QJsonObject videoObject{
+        {QStringLiteral("codec"), double(exportEnumRaw(video.codec))},
+        {QStringLiteral("fileFormat"), double(exportEnumRaw(video.fileFormat))},
+        {QStringLiteral("profileLevel"), double(exportEnumRaw(video.profileLevel))},
+        {QStringLiteral("automaticBitrate"), video.automaticBitrate},
+        {QStringLiteral("bitrate"), double(video.bitrate)},
+        {QStringLiteral("automaticKeyframeInterval"), video.automaticKeyframeInterval},
+        {QStringLiteral("keyframeInterval"), double(video.keyframeInterval)},
+        {QStringLiteral("quality"), video.quality},
+    };
+    QJsonObject audioObject{
+        {QStringLiteral("codec"), double(exportEnumRaw(audio.codec))},
+        {QStringLiteral("numberOfChannels"), double(audio.numberOfChannels)},
+        {QStringLiteral("samplingRate"), double(audio.samplingRate)},
+        {QStringLiteral("bitrate"), double(audio.bitrate)},
+        {QStringLiteral("bitdepth"), double(audio.bitdepth)},
+    };
+    QJsonObject root{{QStringLiteral("file"), fileObject},
+                     {QStringLiteral("render"), renderObject},
+                     {QStringLiteral("video"), videoObject},
+                     {QStringLiteral("audio"), audioObject}};
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+SVExportSettings SVExportSettings::fromData(const QByteArray &data)
+{
+    SVExportSettings settings;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return settings;
+    const QJsonObject root = document.object();
+    const QJsonObject file = root.value(QStringLiteral("file")).toObject();
+    readUrl(file, "srcFileURL", settings.file.srcFileURL);
+    readUrl(file, "dstFileURL", settings.file.dstFileURL);
+    readUrl(file, "tmpFolderURL", settings.file.tmpFolderURL);
+    readUrl(file, "tmpFileURL", settings.file.tmpFileURL);
+    readBool(file, "keepTmpFiles", settings.file.keepTmpFiles);
+    const QJsonObject render = root.value(QStringLiteral("render")).toObject();
+    readInt(render, "width", settings.render.width);
+    readInt(render, "height", settings.render.height);
+    readDouble(render, "pixelAspectRatio", settings.render.pixelAspectRatio);
+    readEnum(render, "mode", 2, settings.render.mode);
+    readDouble(render, "framerate", settings.render.framerate);
+    readDouble(render, "fadeDuration", settings.render.fadeDuration);
+    readBool(render, "reduceAliasingArtefacts", settings.render.reduceAliasingArtefacts);
+    const QJsonObject video = root.value(QStringLiteral("video")).toObject();
+    readEnum(video, "codec", int(allVideoCodecs.size()), settings.video.codec);
+    readEnum(video, "fileFormat", fileFormatCount, settings.video.fileFormat);
+    readEnum(video, "profileLevel", profileLevelCount, settings.video.profileLevel);
+    readBool(video, "automaticBitrate", settings.video.automaticBitrate);
+    readInt(video, "bitrate", settings.video.bitrate);
+    readBool(video, "automaticKeyframeInterval", settings.video.automaticKeyframeInterval);
+    readInt(video, "keyframeInterval", settings.video.keyframeInterval);
+    readDouble(video, "quality", settings.video.quality);
+    const QJsonObject audio = root.value(QStringLiteral("audio")).toObject();
+    readEnum(audio, "codec", audioCodecCount, settings.audio.codec);
+    readInt(audio, "numberOfChannels", settings.audio.numberOfChannels);
+    readInt(audio, "samplingRate", settings.audio.samplingRate);
+    readInt(audio, "bitrate", settings.audio.bitrate);
+    readInt(audio, "bitdepth", settings.audio.bitdepth);
+    return settings;
+}
+
+// ---- Names and tables ----
+
+QString SVExportSettings::localizedName(Video::Codec codec)
+{
+    switch (codec) {
+    case Video::Codec::HEVC:
+        return QStringLiteral("HEVC");
+    case Video::Codec::H264:
+        return QStringLiteral("H264");
+    case Video::Codec::JPEG:
+        return QStringLiteral("JPEG");
+    case Video::Codec::ProRes422:
+        return QStringLiteral("ProRes 422");
+    case Video::Codec::ProRes422HQ:
+        return QStringLiteral("ProRes 422 HQ");
+    case Video::Codec::ProRes444:
+        return QStringLiteral("ProRes 444");
+    }
+    return {};
+}
+
+QString SVExportSettings::localizedName(Video::FileFormat format) { return fileExtension(format); }
+
+QString SVExportSettings::fileExtension(Video::FileFormat format)
+{
+    switch (format) {
+    case Video::FileFormat::mov:
+        return QStringLiteral("mov");
+    case Video::FileFormat::m4v:
+        return QStringLiteral("m4v");
+    case Video::FileFormat::mp4:
+        return QStringLiteral("mp4");
+    }
+    return {};
+}
+
+QString SVExportSettings::uti(Video::FileFormat format)
+{
+    switch (format) {
+    case Video::FileFormat::mov:
+        return QStringLiteral("com.apple.quicktime-movie");
+    case Video::FileFormat::m4v:
+        return QStringLiteral("com.apple.m4v-video");
+    case Video::FileFormat::mp4:
+        return QStringLiteral("public.mpeg-4");
+    }
+    return {};
+}
+
+namespace {
+
+struct ProfileRow {
+    const char *name;
+    const char *profile; // the encoder's profile name
+    int level;           // times ten; 0 automatic
+};
+constexpr ProfileRow profileRows[] = {
+    {"Baseline Profile 3.0", "baseline", 30}, {"Baseline Profile 3.1", "baseline", 31},
+    {"Baseline Profile 4.1", "baseline", 41}, {"Baseline Profile Auto", "baseline", 0},
+    {"Main Profile 3.0", "main", 30},         {"Main Profile 3.1", "main", 31},
+    {"Main Profile 3.2", "main", 32},         {"Main Profile 4.1", "main", 41},
+    {"Main Profile Auto", "main", 0},         {"High Profile 4.0", "high", 40},
+    {"High Profile 4.1", "high", 41},         {"High Profile 4.2", "high", 42},
+    {"High Profile 5.0", "high", 50},         {"High Profile 5.1", "high", 51},
+    {"High Profile 5.2", "high", 52},         {"High Profile Auto", "high", 0},
+};
+
+} // namespace
+
+QString SVExportSettings::localizedName(Video::ProfileLevel level)
+{
+    return QString::fromLatin1(profileRows[static_cast<int>(level)].name);
+}
+
+QString SVExportSettings::localizedName(Audio::Codec codec)
+{
+    switch (codec) {
+    case Audio::Codec::linearPCM:
+        return QStringLiteral("PCM");
+    case Audio::Codec::AAC:
+        return QStringLiteral("AAC");
+    case Audio::Codec::MP3:
+        return QStringLiteral("MP3");
+    case Audio::Codec::AC3:
+        return QStringLiteral("AC3");
+    }
+    return {};
+}
+
+QString SVExportSettings::localizedName(SVRenderMode mode)
+{
+    return mode == SVRenderMode::letterbox ? exportText("Letterbox") : exportText("Cropped");
+}
+
+QString scalingModeName(SVRenderMode mode)
+{
+    return mode == SVRenderMode::letterbox ? QStringLiteral("AVVideoScalingModeResizeAspect")
+                                           : QStringLiteral("AVVideoScalingModeResizeAspectFill");
+}
+
+QString SVExportSettings::codecType(Video::Codec codec)
+{
+    switch (codec) {
+    case Video::Codec::HEVC:
+        return QStringLiteral("hvc1");
+    case Video::Codec::H264:
+        return QStringLiteral("avc1");
+    case Video::Codec::JPEG:
+        return QStringLiteral("jpeg");
+    case Video::Codec::ProRes422:
+        return QStringLiteral("apcn");
+    case Video::Codec::ProRes422HQ:
+        return QStringLiteral("apch");
+    case Video::Codec::ProRes444:
+        return QStringLiteral("ap4h");
+    }
+    return {};
+}
+
+uint32_t SVExportSettings::audioFormatID(Audio::Codec codec)
+{
+    const auto fourCC = [](const char (&code)[5]) {
+        return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
+               (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
+    };
+    switch (codec) {
+    case Audio::Codec::linearPCM:
+        return fourCC("lpcm");
+    case Audio::Codec::AAC:
+        return fourCC("aac ");
+    case Audio::Codec::MP3:
+        return fourCC(".mp3");
+    case Audio::Codec::AC3:
+        return fourCC("ac-3");
+    }
+    return 0;
+}
+
+int64_t SVExportSettings::roundToClosestValidAACSampleRate(int64_t rate)
+{
+    return std::llabs(rate - 44100) <= std::llabs(rate - 48000) ? 44100 : 48000;
+}
+
+namespace {
+bool usesFileFormat(SVExportSettings::Video::Codec codec)
+{
+    return codec == SVExportSettings::Video::Codec::HEVC || codec == SVExportSettings::Video::Codec::H264;
+}
+} // namespace
+
+QString SVExportSettings::videoUTI() const
+{
+    return usesFileFormat(video.codec) ? uti(video.fileFormat) : uti(Video::FileFormat::mov);
+}
+
+QString SVExportSettings::videoExtension() const
+{
+    return usesFileFormat(video.codec) ? fileExtension(video.fileFormat) : QStringLiteral("mov");
+}
+
+QString SVExportSettings::containerFormat() const
+{
+    return usesFileFormat(video.codec) && video.fileFormat != Video::FileFormat::mov ? QStringLiteral("mp4")
+                                                                                     : QStringLiteral("mov");
+}
+
+QString SVExportSettings::audioUTI() const
+{
+    switch (audio.codec) {
+    case Audio::Codec::linearPCM:
+        return QStringLiteral("public.aiff-audio");
+    case Audio::Codec::AAC:
+        return QStringLiteral("com.apple.m4a-audio");
+    case Audio::Codec::MP3:
+        return QStringLiteral("public.mp3");
+    case Audio::Codec::AC3:
+        return QStringLiteral("public.ac3-audio");
+    }
+    return {};
+}
+
+QString SVExportSettings::audioExtension() const
+{
+    switch (audio.codec) {
+    case Audio::Codec::linearPCM:
+        return QStringLiteral("aiff");
+    case Audio::Codec::AAC:
+        return QStringLiteral("m4a");
+    case Audio::Codec::MP3:
+        return QStringLiteral("mp3");
+    case Audio::Codec::AC3:
+        return QStringLiteral("ac3");
+    }
+    return {};
+}
+
+MovieWriter::VideoSettings SVExportSettings::videoSettings() const
+{
+    MovieWriter::VideoSettings v;
+    switch (video.codec) {
+    case Video::Codec::HEVC:
+        v.codec = MovieWriter::VideoCodec::hevc;
+        break;
+    case Video::Codec::H264:
+        v.codec = MovieWriter::VideoCodec::h264;
+        break;
+    case Video::Codec::JPEG:
+        v.codec = MovieWriter::VideoCodec::mjpeg;
+        break;
+    case Video::Codec::ProRes422:
+        v.codec = MovieWriter::VideoCodec::prores422;
+        break;
+    case Video::Codec::ProRes422HQ:
+        v.codec = MovieWriter::VideoCodec::prores422hq;
+        break;
+    case Video::Codec::ProRes444:
+        v.codec = MovieWriter::VideoCodec::prores4444;
+        break;
+    }
+    v.width = static_cast<int>(render.width);
+    v.height = static_cast<int>(render.height);
+    const double p = render.pixelAspectRatio;
+    v.horizontalSpacing = std::max(p, 1.0);
+    v.verticalSpacing = p > 1.0 ? 1.0 : 1.0 / p;
+    v.matrix = render.height < 720 ? MovieWriter::ColorMatrix::bt601 : MovieWriter::ColorMatrix::bt709;
+    const SVTime frame = SVExportFramerateMixin::exportFrameDuration(render.framerate);
+    v.frameDurationValue = frame.value();
+    v.frameDurationTimescale = frame.timescale();
+    if (video.codec == Video::Codec::H264) {
+        const ProfileRow &row = profileRows[static_cast<int>(video.profileLevel)];
+        v.h264Profile = QString::fromLatin1(row.profile);
+        v.h264Level = row.level;
+        if (!video.automaticBitrate)
+            v.averageBitRate = video.bitrate * 1000;
+        if (!video.automaticKeyframeInterval)
+            v.maxKeyFrameInterval = video.keyframeInterval;
+    } else if (video.codec == Video::Codec::JPEG) {
+        v.quality = video.quality;
+    }
+    return v;
+}
+
+MovieWriter::AudioSettings SVExportSettings::audioSettings() const
+{
+    MovieWriter::AudioSettings a;
+    a.channelCount = static_cast<int>(audio.numberOfChannels);
+    a.sampleRate = static_cast<int>(audio.samplingRate);
+    a.bitRate = audio.bitrate * 1000;
+    a.bitDepth = static_cast<int>(audio.bitdepth);
+    switch (audio.codec) {
+    case Audio::Codec::linearPCM:
+        a.codec = MovieWriter::AudioCodec::pcm;
+        break;
+    case Audio::Codec::AAC:
+        a.codec = MovieWriter::AudioCodec::aac;
+        a.sampleRate = static_cast<int>(roundToClosestValidAACSampleRate(audio.samplingRate));
+        break;
+    case Audio::Codec::MP3:
+        a.codec = MovieWriter::AudioCodec::mp3;
+        break;
+    case Audio::Codec::AC3:
+        a.codec = MovieWriter::AudioCodec::ac3;
+        break;
+    }
+    return a;
+}
+
+// ---- Render size and data rates ----
+
+namespace {
+// h × a / b to the nearest even whole number (halves upward), for positive sizes.
+int64_t evenWidth(int64_t h, int64_t a, int64_t b)
+{
+    if (b == 0)
+        return 0;
+    return 2 * ((h * a + b) / (2 * b));
+}
+} // namespace
+
+int64_t SVExportSettings::validatedRenderHeight() const
+{
+    const int64_t h = render.height;
+    if (h < 600)
+        return 480;
+    if (h < 900)
+        return 720;
+    if (h < 1620)
+        return 1080;
+    return 2160;
+}
+
+void SVExportSettings::validateRenderSize(int64_t a, int64_t b)
+{
+    const int64_t height = validatedRenderHeight();
+    render.height = height;
+    render.width = evenWidth(height, a, b);
+}
+
+void SVExportSettings::setRenderHeight(int64_t h, int64_t a, int64_t b)
+{
+    render.height = h;
+    render.width = evenWidth(h, a, b);
+}
+
+int64_t SVExportSettings::videoDataRate() const
+{
+    const int64_t w = render.width;
+    const int64_t h = render.height;
+    const auto f = static_cast<int64_t>(std::round(render.framerate));
+    const int64_t pixels = w * h * f;
+    const int64_t r = video.automaticBitrate ? pixels / 3 : video.bitrate * 1000;
+    switch (video.codec) {
+    case Video::Codec::H264:
+        return r / 8;
+    case Video::Codec::HEVC:
+        return r / 10;
+    case Video::Codec::JPEG:
+        return static_cast<int64_t>(double(4 * pixels) * (0.38 * std::pow(video.quality, 2.9) + 0.02) + 0.5);
+    case Video::Codec::ProRes422:
+        return static_cast<int64_t>(double(pixels) * 0.295 + 0.5);
+    case Video::Codec::ProRes422HQ:
+        return static_cast<int64_t>(double(pixels) * 0.4425 + 0.5);
+    case Video::Codec::ProRes444:
+        return static_cast<int64_t>(double(pixels) * 0.6625 + 0.5);
+    }
+    return 0;
+}
+
+int64_t SVExportSettings::audioDataRate() const
+{
+    if (audio.codec == Audio::Codec::linearPCM)
+        return audio.samplingRate * audio.numberOfChannels * ((audio.bitdepth + 7) / 8);
+    return audio.bitrate * 1000 / 8;
+}
+
+int64_t SVExportSettings::totalDataRate() const { return videoDataRate() + audioDataRate(); }
+
+int64_t SVExportSettings::estimatedFileSize(double seconds) const
+{
+    return static_cast<int64_t>(double(totalDataRate()) * seconds + 0.5);
+}
+
+// ---- Descriptions ----
+
+QString SVExportSettings::Render::description() const
+{
+    const QString rate = framerate == std::floor(framerate)
+                             ? QString::number(static_cast<int64_t>(framerate))
+                             : QString::asprintf("%.2f", double(static_cast<float>(framerate)));
+    return QString::number(width) + QChar(0x00D7) + QString::number(height) + QLatin1Char(' ') + exportText("Pixels") +
+           QStringLiteral(" @ ") + rate + QStringLiteral("fps");
+}
+
+QString SVExportSettings::Video::description() const
+{
+    switch (codec) {
+    case Codec::HEVC:
+        // The encoder writes 8-bit HEVC, the Main profile.
+        return QString::number(bitrate) + QStringLiteral(" kbit ") + localizedName(codec) +
+               QStringLiteral(" (Profile Level: Main)");
+    case Codec::H264:
+        return (automaticBitrate ? localizedName(codec)
+                                 : QString::number(bitrate) + QStringLiteral(" kbit ") + localizedName(codec)) +
+               QStringLiteral(" (") + localizedName(profileLevel) + QLatin1Char(')');
+    case Codec::JPEG: {
+        const char *name = quality < 0.15   ? "min"
+                           : quality < 0.35 ? "low"
+                           : quality < 0.65 ? "medium"
+                           : quality < 0.85 ? "high"
+                                            : "max";
+        return localizedName(codec) + QStringLiteral(" (") + exportText(name) + QLatin1Char(')');
+    }
+    case Codec::ProRes422:
+    case Codec::ProRes422HQ:
+    case Codec::ProRes444:
+        return localizedName(codec);
+    }
+    return {};
+}
+
+QString SVExportSettings::Audio::description() const
+{
+    const float k = static_cast<float>(samplingRate) / 1000.0f;
+    const QString rate = k == std::floor(k) ? QString::asprintf("%d kHz", static_cast<int>(k))
+                                            : QString::asprintf("%.1f kHz", double(k));
+    const QString channels = numberOfChannels == 2   ? exportText("Stereo")
+                             : numberOfChannels >= 3 ? exportText("Multichannel")
+                                                     : exportText("Mono");
+    if (codec == Codec::linearPCM)
+        return rate + QLatin1Char(' ') + channels + QLatin1Char(' ') + QString::number(bitdepth) +
+               QStringLiteral(" bit PCM");
+    return rate + QLatin1Char(' ') + channels + QLatin1Char(' ') + QString::number(bitrate) + QStringLiteral(" kbit ") +
+           localizedName(codec);
+}

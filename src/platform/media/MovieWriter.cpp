@@ -1,0 +1,581 @@
+#include "MovieWriter.h"
+
+#include "FFmpegPointers.h"
+#include "MovieWriterError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <variant>
+
+extern "C" {
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+}
+
+namespace platform::media {
+
+namespace {
+
+struct OutputFormatDeleter {
+    void operator()(AVFormatContext *context) const
+    {
+        if (!context)
+            return;
+        if (context->pb && !(context->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&context->pb);
+        avformat_free_context(context);
+    }
+};
+struct FifoDeleter {
+    void operator()(AVAudioFifo *fifo) const { av_audio_fifo_free(fifo); }
+};
+using OutputFormat = std::unique_ptr<AVFormatContext, OutputFormatDeleter>;
+using Fifo = std::unique_ptr<AVAudioFifo, FifoDeleter>;
+
+[[noreturn]] void fail(const QString &what, int code)
+{
+    throw MovieWriterError(what + QStringLiteral(": ") + errorText(code));
+}
+
+void check(int code, const QString &what)
+{
+    if (code < 0)
+        fail(what, code);
+}
+
+const char *encoderName(MovieWriter::VideoCodec codec)
+{
+    switch (codec) {
+    case MovieWriter::VideoCodec::h264:
+        return "libx264";
+    case MovieWriter::VideoCodec::hevc:
+        return "libx265";
+    case MovieWriter::VideoCodec::mjpeg:
+        return "mjpeg";
+    case MovieWriter::VideoCodec::prores422:
+    case MovieWriter::VideoCodec::prores422hq:
+    case MovieWriter::VideoCodec::prores4444:
+        return "prores_ks";
+    }
+    return "";
+}
+
+AVPixelFormat pixelFormat(MovieWriter::VideoCodec codec)
+{
+    switch (codec) {
+    case MovieWriter::VideoCodec::h264:
+    case MovieWriter::VideoCodec::hevc:
+        return AV_PIX_FMT_YUV420P;
+    case MovieWriter::VideoCodec::mjpeg:
+        return AV_PIX_FMT_YUVJ420P;
+    case MovieWriter::VideoCodec::prores422:
+    case MovieWriter::VideoCodec::prores422hq:
+        return AV_PIX_FMT_YUV422P10LE;
+    case MovieWriter::VideoCodec::prores4444:
+        return AV_PIX_FMT_YUV444P10LE;
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+const char *audioEncoderName(const MovieWriter::AudioSettings &audio)
+{
+    switch (audio.codec) {
+    case MovieWriter::AudioCodec::aac:
+        return "aac";
+    case MovieWriter::AudioCodec::mp3:
+        return "libmp3lame";
+    case MovieWriter::AudioCodec::ac3:
+        return "ac3";
+    case MovieWriter::AudioCodec::pcm:
+        if (audio.bitDepth <= 8)
+            return "pcm_s8";
+        if (audio.bitDepth <= 16)
+            return "pcm_s16be";
+        if (audio.bitDepth <= 24)
+            return "pcm_s24be";
+        return "pcm_s32be";
+    }
+    return "";
+}
+
+// The first of the encoder's sample formats, planar float preferred (what the resampler makes best).
+AVSampleFormat sampleFormatFor(const AVCodec &codec)
+{
+    if (!codec.sample_fmts)
+        return AV_SAMPLE_FMT_FLTP;
+    for (const AVSampleFormat *format = codec.sample_fmts; *format != AV_SAMPLE_FMT_NONE; ++format) {
+        if (*format == AV_SAMPLE_FMT_FLTP)
+            return *format;
+    }
+    return codec.sample_fmts[0];
+}
+
+struct VideoJob {
+    QByteArray bytes;
+    int stride = 0;
+    bool bottomUp = false;
+};
+struct AudioJob {
+    std::vector<float> samples;
+};
+struct EndJob {};
+using Job = std::variant<VideoJob, AudioJob, EndJob>;
+
+} // namespace
+
+struct MovieWriter::Private {
+    Settings settings;
+    OutputFormat format;
+    CodecContext video;
+    CodecContext audio;
+    AVStream *videoStream = nullptr;
+    AVStream *audioStream = nullptr;
+    Scaler scaler;
+    Frame picture;
+    Resampler resampler;
+    Fifo fifo;
+    Frame sound;
+    Packet packet;
+    int64_t videoPts = 0;
+    int64_t audioPts = 0;
+    bool headerWritten = false;
+
+    std::thread worker;
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> jobs;
+    int queuedPictures = 0;
+    bool cancelled = false;
+    bool ended = false;
+    bool finished = false;
+    std::optional<QString> failure;
+    int64_t written = 0;
+
+    void open();
+    void openVideo();
+    void openAudio();
+    void run();
+    void encodePicture(const VideoJob &job);
+    void encodeSound(const AudioJob &job);
+    void drainSound(bool flush);
+    void sendFrame(AVCodecContext &codec, AVStream &stream, const AVFrame *frame);
+    void finishFile();
+    bool isCancelled() const
+    {
+        std::lock_guard lock(mutex);
+        return cancelled;
+    }
+};
+
+void MovieWriter::Private::open()
+{
+    const QByteArray container = settings.container.toLatin1();
+    AVFormatContext *raw = nullptr;
+    check(avformat_alloc_output_context2(&raw, nullptr, container.constData(), nullptr),
+          QStringLiteral("The container %1 is not available").arg(settings.container));
+    format.reset(raw);
+    openVideo();
+    if (settings.audio)
+        openAudio();
+    // Only the file protocol: the path is a file name, whatever it looks like.
+    const QByteArray location =
+        QByteArrayLiteral("file:") + QFile::encodeName(QFileInfo(settings.path).absoluteFilePath());
+    // The muxer opens the file again by this name to move the index to the front.
+    av_freep(&format->url);
+    format->url = av_strdup(location.constData());
+    check(avio_open2(&format->pb, location.constData(), AVIO_FLAG_WRITE, nullptr, nullptr),
+          QStringLiteral("Cannot create the movie file %1").arg(settings.path));
+    AVDictionary *options = nullptr;
+    // Colour tags in the container too, so that every player reads the matrix the pictures were made with.
+    av_dict_set(&options, "movflags", settings.fastStart ? "+faststart+write_colr" : "+write_colr", 0);
+    const int header = avformat_write_header(format.get(), &options);
+    av_dict_free(&options);
+    check(header, QStringLiteral("Cannot start the movie file %1").arg(settings.path));
+    headerWritten = true;
+    packet.reset(av_packet_alloc());
+}
+
+void MovieWriter::Private::openVideo()
+{
+    const VideoSettings &v = settings.video;
+    const AVCodec *codec = avcodec_find_encoder_by_name(encoderName(v.codec));
+    if (!codec)
+        throw MovieWriterError(QStringLiteral("The video encoder %1 is not available").arg(encoderName(v.codec)));
+    const AVPixelFormat pixels = pixelFormat(v.codec);
+    const bool halvesChroma = pixels == AV_PIX_FMT_YUV420P || pixels == AV_PIX_FMT_YUVJ420P;
+    if (v.width <= 0 || v.height <= 0 || (halvesChroma && (v.width % 2 != 0 || v.height % 2 != 0)))
+        throw MovieWriterError(QStringLiteral("The frame size %1 x %2 cannot be encoded with %3: width and height "
+                                              "must be positive%4")
+                                   .arg(v.width)
+                                   .arg(v.height)
+                                   .arg(encoderName(v.codec))
+                                   .arg(halvesChroma ? QStringLiteral(" and even") : QString()));
+    if (v.frameDurationValue <= 0 || v.frameDurationTimescale <= 0)
+        throw MovieWriterError(QStringLiteral("The frame duration must be positive"));
+    video.reset(avcodec_alloc_context3(codec));
+    AVCodecContext &c = *video;
+    c.width = v.width;
+    c.height = v.height;
+    c.pix_fmt = pixels;
+    int num = 0;
+    int den = 0;
+    av_reduce(&num, &den, v.frameDurationValue, v.frameDurationTimescale, INT32_MAX);
+    c.time_base = AVRational{num, den};
+    c.framerate = AVRational{den, num};
+    c.sample_aspect_ratio = av_d2q(v.horizontalSpacing / v.verticalSpacing, 1000);
+    c.color_primaries = AVCOL_PRI_BT709;
+    c.color_trc = AVCOL_TRC_BT709;
+    c.colorspace = v.matrix == ColorMatrix::bt709 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+    c.color_range = pixels == AV_PIX_FMT_YUVJ420P ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    if (v.maxKeyFrameInterval && *v.maxKeyFrameInterval > 0)
+        c.gop_size = static_cast<int>(*v.maxKeyFrameInterval);
+    if (format->oformat->flags & AVFMT_GLOBALHEADER)
+        c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary *options = nullptr;
+    switch (v.codec) {
+    case VideoCodec::h264:
+    case VideoCodec::hevc:
+        av_dict_set(&options, "preset", v.preset.toLatin1().constData(), 0);
+        if (v.averageBitRate)
+            c.bit_rate = *v.averageBitRate;
+        else
+            av_dict_set_int(&options, "crf", v.crf, 0);
+        if (v.codec == VideoCodec::h264) {
+            if (!v.h264Profile.isEmpty())
+                av_dict_set(&options, "profile", v.h264Profile.toLatin1().constData(), 0);
+            if (v.h264Level > 0)
+                c.level = v.h264Level;
+            if (v.h264Profile == QLatin1String("baseline"))
+                c.max_b_frames = 0;
+        } else {
+            av_dict_set(&options, "x265-params", "log-level=error", 0);
+            // QuickTime players look for the hvc1 tag.
+            c.codec_tag = MKTAG('h', 'v', 'c', '1');
+        }
+        break;
+    case VideoCodec::mjpeg: {
+        const double quality = std::clamp(v.quality.value_or(1.0), 0.0, 1.0);
+        c.flags |= AV_CODEC_FLAG_QSCALE;
+        c.global_quality = static_cast<int>(FF_QP2LAMBDA * (2.0 + (1.0 - quality) * 29.0));
+        break;
+    }
+    case VideoCodec::prores422:
+        av_dict_set(&options, "profile", "standard", 0);
+        break;
+    case VideoCodec::prores422hq:
+        av_dict_set(&options, "profile", "hq", 0);
+        break;
+    case VideoCodec::prores4444:
+        av_dict_set(&options, "profile", "4444", 0);
+        break;
+    }
+    const int opened = avcodec_open2(&c, codec, &options);
+    av_dict_free(&options);
+    check(opened, QStringLiteral("The video encoder %1 refused the settings").arg(encoderName(v.codec)));
+    videoStream = avformat_new_stream(format.get(), nullptr);
+    if (!videoStream)
+        throw MovieWriterError(QStringLiteral("Cannot add a video track"));
+    videoStream->time_base = c.time_base;
+    videoStream->avg_frame_rate = c.framerate;
+    videoStream->sample_aspect_ratio = c.sample_aspect_ratio;
+    check(avcodec_parameters_from_context(videoStream->codecpar, &c), QStringLiteral("Cannot describe the video track"));
+
+    scaler.reset(sws_getContext(v.width, v.height, AV_PIX_FMT_BGRA, v.width, v.height, pixels,
+                                SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
+    if (!scaler)
+        throw MovieWriterError(QStringLiteral("Cannot convert pictures for %1").arg(encoderName(v.codec)));
+    // RGB is full range; the YUV side uses the matrix and range the track is tagged with.
+    const int *coefficients = sws_getCoefficients(v.matrix == ColorMatrix::bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, c.color_range == AVCOL_RANGE_JPEG ? 1 : 0,
+                             0, 1 << 16, 1 << 16);
+    picture.reset(av_frame_alloc());
+    picture->format = pixels;
+    picture->width = v.width;
+    picture->height = v.height;
+    check(av_frame_get_buffer(picture.get(), 0), QStringLiteral("Cannot allocate a picture"));
+}
+
+void MovieWriter::Private::openAudio()
+{
+    const AudioSettings &a = *settings.audio;
+    const char *name = audioEncoderName(a);
+    const AVCodec *codec = avcodec_find_encoder_by_name(name);
+    if (!codec)
+        throw MovieWriterError(QStringLiteral("The audio encoder %1 is not available").arg(name));
+    if (a.channelCount < 1 || a.channelCount > 8 || a.sampleRate < 8000 || a.inputChannelCount < 1 ||
+        a.inputSampleRate <= 0)
+        throw MovieWriterError(QStringLiteral("%1 channels at %2 Hz cannot be encoded").arg(a.channelCount).arg(a.sampleRate));
+    audio.reset(avcodec_alloc_context3(codec));
+    AVCodecContext &c = *audio;
+    c.sample_rate = a.sampleRate;
+    c.sample_fmt = sampleFormatFor(*codec);
+    // The layout follows the channel count: mono, stereo, or the usual layout of more channels.
+    av_channel_layout_default(&c.ch_layout, a.channelCount);
+    if (a.codec != AudioCodec::pcm)
+        c.bit_rate = a.bitRate;
+    c.time_base = AVRational{1, a.sampleRate};
+    if (format->oformat->flags & AVFMT_GLOBALHEADER)
+        c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    check(avcodec_open2(&c, codec, nullptr), QStringLiteral("The audio encoder %1 refused %2 channels at %3 Hz")
+                                                 .arg(name)
+                                                 .arg(a.channelCount)
+                                                 .arg(a.sampleRate));
+    audioStream = avformat_new_stream(format.get(), nullptr);
+    if (!audioStream)
+        throw MovieWriterError(QStringLiteral("Cannot add a sound track"));
+    audioStream->time_base = c.time_base;
+    check(avcodec_parameters_from_context(audioStream->codecpar, &c), QStringLiteral("Cannot describe the sound track"));
+
+    AVChannelLayout input;
+    av_channel_layout_default(&input, a.inputChannelCount);
+    SwrContext *raw = nullptr;
+    check(swr_alloc_set_opts2(&raw, &c.ch_layout, c.sample_fmt, c.sample_rate, &input, AV_SAMPLE_FMT_FLT,
+                              a.inputSampleRate, 0, nullptr),
+          QStringLiteral("Cannot convert the sound"));
+    resampler.reset(raw);
+    check(swr_init(resampler.get()), QStringLiteral("Cannot convert the sound"));
+    fifo.reset(av_audio_fifo_alloc(c.sample_fmt, a.channelCount, 4096));
+    sound.reset(av_frame_alloc());
+}
+
+void MovieWriter::Private::sendFrame(AVCodecContext &codec, AVStream &stream, const AVFrame *frame)
+{
+    check(avcodec_send_frame(&codec, frame), QStringLiteral("Encoding failed"));
+    for (;;) {
+        const int received = avcodec_receive_packet(&codec, packet.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return;
+        check(received, QStringLiteral("Encoding failed"));
+        if (packet->duration == 0 && &codec == video.get())
+            packet->duration = 1;
+        av_packet_rescale_ts(packet.get(), codec.time_base, stream.time_base);
+        packet->stream_index = stream.index;
+        check(av_interleaved_write_frame(format.get(), packet.get()),
+              QStringLiteral("Writing the movie file %1 failed").arg(settings.path));
+    }
+}
+
+void MovieWriter::Private::encodePicture(const VideoJob &job)
+{
+    const VideoSettings &v = settings.video;
+    check(av_frame_make_writable(picture.get()), QStringLiteral("Cannot reuse a picture"));
+    const auto *bytes = reinterpret_cast<const uint8_t *>(job.bytes.constData());
+    const uint8_t *source[1] = {job.bottomUp ? bytes + int64_t(job.stride) * (v.height - 1) : bytes};
+    const int strides[1] = {job.bottomUp ? -job.stride : job.stride};
+    sws_scale(scaler.get(), source, strides, 0, v.height, picture->data, picture->linesize);
+    picture->pts = videoPts++;
+    sendFrame(*video, *videoStream, picture.get());
+    std::lock_guard lock(mutex);
+    ++written;
+}
+
+void MovieWriter::Private::encodeSound(const AudioJob &job)
+{
+    const int inputChannels = settings.audio->inputChannelCount;
+    const int frames = static_cast<int>(job.samples.size() / size_t(inputChannels));
+    const int capacity = swr_get_out_samples(resampler.get(), frames);
+    if (capacity <= 0)
+        return;
+    uint8_t **converted = nullptr;
+    check(av_samples_alloc_array_and_samples(&converted, nullptr, audio->ch_layout.nb_channels, capacity,
+                                             audio->sample_fmt, 0),
+          QStringLiteral("Cannot allocate sound"));
+    const auto *in = reinterpret_cast<const uint8_t *>(job.samples.data());
+    const int made = swr_convert(resampler.get(), converted, capacity, frames > 0 ? &in : nullptr, frames);
+    if (made > 0)
+        av_audio_fifo_write(fifo.get(), reinterpret_cast<void **>(converted), made);
+    av_freep(&converted[0]);
+    av_freep(&converted);
+    check(made, QStringLiteral("Cannot convert the sound"));
+    drainSound(false);
+}
+
+void MovieWriter::Private::drainSound(bool flush)
+{
+    AVCodecContext &c = *audio;
+    const int frameSize = c.frame_size > 0 ? c.frame_size : 1024;
+    while (av_audio_fifo_size(fifo.get()) >= frameSize || (flush && av_audio_fifo_size(fifo.get()) > 0)) {
+        const int available = std::min(av_audio_fifo_size(fifo.get()), frameSize);
+        // Encoders with a fixed frame size take a short last frame only when they say so; pad it with silence.
+        const bool padded = available < frameSize && c.frame_size > 0 &&
+                            !(c.codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) &&
+                            !(c.codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+        av_frame_unref(sound.get());
+        sound->nb_samples = padded ? frameSize : available;
+        sound->format = c.sample_fmt;
+        sound->sample_rate = c.sample_rate;
+        check(av_channel_layout_copy(&sound->ch_layout, &c.ch_layout), QStringLiteral("Cannot allocate sound"));
+        check(av_frame_get_buffer(sound.get(), 0), QStringLiteral("Cannot allocate sound"));
+        if (padded)
+            av_samples_set_silence(sound->data, 0, frameSize, c.ch_layout.nb_channels, c.sample_fmt);
+        av_audio_fifo_read(fifo.get(), reinterpret_cast<void **>(sound->data), available);
+        sound->pts = audioPts;
+        audioPts += sound->nb_samples;
+        sendFrame(c, *audioStream, sound.get());
+    }
+}
+
+void MovieWriter::Private::finishFile()
+{
+    if (audio) {
+        // What the resampler still holds, then the last short frame.
+        AudioJob tail;
+        encodeSound(tail);
+        drainSound(true);
+        sendFrame(*audio, *audioStream, nullptr);
+    }
+    sendFrame(*video, *videoStream, nullptr);
+    check(av_write_trailer(format.get()), QStringLiteral("Finishing the movie file %1 failed").arg(settings.path));
+    check(avio_closep(&format->pb), QStringLiteral("Closing the movie file %1 failed").arg(settings.path));
+}
+
+void MovieWriter::Private::run()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return cancelled || !jobs.empty(); });
+            if (cancelled)
+                return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+            if (std::holds_alternative<VideoJob>(job))
+                --queuedPictures;
+        }
+        changed.notify_all();
+        try {
+            if (auto *picture = std::get_if<VideoJob>(&job)) {
+                encodePicture(*picture);
+            } else if (auto *sound = std::get_if<AudioJob>(&job)) {
+                if (audio)
+                    encodeSound(*sound);
+            } else {
+                finishFile();
+                std::lock_guard lock(mutex);
+                finished = true;
+                return;
+            }
+        } catch (const MovieWriterError &error) {
+            std::lock_guard lock(mutex);
+            failure = QString::fromUtf8(error.what());
+            cancelled = true;
+            jobs.clear();
+            queuedPictures = 0;
+            changed.notify_all();
+            return;
+        }
+    }
+}
+
+MovieWriter::MovieWriter(const Settings &settings) : d(std::make_unique<Private>())
+{
+    d->settings = settings;
+    d->settings.queueDepth = std::max(1, settings.queueDepth);
+    d->open();
+    d->worker = std::thread([this] { d->run(); });
+}
+
+MovieWriter::~MovieWriter()
+{
+    cancel();
+}
+
+bool MovieWriter::appendVideoFrame(QByteArray bgra, int stride, bool bottomUp)
+{
+    const VideoSettings &v = d->settings.video;
+    if (stride < v.width * 4 || bgra.size() < int64_t(stride) * v.height)
+        throw MovieWriterError(QStringLiteral("A picture of %1 bytes is too small for %2 x %3")
+                                   .arg(bgra.size())
+                                   .arg(v.width)
+                                   .arg(v.height));
+    std::unique_lock lock(d->mutex);
+    d->changed.wait(lock, [&] { return d->cancelled || d->queuedPictures < d->settings.queueDepth; });
+    if (d->cancelled || d->ended)
+        return false;
+    d->jobs.push_back(VideoJob{std::move(bgra), stride, bottomUp});
+    ++d->queuedPictures;
+    lock.unlock();
+    d->changed.notify_all();
+    return true;
+}
+
+bool MovieWriter::appendAudio(const float *interleaved, int frames)
+{
+    if (!d->settings.audio || frames <= 0)
+        return d->settings.audio.has_value();
+    AudioJob job;
+    job.samples.assign(interleaved, interleaved + int64_t(frames) * d->settings.audio->inputChannelCount);
+    std::lock_guard lock(d->mutex);
+    if (d->cancelled || d->ended)
+        return false;
+    d->jobs.push_back(std::move(job));
+    d->changed.notify_all();
+    return true;
+}
+
+void MovieWriter::finish()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        if (!d->ended && !d->cancelled) {
+            d->ended = true;
+            d->jobs.push_back(EndJob{});
+        }
+    }
+    d->changed.notify_all();
+    if (d->worker.joinable())
+        d->worker.join();
+    std::lock_guard lock(d->mutex);
+    if (d->failure)
+        throw MovieWriterError(*d->failure);
+    if (!d->finished)
+        throw MovieWriterError(QStringLiteral("The movie was cancelled before it was finished"));
+}
+
+void MovieWriter::cancel()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->cancelled = true;
+        d->jobs.clear();
+        d->queuedPictures = 0;
+    }
+    d->changed.notify_all();
+    if (d->worker.joinable())
+        d->worker.join();
+    if (d->format && d->format->pb)
+        avio_closep(&d->format->pb);
+}
+
+int64_t MovieWriter::videoFramesWritten() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->written;
+}
+
+std::optional<QString> MovieWriter::failure() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->failure;
+}
+
+QStringList MovieWriter::availableVideoEncoders()
+{
+    QStringList names;
+    void *state = nullptr;
+    while (const AVCodec *codec = av_codec_iterate(&state)) {
+        if (av_codec_is_encoder(codec) && codec->type == AVMEDIA_TYPE_VIDEO)
+            names << QString::fromLatin1(codec->name);
+    }
+    return names;
+}
+
+} // namespace platform::media

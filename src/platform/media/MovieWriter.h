@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace platform::media {
+
+// Encodes pictures and sound into a movie file with FFmpeg, on a thread of its own, so that the caller
+// renders the next frame while the last one is encoded. Pictures come as BGRA rows and are turned into the
+// codec's YUV format with the colour matrix the file is tagged with (primaries and transfer BT.709); sound
+// comes as interleaved float samples and is converted to the codec's rate, layout and sample format.
+// Frame n is presented at n frame durations, exactly; the file holds as many frames as were appended.
+//
+// Threads: one producer thread appends and finishes; the writer's own thread encodes and writes.
+class MovieWriter {
+public:
+    enum class VideoCodec { h264, hevc, mjpeg, prores422, prores422hq, prores4444 };
+    enum class AudioCodec { pcm, aac, mp3, ac3 };
+    enum class ColorMatrix { bt601, bt709 };
+
+    struct VideoSettings {
+        VideoCodec codec = VideoCodec::h264;
+        int width = 1920;
+        int height = 1080;
+        // One frame lasts value / timescale seconds.
+        int64_t frameDurationValue = 100;
+        int32_t frameDurationTimescale = 3000;
+        double horizontalSpacing = 1.0;
+        double verticalSpacing = 1.0;
+        // H.264 only: "baseline", "main" or "high" (empty: the encoder's choice) and the level times ten
+        // (0: the encoder's choice).
+        QString h264Profile;
+        int h264Level = 0;
+        // Bits per second; none: constant quality (crf).
+        std::optional<int64_t> averageBitRate;
+        std::optional<int64_t> maxKeyFrameInterval;
+        // Motion-JPEG's picture quality, 0 … 1.
+        std::optional<double> quality;
+        ColorMatrix matrix = ColorMatrix::bt709;
+        // H.264 and HEVC: the encoder's speed preset and constant-quality level.
+        QString preset = QStringLiteral("medium");
+        int crf = 20;
+    };
+    struct AudioSettings {
+        AudioCodec codec = AudioCodec::aac;
+        int sampleRate = 48000;
+        int channelCount = 2;
+        int64_t bitRate = 256000;
+        // PCM only: 16, 24 or 32 bits, big-endian.
+        int bitDepth = 16;
+        // What appendAudio() is given.
+        int inputSampleRate = 48000;
+        int inputChannelCount = 2;
+    };
+    struct Settings {
+        QString path;
+        // "mov" or "mp4" (m4v files use the MPEG-4 layout).
+        QString container = QStringLiteral("mov");
+        // The index in front, so that players can start before the whole file has arrived.
+        bool fastStart = true;
+        VideoSettings video;
+        std::optional<AudioSettings> audio;
+        // Pictures waiting for the encoder before appendVideoFrame() blocks.
+        int queueDepth = 3;
+    };
+
+    // Opens the file and both encoders; throws MovieWriterError with the reason when any refuses.
+    explicit MovieWriter(const Settings &settings);
+    // Cancels when neither finished nor cancelled.
+    ~MovieWriter();
+    MovieWriter(const MovieWriter &) = delete;
+    MovieWriter &operator=(const MovieWriter &) = delete;
+
+    // One picture of width × height BGRA pixels, `stride` bytes a row; `bottomUp` when the first row is
+    // the picture's bottom (as GL reads it). Waits while the queue is full. False once the writer failed or
+    // was cancelled.
+    bool appendVideoFrame(QByteArray bgra, int stride, bool bottomUp);
+    // Interleaved samples of the input channel count at the input rate. False once the writer failed.
+    bool appendAudio(const float *interleaved, int frames);
+    // Encodes what waits, flushes the encoders and closes the file; throws MovieWriterError with the first
+    // failure (the file is then incomplete).
+    void finish();
+    // Stops at once; the file stays incomplete.
+    void cancel();
+    int64_t videoFramesWritten() const;
+    // The first failure, once there is one.
+    std::optional<QString> failure() const;
+
+    // The names of the video encoders this FFmpeg has.
+    static QStringList availableVideoEncoders();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace platform::media

@@ -1,0 +1,428 @@
+#include "ExportTestSupport.h"
+
+#include "SVExportController.h"
+#include "SVExportError.h"
+#include "SVExportServiceController.h"
+#include "SVExportStep.h"
+#include "document/SVDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "platform/media/MediaFixtures.h"
+#include "layers/SVVideoObject.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVSlideObject.h"
+#include "support/TestSupport.h"
+
+#include <QColor>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Records every report, from whatever thread it comes.
+class RecordingDelegate : public SVExportDelegate {
+public:
+    void willStartExporting() override { add("start"); }
+    void setExportStep(int64_t step) override
+    {
+        add(QStringLiteral("step %1").arg(step));
+        if (onStep)
+            onStep(step);
+    }
+    void setExportProgress(double progress) override
+    {
+        std::lock_guard lock(mutex);
+        progresses.push_back(progress);
+    }
+    void setExportThumbnail(const QByteArray &jpeg) override
+    {
+        std::lock_guard lock(mutex);
+        thumbnails.push_back(jpeg);
+    }
+    void setExportError(const SVExportErrorInfo &error) override
+    {
+        add(QStringLiteral("error %1").arg(error.code));
+        std::lock_guard lock(mutex);
+        errors.push_back(error);
+    }
+    void didFinishExporting() override { add("finish"); }
+
+    QStringList events() const
+    {
+        std::lock_guard lock(mutex);
+        return m_events;
+    }
+    bool ended() const
+    {
+        const QStringList all = events();
+        const int cleanups = int(all.count("step 8"));
+        return cleanups > 0 && (all.last() == "step 8" || all.last().startsWith("error"));
+    }
+
+    std::function<void(int64_t)> onStep;
+    mutable std::mutex mutex;
+    std::vector<double> progresses;
+    std::vector<QByteArray> thumbnails;
+    std::vector<SVExportErrorInfo> errors;
+
+private:
+    void add(const QString &event)
+    {
+        std::lock_guard lock(mutex);
+        m_events << event;
+    }
+    QStringList m_events;
+};
+
+struct Export {
+    std::shared_ptr<SVExportController> controller;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+
+    void run()
+    {
+        controller->setDelegate(delegate);
+        controller->exportMovie();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return delegate->ended(); }, std::chrono::seconds(120)));
+        testsupport::drainMainQueue();
+    }
+};
+
+SVExportSettings tinySettings(const QString &folder)
+{
+    SVExportSettings settings;
+    settings.render.width = 160;
+    settings.render.height = 90;
+    settings.render.framerate = 30;
+    settings.render.fadeDuration = 0.5;
+    settings.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
+    settings.file.tmpFolderURL = QUrl::fromLocalFile(QDir(folder).filePath("work"));
+    settings.file.tmpFileURL = QUrl::fromLocalFile(QDir(folder).filePath("work/movie.mp4"));
+    settings.file.dstFileURL = QUrl::fromLocalFile(QDir(folder).filePath("Show.mp4"));
+    return settings;
+}
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The whole road: two coloured slides become a movie of the right frames, colours and length, with the
+// steps, progress and thumbnails reported in order, and nothing left behind.
+TEST(ExportService, aShowBecomesAMovieWithItsFramesAndColours)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {QColor(220, 40, 40), QColor(40, 60, 220)}, 1.0);
+    Export job{SVExportController::create(tinySettings(folder))};
+    job.controller->setDocument(document);
+    job.run();
+    EXPECT_EQ(job.delegate->events(),
+              (QStringList{"start", "step 1", "step 2", "step 3", "step 4", "step 5", "step 6", "step 6", "step 7",
+                           "step 9", "finish", "step 8"}));
+    EXPECT_EQ(document->mode(), SVControllerMode::authoring);
+
+    const QString movie = QDir(folder).filePath("Show.mp4");
+    const exporttest::Probe probe = exporttest::probe(movie);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_EQ(probe.video.value("codec_name").toString(), "h264");
+    EXPECT_EQ(probe.video.value("nb_read_frames").toString(), "75"); // (2 s + 0.5 s) × 30
+    EXPECT_EQ(probe.video.value("r_frame_rate").toString(), "30/1");
+    EXPECT_NEAR(probe.format.value("duration").toString().toDouble(), 2.5, 0.01);
+    EXPECT_TRUE(probe.audio.isEmpty());
+    const QImage first = exporttest::decodedFrame(movie, 10);
+    const QImage second = exporttest::decodedFrame(movie, 40);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(exporttest::near(first.pixelColor(80, 45), QColor(220, 40, 40), 12))
+        << first.pixelColor(80, 45).name().toStdString();
+    EXPECT_TRUE(exporttest::near(second.pixelColor(80, 45), QColor(40, 60, 220), 12))
+        << second.pixelColor(80, 45).name().toStdString();
+
+    std::lock_guard lock(job.delegate->mutex);
+    EXPECT_EQ(job.delegate->progresses, (std::vector<double>{0.0, 30.0 / 75.0, 60.0 / 75.0}));
+    ASSERT_EQ(job.delegate->thumbnails.size(), 3u);
+    EXPECT_EQ(QImage::fromData(job.delegate->thumbnails[0], "JPEG").size(), QSize(26, 15));
+    EXPECT_EQ(filesUnder(folder), (QStringList{"Show.mp4", "colour0.png", "colour1.png"}));
+}
+
+TEST(ExportService, withoutDocumentOrSourceTheLoadFails)
+{
+    Export job{SVExportController::create(tinySettings(testsupport::temporaryFolder()))};
+    job.run();
+    EXPECT_EQ(job.delegate->events(), (QStringList{"start", "step 1", "step 8", "error 0"}));
+}
+
+// A cancel while frames are written ends as cancelled: the user's file stays, nothing is left behind.
+TEST(ExportService, aCancelWhileRenderingKeepsTheUsersFileAndLeavesNothing)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::red, Qt::green, Qt::blue}, 2.0);
+    const QString existing = QDir(folder).filePath("Show.mp4");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's earlier movie");
+    }
+    Export job{SVExportController::create(tinySettings(folder))};
+    job.controller->setDocument(document);
+    std::atomic<bool> asked{false};
+    job.delegate->onStep = [&](int64_t step) {
+        if (step == toRaw(SVExportStep::renderVideo) && !asked.exchange(true))
+            job.controller->cancel();
+    };
+    job.run();
+    const QStringList events = job.delegate->events();
+    EXPECT_TRUE(events.contains("step 10"));
+    EXPECT_FALSE(events.contains("finish"));
+    EXPECT_EQ(events.last(), "error 7");
+    for (const auto &error : job.delegate->errors)
+        EXPECT_TRUE(error.isUserCanceled());
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's earlier movie");
+    EXPECT_EQ(filesUnder(folder), (QStringList{"Show.mp4", "colour0.png", "colour1.png", "colour2.png"}));
+}
+
+// An unwritable destination is a clear error; the temporary movie and working folder are gone.
+TEST(ExportService, anUnwritableDestinationFailsAndCleansUp)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::red}, 0.5);
+    SVExportSettings settings = tinySettings(folder);
+    settings.file.dstFileURL = QUrl::fromLocalFile(QDir(folder).filePath("no such folder/Show.mp4"));
+    Export job{SVExportController::create(settings)};
+    job.controller->setDocument(document);
+    job.run();
+    const QStringList events = job.delegate->events();
+    EXPECT_TRUE(events.contains("step 7"));
+    EXPECT_FALSE(events.contains("finish"));
+    ASSERT_EQ(job.delegate->errors.size(), 1u);
+    EXPECT_FALSE(job.delegate->errors[0].description.isEmpty());
+    EXPECT_EQ(filesUnder(folder), QStringList{"colour0.png"});
+}
+
+// The working folder the settings name is never emptied: only the export's own folder inside it goes.
+TEST(ExportService, theStoredWorkingFolderKeepsWhatItHeld)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::red}, 0.5);
+    QDir().mkpath(QDir(folder).filePath("work"));
+    QFile keep(QDir(folder).filePath("work/keep.txt"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("mine");
+    keep.close();
+    Export job{SVExportController::create(tinySettings(folder))};
+    job.controller->setDocument(document);
+    job.run();
+    EXPECT_TRUE(job.delegate->events().contains("finish"));
+    EXPECT_EQ(filesUnder(folder), (QStringList{"Show.mp4", "colour0.png", "work/keep.txt"}));
+}
+
+// A temporary movie named as the destination is written elsewhere first, so a failure cannot destroy it.
+TEST(ExportService, aTemporaryFileThatIsTheDestinationNeverOverwritesItEarly)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::red}, 0.5);
+    SVExportSettings settings = tinySettings(folder);
+    settings.file.tmpFileURL = settings.file.dstFileURL;
+    Export job{SVExportController::create(settings)};
+    job.controller->setDocument(document);
+    job.run();
+    EXPECT_TRUE(job.delegate->events().contains("finish"));
+    EXPECT_EQ(exporttest::probe(QDir(folder).filePath("Show.mp4")).video.value("nb_read_frames").toString(), "30");
+}
+
+TEST(ExportService, renderScaleKeepsFullScaleAboveTwoThirdsOfTheStage)
+{
+    SVExportSettings::Render render;
+    render.width = 1920;
+    render.height = 1080;
+    EXPECT_DOUBLE_EQ(SVExportServiceController::renderScaleFor(render, 3840, 2160), 0.5);
+    render.width = 2688;
+    render.height = 1512;
+    EXPECT_DOUBLE_EQ(SVExportServiceController::renderScaleFor(render, 3840, 2160), 1.0);
+    render.mode = SVRenderMode::crop;
+    render.width = 1080;
+    render.height = 1080;
+    EXPECT_DOUBLE_EQ(SVExportServiceController::renderScaleFor(render, 1920, 1080), 1.0);
+}
+
+TEST(ExportService, cancelBeforeTheExportDoesNothing)
+{
+    const auto service = std::make_shared<SVExportServiceController>(SVExportSettings{});
+    service->cancel();
+    EXPECT_FALSE(service->error());
+    EXPECT_FALSE(service->isExporting());
+}
+
+} // namespace
+
+namespace {
+
+std::shared_ptr<SVAudioObject> addSound(const std::shared_ptr<SVDocument> &document, const QString &path,
+                                        qint64 lifetime)
+{
+    const auto &slide = document->slideObjects().front();
+    auto audio = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+    SVMediaObject::MediaValues values = audio->mediaValues();
+    values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(path));
+    values.lifetime = lifetime;
+    audio->setMediaValues(values);
+    auto items = slide->audioObjects();
+    items.push_back(audio);
+    slide->setAudioObjects(items);
+    return audio;
+}
+
+// A sound item reaches the movie as a stereo track of the chosen codec, as long as it sounds in the show.
+TEST(ExportService, aSoundItemBecomesTheMoviesStereoTrack)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::red, Qt::blue}, 1.0);
+    const QString tone = QDir(folder).filePath("tone.wav");
+    mediafixtures::writeTone(tone, 5.0);
+    addSound(document, tone, 2);
+    SVExportSettings settings = tinySettings(folder);
+    settings.audio.codec = SVExportSettings::Audio::Codec::AAC;
+    Export job{SVExportController::create(settings)};
+    job.controller->setDocument(document);
+    job.run();
+    ASSERT_TRUE(job.delegate->events().contains("finish")) << job.delegate->events().join(", ").toStdString();
+    const exporttest::Probe probe = exporttest::probe(QDir(folder).filePath("Show.mp4"));
+    ASSERT_TRUE(probe.ok);
+    EXPECT_EQ(probe.audio.value("codec_name").toString(), "aac");
+    EXPECT_EQ(probe.audio.value("channel_layout").toString(), "stereo");
+    EXPECT_EQ(probe.audio.value("sample_rate").toString(), "48000");
+    const double seconds = probe.audio.value("duration").toString().toDouble();
+    EXPECT_GT(seconds, 1.9);
+    EXPECT_LT(seconds, 2.6);
+}
+
+// A sound whose file is gone is a clear error before any frame is written; nothing is left behind.
+TEST(ExportService, aMissingSoundFileIsAPrepareError)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::red}, 1.0);
+    addSound(document, QDir(folder).filePath("gone.wav"), 1);
+    Export job{SVExportController::create(tinySettings(folder))};
+    job.controller->setDocument(document);
+    job.run();
+    const QStringList events = job.delegate->events();
+    EXPECT_EQ(events.mid(events.size() - 3), (QStringList{"step 4", "step 8", "error 1"}));
+    EXPECT_EQ(filesUnder(folder), QStringList{"colour0.png"});
+}
+
+} // namespace
+
+namespace {
+
+// A cancel at any step before the movie is in place ends as cancelled, with the user's file as it was and
+// nothing left behind; once the movie has replaced it a cancel is too late and changes nothing.
+TEST(ExportService, aCancelAtAnyStepEndsCancelledUntilTheMovieIsInPlace)
+{
+    for (const int64_t at : {2, 3, 4, 7, 9}) {
+        SCOPED_TRACE(at);
+        const QString folder = testsupport::temporaryFolder();
+        const auto document = exporttest::colourShow(folder, {Qt::red}, 0.5);
+        const QString existing = QDir(folder).filePath("Show.mp4");
+        {
+            QFile file(existing);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("earlier");
+        }
+        Export job{SVExportController::create(tinySettings(folder))};
+        job.controller->setDocument(document);
+        std::atomic<bool> asked{false};
+        job.delegate->onStep = [&](int64_t step) {
+            if (step == at && !asked.exchange(true))
+                job.controller->cancel();
+        };
+        job.run();
+        const QStringList events = job.delegate->events();
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (at == 9) {
+            EXPECT_FALSE(events.contains("step 10"));
+            EXPECT_TRUE(events.contains("finish"));
+            EXPECT_NE(file.readAll(), "earlier");
+        } else {
+            EXPECT_TRUE(events.contains("step 10"));
+            EXPECT_FALSE(events.contains("finish"));
+            EXPECT_EQ(events.last(), "error 7");
+            EXPECT_EQ(file.readAll(), "earlier");
+        }
+        EXPECT_EQ(filesUnder(folder), (QStringList{"Show.mp4", "colour0.png"}));
+        EXPECT_EQ(document->mode(), SVControllerMode::authoring);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The caller may let go of its delegate: the export runs to its end and cleans up, its reports dropped.
+TEST(ExportController, anExportWhoseDelegateIsGoneStillRunsToItsEnd)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::red}, 0.5);
+    const auto controller = SVExportController::create(tinySettings(folder));
+    controller->setDocument(document);
+    {
+        const auto gone = std::make_shared<RecordingDelegate>();
+        controller->setDelegate(gone);
+    }
+    controller->exportMovie();
+    EXPECT_EQ(document->mode(), SVControllerMode::export_);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return controller->serviceController()->step() == SVExportStep::cleanup; },
+                                       std::chrono::seconds(120)));
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("Show.mp4")));
+    EXPECT_EQ(document->mode(), SVControllerMode::authoring);
+}
+
+} // namespace
+
+namespace {
+
+// A video layer shows, in each movie frame, the movie's frame of that moment.
+TEST(ExportService, aVideoLayerShowsItsFrameOfEachMoment)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::black}, 1.0);
+    const QString movie = QDir(folder).filePath("numbered.mp4");
+    mediafixtures::writeNumberedMovie(movie, 10, 640, 360);
+    auto video = SVModelObject::make<SVVideoObject>(nullptr, nullptr);
+    SVMediaObject::MediaValues values = video->mediaValues();
+    values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(movie));
+    values.lifetime = 1;
+    video->setMediaValues(values);
+    document->slideObjects().front()->insertObjectInVisualObjects(video, 1);
+    SVExportSettings settings = tinySettings(folder);
+    settings.render.fadeDuration = 0.0;
+    Export job{SVExportController::create(settings)};
+    job.controller->setDocument(document);
+    job.run();
+    ASSERT_TRUE(job.delegate->events().contains("finish")) << job.delegate->events().join(", ").toStdString();
+    // Picture n of the movie (from n / 10 s on) has luma 36 + 20 n.
+    for (const int frame : {3, 15, 27}) {
+        const int picture = frame / 3;
+        const int grey = std::clamp(int(std::lround((36.0 + 20.0 * picture - 16.0) * 255.0 / 219.0)), 0, 255);
+        const QImage image = exporttest::decodedFrame(QDir(folder).filePath("Show.mp4"), frame);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(exporttest::near(image.pixelColor(88, 50), QColor(grey, grey, grey), 14))
+            << frame << " " << image.pixelColor(88, 50).name().toStdString() << " for grey " << grey;
+    }
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+#include "SVExportFramerateMixin.h"
+#include "SVExportSettings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+using Codec = SVExportSettings::Video::Codec;
+using AudioCodec = SVExportSettings::Audio::Codec;
+using platform::media::MovieWriter;
+
+QJsonObject coded(const SVExportSettings &settings)
+{
+    return QJsonDocument::fromJson(*settings.data()).object();
+}
+
+TEST(ExportSettings, theDefaultRecordCodesWithoutUrlsAndDecodesToItself)
+{
+    const SVExportSettings defaults;
+    const QJsonObject root = coded(defaults);
+    EXPECT_EQ(root.value("file").toObject().keys(), QStringList{"keepTmpFiles"});
+    EXPECT_EQ(root.value("render").toObject().value("mode").toInt(), 0);
+    EXPECT_EQ(root.value("video").toObject().value("codec").toInt(), 1);
+    EXPECT_EQ(root.value("video").toObject().value("profileLevel").toInt(), 15);
+    EXPECT_EQ(root.value("audio").toObject().value("codec").toInt(), 1);
+    EXPECT_EQ(SVExportSettings::fromData(*defaults.data()), defaults);
+
+    SVExportSettings edited;
+    edited.file.dstFileURL = QUrl::fromLocalFile("/tmp/My Show.mov");
+    edited.file.keepTmpFiles = true;
+    edited.render.framerate = 29.97;
+    edited.video.codec = Codec::ProRes422HQ;
+    edited.audio.codec = AudioCodec::linearPCM;
+    EXPECT_EQ(SVExportSettings::fromData(*edited.data()), edited);
+}
+
+// One bad stored member must not throw away the user's other choices.
+TEST(ExportSettings, aBadOrMissingMemberKeepsItsDefaultAndTheOtherChoices)
+{
+    SVExportSettings stored;
+    stored.render.width = 1280;
+    stored.render.height = 720;
+    stored.audio.codec = AudioCodec::MP3;
+    QJsonObject root = coded(stored);
+    QJsonObject video = root.value("video").toObject();
+    video.insert("codec", 6);
+    video.insert("bitrate", "fast");
+    root.insert("video", video);
+    root.remove("render");
+    const SVExportSettings decoded = SVExportSettings::fromData(QJsonDocument(root).toJson());
+    EXPECT_EQ(decoded.video.codec, Codec::H264);
+    EXPECT_EQ(decoded.video.bitrate, 16000);
+    EXPECT_EQ(decoded.render, SVExportSettings::Render{});
+    EXPECT_EQ(decoded.audio.codec, AudioCodec::MP3);
+
+    EXPECT_EQ(SVExportSettings::fromData("not json"), SVExportSettings{});
+    const SVExportSettings onlyKeep =
+        SVExportSettings::fromData(R"({"file":{"keepTmpFiles":true},"render":{},"video":{},"audio":{}})");
+    EXPECT_TRUE(onlyKeep.file.keepTmpFiles);
+    EXPECT_FALSE(onlyKeep.file.dstFileURL);
+}
+
+TEST(ExportSettings, aFramerateThatIsNotANumberHasNoCodedForm)
+{
+    SVExportSettings settings;
+    settings.render.framerate = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(settings.data());
+    settings.render = {};
+    settings.render.width = 1440;
+    settings.render.pixelAspectRatio = 4.0 / 3.0;
+    EXPECT_EQ(settings.render.displaySize(), QSizeF(1920, 1080));
+}
+
+TEST(ExportFrameTiming, broadcastRatesGetTheirExactDurations)
+{
+    const struct {
+        double rate;
+        int64_t value;
+        int32_t timescale;
+    } rows[] = {{23.98, 1001, 24000}, {24000.0 / 1001.0, 1001, 24000}, {24, 100, 2400},  {25, 100, 2500},
+                {29.97, 1001, 30000}, {30000.0 / 1001.0, 1001, 30000}, {30, 100, 3000},  {50, 100, 5000},
+                {59.94, 1001, 60000}, {60, 100, 6000},                 {12.5, 100, 1250}};
+    for (const auto &row : rows) {
+        const SVTime duration = SVExportFramerateMixin::exportFrameDuration(row.rate);
+        EXPECT_EQ(duration.value(), row.value) << row.rate;
+        EXPECT_EQ(duration.timescale(), row.timescale) << row.rate;
+    }
+}
+
+TEST(ExportWriterSettings, theDefaultRecordWritesHighProfileH264At709)
+{
+    const SVExportSettings settings;
+    const MovieWriter::VideoSettings video = settings.videoSettings();
+    EXPECT_EQ(video.codec, MovieWriter::VideoCodec::h264);
+    EXPECT_EQ(video.width, 1920);
+    EXPECT_EQ(video.height, 1080);
+    EXPECT_EQ(video.h264Profile, "high");
+    EXPECT_EQ(video.h264Level, 0);
+    EXPECT_FALSE(video.averageBitRate);
+    EXPECT_FALSE(video.maxKeyFrameInterval);
+    EXPECT_EQ(video.matrix, MovieWriter::ColorMatrix::bt709);
+    EXPECT_EQ(video.frameDurationValue, 100);
+    EXPECT_EQ(video.frameDurationTimescale, 3000);
+    EXPECT_EQ(settings.videoUTI(), "com.apple.quicktime-movie");
+    EXPECT_EQ(settings.containerFormat(), "mov");
+
+    const MovieWriter::AudioSettings audio = settings.audioSettings();
+    EXPECT_EQ(audio.codec, MovieWriter::AudioCodec::aac);
+    EXPECT_EQ(audio.sampleRate, 48000);
+    EXPECT_EQ(audio.channelCount, 2);
+    EXPECT_EQ(audio.bitRate, 256000);
+}
+
+TEST(ExportWriterSettings, choicesMapToTheWriterAsTheTablesSay)
+{
+    SVExportSettings settings;
+    settings.render.height = 576;
+    EXPECT_EQ(settings.videoSettings().matrix, MovieWriter::ColorMatrix::bt601);
+    settings.render.height = 720;
+    EXPECT_EQ(settings.videoSettings().matrix, MovieWriter::ColorMatrix::bt709);
+
+    settings.render.pixelAspectRatio = 4.0 / 3.0;
+    EXPECT_DOUBLE_EQ(settings.videoSettings().horizontalSpacing, 4.0 / 3.0);
+    EXPECT_DOUBLE_EQ(settings.videoSettings().verticalSpacing, 1.0);
+    settings.render.pixelAspectRatio = 0.9;
+    EXPECT_DOUBLE_EQ(settings.videoSettings().horizontalSpacing, 1.0);
+    EXPECT_DOUBLE_EQ(settings.videoSettings().verticalSpacing, 1.0 / 0.9);
+
+    settings.video.automaticBitrate = false;
+    settings.video.bitrate = 8000;
+    settings.video.automaticKeyframeInterval = false;
+    settings.video.profileLevel = SVExportSettings::Video::ProfileLevel::mainProfile31;
+    EXPECT_EQ(settings.videoSettings().averageBitRate, 8000000);
+    EXPECT_EQ(settings.videoSettings().maxKeyFrameInterval, 30);
+    EXPECT_EQ(settings.videoSettings().h264Profile, "main");
+    EXPECT_EQ(settings.videoSettings().h264Level, 31);
+    settings.video.codec = Codec::HEVC;
+    EXPECT_FALSE(settings.videoSettings().averageBitRate);
+    EXPECT_TRUE(settings.videoSettings().h264Profile.isEmpty());
+
+    settings.video.codec = Codec::JPEG;
+    settings.video.quality = 0.5;
+    EXPECT_EQ(settings.videoSettings().quality, 0.5);
+
+    settings.video.codec = Codec::ProRes422HQ;
+    settings.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
+    EXPECT_EQ(SVExportSettings::codecType(settings.video.codec), "apch");
+    EXPECT_EQ(settings.videoUTI(), "com.apple.quicktime-movie");
+    EXPECT_EQ(settings.videoExtension(), "mov");
+    EXPECT_EQ(settings.containerFormat(), "mov");
+    settings.video.codec = Codec::H264;
+    EXPECT_EQ(settings.videoExtension(), "mp4");
+    EXPECT_EQ(settings.containerFormat(), "mp4");
+
+    // Letterbox fits the picture whole, crop fills the frame: two different fits.
+    EXPECT_NE(scalingModeName(SVRenderMode::letterbox), scalingModeName(SVRenderMode::crop));
+}
+
+TEST(ExportWriterSettings, audioRatesAndLayoutsFollowTheChoices)
+{
+    const std::pair<int64_t, int64_t> aac[] = {{22050, 44100}, {44100, 44100}, {46050, 44100},
+                                               {46051, 48000}, {48000, 48000}, {96000, 48000}};
+    SVExportSettings settings;
+    for (const auto &[given, used] : aac) {
+        settings.audio.samplingRate = given;
+        EXPECT_EQ(settings.audioSettings().sampleRate, used) << given;
+    }
+    settings.audio.codec = AudioCodec::MP3;
+    settings.audio.samplingRate = 22050;
+    EXPECT_EQ(settings.audioSettings().sampleRate, 22050);
+    settings.audio.codec = AudioCodec::linearPCM;
+    settings.audio.bitdepth = 24;
+    settings.audio.numberOfChannels = 1;
+    EXPECT_EQ(settings.audioSettings().codec, MovieWriter::AudioCodec::pcm);
+    EXPECT_EQ(settings.audioSettings().bitDepth, 24);
+    EXPECT_EQ(settings.audioSettings().channelCount, 1);
+    EXPECT_EQ(SVExportSettings::audioFormatID(AudioCodec::AAC), 0x61616320u);
+    EXPECT_EQ(SVExportSettings::audioFormatID(AudioCodec::AC3), 0x61632d33u);
+}
+
+TEST(ExportRenderSize, heightsSnapAndWidthsStayEvenFor420)
+{
+    const std::pair<int64_t, std::pair<int64_t, int64_t>> rows[] = {
+        {0, {480, 854}},    {599, {480, 854}},   {600, {720, 1280}},  {899, {720, 1280}},
+        {900, {1080, 1920}}, {1619, {1080, 1920}}, {1620, {2160, 3840}}};
+    for (const auto &[given, size] : rows) {
+        SVExportSettings settings;
+        settings.render.height = given;
+        settings.render.width = 7;
+        EXPECT_EQ(settings.validatedRenderHeight(), size.first) << given;
+        settings.validateRenderSize(16, 9);
+        EXPECT_EQ(settings.render.height, size.first) << given;
+        EXPECT_EQ(settings.render.width, size.second) << given;
+        EXPECT_EQ(settings.render.width % 2, 0);
+    }
+    SVExportSettings settings;
+    settings.render.height = 480;
+    settings.validateRenderSize(4, 3);
+    EXPECT_EQ(settings.render.width, 640);
+    settings.setRenderHeight(1000, 16, 9);
+    EXPECT_EQ(settings.render.height, 1000);
+    EXPECT_EQ(settings.render.width, 1778);
+}
+
+TEST(ExportDataRates, estimatesFollowTheCodec)
+{
+    SVExportSettings settings;
+    EXPECT_EQ(settings.videoDataRate(), 2592000);
+    EXPECT_EQ(settings.audioDataRate(), 32000);
+    EXPECT_EQ(settings.totalDataRate(), 2624000);
+    EXPECT_EQ(settings.estimatedFileSize(60), 157440000);
+    const std::pair<Codec, int64_t> rows[] = {{Codec::HEVC, 2073600},
+                                              {Codec::ProRes422, 18351360},
+                                              {Codec::ProRes422HQ, 27527040},
+                                              {Codec::ProRes444, 41212800},
+                                              {Codec::JPEG, 99532800}};
+    for (const auto &[codec, rate] : rows) {
+        settings.video.codec = codec;
+        EXPECT_EQ(settings.videoDataRate(), rate) << SVExportSettings::localizedName(codec).toStdString();
+    }
+    settings.video.codec = Codec::H264;
+    settings.video.automaticBitrate = false;
+    EXPECT_EQ(settings.videoDataRate(), 2000000);
+    settings.render.framerate = 29.97;
+    settings.video.automaticBitrate = true;
+    EXPECT_EQ(settings.videoDataRate(), 2592000);
+    settings.audio.codec = AudioCodec::linearPCM;
+    EXPECT_EQ(settings.audioDataRate(), 192000);
+}
+
+TEST(ExportDescriptions, summariesReadAsTheUserExpects)
+{
+    SVExportSettings settings;
+    EXPECT_EQ(settings.render.description(), QString::fromUtf8("1920×1080 Pixels @ 30fps"));
+    settings.render.framerate = 29.97;
+    EXPECT_TRUE(settings.render.description().endsWith("@ 29.97fps"));
+    settings.render.framerate = 23.976;
+    EXPECT_TRUE(settings.render.description().endsWith("@ 23.98fps"));
+
+    EXPECT_EQ(settings.video.description(), "H264 (High Profile Auto)");
+    settings.video.automaticBitrate = false;
+    EXPECT_EQ(settings.video.description(), "16000 kbit H264 (High Profile Auto)");
+    // The HEVC encoder writes the Main profile; the summary says so.
+    settings.video.codec = Codec::HEVC;
+    EXPECT_EQ(settings.video.description(), "16000 kbit HEVC (Profile Level: Main)");
+    settings.video.codec = Codec::JPEG;
+    settings.video.quality = 0.15;
+    EXPECT_EQ(settings.video.description(), "JPEG (low)");
+    settings.video.quality = 0.85;
+    EXPECT_EQ(settings.video.description(), "JPEG (max)");
+
+    EXPECT_EQ(settings.audio.description(), "48 kHz Stereo 256 kbit AAC");
+    settings.audio.codec = AudioCodec::linearPCM;
+    settings.audio.samplingRate = 44100;
+    settings.audio.bitdepth = 24;
+    EXPECT_EQ(settings.audio.description(), "44.1 kHz Stereo 24 bit PCM");
+    settings.audio.samplingRate = 22050;
+    EXPECT_TRUE(settings.audio.description().startsWith("22.0 kHz"));
+    for (const int64_t channels : {0, 1}) {
+        settings.audio.numberOfChannels = channels;
+        EXPECT_TRUE(settings.audio.description().contains("Mono"));
+    }
+    settings.audio.numberOfChannels = 6;
+    EXPECT_TRUE(settings.audio.description().contains("Multichannel"));
+}
+
+} // namespace

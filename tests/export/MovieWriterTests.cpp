@@ -1,0 +1,215 @@
+#include "ExportTestSupport.h"
+
+#include "platform/media/MovieWriter.h"
+#include "platform/media/MovieWriterError.h"
+#include "support/TestSupport.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using platform::media::MovieWriter;
+
+// A BGRA picture of one colour, as GL reads it (bottom row first makes no difference for one colour).
+QByteArray solid(int width, int height, const QColor &colour)
+{
+    QByteArray bytes(width * height * 4, Qt::Uninitialized);
+    for (int i = 0; i < width * height; ++i) {
+        bytes[i * 4 + 0] = char(colour.blue());
+        bytes[i * 4 + 1] = char(colour.green());
+        bytes[i * 4 + 2] = char(colour.red());
+        bytes[i * 4 + 3] = char(255);
+    }
+    return bytes;
+}
+
+MovieWriter::Settings tinyMovie(const QString &path, MovieWriter::VideoCodec codec, const QString &container)
+{
+    MovieWriter::Settings settings;
+    settings.path = path;
+    settings.container = container;
+    settings.video.codec = codec;
+    settings.video.width = 160;
+    settings.video.height = 90;
+    settings.video.frameDurationValue = 1001;
+    settings.video.frameDurationTimescale = 30000;
+    settings.video.preset = "veryfast";
+    settings.video.matrix = MovieWriter::ColorMatrix::bt601;
+    return settings;
+}
+
+void writeFrames(MovieWriter &writer, int frames, const QColor &colour)
+{
+    for (int i = 0; i < frames; ++i)
+        ASSERT_TRUE(writer.appendVideoFrame(solid(160, 90, colour), 160 * 4, true));
+}
+
+struct CodecRow {
+    MovieWriter::VideoCodec codec;
+    const char *container;
+    const char *extension;
+    const char *codecName;
+    const char *profile; // ffprobe's words; empty: not checked
+    int tolerance;
+};
+
+// Every codec and container: the right stream, the exact count and rate of frames, the colour coming back.
+TEST(MovieWriter, eachCodecWritesExactFramesThatDecodeToTheirColour)
+{
+    const CodecRow rows[] = {
+        {MovieWriter::VideoCodec::h264, "mov", "mov", "h264", "High", 6},
+        {MovieWriter::VideoCodec::h264, "mp4", "mp4", "h264", "High", 6},
+        {MovieWriter::VideoCodec::h264, "mp4", "m4v", "h264", "High", 6},
+        {MovieWriter::VideoCodec::hevc, "mov", "mov", "hevc", "Main", 6},
+        {MovieWriter::VideoCodec::mjpeg, "mov", "mov", "mjpeg", "", 8},
+        {MovieWriter::VideoCodec::prores422, "mov", "mov", "prores", "Standard", 4},
+        {MovieWriter::VideoCodec::prores422hq, "mov", "mov", "prores", "HQ", 4},
+        {MovieWriter::VideoCodec::prores4444, "mov", "mov", "prores", "4444", 4},
+    };
+    const QString folder = testsupport::temporaryFolder();
+    const QColor colour(200, 60, 30);
+    for (const CodecRow &row : rows) {
+        const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.%3").arg(row.codecName, row.profile, row.extension));
+        SCOPED_TRACE(path.toStdString());
+        auto settings = tinyMovie(path, row.codec, row.container);
+        if (row.codec == MovieWriter::VideoCodec::h264)
+            settings.video.h264Profile = "high";
+        {
+            MovieWriter writer(settings);
+            writeFrames(writer, 12, colour);
+            writer.finish();
+            EXPECT_EQ(writer.videoFramesWritten(), 12);
+        }
+        const exporttest::Probe probe = exporttest::probe(path);
+        ASSERT_TRUE(probe.ok);
+        EXPECT_EQ(probe.video.value("codec_name").toString(), row.codecName);
+        if (*row.profile) {
+            EXPECT_EQ(probe.video.value("profile").toString(), row.profile);
+        }
+        EXPECT_EQ(probe.video.value("width").toInt(), 160);
+        EXPECT_EQ(probe.video.value("height").toInt(), 90);
+        EXPECT_EQ(probe.video.value("r_frame_rate").toString(), "30000/1001");
+        EXPECT_EQ(probe.video.value("nb_read_frames").toString(), "12");
+        EXPECT_NEAR(probe.video.value("duration").toString().toDouble(), 12 * 1001.0 / 30000.0, 0.002);
+        // The container carries the colour tags of the H.264, HEVC and JPEG tracks (FFmpeg's muxer writes
+        // none for ProRes).
+        if (row.codec != MovieWriter::VideoCodec::prores422 && row.codec != MovieWriter::VideoCodec::prores422hq &&
+            row.codec != MovieWriter::VideoCodec::prores4444) {
+            EXPECT_EQ(probe.video.value("color_primaries").toString(), "bt709");
+            // BT.601 either way: JPEG names the same matrix bt470bg.
+            EXPECT_TRUE(QStringList({"smpte170m", "bt470bg"}).contains(probe.video.value("color_space").toString()));
+        }
+        EXPECT_TRUE(probe.audio.isEmpty());
+        const QImage frame = exporttest::decodedFrame(path, 11);
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_TRUE(exporttest::near(frame.pixelColor(80, 45), colour, row.tolerance))
+            << frame.pixelColor(80, 45).name().toStdString();
+    }
+}
+
+// The picture's top stays on top: rows read bottom first are turned over.
+TEST(MovieWriter, bottomUpRowsComeOutUpright)
+{
+    const QString path = QDir(testsupport::temporaryFolder()).filePath("upright.mp4");
+    MovieWriter writer(tinyMovie(path, MovieWriter::VideoCodec::h264, "mp4"));
+    // The first rows in memory (the bottom of the picture) blue, the rest red.
+    QByteArray bytes = solid(160, 90, Qt::red);
+    const QByteArray blue = solid(160, 30, Qt::blue);
+    bytes.replace(0, blue.size(), blue);
+    ASSERT_TRUE(writer.appendVideoFrame(bytes, 160 * 4, true));
+    writer.finish();
+    const QImage frame = exporttest::decodedFrame(path, 0);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(exporttest::near(frame.pixelColor(80, 10), Qt::red, 20));
+    EXPECT_TRUE(exporttest::near(frame.pixelColor(80, 80), Qt::blue, 20));
+}
+
+TEST(MovieWriter, soundIsEncodedWithTheLayoutOfItsChannelCount)
+{
+    const struct {
+        MovieWriter::AudioCodec codec;
+        int channels;
+        int rate;
+        const char *name;
+        const char *layout;
+    } rows[] = {
+        {MovieWriter::AudioCodec::aac, 2, 48000, "aac", "stereo"},
+        {MovieWriter::AudioCodec::aac, 1, 44100, "aac", "mono"},
+        {MovieWriter::AudioCodec::mp3, 2, 48000, "mp3", "stereo"},
+        {MovieWriter::AudioCodec::ac3, 6, 48000, "ac3", "5.1(side)"},
+        {MovieWriter::AudioCodec::pcm, 2, 48000, "pcm_s24be", "stereo"},
+    };
+    const QString folder = testsupport::temporaryFolder();
+    for (const auto &row : rows) {
+        const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.mov").arg(row.name).arg(row.channels));
+        SCOPED_TRACE(path.toStdString());
+        auto settings = tinyMovie(path, MovieWriter::VideoCodec::h264, "mov");
+        MovieWriter::AudioSettings audio;
+        audio.codec = row.codec;
+        audio.channelCount = row.channels;
+        audio.sampleRate = row.rate;
+        audio.bitDepth = 24;
+        audio.bitRate = 192000;
+        settings.audio = audio;
+        {
+            MovieWriter writer(settings);
+            std::vector<float> tone(48000 * 2);
+            for (size_t i = 0; i < tone.size() / 2; ++i)
+                tone[i * 2] = tone[i * 2 + 1] = 0.5f * float(std::sin(double(i) * 2.0 * M_PI * 440.0 / 48000.0));
+            writeFrames(writer, 30, Qt::gray);
+            ASSERT_TRUE(writer.appendAudio(tone.data(), 48000));
+            writer.finish();
+        }
+        const exporttest::Probe probe = exporttest::probe(path);
+        ASSERT_TRUE(probe.ok);
+        EXPECT_EQ(probe.audio.value("codec_name").toString(), row.name);
+        EXPECT_EQ(probe.audio.value("channels").toInt(), row.channels);
+        EXPECT_EQ(probe.audio.value("channel_layout").toString(), row.layout);
+        EXPECT_EQ(probe.audio.value("sample_rate").toString(), QString::number(row.rate));
+        EXPECT_NEAR(probe.audio.value("duration").toString().toDouble(), 1.0, 0.08);
+    }
+}
+
+TEST(MovieWriter, settingsAndPlacesItCannotUseAreClearErrors)
+{
+    const QString folder = testsupport::temporaryFolder();
+    auto odd = tinyMovie(QDir(folder).filePath("odd.mp4"), MovieWriter::VideoCodec::h264, "mp4");
+    odd.video.width = 853;
+    odd.video.height = 480;
+    try {
+        MovieWriter writer(odd);
+        FAIL() << "an odd width was accepted";
+    } catch (const MovieWriterError &error) {
+        EXPECT_NE(QString::fromUtf8(error.what()).indexOf("even"), -1) << error.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(odd.path));
+    const auto nowhere = tinyMovie(QDir(folder).filePath("missing/folder/movie.mov"), MovieWriter::VideoCodec::h264, "mov");
+    EXPECT_THROW(MovieWriter writer(nowhere), MovieWriterError);
+}
+
+// Writing to a full disk fails at finish() with the file system's words; the writer never hangs.
+TEST(MovieWriter, aFullDiskIsReported)
+{
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    auto settings = tinyMovie("/dev/full", MovieWriter::VideoCodec::prores422, "mov");
+    settings.fastStart = false;
+    try {
+        MovieWriter writer(settings);
+        for (int i = 0; i < 60; ++i)
+            if (!writer.appendVideoFrame(solid(160, 90, Qt::white), 160 * 4, true))
+                break;
+        writer.finish();
+        FAIL() << "a full disk went unnoticed";
+    } catch (const MovieWriterError &error) {
+        EXPECT_FALSE(QString::fromUtf8(error.what()).isEmpty());
+    }
+}
+
+} // namespace
