@@ -5,17 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 QPointF SVMapRouteGeometry::mapPoint(const SVMapObject::RoutePoint &point)
 {
-    if (point.coordinates == SVMapObject::RoutePoint::Coordinates::custom)
-        return {point.longitude, point.latitude};
-    constexpr double world = platform::MapRect::worldSize;
-    // Latitudes beyond the projection's edge would go to infinity.
-    const double latitude = std::clamp(point.latitude, -85.05112878, 85.05112878) * std::numbers::pi / 180.0;
-    const double x = (point.longitude + 180.0) / 360.0 * world;
-    const double y = (1.0 - std::log(std::tan(latitude) + 1.0 / std::cos(latitude)) / std::numbers::pi) * 0.5 * world;
-    return {x, y};
+    return point.mapPoint();
 }
 
 QPointF SVMapRouteGeometry::localPoint(const QPointF &mapPoint, const SVMapObject::MapLayerValues &map,
@@ -87,10 +81,10 @@ std::pair<double, bool> SVMapRouteGeometry::orientation(const SVMapObject::MapVa
 
 double SVMapRouteGeometry::normalized(double degrees)
 {
+    // Stepping by whole turns would never end on an infinite angle, nor soon on a huge one.
     if (!std::isfinite(degrees))
-        return 0.0;
-    // Whole turns come off at once (a stepwise loop would never end on a huge angle); a positive angle that
-    // is a whole number of turns stays 360, as stepping down by turns would leave it.
+        throw std::invalid_argument("SVMapRouteGeometry::normalized: the angle is not a finite number");
+    // A positive angle that is a whole number of turns stays 360, as stepping down by turns would leave it.
     if (degrees > 360.0) {
         const double rest = std::fmod(degrees, 360.0);
         return rest == 0.0 ? 360.0 : rest;

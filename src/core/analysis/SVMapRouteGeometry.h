@@ -28,8 +28,9 @@ public:
     static QPointF stagePoint(const QPointF &layerPoint, const QSizeF &layerSize, const SVTransform::Values &transform);
     // The zoom that gives the shorter side of `size` the length `targetSize`; 0 when that is not finite.
     static double zoom(const QSizeF &size, double targetSize);
-    // The head picture's turn in degrees and whether it is drawn mirrored, for a route running at `bearing`.
+    // The head picture's turn in degrees and whether it is drawn mirrored, for a route running at `bearing`
+    // (finite; see normalized()).
     static std::pair<double, bool> orientation(const SVMapObject::MapValues &values, double bearing, bool flipped);
-    // Brought into 0 … 360.
+    // Brought into 0 … 360; throws std::invalid_argument for an angle that is not finite.
     static double normalized(double degrees);
 };

@@ -53,8 +53,18 @@ public:
     SVUUIDValidationRegistry &uuidValidationRegistry() { return m_uuidValidationRegistry; }
     const SVUUIDValidationRegistry &uuidValidationRegistry() const { return m_uuidValidationRegistry; }
 
-    bool overrideLocked() const { return m_overrideLocked; }
-    void setOverrideLocked(bool overrideLocked) { m_overrideLocked = overrideLocked; }
+    // Counted, so that nested begin/end pairs (a pass inside a pass) keep locks open until the outermost
+    // end; true begins, false ends one begin (an end without a begin does nothing).
+    bool overrideLocked() const { return m_overrideLockedCount > 0; }
+    void setOverrideLocked(bool overrideLocked)
+    {
+        if (overrideLocked)
+            ++m_overrideLockedCount;
+        else if (m_overrideLockedCount > 0)
+            --m_overrideLockedCount;
+    }
+    void overrideLockedBegin() { setOverrideLocked(true); }
+    void overrideLockedEnd() { setOverrideLocked(false); }
 
     // While true, change announcements and update requests of the document's objects are held back.
     bool isOpening() const { return m_isOpening; }
@@ -383,7 +393,7 @@ private:
 
     std::shared_ptr<platform::UndoManager> m_undoManager;
     SVUUIDValidationRegistry m_uuidValidationRegistry;
-    bool m_overrideLocked = false;
+    qint64 m_overrideLockedCount = 0;
     bool m_isOpening = false;
     platform::DispatchGroup m_fileIOGroup;
     // The locations are read from background file work too.

@@ -203,7 +203,7 @@ public:
     // Forwarded to the document; without one it reads false and writes are dropped.
     virtual bool overrideLocked() const;
     virtual void setOverrideLocked(bool overrideLocked);
-    // Not counted: one end clears any number of begins.
+    // Counted by the document: each begin needs its own end.
     virtual void overrideLockedBegin() { setOverrideLocked(true); }
     virtual void overrideLockedEnd() { setOverrideLocked(false); }
 

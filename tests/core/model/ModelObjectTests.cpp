@@ -525,7 +525,15 @@ TEST_F(ModelObjectTest, LockedTreeAndOverride)
     leaf->overrideLockedBegin();
     EXPECT_TRUE(document->overrideLocked());
     EXPECT_FALSE(leaf->isInLockedTree());
-    leaf->overrideLockedEnd(); // no counting: one end clears two begins
+    leaf->overrideLockedEnd(); // counted: the inner end keeps the outer begin open
+    EXPECT_TRUE(document->overrideLocked());
+    EXPECT_FALSE(leaf->isInLockedTree());
+    leaf->overrideLockedEnd();
+    leaf->overrideLockedEnd(); // an end without a begin does not go below zero
+    EXPECT_FALSE(document->overrideLocked());
+    leaf->overrideLockedBegin();
+    EXPECT_TRUE(document->overrideLocked());
+    leaf->overrideLockedEnd();
     EXPECT_FALSE(document->overrideLocked());
     EXPECT_TRUE(leaf->isInLockedTree());
 

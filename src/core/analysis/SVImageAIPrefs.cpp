@@ -1,0 +1,44 @@
+#include "SVImageAIPrefs.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+#include <QMetaType>
+
+namespace SVImageAI {
+
+const QString Prefs::strategyKey = QStringLiteral("SVImageAI-panAndZoomStrategy");
+
+std::optional<Prefs::PanAndZoomStrategy> Prefs::strategyFromRaw(qint64 raw)
+{
+    if (raw < 0 || raw > 2)
+        return std::nullopt;
+    return static_cast<PanAndZoomStrategy>(raw);
+}
+
+Prefs::PanAndZoomStrategy Prefs::panAndZoomStrategy() const
+{
+    const QVariant stored = platform::prefs().value(strategyKey);
+    switch (stored.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return strategyFromRaw(stored.toLongLong()).value_or(defaultValue);
+    default:
+        return defaultValue;
+    }
+}
+
+void Prefs::setPanAndZoomStrategy(PanAndZoomStrategy strategy)
+{
+    m_objectWillChange.send();
+    platform::prefs().setValue(strategyKey, static_cast<qint64>(strategy));
+}
+
+Prefs &prefs()
+{
+    static Prefs shared;
+    return shared;
+}
+
+} // namespace SVImageAI
