@@ -119,6 +119,22 @@ TEST(SmartGroupTest, ContentAndEffectsReachEveryMemberAsCopiesOfTheirOwn)
     EXPECT_DOUBLE_EQ(member->effectShadow()->offset()->x(), 7.0);
 }
 
+TEST(SmartGroupTest, EffectCopyInsideACallersOverrideLeavesTheOverrideOn)
+{
+    Show show;
+    show.build({1, 1});
+    const auto master = imageOf(show, 0), member = imageOf(show, 1);
+    master->effectBlur()->setEnabled(true);
+    member->setLocked(true);
+    show.document->overrideLockedBegin();
+    show.controller->updateSmartGroupEffects(*member, *master);
+    EXPECT_TRUE(member->effectBlur()->enabled());
+    // The caller's own pass still reaches locked layers after the copy.
+    EXPECT_TRUE(show.document->overrideLocked());
+    show.document->overrideLockedEnd();
+    EXPECT_FALSE(show.document->overrideLocked());
+}
+
 TEST(SmartGroupTest, TextMembersTakeTheTextOfATextMasterOnly)
 {
     Show show;
