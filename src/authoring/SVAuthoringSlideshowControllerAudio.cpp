@@ -61,6 +61,10 @@ std::shared_ptr<SVAudioObject> SVAuthoringSlideshowController::audioObject(const
     const std::shared_ptr<SVDocument> doc = document();
     if (!doc)
         return nullptr;
+    // A file without sound is refused before anything is placed in the document.
+    const SVAudioObjectMetadata::Metadata metadata = SVAudioObjectMetadata::metadata(url);
+    if (!metadata.count(SVAudioObjectMetadata::MetadataKey::sampleRate))
+        return nullptr;
     std::shared_ptr<SVMediaFileRef> imported;
     try {
         imported = doc->importMediaFile(url);
@@ -75,7 +79,6 @@ std::shared_ptr<SVAudioObject> SVAuthoringSlideshowController::audioObject(const
     audio->setTag((track + 1) * 10);
     audio->setLifetime(lifetime);
 
-    const SVAudioObjectMetadata::Metadata metadata = SVAudioObjectMetadata::metadata(url);
     const auto value = [&](SVAudioObjectMetadata::MetadataKey key) {
         const auto found = metadata.find(key);
         return found == metadata.end() ? QVariant() : found->second;
@@ -529,9 +532,13 @@ void SVAuthoringSlideshowController::stashAudioObjects()
             auto record = std::make_shared<SVAudioObjectStash>();
             record->audioObject = audio;
             record->beforeUUIDs = uuidsOfSlideObjects(*audio);
-            record->aboveUUIDs = audio->slideObjectUUIDs();
-            if (!record->aboveUUIDs.isEmpty())
-                record->aboveUUIDs.removeLast();
+            // The slides it plays over, without its outgoing slide; an item that plays to the end of the
+            // show has no outgoing slide in the list, and keeps its last one.
+            const std::optional<qsizetype> outgoing = audio->outgoingSlideIndex();
+            for (const std::shared_ptr<SVSlideObject> &spanned : audio->slideObjects()) {
+                if (!outgoing || spanned->index() != std::optional<qint64>(*outgoing))
+                    record->aboveUUIDs.append(spanned->uuid());
+            }
             record->arrayIndex = audio->index().value_or(0);
             record->trackIndex = audio->trackIndex();
             record->slideIndex = static_cast<qsizetype>(index);

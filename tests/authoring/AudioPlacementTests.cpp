@@ -3,6 +3,10 @@
 #include "model/SVAudioMarker.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVTransitionObject.h"
+#include "document/SVMediaFileRef.h"
+#include "platform/media/MediaFixtures.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +210,45 @@ TEST(AudioMarkerTest, FadesAreKeptInsideTheirSlides)
     music->setFadeoutDuration(1.0);
     show.controller->constrainFadeout(*music, *show.slide(1));
     EXPECT_DOUBLE_EQ(music->fadeoutOffset(), 2.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AudioPlacementTest, NewItemForAFileCarriesItsTagsAndTheTracksSettings)
+{
+    AudioShow show({5, 5});
+    const QString folder = testsupport::temporaryFolder();
+    show.document->setWorkingDirectoryURL(QUrl::fromLocalFile(folder + QStringLiteral("/work")));
+    QDir().mkpath(folder + QStringLiteral("/work"));
+    const QString tone = folder + QStringLiteral("/Evening Tide.wav");
+    mediafixtures::writeTone(tone, 0.5);
+
+    const auto narration = show.controller->audioObject(QUrl::fromLocalFile(tone), 2, 3);
+    ASSERT_TRUE(narration);
+    EXPECT_EQ(narration->tag(), 30);
+    EXPECT_EQ(narration->lifetime(), 3);
+    EXPECT_EQ(narration->name(), QStringLiteral("Evening Tide.wav"));
+    EXPECT_EQ(narration->artists(), QStringList{QString()});
+    EXPECT_TRUE(narration->duckingEnabled());
+    EXPECT_TRUE(narration->lockedTiming());
+    EXPECT_FALSE(narration->parent());
+    ASSERT_TRUE(narration->workingFileRef());
+    EXPECT_TRUE(narration->workingFileRef()->url()->toLocalFile().startsWith(folder + QStringLiteral("/work")));
+    const auto effects = show.controller->audioObject(QUrl::fromLocalFile(tone), 1, 1);
+    EXPECT_TRUE(effects->loops());
+    EXPECT_FALSE(effects->lockedTiming());
+
+    EXPECT_FALSE(show.controller->audioObject(QUrl::fromLocalFile(folder + QStringLiteral("/missing.wav")), 0, 1));
+    const QString text = folder + QStringLiteral("/notes.wav");
+    mediafixtures::writeFile(text, QByteArray("not a sound at all"));
+    const QStringList before = QDir(folder + QStringLiteral("/work/Files")).entryList(QDir::Files, QDir::Name);
+    EXPECT_FALSE(show.controller->audioObject(QUrl::fromLocalFile(text), 0, 1));
+    // Nothing was placed in the document for it.
+    EXPECT_EQ(QDir(folder + QStringLiteral("/work/Files")).entryList(QDir::Files, QDir::Name), before);
+    EXPECT_EQ(before.size(), 2);
+    EXPECT_FALSE(show.undo().canUndo());
 }
 
 } // namespace

@@ -31,10 +31,13 @@ TEST(AudioStashTest, UnlinkedMusicKeepsItsPlaceWhenItsSlideIsDeleted)
     const auto deleted = show.slide(3);
     show.undo().removeAllActions();
 
-    show.controller->select({deleted}, {}, {}, false);
+    show.controller->select({deleted}, deleted->visualObjects(), {}, false);
     show.step([&] { show.controller->deleteSelection(DeleteMode::unlockedOnly); });
     EXPECT_EQ(show.count(), 5);
     EXPECT_EQ(music->incomingSlideIndex(), 3);
+    // The linked item on the last slide stays on it.
+    EXPECT_EQ(next->incomingSlideIndex(), 4);
+    EXPECT_FALSE(next->incomingSlideObject()->transient());
     // Cut before the next slide that starts music, now at index 4.
     EXPECT_EQ(music->lifetime(), 1);
     EXPECT_FALSE(music->isStashed());
@@ -54,7 +57,9 @@ TEST(AudioStashTest, LinkedMusicFollowsItsSlidesAndGetsATransientSlideWhenTheyAl
     withLayers(show);
     const auto music = show.addAudio(0, 0, 2);
     show.undo().removeAllActions();
-    show.controller->select({show.slide(0), show.slide(1)}, {}, {}, false);
+    std::vector<std::shared_ptr<SVVisualObject>> layers(show.slide(0)->visualObjects());
+    layers.push_back(show.slide(1)->visualObjects().front());
+    show.controller->select({show.slide(0), show.slide(1)}, layers, {}, false);
     show.step([&] { show.controller->deleteSelection(DeleteMode::unlockedOnly); });
     ASSERT_TRUE(music->incomingSlideObject());
     EXPECT_EQ(music->incomingSlideIndex(), 1);

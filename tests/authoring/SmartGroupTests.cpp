@@ -2,6 +2,7 @@
 
 #include "document/SVMediaFileRef.h"
 #include "effects/SVBackgroundEffectObject.h"
+#include "effects/SVBlurEffectObject.h"
 #include "effects/SVChromaKeyEffectObject.h"
 #include "effects/SVMaskEffectObject.h"
 #include "effects/SVShadowEffectObject.h"
