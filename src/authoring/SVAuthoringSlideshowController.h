@@ -9,6 +9,7 @@
 #include "effects/SVMaskType.h"
 #include "layers/SVMapObject.h"
 
+#include "platform/foundation/ClosedRange.h"
 #include "platform/mediabrowser/UseCountDataSource.h"
 
 #include <QHash>
@@ -31,6 +32,9 @@ class SVSlideshowChapterController;
 class SVVideoObject;
 class SVSlideshowSelectionController;
 struct SVAudioObjectStash;
+class SVAudioMarker;
+class SVImageObject;
+class SVTextObject;
 
 // The one object through which the program edits an open slideshow: every insertion, deletion, split and
 // media replacement of slides, layers and audio items, chapters, masks, the selection rules, the playhead
@@ -360,8 +364,8 @@ public:
     void restoreStashedAudioObjects();
     qint64 possiblyShortenLifetime(qint64 trackIndex, qsizetype slideIndex, qint64 lifetime) const;
     std::optional<qsizetype> indexOfLastSlideWithPlayingAudio() const;
-    void removeDuplicateAudioCredits();
-    void adjustSlideDurationsToAudioMarkers(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
+    bool removeDuplicateAudioCredits();
+    bool adjustSlideDurationsToAudioMarkers(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
     bool hasActiveAudioMarker(const SVSlideObject &slide) const;
     std::vector<std::shared_ptr<SVVisualObject>>
     updateSmartGroupContentWithMasterVisualObject(const std::shared_ptr<SVVisualObject> &master,
@@ -371,7 +375,99 @@ public:
     static void importMetadataFromAudioFile(SVAudioObject &audio);
 
     // ==== Audio placement, markers, stash, credits; smart groups; clones ====
-    // (declarations of the audio, smart-group and clone parts go here)
+    // ---- Audio placement on the tracks (tracks 0 music, 1 effects, 2 narration) ----
+
+    struct AudioLocation {
+        qint64 trackIndex = 0;
+        qsizetype slideIndex = 0;
+        qint64 lifetime = 0;
+    };
+    // A new, unattached item for the file, imported into the document, with the file's song facts and the
+    // track's settings; none without a document or when the import fails.
+    std::shared_ptr<SVAudioObject> audioObject(const QUrl &url, qint64 track, qint64 lifetime);
+    std::optional<qint64> firstAvailableTrack(qint64 trackIndex, qsizetype slideIndex) const;
+    qsizetype firstAvailableSlideIndexAfter(qint64 trackIndex, qsizetype slideIndex) const;
+    std::optional<qsizetype> lowestAvailableSlideIndexBefore(qint64 trackIndex, qsizetype slideIndex) const;
+    qint64 proposedAudioSlideCount(qint64 trackIndex, qsizetype slideIndex, double duration) const;
+    qint64 proposedAudioLifetime(qint64 trackIndex, qsizetype slideIndex, double duration) const;
+    AudioLocation proposedAudioLocation(qint64 trackIndex, qsizetype slideIndex, double duration) const;
+    // (slide index, lifetime) for an existing item (a music snippet's) dropped at the slide.
+    std::pair<qsizetype, qint64> proposedIndexAndLifetime(const SVAudioObject &audio, qint64 trackIndex,
+                                                          qsizetype slideIndex, Options options) const;
+    // Sets the item's lifetime when the cut one is shorter; answers whether it did.
+    bool possiblyShortenLifetime(SVAudioObject &audio, qint64 trackIndex, qsizetype slideIndex);
+    bool audioObjectStarts(qint64 trackIndex, qsizetype slideIndex) const;
+    // The first item of the slide on the track.
+    std::shared_ptr<SVAudioObject> audioObject(qint64 trackIndex, qsizetype slideIndex) const;
+
+    // ---- Audio markers and slide timing (the model's setters register the undo) ----
+
+    std::pair<std::shared_ptr<SVAudioObject>, std::shared_ptr<SVAudioMarker>> activeAudioMarker(const SVSlideObject &slide) const;
+    bool audioMarkersExist(const SVSlideObject &slide) const;
+    bool audioMarkersExist(qsizetype slideIndex) const;
+    bool adjustSlideDurationsToAudioMarkers();
+    void adjustContinueTypesToAudioMarkers(const platform::ClosedRange<qsizetype> &range);
+    bool adjustSlideDurations(const std::vector<std::shared_ptr<SVSlideObject>> &slides, const SVAudioObject &audio);
+    void insertAudioMarker(SVAudioObject &audio, double time);
+    void adjustSlideContinueTypesAfterChangingAudioLifetime(const std::vector<std::shared_ptr<SVSlideObject>> &before,
+                                                            const std::vector<std::shared_ptr<SVSlideObject>> &after);
+    void constrainFadein(SVAudioObject &audio);
+    void constrainFadeout(SVAudioObject &audio, const SVSlideObject &slide);
+
+    // ---- Audio stash helpers; move() registers its own undo ----
+
+    QStringList uuidsOfSlideObjects(const SVAudioObject &audio) const;
+    std::vector<qsizetype> slideIndexes(const QStringList &uuids) const;
+    std::optional<qsizetype> maxIndex(const QStringList &uuids) const;
+    void move(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &destination,
+              qsizetype srcIndex, qsizetype dstIndex);
+
+    // ---- Audio credits ----
+
+    bool hasAudioCredits() const;
+    std::optional<QString> audioCreditsText() const;
+
+    // ---- Music snippets ----
+
+    std::vector<std::shared_ptr<SVModelObject>> insertMusicSnippet(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+                                                                   qsizetype index, qint64 track, Options options);
+
+    // ---- Smart groups ----
+
+    enum class SmartGroupStatus { none, partial, full };
+    SmartGroupStatus smartGroupStatus(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const;
+    bool canCreateSmartGroup(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const;
+    void toggleSmartGroup(const std::shared_ptr<SVVisualObject> &layer);
+    void createSmartGroup(const std::shared_ptr<SVVisualObject> &master);
+    void removeSmartGroup(const std::shared_ptr<SVVisualObject> &layer);
+    // True when member and master differ.
+    bool updateSmartGroupContent(SVTextObject &member, const SVVisualObject &master, bool adjustTransforms);
+    bool updateSmartGroupContent(SVImageObject &member, const SVVisualObject &master, bool adjustTransforms);
+    void updateSmartGroupEffects(const std::shared_ptr<SVVisualObject> &master);
+    // Each copied child (point, envelope, colour) is the member's own object.
+    void updateSmartGroupEffects(SVVisualObject &member, const SVVisualObject &master);
+    // Throws SVModelObject::Error (inconsistentState) with the check when an identifier has no copy.
+    void convertSmartGroupUUIDs(SVVisualObject &layer, bool performSanityCheck);
+
+    // ---- Clones: independent documents of a chosen part of the show ----
+
+    using DocumentFactory = std::function<std::shared_ptr<SVDocument>()>;
+    // Each throws SVModelObject::Error (deepCopyFailed) when a slide cannot be copied; the clone holds
+    // exactly the chosen slides and the audio that plays over them, locked content included.
+    std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument);
+    std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument, const std::vector<qsizetype> &slideIndexes);
+    std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument, const std::optional<QString> &playbackVariant);
+
+    // ---- Scaling image files down ----
+
+    void resizeImageFiles(const std::vector<std::shared_ptr<SVVisualObject>> &layers, double maxZoom, double quality);
+    void resizeImageFile(SVVisualObject &layer, double quality);
+
+private:
+    std::shared_ptr<SVSlideObject> deepCopy(const std::shared_ptr<SVSlideObject> &slide) const;
+    void detachFromSnippet(const std::shared_ptr<SVMediaObject> &object);
+
+public:
     // ==== end of the audio, smart-group and clone declarations ====
 
     // A slide whose layers' animations were made for one duration (old) and now play for another (new).

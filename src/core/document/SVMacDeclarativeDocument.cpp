@@ -429,25 +429,7 @@ std::shared_ptr<SVAudioObject> SVMacDeclarativeDocument::audioObject(const QUrl 
     audio->setAlbum(tags.album);
     audio->setUrls(whereFroms);
 
-    switch (trackIndex) {
-    case 0:
-        audio->setLoops(false);
-        audio->setDuckingEnabled(false);
-        audio->setLockedTiming(true);
-        break;
-    case 1:
-        audio->setLoops(true);
-        audio->setDuckingEnabled(false);
-        audio->setLockedTiming(false);
-        break;
-    case 2:
-        audio->setLoops(false);
-        audio->setDuckingEnabled(true);
-        audio->setLockedTiming(true);
-        break;
-    default:
-        break;
-    }
+    audio->applyTrackSettings(trackIndex);
     return audio;
 }
 

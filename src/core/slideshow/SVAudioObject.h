@@ -153,6 +153,9 @@ public:
     void setAlbum(const QString &album);
     const QStringList &urls() const { return m_metadata.urls; }
     void setUrls(const QStringList &urls);
+    // What a new item on the track starts with: music neither loops nor ducks and keeps its timing,
+    // sound effects loop, narration ducks the rest and keeps its timing. Other tracks change nothing.
+    void applyTrackSettings(qint64 trackIndex);
     // The base's setters, then a credits update (also when the base ignored the change).
     void setTag(qint64 tag) override;
     void setWorkingFileRef(const std::shared_ptr<SVMediaFileRef> &fileRef) override;

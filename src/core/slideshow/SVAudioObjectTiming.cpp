@@ -312,3 +312,26 @@ QString SVAudioObject::description() const
     line(QStringLiteral("}"));
     return text;
 }
+
+void SVAudioObject::applyTrackSettings(qint64 trackIndex)
+{
+    switch (trackIndex) {
+    case 0:
+        setLoops(false);
+        setDuckingEnabled(false);
+        setLockedTiming(true);
+        break;
+    case 1:
+        setLoops(true);
+        setDuckingEnabled(false);
+        setLockedTiming(false);
+        break;
+    case 2:
+        setLoops(false);
+        setDuckingEnabled(true);
+        setLockedTiming(true);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,136 @@
+#include "AudioFixtures.h"
+
+#include "layers/SVTextObject.h"
+#include "text/SVAttributedString.h"
+
+#include "platform/foundation/LogCategories.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using audiofixtures::AudioShow;
+using DeleteMode = SVAuthoringSlideshowController::DeleteMode;
+
+void withLayers(AudioShow &show)
+{
+    show.undo().makeChangesWithoutUndoRegistration([&] {
+        for (qsizetype index = 0; index < show.count(); ++index)
+            show.slide(index)->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), 0);
+    });
+}
+
+TEST(AudioStashTest, UnlinkedMusicKeepsItsPlaceWhenItsSlideIsDeleted)
+{
+    AudioShow show({5, 5, 5, 5, 5, 5});
+    withLayers(show);
+    const auto music = show.addAudio(3, 0, 3);
+    const auto next = show.addAudio(5, 0, 1);
+    music->setLinkedToSlides(false);
+    const auto deleted = show.slide(3);
+    show.undo().removeAllActions();
+
+    show.controller->select({deleted}, deleted->visualObjects(), {}, false);
+    show.step([&] { show.controller->deleteSelection(DeleteMode::unlockedOnly); });
+    EXPECT_EQ(show.count(), 5);
+    EXPECT_EQ(music->incomingSlideIndex(), 3);
+    // The linked item on the last slide stays on it.
+    EXPECT_EQ(next->incomingSlideIndex(), 4);
+    EXPECT_FALSE(next->incomingSlideObject()->transient());
+    // Cut before the next slide that starts music, now at index 4.
+    EXPECT_EQ(music->lifetime(), 1);
+    EXPECT_FALSE(music->isStashed());
+    EXPECT_FALSE(show.controller->stashedAudioObjects());
+
+    EXPECT_EQ(show.undoAll(), 1);
+    EXPECT_EQ(show.count(), 6);
+    EXPECT_EQ(music->incomingSlideObject(), deleted);
+    EXPECT_EQ(music->lifetime(), 3);
+    EXPECT_EQ(show.redoAll(), 1);
+    EXPECT_EQ(music->incomingSlideIndex(), 3);
+}
+
+TEST(AudioStashTest, LinkedMusicFollowsItsSlidesAndGetsATransientSlideWhenTheyAllGo)
+{
+    AudioShow show({5, 5, 5, 5});
+    withLayers(show);
+    const auto music = show.addAudio(0, 0, 2);
+    show.undo().removeAllActions();
+    std::vector<std::shared_ptr<SVVisualObject>> layers(show.slide(0)->visualObjects());
+    layers.push_back(show.slide(1)->visualObjects().front());
+    show.controller->select({show.slide(0), show.slide(1)}, layers, {}, false);
+    show.step([&] { show.controller->deleteSelection(DeleteMode::unlockedOnly); });
+    ASSERT_TRUE(music->incomingSlideObject());
+    EXPECT_EQ(music->incomingSlideIndex(), 1);
+    EXPECT_TRUE(music->incomingSlideObject()->transient());
+    EXPECT_TRUE(music->incomingSlideObject()->isBlankSlide());
+}
+
+TEST(AudioStashTest, ASecondStashIsRefusedAndOneRestoreEndsIt)
+{
+    AudioShow show({5, 5});
+    const auto music = show.addAudio(0, 0, 1);
+    testsupport::LogCapture log(platform::logAuthoring());
+    show.controller->stashAudioObjects();
+    EXPECT_TRUE(music->isStashed());
+    show.controller->stashAudioObjects();
+    EXPECT_EQ(log.linesContaining(QStringLiteral("we already have a stash, call restore first")).size(), 1);
+    ASSERT_TRUE(show.controller->stashedAudioObjects());
+    EXPECT_EQ(show.controller->stashedAudioObjects()->size(), 1u);
+    show.controller->restoreStashedAudioObjects();
+    EXPECT_FALSE(show.controller->stashedAudioObjects());
+    EXPECT_FALSE(music->isStashed());
+    EXPECT_EQ(music->incomingSlideIndex(), 0);
+}
+
+TEST(AudioCreditsTest, OnlyTheLastCreditsTitleAndTitlesThatAreNotDiscardableStay)
+{
+    AudioShow show({5, 5, 5});
+    std::vector<std::shared_ptr<SVTextObject>> titles;
+    show.undo().makeChangesWithoutUndoRegistration([&] {
+        for (qsizetype index = 0; index < 3; ++index) {
+            auto title = SVModelObject::make<SVTextObject>(nullptr, nullptr);
+            title->setText(SVAttributedString(QStringLiteral("Music: <AUDIO-CREDITS>")));
+            title->setDiscardable(index < 2);
+            show.slide(index)->insertObjectInVisualObjects(title, 0);
+            titles.push_back(title);
+        }
+    });
+    EXPECT_TRUE(show.controller->hasAudioCredits());
+    EXPECT_EQ(show.controller->audioCreditsText(), std::nullopt);
+    EXPECT_TRUE(show.controller->removeDuplicateAudioCredits());
+    EXPECT_EQ(show.slide(0)->countOfVisualObjects(), 0);
+    EXPECT_EQ(show.slide(1)->countOfVisualObjects(), 0);
+    EXPECT_EQ(show.slide(2)->objectInVisualObjectsAtIndex(0), titles[2]);
+    EXPECT_FALSE(show.controller->removeDuplicateAudioCredits());
+}
+
+TEST(MusicSnippetTest, SnippetMergesOntoTheSlidesFromTheDropOn)
+{
+    AudioShow show({5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
+    std::vector<std::shared_ptr<SVSlideObject>> snippet;
+    for (int index = 0; index < 4; ++index) {
+        auto slide = SVModelObject::make<SVSlideObject>();
+        slide->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), 0);
+        snippet.push_back(slide);
+    }
+    const auto music = audiofixtures::audioItem(0, 4);
+    snippet.front()->insertObjectInAudioObjects(music, 0);
+    show.undo().removeAllActions();
+
+    const auto inserted = show.step([&] {
+        return show.controller->insertMusicSnippet(snippet, 2, 0, SVAuthoringSlideshowController::Options());
+    });
+    EXPECT_EQ(show.count(), 10);
+    EXPECT_EQ(music->incomingSlideObject(), show.slide(2));
+    EXPECT_EQ(music->lifetime(), 4);
+    for (const qsizetype index : {2, 3, 4, 5})
+        EXPECT_EQ(show.slide(index)->countOfVisualObjects(), 1) << index;
+    EXPECT_FALSE(inserted.empty());
+    EXPECT_EQ(show.undoAll(), 1);
+    EXPECT_EQ(show.slide(2)->countOfAudioObjects(), 0);
+    EXPECT_EQ(show.slide(3)->countOfVisualObjects(), 0);
+}
+
+} // namespace
