@@ -208,8 +208,9 @@ public:
     // Each video layer among the objects checks whether its file plays and exports here.
     void checkEncodingOfVideoObjects(const std::vector<std::shared_ptr<SVModelObject>> &objects);
     // The slide lasts as long as the video plays, less the overlap with the next transition, at least its own
-    // transition; nothing for a locked slide or one that continues on an audio marker.
-    void adjustSlideDuration(SVSlideObject &slide, const SVVideoObject &video);
+    // transition, without squeezing a following slide that an audio marker times; nothing for a locked slide
+    // or one that continues on an audio marker.
+    void adjustSlideDuration(const std::shared_ptr<SVSlideObject> &slide, const std::shared_ptr<SVVideoObject> &video);
 
     // ---- Blank slides and the end of the show ----
 

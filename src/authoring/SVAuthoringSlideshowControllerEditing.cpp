@@ -6,6 +6,7 @@
 #include "SVAuthoringError.h"
 #include "SVSlideshowSelectionController.h"
 
+#include "analysis/SVImageAIPointOfInterestAnalyzer.h"
 #include "analysis/SVImageAIPrefs.h"
 #include "animation/SVSlideshowAnimationController.h"
 #include "controllers/SVAudioObjectsController.h"
@@ -500,7 +501,7 @@ void SVAuthoringSlideshowController::adjustContent(const std::shared_ptr<SVVisua
         checkEncodingOfVideoObjects({video});
         const auto slide = std::dynamic_pointer_cast<SVSlideObject>(video->parent());
         if (options.contains(Options::adjustSlideDurationToMovies) && slide)
-            adjustSlideDuration(*slide, *video);
+            adjustSlideDuration(slide, video);
     } else if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer)) {
         if (options.contains(Options::localizeText))
             text->localizeText();
@@ -945,6 +946,15 @@ void SVAuthoringSlideshowController::replaceMediaFile(const std::shared_ptr<SVMe
     target->setOriginalFileRef(std::make_shared<SVAbsoluteFileRef>(url));
     target->setMediaFileIdentifier(url.toLocalFile());
     incrementUseCount(*target, true);
+    // A picture that was aimed at its point of interest is aimed at the new file's.
+    if (const auto image = std::dynamic_pointer_cast<SVImageObject>(target);
+        image && image->poiAnalyzer() &&
+        SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter) {
+        auto analyzer = std::make_shared<SVImageAI::PointOfInterestAnalyzer>(url);
+        analyzer->process(false);
+        image->setPoiAnalyzer(analyzer);
+        image->setImagePOI(analyzer->pointOfInterest());
+    }
     if (const auto audio = std::dynamic_pointer_cast<SVAudioObject>(target)) {
         audio->setName(QString());
         audio->setAlbum(QString());

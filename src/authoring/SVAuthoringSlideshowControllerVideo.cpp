@@ -1,28 +1,52 @@
-// The video checks and slide timing that insertion applies to new video layers.
+// The video checks and slide timing that insertion applies to new video layers, done by the editing stage's
+// duration adjustment on the controller's slides and audio markers.
 
 #include "SVAuthoringSlideshowController.h"
 
+#include "renderers/SVSlideDurationAdjustment.h"
+
 #include "document/SVDocument.h"
-#include "layers/SVVideoObject.h"
 #include "slideshow/SVSlideObject.h"
-#include "slideshow/SVTransitionObject.h"
+
+namespace {
+
+class DurationAdjustmentHost final : public SVSlideDurationAdjustment::Controller {
+public:
+    explicit DurationAdjustmentHost(const SVAuthoringSlideshowController &controller) : m_controller(controller) {}
+
+    std::shared_ptr<SVDocument> document() const override { return m_controller.document(); }
+
+    std::shared_ptr<SVSlideObject> slide(qsizetype index) const override
+    {
+        const auto document = m_controller.document();
+        if (!document || index < 0 || index >= qsizetype(document->slideObjects().size()))
+            return nullptr;
+        return document->slideObjects()[std::size_t(index)];
+    }
+
+    std::pair<std::shared_ptr<SVAudioObject>, std::shared_ptr<SVAudioMarker>>
+    activeAudioMarker(const std::shared_ptr<SVSlideObject> &slide) const override
+    {
+        if (!slide)
+            return {};
+        return m_controller.activeAudioMarker(*slide);
+    }
+
+private:
+    const SVAuthoringSlideshowController &m_controller;
+};
+
+} // namespace
 
 void SVAuthoringSlideshowController::checkEncodingOfVideoObjects(
     const std::vector<std::shared_ptr<SVModelObject>> &objects)
 {
-    for (const auto &object : objects) {
-        if (const auto video = std::dynamic_pointer_cast<SVVideoObject>(object))
-            video->checkEncoding();
-    }
+    SVSlideDurationAdjustment::checkEncodingOfVideoObjects(objects);
 }
 
-void SVAuthoringSlideshowController::adjustSlideDuration(SVSlideObject &slide, const SVVideoObject &video)
+void SVAuthoringSlideshowController::adjustSlideDuration(const std::shared_ptr<SVSlideObject> &slide,
+                                                         const std::shared_ptr<SVVideoObject> &video)
 {
-    if (!document() || slide.locked() || slide.continueType() == SVSlideObject::ContinueType::audioMarker)
-        return;
-    const double playLength = video.outPoint() - video.inPoint();
-    const auto next = slide.succ();
-    const double overlap = next && next->transitionObject() ? next->transitionObject()->duration() : 0.0;
-    const double ownTransition = slide.transitionObject() ? slide.transitionObject()->duration() : 0.0;
-    slide.setDuration(std::max(playLength - overlap, ownTransition));
+    const DurationAdjustmentHost host(*this);
+    SVSlideDurationAdjustment(host).adjustSlideDuration(slide, video);
 }

@@ -7,7 +7,9 @@
 #include "SVExportRenderQueue.h"
 #include "SVExportStageView.h"
 #include "audio/SVAudioMixer.h"
+#include "SVAuthoringSlideshowController.h"
 #include "document/SVDocument.h"
+#include "document/SVMacDocument.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/SharedQueues.h"
@@ -61,6 +63,15 @@ SVExportServiceController::SVExportServiceController(const SVExportSettings &set
 {
     platform::logExport().debug(logName("init(with:)"));
     SVTextureTileCache::shared().setEnabled(false);
+    // A document edited through the authoring controller is exported from its clone of the variant; its
+    // failure to copy a slide fails the export.
+    m_cloner = [](const std::shared_ptr<SVDocument> &document, const QString &variant) -> std::shared_ptr<SVDocument> {
+        const auto controller = authoringSlideshowController(document);
+        if (!controller)
+            return nullptr;
+        return controller->clone([] { return std::static_pointer_cast<SVDocument>(SVMacDocument::create()); },
+                                 std::optional<QString>(variant));
+    };
     m_links = {
         {SVExportStep::load, LinkQueue::serial, &SVExportServiceController::load},
         {SVExportStep::clone, LinkQueue::main, &SVExportServiceController::clone},

@@ -53,7 +53,8 @@ public:
     std::shared_ptr<SVDocument> originalDocument() const;
     std::shared_ptr<SVExportDelegate> delegate() const;
     void setDelegate(const std::weak_ptr<SVExportDelegate> &delegate);
-    // Without one a document with a playback variant is exported whole.
+    // The authoring controller's clone unless replaced; without a cloner, or for a document without an
+    // authoring controller, a document with a playback variant is exported whole.
     void setDocumentCloner(DocumentCloner cloner);
 
     SVExportStep step() const { return m_step.load(); }

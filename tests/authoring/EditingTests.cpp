@@ -5,6 +5,7 @@
 
 #include "SVAuthoringError.h"
 #include "SVSlideshowSelectionController.h"
+#include "analysis/SVImageAIPointOfInterestAnalyzer.h"
 
 #include "controllers/SVAudioObjectsController.h"
 #include "controllers/SVSlideObjectsController.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/mediabrowser/StatisticsController.h"
 
+#include <QFile>
 #include <cmath>
 
 using namespace authoringfixtures;
@@ -514,4 +516,36 @@ TEST(MapLayers, FailuresReachTheCallerAndChangeNothing)
                  SVAuthoringError);
     EXPECT_EQ(show.count(), 1);
     EXPECT_FALSE(show.undo().canUndo());
+}
+
+TEST(ReplacingMedia, AFileFromDiskIsOneStepAndAimsAnAnalysedPictureAtItsFace)
+{
+    // The portrait Debian's python3-skimage ships (NASA's photograph of Eileen Collins, public domain).
+    const QString portrait = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
+    ASSERT_TRUE(QFile::exists(portrait)) << "python3-skimage is missing (scripts/install-deps)";
+    Show show;
+    show.build({0});
+    const QString first = photoFile(QStringLiteral("before.jpg"));
+    const auto picture = mediaFrom<SVImageObject>(*show.document, first);
+    picture->setPoiAnalyzer(std::make_shared<SVImageAI::PointOfInterestAnalyzer>(QUrl::fromLocalFile(first)));
+    const auto plain = photo(*show.document, QStringLiteral("plain.jpg"));
+    show.controller->insert(picture, show.slide(0), 0);
+    show.controller->insert(plain, show.slide(0), 1);
+    show.undo().removeAllActions();
+
+    show.step([&] { show.controller->replaceMediaFile(picture, QUrl::fromLocalFile(portrait)); });
+    EXPECT_EQ(picture->mediaFileIdentifier(), portrait);
+    ASSERT_TRUE(picture->imagePOI());
+    const QRectF face(0.33, 0.60, 0.23, 0.30); // unit picture coordinates, y up
+    EXPECT_TRUE(face.contains(*picture->imagePOI())) << picture->imagePOI()->x() << ", " << picture->imagePOI()->y();
+
+    // A picture without an analyzer is not analysed; a file that cannot be imported changes nothing.
+    show.step([&] { show.controller->replaceMediaFile(plain, QUrl::fromLocalFile(portrait)); });
+    EXPECT_FALSE(plain->imagePOI());
+    const auto before = plain->mediaFileIdentifier();
+    EXPECT_THROW(show.controller->replaceMediaFile(plain, QUrl::fromLocalFile(QStringLiteral("/nonexistent/x.jpg"))),
+                 SVAuthoringError);
+    EXPECT_EQ(plain->mediaFileIdentifier(), before);
+    EXPECT_EQ(show.undoAll(), 2);
+    EXPECT_NE(picture->mediaFileIdentifier(), portrait);
 }
