@@ -3,6 +3,8 @@
 // medium, CRF 20, yuv420p) into MP4 without sound. The baseline encodes the same number of frames, rendered
 // beforehand, with the same encoder settings. The figure is export / encoding alone, with the peak memory.
 // Under CTest (SLIDOVIA_BENCH_SLIDES set) the job is 2 slides of 320 x 180 photos at 160 x 90.
+// SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,width,height" picks any other size, e.g. "3,6000,4000,960,540"
+// for a reduced job that keeps the photos' size.
 
 #include "RatioReporter.h"
 
@@ -31,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace {
@@ -52,6 +55,18 @@ Job job()
         result.photoHeight = 180;
         result.width = 160;
         result.height = 90;
+    }
+    if (const QString custom = qEnvironmentVariable("SLIDOVIA_BENCH_JOB"); !custom.isEmpty()) {
+        const QStringList parts = custom.split(QLatin1Char(','));
+        std::vector<int> values;
+        for (const QString &part : parts)
+            if (const int value = part.trimmed().toInt(); value > 0)
+                values.push_back(value);
+        if (values.size() != 5) {
+            std::fprintf(stderr, "SLIDOVIA_BENCH_JOB wants five positive numbers: slides,photoWidth,photoHeight,width,height\n");
+            std::exit(2);
+        }
+        result = Job{values[0], values[1], values[2], values[3], values[4]};
     }
     return result;
 }
@@ -154,12 +169,16 @@ void BM_ExportReferenceJob(benchmark::State &state)
         const auto waiter = std::make_shared<Waiter>();
         service->setDelegate(waiter);
         service->setDocument(document);
+        // The delegate hears from the export's own threads; the main thread sleeps between events (a
+        // timer wakes it to look at the flags) instead of spinning and taking a core from the export.
+        QTimer wake;
+        wake.start(10);
         service->exportMovie();
         while (!waiter->finished && !waiter->done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // Let the clean-up run.
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!waiter->failure.empty()) {
             state.SkipWithError(waiter->failure.c_str());
             return;

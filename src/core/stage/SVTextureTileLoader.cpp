@@ -54,11 +54,12 @@ QImage SVTextureTileLoader::decode(const QString &path, double scale)
     return image->scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(const QImage &image, const QString &path,
-                                                          int maxTextureSize, SVTextureTileCache::Options options)
+std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QString &path, int maxTextureSize,
+                                                          SVTextureTileCache::Options options)
 {
     const int side = std::max(1, maxTextureSize);
-    const QImage premultiplied = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    // In place when this is the image's only reference (same depth, so no second buffer).
+    const QImage premultiplied = std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const int columns = (premultiplied.width() + side - 1) / side;
     const int rows = (premultiplied.height() + side - 1) / side;
     std::vector<SVTextureTilePtr> tiles;
@@ -108,16 +109,17 @@ void SVTextureTileLoader::load(SVTextureTileCache &cache, const QString &path, d
     const bool cached = cache.isEnabled();
     queue_->async([this, &cache, path, scale, options, cached, answer, failure] {
         try {
-            const QImage image = decode(path, scale);
+            QImage image = decode(path, scale);
+            const QSizeF size(image.size());
             std::vector<SVTextureTilePtr> tiles;
             {
                 const platform::gpu::EglContext::Scope scope(*context_);
-                tiles = upload(image, path, context_->maxTextureSize(), options);
+                tiles = upload(std::move(image), path, context_->maxTextureSize(), options);
             }
             if (cached)
-                cache.set(tiles, QSizeF(image.size()), path, scale, options);
+                cache.set(tiles, size, path, scale, options);
             else
-                answer(std::make_shared<SVTextureTileCache::Tiles>(SVTextureTileCache::Tiles{tiles, QSizeF(image.size())}));
+                answer(std::make_shared<SVTextureTileCache::Tiles>(SVTextureTileCache::Tiles{tiles, size}));
         } catch (const GpuError &error) {
             *failure = error.message();
             if (cached)

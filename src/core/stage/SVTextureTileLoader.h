@@ -27,7 +27,8 @@ public:
     static QImage decode(const QString &path, double scale);
     // The image cut into tiles of at most `maxTextureSize` pixels a side, with their margin flags, uploaded
     // into rgba8 textures (a full mip chain when `mipmapped`). Needs a current context of the share group.
-    static std::vector<SVTextureTilePtr> upload(const QImage &image, const QString &path, int maxTextureSize,
+    // An image handed over by move is converted in place, so that a large picture is not held twice.
+    static std::vector<SVTextureTilePtr> upload(QImage image, const QString &path, int maxTextureSize,
                                                 SVTextureTileCache::Options options);
 
     // The tiles of a file from the cache, or loaded on the loader's queue and stored in the cache. The

@@ -1,9 +1,13 @@
 // The standalone player: plays the slideshow placed beside it (its folder holds "Slideshow.plist", "Files"
 // and "Cache", as a document package does) full screen, from the first slide. A folder given as the
 // first argument is played instead. Escape quits.
+//
+// "--quit-after SECONDS" ends the program that long after it started (for scripted runs): it prints how far
+// the show has played and exits with 0 when playback got under way, 3 when it did not.
 
 #include "document/SVDocumentConstants.h"
 #include "document/SVMacDocument.h"
+#include "engine/SVEngineState.h"
 #include "engine/SVPlaybackEngine.h"
 #include "stage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalStageView.h"
@@ -11,8 +15,11 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -33,7 +40,19 @@ protected:
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    std::optional<double> quitAfter;
+    if (const auto at = arguments.indexOf(QStringLiteral("--quit-after")); at >= 0) {
+        bool ok = false;
+        const double seconds = at + 1 < arguments.size() ? arguments[at + 1].toDouble(&ok) : 0.0;
+        if (!ok || !(seconds > 0) || seconds > 86400) {
+            std::fprintf(stderr, "SlidoviaPlayer: --quit-after wants a number of seconds above 0\n");
+            return 2;
+        }
+        quitAfter = seconds;
+        arguments.remove(at, 2);
+    }
+    const QString folder = !arguments.isEmpty() ? arguments.first() : QCoreApplication::applicationDirPath();
     try {
         SVMetalRendererFactory::install();
         const auto document = SVMacDocument::open(QUrl::fromLocalFile(folder), SVDocumentFileUTI);
@@ -43,6 +62,14 @@ int main(int argc, char **argv)
         const auto engine = SVPlaybackEngine::create(document, view, nullptr);
         engine->preload(0);
         engine->play();
+        if (quitAfter) {
+            QTimer::singleShot(int(*quitAfter * 1000), &app, [engine] {
+                const double played = engine->currentSlideshowTime().seconds();
+                std::printf("SlidoviaPlayer: played %.3f s, %s\n", played, qPrintable(toString(engine->state())));
+                std::fflush(stdout);
+                QCoreApplication::exit(played > 0 ? 0 : 3);
+            });
+        }
         return app.exec();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "SlidoviaPlayer: cannot play %s: %s\n", qPrintable(folder), error.what());
