@@ -4,9 +4,11 @@
 #include "SVAuthoringSlideshowController.h"
 #include "SVUndoManager.h"
 
+#include "document/SVMacDeclarativeDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "document/SVProgress.h"
 #include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/LogCategories.h"
 
@@ -312,9 +314,21 @@ void SVAuthoringDocument::quickSave(const QUrl &url, const QString &typeName)
     group.leave();
 }
 
+void SVAuthoringDocument::willSave()
+{
+    SVMacDocument::willSave();
+    // Slide previews rendered during the save use these two stage views.
+    if (const std::shared_ptr<SVSettings> &current = settings()) {
+        SVSlideObject::setPreviewStageView(SVMacDeclarativeDocument::stageView(*current, 512));
+        SVSlideObject::setLargePreviewStageView(SVMacDeclarativeDocument::stageView(*current, 1920));
+    }
+}
+
 void SVAuthoringDocument::didSave(const std::exception_ptr &error)
 {
     SVMacDocument::didSave(error);
+    SVSlideObject::setPreviewStageView(nullptr);
+    SVSlideObject::setLargePreviewStageView(nullptr);
     m_performFullSave.store(false);
     platform::NotificationCenter::defaultCenter().post(authoringDidSaveNotification, this);
 }

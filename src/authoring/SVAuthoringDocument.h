@@ -62,6 +62,8 @@ public:
     void save(const QUrl &url, const QString &typeName, SaveOperation operation, SaveCompletion completion = {}) override;
     void writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation) override;
     bool writesBesidePlace(const QUrl &url, SaveOperation operation) const override;
+    // The shared preview stage views exist from here to didSave().
+    void willSave() override;
     void didSave(const std::exception_ptr &error) override;
     // Put off while a playback or an export runs: completes with autosaveSuppressed, so the caller's
     // autosave cycle goes on; the next autosave in authoring saves normally.

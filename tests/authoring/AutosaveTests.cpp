@@ -5,6 +5,7 @@
 #include "SVAuthoringDocumentError.h"
 #include "SVUndoManager.h"
 
+#include "document/SVProgress.h"
 #include "slideshow/SVSettings.h"
 
 #include <QDir>
@@ -121,9 +122,22 @@ TEST(AuthoringDocumentSave, PlainSavesAreQuickAndAForcedOneIsFullOnce)
     EXPECT_EQ(document->quickSaveCount(), 2);
     EXPECT_EQ(document->writtenTo.last(), url); // in place
 
+    // The full write shows its progress and renders previews into the shared stage views of the save.
+    bool viewsDuringSave = false;
+    int progressShown = 0;
+    SVAuthoringDocumentHooks hooks;
+    hooks.showSaveProgress = [&](const std::shared_ptr<SVProgress> &progress) {
+        progressShown += progress ? 1 : 0;
+        viewsDuringSave = SVSlideObject::previewStageView() && SVSlideObject::largePreviewStageView();
+    };
+    hooks.hideSaveProgress = [&] { progressShown += 10; };
+    document->setHooks(hooks);
     document->forceFullSave();
     EXPECT_TRUE(saveNow(*document, url, SaveOperation::save).written);
     EXPECT_EQ(document->fullSaveCount(), 2);
+    EXPECT_EQ(progressShown, 11);
+    EXPECT_TRUE(viewsDuringSave);
+    EXPECT_FALSE(SVSlideObject::previewStageView());
     EXPECT_NE(document->writtenTo.last(), url); // beside the package, then moved into place
     EXPECT_FALSE(document->isFullSaveForced());
     EXPECT_FALSE(plistOf(path).isEmpty());
