@@ -194,8 +194,14 @@ void SVAuthoringDocument::didOpen(const std::exception_ptr &error)
 {
     platform::logFileIO().debug(instanceIdentifier() + QStringLiteral(".didOpen(with:)"));
     SVMacDocument::didOpen(error);
+    if (const auto controller = authoringController())
+        // Counted without undo: the media browser learns which files the show uses.
+        controller->initUseCount();
     if (platform::UndoManager *manager = undoManager(); manager && !manager->isUndoRegistrationEnabled())
         manager->enableUndoRegistration();
+    if (const auto controller = authoringController();
+        !error && controller && m_hooks.showMissingMediaAlert && controller->hasMissingMediaFiles())
+        m_hooks.showMissingMediaAlert();
     QVariantMap properties;
     if (error) {
         try {

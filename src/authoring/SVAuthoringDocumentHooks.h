@@ -13,6 +13,9 @@ class SVProgress;
 struct SVAuthoringDocumentHooks {
     // Asked before saving into a folder whose volume has no hard links: true saves anyway. Empty: saves.
     std::function<bool(const QUrl &folder)> confirmSaveToSlowVolume;
+    // After opening a package whose media files are missing: the alert that offers to locate them.
+    // Empty: not shown.
+    std::function<void()> showMissingMediaAlert;
     // Shows a message about the undo history (a refused Undo or Redo). Empty: logged only.
     std::function<void(const QString &message)> showUndoMessage;
     // The save progress of a full package write, shown and hidden on the writing thread. Empty: none.

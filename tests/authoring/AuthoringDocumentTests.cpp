@@ -58,3 +58,33 @@ TEST(AuthoringDocument, AnOpenedPackageRecordsUndoAndReportsTheOpen)
     document->didOpen(nullptr);
     EXPECT_EQ(events, (QStringList{QStringLiteral("document.open error"), QStringLiteral("document.open")}));
 }
+
+TEST(AuthoringDocument, OpeningAPackageWithMissingMediaOffersToLocateIt)
+{
+    const QTemporaryDir folder;
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Show.slideshow")));
+    const QString original = authoringfixtures::photoFile(QStringLiteral("open-missing.jpg"));
+    {
+        authoringfixtures::Show show;
+        show.build({0});
+        show.slide(0)->insertObjectInVisualObjects(authoringfixtures::mediaFrom<SVImageObject>(*show.document, original), 0);
+        ASSERT_TRUE(authoringfixtures::saveAndWait(*show.document, url).written);
+    }
+    const auto openWithAlertCount = [&] {
+        int alerts = 0;
+        auto document = SVMacDocument::create<SVAuthoringDocument>();
+        SVAuthoringDocumentHooks hooks;
+        hooks.showMissingMediaAlert = [&] { ++alerts; };
+        document->setHooks(hooks);
+        document->readFromURL(url, SVDocumentFileUTI);
+        document->setFileURL(url);
+        EXPECT_TRUE(testsupport::spinUntil([&] { return document->hasOpened(); }));
+        testsupport::drainMainQueue();
+        EXPECT_EQ(document->authoringController()->mediaObjectUseCount().size(), 1);
+        return alerts;
+    };
+    EXPECT_EQ(openWithAlertCount(), 0);
+    QDir(url.toLocalFile() + QStringLiteral("/Files")).removeRecursively();
+    QFile::remove(original);
+    EXPECT_EQ(openWithAlertCount(), 1);
+}
