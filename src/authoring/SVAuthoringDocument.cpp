@@ -4,6 +4,7 @@
 #include "SVAuthoringSlideshowController.h"
 #include "SVUndoManager.h"
 
+#include "document/SVDocumentConstants.h"
 #include "document/SVMacDeclarativeDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "document/SVProgress.h"
@@ -248,6 +249,37 @@ void SVAuthoringDocument::save(const QUrl &url, const QString &typeName, SaveOpe
     if (operation == SaveOperation::saveAs && settings())
         settings()->resetUUID();
     SVMacDocument::save(url, typeName, operation, std::move(completion));
+}
+
+void SVAuthoringDocument::fullSave(SaveCompletion completion)
+{
+    const auto controller = authoringController();
+    if (!controller)
+        return;
+    const auto finish = [&completion](SVAuthoringDocumentError::Code code, const char *message) {
+        if (completion)
+            completion(notWritten(code, message));
+    };
+    if (controller->hasMissingMediaFiles() && m_hooks.askBeforeSavingWithMissingMedia) {
+        switch (m_hooks.askBeforeSavingWithMissingMedia()) {
+        case SVAuthoringDocumentHooks::MissingMediaChoice::saveAnyway:
+            break;
+        case SVAuthoringDocumentHooks::MissingMediaChoice::locateMissingFiles:
+            if (m_hooks.showMissingMediaAssistant)
+                m_hooks.showMissingMediaAssistant();
+            return finish(SVAuthoringDocumentError::Code::userCancelled, "The user chose to locate missing files.");
+        case SVAuthoringDocumentHooks::MissingMediaChoice::cancel:
+            return finish(SVAuthoringDocumentError::Code::userCancelled, "The user cancelled the full save.");
+        }
+    }
+    const std::optional<QUrl> package = fileURL();
+    if (!package)
+        return finish(SVAuthoringDocumentError::Code::noPackage, "The document has not been saved yet.");
+    forceFullSave();
+    for (const auto &slide : controller->slideObjects())
+        if (slide)
+            slide->discardPreview();
+    save(*package, fileType().isEmpty() ? SVDocumentFileUTI : fileType(), SaveOperation::save, std::move(completion));
 }
 
 bool SVAuthoringDocument::writesBesidePlace(const QUrl &url, SaveOperation operation) const

@@ -56,6 +56,11 @@ public:
     // The next save is a full save.
     void forceFullSave(bool force = true) { m_performFullSave.store(force); }
     bool isFullSaveForced() const { return m_performFullSave.load(); }
+    // The explicit full save command: with media missing the user may save anyway, locate the files (no
+    // save) or cancel; a full save of the package with fresh previews follows. Completes with
+    // userCancelled when it did not save, and with noPackage for a document never saved (the window
+    // asks for a place first).
+    void fullSave(SaveCompletion completion = {});
     // Onto a volume without hard links the user is asked first; declining completes with
     // SVAuthoringDocumentError::userCancelled and writes nothing. A Save As gives the settings a new
     // identity, so the new package is another slideshow.

@@ -11,6 +11,12 @@ class SVProgress;
 // What the authoring document asks of its window and of the application; the document window fills them
 // in. A hook left empty takes the answer a document without a window gets (noted at each).
 struct SVAuthoringDocumentHooks {
+    enum class MissingMediaChoice { saveAnyway, locateMissingFiles, cancel };
+
+    // Asked before an explicit full save while media files are missing. Empty: saves anyway.
+    std::function<MissingMediaChoice()> askBeforeSavingWithMissingMedia;
+    // Opens the assistant that locates missing media files. Empty: nothing opens.
+    std::function<void()> showMissingMediaAssistant;
     // Asked before saving into a folder whose volume has no hard links: true saves anyway. Empty: saves.
     std::function<bool(const QUrl &folder)> confirmSaveToSlowVolume;
     // After opening a package whose media files are missing: the alert that offers to locate them.

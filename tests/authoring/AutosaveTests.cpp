@@ -241,3 +241,45 @@ TEST(AuthoringDocumentSave, DiscardableStepsLeaveTheDocumentUnedited)
     show.step([&] { show.undo().registerUndo(show.document.get(), QStringLiteral("Edit"), [] {}); });
     EXPECT_TRUE(show.document->isDocumentEdited());
 }
+
+TEST(AuthoringDocumentSave, TheFullSaveCommandAsksWhenMediaAreMissing)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Show.slideshow"));
+    auto document = savedDocument(path);
+    document->fullSave();
+    EXPECT_EQ(document->fullSaveCount(), 2);
+
+    const QString original = authoringfixtures::photoFile(QStringLiteral("full-save-missing.jpg"));
+    auto slide = SVModelObject::make<SVSlideObject>();
+    document->setSlideObjects({slide});
+    document->attachModelAfterReading();
+    slide->insertObjectInVisualObjects(authoringfixtures::mediaFrom<SVImageObject>(*document, original), 0);
+    QFile::remove(original);
+    QDir(document->workingDirectoryURL()->toLocalFile() + QStringLiteral("/Files")).removeRecursively();
+    ASSERT_TRUE(document->authoringController()->hasMissingMediaFiles());
+
+    using Choice = SVAuthoringDocumentHooks::MissingMediaChoice;
+    Choice choice = Choice::locateMissingFiles;
+    int assistants = 0;
+    SVAuthoringDocumentHooks hooks;
+    hooks.askBeforeSavingWithMissingMedia = [&] { return choice; };
+    hooks.showMissingMediaAssistant = [&] { ++assistants; };
+    document->setHooks(hooks);
+    std::optional<SVMacDocument::SaveResult> result;
+    const auto record = [&](const SVMacDocument::SaveResult &r) { result = r; };
+    for (const Choice c : {Choice::locateMissingFiles, Choice::cancel}) {
+        choice = c;
+        result.reset();
+        document->fullSave(record);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(codeOf<SVAuthoringDocumentError>(result->error), SVAuthoringDocumentError::Code::userCancelled);
+    }
+    EXPECT_EQ(assistants, 1);
+    EXPECT_EQ(document->fullSaveCount(), 2);
+    EXPECT_FALSE(document->isFullSaveForced());
+
+    choice = Choice::saveAnyway;
+    document->fullSave(record);
+    EXPECT_EQ(document->fullSaveCount(), 3);
+}
