@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <utility>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -116,7 +117,7 @@ void SVAuthoringDocument::initialize()
     const auto count = [weak](ChangeType change) {
         return [weak, change](const platform::Notification &) {
             if (const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock()))
-                strong->updateChangeCount(change);
+                strong->updateChangeCount(change, std::exchange(strong->m_performingDiscardableStep, false));
         };
     };
     const SVUndoManager *manager = undoManager.get();
@@ -129,6 +130,18 @@ void SVAuthoringDocument::initialize()
                     ChangeType::done,
                     notification.userInfo.value(QLatin1String(platform::UndoManager::groupIsDiscardableKey)).toBool());
         }));
+    // Undoing or redoing a discardable step is no change either: whether it is one is known before it runs.
+    const auto note = [weak, manager](bool undoing) {
+        return [weak, manager, undoing](const platform::Notification &) {
+            if (const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock()))
+                strong->m_performingDiscardableStep =
+                    undoing ? manager->undoActionIsDiscardable() : manager->redoActionIsDiscardable();
+        };
+    };
+    m_undoObservers.push_back(center.addObserver(QString::fromLatin1(platform::UndoManager::willUndoChangeNotification),
+                                                 manager, note(true)));
+    m_undoObservers.push_back(center.addObserver(QString::fromLatin1(platform::UndoManager::willRedoChangeNotification),
+                                                 manager, note(false)));
     m_undoObservers.push_back(center.addObserver(QString::fromLatin1(platform::UndoManager::didUndoChangeNotification),
                                                  manager, count(ChangeType::undone)));
     m_undoObservers.push_back(center.addObserver(QString::fromLatin1(platform::UndoManager::didRedoChangeNotification),
@@ -476,4 +489,30 @@ void SVAuthoringDocument::documentWillClose()
     if (platform::UndoManager *manager = undoManager())
         manager->removeAllActions();
     removeNewDocumentFolder();
+}
+
+// ---- Debug actions ----
+
+void SVAuthoringDocument::setTestProperty(int value)
+{
+    const int previous = m_testProperty;
+    m_testProperty = value;
+    if (platform::UndoManager *manager = undoManager()) {
+        const auto self = std::static_pointer_cast<SVAuthoringDocument>(shared_from_this());
+        manager->registerUndoOperation<SVAuthoringDocument>(
+            self, QStringLiteral("testProperty"), [previous](SVAuthoringDocument &document) { document.setTestProperty(previous); });
+        manager->setActionIsDiscardable(true);
+    }
+}
+
+void SVAuthoringDocument::testNonDirtyUndo()
+{
+    platform::UndoManager *manager = undoManager();
+    if (!manager)
+        return;
+    manager->withLocalUndoGroup([&] {
+        setTestProperty(m_testProperty + 1);
+        manager->setActionIsDiscardable(true);
+    });
+    manager->setActionName(QStringLiteral("Non Dirty"));
 }

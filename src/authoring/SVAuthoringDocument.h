@@ -95,6 +95,12 @@ public:
     QVariantMap closeReport() const;
     double openTimestamp() const { return m_openTimestamp; }
 
+    // Debug: a change that can be undone but leaves the document unedited (a discardable step named
+    // "Non Dirty").
+    void testNonDirtyUndo();
+    int testProperty() const { return m_testProperty; }
+    void setTestProperty(int value);
+
 protected:
     // SVMacDocument::create() calls it.
     friend class SVMacDocument;
@@ -119,4 +125,6 @@ private:
     std::atomic<int> m_fullSaveCount{0};
     std::atomic<bool> m_performFullSave{false};
     bool m_documentPackageNeedsCompacting = false;
+    int m_testProperty = 0;
+    bool m_performingDiscardableStep = false;
 };

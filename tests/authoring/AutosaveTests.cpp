@@ -45,7 +45,7 @@ SVMacDocument::SaveResult saveNow(SVMacDocument &document, const QUrl &url, Save
         result = r;
         done = true;
     });
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return done; }));
     return result;
 }
 
@@ -280,6 +280,26 @@ TEST(AuthoringDocumentSave, TheFullSaveCommandAsksWhenMediaAreMissing)
     EXPECT_FALSE(document->isFullSaveForced());
 
     choice = Choice::saveAnyway;
+    result.reset();
+    // The import may still hold the document's file work: the save then waits for it.
     document->fullSave(record);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->written);
     EXPECT_EQ(document->fullSaveCount(), 3);
+}
+
+TEST(AuthoringDocumentSave, ANonDirtyStepCanBeUndoneAndLeavesTheDocumentUnedited)
+{
+    Show show;
+    show.document->updateChangeCount(SVMacDocument::ChangeType::cleared);
+    show.document->testNonDirtyUndo();
+    EXPECT_EQ(show.document->testProperty(), 1);
+    EXPECT_FALSE(show.document->isDocumentEdited());
+    EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Non Dirty"));
+    show.undo().undo();
+    EXPECT_EQ(show.document->testProperty(), 0);
+    EXPECT_FALSE(show.document->isDocumentEdited());
+    show.undo().redo();
+    EXPECT_EQ(show.document->testProperty(), 1);
+    EXPECT_FALSE(show.document->isDocumentEdited());
 }
