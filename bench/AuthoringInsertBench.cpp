@@ -62,6 +62,8 @@ void BM_AuthoringInsertAndUndo(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const auto document = SVMacDocument::create<SVAuthoringDocument>();
+        // As the program has it once the window has loaded: undo is recorded.
+        document->makeWindowControllers();
         const auto controller = document->authoringController();
         document->undoManager()->setGroupsByEvent(false);
         const auto layers = photos();

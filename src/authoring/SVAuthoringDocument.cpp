@@ -1,10 +1,72 @@
 #include "SVAuthoringDocument.h"
 
+#include "SVAuthoringDocumentError.h"
 #include "SVAuthoringSlideshowController.h"
+#include "SVUndoManager.h"
 
-#include "platform/foundation/UndoManager.h"
+#include "document/SVDocumentConstants.h"
+#include "document/SVMacDeclarativeDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "document/SVProgress.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
 
-SVAuthoringDocument::SVAuthoringDocument()
+#include "platform/foundation/LogCategories.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <utility>
+#include <cstdlib>
+#include <unistd.h>
+
+std::atomic<bool> SVAuthoringDocument::s_isCreatingDocument{false};
+
+namespace {
+
+// Undo steps kept by a document.
+constexpr int maxUndoSteps = 150;
+
+const QString authoringDidSaveNotification = QStringLiteral("SVMacAuthoringDocument.didSave");
+
+QString localPath(const QUrl &url)
+{
+    return QDir::cleanPath(url.toLocalFile());
+}
+
+// A save that did not happen, though nothing failed.
+SVMacDocument::SaveResult notWritten(SVAuthoringDocumentError::Code code, const char *message)
+{
+    return {false, std::make_exception_ptr(SVAuthoringDocumentError(code, QString::fromUtf8(message))), {}};
+}
+
+} // namespace
+
+bool SVAuthoringDocument::volumeSupportsHardLinks(const QString &folder) const
+{
+    QByteArray scratch = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".Slidovia-link-test-XXXXXX")));
+    const int descriptor = ::mkstemp(scratch.data());
+    if (descriptor < 0)
+        return true;
+    ::close(descriptor);
+    const QByteArray linked = scratch + ".link";
+    const bool links = ::link(scratch.constData(), linked.constData()) == 0 || (errno != EPERM && errno != ENOTSUP
+#if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
+                                                                                    && errno != EOPNOTSUPP
+#endif
+                                                                                    && errno != EXDEV);
+    ::unlink(linked.constData());
+    ::unlink(scratch.constData());
+    return links;
+}
+
+SVAuthoringDocument::SVAuthoringDocument() : m_openTimestamp(QDateTime::currentMSecsSinceEpoch() / 1000.0)
 {
     setAllowSaving(true);
 }
@@ -31,15 +93,10 @@ std::optional<QUrl> SVAuthoringDocument::workingDirectoryURL() const
     return SVMacDocument::workingDirectoryURL();
 }
 
-void SVAuthoringDocument::documentWillClose()
-{
-    SVMacDocument::documentWillClose();
-    removeNewDocumentFolder();
-}
-
 void SVAuthoringDocument::removeNewDocumentFolder()
 {
     const std::lock_guard lock(m_newDocumentFolderLock);
+    // Only the folder this document made; removed in this process before it returns.
     if (m_newDocumentFolder)
         removeWorkingFolder(*m_newDocumentFolder, instanceIdentifier());
     m_newDocumentFolder.reset();
@@ -47,30 +104,56 @@ void SVAuthoringDocument::removeNewDocumentFolder()
 
 void SVAuthoringDocument::initialize()
 {
-    auto undoManager = std::make_shared<platform::UndoManager>();
-    // Every closed top-level group is one change of the document; undo and redo count back and forth.
+    s_isCreatingDocument.store(true);
+    auto undoManager = std::make_shared<SVUndoManager>();
+    // Building the document is no change; recording starts when the window has loaded (or the package
+    // has been read).
+    undoManager->disableUndoRegistration();
+    undoManager->setMaxTopLevelSteps(maxUndoSteps);
+    // Every closed top-level group is one change of the document, unless it is discardable; undo and redo
+    // count back and forth.
     auto &center = platform::NotificationCenter::defaultCenter();
     const std::weak_ptr<platform::Object> weak = weak_from_this();
     const auto count = [weak](ChangeType change) {
         return [weak, change](const platform::Notification &) {
             if (const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock()))
-                strong->updateChangeCount(change);
+                strong->updateChangeCount(change, std::exchange(strong->m_performingDiscardableStep, false));
         };
     };
-    const platform::UndoManager *manager = undoManager.get();
+    const SVUndoManager *manager = undoManager.get();
     m_undoObservers.push_back(center.addObserver(
         QString::fromLatin1(platform::UndoManager::didCloseUndoGroupNotification), manager,
-        [weak, manager](const platform::Notification &) {
+        [weak, manager](const platform::Notification &notification) {
             const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock());
             if (strong && manager->groupingLevel() == 0 && !manager->isUndoing() && !manager->isRedoing())
-                strong->updateChangeCount(ChangeType::done);
+                strong->updateChangeCount(
+                    ChangeType::done,
+                    notification.userInfo.value(QLatin1String(platform::UndoManager::groupIsDiscardableKey)).toBool());
         }));
+    // Undoing or redoing a discardable step is no change either: whether it is one is known before it runs.
+    const auto note = [weak, manager](bool undoing) {
+        return [weak, manager, undoing](const platform::Notification &) {
+            if (const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock()))
+                strong->m_performingDiscardableStep =
+                    undoing ? manager->undoActionIsDiscardable() : manager->redoActionIsDiscardable();
+        };
+    };
+    m_undoObservers.push_back(center.addObserver(QString::fromLatin1(platform::UndoManager::willUndoChangeNotification),
+                                                 manager, note(true)));
+    m_undoObservers.push_back(center.addObserver(QString::fromLatin1(platform::UndoManager::willRedoChangeNotification),
+                                                 manager, note(false)));
     m_undoObservers.push_back(center.addObserver(QString::fromLatin1(platform::UndoManager::didUndoChangeNotification),
                                                  manager, count(ChangeType::undone)));
     m_undoObservers.push_back(center.addObserver(QString::fromLatin1(platform::UndoManager::didRedoChangeNotification),
                                                  manager, count(ChangeType::redone)));
+    undoManager->setRefusalHandler([weak](const QString &message) {
+        const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock());
+        if (strong && strong->m_hooks.showUndoMessage)
+            strong->m_hooks.showUndoMessage(message);
+    });
     setUndoManager(std::move(undoManager));
     SVMacDocument::initialize();
+    platform::logFileIO().debug(instanceIdentifier() + QStringLiteral(".init()"));
 }
 
 void SVAuthoringDocument::makeBackendControllers()
@@ -81,4 +164,355 @@ void SVAuthoringDocument::makeBackendControllers()
 std::shared_ptr<SVAuthoringSlideshowController> SVAuthoringDocument::authoringController() const
 {
     return authoringSlideshowController(*this);
+}
+
+SVUndoManager *SVAuthoringDocument::authoringUndoManager() const
+{
+    return dynamic_cast<SVUndoManager *>(undoManager());
+}
+
+void SVAuthoringDocument::report(const QString &name, const QVariantMap &properties) const
+{
+    if (m_hooks.reportEvent)
+        m_hooks.reportEvent(name, properties);
+}
+
+// ---- Opening ----
+
+void SVAuthoringDocument::windowControllerDidLoad()
+{
+    SVMacDocument::windowControllerDidLoad();
+    if (platform::UndoManager *manager = undoManager(); manager && !manager->isUndoRegistrationEnabled())
+        manager->enableUndoRegistration();
+    if (const auto &controller = slideshowController())
+        controller->enableObjectControllerUndo();
+    s_isCreatingDocument.store(false);
+}
+
+void SVAuthoringDocument::readFromURL(const QUrl &url, const QString &typeName)
+{
+    platform::UndoManager *manager = undoManager();
+    if (manager && manager->isUndoRegistrationEnabled())
+        manager->disableUndoRegistration();
+    try {
+        SVMacDocument::readFromURL(url, typeName);
+    } catch (...) {
+        // The application may open an untitled document again; the flag is atomic, as this may be the
+        // reading thread.
+        s_isCreatingDocument.store(false);
+        throw;
+    }
+}
+
+void SVAuthoringDocument::didOpen(const std::exception_ptr &error)
+{
+    platform::logFileIO().debug(instanceIdentifier() + QStringLiteral(".didOpen(with:)"));
+    SVMacDocument::didOpen(error);
+    if (const auto controller = authoringController())
+        // Counted without undo: the media browser learns which files the show uses.
+        controller->initUseCount();
+    if (platform::UndoManager *manager = undoManager(); manager && !manager->isUndoRegistrationEnabled())
+        manager->enableUndoRegistration();
+    if (const auto controller = authoringController();
+        !error && controller && m_hooks.showMissingMediaAlert && controller->hasMissingMediaFiles())
+        m_hooks.showMissingMediaAlert();
+    QVariantMap properties;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &failure) {
+            properties.insert(QStringLiteral("error"), QString::fromUtf8(failure.what()));
+        } catch (...) {
+            properties.insert(QStringLiteral("error"), QStringLiteral("unknown error"));
+        }
+    }
+    report(QStringLiteral("document.open"), properties);
+}
+
+// ---- Saving ----
+
+bool SVAuthoringDocument::shouldDoFullSave(SaveOperation operation) const
+{
+    if (m_performFullSave.load() || m_documentPackageNeedsCompacting)
+        return true;
+    if (operation == SaveOperation::saveAs || operation == SaveOperation::saveTo)
+        return true;
+    const std::optional<QUrl> package = fileURL();
+    if (!package)
+        return true;
+    return !QFileInfo(QDir(localPath(*package)).filePath(filesFolderName)).isDir();
+}
+
+void SVAuthoringDocument::save(const QUrl &url, const QString &typeName, SaveOperation operation,
+                               SaveCompletion completion)
+{
+    platform::logFileIO().debug(QStringLiteral("save(to:ofType:for:completionHandler:)    path=\"%1\"    uti=%2    "
+                                               "operation=%3")
+                                    .arg(localPath(url), typeName)
+                                    .arg(static_cast<int>(operation)));
+    const QString folder = QFileInfo(localPath(url)).absolutePath();
+    if (m_hooks.confirmSaveToSlowVolume && !volumeSupportsHardLinks(folder) &&
+        !m_hooks.confirmSaveToSlowVolume(QUrl::fromLocalFile(folder))) {
+        // Not written, and said so: the caller must not take the changes for saved.
+        if (completion)
+            completion(notWritten(SVAuthoringDocumentError::Code::userCancelled,
+                                  "The user cancelled saving onto a slow volume."));
+        return;
+    }
+    if (operation == SaveOperation::saveAs && settings())
+        settings()->resetUUID();
+    SVMacDocument::save(url, typeName, operation, std::move(completion));
+}
+
+void SVAuthoringDocument::fullSave(SaveCompletion completion)
+{
+    const auto controller = authoringController();
+    if (!controller)
+        return;
+    const auto finish = [&completion](SVAuthoringDocumentError::Code code, const char *message) {
+        if (completion)
+            completion(notWritten(code, message));
+    };
+    if (controller->hasMissingMediaFiles() && m_hooks.askBeforeSavingWithMissingMedia) {
+        switch (m_hooks.askBeforeSavingWithMissingMedia()) {
+        case SVAuthoringDocumentHooks::MissingMediaChoice::saveAnyway:
+            break;
+        case SVAuthoringDocumentHooks::MissingMediaChoice::locateMissingFiles:
+            if (m_hooks.showMissingMediaAssistant)
+                m_hooks.showMissingMediaAssistant();
+            return finish(SVAuthoringDocumentError::Code::userCancelled, "The user chose to locate missing files.");
+        case SVAuthoringDocumentHooks::MissingMediaChoice::cancel:
+            return finish(SVAuthoringDocumentError::Code::userCancelled, "The user cancelled the full save.");
+        }
+    }
+    const std::optional<QUrl> package = fileURL();
+    if (!package)
+        return finish(SVAuthoringDocumentError::Code::noPackage, "The document has not been saved yet.");
+    forceFullSave();
+    for (const auto &slide : controller->slideObjects())
+        if (slide)
+            slide->discardPreview();
+    save(*package, fileType().isEmpty() ? SVDocumentFileUTI : fileType(), SaveOperation::save, std::move(completion));
+}
+
+bool SVAuthoringDocument::writesBesidePlace(const QUrl &url, SaveOperation operation) const
+{
+    // A full save in place is written beside the package too, so that a save cut off leaves the old one.
+    return SVMacDocument::writesBesidePlace(url, operation) || (fileURL() && shouldDoFullSave(operation));
+}
+
+void SVAuthoringDocument::writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation)
+{
+    platform::logFileIO().debug(
+        QStringLiteral("writeSafely(to:ofType:for:)    path=\"%1\"    uti=%2").arg(localPath(url), typeName));
+    workingDirectoryURL();
+    if (shouldDoQuickSave(operation)) {
+        quickSave(url, typeName);
+        return;
+    }
+    platform::logFileIO().verbose(QStringLiteral("\t-> FULL SAVE (atomic via temp folder)"));
+    report(QStringLiteral("document.save"), {{QStringLiteral("type"), QStringLiteral("full")}});
+    const std::shared_ptr<SVProgress> progress = SVProgress::make(0);
+    if (m_hooks.showSaveProgress)
+        m_hooks.showSaveProgress(progress);
+    try {
+        performFullSave(url, typeName, false, progress);
+    } catch (...) {
+        if (m_hooks.hideSaveProgress)
+            m_hooks.hideSaveProgress();
+        throw;
+    }
+    if (m_hooks.hideSaveProgress)
+        m_hooks.hideSaveProgress();
+    ++m_fullSaveCount;
+}
+
+void SVAuthoringDocument::quickSave(const QUrl &url, const QString &typeName)
+{
+    platform::logFileIO().verbose(QStringLiteral("\t-> QUICK SAVE (in-place)"));
+    report(QStringLiteral("document.save"), {{QStringLiteral("type"), QStringLiteral("quick")}});
+    platform::DispatchGroup group = fileIOGroup();
+    group.enter();
+    try {
+        const std::optional<QUrl> working = workingDirectoryURL();
+        const QString package = localPath(url);
+        const auto mirror = [&](const QString &folder, bool removeObsolete) {
+            fastCopyFiles(QUrl::fromLocalFile(QDir(working->toLocalFile()).filePath(folder)),
+                          QUrl::fromLocalFile(QDir(package).filePath(folder)), removeObsolete);
+        };
+        const bool files = filesNeedsSaving() && working;
+        const bool cache = cacheNeedsSaving() && working;
+        // New files reach the package before the property list that names them (each one written
+        // under a temporary name and renamed); the files it no longer names go only after it.
+        if (files)
+            mirror(filesFolderName, false);
+        if (cache)
+            mirror(cacheFolderName, false);
+        performQuickSave(url, typeName);
+        if (files) {
+            mirror(filesFolderName, true);
+            setFilesNeedsSaving(false);
+        }
+        if (cache) {
+            mirror(cacheFolderName, true);
+            setCacheNeedsSaving(false);
+        }
+    } catch (...) {
+        group.leave();
+        throw;
+    }
+    ++m_quickSaveCount;
+    group.leave();
+}
+
+void SVAuthoringDocument::willSave()
+{
+    SVMacDocument::willSave();
+    // Slide previews rendered during the save use these two stage views.
+    if (const std::shared_ptr<SVSettings> &current = settings()) {
+        SVSlideObject::setPreviewStageView(SVMacDeclarativeDocument::stageView(*current, 512));
+        SVSlideObject::setLargePreviewStageView(SVMacDeclarativeDocument::stageView(*current, 1920));
+    }
+}
+
+void SVAuthoringDocument::didSave(const std::exception_ptr &error)
+{
+    SVMacDocument::didSave(error);
+    SVSlideObject::setPreviewStageView(nullptr);
+    SVSlideObject::setLargePreviewStageView(nullptr);
+    m_performFullSave.store(false);
+    platform::NotificationCenter::defaultCenter().post(authoringDidSaveNotification, this);
+}
+
+void SVAuthoringDocument::autosave(SaveCompletion completion)
+{
+    platform::logFileIO().debug(instanceIdentifier() + QStringLiteral(".autosave(withDelegate:didAutosave:contextInfo:)"));
+    if (mode() != SVControllerMode::authoring) {
+        platform::logFileIO().warning(
+            QStringLiteral("autosave(withDelegate:didAutosave:contextInfo:): Suppressed autosaving during playback!"));
+        // Answered, so that whoever drives autosaving does not wait for it.
+        if (completion)
+            completion(notWritten(SVAuthoringDocumentError::Code::autosaveSuppressed,
+                                  "Autosaving is put off while the slideshow plays."));
+        return;
+    }
+    SVMacDocument::autosave(std::move(completion));
+}
+
+void SVAuthoringDocument::updateChangeCount(ChangeType change, bool discardable)
+{
+    if (discardable)
+        return;
+    SVMacDocument::updateChangeCount(change);
+}
+
+// ---- Closing ----
+
+bool SVAuthoringDocument::documentPackageNeedsCompacting()
+{
+    const std::optional<QUrl> package = fileURL();
+    if (!package)
+        return false;
+    const QDir files(QDir(localPath(*package)).filePath(filesFolderName));
+    const qsizetype entries = files.exists() ? files.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                               QDir::NoDotAndDotDot)
+                                                   .size()
+                                             : 0;
+    QSet<QString> inUse;
+    for (const auto &reference : allMediaFileRefs())
+        if (reference)
+            if (const std::optional<QUrl> url = reference->url())
+                inUse.insert(QFileInfo(url->toLocalFile()).fileName());
+    m_documentPackageNeedsCompacting = entries > inUse.size();
+    return m_documentPackageNeedsCompacting;
+}
+
+bool SVAuthoringDocument::canClose()
+{
+    if (isDocumentEdited() && documentPackageNeedsCompacting())
+        m_performFullSave.store(true);
+    if (m_hooks.stopPlayback) {
+        try {
+            m_hooks.stopPlayback();
+        } catch (const std::exception &error) {
+            platform::logFileIO().debug(instanceIdentifier() + QStringLiteral(".canClose()    ") +
+                                        QString::fromUtf8(error.what()));
+        }
+    }
+    return true;
+}
+
+QVariantMap SVAuthoringDocument::closeReport() const
+{
+    const auto &controller = slideshowController();
+    const auto size = [&controller](auto list) { return controller ? static_cast<int>(list().size()) : 0; };
+    const double seconds = QDateTime::currentMSecsSinceEpoch() / 1000.0 - m_openTimestamp;
+    // Coarse buckets: the report says how long documents stay open, not exactly how long.
+    static const std::pair<double, const char *> buckets[] = {
+        {60, "< 1 min"}, {300, "1-5 min"}, {1800, "5-30 min"}, {3600, "30-60 min"}, {14400, "1-4 h"}};
+    QString duration = QStringLiteral("> 4 h");
+    for (const auto &[limit, text] : buckets)
+        if (seconds < limit) {
+            duration = QString::fromLatin1(text);
+            break;
+        }
+    return {
+        {QStringLiteral("count.slideObjects"), size([&] { return controller->slideObjects(); })},
+        {QStringLiteral("count.imageObjects"), size([&] { return controller->imageObjects(); })},
+        {QStringLiteral("count.videoObjects"), size([&] { return controller->videoObjects(); })},
+        {QStringLiteral("count.textObjects"), size([&] { return controller->textObjects(); })},
+        {QStringLiteral("count.mapObjects"), size([&] { return controller->mapObjects(); })},
+        {QStringLiteral("count.audioObjects"), size([&] { return controller->audioObjects(); })},
+        {QStringLiteral("session.duration"), duration},
+        {QStringLiteral("session.fullSave"), fullSaveCount()},
+        {QStringLiteral("session.quickSave"), quickSaveCount()},
+    };
+}
+
+void SVAuthoringDocument::prepareForClosing()
+{
+    SVMacDocument::prepareForClosing();
+    report(QStringLiteral("document.close"), closeReport());
+}
+
+void SVAuthoringDocument::documentWillClose()
+{
+    // Saves and reads still working in the working directory finish first; on the main thread the work
+    // they hand to it goes on meanwhile.
+    const platform::DispatchGroup group = fileIOGroup();
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        while (!group.wait(std::chrono::milliseconds(20)))
+            QCoreApplication::processEvents();
+    else
+        group.wait();
+    SVMacDocument::documentWillClose();
+    if (platform::UndoManager *manager = undoManager())
+        manager->removeAllActions();
+    removeNewDocumentFolder();
+}
+
+// ---- Debug actions ----
+
+void SVAuthoringDocument::setTestProperty(int value)
+{
+    const int previous = m_testProperty;
+    m_testProperty = value;
+    if (platform::UndoManager *manager = undoManager()) {
+        const auto self = std::static_pointer_cast<SVAuthoringDocument>(shared_from_this());
+        manager->registerUndoOperation<SVAuthoringDocument>(
+            self, QStringLiteral("testProperty"), [previous](SVAuthoringDocument &document) { document.setTestProperty(previous); });
+        manager->setActionIsDiscardable(true);
+    }
+}
+
+void SVAuthoringDocument::testNonDirtyUndo()
+{
+    platform::UndoManager *manager = undoManager();
+    if (!manager)
+        return;
+    manager->withLocalUndoGroup([&] {
+        setTestProperty(m_testProperty + 1);
+        manager->setActionIsDiscardable(true);
+    });
+    manager->setActionName(QStringLiteral("Non Dirty"));
 }

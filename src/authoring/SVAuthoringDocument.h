@@ -1,43 +1,130 @@
 #pragma once
 
+#include "SVAuthoringDocumentHooks.h"
+
 #include "document/SVMacDocument.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 class SVAuthoringSlideshowController;
+class SVUndoManager;
 
 // The document the program edits: an SVMacDocument that may be saved, keeps an undo manager whose steps
-// count as the document's changes, and makes the authoring slideshow controller as its back-end controller
-// (under "SVSlideshowController", with its helper controllers). Create it through
-// SVMacDocument::create<SVAuthoringDocument>() or open<SVAuthoringDocument>(url, type).
+// count as the document's changes (discardable ones do not), and makes the authoring slideshow controller
+// as its back-end controller (under "SVSlideshowController", with its helper controllers). Create it
+// through SVMacDocument::create<SVAuthoringDocument>() or open<SVAuthoringDocument>(url, type).
+//
+// A save is quick (the property list rewritten and the changed "Files" and "Cache" mirrored, in the
+// package) or full (a complete package written beside it and moved into place); see shouldDoFullSave().
 class SVAuthoringDocument : public SVMacDocument {
 public:
     SVAuthoringDocument();
     ~SVAuthoringDocument() override;
 
+    // True from the creation of an authoring document until its window has loaded or its reading failed;
+    // the application opens no untitled document meanwhile. Any thread.
+    static bool isCreatingDocument() { return s_isCreatingDocument.load(); }
+
     void makeBackendControllers() override;
     // A document that has never been saved works in a folder of its own, made on first use, so that media
     // can be imported before the first save.
     std::optional<QUrl> workingDirectoryURL() const override;
-    void documentWillClose() override;
     std::shared_ptr<SVAuthoringSlideshowController> authoringController() const;
+    SVUndoManager *authoringUndoManager() const;
+
+    void setHooks(SVAuthoringDocumentHooks hooks) { m_hooks = std::move(hooks); }
+    const SVAuthoringDocumentHooks &hooks() const { return m_hooks; }
+
+    // Window loaded: undo is recorded from here on.
+    void windowControllerDidLoad() override;
+    void readFromURL(const QUrl &url, const QString &typeName) override;
+    void didOpen(const std::exception_ptr &error) override;
+
+    // ---- Saving ----
+    // Full when forced, when the package needs compacting, for Save As and Save To, for a document without
+    // a package and for a package without its "Files" folder; quick otherwise.
+    bool shouldDoFullSave(SaveOperation operation) const;
+    bool shouldDoQuickSave(SaveOperation operation) const { return !shouldDoFullSave(operation); }
+    // The next save is a full save.
+    void forceFullSave(bool force = true) { m_performFullSave.store(force); }
+    bool isFullSaveForced() const { return m_performFullSave.load(); }
+    // The explicit full save command: with media missing the user may save anyway, locate the files (no
+    // save) or cancel; a full save of the package with fresh previews follows. Completes with
+    // userCancelled when it did not save, and with noPackage for a document never saved (the window
+    // asks for a place first).
+    void fullSave(SaveCompletion completion = {});
+    // Onto a volume without hard links the user is asked first; declining completes with
+    // SVAuthoringDocumentError::userCancelled and writes nothing. A Save As gives the settings a new
+    // identity, so the new package is another slideshow.
+    void save(const QUrl &url, const QString &typeName, SaveOperation operation, SaveCompletion completion = {}) override;
+    void writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation) override;
+    bool writesBesidePlace(const QUrl &url, SaveOperation operation) const override;
+    // The shared preview stage views exist from here to didSave().
+    void willSave() override;
+    void didSave(const std::exception_ptr &error) override;
+    // Put off while a playback or an export runs: completes with autosaveSuppressed, so the caller's
+    // autosave cycle goes on; the next autosave in authoring saves normally.
+    void autosave(SaveCompletion completion = {}) override;
+    // A change the undo manager marked discardable never makes the document edited.
+    void updateChangeCount(ChangeType change, bool discardable);
+    using SVMacDocument::updateChangeCount;
+    int quickSaveCount() const { return m_quickSaveCount.load(); }
+    int fullSaveCount() const { return m_fullSaveCount.load(); }
+
+    // ---- Closing ----
+    // The package's "Files" holds more entries than the distinct media files in use. False without a
+    // package (and then the stored answer stays as it was).
+    bool documentPackageNeedsCompacting();
+    // Before the document closes: an edited document whose package needs compacting gets a full save
+    // next, and a running playback stops at once. True: the document may close.
+    bool canClose();
+    // The window is about to close: controllers prepare, and the close report goes out.
+    void prepareForClosing() override;
+    // Waits for saves in flight, then lets go of the undo history and removes the folders the document
+    // made for itself.
+    void documentWillClose() override;
+    // The close report's properties ("count.*", "session.*").
+    QVariantMap closeReport() const;
+    double openTimestamp() const { return m_openTimestamp; }
+
+    // Debug: a change that can be undone but leaves the document unedited (a discardable step named
+    // "Non Dirty").
+    void testNonDirtyUndo();
+    int testProperty() const { return m_testProperty; }
+    void setTestProperty(int value);
 
 protected:
     // SVMacDocument::create() calls it.
     friend class SVMacDocument;
     void initialize() override;
+    // Whether files in the folder can be hard-linked, tried with a scratch file. A folder that cannot be
+    // written to counts as linking: the save itself then reports what is wrong.
+    virtual bool volumeSupportsHardLinks(const QString &folder) const;
 
 private:
     void removeNewDocumentFolder();
+    void quickSave(const QUrl &url, const QString &typeName);
+    void report(const QString &name, const QVariantMap &properties) const;
 
+    static std::atomic<bool> s_isCreatingDocument;
+
+    SVAuthoringDocumentHooks m_hooks;
     std::vector<platform::NotificationCenter::Token> m_undoObservers;
     mutable std::mutex m_newDocumentFolderLock;
     mutable std::optional<QString> m_newDocumentFolder;
+    double m_openTimestamp = 0;
+    std::atomic<int> m_quickSaveCount{0};
+    std::atomic<int> m_fullSaveCount{0};
+    std::atomic<bool> m_performFullSave{false};
+    bool m_documentPackageNeedsCompacting = false;
+    int m_testProperty = 0;
+    bool m_performingDiscardableStep = false;
 };

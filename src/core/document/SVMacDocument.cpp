@@ -393,9 +393,7 @@ void SVMacDocument::performSaveSteps(const QUrl &url, const QString &typeName, S
 
 void SVMacDocument::writeToPlace(const QUrl &url, const QString &typeName, SaveOperation operation)
 {
-    const bool elsewhere = (operation == SaveOperation::saveAs || operation == SaveOperation::saveTo) &&
-                           (!fileURL() || cleanLocalPath(*fileURL()) != cleanLocalPath(url));
-    if (!elsewhere) {
+    if (!writesBesidePlace(url, operation)) {
         writeSafely(url, typeName, operation);
         return;
     }
@@ -419,6 +417,12 @@ void SVMacDocument::writeToPlace(const QUrl &url, const QString &typeName, SaveO
         removeTree(*staged);
         throw;
     }
+}
+
+bool SVMacDocument::writesBesidePlace(const QUrl &url, SaveOperation operation) const
+{
+    return (operation == SaveOperation::saveAs || operation == SaveOperation::saveTo) &&
+           (!fileURL() || cleanLocalPath(*fileURL()) != cleanLocalPath(url));
 }
 
 void SVMacDocument::writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation)

@@ -102,13 +102,16 @@ public:
     // Saves in place through writeSafely(); a Save As or Save To to another place writes beside it and moves
     // the whole package into place at the end.
     void writeToPlace(const QUrl &url, const QString &typeName, SaveOperation operation);
+    // Whether the save is written beside its place under a hidden name and moved into place at the end:
+    // here, a Save As or Save To to another place.
+    virtual bool writesBesidePlace(const QUrl &url, SaveOperation operation) const;
 
     // The count of unsaved changes: done and redone add one, undone takes one away, cleared resets.
     void updateChangeCount(ChangeType change);
     bool isDocumentEdited() const { return m_changeCount != 0; }
     bool hasUnautosavedChanges() const { return m_changeCount != m_autosavedChangeCount; }
     // Saves in place when the document has a file and changes since the last save or autosave.
-    void autosave(SaveCompletion completion = {});
+    virtual void autosave(SaveCompletion completion = {});
 
 protected:
     // Settings made for this document, then makeBackendControllers(). create() calls it.
