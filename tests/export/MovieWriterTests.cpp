@@ -196,8 +196,7 @@ TEST(MovieWriter, settingsAndPlacesItCannotUseAreClearErrors)
 // Writing to a full disk fails at finish() with the file system's words; the writer never hangs.
 TEST(MovieWriter, aFullDiskIsReported)
 {
-    if (!QFileInfo::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(QFileInfo::exists("/dev/full")) << "Linux always has /dev/full";
     auto settings = tinyMovie("/dev/full", MovieWriter::VideoCodec::prores422, "mov");
     settings.fastStart = false;
     try {
