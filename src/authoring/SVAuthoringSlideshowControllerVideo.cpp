@@ -5,7 +5,6 @@
 
 #include "renderers/SVSlideDurationAdjustment.h"
 
-#include "document/SVDocument.h"
 #include "slideshow/SVSlideObject.h"
 
 namespace {
@@ -18,10 +17,7 @@ public:
 
     std::shared_ptr<SVSlideObject> slide(qsizetype index) const override
     {
-        const auto document = m_controller.document();
-        if (!document || index < 0 || index >= qsizetype(document->slideObjects().size()))
-            return nullptr;
-        return document->slideObjects()[std::size_t(index)];
+        return m_controller.objectInSlideObjectsAtIndex(index);
     }
 
     std::pair<std::shared_ptr<SVAudioObject>, std::shared_ptr<SVAudioMarker>>
