@@ -1,4 +1,10 @@
+#ifdef SLIDOVIA_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
 #include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -9,7 +15,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Keeps every test away from the user's real settings, data and log files.
     QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QCoreApplication::setOrganizationName("SlidoviaTests");
     QCoreApplication::setApplicationName("SlidoviaTests");
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "SVAuthoringDocument.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class SVMacDocumentWindow;
+class SVMacDocumentWindowController;
+class SVMacDocumentRootViewController;
+class SVMacSidebarSplitViewController;
+class SVMacSidebarViewController;
+class SVMacToolbarViewController;
+class SVMacBottomBarViewController;
+class SVMacAuthoringStageContainerViewController;
+class SVMacAuthoringStageViewController;
+class SVMacPlaybackStageViewController;
+class SVMacScrubbingStageViewController;
+class SVMacRecordNarrationController;
+class SVMacStoryboardViewController;
+class SVMacTeleprompterViewController;
+
+// The program's document: an authoring document with its window. It makes the window and the routers
+// between the window's controllers and the slideshow, holds the menu commands, the playback modes and
+// the media import, and finds the controllers of its window by their class names. Members are grouped by
+// concern; each group's code lives in a file of its own (SVMacAuthoringDocument<Concern>.cpp).
+class SVMacAuthoringDocument : public SVAuthoringDocument {
+public:
+    SVMacAuthoringDocument();
+    ~SVMacAuthoringDocument() override;
+
+    // ---- Window and controller lookup ----
+    // The window controller, then the routers and the menu table; undo is recorded from then on.
+    void makeWindowControllers() override;
+    SVMacDocumentWindowController *windowController() const { return m_windowController.get(); }
+    // The window of the root view controller's view; none before the window has loaded.
+    QWidget *window() const;
+    // Shows the window (made first when there is none) and brings it to the front.
+    void showWindows();
+
+    // Each looks its controller up by class name among the document's controllers: none when it is not
+    // registered (not yet, no longer, or its mode does not run).
+    std::shared_ptr<SVMacDocumentRootViewController> rootViewController() const;
+    std::shared_ptr<SVMacSidebarSplitViewController> sidebarSplitViewController() const;
+    std::shared_ptr<SVMacSidebarViewController> sidebarViewController() const;
+    std::shared_ptr<SVMacToolbarViewController> toolbarViewController() const;
+    std::shared_ptr<SVMacBottomBarViewController> bottomBarViewController() const;
+    std::shared_ptr<SVMacAuthoringStageContainerViewController> authoringStageContainerViewController() const;
+    std::shared_ptr<SVMacAuthoringStageViewController> leftStageViewController() const;
+    std::shared_ptr<SVMacAuthoringStageViewController> rightStageViewController() const;
+    std::shared_ptr<SVMacPlaybackStageViewController> playbackStageViewController() const;
+    std::shared_ptr<SVMacScrubbingStageViewController> scrubbingStageViewController() const;
+    std::shared_ptr<SVMacRecordNarrationController> recordNarrationController() const;
+    std::shared_ptr<SVMacStoryboardViewController> storyboardViewController() const;
+    std::shared_ptr<SVMacTeleprompterViewController> teleprompterViewController() const;
+    template <class Controller> std::shared_ptr<Controller> controllerNamed(const QString &key) const
+    {
+        const auto found = controllers().find(key);
+        return found == controllers().end() ? nullptr : std::dynamic_pointer_cast<Controller>(found.value());
+    }
+
+    // ---- Closing ----
+    // The user closes the window: asks about unsaved changes; true when the document may close.
+    // (SVMacAuthoringDocumentClosing.cpp)
+    virtual bool windowShouldClose();
+    // Closes the document and its window: the controllers let go, the window goes, closeHandler runs.
+    virtual void close();
+    bool isClosed() const { return m_closed; }
+    // Called once the document has closed (the document controller forgets it).
+    std::function<void(SVMacAuthoringDocument &)> closeHandler;
+    // (end of closing)
+
+    // ---- Routers: toolbar and bottom bar (SVMacAuthoringDocumentRouters.cpp) ----
+    void makeRouters() override;
+    // (end of routers)
+
+    // ---- Menu command table (SVMacAuthoringDocumentMenu.cpp) ----
+    // Installed once while the window loads, before undo is recorded.
+    virtual void installMenuItemHandlers();
+    // (end of menu)
+
+    // ---- Slide and chapter navigation (SVMacAuthoringDocumentNavigation.cpp) ----
+    bool canJumpToPrevSlide() const;
+    void jumpToPrevSlide();
+    bool canJumpToSuccSlide() const;
+    void jumpToSuccSlide();
+    // Selects the layer that many places above (positive) or below the selected one on the slide.
+    void selectLayer(int offset);
+    // (end of navigation)
+
+    // ---- Keyboard, selection and window commands (SVMacAuthoringDocumentCommands.cpp) ----
+    void toggleIsPlaceholder();
+    // (end of keyboard and window commands)
+
+    // ---- Insert, chapter and layer commands (SVMacAuthoringDocumentInsert.cpp) ----
+    // (end of insert commands)
+
+    // ---- Mask, animation, zoom, transition and match commands (SVMacAuthoringDocumentMask.cpp) ----
+    // (end of mask commands)
+
+    // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
+    // (end of media files)
+
+    // ---- Playback modes (SVMacAuthoringDocumentPlayback.cpp) ----
+    // (end of playback)
+
+    // ---- Printing (SVMacAuthoringDocumentPrinting.cpp) ----
+    // (end of printing)
+
+    // ---- Missing media and sheets (SVMacAuthoringDocumentAssistants.cpp) ----
+    // (end of assistants)
+
+private:
+    std::unique_ptr<SVMacDocumentWindowController> m_windowController;
+    bool m_closed = false;
+
+    // -- private: closing --
+    // (end of private closing)
+
+    // -- private: routers --
+    // (end of private routers)
+
+    // -- private: menu --
+    // (end of private menu)
+
+    // -- private: navigation --
+    // (end of private navigation)
+
+    // -- private: commands --
+    // (end of private commands)
+
+    // -- private: insert --
+    // (end of private insert)
+
+    // -- private: mask --
+    // (end of private mask)
+
+    // -- private: media files --
+    // (end of private media files)
+
+    // -- private: playback --
+    // (end of private playback)
+
+    // -- private: printing --
+    // (end of private printing)
+
+    // -- private: assistants --
+    // (end of private assistants)
+};

@@ -1,0 +1,3 @@
+#include "SVMacAuthoringDocument.h"
+
+void SVMacAuthoringDocument::toggleIsPlaceholder() {}

@@ -1,0 +1,8 @@
+#include "SVMacRecordNarrationController.h"
+
+QWidget *SVMacRecordNarrationController::loadView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("SVMacRecordNarrationController"));
+    return view;
+}

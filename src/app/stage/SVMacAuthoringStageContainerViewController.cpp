@@ -1,0 +1,24 @@
+#include "SVMacAuthoringStageContainerViewController.h"
+
+#include "SVMacAuthoringStageViewController.h"
+
+#include <QVBoxLayout>
+
+std::shared_ptr<SVMacAuthoringStageContainerViewController> SVMacAuthoringStageContainerViewController::make()
+{
+    auto controller = std::make_shared<SVMacAuthoringStageContainerViewController>();
+    controller->m_left = std::make_shared<SVMacAuthoringStageViewController>();
+    controller->addChildViewController(controller->m_left);
+    return controller;
+}
+
+QWidget *SVMacAuthoringStageContainerViewController::loadView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("SVMacAuthoringStageContainerViewController"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_left)
+        layout->addWidget(m_left->view());
+    return view;
+}

@@ -1,0 +1,8 @@
+#include "SVMacStoryboardViewController.h"
+
+QWidget *SVMacStoryboardViewController::loadView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("SVMacStoryboardViewController"));
+    return view;
+}
