@@ -1,10 +1,7 @@
 #include "SVApplicationStartup.h"
 #include "SVBuildInfo.h"
 #include "SVLibraryVersions.h"
-#include "document/SVMacAuthoringDocument.h"
-
-#include "document/SVDocumentConstants.h"
-#include "document/SVDocumentError.h"
+#include "shell/SVMacDocumentController.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -33,29 +30,21 @@ int main(int argc, char **argv)
         printVersions();
         return 0;
     }
-    std::vector<std::shared_ptr<SVMacAuthoringDocument>> documents;
-    auto show = [&](std::shared_ptr<SVMacAuthoringDocument> document) {
-        document->closeHandler = [&documents](SVMacAuthoringDocument &closed) {
-            std::erase_if(documents, [&](const auto &open) { return open.get() == &closed; });
-            if (documents.empty())
-                QCoreApplication::quit();
-        };
-        document->showWindows();
-        documents.push_back(std::move(document));
-    };
+    auto &controller = SVMacDocumentController::shared();
+    controller.lastDocumentClosed = [] { QCoreApplication::quit(); };
     for (const QString &argument : arguments) {
         if (argument.startsWith(u'-'))
             continue;
         const QUrl url = QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath());
         try {
-            show(SVMacDocument::open<SVMacAuthoringDocument>(url, SVDocumentFileUTI));
+            controller.openDocument(url);
         } catch (const std::exception &error) {
             QMessageBox::critical(nullptr, QObject::tr("Slidovia"),
                                   QObject::tr("The slideshow “%1” could not be opened.\n%2")
                                       .arg(QFileInfo(argument).fileName(), QString::fromUtf8(error.what())));
         }
     }
-    if (documents.empty())
-        show(SVMacDocument::create<SVMacAuthoringDocument>());
+    if (controller.documents().empty())
+        controller.newDocument();
     return app.exec();
 }
