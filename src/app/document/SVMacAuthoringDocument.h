@@ -2,6 +2,8 @@
 
 #include "SVAuthoringDocument.h"
 
+#include "platform/widgets/HVMenuItemHandler.h"
+
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -80,6 +82,11 @@ public:
     // ---- Menu command table (SVMacAuthoringDocumentMenu.cpp) ----
     // Installed once while the window loads, before undo is recorded.
     virtual void installMenuItemHandlers();
+    const HVMenuItemHandlers &menuItemHandlers() const { return m_menuItemHandlers; }
+    HVMenuItemHandlers menuItemHandlers_Playback();
+    HVMenuItemHandlers menuItemHandlers_Share();
+    HVMenuItemHandlers menuItemHandlers_Window();
+    HVMenuItemHandlers menuItemHandlers_Debug();
     // (end of menu)
 
     // ---- Slide and chapter navigation (SVMacAuthoringDocumentNavigation.cpp) ----
@@ -96,9 +103,17 @@ public:
     // (end of keyboard and window commands)
 
     // ---- Insert, chapter and layer commands (SVMacAuthoringDocumentInsert.cpp) ----
+    HVMenuItemHandlers menuItemHandlers_Slideshow_Insert();
+    HVMenuItemHandlers menuItemHandlers_Slideshow_Chapter();
+    HVMenuItemHandlers menuItemHandlers_Slideshow_Layer();
     // (end of insert commands)
 
     // ---- Mask, animation, zoom, transition and match commands (SVMacAuthoringDocumentMask.cpp) ----
+    HVMenuItemHandlers menuItemHandlers_Slideshow_Mask();
+    HVMenuItemHandlers menuItemHandlers_Slideshow_Animation();
+    HVMenuItemHandlers menuItemHandlers_Slideshow_Zoom();
+    HVMenuItemHandlers menuItemHandlers_Slideshow_Transition();
+    HVMenuItemHandlers menuItemHandlers_Slideshow_Match();
     // (end of mask commands)
 
     // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
@@ -124,6 +139,7 @@ private:
     // (end of private routers)
 
     // -- private: menu --
+    HVMenuItemHandlers m_menuItemHandlers;
     // (end of private menu)
 
     // -- private: navigation --

@@ -2,6 +2,8 @@
 
 #include "window/SVMacDocumentViewController.h"
 
+#include "platform/widgets/HVMenuItemHandler.h"
+
 class SVMacAuthoringStageViewController;
 
 // The stage pane of the document window, holding the editing stage.
@@ -13,6 +15,7 @@ public:
     std::shared_ptr<SVMacAuthoringStageViewController> rightStageViewController() const { return m_right; }
     // The view that holds the stage, or null before the view is made.
     QWidget *containerView() const { return viewIfLoaded(); }
+    HVMenuItemHandlers menuItemHandlers() const { return {}; }
 
 protected:
     QWidget *loadView() override;
