@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -732,6 +733,12 @@ void SVMacAuthoringDocument::showInfo(const std::shared_ptr<SVMediaObject> &obje
         return;
     }
     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(InfoPopover::closeAllNotification));
+    for (QWidget *ancestor = attachedToView->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *scrollArea = qobject_cast<QScrollArea *>(ancestor)) {
+            scrollArea->ensureWidgetVisible(attachedToView, 0, 0);
+            break;
+        }
+    }
     auto *popover = new InfoPopover(info);
     popover->setPalette(attachedToView->palette());
     popover->showAt(*attachedToView);
