@@ -12,6 +12,8 @@
 #include "layers/SVVideoObject.h"
 
 #include "platform/coding/PlistValue.h"
+#include "platform/foundation/LogCategories.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -161,6 +163,7 @@ TEST_F(ImportTest, AFailingItemRejectsTheBatchAndRemovesWhatTheBatchCopied)
          ImportError::unsupportedType},
         {"a promise that fails", {item(jpeg("seven.jpg")), receiver}, std::nullopt},
     };
+    testsupport::LogCapture log(platform::logStoryboard());
     for (const Case &entry : cases) {
         SCOPED_TRACE(entry.name);
         auto promise = document->visualObjectsPromise(entry.items);
@@ -170,6 +173,11 @@ TEST_F(ImportTest, AFailingItemRejectsTheBatchAndRemovesWhatTheBatchCopied)
         testsupport::drainMainQueue();
         EXPECT_EQ(workingFiles(), before);
     }
+    EXPECT_EQ(log.linesContaining(document->instanceIdentifier() +
+                                  ".visualObjectsPromise(for:progress:) error = unsupportedType")
+                  .size(),
+              2);
+    EXPECT_EQ(log.linesContaining("visualObjectsPromise(for:progress:) error = the source gave up").size(), 1);
 }
 
 TEST_F(ImportTest, CancellingStopsBeforeTheNextItemAndRemovesTheBatchsCopies)

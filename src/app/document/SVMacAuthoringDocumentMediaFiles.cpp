@@ -404,6 +404,12 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
     {
         results.push_back(object);
         ++next;
+        // The finished analysis's token holds its completion, which holds this batch: let it go on a later
+        // turn, outside the completion that may be running now.
+        if (!analysis.isEmpty()) {
+            auto finished = std::make_shared<platform::Cancellable>(std::move(analysis));
+            platform::DispatchQueue::main().async([finished] {});
+        }
         if (const auto current = progress.lock(); current && current->totalUnitCount() > 0)
             current->setCompletedUnitCount(static_cast<qint64>(next));
         platform::DispatchQueue::main().async([self = shared_from_this()] { self->step(); });
