@@ -1,4 +1,5 @@
 #include "ImportFixtures.h"
+#include "platform/media/PdfFixture.h"
 
 #include "import/SVFilePromiseReceiver.h"
 #include "import/SVImportProgress.h"
@@ -22,6 +23,13 @@ using ImportError = SVMacAuthoringDocument::ImportError;
 using Items = std::vector<SVMacAuthoringDocument::DraggedFilePointer>;
 
 const QByteArray rtfText = "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0\\fs24 Hello from RTF}";
+
+QUrl pdfAt(const QString &folder, const QString &name)
+{
+    const QString path = QDir(folder).filePath(name);
+    mediafixtures::writePdf(path, QSizeF(60, 40));
+    return QUrl::fromLocalFile(path);
+}
 
 std::shared_ptr<SVURLDraggedFile> item(const QUrl &url)
 {
@@ -61,6 +69,8 @@ TEST_F(ImportTest, EachKindOfFileBecomesItsLayerAndOnlyFilesThatGiveALayerAreCop
         {"photo", jpeg("photo.jpg"), "image", true},
         {"movie", movie("clip.mp4"), "video", true},
         {"rtf", file("note.rtf", rtfText), "text", false},
+        {"pdf", pdfAt(folder, "page.pdf"), "image", true},
+        {"damaged pdf", file("broken.pdf", "%PDF-1.4\n%%EOF\n"), nullptr, false},
         {"song", tone("song.wav"), nullptr, false},
         {"plain text", file("readme.txt", "hello"), nullptr, false},
         {"unknown", file("data.xyz", "\x01\x02\x03"), nullptr, false},
@@ -112,6 +122,14 @@ TEST_F(ImportTest, ThePointOfInterestIsFoundUnlessTheStrategyIsTheImageCentre)
     ASSERT_TRUE(analysed->poiAnalyzer());
     EXPECT_EQ(analysed->poiAnalyzer()->url(), url);
     EXPECT_TRUE(analysed->imagePOI());
+
+    // A PDF gets neither an analysis nor the file's metadata.
+    auto page = std::dynamic_pointer_cast<SVImageObject>(document->visualObject(pdfAt(folder, "page.pdf")));
+    ASSERT_TRUE(page);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(page->poiAnalyzer());
+    EXPECT_FALSE(page->imagePOI());
+    EXPECT_TRUE(page->metadata().isEmpty());
 
     // Through the promise the analysis runs off the main thread and is done when the layer arrives.
     auto promise = document->visualObjectPromise(item(url));

@@ -26,6 +26,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/ImageFactsReader.h"
+#include "platform/media/PdfFacts.h"
 
 #include <QDesktopServices>
 #include <QDirIterator>
@@ -87,7 +88,7 @@ std::optional<LayerKind> layerKind(const QUrl &url)
         return platform::media::ImageFactsReader::facts(path).isReadable() ? std::optional(LayerKind::image)
                                                                            : std::nullopt;
     if (SVDraggedFile::isPDFType(uti))
-        return LayerKind::pdf;
+        return platform::media::PdfFacts::pageSize(path) ? std::optional(LayerKind::pdf) : std::nullopt;
     if (SVDraggedFile::isVideoType(uti)) {
         const platform::media::AssetFacts facts = platform::media::AssetReader::facts(path);
         return facts.isReadable() && facts.hasVideo ? std::optional(LayerKind::video) : std::nullopt;
