@@ -376,11 +376,13 @@ struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
         const auto owner = document.lock();
         if (!owner || owner->refusesImports())
             return fail(importError(ImportError::documentIsClosing));
+        // Progresses that the copy makes while ours is current become its children.
         const auto current = progress.lock();
-        if (current)
+        const bool madeCurrent = current && SVProgress::current() != current;
+        if (madeCurrent)
             current->becomeCurrent(0);
         std::optional<SVMacAuthoringDocument::PreparedLayer> prepared = owner->prepareVisualObject(local.url);
-        if (current)
+        if (madeCurrent)
             current->resignCurrent();
         const auto &item = items[next];
         if (!prepared)
