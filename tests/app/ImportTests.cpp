@@ -345,4 +345,27 @@ TEST_F(ImportTest, SnippetsAndPackageFilesRejectWhatTheyCannotDeliver)
     EXPECT_TRUE(workingFiles().contains(packaged.value()->second->url()->fileName()));
 }
 
+TEST_F(ImportTest, ASnippetDocumentIsLoadedAndItsSlidesCounted)
+{
+    const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath("two slides.svs"));
+    {
+        authoringfixtures::Show snippet;
+        snippet.build({1, 0});
+        ASSERT_FALSE(authoringfixtures::saveAndWait(*snippet.document, url).error);
+        snippet.document->documentWillClose();
+        testsupport::drainMainQueue();
+    }
+    SVURLDraggedFile dragged(url);
+    EXPECT_TRUE(dragged.isSnippetType());
+    EXPECT_EQ(dragged.slideCount(), 2);
+    EXPECT_EQ(dragged.mediaMetadata().decodeIfPresent<qint64>("slideCount"), 2);
+
+    auto promise = document->snippetDocumentPromise(url);
+    ASSERT_TRUE(settle(promise));
+    ASSERT_TRUE(promise.isFulfilled());
+    EXPECT_EQ((*promise.value())->slideObjects().size(), 2u);
+    (*promise.value())->documentWillClose();
+    testsupport::drainMainQueue();
+}
+
 } // namespace
