@@ -6,6 +6,9 @@
 
 #include "platform/foundation/UndoManager.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
 
 namespace {
@@ -33,7 +36,12 @@ protected:
         const auto data = uriList(urls);
         const qsizetype before = layerCount();
         const qsizetype failuresBefore = failures.size();
-        window->performDrop(*data, QPointF(10, 10));
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &dropped);
+        ASSERT_TRUE(dropped.isAccepted());
         ASSERT_TRUE(
             testsupport::spinUntil([&] { return layerCount() != before || failures.size() != failuresBefore; }));
         testsupport::drainMainQueue();
