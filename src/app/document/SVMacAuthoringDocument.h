@@ -2,14 +2,29 @@
 
 #include "SVAuthoringDocument.h"
 
+#include "import/SVDraggedFile.h"
+#include "import/SVPromise.h"
+
+#include "platform/foundation/Notification.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+class QMimeData;
 class QWidget;
+class SVImportProgress;
+class SVMediaFileRef;
+class SVMediaObject;
+class SVModelObject;
+class SVVisualObject;
+namespace SVImageAI {
+class PointOfInterestAnalyzer;
+}
 class SVMacDocumentWindow;
 class SVMacDocumentWindowController;
 class SVMacDocumentRootViewController;
@@ -117,6 +132,94 @@ public:
     // (end of mask commands)
 
     // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
+    // Why material could not be brought into the document; the order is the case index.
+    enum class ImportError {
+        documentIsClosing,
+        documentLoadingFailed,
+        unsupportedType,
+        invalidLocation,
+        invalidState,
+        fileNotFound,
+        userCancelled
+    };
+    static QString toString(ImportError error);
+    // Compared by its case; the item is the identifier of the dragged item concerned, when known.
+    class ImportException : public std::runtime_error {
+    public:
+        explicit ImportException(ImportError error, const QString &item = QString())
+            : std::runtime_error(SVMacAuthoringDocument::toString(error).toStdString()), m_error(error), m_item(item)
+        {
+        }
+        ImportError error() const { return m_error; }
+        const QString &item() const { return m_item; }
+
+    private:
+        ImportError m_error;
+        QString m_item;
+    };
+    using DraggedFilePointer = std::shared_ptr<const SVDraggedFile>;
+    using FileRefResult = std::pair<QUrl, std::shared_ptr<SVMediaFileRef>>;
+    using VisualObjects = std::vector<std::shared_ptr<SVVisualObject>>;
+
+    // Each throws ImportException(documentIsClosing) at once while the document closes; otherwise failures
+    // reject the promise. The objects made belong to no document: the caller inserts them.
+    SVPromise<SVDraggedFile::Local> urlPromise(const DraggedFilePointer &item);
+    // The item's file imported into the package; fileNotFound when the import gives no reference.
+    SVPromise<FileRefResult> fileRefPromise(const DraggedFilePointer &item);
+    // Also throws invalidState without an authoring slideshow controller.
+    SVPromise<std::shared_ptr<SVDocument>> snippetDocumentPromise(const QUrl &url);
+    // unsupportedType when the file gives no layer.
+    SVPromise<std::shared_ptr<SVVisualObject>> visualObjectPromise(const DraggedFilePointer &item);
+    // In the order of the items, one after the other, each on a turn of its own. One failing item rejects
+    // the batch, and the files the batch copied into the package are removed again. The progress is held
+    // weakly and tested for cancellation before each item; a total set by the caller counts one unit per
+    // item.
+    SVPromise<VisualObjects> visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
+                                                  const std::shared_ptr<SVImportProgress> &progress = nullptr);
+    // A layer for an image, PDF, movie or RTF file: none for any other file, which is then not copied.
+    std::shared_ptr<SVVisualObject> visualObject(const QUrl &url);
+
+    // Lets the window take files dropped from the file manager and the document answer showInfo. Called
+    // once the window exists.
+    void installMediaFileHandlers();
+    // Local files and folders only, while the document is open.
+    bool canAcceptFileDrop(const QMimeData &data) const;
+    void performFileDrop(const QMimeData &data);
+    // The files as layers at the playhead, folders by the files in them that give layers, in name order;
+    // one undo step "Insert". A window shows the progress with a cancel button. Settles with the inserted
+    // objects, or the import's error, which showImportFailure also gets.
+    SVPromise<std::vector<std::shared_ptr<SVModelObject>>> importFiles(const QList<QUrl> &urls);
+    // Shows why an import failed. Unset: a message box (left open, not waited for).
+    std::function<void(const QString &message)> showImportFailure;
+
+    // Posted with userInfo "object" holding a file URL: every open document shows the file's information.
+    static const QString showInfoNotification;
+    static void postShowInfo(const QUrl &url);
+    void showInfo(const std::shared_ptr<SVMediaObject> &object, QWidget *attachedToView = nullptr);
+    void showInfo(const std::shared_ptr<SVMediaObject> &object, const QUrl &url,
+                  const platform::PlistDictionary &metadata, QWidget *attachedToView);
+    void showInfo(const platform::Notification &notification);
+    // The information window shown last; none when it has closed.
+    QWidget *infoWindow() const;
+    void showQuicklookPanel();
+    // The original file, or the package copy when the original is gone or Option (Alt) is held down.
+    void revealMediaFile(const std::shared_ptr<SVMediaObject> &object);
+    void revealMediaFile(const std::shared_ptr<SVMediaObject> &object, bool optionKeyDown);
+    void revealMediaFile(const std::optional<QUrl> &url);
+    // Lets the user pick a file of the object's kind and puts it in place; the completion is not called when
+    // nothing happens (no object, no controller, cancelled).
+    void replaceMediaFile(const std::shared_ptr<SVMediaObject> &object,
+                          std::function<void(std::exception_ptr)> completionHandler = {});
+    struct MediaFileChoice {
+        std::optional<QUrl> startFolder;
+        QString allowedType;
+        QString message;
+        QString buttonTitle;
+    };
+    // Seams of the file dialog, the file manager and the error alert. Unset: the platform's.
+    std::function<std::optional<QUrl>(const MediaFileChoice &choice)> chooseMediaFile;
+    std::function<void(const QUrl &folder)> openInFileManager;
+    std::function<void(std::exception_ptr error)> presentError;
     // (end of media files)
 
     // ---- Playback modes (SVMacAuthoringDocumentPlayback.cpp) ----
@@ -155,6 +258,21 @@ private:
     // (end of private mask)
 
     // -- private: media files --
+    struct PreparedLayer {
+        std::shared_ptr<SVVisualObject> object;
+        // The package copy made for it, none when an earlier copy was reused.
+        std::shared_ptr<SVMediaFileRef> freshCopy;
+        std::shared_ptr<SVImageAI::PointOfInterestAnalyzer> analyzer;
+    };
+    friend struct SVMediaImportBatch;
+    std::optional<PreparedLayer> prepareVisualObject(const QUrl &url);
+    void loadMetadata(const std::shared_ptr<SVVisualObject> &object, const QUrl &url);
+    void logImportFailure(const QString &operation, const std::exception_ptr &error) const;
+    void removeImportedCopies(const std::vector<std::shared_ptr<SVMediaFileRef>> &copies);
+    bool refusesImports() const;
+    platform::NotificationCenter::Token m_showInfoObserver;
+    QPointer<QObject> m_infoWindow;
+    int m_infoWindowCascade = 0;
     // (end of private media files)
 
     // -- private: playback --
