@@ -27,6 +27,7 @@ void SVMacAuthoringDocument::makeWindowControllers()
     m_windowController->setDocument(self);
     makeRouters();
     installMenuItemHandlers();
+    installMediaFileHandlers();
     windowControllerDidLoad();
     std::weak_ptr<SVMacAuthoringDocument> weak = self;
     if (auto *window = m_windowController->window()) {
