@@ -81,8 +81,8 @@ SVMacToolbarView::SVMacToolbarView(const std::shared_ptr<SVMacToolbarViewControl
       m_tabSwitcher(new HVButtonGroup(0, 0, this)), m_playbackButtons(new QWidget(this))
 {
     setObjectName(QStringLiteral("SVMacToolbarView"));
-    setMinimumWidth(int(minimumWidth));
-    setFixedHeight(int(fixedHeight));
+    setMinimumWidth(int(minimumToolbarWidth));
+    setFixedHeight(int(toolbarHeight));
     HVColorTheme::install(this, SVColorTheme::slidovia());
     HVColorTheme::setColorScheme(this, SVColorTheme::currentColorScheme());
 

@@ -23,8 +23,8 @@ class SVMacToolbarRoundButton;
 // click goes back to the controller.
 class SVMacToolbarView : public QWidget {
 public:
-    static constexpr double minimumWidth = 1200;
-    static constexpr double fixedHeight = 52;
+    static constexpr double minimumToolbarWidth = 1200;
+    static constexpr double toolbarHeight = 52;
 
     explicit SVMacToolbarView(const std::shared_ptr<SVMacToolbarViewController> &controller, QWidget *parent = nullptr);
     ~SVMacToolbarView() override;
