@@ -6,6 +6,9 @@
 #include "AppFixtures.h"
 #include "ToolbarTestEvents.h"
 
+#include "window/SVMacDocumentRootSplitView.h"
+#include "window/SVMacDocumentRootViewController.h"
+
 #include "platform/widgets/HVButtonGroup.h"
 #include "platform/widgets/HVModifierKeys.h"
 
@@ -341,6 +344,37 @@ TEST(ToolbarView, AClickOnTheToolbarEndsTextEditingInTheWindow)
     ASSERT_EQ(window->focusWidget(), field);
     click(view->tabButton(Tab::audio), {10, 10});
     EXPECT_NE(window->focusWidget(), field);
+    appfixtures::closeWithoutAsking(*document);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ToolbarView, DraggingAnEmptyPartOfTheStripMovesTheDividerBelowIt)
+{
+    auto document = appfixtures::documentWithWindow();
+    QWidget *window = document->window();
+    window->resize(1500, 900);
+    window->show();
+    testsupport::drainMainQueue();
+    const auto root = document->rootViewController();
+    const auto controller = document->toolbarViewController();
+    ASSERT_TRUE(root && controller && controller->toolbarView());
+    SVMacToolbarView *view = controller->toolbarView();
+    auto *split = root->splitView();
+
+    const QRectF below = root->additionalEffectiveRectOfDivider(1);
+    ASSERT_GT(below.width(), 0);
+    const QPointF inSplit = below.center();
+    const QPointF start = view->mapFrom(split, inSplit.toPoint());
+    // The point is empty toolbar: the strip itself takes the press, not a button.
+    ASSERT_EQ(view->childAt(start.toPoint()), nullptr);
+    const double before = split->positionOfDivider(1);
+    press(view, start);
+    drag(view, start + QPointF(0, -30));
+    release(view, start + QPointF(0, -30));
+    EXPECT_NEAR(split->positionOfDivider(1), before - 30, 1);
     appfixtures::closeWithoutAsking(*document);
 }
 
