@@ -147,6 +147,36 @@ TEST(ToolbarProgressView, TheTimeCodeIsWholeSecondsAndFallsBackWhenItCannotBeFor
     EXPECT_FALSE(formatter.allowsFloats());
 }
 
+// The shape of the playback stage controller, as the playback router hands it over.
+struct FakeStage {
+    double duration() const { return 42; }
+    void jumpToSlide(double seconds) { jumps.push_back(seconds); }
+    void jumpToSlide(int) { ADD_FAILURE() << "the seek goes by time"; }
+    platform::Publisher<SVTime> &playbackProgressPublisher() { return progress; }
+    platform::Publisher<> &playbackAudioMarkerPublisher() { return markers; }
+    platform::Subject<SVTime> progress;
+    platform::Subject<> markers;
+    std::vector<double> jumps;
+};
+
+TEST(ToolbarProgressView, ASourceOverAPlaybackStageForwardsTimesMarkersAndSeeks)
+{
+    auto stage = std::make_shared<FakeStage>();
+    QWidget window;
+    auto *view = new SVMacToolbarProgressView(SVMacToolbarProgressSource::forPlaybackStage(stage), 160, 32, 4, 2,
+                                              HVTimeCodeFormatter::timecodeFormatter(), &window);
+    EXPECT_EQ(view->source().identity, stage.get());
+    window.show();
+    EXPECT_DOUBLE_EQ(view->duration(), 42);
+    stage->progress.send(SVTime::fromSeconds(21));
+    EXPECT_DOUBLE_EQ(view->time(), 21);
+    stage->markers.send();
+    EXPECT_EQ(view->textColor(), QColor(Qt::red));
+    click(view, {160, 5});
+    EXPECT_EQ(stage->jumps, std::vector<double>{42});
+    EXPECT_FALSE(SVMacToolbarProgressSource::forPlaybackStage(std::shared_ptr<FakeStage>()).duration);
+}
+
 TEST(ToolbarProgressView, TimeCodeFormatterTable)
 {
     HVTimeCodeFormatter formatter;
