@@ -122,7 +122,6 @@ SVMacToolbarView::SVMacToolbarView(const std::shared_ptr<SVMacToolbarViewControl
     }
     playbackLayout->addStretch();
 
-    std::weak_ptr<SVMacToolbarViewController> weak = controller;
     if (controller)
         m_subscriptions.push_back(controller->objectWillChange().sink([this] { scheduleRefresh(); }));
     m_subscriptions.push_back(HVModifierKeys::shared().objectWillChange().sink([this] { scheduleRefresh(); }));
