@@ -1,5 +1,7 @@
 #include "theme/SVColorTheme.h"
 
+#include "SVAppearance.h"
+
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -119,6 +121,40 @@ TEST(ThemeColor, WithoutASetSchemeTheWindowColourDecides)
     EXPECT_EQ(HVColorTheme::colorSchemeOf(&window), HVColorScheme::dark);
     palette.setColor(QPalette::Window, hvGrey(0.9));
     window.setPalette(palette);
+    EXPECT_EQ(HVColorTheme::colorSchemeOf(&window), HVColorScheme::light);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ThemeColor, AFollowingWindowTakesEachNewSchemeOfTheAppearance)
+{
+    auto theme = SVAppearance::UserInterfaceTheme::dark;
+    std::function<void()> preferenceChanged;
+    SVAppearance::Environment environment;
+    environment.preference = [&theme] { return theme; };
+    environment.subscribeToPreferences = [&preferenceChanged](std::function<void()> changed) {
+        preferenceChanged = std::move(changed);
+        return platform::Cancellable();
+    };
+    environment.systemIsDark = [] { return false; };
+    SVAppearance appearance(environment);
+
+    QWidget window;
+    auto token = SVColorTheme::follow(&window, appearance);
+    EXPECT_EQ(HVColorTheme::colorSchemeOf(&window), HVColorScheme::dark);
+    EXPECT_EQ(window.palette().color(QPalette::Window), hvGrey(0.19));
+
+    theme = SVAppearance::UserInterfaceTheme::light;
+    preferenceChanged();
+    EXPECT_EQ(HVColorTheme::colorSchemeOf(&window), HVColorScheme::light);
+    EXPECT_EQ(window.palette().color(QPalette::Window), hvGrey(0.85));
+
+    // Once the token is gone the window keeps what it has.
+    theme = SVAppearance::UserInterfaceTheme::dark;
+    token.cancel();
+    preferenceChanged();
     EXPECT_EQ(HVColorTheme::colorSchemeOf(&window), HVColorScheme::light);
 }
 

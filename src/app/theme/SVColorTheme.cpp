@@ -2,8 +2,6 @@
 
 #include "SVAppearance.h"
 
-#include "platform/foundation/DispatchQueue.h"
-
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -45,28 +43,40 @@ HVColorTheme slidovia()
     return theme;
 }
 
+HVColorScheme colorScheme(const SVAppearance &appearance)
+{
+    return appearance.colorScheme() == SVAppearance::ColorScheme::dark ? HVColorScheme::dark : HVColorScheme::light;
+}
+
 HVColorScheme currentColorScheme()
 {
-    return SVAppearance::shared().colorScheme() == SVAppearance::ColorScheme::dark ? HVColorScheme::dark
-                                                                                   : HVColorScheme::light;
+    return colorScheme(SVAppearance::shared());
+}
+
+void apply(QWidget *window, const SVAppearance &appearance)
+{
+    slidovia().apply(window, colorScheme(appearance));
 }
 
 void apply(QWidget *window)
 {
-    slidovia().apply(window, currentColorScheme());
+    apply(window, SVAppearance::shared());
+}
+
+platform::Cancellable follow(QWidget *window, SVAppearance &appearance)
+{
+    apply(window, appearance);
+    QPointer<QWidget> guarded = window;
+    // The appearance announces once it has stored the new theme.
+    return appearance.objectWillChange().sink([guarded, &appearance] {
+        if (guarded)
+            apply(guarded, appearance);
+    });
 }
 
 platform::Cancellable follow(QWidget *window)
 {
-    apply(window);
-    QPointer<QWidget> guarded = window;
-    return SVAppearance::shared().objectWillChange().sink([guarded] {
-        // Read the scheme once the change has been stored, on the next turn.
-        platform::DispatchQueue::main().async([guarded] {
-            if (guarded)
-                apply(guarded);
-        });
-    });
+    return follow(window, SVAppearance::shared());
 }
 
 } // namespace SVColorTheme
