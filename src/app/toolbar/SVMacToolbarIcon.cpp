@@ -1,0 +1,192 @@
+#include "SVMacToolbarIcon.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+
+namespace {
+
+// Each drawing works in a unit square (0 … 1 on both axes, y downwards).
+using Drawing = std::function<void(QPainter &, const QColor &)>;
+
+QPainterPath triangle(double left, double right, bool pointsRight)
+{
+    QPainterPath path;
+    const double tip = pointsRight ? right : left;
+    const double base = pointsRight ? left : right;
+    path.moveTo(base, 0.1);
+    path.lineTo(tip, 0.5);
+    path.lineTo(base, 0.9);
+    path.closeSubpath();
+    return path;
+}
+
+void fill(QPainter &painter, const QPainterPath &path, const QColor &color)
+{
+    painter.fillPath(path, color);
+}
+
+QPen line(const QColor &color, double width = 0.1)
+{
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+const QHash<QString, Drawing> &drawings()
+{
+    static const QHash<QString, Drawing> table = [] {
+        QHash<QString, Drawing> t;
+        t.insert(QStringLiteral("toolbar-play"),
+                 [](QPainter &p, const QColor &c) { fill(p, triangle(0.2, 0.9, true), c); });
+        t.insert(QStringLiteral("toolbar-present"), [](QPainter &p, const QColor &c) {
+            p.setPen(line(c, 0.08));
+            p.drawRect(QRectF(0.05, 0.15, 0.9, 0.6));
+            p.drawLine(QPointF(0.5, 0.75), QPointF(0.5, 0.92));
+            QPainterPath play;
+            play.moveTo(0.4, 0.28);
+            play.lineTo(0.66, 0.45);
+            play.lineTo(0.4, 0.62);
+            play.closeSubpath();
+            fill(p, play, c);
+        });
+        t.insert(QStringLiteral("toolbar-pause"), [](QPainter &p, const QColor &c) {
+            p.fillRect(QRectF(0.2, 0.1, 0.22, 0.8), c);
+            p.fillRect(QRectF(0.58, 0.1, 0.22, 0.8), c);
+        });
+        t.insert(QStringLiteral("toolbar-stop"),
+                 [](QPainter &p, const QColor &c) { p.fillRect(QRectF(0.15, 0.15, 0.7, 0.7), c); });
+        t.insert(QStringLiteral("toolbar-goto-start"), [](QPainter &p, const QColor &c) {
+            p.fillRect(QRectF(0.05, 0.1, 0.14, 0.8), c);
+            fill(p, triangle(0.2, 0.6, false), c);
+            fill(p, triangle(0.55, 0.95, false), c);
+        });
+        t.insert(QStringLiteral("toolbar-goto-end"), [](QPainter &p, const QColor &c) {
+            fill(p, triangle(0.05, 0.45, true), c);
+            fill(p, triangle(0.4, 0.8, true), c);
+            p.fillRect(QRectF(0.81, 0.1, 0.14, 0.8), c);
+        });
+        t.insert(QStringLiteral("toolbar-goto-prev"), [](QPainter &p, const QColor &c) {
+            p.fillRect(QRectF(0.1, 0.1, 0.14, 0.8), c);
+            fill(p, triangle(0.25, 0.9, false), c);
+        });
+        t.insert(QStringLiteral("toolbar-goto-succ"), [](QPainter &p, const QColor &c) {
+            fill(p, triangle(0.1, 0.75, true), c);
+            p.fillRect(QRectF(0.76, 0.1, 0.14, 0.8), c);
+        });
+        t.insert(QStringLiteral("toolbar-storyboard"), [](QPainter &p, const QColor &c) {
+            for (int i = 0; i < 3; ++i)
+                p.fillRect(QRectF(0.02 + i * 0.34, 0.3, 0.28, 0.4), c);
+        });
+        t.insert(QStringLiteral("toolbar-timeline"), [](QPainter &p, const QColor &c) {
+            p.fillRect(QRectF(0.0, 0.2, 0.6, 0.16), c);
+            p.fillRect(QRectF(0.3, 0.44, 0.7, 0.16), c);
+            p.fillRect(QRectF(0.1, 0.68, 0.5, 0.16), c);
+        });
+        t.insert(QStringLiteral("toolbar-blank-slide"), [](QPainter &p, const QColor &c) {
+            p.setPen(line(c, 0.08));
+            p.drawRect(QRectF(0.05, 0.2, 0.9, 0.6));
+            p.drawLine(QPointF(0.5, 0.35), QPointF(0.5, 0.65));
+            p.drawLine(QPointF(0.35, 0.5), QPointF(0.65, 0.5));
+        });
+        t.insert(QStringLiteral("toolbar-add-text"), [](QPainter &p, const QColor &c) {
+            p.setPen(line(c, 0.12));
+            p.drawLine(QPointF(0.15, 0.15), QPointF(0.85, 0.15));
+            p.drawLine(QPointF(0.5, 0.15), QPointF(0.5, 0.88));
+        });
+        t.insert(QStringLiteral("toolbar-map"), [](QPainter &p, const QColor &c) {
+            p.setPen(line(c, 0.08));
+            p.drawPolygon(QPolygonF({QPointF(0.05, 0.2), QPointF(0.35, 0.1), QPointF(0.65, 0.2), QPointF(0.95, 0.1),
+                                     QPointF(0.95, 0.8), QPointF(0.65, 0.9), QPointF(0.35, 0.8), QPointF(0.05, 0.9)}));
+            p.drawLine(QPointF(0.35, 0.1), QPointF(0.35, 0.8));
+            p.drawLine(QPointF(0.65, 0.2), QPointF(0.65, 0.9));
+        });
+        t.insert(QStringLiteral("toolbar-images"), [](QPainter &p, const QColor &c) {
+            p.setPen(line(c, 0.08));
+            p.drawRect(QRectF(0.05, 0.15, 0.9, 0.7));
+            QPainterPath hills;
+            hills.moveTo(0.1, 0.8);
+            hills.lineTo(0.4, 0.45);
+            hills.lineTo(0.6, 0.65);
+            hills.lineTo(0.72, 0.55);
+            hills.lineTo(0.9, 0.8);
+            hills.closeSubpath();
+            fill(p, hills, c);
+            p.setBrush(c);
+            p.drawEllipse(QPointF(0.72, 0.33), 0.06, 0.06);
+        });
+        t.insert(QStringLiteral("toolbar-videos"), [](QPainter &p, const QColor &c) {
+            p.fillRect(QRectF(0.05, 0.25, 0.6, 0.5), c);
+            QPainterPath lens;
+            lens.moveTo(0.68, 0.5);
+            lens.lineTo(0.95, 0.28);
+            lens.lineTo(0.95, 0.72);
+            lens.closeSubpath();
+            fill(p, lens, c);
+        });
+        t.insert(QStringLiteral("toolbar-audio"), [](QPainter &p, const QColor &c) {
+            p.setPen(line(c, 0.08));
+            p.drawLine(QPointF(0.4, 0.75), QPointF(0.4, 0.12));
+            p.drawLine(QPointF(0.4, 0.12), QPointF(0.85, 0.05));
+            p.drawLine(QPointF(0.85, 0.05), QPointF(0.85, 0.65));
+            p.setBrush(c);
+            p.drawEllipse(QPointF(0.28, 0.78), 0.13, 0.1);
+            p.drawEllipse(QPointF(0.73, 0.68), 0.13, 0.1);
+        });
+        t.insert(QStringLiteral("toolbar-snippets"), [](QPainter &p, const QColor &c) {
+            p.setPen(line(c, 0.08));
+            p.drawRect(QRectF(0.25, 0.1, 0.65, 0.5));
+            p.fillRect(QRectF(0.1, 0.4, 0.65, 0.5), c);
+        });
+        t.insert(QStringLiteral("toolbar-options"), [](QPainter &p, const QColor &c) {
+            p.setPen(line(c, 0.08));
+            for (int i = 0; i < 3; ++i) {
+                const double y = 0.2 + i * 0.3;
+                p.drawLine(QPointF(0.05, y), QPointF(0.95, y));
+                p.setBrush(c);
+                p.drawEllipse(QPointF(i == 1 ? 0.65 : 0.35, y), 0.09, 0.09);
+            }
+        });
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+namespace SVMacToolbarIcon {
+
+bool isKnown(const QString &name)
+{
+    return drawings().contains(name);
+}
+
+void paint(QPainter &painter, const QString &name, const QRectF &box, const QColor &color)
+{
+    if (box.isEmpty() || name.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto found = drawings().find(name);
+    if (found != drawings().end()) {
+        const double side = std::min(box.width(), box.height());
+        painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+        painter.scale(side, side);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::NoBrush);
+        found.value()(painter, color);
+    } else {
+        const QString initial = name.section(u'-', -1).left(1).toUpper();
+        QFont font = painter.font();
+        font.setPixelSize(std::max(1, int(box.height())));
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(box, Qt::AlignCenter, initial);
+    }
+    painter.restore();
+}
+
+} // namespace SVMacToolbarIcon

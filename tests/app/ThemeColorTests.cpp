@@ -1,0 +1,125 @@
+#include "theme/SVColorTheme.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Expected {
+    double grey;
+    double opacity;
+};
+
+void expectGrey(const QColor &color, Expected expected, const char *what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(color.redF(), expected.grey, 1e-3);
+    EXPECT_NEAR(color.greenF(), expected.grey, 1e-3);
+    EXPECT_NEAR(color.blueF(), expected.grey, 1e-3);
+    EXPECT_NEAR(color.alphaF(), expected.opacity, 1e-3);
+}
+
+TEST(ThemeColor, AccentBlueScalesItsComponentsByTheFactor)
+{
+    const QColor blue = Color::svblue();
+    EXPECT_EQ(blue, Color::svblue(1.0));
+    EXPECT_NEAR(blue.redF(), 40 / 255.0, 1e-4);
+    EXPECT_NEAR(blue.greenF(), 140 / 255.0, 1e-4);
+    EXPECT_NEAR(blue.blueF(), 240 / 255.0, 1e-4);
+    const QColor half = Color::svblue(0.5);
+    EXPECT_NEAR(half.redF(), 20 / 255.0, 1e-4);
+    EXPECT_NEAR(half.greenF(), 70 / 255.0, 1e-4);
+    EXPECT_NEAR(half.blueF(), 120 / 255.0, 1e-4);
+    EXPECT_DOUBLE_EQ(half.alphaF(), 1.0);
+}
+
+TEST(ThemeColor, ProgramThemeGivesItsGreysPerSchemeVariantAndFactor)
+{
+    const HVColorTheme theme = SVColorTheme::slidovia();
+    constexpr auto light = HVColorScheme::light;
+    constexpr auto dark = HVColorScheme::dark;
+
+    expectGrey(theme.backgroundColor(light), {0.85, 1.0}, "background light");
+    expectGrey(theme.backgroundColor(dark), {0.19, 1.0}, "background dark");
+
+    struct Row {
+        const char *what;
+        const HVColorTheme::VariantColor &color;
+        HVColorScheme scheme;
+        bool full;
+        double factor;
+        Expected expected;
+    };
+    const Row rows[] = {
+        // The light fill is an opaque panel: the factor is not applied; the dark one scales with it.
+        {"fill light full", theme.fillColor, light, true, 0.5, {0.999, 1.0}},
+        {"fill light reduced", theme.fillColor, light, false, 2.0, {0.999, 0.33}},
+        {"fill dark full", theme.fillColor, dark, true, 2.0, {0.999, 0.15}},
+        {"fill dark reduced", theme.fillColor, dark, false, 1.0, {0.999, 0.025}},
+        {"stroke light full", theme.strokeColor, light, true, 0.35, {0.0, 0.105}},
+        {"stroke light reduced", theme.strokeColor, light, false, 1.0, {0.0, 0.1}},
+        {"stroke dark full", theme.strokeColor, dark, true, 0.35, {0.999, 0.1365}},
+        {"stroke dark reduced", theme.strokeColor, dark, false, 1.0, {0.999, 0.13}},
+        {"content light", theme.contentColor, light, true, 0.7, {0.1, 0.7}},
+        {"content light reduced", theme.contentColor, light, false, 1.0, {0.1, 0.33}},
+        {"content dark", theme.contentColor, dark, true, 1.0, {0.999, 1.0}},
+        {"content dark reduced", theme.contentColor, dark, false, 0.5, {0.999, 0.165}},
+    };
+    for (const Row &row : rows)
+        expectGrey(row.color(row.scheme, row.full, row.factor), row.expected, row.what);
+
+    // The highlight is the accent blue whatever the scheme and factor.
+    for (const auto scheme : {light, dark}) {
+        const QColor full = theme.hiliteColor(scheme, true, 0.1);
+        EXPECT_EQ(full.rgb(), Color::svblue().rgb());
+        EXPECT_DOUBLE_EQ(full.alphaF(), 1.0);
+        EXPECT_NEAR(theme.hiliteColor(scheme, false, 3.0).alphaF(), 0.33, 1e-3);
+    }
+}
+
+TEST(ThemeColor, OpacitiesAboveOneAreClampedToAValidColour)
+{
+    const HVColorTheme theme = SVColorTheme::slidovia();
+    const QColor strong = theme.contentColor(HVColorScheme::dark, true, 4.0);
+    EXPECT_TRUE(strong.isValid());
+    EXPECT_DOUBLE_EQ(strong.alphaF(), 1.0);
+    EXPECT_TRUE(Color::svblue(3.0).isValid());
+}
+
+TEST(ThemeColor, AppliedThemeAndSchemeReachEveryWidgetBelowTheWindow)
+{
+    QWidget window;
+    auto *panel = new QWidget(&window);
+    auto *leaf = new QWidget(panel);
+    QWidget stranger;
+
+    SVColorTheme::slidovia().apply(&window, HVColorScheme::dark);
+    EXPECT_EQ(HVColorTheme::colorSchemeOf(leaf), HVColorScheme::dark);
+    EXPECT_EQ(HVColorTheme::of(leaf).backgroundColor(HVColorScheme::dark), hvGrey(0.19));
+    EXPECT_EQ(window.palette().color(QPalette::Window), hvGrey(0.19));
+    EXPECT_EQ(window.palette().color(QPalette::Highlight).rgb(), Color::svblue().rgb());
+    EXPECT_FALSE(window.styleSheet().isEmpty());
+
+    // A nearer installation wins; a widget outside the window gets the library's default.
+    HVColorTheme::setColorScheme(panel, HVColorScheme::light);
+    EXPECT_EQ(HVColorTheme::colorSchemeOf(leaf), HVColorScheme::light);
+    EXPECT_EQ(HVColorTheme::of(&stranger).backgroundColor(HVColorScheme::light),
+              HVColorTheme::defaultTheme().backgroundColor(HVColorScheme::light));
+
+    SVColorTheme::slidovia().apply(&window, HVColorScheme::light);
+    EXPECT_EQ(window.palette().color(QPalette::Window), hvGrey(0.85));
+}
+
+TEST(ThemeColor, WithoutASetSchemeTheWindowColourDecides)
+{
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, hvGrey(0.1));
+    window.setPalette(palette);
+    EXPECT_EQ(HVColorTheme::colorSchemeOf(&window), HVColorScheme::dark);
+    palette.setColor(QPalette::Window, hvGrey(0.9));
+    window.setPalette(palette);
+    EXPECT_EQ(HVColorTheme::colorSchemeOf(&window), HVColorScheme::light);
+}
+
+} // namespace
