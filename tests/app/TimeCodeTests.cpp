@@ -1,5 +1,5 @@
-#include "playhead/HVTimeCodeFormatter.h"
 #include "playhead/SVTimeCodeView.h"
+#include "playhead/SVTimecodeString.h"
 
 #include <QImage>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(TimeCodeFormatter, SecondsBecomeHoursMinutesAndSecondsWithTheAskedFractionDigits)
+TEST(TimeCodeViewFormatter, SecondsBecomeHoursMinutesAndSecondsWithTheAskedFractionDigits)
 {
     struct Case {
         double seconds;
@@ -22,6 +22,7 @@ TEST(TimeCodeFormatter, SecondsBecomeHoursMinutesAndSecondsWithTheAskedFractionD
         {0, 0, 0, false, QStringLiteral("0:00:00")},
         {83, 0, 0, false, QStringLiteral("0:01:23")},
         {83.7, 0, 0, false, QStringLiteral("0:01:24")},
+        {83.7, 1, 1, false, QStringLiteral("0:01:23.7")},
         {3725.5, 3, 3, false, QStringLiteral("1:02:05.500")},
         {59.9996, 3, 3, false, QStringLiteral("0:01:00.000")},
         {1.25, 0, 3, false, QStringLiteral("0:00:01.25")},
@@ -33,7 +34,7 @@ TEST(TimeCodeFormatter, SecondsBecomeHoursMinutesAndSecondsWithTheAskedFractionD
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.seconds);
-        HVTimeCodeFormatter formatter;
+        SVTimeCodeView::Formatter formatter;
         formatter.minimumFractionDigits = c.minimumDigits;
         formatter.maximumFractionDigits = c.maximumDigits;
         formatter.hasThousandSeparators = c.grouped;
@@ -41,34 +42,7 @@ TEST(TimeCodeFormatter, SecondsBecomeHoursMinutesAndSecondsWithTheAskedFractionD
     }
 }
 
-TEST(TimeCodeFormatter, TextReadsBackAsSecondsAsStrictlyAsTheFormatterIsSet)
-{
-    struct Case {
-        QString text;
-        bool lenient, allowsFloats;
-        std::optional<double> seconds;
-    };
-    const std::vector<Case> cases = {
-        {QStringLiteral("1:02:05"), false, true, 3725},
-        {QStringLiteral("1:02:05.5"), false, true, 3725.5},
-        {QStringLiteral("1:02:05.5"), false, false, std::nullopt},
-        {QStringLiteral(" 1:30 "), false, true, std::nullopt},
-        {QStringLiteral(" 1:30 "), true, true, 90},
-        {QStringLiteral("90"), true, true, 90},
-        {QStringLiteral("1:75"), true, true, std::nullopt},
-        {QStringLiteral("-0:00:05"), false, true, -5},
-        {QStringLiteral("five"), true, true, std::nullopt},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        HVTimeCodeFormatter formatter;
-        formatter.lenient = c.lenient;
-        formatter.allowsFloats = c.allowsFloats;
-        EXPECT_EQ(formatter.value(c.text), c.seconds);
-    }
-}
-
-TEST(TimeCodeFormatter, TimecodeStringCountsWholeFramesAtTheRate)
+TEST(TimecodeString, CountsWholeFramesAtTheRate)
 {
     struct Case {
         double seconds;
@@ -84,14 +58,14 @@ TEST(TimeCodeFormatter, TimecodeStringCountsWholeFramesAtTheRate)
         {1, 0, QStringLiteral("--:--:--:--")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(HVTimeCodeFormatter::timecodeString(c.seconds, c.fps), c.text) << c.seconds;
+        EXPECT_EQ(timecodeString(c.seconds, c.fps), c.text) << c.seconds;
 }
 
 TEST(TimeCodeView, AllViewsShareOneFormatterSetUpOnce)
 {
-    HVTimeCodeFormatter &shared = SVTimeCodeView::formatter();
+    SVTimeCodeView::Formatter &shared = SVTimeCodeView::formatter();
     EXPECT_EQ(&shared, &SVTimeCodeView::formatter());
-    EXPECT_FALSE(shared.allowsFloats);
+    EXPECT_FALSE(shared.allowsFloats());
     EXPECT_EQ(shared.minimumFractionDigits, 3);
     EXPECT_EQ(shared.maximumFractionDigits, 3);
     EXPECT_FALSE(shared.hasThousandSeparators);

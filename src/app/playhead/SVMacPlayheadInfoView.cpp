@@ -1,6 +1,6 @@
 #include "SVMacPlayheadInfoView.h"
 
-#include "HVTimeCodeFormatter.h"
+#include "SVTimecodeString.h"
 
 #include "engine/SVScrubbingEngine.h"
 
@@ -150,10 +150,10 @@ void SVMacPlayheadInfoView::build()
 void SVMacPlayheadInfoView::rebuild()
 {
     const double slideshow = m_source.slideshowSeconds ? m_source.slideshowSeconds() : 0.0;
-    m_slideshowTime->setText(HVTimeCodeFormatter::timecodeString(slideshow, framesPerSecond));
+    m_slideshowTime->setText(timecodeString(slideshow, framesPerSecond));
     const std::optional<double> video = m_source.videoSeconds ? m_source.videoSeconds() : std::nullopt;
     if (video) {
-        m_videoTime->setText(HVTimeCodeFormatter::timecodeString(*video, framesPerSecond));
+        m_videoTime->setText(timecodeString(*video, framesPerSecond));
         m_videoRowOpacity = 1.0;
     } else {
         m_videoTime->setText(text(QStringLiteral("None")));

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 SVTimeCodeView::SVTimeCodeView(double time, double timescale, QWidget *parent)
@@ -10,12 +11,56 @@ SVTimeCodeView::SVTimeCodeView(double time, double timescale, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-HVTimeCodeFormatter &SVTimeCodeView::formatter()
+namespace {
+
+QString groupedInThrees(const QString &digits)
+{
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += u',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+} // namespace
+
+std::optional<QString> SVTimeCodeView::Formatter::string(double seconds) const
+{
+    // Beyond this the units of the last digit no longer fit 64 bits.
+    if (!std::isfinite(seconds) || std::abs(seconds) > 1e9)
+        return std::nullopt;
+    const int digits = std::clamp(maximumFractionDigits, 0, 6);
+    const double scale = std::pow(10.0, digits);
+    // Rounded once, in units of the last digit shown, so that 59.9996 s shows as 0:01:00.000, not 0:00:60.000.
+    const auto units = static_cast<qint64>(std::llround(std::abs(seconds) * scale));
+    const auto perSecond = static_cast<qint64>(scale);
+    const qint64 total = units / perSecond;
+    QString hours = QString::number(total / 3600);
+    if (hasThousandSeparators)
+        hours = groupedInThrees(hours);
+    QString text = QStringLiteral("%1%2:%3:%4")
+                       .arg(seconds < 0 && units > 0 ? QStringLiteral("-") : QString(), hours)
+                       .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
+                       .arg(total % 60, 2, 10, QLatin1Char('0'));
+    if (digits > 0) {
+        QString fraction = QStringLiteral("%1").arg(units % perSecond, digits, 10, QLatin1Char('0'));
+        const int keep = std::clamp(minimumFractionDigits, 0, digits);
+        while (fraction.size() > keep && fraction.endsWith(u'0'))
+            fraction.chop(1);
+        if (!fraction.isEmpty())
+            text += u'.' + fraction;
+    }
+    return text;
+}
+
+SVTimeCodeView::Formatter &SVTimeCodeView::formatter()
 {
     // A function-local static: made once, safely, whichever thread asks first.
-    static HVTimeCodeFormatter shared = [] {
-        HVTimeCodeFormatter formatter;
-        formatter.allowsFloats = false;
+    static Formatter shared = [] {
+        Formatter formatter;
+        formatter.setAllowsFloats(false);
         formatter.minimumFractionDigits = 3;
         formatter.maximumFractionDigits = 3;
         formatter.hasThousandSeparators = false;

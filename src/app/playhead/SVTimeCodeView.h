@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVTimeCodeFormatter.h"
+#include "platform/widgets/HVTimeCodeFormatter.h"
 
 #include <QWidget>
 
@@ -9,10 +9,23 @@
 // shifted: a row of them overlaps over the axis).
 class SVTimeCodeView : public QWidget {
 public:
+    // The time-code formatter with the number settings the marks ask for: a fixed count of fraction
+    // digits after the seconds (trailing zeros dropped down to the minimum) and grouped hours.
+    class Formatter : public HVTimeCodeFormatter {
+    public:
+        int minimumFractionDigits = 0;
+        int maximumFractionDigits = 0;
+        bool hasThousandSeparators = false;
+        // For text typed in; the marks only show text.
+        bool lenient = false;
+
+        std::optional<QString> string(double seconds) const override;
+    };
+
     SVTimeCodeView(double time, double timescale, QWidget *parent = nullptr);
 
-    // Shared by every time code view: three fraction digits, no grouping, lenient, no fractions typed in.
-    static HVTimeCodeFormatter &formatter();
+    // Shared by every time code view: made and set up once, on first use (from any thread).
+    static Formatter &formatter();
 
     double time() const { return m_time; }
     double timescale() const { return m_timescale; }
