@@ -67,3 +67,9 @@ void HVSlider::setDoubleValue(double value)
     m_refreshing = false;
     m_binding.setValue(held);
 }
+
+void HVSlider::unbind()
+{
+    const double shown = doubleValue();
+    m_binding = platform::Binding<double>([shown] { return shown; }, [](const double &) {});
+}

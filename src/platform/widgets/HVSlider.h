@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HVBindable.h"
+
 #include "platform/foundation/Binding.h"
 
 #include <QSlider>
@@ -9,7 +11,7 @@
 // A horizontal slider over a Double that lives elsewhere: it shows the bound value within a closed range
 // and writes every position the user drags to (continuously, no steps). The owner calls refresh() when the
 // value may have changed by other means; the binding and range can be replaced at any time.
-class HVSlider : public QSlider {
+class HVSlider : public QSlider, public HVBindable {
 public:
     enum class Response { linear };
 
@@ -25,6 +27,9 @@ public:
     void refresh();
     // As if the user had dragged the knob to the value (held to the range): writes it through the binding.
     void setDoubleValue(double value);
+
+    // Keeps the knob where it is and writes nowhere any more.
+    void unbind() override;
 
     // Positions along the track; fine enough that the value looks continuous.
     static constexpr int resolution = 10000;
