@@ -1,4 +1,5 @@
 #include "AppFixtures.h"
+#include "ToolbarTestEvents.h"
 
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVMacSidebarTabView.h"
@@ -49,6 +50,29 @@ TEST(SidebarSplitView, ADividerMoveKeepsTheSidebarBetweenItsFloorAndHalfTheRow)
         EXPECT_DOUBLE_EQ(row->sidebarWidth(), c.width);
         row->setPositionOfDivider(position);
         EXPECT_EQ(sidebarPaneWidth(*row), c.width);
+    }
+}
+
+TEST(SidebarSplitView, DraggingTheDividerIsHeldToTheSameLimits)
+{
+    auto row = shownRow(1000);
+    row->setPositionOfDivider(row->constrainSplitPosition(1000 - 400));
+    auto *grip = row->view()->findChild<QWidget *>(QStringLiteral("SVMacSidebarSplitViewController.divider-grip"));
+    ASSERT_TRUE(grip);
+    ASSERT_TRUE(grip->isVisible());
+    const QPointF centre(grip->width() / 2.0, grip->height() / 2.0);
+    EXPECT_NEAR(grip->mapTo(row->view(), centre.toPoint()).x(), 600, 1);
+    struct Step {
+        double dragBy;
+        double width;
+    };
+    // Each step drags from where the divider is now.
+    for (const Step &step : {Step{300, 341}, Step{-50, 391}, Step{-400, 500}}) {
+        toolbartests::press(grip, centre);
+        toolbartests::drag(grip, centre + QPointF(step.dragBy, 0));
+        toolbartests::release(grip, centre + QPointF(step.dragBy, 0));
+        EXPECT_EQ(sidebarPaneWidth(*row), step.width) << step.dragBy;
+        EXPECT_EQ(row->sidebarWidth(), step.width);
     }
 }
 
