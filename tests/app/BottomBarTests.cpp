@@ -3,6 +3,7 @@
 
 #include "bottombar/SVMacBottomBarView.h"
 #include "bottombar/SVMacBottomBarViewController.h"
+#include "theme/SVColorTheme.h"
 #include "toolbar/SVMacToolbarRoundButton.h"
 
 #include "controllers/SVSlideObjectsController.h"
@@ -330,6 +331,16 @@ TEST(BottomBarColors, TheFaceIsDrawnInTheGreysOfTheScheme)
         EXPECT_EQ(image.pixel(middle, 1), hvGrey(c.bevel).rgb());
         EXPECT_EQ(image.pixel(middle, 20), hvGrey(c.background).rgb());
         EXPECT_EQ(view.height(), 26);
+    }
+
+    // A window that takes the other scheme recolours the bar's texts.
+    QWidget window;
+    auto *bar = new SVMacBottomBarView(controller, &window);
+    for (HVColorScheme scheme : {HVColorScheme::light, HVColorScheme::dark}) {
+        SVColorTheme::slidovia().apply(&window, scheme);
+        EXPECT_EQ(bar->colorScheme(), scheme);
+        EXPECT_EQ(bar->statusLabel()->palette().color(QPalette::WindowText),
+                  hvWithOpacity(SVMacBottomBarView::contentColor(scheme), 0.5));
     }
 }
 
