@@ -96,6 +96,11 @@ TEST(SidebarSplitView, TheWidthIsSavedInTheDocumentAndRestoredWhenItOpens)
     reopened->setDocument(owner);
     reopened->documentDidOpen(nullptr);
     EXPECT_EQ(reopened->positionOfDivider(), 1400 - 500);
+    // Saved again before any drag, the remembered width stays.
+    reopened->documentWillSave();
+    const auto *saved = owner->optionalData().dictionaryIfPresent(QStringLiteral("SVMacSidebarSplitViewController"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->decodeIfPresent<double>(QStringLiteral("sidebarWidth")), 500.0);
     reopened->setDocument(nullptr);
 }
 

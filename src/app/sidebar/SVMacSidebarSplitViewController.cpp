@@ -272,8 +272,11 @@ void SVMacSidebarSplitViewController::documentDidOpen(const std::exception_ptr &
     const auto *entry = document->optionalData().dictionaryIfPresent(QString::fromLatin1(optionalDataKey));
     const auto width =
         entry ? entry->decodeNumberIfPresent<double>(QString::fromLatin1(sidebarWidthKey)) : std::nullopt;
-    if (width)
-        applySidebarWidth(*width);
+    if (!width)
+        return;
+    // Kept as the width to save too: a save before the first drag must not put back the initial width.
+    m_sidebarWidth = *width;
+    applySidebarWidth(*width);
 }
 
 void SVMacSidebarSplitViewController::documentWillSave()
