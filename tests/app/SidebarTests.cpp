@@ -104,6 +104,19 @@ TEST(SidebarSplitView, TheWidthIsSavedInTheDocumentAndRestoredWhenItOpens)
     reopened->setDocument(nullptr);
 }
 
+TEST(SidebarSplitView, InTheDocumentWindowTheSidebarStartsAtItsInitialWidth)
+{
+    auto document = appfixtures::documentWithWindow();
+    QWidget *window = document->window();
+    window->resize(1400, 900);
+    window->show();
+    testsupport::drainMainQueue();
+    auto row = document->sidebarSplitViewController();
+    EXPECT_EQ(sidebarPaneWidth(*row), 286);
+    EXPECT_EQ(row->divider()->width(), row->view()->width());
+    appfixtures::closeWithoutAsking(*document);
+}
+
 TEST(SidebarSplitView, AStoredWidthThatIsNoNumberIsIgnored)
 {
     const std::vector<platform::PlistDictionary> stored = {
