@@ -1,8 +1,88 @@
 #include "SVMacSidebarViewController.h"
 
+#include "SVMacSidebarTabView.h"
+
+#include "platform/foundation/Localization.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString localizationTable = QStringLiteral("SVMacSidebarViewController");
+
+// The index of the page that stands for no tab: after the tabs' pages.
+constexpr int noTabPage = static_cast<int>(SVMacSidebarViewController::allTabs.size());
+
+} // namespace
+
+QString SVMacSidebarViewController::toString(Tab tab)
+{
+    switch (tab) {
+    case Tab::images:
+        return QStringLiteral("images");
+    case Tab::videos:
+        return QStringLiteral("videos");
+    case Tab::audio:
+        return QStringLiteral("audio");
+    case Tab::snippets:
+        return QStringLiteral("snippets");
+    case Tab::options:
+        return QStringLiteral("options");
+    }
+    return {};
+}
+
+QString SVMacSidebarViewController::displayName(Tab tab)
+{
+    switch (tab) {
+    case Tab::images:
+        return platform::localized(QStringLiteral("Images"), localizationTable);
+    case Tab::videos:
+        return platform::localized(QStringLiteral("Videos"), localizationTable);
+    case Tab::audio:
+        return platform::localized(QStringLiteral("Audio"), localizationTable);
+    case Tab::snippets:
+        return platform::localized(QStringLiteral("Snippets"), localizationTable);
+    case Tab::options:
+        return platform::localized(QStringLiteral("Options"), localizationTable);
+    }
+    return {};
+}
+
 QWidget *SVMacSidebarViewController::loadView()
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("SVMacSidebarViewController"));
-    return view;
+    auto *tabView = new SVMacSidebarTabView;
+    tabView->setObjectName(QStringLiteral("SVMacSidebarViewController"));
+    // The panes' contents come with their own controllers; until then each shows its name.
+    for (Tab tab : allTabs) {
+        auto *pane = new QWidget;
+        pane->setObjectName(QStringLiteral("SVMacSidebarViewController.") + toString(tab));
+        auto *layout = new QVBoxLayout(pane);
+        auto *title = new QLabel(displayName(tab), pane);
+        title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        layout->addWidget(title);
+        layout->addStretch();
+        tabView->addWidget(pane);
+    }
+    tabView->addWidget(new QWidget);
+    return tabView;
+}
+
+SVMacSidebarTabView *SVMacSidebarViewController::tabView() const
+{
+    return static_cast<SVMacSidebarTabView *>(viewIfLoaded());
+}
+
+void SVMacSidebarViewController::setSelectedTab(std::optional<Tab> tab)
+{
+    m_selectedTab = tab;
+    showSelectedPane();
+    m_selectedTabPublisher.send(tab);
+}
+
+void SVMacSidebarViewController::showSelectedPane()
+{
+    if (auto *pages = tabView())
+        pages->setCurrentIndex(m_selectedTab ? static_cast<int>(*m_selectedTab) : noTabPage);
 }

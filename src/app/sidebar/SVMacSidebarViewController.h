@@ -2,8 +2,39 @@
 
 #include "window/SVMacDocumentViewController.h"
 
-// The sidebar with its tabs, right of the stage.
+#include "platform/foundation/Subject.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+
+class SVMacSidebarTabView;
+
+// The sidebar right of the stage: one pane per tab, the shown one chosen from outside (the toolbar's tab
+// buttons through the document's routers). Main thread only.
 class SVMacSidebarViewController : public SVMacDocumentViewController {
+public:
+    // In the order of the toolbar's tab buttons.
+    enum class Tab { images, videos, audio, snippets, options };
+    static constexpr std::array<Tab, 5> allTabs{Tab::images, Tab::videos, Tab::audio, Tab::snippets, Tab::options};
+    static QString toString(Tab tab);
+    // The pane's title, localized.
+    static QString displayName(Tab tab);
+
+    std::optional<Tab> selectedTab() const { return m_selectedTab; }
+    // Shows the tab's pane (none: an empty pane), then publishes the value, also when it is unchanged.
+    void setSelectedTab(std::optional<Tab> tab);
+    platform::Publisher<std::optional<Tab>> &selectedTabPublisher() { return m_selectedTabPublisher; }
+
+    SVMacSidebarTabView *tabView() const;
+
 protected:
     QWidget *loadView() override;
+    void viewDidLoad() override { showSelectedPane(); }
+
+private:
+    void showSelectedPane();
+
+    std::optional<Tab> m_selectedTab = Tab::images;
+    platform::Subject<std::optional<Tab>> m_selectedTabPublisher;
 };

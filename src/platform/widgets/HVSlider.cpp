@@ -1,0 +1,75 @@
+#include "HVSlider.h"
+
+#include <algorithm>
+#include <cmath>
+
+HVSlider::HVSlider(platform::Binding<double> binding, double minimum, double maximum, Response response,
+                   std::function<void()> onDragStart, std::function<void()> onDragEnd, QWidget *parent)
+    : QSlider(Qt::Horizontal, parent), m_binding(std::move(binding)), m_minimum(minimum), m_maximum(maximum)
+{
+    (void)response;
+    setRange(0, resolution);
+    setTracking(true);
+    QObject::connect(this, &QSlider::valueChanged, this, [this](int position) {
+        if (!m_refreshing)
+            m_binding.setValue(valueAt(position));
+    });
+    if (onDragStart)
+        QObject::connect(this, &QSlider::sliderPressed, this, std::move(onDragStart));
+    if (onDragEnd)
+        QObject::connect(this, &QSlider::sliderReleased, this, std::move(onDragEnd));
+    refresh();
+}
+
+void HVSlider::setBinding(platform::Binding<double> binding, double minimum, double maximum)
+{
+    m_binding = std::move(binding);
+    m_minimum = minimum;
+    m_maximum = maximum;
+    refresh();
+}
+
+int HVSlider::position(double value) const
+{
+    const double span = m_maximum - m_minimum;
+    if (!std::isfinite(value) || !(span > 0))
+        return 0;
+    const double fraction = std::clamp((value - m_minimum) / span, 0.0, 1.0);
+    return static_cast<int>(std::lround(fraction * resolution));
+}
+
+double HVSlider::valueAt(int position) const
+{
+    if (position <= 0)
+        return m_minimum;
+    if (position >= resolution)
+        return m_maximum;
+    return m_minimum + (m_maximum - m_minimum) * position / resolution;
+}
+
+double HVSlider::doubleValue() const
+{
+    return valueAt(value());
+}
+
+void HVSlider::refresh()
+{
+    m_refreshing = true;
+    setValue(position(m_binding.value()));
+    m_refreshing = false;
+}
+
+void HVSlider::setDoubleValue(double value)
+{
+    const double held = std::isfinite(value) ? std::clamp(value, m_minimum, m_maximum) : m_minimum;
+    m_refreshing = true;
+    setValue(position(held));
+    m_refreshing = false;
+    m_binding.setValue(held);
+}
+
+void HVSlider::unbind()
+{
+    const double shown = doubleValue();
+    m_binding = platform::Binding<double>([shown] { return shown; }, [](const double &) {});
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "HVBindable.h"
+
+#include "platform/foundation/Binding.h"
+
+#include <QSlider>
+#include <functional>
+#include <optional>
+
+// A horizontal slider over a Double that lives elsewhere: it shows the bound value within a closed range
+// and writes every position the user drags to (continuously, no steps). The owner calls refresh() when the
+// value may have changed by other means; the binding and range can be replaced at any time.
+class HVSlider : public QSlider, public HVBindable {
+public:
+    enum class Response { linear };
+
+    HVSlider(platform::Binding<double> binding, double minimum, double maximum, Response response = Response::linear,
+             std::function<void()> onDragStart = {}, std::function<void()> onDragEnd = {}, QWidget *parent = nullptr);
+
+    void setBinding(platform::Binding<double> binding, double minimum, double maximum);
+    double minimumValue() const { return m_minimum; }
+    double maximumValue() const { return m_maximum; }
+    // The bound value as shown: held to the range.
+    double doubleValue() const;
+    // Moves the knob to the value the binding reads now, without writing it back.
+    void refresh();
+    // As if the user had dragged the knob to the value (held to the range): writes it through the binding.
+    void setDoubleValue(double value);
+
+    // Keeps the knob where it is and writes nowhere any more.
+    void unbind() override;
+
+    // Positions along the track; fine enough that the value looks continuous.
+    static constexpr int resolution = 10000;
+
+private:
+    int position(double value) const;
+    double valueAt(int position) const;
+
+    platform::Binding<double> m_binding;
+    double m_minimum;
+    double m_maximum;
+    bool m_refreshing = false;
+};
