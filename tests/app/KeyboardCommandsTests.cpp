@@ -5,12 +5,15 @@
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVTransitionObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
+#include "document/SVProgress.h"
 #include "layers/SVVisualObject.h"
 #include "preferences/SVPrefs.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -119,6 +122,30 @@ TEST(KeyboardCommands, ASuppressedUndoAlertStillClearsTheHistory)
     EXPECT_TRUE(completed);
     EXPECT_FALSE(window.undo().canUndo());
     EXPECT_TRUE(window.document->authoringUndoManager()->log().empty());
+}
+
+TEST(KeyboardCommands, TheSaveSheetFollowsAProgressChangedOnAnotherThread)
+{
+    Window window({1});
+    auto &document = *window.document;
+    const auto progress = SVProgress::makeDiscrete(-1);
+    std::vector<platform::Cancellable> observers;
+    document.showSaveProgress(progress, observers);
+    auto *sheet = qobject_cast<QProgressDialog *>(document.saveProgressSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Saving Slideshow"));
+    EXPECT_EQ(sheet->maximum(), 0); // indeterminate while the total is unknown
+    std::thread writer([&] {
+        progress->setTotalUnitCount(4);
+        progress->setCompletedUnitCount(1);
+        progress->setLocalizedDescription(QStringLiteral("Copying files"));
+    });
+    writer.join();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return sheet->maximum() > 0 && sheet->value() == 250; }));
+    EXPECT_EQ(sheet->labelText(), QStringLiteral("Copying files"));
+    document.hideSaveProgress();
+    EXPECT_EQ(document.saveProgressSheet(), nullptr);
+    observers.clear();
 }
 
 } // namespace

@@ -126,6 +126,15 @@ TEST(MenuTable, EveryWindowGetsTheMainMenuWithEveryIdentifierOfTheTable)
             continue;
         EXPECT_FALSE(hvMenuItems(menuBar(window), handler.identifier).isEmpty()) << handler.identifier.toStdString();
     }
+    // A shortcut claimed twice fires neither item.
+    QHash<QKeySequence, QString> shortcuts;
+    for (auto *action : menuBar(window).findChildren<QAction *>()) {
+        if (action->shortcut().isEmpty())
+            continue;
+        EXPECT_FALSE(shortcuts.contains(action->shortcut()))
+            << action->objectName().toStdString() << " and " << shortcuts.value(action->shortcut()).toStdString();
+        shortcuts.insert(action->shortcut(), action->objectName());
+    }
     for (const SVTransitionType type : SVTransitionType::allTypes()) {
         QAction &item = itemOf(window, QStringLiteral("slideshow.transition.") + type.name());
         EXPECT_EQ(HVMenuItemHandlerMixin::tag(item), type.rawValue());

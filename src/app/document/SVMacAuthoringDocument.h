@@ -181,6 +181,12 @@ public:
     // the undo history is cleared and the completion runs, on the next main-queue turn.
     void showUndoError(const QString &error, const QString &stacktrace, std::function<void()> completionHandler);
     static constexpr const char *suppressInconsistentStateAlertKey = "SVUndoManager-suppress-inconsistent-state-alert";
+    // The sheet that shows a save's progress on the document window; the progress may change on any
+    // thread, the sheet follows on the main queue. The observation tokens go into the caller's list.
+    void showSaveProgress(const std::shared_ptr<class SVProgress> &progress,
+                          std::vector<platform::Cancellable> &observers);
+    void hideSaveProgress();
+    QWidget *saveProgressSheet() const;
     // (end of keyboard and window commands)
 
     // ---- Insert, chapter and layer commands (SVMacAuthoringDocumentInsert.cpp) ----
@@ -241,6 +247,7 @@ private:
     // -- private: commands --
     QPointer<QWidget> m_dataModelEditorView;
     QPointer<QWidget> m_undoLogView;
+    QPointer<QWidget> m_saveProgressSheet;
     // (end of private commands)
 
     // -- private: insert --

@@ -9,6 +9,7 @@
 #include "controllers/SVTransitionObjectsController.h"
 #include "controllers/SVVideoObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
+#include "document/SVProgress.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
@@ -34,8 +35,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,6 +87,15 @@ QWidget *makeOverlay(QWidget *host, QWidget *content, const QString &name)
     overlay->show();
     overlay->raise();
     return overlay;
+}
+
+// At once on the main thread, else on the main queue.
+void onMain(std::function<void()> work)
+{
+    if (qApp && QThread::currentThread() == qApp->thread())
+        work();
+    else
+        platform::DispatchQueue::main().async(std::move(work));
 }
 
 bool isTextView(const QWidget *widget)
@@ -282,5 +294,63 @@ void SVMacAuthoringDocument::showUndoError(const QString &error, const QString &
         }
         if (completionHandler)
             completionHandler();
+    });
+}
+
+QWidget *SVMacAuthoringDocument::saveProgressSheet() const
+{
+    return m_saveProgressSheet.data();
+}
+
+void SVMacAuthoringDocument::showSaveProgress(const std::shared_ptr<SVProgress> &progress,
+                                              std::vector<platform::Cancellable> &observers)
+{
+    if (!progress)
+        return;
+    const std::weak_ptr<SVMacAuthoringDocument> weak = weakSelf();
+    const std::weak_ptr<SVProgress> weakProgress = progress;
+    // Reads the progress and shows it; the sheet may not be there (no window): the reading is harmless.
+    const auto update = [weak, weakProgress] {
+        const auto document = weak.lock();
+        const auto current = weakProgress.lock();
+        auto *sheet = document ? qobject_cast<QProgressDialog *>(document->saveProgressSheet()) : nullptr;
+        if (!sheet || !current)
+            return;
+        if (current->totalUnitCount() < 0) {
+            sheet->setRange(0, 0);
+        } else {
+            sheet->setRange(0, 1000);
+            sheet->setValue(static_cast<int>(current->fractionCompleted() * 1000.0 + 0.5));
+        }
+        sheet->setLabelText(current->localizedDescription());
+    };
+    onMain([weak, update] {
+        const auto document = weak.lock();
+        QWidget *documentWindow = document ? document->window() : nullptr;
+        if (!documentWindow)
+            return;
+        if (!document->m_saveProgressSheet) {
+            auto *sheet = new QProgressDialog(documentWindow);
+            sheet->setObjectName(QStringLiteral("SVMacAuthoringDocument.saveProgress"));
+            sheet->setWindowTitle(localized("Saving Slideshow", "SVMacAuthoringDocument"));
+            sheet->setCancelButton(nullptr);
+            sheet->setWindowModality(Qt::WindowModal);
+            sheet->setAutoReset(false);
+            sheet->setAutoClose(false);
+            sheet->setMinimumDuration(0);
+            document->m_saveProgressSheet = sheet;
+        }
+        update();
+        document->m_saveProgressSheet->show();
+    });
+    observers.push_back(progress->observe([update] { onMain(update); }));
+}
+
+void SVMacAuthoringDocument::hideSaveProgress()
+{
+    const std::weak_ptr<SVMacAuthoringDocument> weak = weakSelf();
+    onMain([weak] {
+        if (const auto document = weak.lock())
+            delete document->m_saveProgressSheet.data();
     });
 }
