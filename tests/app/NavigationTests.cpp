@@ -117,6 +117,14 @@ TEST(Navigation, ChapterJumpsGoToChapterStarts)
     }
 }
 
+TEST(Navigation, PreviousChapterFromTheFirstSlideStaysThere)
+{
+    // The only chapters start after the first slide; "previous" must not go forward to them.
+    Window window({1, 1, 1, 1, 1, 1}, {2, 4});
+    window.document->jumpToPrevChapter();
+    EXPECT_EQ(window.controller->playhead(), 0);
+}
+
 TEST(Navigation, NextChapterIsEnabledExactlyWhenItMovesInAuthoring)
 {
     // Without chapters the command goes to the end position, looping or not; the condition must agree,
@@ -158,7 +166,9 @@ TEST(Navigation, PlaybackAsksTheEngineAndLeavesThePlayheadAlone)
     window.controller->setPlayhead(1, false, false);
     window.playOn(4);
     auto &engine = *window.document->engine;
-    expectConditions(conditions(*window.document), {true, true, true, false, true, true});
+    // On the last slide, after the last chapter of a show that does not loop: the engine would refuse
+    // the end, so next chapter is disabled like next slide.
+    expectConditions(conditions(*window.document), {true, true, true, false, false, true});
     window.document->jumpToPrevSlide();
     window.document->jumpToSuccSlide(); // refused by the engine: dropped
     window.document->jumpToLastSlide();
@@ -176,8 +186,12 @@ TEST(Navigation, PlaybackAsksTheEngineAndLeavesThePlayheadAlone)
     window.document->jumpToSuccChapter(); // after the last chapter a looping show starts over
     EXPECT_EQ(engine.jumpsTo, (std::vector<int>{0, 0}));
 
+    window.document->settings()->setLoops(false);
+    engine.values.currentSlideIndex = 1;
+    EXPECT_TRUE(window.document->canJumpToSuccChapter());
+
     engine.refuseJumps = true;
-    expectConditions(conditions(*window.document), {false, true, false, false, true, false});
+    expectConditions(conditions(*window.document), {false, true, false, false, false, false});
     EXPECT_NO_THROW(window.document->jumpToSlide(1));
 }
 

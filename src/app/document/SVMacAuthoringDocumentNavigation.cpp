@@ -105,8 +105,10 @@ bool SVMacAuthoringDocument::canJumpToSuccChapter() const
     if (!slide)
         return false;
     // The same target the command goes to: in authoring the end position whether or not the show loops,
-    // so that the item is never enabled for a jump that goes nowhere nor disabled for one that moves.
-    return current != succChapterTarget(*controller, *slide, engine != nullptr);
+    // so that the item is never enabled for a jump that goes nowhere nor disabled for one that moves. In
+    // playback the engine must also accept the target: it refuses the end of a show that does not loop.
+    const qint64 target = succChapterTarget(*controller, *slide, engine != nullptr);
+    return current != target && (!engine || engine->canJumpTo(static_cast<int>(target)));
 }
 
 bool SVMacAuthoringDocument::canJumpToLastSlide() const
@@ -179,9 +181,12 @@ void SVMacAuthoringDocument::jumpToPrevChapter()
         tryJump([&] { engine->jumpTo(static_cast<int>(target)); });
         return;
     }
-    const auto slide = controller->objectInSlideObjectsAtIndex(controller->playhead());
+    const qint64 playhead = controller->playhead();
+    const auto slide = controller->objectInSlideObjectsAtIndex(playhead);
     auto reference = slide ? slide->prev() : nullptr;
-    if (!reference)
+    // From the end position the reference is the slide before the last one. From the first slide there is
+    // no earlier chapter: the target stays 0 rather than a chapter near the end.
+    if (!reference && playhead > 0)
         reference = controller->objectInSlideObjectsAtIndex(controller->countOfSlideObjects() - 2);
     moveAuthoringPlayhead(prevChapterTarget(reference), false);
 }
