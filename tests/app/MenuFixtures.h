@@ -64,7 +64,7 @@ private:
 class PlayingDocument : public SVMacAuthoringDocument {
 public:
     std::shared_ptr<FakeEngine> engine;
-    std::shared_ptr<SVEnginePublicAPI> playbackEngine() const override { return engine; }
+    std::shared_ptr<SVEnginePublicAPI> navigationEngine() const override { return engine; }
 };
 
 // A document window over slides with the given numbers of image layers, with chapters on the slides at

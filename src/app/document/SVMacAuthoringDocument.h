@@ -157,8 +157,8 @@ public:
     void jumpToSlide(qint64 index);
     // Selects the layer that many places above (positive) or below the selected one on the slide.
     void selectLayer(int offset);
-    // The engine of the running preview or full-screen playback; none in authoring.
-    virtual std::shared_ptr<class SVEnginePublicAPI> playbackEngine() const;
+    // The engine the commands drive during preview or full-screen playback; none in authoring.
+    virtual std::shared_ptr<class SVEnginePublicAPI> navigationEngine() const;
     // (end of navigation)
 
     // ---- Keyboard, selection and window commands (SVMacAuthoringDocumentCommands.cpp) ----

@@ -355,7 +355,7 @@ void SVMacAuthoringDocument::addChapterItems(QMenu &menu)
     separator->setProperty(SVMacMainMenu::generatedItemProperty, true);
 
     qint64 currentIndex = controller->playhead();
-    if (const auto engine = playbackEngine())
+    if (const auto engine = navigationEngine())
         currentIndex = engine->currentValues().currentSlideIndex;
     const auto currentSlide = controller->objectInSlideObjectsAtIndex(currentIndex);
     const auto currentChapter = currentSlide ? currentSlide->currentChapter() : nullptr;
@@ -430,21 +430,21 @@ HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Playback()
     handlers.push_back(handler(
         QStringLiteral("play.pause"), weak,
         [](Document &document, QAction &) {
-            const auto engine = document.playbackEngine();
+            const auto engine = document.navigationEngine();
             return engine && engine->canPause();
         },
         [](Document &document, QAction &) {
-            if (const auto engine = document.playbackEngine())
+            if (const auto engine = document.navigationEngine())
                 engine->pause();
         }));
     handlers.push_back(handler(
         QStringLiteral("play.stop"), weak,
         [](Document &document, QAction &) {
-            const auto engine = document.playbackEngine();
+            const auto engine = document.navigationEngine();
             return engine && engine->canStop();
         },
         [](Document &document, QAction &) {
-            if (const auto engine = document.playbackEngine())
+            if (const auto engine = document.navigationEngine())
                 engine->stop();
         }));
     const struct {

@@ -57,14 +57,14 @@ qint64 prevChapterTarget(const std::shared_ptr<SVSlideObject> &reference)
 
 } // namespace
 
-std::shared_ptr<SVEnginePublicAPI> SVMacAuthoringDocument::playbackEngine() const
+std::shared_ptr<SVEnginePublicAPI> SVMacAuthoringDocument::navigationEngine() const
 {
     return nullptr;
 }
 
 bool SVMacAuthoringDocument::canJumpToFirstSlide() const
 {
-    if (const auto engine = playbackEngine())
+    if (const auto engine = navigationEngine())
         return engine->canJumpTo(0);
     const auto controller = authoringController();
     return controller && controller->playhead() > 0;
@@ -72,7 +72,7 @@ bool SVMacAuthoringDocument::canJumpToFirstSlide() const
 
 bool SVMacAuthoringDocument::canJumpToPrevChapter() const
 {
-    if (const auto engine = playbackEngine())
+    if (const auto engine = navigationEngine())
         return engine->currentValues().currentSlideIndex > 0;
     const auto controller = authoringController();
     return controller && controller->playhead() > 0;
@@ -80,7 +80,7 @@ bool SVMacAuthoringDocument::canJumpToPrevChapter() const
 
 bool SVMacAuthoringDocument::canJumpToPrevSlide() const
 {
-    if (const auto engine = playbackEngine())
+    if (const auto engine = navigationEngine())
         return engine->canJumpBy(-1);
     const auto controller = authoringController();
     return controller && controller->playhead() > 0;
@@ -88,7 +88,7 @@ bool SVMacAuthoringDocument::canJumpToPrevSlide() const
 
 bool SVMacAuthoringDocument::canJumpToSuccSlide() const
 {
-    if (const auto engine = playbackEngine())
+    if (const auto engine = navigationEngine())
         return engine->canJumpBy(1);
     const auto controller = authoringController();
     return controller && controller->playhead() < controller->countOfSlideObjects();
@@ -99,7 +99,7 @@ bool SVMacAuthoringDocument::canJumpToSuccChapter() const
     const auto controller = authoringController();
     if (!controller)
         return false;
-    const auto engine = playbackEngine();
+    const auto engine = navigationEngine();
     const qint64 current = engine ? engine->currentValues().currentSlideIndex : controller->playhead();
     const auto slide = controller->objectInSlideObjectsAtIndex(current);
     if (!slide)
@@ -116,7 +116,7 @@ bool SVMacAuthoringDocument::canJumpToLastSlide() const
     const auto controller = authoringController();
     if (!controller)
         return false;
-    if (const auto engine = playbackEngine())
+    if (const auto engine = navigationEngine())
         return engine->canJumpTo(static_cast<int>(controller->countOfSlideObjects() - 1));
     return controller->playhead() < controller->countOfSlideObjects();
 }
@@ -128,7 +128,7 @@ void SVMacAuthoringDocument::jumpToFirstSlide()
 
 void SVMacAuthoringDocument::jumpToPrevSlide()
 {
-    if (const auto engine = playbackEngine()) {
+    if (const auto engine = navigationEngine()) {
         tryJump([&] { engine->jumpBy(-1); });
         return;
     }
@@ -138,7 +138,7 @@ void SVMacAuthoringDocument::jumpToPrevSlide()
 
 void SVMacAuthoringDocument::jumpToSuccSlide()
 {
-    if (const auto engine = playbackEngine()) {
+    if (const auto engine = navigationEngine()) {
         tryJump([&] { engine->jumpBy(1); });
         return;
     }
@@ -151,7 +151,7 @@ void SVMacAuthoringDocument::jumpToLastSlide()
     const auto controller = authoringController();
     if (!controller)
         return;
-    if (const auto engine = playbackEngine()) {
+    if (const auto engine = navigationEngine()) {
         tryJump([&] { engine->jumpTo(static_cast<int>(controller->countOfSlideObjects() - 1)); });
         return;
     }
@@ -163,7 +163,7 @@ void SVMacAuthoringDocument::jumpToSlide(qint64 index)
     const auto controller = authoringController();
     if (!controller || index < 0 || index > controller->countOfSlideObjects())
         return;
-    if (const auto engine = playbackEngine()) {
+    if (const auto engine = navigationEngine()) {
         tryJump([&] { engine->jumpTo(static_cast<int>(index)); });
         return;
     }
@@ -175,7 +175,7 @@ void SVMacAuthoringDocument::jumpToPrevChapter()
     const auto controller = authoringController();
     if (!controller)
         return;
-    if (const auto engine = playbackEngine()) {
+    if (const auto engine = navigationEngine()) {
         const auto slide = controller->objectInSlideObjectsAtIndex(engine->currentValues().currentSlideIndex);
         const qint64 target = prevChapterTarget(slide ? slide->prev() : nullptr);
         tryJump([&] { engine->jumpTo(static_cast<int>(target)); });
@@ -196,7 +196,7 @@ void SVMacAuthoringDocument::jumpToSuccChapter()
     const auto controller = authoringController();
     if (!controller)
         return;
-    if (const auto engine = playbackEngine()) {
+    if (const auto engine = navigationEngine()) {
         const auto slide = controller->objectInSlideObjectsAtIndex(engine->currentValues().currentSlideIndex);
         if (!slide)
             return;
