@@ -2,15 +2,20 @@
 
 #include "SVBuildInfo.h"
 
+#include "SVAppearance.h"
 #include "document/SVWorkingFolderSweep.h"
 #include "platform/gpu/Device.h"
+#include "preferences/SVPrefs.h"
+#include "shell/SVMacAppDelegate.h"
 #include "slideshow/SVTransitionObject.h"
 #include "stage/SVMetalFilter.h"
 #include "stage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPalette>
 
 const char *const SVApplicationStartup::applicationIdentifier = "com.halvorn.Slidovia";
 
@@ -36,4 +41,43 @@ void SVApplicationStartup::run()
         platform::gpu::Device::useWindowSystemDisplay();
     // Working folders of sessions that were killed hold megabytes each; no running process holds them.
     SVWorkingFolderSweep::sweepAtStart();
+    installAppearanceEnvironment();
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        SVMacAppDelegate::shared().applicationDidFinishLaunching();
+}
+
+SVAppearance::UserInterfaceTheme SVApplicationStartup::appearanceTheme(SVPrefs::UserInterfaceTheme theme)
+{
+    switch (theme) {
+    case SVPrefs::UserInterfaceTheme::light:
+        return SVAppearance::UserInterfaceTheme::light;
+    case SVPrefs::UserInterfaceTheme::system:
+        return SVAppearance::UserInterfaceTheme::system;
+    case SVPrefs::UserInterfaceTheme::dark:
+    case SVPrefs::UserInterfaceTheme::count_:
+        break;
+    }
+    return SVAppearance::UserInterfaceTheme::dark;
+}
+
+void SVApplicationStartup::installAppearanceEnvironment()
+{
+    SVAppearance::Environment environment;
+    environment.preference = [] { return appearanceTheme(SVPrefs::shared().userInterfaceTheme.value()); };
+    environment.subscribeToPreferences = [](std::function<void()> handler) {
+        return SVPrefs::shared().objectWillChange().sink([handler = std::move(handler)] { handler(); });
+    };
+    // The windows take their colours from the theme; the application only records the appearance.
+    environment.setApplicationAppearance = [](std::optional<SVAppearance::Appearance> appearance) {
+        if (auto *application = QCoreApplication::instance()) {
+            application->setProperty("appearance", !appearance ? QVariant()
+                                                   : *appearance == SVAppearance::Appearance::dark
+                                                       ? QStringLiteral("dark")
+                                                       : QStringLiteral("light"));
+        }
+    };
+    environment.systemIsDark = [] {
+        return qGuiApp && QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    };
+    SVAppearance::setSharedEnvironment(std::move(environment));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SVAppearance.h"
+#include "preferences/SVPrefs.h"
+
 // What the program sets up before anything else runs: its names (the desktop file name is the identifier
 // every saved document records as the application that wrote it) and the class-level defaults the model
 // reads, such as the page-curl transition's.
@@ -8,8 +11,15 @@ public:
     // Before the application object: on X11, Qt draws windows through EGL unless the user chose otherwise,
     // so that stage windows share textures with the background contexts.
     static void prepareEnvironment();
+    // Also connects the application's theme to the "userInterfaceTheme" preference and lets the
+    // application delegate see key presses.
     static void run();
+    // The theme of the views for a stored preference.
+    static SVAppearance::UserInterfaceTheme appearanceTheme(SVPrefs::UserInterfaceTheme theme);
 
     // The program's identifier in reverse-domain form.
     static const char *const applicationIdentifier;
+
+private:
+    static void installAppearanceEnvironment();
 };

@@ -102,19 +102,106 @@ public:
     HVMenuItemHandlers menuItemHandlers_Share();
     HVMenuItemHandlers menuItemHandlers_Window();
     HVMenuItemHandlers menuItemHandlers_Debug();
+    // Validation and execution of the menu items while this window is the menu's target: the table
+    // first, then the application delegate's, then the document's own standard actions (save, undo …).
+    bool validateMenuItem(QAction &item);
+    // Runs the table's handler, else hands the item to the application delegate.
+    void executeMenuItem(QAction *item);
+    // What choosing an item does: its standard action when it has one, else executeMenuItem.
+    void performMenuItem(QAction &item);
+    // The edit actions let the table decide what they do.
+    void cut(QAction *item);
+    void copy(QAction *item);
+    void paste(QAction *item);
+    void deleteItems(QAction *item);
+    void showFontPanel();
+    void showColorPanel();
+    // Ends the open undo group of the document's undo manager; nothing without one.
+    void endUndoGrouping();
+    void emptyAction() {}
+    // Before a menu shows: the chapter menus ("slideshow.chapter", "play.goto") list the chapters.
+    void menuNeedsUpdate(class QMenu &menu);
+    // Replaces the menu's generated items (tag 0 or more) by a separator and one item per chapter.
+    void addChapterItems(class QMenu &menu);
+
+    // What the menus reach in other parts of the window; an entry left unset leaves its items disabled
+    // (and off). The window's routers and the playback modes fill them in.
+    struct MenuConnections {
+        std::function<void(bool forRecordingNarration)> preparePreviewPlayback;
+        std::function<void(qint64 slideIndex)> startFullscreenPlayback;
+        std::function<bool()> isStartingPlayback;
+        // By the raw value of the media tag (music, effects, video, narration).
+        std::function<bool(qint64 tag)> isAudioMuted;
+        std::function<void(qint64 tag)> toggleMuteAudio;
+        // 0 storyboard, 1 timeline.
+        std::function<int()> storyboardViewMode;
+        std::function<void(int mode)> setStoryboardViewMode;
+        // The sidebar tab by its position (images, videos, audio, snippets, options); none when collapsed.
+        std::function<std::optional<int>()> selectedSidebarTab;
+        std::function<void(std::optional<int> tab)> setSelectedSidebarTab;
+        std::function<void()> expandSidebar;
+        std::function<std::vector<std::shared_ptr<class SVMediaObject>>()> selectedMediaObjects;
+        std::function<void(const std::shared_ptr<class SVMediaObject> &object)> showInfo;
+        std::function<void()> toggleQuicklookPanel;
+        std::function<void()> rebuildStoryboard;
+        std::function<void()> scrollPlayheadToVisible;
+        std::function<bool()> canDeleteInStoryboard;
+        std::function<void()> deleteInStoryboard;
+        std::function<void()> reloadStage;
+    };
+    MenuConnections menuConnections;
     // (end of menu)
 
     // ---- Slide and chapter navigation (SVMacAuthoringDocumentNavigation.cpp) ----
+    // During preview or full-screen playback the commands drive the playback engine; otherwise the
+    // authoring playhead, with the selection and the storyboard following it.
+    bool canJumpToFirstSlide() const;
+    bool canJumpToPrevChapter() const;
     bool canJumpToPrevSlide() const;
-    void jumpToPrevSlide();
     bool canJumpToSuccSlide() const;
+    bool canJumpToSuccChapter() const;
+    bool canJumpToLastSlide() const;
+    void jumpToFirstSlide();
+    void jumpToPrevChapter();
+    void jumpToPrevSlide();
     void jumpToSuccSlide();
+    void jumpToSuccChapter();
+    // To the end position behind the last slide in authoring; to the last slide in playback.
+    void jumpToLastSlide();
+    // Any index from 0 to the slide count (the end position); others are ignored.
+    void jumpToSlide(qint64 index);
     // Selects the layer that many places above (positive) or below the selected one on the slide.
     void selectLayer(int offset);
+    // The engine the commands drive during preview or full-screen playback; none in authoring.
+    virtual std::shared_ptr<class SVEnginePublicAPI> navigationEngine() const;
     // (end of navigation)
 
     // ---- Keyboard, selection and window commands (SVMacAuthoringDocumentCommands.cpp) ----
+    // The application's key press, before the focused widget sees it: true when the document took it.
+    bool onKeyDown(class QKeyEvent &event);
+    void selectAll();
+    void deselectAll();
     void toggleIsPlaceholder();
+    // The sidebar expanded, showing the options tab.
+    void showOptionsSidebar();
+    void reloadStageViewControllers();
+    // The debug overlays over the stage: shown, or removed when shown already.
+    void showHideDataModelEditor();
+    void hideDataModelEditor();
+    void showHideUndoLogView();
+    void hideUndoLogView();
+    QWidget *dataModelEditorView() const;
+    QWidget *undoLogView() const;
+    // The undo manager found its steps inconsistent: the user is told (unless they chose not to be), then
+    // the undo history is cleared and the completion runs, on the next main-queue turn.
+    void showUndoError(const QString &error, const QString &stacktrace, std::function<void()> completionHandler);
+    static constexpr const char *suppressInconsistentStateAlertKey = "SVUndoManager-suppress-inconsistent-state-alert";
+    // The sheet that shows a save's progress on the document window; the progress may change on any
+    // thread, the sheet follows on the main queue. The observation tokens go into the caller's list.
+    void showSaveProgress(const std::shared_ptr<class SVProgress> &progress,
+                          std::vector<platform::Cancellable> &observers);
+    void hideSaveProgress();
+    QWidget *saveProgressSheet() const;
     // (end of keyboard and window commands)
 
     // ---- Insert, chapter and layer commands (SVMacAuthoringDocumentInsert.cpp) ----
@@ -243,12 +330,27 @@ private:
 
     // -- private: menu --
     HVMenuItemHandlers m_menuItemHandlers;
+    std::weak_ptr<SVMacAuthoringDocument> weakSelf() const;
+    // The selected layers, in selection order; empty without an authoring controller.
+    std::vector<std::shared_ptr<class SVVisualObject>> selectedVisualObjects() const;
+    // The one selected layer and its slide; none unless exactly one layer on a slide is selected.
+    std::optional<std::pair<std::shared_ptr<class SVVisualObject>, std::shared_ptr<class SVSlideObject>>>
+    uniqueSelectedVisualObject() const;
+    bool validateStandardMenuItem(QAction &item);
+    void performStandardAction(const QString &action, QAction &item);
+    QPointer<QWidget> m_fontPanel;
+    QPointer<QWidget> m_colorPanel;
     // (end of private menu)
 
     // -- private: navigation --
+    // Sets the playhead, brings the selection along and names the step "Selection".
+    void moveAuthoringPlayhead(qint64 index, bool discardable);
     // (end of private navigation)
 
     // -- private: commands --
+    QPointer<QWidget> m_dataModelEditorView;
+    QPointer<QWidget> m_undoLogView;
+    QPointer<QWidget> m_saveProgressSheet;
     // (end of private commands)
 
     // -- private: insert --

@@ -1,23 +1,628 @@
 #include "SVMacAuthoringDocument.h"
 
-void SVMacAuthoringDocument::installMenuItemHandlers() {}
+#include "SVAuthoringSlideshowController.h"
+#include "SVUndoManager.h"
+#include "assistants/SVMacAnimationAssistantViewController.h"
+#include "assistants/SVMacAudiomarkerAssistantViewController.h"
+#include "assistants/SVMacMapAssistantViewController.h"
+#include "assistants/SVMacMissingFilesAssistantViewController.h"
+#include "assistants/SVMacPlaybackAssistantViewController.h"
+#include "assistants/SVMacSaveSnippetViewController.h"
+#include "assistants/SVMacSettingsViewController.h"
+#include "engine/SVEnginePublicAPI.h"
+#include "layers/SVMediaObject.h"
+#include "layers/SVVisualObject.h"
+#include "menu/SVMacMainMenu.h"
+#include "playback/SVMacRecordNarrationController.h"
+#include "preferences/SVPrefs.h"
+#include "sharing/SVMacSharingCoordinator.h"
+#include "shell/SVMacAppDelegate.h"
+#include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "stage/SVMacAuthoringStageViewController.h"
+#include "storyboard/SVMacStoryboardViewController.h"
+#include "text/SVLocalizedStringParser.h"
+#include "window/SVMacDocumentWindowController.h"
+
+#include "controllers/SVVisualObjectsController.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UndoManagerError.h"
+#include "platform/widgets/HVMenuItemHandlerMixin.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+using State = HVMenuItemHandler::State;
+using Weak = std::weak_ptr<SVMacAuthoringDocument>;
+using Document = SVMacAuthoringDocument;
+
+// A handler that holds its document weakly: once the document is gone it is disabled, off, without title,
+// and does nothing.
+HVMenuItemHandler handler(const QString &identifier, const Weak &weak,
+                          std::function<bool(Document &, QAction &)> isEnabled,
+                          std::function<void(Document &, QAction &)> action,
+                          std::function<State(Document &, QAction &)> state = {})
+{
+    HVMenuItemHandler result;
+    result.identifier = identifier;
+    result.isEnabled = [weak, isEnabled = std::move(isEnabled)](QAction &item) {
+        const auto document = weak.lock();
+        return document && (!isEnabled || isEnabled(*document, item));
+    };
+    result.action = [weak, action = std::move(action)](QAction &item) {
+        if (const auto document = weak.lock())
+            action(*document, item);
+    };
+    if (state) {
+        result.state = [weak, state = std::move(state)](QAction &item) {
+            const auto document = weak.lock();
+            return document ? state(*document, item) : State::off;
+        };
+    }
+    return result;
+}
+
+State onWhen(bool on)
+{
+    return on ? State::on : State::off;
+}
+
+bool always(Document &, QAction &)
+{
+    return true;
+}
+
+// Text views and fields take the keys and menus of the text they edit.
+bool isTextView(const QWidget *widget)
+{
+    return qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
+           qobject_cast<const QLineEdit *>(widget);
+}
+
+void appendAll(HVMenuItemHandlers &table, HVMenuItemHandlers handlers)
+{
+    table.insert(table.end(), std::make_move_iterator(handlers.begin()), std::make_move_iterator(handlers.end()));
+}
+
+const QString chapterMenuIdentifier = QStringLiteral("slideshow.chapter");
+const QString gotoMenuIdentifier = QStringLiteral("play.goto");
+
+void removeGeneratedItems(QMenu &menu)
+{
+    for (auto *action : menu.actions()) {
+        if (action->data().toInt() >= 0) {
+            menu.removeAction(action);
+            if (action->parent() == &menu)
+                delete action;
+        }
+    }
+}
+
+} // namespace
+
+std::weak_ptr<SVMacAuthoringDocument> SVMacAuthoringDocument::weakSelf() const
+{
+    return std::static_pointer_cast<SVMacAuthoringDocument>(
+        std::const_pointer_cast<platform::Object>(shared_from_this()));
+}
+
+void SVMacAuthoringDocument::installMenuItemHandlers()
+{
+    const Weak weak = weakSelf();
+    QMenuBar *menuBar =
+        m_windowController && m_windowController->window() ? m_windowController->window()->menuBar() : nullptr;
+    if (menuBar) {
+        SVMacMainMenu::Target target;
+        target.validate = [weak](QAction &item) {
+            const auto document = weak.lock();
+            return document && document->validateMenuItem(item);
+        };
+        target.perform = [weak](QAction &item) {
+            if (const auto document = weak.lock())
+                document->performMenuItem(item);
+        };
+        target.menuNeedsUpdate = [weak](QMenu &menu) {
+            if (const auto document = weak.lock())
+                document->menuNeedsUpdate(menu);
+        };
+        SVMacMainMenu::install(*menuBar, std::move(target));
+    }
+
+    if (!authoringStageContainerViewController() || !leftStageViewController() || !storyboardViewController())
+        return;
+    const auto self = weak.lock();
+    HVMenuItemHandlers table;
+    appendAll(table, SVMacSaveSnippetViewController::menuItemHandlers(self));
+    appendAll(table, authoringStageContainerViewController()->menuItemHandlers());
+    appendAll(table, leftStageViewController()->menuItemHandlers());
+    appendAll(table, storyboardViewController()->menuItemHandlers());
+    appendAll(table, SVMacSettingsViewController::menuItemHandlers(self));
+    appendAll(table, SVMacAnimationAssistantViewController::menuItemHandlers(self));
+    appendAll(table, SVMacAudiomarkerAssistantViewController::menuItemHandlers(self));
+    appendAll(table, SVMacRecordNarrationController::menuItemHandlers(self));
+    appendAll(table, SVMacMapAssistantViewController::menuItemHandlers(self));
+    appendAll(table, SVMacMissingFilesAssistantViewController::menuItemHandlers(self));
+    appendAll(table, menuItemHandlers_Slideshow_Insert());
+    appendAll(table, menuItemHandlers_Slideshow_Chapter());
+    appendAll(table, menuItemHandlers_Slideshow_Layer());
+    appendAll(table, menuItemHandlers_Slideshow_Mask());
+    appendAll(table, menuItemHandlers_Slideshow_Animation());
+    appendAll(table, menuItemHandlers_Slideshow_Zoom());
+    appendAll(table, menuItemHandlers_Slideshow_Transition());
+    appendAll(table, menuItemHandlers_Slideshow_Match());
+    appendAll(table, SVMacPlaybackAssistantViewController::menuItemHandlers(self));
+    appendAll(table, menuItemHandlers_Playback());
+    appendAll(table, menuItemHandlers_Share());
+    appendAll(table, menuItemHandlers_Window());
+    appendAll(table, menuItemHandlers_Debug());
+    appendAll(m_menuItemHandlers, std::move(table));
+
+    // Read once: a later change of the preference shows in the next window.
+    if (menuBar) {
+        const bool showPseudo3D = SVPrefs::shared().showPseudo3D();
+        for (auto *item : hvMenuItems(*menuBar, QStringLiteral("slideshow.layer.pseudo3D")))
+            item->setVisible(showPseudo3D);
+    }
+}
+
+bool SVMacAuthoringDocument::validateMenuItem(QAction &item)
+{
+    if (const auto *own = HVMenuItemHandlerMixin::handler(m_menuItemHandlers, item.objectName()))
+        return HVMenuItemHandlerMixin::validate(item, *own);
+    auto &delegate = SVMacAppDelegate::shared();
+    if (const auto *delegated = delegate.handler(item))
+        return HVMenuItemHandlerMixin::validate(item, *delegated);
+    return validateStandardMenuItem(item);
+}
+
+void SVMacAuthoringDocument::executeMenuItem(QAction *item)
+{
+    if (!item)
+        return;
+    if (const auto *own = HVMenuItemHandlerMixin::handler(m_menuItemHandlers, item->objectName())) {
+        HVMenuItemHandlerMixin::execute(*item, *own);
+        return;
+    }
+    SVMacAppDelegate::shared().executeMenuItem(item);
+}
+
+void SVMacAuthoringDocument::performMenuItem(QAction &item)
+{
+    const QString action = item.property(SVMacMainMenu::standardActionProperty).toString();
+    if (action.isEmpty())
+        executeMenuItem(&item);
+    else
+        performStandardAction(action, item);
+}
+
+bool SVMacAuthoringDocument::validateStandardMenuItem(QAction &item)
+{
+    const QString action = item.property(SVMacMainMenu::standardActionProperty).toString();
+    auto *undo = undoManager();
+    auto *authoringUndo = authoringUndoManager();
+    if (action == QLatin1String("undo")) {
+        if (authoringUndo)
+            item.setText(authoringUndo->undoMenuTitle());
+        return undo && undo->canUndo();
+    }
+    if (action == QLatin1String("redo")) {
+        if (authoringUndo)
+            item.setText(authoringUndo->redoMenuTitle());
+        return undo && undo->canRedo();
+    }
+    if (action == QLatin1String("close") || action == QLatin1String("showFontPanel") ||
+        action == QLatin1String("showColorPanel"))
+        return true;
+    // A document never saved needs a place first, which the document controller asks for.
+    if (action == QLatin1String("save"))
+        return fileURL().has_value();
+    if (action == QLatin1String("selectAll") || action == QLatin1String("deselectAll"))
+        return slideshowController() != nullptr;
+    return false;
+}
+
+void SVMacAuthoringDocument::performStandardAction(const QString &action, QAction &item)
+{
+    if (action == QLatin1String("cut"))
+        cut(&item);
+    else if (action == QLatin1String("copy"))
+        copy(&item);
+    else if (action == QLatin1String("paste"))
+        paste(&item);
+    else if (action == QLatin1String("delete"))
+        deleteItems(&item);
+    else if (action == QLatin1String("selectAll"))
+        selectAll();
+    else if (action == QLatin1String("deselectAll"))
+        deselectAll();
+    else if (action == QLatin1String("showFontPanel"))
+        showFontPanel();
+    else if (action == QLatin1String("showColorPanel"))
+        showColorPanel();
+    else if (action == QLatin1String("undo") || action == QLatin1String("redo")) {
+        if (auto *undo = undoManager()) {
+            try {
+                action == QLatin1String("undo") ? undo->undo() : undo->redo();
+            } catch (const platform::UndoManagerError &error) {
+                platform::logGeneral().error(QStringLiteral("Undo refused: %1").arg(QString::fromUtf8(error.what())));
+            }
+        }
+    } else if (action == QLatin1String("save")) {
+        if (const auto url = fileURL())
+            save(*url, fileType(), SaveOperation::save);
+    } else if (action == QLatin1String("close")) {
+        // The window asks about unsaved changes before it goes.
+        if (m_windowController && m_windowController->window())
+            m_windowController->window()->close();
+    }
+}
+
+void SVMacAuthoringDocument::cut(QAction *item)
+{
+    executeMenuItem(item);
+}
+
+void SVMacAuthoringDocument::copy(QAction *item)
+{
+    executeMenuItem(item);
+}
+
+void SVMacAuthoringDocument::paste(QAction *item)
+{
+    executeMenuItem(item);
+}
+
+void SVMacAuthoringDocument::deleteItems(QAction *item)
+{
+    executeMenuItem(item);
+}
+
+void SVMacAuthoringDocument::showFontPanel()
+{
+    if (!m_fontPanel) {
+        auto *panel = new QFontDialog(window());
+        panel->setObjectName(QStringLiteral("SVMacAuthoringDocument.fontPanel"));
+        panel->setOption(QFontDialog::NoButtons);
+        panel->setAttribute(Qt::WA_DeleteOnClose);
+        m_fontPanel = panel;
+    }
+    m_fontPanel->show();
+    m_fontPanel->raise();
+    m_fontPanel->activateWindow();
+}
+
+void SVMacAuthoringDocument::showColorPanel()
+{
+    if (!m_colorPanel) {
+        auto *panel = new QColorDialog(window());
+        panel->setObjectName(QStringLiteral("SVMacAuthoringDocument.colorPanel"));
+        panel->setOptions(QColorDialog::NoButtons | QColorDialog::ShowAlphaChannel);
+        panel->setAttribute(Qt::WA_DeleteOnClose);
+        m_colorPanel = panel;
+    }
+    m_colorPanel->show();
+    m_colorPanel->raise();
+    m_colorPanel->activateWindow();
+}
+
+void SVMacAuthoringDocument::endUndoGrouping()
+{
+    auto *undo = undoManager();
+    if (!undo || undo->groupingLevel() == 0)
+        return;
+    try {
+        undo->endUndoGrouping();
+    } catch (const platform::UndoManagerError &error) {
+        platform::logGeneral().error(QStringLiteral("No undo group to end: %1").arg(QString::fromUtf8(error.what())));
+    }
+}
+
+void SVMacAuthoringDocument::menuNeedsUpdate(QMenu &menu)
+{
+    if (menu.objectName() == chapterMenuIdentifier || menu.objectName() == gotoMenuIdentifier)
+        addChapterItems(menu);
+}
+
+void SVMacAuthoringDocument::addChapterItems(QMenu &menu)
+{
+    const auto controller = authoringController();
+    if (!controller)
+        return;
+    removeGeneratedItems(menu);
+    // Both chapter menus list the same chapters with the same shortcuts; only the menu shown last keeps
+    // its items, so that no shortcut is ambiguous.
+    if (m_windowController && m_windowController->window()) {
+        const QString other = menu.objectName() == chapterMenuIdentifier ? gotoMenuIdentifier : chapterMenuIdentifier;
+        if (auto *otherMenu = SVMacMainMenu::menu(*m_windowController->window()->menuBar(), other);
+            otherMenu && otherMenu != &menu)
+            removeGeneratedItems(*otherMenu);
+    }
+    const auto chapters = controller->allChapterObjects();
+    if (chapters.empty())
+        return;
+    auto *separator = menu.addSeparator();
+    separator->setData(0);
+    separator->setProperty(SVMacMainMenu::generatedItemProperty, true);
+
+    qint64 currentIndex = controller->playhead();
+    if (const auto engine = navigationEngine())
+        currentIndex = engine->currentValues().currentSlideIndex;
+    const auto currentSlide = controller->objectInSlideObjectsAtIndex(currentIndex);
+    const auto currentChapter = currentSlide ? currentSlide->currentChapter() : nullptr;
+
+    const Weak weak = weakSelf();
+    int position = 1;
+    for (const auto &chapter : chapters) {
+        auto *item = new QAction(SVLocalizedStringParser::localize(chapter->name()), &menu);
+        item->setObjectName(QStringLiteral("play.goto.chapter"));
+        item->setData(0);
+        item->setProperty(SVMacMainMenu::generatedItemProperty, true);
+        item->setCheckable(true);
+        item->setChecked(chapter == currentChapter);
+        if (position <= 9)
+            item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + position)));
+        const std::weak_ptr<SVChapterObject> weakChapter = chapter;
+        QObject::connect(item, &QAction::triggered, item, [weak, weakChapter] {
+            const auto document = weak.lock();
+            const auto target = weakChapter.lock();
+            if (document && target)
+                document->jumpToSlide(target->startIndex().value_or(0));
+        });
+        menu.addAction(item);
+        ++position;
+    }
+}
+
+std::vector<std::shared_ptr<SVVisualObject>> SVMacAuthoringDocument::selectedVisualObjects() const
+{
+    std::vector<std::shared_ptr<SVVisualObject>> layers;
+    const auto controller = authoringController();
+    if (!controller)
+        return layers;
+    for (const auto &object : controller->visualObjectsController()->selectedObjects()) {
+        if (auto layer = std::dynamic_pointer_cast<SVVisualObject>(object))
+            layers.push_back(std::move(layer));
+    }
+    return layers;
+}
+
+std::optional<std::pair<std::shared_ptr<SVVisualObject>, std::shared_ptr<SVSlideObject>>>
+SVMacAuthoringDocument::uniqueSelectedVisualObject() const
+{
+    const auto layers = selectedVisualObjects();
+    if (layers.size() != 1)
+        return std::nullopt;
+    auto slide = std::dynamic_pointer_cast<SVSlideObject>(layers.front()->parent());
+    if (!slide)
+        return std::nullopt;
+    return std::make_pair(layers.front(), std::move(slide));
+}
 
 HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Playback()
 {
-    return {};
+    const Weak weak = weakSelf();
+    HVMenuItemHandlers handlers;
+    handlers.push_back(handler(
+        QStringLiteral("play.preview"), weak,
+        [](Document &document, QAction &) {
+            auto *window = document.window();
+            if (!window || isTextView(window->focusWidget()))
+                return false;
+            const auto &connections = document.menuConnections;
+            if (!connections.preparePreviewPlayback ||
+                (connections.isStartingPlayback && connections.isStartingPlayback()))
+                return false;
+            const auto controller = document.slideshowController();
+            return document.mode() != SVControllerMode::playback && !document.playbackStageViewController() &&
+                   controller && controller->countOfSlideObjects() > 0;
+        },
+        [](Document &document, QAction &) { document.menuConnections.preparePreviewPlayback(false); }));
+    handlers.push_back(handler(
+        QStringLiteral("play.pause"), weak,
+        [](Document &document, QAction &) {
+            const auto engine = document.navigationEngine();
+            return engine && engine->canPause();
+        },
+        [](Document &document, QAction &) {
+            if (const auto engine = document.navigationEngine())
+                engine->pause();
+        }));
+    handlers.push_back(handler(
+        QStringLiteral("play.stop"), weak,
+        [](Document &document, QAction &) {
+            const auto engine = document.navigationEngine();
+            return engine && engine->canStop();
+        },
+        [](Document &document, QAction &) {
+            if (const auto engine = document.navigationEngine())
+                engine->stop();
+        }));
+    const struct {
+        const char *identifier;
+        bool (Document::*can)() const;
+        void (Document::*jump)();
+    } jumps[] = {
+        {"play.goto.start", &Document::canJumpToFirstSlide, &Document::jumpToFirstSlide},
+        {"play.goto.prev-chapter", &Document::canJumpToPrevChapter, &Document::jumpToPrevChapter},
+        {"play.goto.prev-slide", &Document::canJumpToPrevSlide, &Document::jumpToPrevSlide},
+        {"play.goto.succ-slide", &Document::canJumpToSuccSlide, &Document::jumpToSuccSlide},
+        {"play.goto.succ-chapter", &Document::canJumpToSuccChapter, &Document::jumpToSuccChapter},
+        {"play.goto.end", &Document::canJumpToLastSlide, &Document::jumpToLastSlide},
+    };
+    for (const auto &jump : jumps) {
+        handlers.push_back(handler(
+            QString::fromLatin1(jump.identifier), weak,
+            [can = jump.can](Document &document, QAction &) { return (document.*can)(); },
+            [move = jump.jump](Document &document, QAction &) { (document.*move)(); }));
+    }
+    using Tag = SVMediaObject::MediaValues::Tag;
+    const std::pair<const char *, Tag> mutes[] = {{"play.audio.mute-videos", Tag::video},
+                                                  {"play.audio.mute-music", Tag::music},
+                                                  {"play.audio.mute-effects", Tag::effects},
+                                                  {"play.audio.mute-narration", Tag::narration}};
+    for (const auto &[identifier, tag] : mutes) {
+        const auto raw = static_cast<qint64>(tag);
+        handlers.push_back(handler(
+            QString::fromLatin1(identifier), weak,
+            [](Document &document, QAction &) { return bool(document.menuConnections.toggleMuteAudio); },
+            [raw](Document &document, QAction &) { document.menuConnections.toggleMuteAudio(raw); },
+            [raw](Document &document, QAction &) {
+                const auto &muted = document.menuConnections.isAudioMuted;
+                return onWhen(muted && muted(raw));
+            }));
+    }
+    handlers.push_back(handler(
+        QStringLiteral("play.variants"), weak,
+        [](Document &document, QAction &item) {
+            const auto controller = document.authoringController();
+            const bool several = controller && controller->hasMultiplePlaybackVariants();
+            item.setVisible(several);
+            return several;
+        },
+        [](Document &, QAction &) {}));
+    const std::pair<const char *, std::optional<QString>> variants[] = {{"play.variants.all", std::nullopt},
+                                                                        {"play.variants.A", QStringLiteral("A")},
+                                                                        {"play.variants.B", QStringLiteral("B")},
+                                                                        {"play.variants.C", QStringLiteral("C")}};
+    for (const auto &[identifier, variant] : variants) {
+        handlers.push_back(handler(
+            QString::fromLatin1(identifier), weak,
+            [](Document &document, QAction &) { return document.settings() != nullptr; },
+            [variant](Document &document, QAction &) {
+                if (const auto settings = document.settings())
+                    settings->setPlaybackVariant(variant);
+            },
+            [variant](Document &document, QAction &) {
+                const auto settings = document.settings();
+                return onWhen(settings && settings->playbackVariant() == variant);
+            }));
+    }
+    return handlers;
 }
 
 HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Share()
 {
-    return {};
+    const Weak weak = weakSelf();
+    HVMenuItemHandlers handlers;
+    for (const char *kind : {"player", "youtube", "tv", "iPad", "iPhone", "prores", "custom"}) {
+        std::shared_ptr<const SVMacSharingCoordinator> coordinator =
+            SVMacSharingCoordinator::make(QString::fromLatin1(kind));
+        HVMenuItemHandler share = handler(
+            QStringLiteral("share.") + QString::fromLatin1(kind), weak,
+            [coordinator](Document &, QAction &) { return coordinator->isEnabled(); },
+            [coordinator, weak](Document &, QAction &) { coordinator->share(weak.lock()); });
+        share.image = [coordinator](QAction &) -> std::optional<QIcon> { return coordinator->icon(); };
+        handlers.push_back(std::move(share));
+    }
+    return handlers;
 }
 
 HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Window()
 {
-    return {};
+    const Weak weak = weakSelf();
+    HVMenuItemHandlers handlers;
+    for (const int mode : {0, 1}) {
+        handlers.push_back(handler(
+            mode == 0 ? QStringLiteral("view.storyboard-view") : QStringLiteral("view.timeline-view"), weak,
+            [](Document &document, QAction &) { return bool(document.menuConnections.setStoryboardViewMode); },
+            [mode](Document &document, QAction &) { document.menuConnections.setStoryboardViewMode(mode); },
+            [mode](Document &document, QAction &) {
+                const auto &current = document.menuConnections.storyboardViewMode;
+                return onWhen(current && current() == mode);
+            }));
+    }
+    const std::pair<const char *, SVStageGridType> grids[] = {{"view.stage-grid-regular", SVStageGridType::regular},
+                                                              {"view.stage-grid-thirds", SVStageGridType::ruleOfThirds},
+                                                              {"view.stage-grid-custom", SVStageGridType::custom}};
+    for (const auto &[identifier, type] : grids) {
+        std::function<bool(Document &, QAction &)> enabled = always;
+        if (type == SVStageGridType::custom) {
+            enabled = [](Document &document, QAction &) {
+                const auto settings = document.settings();
+                return settings &&
+                       (!settings->customHorizontalGuides().empty() || !settings->customVerticalGuides().empty());
+            };
+        }
+        handlers.push_back(handler(
+            QString::fromLatin1(identifier), weak, enabled,
+            [type](Document &, QAction &) { SVPrefs::shared().setGridType(type); },
+            [type](Document &, QAction &) { return onWhen(SVPrefs::shared().gridType() == type); }));
+    }
+    // The tab is the item's tag; a tag that names no tab leaves the item off and inert.
+    const auto tabOf = [](const QAction &item) -> std::optional<int> {
+        const int tag = HVMenuItemHandlerMixin::tag(item);
+        return tag >= 0 && tag <= 4 ? std::optional<int>(tag) : std::nullopt;
+    };
+    handlers.push_back(handler(
+        QStringLiteral("view.sidebar-*"), weak,
+        [](Document &document, QAction &) { return bool(document.menuConnections.setSelectedSidebarTab); },
+        [tabOf](Document &document, QAction &item) {
+            if (const auto tab = tabOf(item))
+                document.menuConnections.setSelectedSidebarTab(tab);
+        },
+        [tabOf](Document &document, QAction &item) {
+            const auto tab = tabOf(item);
+            const auto &selected = document.menuConnections.selectedSidebarTab;
+            return onWhen(tab && selected && selected() == tab);
+        }));
+    // The media browser window is not there yet.
+    handlers.push_back(handler(
+        QStringLiteral("window.media-browser"), weak, [](Document &, QAction &) { return false; },
+        [](Document &, QAction &) {}));
+    const auto hasSelectedMedia = [](Document &document) {
+        const auto &selected = document.menuConnections.selectedMediaObjects;
+        return selected && !selected().empty();
+    };
+    handlers.push_back(handler(
+        QStringLiteral("window.get-info"), weak,
+        [hasSelectedMedia](Document &document, QAction &) {
+            return hasSelectedMedia(document) && bool(document.menuConnections.showInfo);
+        },
+        [](Document &document, QAction &) {
+            for (const auto &object : document.menuConnections.selectedMediaObjects())
+                document.menuConnections.showInfo(object);
+        }));
+    handlers.push_back(handler(
+        QStringLiteral("window.quicklook"), weak,
+        [hasSelectedMedia](Document &document, QAction &) {
+            return hasSelectedMedia(document) && bool(document.menuConnections.toggleQuicklookPanel);
+        },
+        [](Document &document, QAction &) { document.menuConnections.toggleQuicklookPanel(); }));
+    return handlers;
 }
 
 HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Debug()
 {
-    return {};
+    const Weak weak = weakSelf();
+    HVMenuItemHandlers handlers;
+    handlers.push_back(handler(QStringLiteral("debug.data-model-editor"), weak, always,
+                               [](Document &document, QAction &) { document.showHideDataModelEditor(); }));
+    handlers.push_back(handler(QStringLiteral("debug.undo"), weak, always,
+                               [](Document &document, QAction &) { document.showHideUndoLogView(); }));
+    handlers.push_back(
+        handler(QStringLiteral("debug.log-first-responder"), weak, always, [](Document &document, QAction &) {
+            auto *window = document.m_windowController ? document.m_windowController->window() : nullptr;
+            if (!window)
+                return;
+            auto &log = platform::logGeneral();
+            log.error(QStringLiteral("Responder Chain:"));
+            for (QWidget *responder = window->focusWidget(); responder; responder = responder->parentWidget())
+                log.error(QStringLiteral("%1 \"%2\"")
+                              .arg(QString::fromLatin1(responder->metaObject()->className()), responder->objectName()));
+        }));
+    handlers.push_back(handler(
+        QStringLiteral("debug.rebuild-storyboard"), weak,
+        [](Document &document, QAction &) { return bool(document.menuConnections.rebuildStoryboard); },
+        [](Document &document, QAction &) { document.menuConnections.rebuildStoryboard(); }));
+    return handlers;
 }

@@ -1,0 +1,7 @@
+#include "SVMacAnimationAssistantViewController.h"
+
+HVMenuItemHandlers
+SVMacAnimationAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &)
+{
+    return {};
+}

@@ -1,0 +1,6 @@
+#include "SVMacMapAssistantViewController.h"
+
+HVMenuItemHandlers SVMacMapAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &)
+{
+    return {};
+}

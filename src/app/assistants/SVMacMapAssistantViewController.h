@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/widgets/HVMenuItemHandler.h"
+
+#include <memory>
+
+class SVMacAuthoringDocument;
+
+// The assistant that edits a map layer's route. Its menu items come with the sheet itself; until then it serves none.
+class SVMacMapAssistantViewController {
+public:
+    static HVMenuItemHandlers menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &document);
+};

@@ -1,0 +1,7 @@
+#include "SVMacPlaybackAssistantViewController.h"
+
+HVMenuItemHandlers
+SVMacPlaybackAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &)
+{
+    return {};
+}

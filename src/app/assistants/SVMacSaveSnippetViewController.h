@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/widgets/HVMenuItemHandler.h"
+
+#include <memory>
+
+class SVMacAuthoringDocument;
+
+// Saves the selected slides as a snippet. Its menu items come with the sheet itself; until then it serves none.
+class SVMacSaveSnippetViewController {
+public:
+    static HVMenuItemHandlers menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &document);
+};

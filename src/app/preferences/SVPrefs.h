@@ -1,0 +1,120 @@
+#pragma once
+
+#include "renderers/SVStageGridType.h"
+
+#include "platform/foundation/Subject.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+// A preference whose value is a case of an integer-backed enumeration: the user defaults hold the case's
+// raw value (its position), and a stored number that names no case reads as the default. Every change of
+// the stored value, by whoever makes it, is published with the new case.
+template <class Enum> class SVRawUserDefault {
+public:
+    SVRawUserDefault(QString key, Enum defaultValue) : m_key(std::move(key)), m_default(defaultValue)
+    {
+        m_observation =
+            platform::prefs().observe(m_key, [this](const QString &, const QVariant &) { m_didChange.send(value()); });
+    }
+    SVRawUserDefault(const SVRawUserDefault &) = delete;
+    SVRawUserDefault &operator=(const SVRawUserDefault &) = delete;
+
+    const QString &key() const { return m_key; }
+    Enum defaultValue() const { return m_default; }
+    Enum value() const
+    {
+        const QVariant stored = platform::prefs().value(m_key);
+        bool isNumber = false;
+        const qint64 raw = stored.toLongLong(&isNumber);
+        if (!stored.isValid() || !isNumber)
+            return m_default;
+        return fromRaw(raw).value_or(m_default);
+    }
+    void setValue(Enum value) { platform::prefs().setValue(m_key, static_cast<qint64>(value)); }
+    platform::Publisher<Enum> &didChange() { return m_didChange; }
+
+    // Exactly the raw values of the cases; nothing for any other number.
+    static std::optional<Enum> fromRaw(qint64 raw)
+    {
+        if (raw < 0 || raw >= static_cast<qint64>(Enum::count_))
+            return std::nullopt;
+        return static_cast<Enum>(raw);
+    }
+
+private:
+    QString m_key;
+    Enum m_default;
+    platform::Subject<Enum> m_didChange;
+    platform::UserDefaults::Observation m_observation;
+};
+
+// The program's preferences store over the user defaults. One instance, shared(); main thread only.
+class SVPrefs {
+public:
+    // Each enumeration stores its cases by position; the order of the cases is part of the stored form.
+    // `count_` is no case: it bounds the stored numbers.
+    enum class UserInterfaceTheme : qint64 { dark, light, system, count_ };
+    enum class ShowGrid : qint64 { never, always, whileDraggingLayer, count_ };
+    enum class AudioLinkingPolicy : qint64 { always, never, smart, count_ };
+    enum class SpaceKeyBehavior : qint64 { playStop, playPause, count_ };
+    enum class ZoomDirection : qint64 { in, out, alternating, count_ };
+    enum class PanDirection : qint64 {
+        right,
+        left,
+        alternating,
+        count_,
+        // Vertical pans share the stored numbers of the horizontal ones.
+        up = right,
+        down = left,
+    };
+
+    static SVPrefs &shared();
+
+    SVRawUserDefault<UserInterfaceTheme> userInterfaceTheme{QStringLiteral("userInterfaceTheme"),
+                                                            UserInterfaceTheme::dark};
+    SVRawUserDefault<ShowGrid> showGrid{QStringLiteral("showGrid"), ShowGrid::whileDraggingLayer};
+    SVRawUserDefault<AudioLinkingPolicy> audioLinkingPolicy{QStringLiteral("audioLinkingPolicy"),
+                                                            AudioLinkingPolicy::smart};
+    SVRawUserDefault<SpaceKeyBehavior> spaceKeyBehavior{QStringLiteral("spaceKeyBehavior"), SpaceKeyBehavior::playStop};
+    SVRawUserDefault<ZoomDirection> imageHorizontalZoomDirection{QStringLiteral("imageHorizontalZoomDirection"),
+                                                                 ZoomDirection::alternating};
+    SVRawUserDefault<ZoomDirection> imageSquareZoomDirection{QStringLiteral("imageSquareZoomDirection"),
+                                                             ZoomDirection::alternating};
+    SVRawUserDefault<ZoomDirection> imageVerticalZoomDirection{QStringLiteral("imageVerticalZoomDirection"),
+                                                               ZoomDirection::alternating};
+    SVRawUserDefault<ZoomDirection> videoZoomDirection{QStringLiteral("videoZoomDirection"), ZoomDirection::in};
+    SVRawUserDefault<ZoomDirection> textZoomDirection{QStringLiteral("textZoomDirection"), ZoomDirection::in};
+    SVRawUserDefault<PanDirection> imagePanoramaPanDirection{QStringLiteral("imagePanoramaPanDirection"),
+                                                             PanDirection::right};
+    SVRawUserDefault<PanDirection> imageVerticalPanDirection{QStringLiteral("imageVerticalPanDirection"),
+                                                             PanDirection::up};
+
+    // The stage grid; also handed to the stage renderers whenever it is written.
+    SVStageGridType gridType() const;
+    void setGridType(SVStageGridType type);
+    // Off unless the user turned it on.
+    bool showPseudo3D() const;
+    void setShowPseudo3D(bool show);
+    // Full-screen playback starts at the first slide rather than at the playhead; on unless turned off.
+    bool playFromBeginning() const;
+    void setPlayFromBeginning(bool fromBeginning);
+
+    // Sent after any preference of the store changed.
+    platform::Publisher<> &objectWillChange() { return m_objectWillChange; }
+
+    static const QString gridTypeKey;
+    static const QString showPseudo3DKey;
+    static const QString playFromBeginningKey;
+
+    SVPrefs(const SVPrefs &) = delete;
+    SVPrefs &operator=(const SVPrefs &) = delete;
+
+private:
+    SVPrefs();
+
+    platform::Subject<> m_objectWillChange;
+    std::vector<platform::UserDefaults::Observation> m_observations;
+};

@@ -1,0 +1,40 @@
+#include "SVMacSharingCoordinator.h"
+
+#include "platform/foundation/LogCategories.h"
+
+#include <QApplication>
+#include <QStyle>
+
+QIcon SVMacSharingCoordinator::icon() const
+{
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("document-send"));
+    if (!themed.isNull())
+        return themed;
+    return qApp ? QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton) : QIcon();
+}
+
+void SVMacSharingCoordinator::share(const std::shared_ptr<SVMacAuthoringDocument> &document) const
+{
+    if (!document)
+        return;
+    platform::logGeneral().debug(QStringLiteral("Sharing assistant requested for the kind \"%1\"").arg(kind()));
+}
+
+std::unique_ptr<SVMacSharingCoordinator> SVMacSharingCoordinator::make(const QString &kind)
+{
+    if (kind == QLatin1String("player"))
+        return std::make_unique<SVMacSharingCoordinatorPlayer>();
+    if (kind == QLatin1String("youtube"))
+        return std::make_unique<SVMacSharingCoordinatorYouTube>();
+    if (kind == QLatin1String("tv"))
+        return std::make_unique<SVMacSharingCoordinatorTV>();
+    if (kind == QLatin1String("iPad"))
+        return std::make_unique<SVMacSharingCoordinatoriPad>();
+    if (kind == QLatin1String("iPhone"))
+        return std::make_unique<SVMacSharingCoordinatoriPhone>();
+    if (kind == QLatin1String("prores"))
+        return std::make_unique<SVMacSharingCoordinatorProRes>();
+    if (kind == QLatin1String("custom"))
+        return std::make_unique<SVMacSharingCoordinatorCustom>();
+    return nullptr;
+}

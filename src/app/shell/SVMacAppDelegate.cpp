@@ -1,0 +1,165 @@
+#include "SVMacAppDelegate.h"
+
+#include "SVMacDocumentController.h"
+
+#include "SVBuildInfo.h"
+#include "document/SVMacAuthoringDocument.h"
+#include "preferences/SVLinkKeys.h"
+#include "slideshow/SVTransitionType.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+QString localized(const char *key)
+{
+    return platform::Localization::shared().localized(QString::fromUtf8(key), QStringLiteral("SVMacAppDelegate"),
+                                                      QStringLiteral("-custom"));
+}
+
+// Sees every key press once, at the widget that has the focus (or the active window without one), before
+// that widget does.
+class KeyboardMonitor final : public QObject {
+public:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        QWidget *focus = QApplication::focusWidget();
+        const bool firstDelivery =
+            focus ? receiver == focus : receiver->isWidgetType() && static_cast<QWidget *>(receiver)->isWindow();
+        if (!firstDelivery)
+            return false;
+        return SVMacAppDelegate::shared().handleKeyDown(*static_cast<QKeyEvent *>(event));
+    }
+};
+
+HVMenuItemHandler linkHandler(const char *identifier, const QString &key, const QString &topic = QString())
+{
+    HVMenuItemHandler handler;
+    handler.identifier = QString::fromLatin1(identifier);
+    handler.isEnabled = [key](QAction &) { return SVMacAppDelegate::hasLink(key); };
+    handler.action = [key, topic](QAction &) { SVMacAppDelegate::openLink(key, topic); };
+    return handler;
+}
+
+HVMenuItemHandler disabledHandler(const char *identifier)
+{
+    HVMenuItemHandler handler;
+    handler.identifier = QString::fromLatin1(identifier);
+    handler.isEnabled = [](QAction &) { return false; };
+    handler.action = [](QAction &) {};
+    return handler;
+}
+
+} // namespace
+
+SVMacAppDelegate &SVMacAppDelegate::shared()
+{
+    static SVMacAppDelegate *instance = new SVMacAppDelegate();
+    return *instance;
+}
+
+SVMacAppDelegate::SVMacAppDelegate() : m_menuItemHandlers(makeMenuItemHandlers())
+{
+}
+
+HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
+{
+    HVMenuItemHandlers handlers;
+    handlers.push_back({QStringLiteral("file.new"), {}, {}, {}, {}, [](QAction &) {
+                            SVMacDocumentController::shared().newDocument();
+                        }});
+    handlers.push_back({QStringLiteral("file.open"), {}, {}, {}, {}, [](QAction &) {
+                            SVMacDocumentController::shared().openDocument();
+                        }});
+    handlers.push_back({QStringLiteral("app.quit"), {}, {}, {}, {}, [](QAction &) {
+                            // Each document window asks about its unsaved changes; one that stays keeps the
+                            // program running.
+                            QApplication::closeAllWindows();
+                            const auto &documents = SVMacDocumentController::shared().documents();
+                            const bool allClosed =
+                                std::all_of(documents.begin(), documents.end(),
+                                            [](const auto &document) { return document->isClosed(); });
+                            if (allClosed)
+                                QCoreApplication::quit();
+                        }});
+    handlers.push_back({QStringLiteral("app.about"), {}, {}, {}, {}, [](QAction &) {
+                            QMessageBox::about(QApplication::activeWindow(), localized("About Slidovia"),
+                                               QStringLiteral("Slidovia %1").arg(SVBuildInfo::version()));
+                        }});
+    // Nothing to show yet: the preferences window comes later.
+    handlers.push_back(disabledHandler("app.preferences"));
+    // Without a document there is no transition to set; the items still show their types.
+    HVMenuItemHandler transition = disabledHandler("slideshow.transition.*");
+    transition.title = [](QAction &item) -> std::optional<QString> {
+        const auto type = SVTransitionType::fromRawValue(tag(item));
+        if (!type || *type == SVTransitionType::random || *type == SVTransitionType::multiple ||
+            *type == SVTransitionType::count)
+            return std::nullopt;
+        return type->displayName();
+    };
+    handlers.push_back(std::move(transition));
+    handlers.push_back(disabledHandler("window.get-info"));
+    // The media browser window is not there yet.
+    handlers.push_back(disabledHandler("window.media-browser"));
+    handlers.push_back(linkHandler("help.help", SVLinkKeys::helpURL, QStringLiteral("intro")));
+    handlers.push_back(linkHandler("help.faq", SVLinkKeys::faqURL));
+    handlers.push_back(linkHandler("help.support", SVLinkKeys::supportURL));
+    handlers.push_back(linkHandler("help.forum", SVLinkKeys::forumURL));
+    handlers.push_back(linkHandler("help.news", SVLinkKeys::newsURL));
+    handlers.push_back(linkHandler("help.version-history", SVLinkKeys::versionHistoryURL));
+    handlers.push_back(linkHandler("help.beta-feedback", SVLinkKeys::betaFeedbackURL));
+    return handlers;
+}
+
+void SVMacAppDelegate::applicationDidFinishLaunching()
+{
+    if (m_keyboardMonitor || !qApp)
+        return;
+    m_keyboardMonitor = std::make_unique<KeyboardMonitor>();
+    qApp->installEventFilter(m_keyboardMonitor.get());
+}
+
+bool SVMacAppDelegate::handleKeyDown(QKeyEvent &event)
+{
+    const auto document = SVMacDocumentController::shared().frontDocument();
+    return document && document->onKeyDown(event);
+}
+
+void SVMacAppDelegate::menuNeedsUpdate(QMenu &menu)
+{
+    if (const auto document = SVMacDocumentController::shared().currentDocument())
+        document->menuNeedsUpdate(menu);
+}
+
+bool SVMacAppDelegate::hasLink(const QString &key)
+{
+    const auto stored = platform::prefs().stringValue(key);
+    return stored && !stored->trimmed().isEmpty();
+}
+
+bool SVMacAppDelegate::openLink(const QString &key, const QString &topic)
+{
+    const auto stored = platform::prefs().stringValue(key);
+    if (!stored || stored->trimmed().isEmpty())
+        return false;
+    QString address = stored->trimmed();
+    if (address.contains(QLatin1String("%@")))
+        address.replace(QLatin1String("%@"), topic);
+    else if (!topic.isEmpty())
+        address += (address.endsWith(u'/') ? QString() : QStringLiteral("/")) + topic;
+    const QUrl url(address, QUrl::StrictMode);
+    // Addresses come from server-supplied defaults: only web pages are opened.
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return false;
+    return QDesktopServices::openUrl(url);
+}

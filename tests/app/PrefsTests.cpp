@@ -1,0 +1,96 @@
+#include "MenuFixtures.h"
+
+#include "SVApplicationStartup.h"
+#include "preferences/SVLinkKeys.h"
+#include "preferences/SVPrefs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using menufixtures::RestoredDefault;
+
+template <class Enum> Enum readBack(SVRawUserDefault<Enum> &preference, const QVariant &stored)
+{
+    platform::prefs().setValue(preference.key(), stored);
+    return preference.value();
+}
+
+TEST(Prefs, EnumerationsAreStoredByPositionAndUnknownNumbersReadAsTheDefault)
+{
+    auto &prefs = SVPrefs::shared();
+    RestoredDefault grid(prefs.showGrid.key());
+    RestoredDefault space(prefs.spaceKeyBehavior.key());
+    RestoredDefault theme(prefs.userInterfaceTheme.key());
+    const struct {
+        QVariant stored;
+        SVPrefs::ShowGrid expected;
+    } grids[] = {
+        {0, SVPrefs::ShowGrid::never},
+        {1, SVPrefs::ShowGrid::always},
+        {2, SVPrefs::ShowGrid::whileDraggingLayer},
+        {3, SVPrefs::ShowGrid::whileDraggingLayer},
+        {-1, SVPrefs::ShowGrid::whileDraggingLayer},
+        {QStringLiteral("always"), SVPrefs::ShowGrid::whileDraggingLayer},
+    };
+    for (const auto &row : grids) {
+        SCOPED_TRACE(row.stored.toString().toStdString());
+        EXPECT_EQ(readBack(prefs.showGrid, row.stored), row.expected);
+    }
+    EXPECT_EQ(readBack(prefs.spaceKeyBehavior, 1), SVPrefs::SpaceKeyBehavior::playPause);
+    EXPECT_EQ(readBack(prefs.spaceKeyBehavior, 2), SVPrefs::SpaceKeyBehavior::playStop);
+    EXPECT_EQ(readBack(prefs.userInterfaceTheme, 2), SVPrefs::UserInterfaceTheme::system);
+
+    prefs.showGrid.setValue(SVPrefs::ShowGrid::always);
+    EXPECT_EQ(platform::prefs().value(prefs.showGrid.key()).toLongLong(), 1);
+    EXPECT_EQ(SVRawUserDefault<SVPrefs::ShowGrid>::fromRaw(3), std::nullopt);
+    EXPECT_EQ(SVRawUserDefault<SVPrefs::PanDirection>::fromRaw(-1), std::nullopt);
+}
+
+TEST(Prefs, DefaultsOfTheEnumeratedPreferences)
+{
+    auto &prefs = SVPrefs::shared();
+    EXPECT_EQ(prefs.userInterfaceTheme.defaultValue(), SVPrefs::UserInterfaceTheme::dark);
+    EXPECT_EQ(prefs.audioLinkingPolicy.defaultValue(), SVPrefs::AudioLinkingPolicy::smart);
+    EXPECT_EQ(prefs.imageHorizontalZoomDirection.defaultValue(), SVPrefs::ZoomDirection::alternating);
+    EXPECT_EQ(prefs.videoZoomDirection.defaultValue(), SVPrefs::ZoomDirection::in);
+    EXPECT_EQ(prefs.imagePanoramaPanDirection.defaultValue(), SVPrefs::PanDirection::right);
+    // The vertical pan's "up" is stored as 0 and reads back as "right".
+    RestoredDefault vertical(prefs.imageVerticalPanDirection.key());
+    prefs.imageVerticalPanDirection.setValue(SVPrefs::PanDirection::up);
+    EXPECT_EQ(platform::prefs().value(prefs.imageVerticalPanDirection.key()).toLongLong(), 0);
+    EXPECT_EQ(prefs.imageVerticalPanDirection.value(), SVPrefs::PanDirection::right);
+}
+
+TEST(Prefs, ChangesArePublishedAndTheThemeFollowsThem)
+{
+    auto &prefs = SVPrefs::shared();
+    RestoredDefault theme(prefs.userInterfaceTheme.key());
+    std::vector<SVPrefs::UserInterfaceTheme> published;
+    int changes = 0;
+    auto themeToken = prefs.userInterfaceTheme.didChange().sink(
+        [&](SVPrefs::UserInterfaceTheme value) { published.push_back(value); });
+    auto storeToken = prefs.objectWillChange().sink([&] { ++changes; });
+    prefs.userInterfaceTheme.setValue(SVPrefs::UserInterfaceTheme::light);
+    platform::prefs().setValue(prefs.userInterfaceTheme.key(), 7);
+    EXPECT_EQ(published, (std::vector{SVPrefs::UserInterfaceTheme::light, SVPrefs::UserInterfaceTheme::dark}));
+    EXPECT_EQ(changes, 2);
+
+    const struct {
+        SVPrefs::UserInterfaceTheme stored;
+        SVAppearance::UserInterfaceTheme shown;
+    } themes[] = {{SVPrefs::UserInterfaceTheme::dark, SVAppearance::UserInterfaceTheme::dark},
+                  {SVPrefs::UserInterfaceTheme::light, SVAppearance::UserInterfaceTheme::light},
+                  {SVPrefs::UserInterfaceTheme::system, SVAppearance::UserInterfaceTheme::system}};
+    for (const auto &row : themes)
+        EXPECT_EQ(SVApplicationStartup::appearanceTheme(row.stored), row.shown);
+}
+
+TEST(Prefs, LinkKeysNameTheirUserDefaults)
+{
+    EXPECT_EQ(SVLinkKeys::helpURL, QStringLiteral("helpURL2"));
+    EXPECT_EQ(SVLinkKeys::halvornRatingSurveyURL, QStringLiteral("halvornRatingSurveyURL"));
+    EXPECT_EQ(SVLinkKeys::introVideoURL, QStringLiteral("introVideoURL"));
+}
+
+} // namespace
