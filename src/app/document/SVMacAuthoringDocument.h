@@ -4,6 +4,8 @@
 
 #include "platform/widgets/HVMenuItemHandler.h"
 
+#include "effects/SVMaskType.h"
+
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -24,6 +26,7 @@ class SVMacScrubbingStageViewController;
 class SVMacRecordNarrationController;
 class SVMacStoryboardViewController;
 class SVMacTeleprompterViewController;
+class SVVisualObject;
 
 // The program's document: an authoring document with its window. It makes the window and the routers
 // between the window's controllers and the slideshow, holds the menu commands, the playback modes and
@@ -106,6 +109,62 @@ public:
     HVMenuItemHandlers menuItemHandlers_Slideshow_Insert();
     HVMenuItemHandlers menuItemHandlers_Slideshow_Chapter();
     HVMenuItemHandlers menuItemHandlers_Slideshow_Layer();
+    // How a command asks the user for files: the types are type identifiers or bare extensions ("gpx").
+    // The answer is the chosen files in order, empty when the user cancels.
+    struct FileRequest {
+        QString buttonLabel;
+        QStringList allowedTypes;
+        bool allowsMultipleSelection = true;
+    };
+    using FileChooser = std::function<QList<QUrl>(const FileRequest &request)>;
+    // Unset: a modal file dialog over the window. Tests put their own here.
+    FileChooser chooseFiles;
+    // Tells the user why a command could not do its work. Unset: a message box over the window.
+    std::function<void(const QString &message)> reportCommandProblem;
+
+    // Inserting at the playhead; the playhead of the moment the command starts is the place throughout.
+    void insertVisualFiles(const QStringList &types);
+    void insertAudioFile();
+    void insertBlankSlide();
+    void addText();
+
+    // Stacking order of the one selected layer.
+    bool canSendToFront() const;
+    bool canSendForward() const;
+    bool canSendBackward() const;
+    bool canSendToBack() const;
+    void sendToFront(QAction *sender = nullptr);
+    void sendForward(QAction *sender = nullptr);
+    void sendBackward(QAction *sender = nullptr);
+    void sendToBack(QAction *sender = nullptr);
+
+    // Flags of the selected layers: on, off or mixed over the selection; off without one.
+    HVMenuItemHandler::State lockedState() const;
+    HVMenuItemHandler::State hiddenState() const;
+    HVMenuItemHandler::State mirroredState() const;
+    HVMenuItemHandler::State discardableState() const;
+    HVMenuItemHandler::State syncGeometryState() const;
+    HVMenuItemHandler::State smartGroupState() const;
+    HVMenuItemHandler::State pseudo3DLayerState() const;
+    bool canToggleLocked() const;
+    bool canToggleHidden() const;
+    bool canToggleMirrored() const;
+    bool canToggleDiscardable() const;
+    bool canToggleSyncGeometry() const;
+    bool canToggleSmartGroup() const;
+    bool canTogglePseudo3DLayer() const;
+    void toggleLocked(QAction *sender = nullptr);
+    void toggleHidden(QAction *sender = nullptr);
+    void toggleMirrored(QAction *sender = nullptr);
+    void toggleSyncGeometry(QAction *sender = nullptr);
+    void toggleDiscardable(QAction *sender = nullptr);
+    void toggleSmartGroup(QAction *sender = nullptr);
+    void togglePseudo3DLayer(QAction *sender = nullptr);
+
+    // The selected objects of the layer selection that are layers, in selection order.
+    std::vector<std::shared_ptr<SVVisualObject>> selectedLayers() const;
+    // The slide the stage shows; none without one.
+    std::shared_ptr<SVSlideObject> currentStageSlide() const;
     // (end of insert commands)
 
     // ---- Mask, animation, zoom, transition and match commands (SVMacAuthoringDocumentMask.cpp) ----
@@ -114,6 +173,13 @@ public:
     HVMenuItemHandlers menuItemHandlers_Slideshow_Zoom();
     HVMenuItemHandlers menuItemHandlers_Slideshow_Transition();
     HVMenuItemHandlers menuItemHandlers_Slideshow_Match();
+    void applyMaskNone();
+    void applyMaskForEntireLayer(bool enabled = true, SVMaskType type = SVMaskType::rect, double feather = 0.0,
+                                 double opacity = 1.0);
+    // The region's centre is measured from the middle of the stage (positive y up), all four values as
+    // fractions of the stage.
+    void applyMaskForStageRegion(double x, double y, double width, double height, bool enabled = true,
+                                 SVMaskType type = SVMaskType::rect, double feather = 0.0, double opacity = 1.0);
     // (end of mask commands)
 
     // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
@@ -149,6 +215,20 @@ private:
     // (end of private commands)
 
     // -- private: insert --
+    // The one road from a chosen file to a layer that belongs to no document yet; none when the file
+    // cannot become one.
+    std::shared_ptr<SVVisualObject> layerForInsertedFile(const QUrl &url);
+    QList<QUrl> askForFiles(const FileRequest &request);
+    void tellCommandProblem(const QString &message);
+    // The one selected layer with its slide.
+    std::optional<std::pair<std::shared_ptr<SVVisualObject>, std::shared_ptr<SVSlideObject>>>
+    uniqueSelectedLayer() const;
+    enum class LayerFlag { locked, hidden, mirrored, discardable, syncGeometry };
+    HVMenuItemHandler::State flagState(LayerFlag flag) const;
+    void toggleFlag(LayerFlag flag);
+    void moveSelectedLayer(qsizetype (*target)(qsizetype index, qsizetype count), const QString &actionName);
+    // Names the current undo step with the key from the table; nothing without an undo manager.
+    void nameUndoAction(const QString &key, const QString &table);
     // (end of private insert)
 
     // -- private: mask --
