@@ -32,8 +32,6 @@ struct CommandShow {
         document = SVMacDocument::create<SVMacAuthoringDocument>();
         document->didOpen(nullptr);
         testsupport::drainMainQueue();
-        document->makeWindowControllers();
-        testsupport::drainMainQueue();
         controller = document->authoringController();
         std::vector<std::shared_ptr<SVSlideObject>> slides;
         for (const int layers : layerCounts) {
@@ -46,6 +44,9 @@ struct CommandShow {
             document->setSlideObjects(slides);
             document->attachModelAfterReading();
         }
+        // The window comes after the show, as it does for a document read from disk.
+        document->makeWindowControllers();
+        testsupport::drainMainQueue();
         undo().setGroupsByEvent(false);
         undo().removeAllActions();
         document->reportCommandProblem = [this](const QString &message) { problems << message; };
