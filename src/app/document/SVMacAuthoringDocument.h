@@ -4,8 +4,6 @@
 
 #include "platform/widgets/HVMenuItemHandler.h"
 
-#include "effects/SVMaskType.h"
-
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -26,7 +24,6 @@ class SVMacScrubbingStageViewController;
 class SVMacRecordNarrationController;
 class SVMacStoryboardViewController;
 class SVMacTeleprompterViewController;
-class SVVisualObject;
 
 // The program's document: an authoring document with its window. It makes the window and the routers
 // between the window's controllers and the slideshow, holds the menu commands, the playback modes and
@@ -162,9 +159,9 @@ public:
     void togglePseudo3DLayer(QAction *sender = nullptr);
 
     // The selected objects of the layer selection that are layers, in selection order.
-    std::vector<std::shared_ptr<SVVisualObject>> selectedLayers() const;
+    std::vector<std::shared_ptr<class SVVisualObject>> selectedLayers() const;
     // The slide the stage shows; none without one.
-    std::shared_ptr<SVSlideObject> currentStageSlide() const;
+    std::shared_ptr<class SVSlideObject> currentStageSlide() const;
     // (end of insert commands)
 
     // ---- Mask, animation, zoom, transition and match commands (SVMacAuthoringDocumentMask.cpp) ----
@@ -174,12 +171,14 @@ public:
     HVMenuItemHandlers menuItemHandlers_Slideshow_Transition();
     HVMenuItemHandlers menuItemHandlers_Slideshow_Match();
     void applyMaskNone();
-    void applyMaskForEntireLayer(bool enabled = true, SVMaskType type = SVMaskType::rect, double feather = 0.0,
-                                 double opacity = 1.0);
+    // Without the last four: enabled, a rectangle, no feather, full opacity.
+    void applyMaskForEntireLayer();
+    void applyMaskForEntireLayer(bool enabled, class SVMaskType type, double feather, double opacity);
     // The region's centre is measured from the middle of the stage (positive y up), all four values as
     // fractions of the stage.
-    void applyMaskForStageRegion(double x, double y, double width, double height, bool enabled = true,
-                                 SVMaskType type = SVMaskType::rect, double feather = 0.0, double opacity = 1.0);
+    void applyMaskForStageRegion(double x, double y, double width, double height);
+    void applyMaskForStageRegion(double x, double y, double width, double height, bool enabled, class SVMaskType type,
+                                 double feather, double opacity);
     // (end of mask commands)
 
     // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
@@ -217,11 +216,11 @@ private:
     // -- private: insert --
     // The one road from a chosen file to a layer that belongs to no document yet; none when the file
     // cannot become one.
-    std::shared_ptr<SVVisualObject> layerForInsertedFile(const QUrl &url);
+    std::shared_ptr<class SVVisualObject> layerForInsertedFile(const QUrl &url);
     QList<QUrl> askForFiles(const FileRequest &request);
     void tellCommandProblem(const QString &message);
     // The one selected layer with its slide.
-    std::optional<std::pair<std::shared_ptr<SVVisualObject>, std::shared_ptr<SVSlideObject>>>
+    std::optional<std::pair<std::shared_ptr<class SVVisualObject>, std::shared_ptr<class SVSlideObject>>>
     uniqueSelectedLayer() const;
     enum class LayerFlag { locked, hidden, mirrored, discardable, syncGeometry };
     HVMenuItemHandler::State flagState(LayerFlag flag) const;

@@ -4,6 +4,7 @@
 #include "inspectors/SVMacEffectMaskButton.h"
 #include "options/SVMacRandomTransitionView.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "stage/SVMacAuthoringStageViewController.h"
 
 #include "SVAppearance.h"
 #include "SVAuthoringSlideshowController.h"
@@ -47,29 +48,42 @@ template <class Container> void setEditingMask(Container &container, bool editin
 
 enum class StageZoom { fill, fit, increment, decrement };
 
-template <class Container> void zoomStage(Container &container, StageZoom zoom)
+// The zooms act on the editing stage: the container's when it offers them, else its left stage's. Answers
+// whether the target had them.
+template <class Target> bool zoomOn(Target &target, StageZoom zoom)
 {
     if constexpr (requires {
-                      container.zoomToFillStage();
-                      container.zoomToFitStage();
-                      container.incrementZoom();
-                      container.decrementZoom();
+                      target.zoomToFillStage();
+                      target.zoomToFitStage();
+                      target.incrementZoom();
+                      target.decrementZoom();
                   }) {
         switch (zoom) {
         case StageZoom::fill:
-            container.zoomToFillStage();
+            target.zoomToFillStage();
             break;
         case StageZoom::fit:
-            container.zoomToFitStage();
+            target.zoomToFitStage();
             break;
         case StageZoom::increment:
-            container.incrementZoom();
+            target.incrementZoom();
             break;
         case StageZoom::decrement:
-            container.decrementZoom();
+            target.decrementZoom();
             break;
         }
+        return true;
+    } else {
+        return false;
     }
+}
+
+void zoomStage(SVMacAuthoringStageContainerViewController &container, StageZoom zoom)
+{
+    if (zoomOn(container, zoom))
+        return;
+    if (const auto stage = container.leftStageViewController())
+        zoomOn(*stage, zoom);
 }
 
 template <class Object> std::vector<std::shared_ptr<Object>> selected(const HVSelectionController &selection)
@@ -147,6 +161,11 @@ void SVMacAuthoringDocument::applyMaskNone()
         setEditingMask(*container, false);
 }
 
+void SVMacAuthoringDocument::applyMaskForEntireLayer()
+{
+    applyMaskForEntireLayer(true, SVMaskType::rect, 0.0, 1.0);
+}
+
 void SVMacAuthoringDocument::applyMaskForEntireLayer(bool enabled, SVMaskType type, double feather, double opacity)
 {
     const auto controller = authoringController();
@@ -156,6 +175,11 @@ void SVMacAuthoringDocument::applyMaskForEntireLayer(bool enabled, SVMaskType ty
     controller->applyMaskForEntireLayer(enabled, type, feather, opacity, [](const SVVisualObject &) { return true; });
     if (const auto container = authoringStageContainerViewController())
         setEditingMask(*container, enabled);
+}
+
+void SVMacAuthoringDocument::applyMaskForStageRegion(double x, double y, double width, double height)
+{
+    applyMaskForStageRegion(x, y, width, height, true, SVMaskType::rect, 0.0, 1.0);
 }
 
 void SVMacAuthoringDocument::applyMaskForStageRegion(double x, double y, double width, double height, bool enabled,
