@@ -1,5 +1,7 @@
 #include "InsertCommandFixtures.h"
 
+#include "stage/SVMacAuthoringStageContainerViewController.h"
+
 #include "effects/SVMaskEffectObject.h"
 #include "model/SVTransform.h"
 #include "slideshow/SVSettings.h"
@@ -10,6 +12,15 @@
 #include <cmath>
 
 namespace {
+
+// Whether the stage edits the mask of its target, once the stage container can say so.
+template <class Container> std::optional<bool> editingMask(const Container &container)
+{
+    if constexpr (requires { container.isEditingMask(); })
+        return container.isEditingMask();
+    else
+        return std::nullopt;
+}
 
 using commandfixtures::choose;
 using commandfixtures::CommandShow;
@@ -88,8 +99,16 @@ TEST(MaskCommands, NoMaskSwitchesOnlyTheMaskOffAndTheWholeLayerMaskSwitchesItOn)
     const double x = mask->transforms().front()->x();
     show.undo().removeAllActions();
 
+    const auto container = show.document->authoringStageContainerViewController();
+    ASSERT_TRUE(container);
+    if (const auto editing = editingMask(*container)) {
+        EXPECT_TRUE(*editing);
+    }
     choose(handlers, QStringLiteral("slideshow.mask.none"));
     EXPECT_FALSE(mask->enabled());
+    if (const auto editing = editingMask(*container)) {
+        EXPECT_FALSE(*editing);
+    }
     EXPECT_EQ(mask->width(), width);
     EXPECT_EQ(mask->maskType(), SVMaskType::rect);
     EXPECT_DOUBLE_EQ(mask->transforms().front()->x(), x);

@@ -218,7 +218,8 @@ HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Slideshow_Mask()
         HVMenuItemHandler entry = handler(weak, identifier, action, hasSelectedLayer);
         // Drawn once: a later change of the appearance keeps the pictures of the session.
         const SVMacEffectMaskButton button(preset.alignment, preset.pictureWidth, preset.pictureHeight, {});
-        const QIcon picture(QPixmap::fromImage(button.renderImage(scheme, true)));
+        QIcon picture(QPixmap::fromImage(button.renderImage(scheme, true)));
+        picture.setIsMask(true);
         entry.image = [picture](QAction &) -> std::optional<QIcon> { return picture; };
         handlers.push_back(std::move(entry));
     }
