@@ -209,3 +209,56 @@ TEST(ChapterCommands, TheChapterItemsWorkOnTheSlideTheStageShows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandGroups, EachGroupServesItsIdentifiersInMenuOrder)
+{
+    commandfixtures::CommandShow show({1});
+    auto &document = *show.document;
+    const struct {
+        const char *group;
+        HVMenuItemHandlers handlers;
+        QStringList identifiers;
+    } groups[] = {
+        {"insert",
+         document.menuItemHandlers_Slideshow_Insert(),
+         {"slideshow.insert.images", "slideshow.insert.videos", "slideshow.insert.text", "slideshow.insert.map",
+          "slideshow.insert.audio", "slideshow.insert.blank-slide", "slideshow.insert.text-layer"}},
+        {"chapter",
+         document.menuItemHandlers_Slideshow_Chapter(),
+         {"slideshow.chapter.add", "slideshow.chapter.options", "slideshow.chapter.toggle",
+          "slideshow.chapter.expand-all", "slideshow.chapter.collapse-all"}},
+        {"layer",
+         document.menuItemHandlers_Slideshow_Layer(),
+         {"slideshow.layer.send-to-front", "slideshow.layer.send-forward", "slideshow.layer.send-backward",
+          "slideshow.layer.send-to-back", "slideshow.layer.locked", "slideshow.layer.hidden",
+          "slideshow.layer.mirrored", "slideshow.layer.discardable", "slideshow.layer.smart-group",
+          "slideshow.layer.pseudo3D"}},
+        {"animation",
+         document.menuItemHandlers_Slideshow_Animation(),
+         {"slideshow.animation.toggle", "slideshow.animation.reverse", "slideshow.animation.default",
+          "slideshow.animation.zoom-in", "slideshow.animation.zoom-out", "slideshow.animation.pan"}},
+        {"zoom",
+         document.menuItemHandlers_Slideshow_Zoom(),
+         {"slideshow.zoom.fill-stage", "slideshow.zoom.fit-stage", "slideshow.zoom.increment",
+          "slideshow.zoom.decrement"}},
+        {"transition",
+         document.menuItemHandlers_Slideshow_Transition(),
+         {"slideshow.transition.random", "slideshow.transition.*"}},
+        {"match",
+         document.menuItemHandlers_Slideshow_Match(),
+         {"slideshow.match.slide-durations-to-audio", "slideshow.match.slide-durations-to-markers",
+          "slideshow.match.audio-lifetime-to-slides"}},
+    };
+    for (const auto &group : groups) {
+        QStringList identifiers;
+        for (const auto &handler : group.handlers) {
+            identifiers << handler.identifier;
+            EXPECT_TRUE(handler.action && handler.isEnabled && handler.state) << handler.identifier.toStdString();
+        }
+        EXPECT_EQ(identifiers, group.identifiers) << group.group;
+    }
+}
+
+} // namespace

@@ -387,6 +387,8 @@ void SVMacAuthoringDocument::moveSelectedLayer(qsizetype (*target)(qsizetype ind
     if (!controller || !unique)
         return;
     const auto &[layer, slide] = *unique;
+    if (slide->locked())
+        return;
     const qsizetype index = layer->index().value_or(0);
     const qsizetype count = slide->countOfVisualObjects();
     const qsizetype destination = target(index, count);
@@ -394,6 +396,9 @@ void SVMacAuthoringDocument::moveSelectedLayer(qsizetype (*target)(qsizetype ind
         return;
     platform::UndoGroupGuard group(undoManager(), platform::localized(actionName, gestureTable));
     controller->deleteObject(layer);
+    // A layer the slide kept (the model refused to let it go) must not be inserted a second time.
+    if (layer->parent())
+        return;
     controller->insert(layer, slide, destination);
     controller->select({slide}, {layer}, {}, true);
 }
