@@ -226,8 +226,6 @@ private:
     HVMenuItemHandler::State flagState(LayerFlag flag) const;
     void toggleFlag(LayerFlag flag);
     void moveSelectedLayer(qsizetype (*target)(qsizetype index, qsizetype count), const QString &actionName);
-    // Names the current undo step with the key from the table; nothing without an undo manager.
-    void nameUndoAction(const QString &key, const QString &table);
     // (end of private insert)
 
     // -- private: mask --

@@ -143,12 +143,6 @@ std::shared_ptr<SVSlideObject> SVMacAuthoringDocument::currentStageSlide() const
     return slideShownBy(*container, *controller);
 }
 
-void SVMacAuthoringDocument::nameUndoAction(const QString &key, const QString &table)
-{
-    if (auto *undo = undoManager())
-        undo->setActionName(platform::localized(key, table));
-}
-
 QList<QUrl> SVMacAuthoringDocument::askForFiles(const FileRequest &request)
 {
     if (chooseFiles)
