@@ -1,5 +1,6 @@
 #include "InsertCommandFixtures.h"
 
+#include "layers/SVTextObject.h"
 #include "slideshow/SVChapterObject.h"
 
 namespace {
@@ -134,6 +135,28 @@ TEST(LayerCommands, AnAllLockedSelectionKeepsOnlyLockedEnabled)
     show.layer(0, 1)->setLocked(false);
     EXPECT_EQ(stateOf(handlers, QStringLiteral("slideshow.layer.locked")), State::mixed);
     EXPECT_TRUE(isEnabled(handlers, QStringLiteral("slideshow.layer.hidden")));
+}
+
+TEST(LayerCommands, ASmartGroupOfLayersOfOneKindIsMadeAndUndoneAsOneStep)
+{
+    CommandShow show({1, 1});
+    const auto handlers = show.document->menuItemHandlers_Slideshow_Layer();
+    const QString group = QStringLiteral("slideshow.layer.smart-group");
+    show.selectLayers({show.layer(0, 0), show.layer(1, 0)});
+    EXPECT_TRUE(isEnabled(handlers, group));
+    EXPECT_EQ(stateOf(handlers, group), State::off);
+
+    choose(handlers, group);
+    EXPECT_EQ(stateOf(handlers, group), State::on);
+    EXPECT_TRUE(show.layer(0, 0)->isInSmartGroup());
+    show.undoTheOneStep(QStringLiteral("Smart Group"));
+    EXPECT_EQ(stateOf(handlers, group), State::off);
+
+    // Layers of different kinds make no group.
+    auto text = SVModelObject::make<SVTextObject>(nullptr, nullptr);
+    show.controller->insert(text, show.slide(1), 1);
+    show.selectLayers({show.layer(0, 0), text});
+    EXPECT_FALSE(isEnabled(handlers, group));
 }
 
 TEST(LayerCommands, HandlersOfAClosedDocumentAreDisabledOffAndInert)
