@@ -208,6 +208,62 @@ public:
     HVMenuItemHandlers menuItemHandlers_Slideshow_Insert();
     HVMenuItemHandlers menuItemHandlers_Slideshow_Chapter();
     HVMenuItemHandlers menuItemHandlers_Slideshow_Layer();
+    // How a command asks the user for files: the types are type identifiers or bare extensions ("gpx").
+    // The answer is the chosen files in order, empty when the user cancels.
+    struct FileRequest {
+        QString buttonLabel;
+        QStringList allowedTypes;
+        bool allowsMultipleSelection = true;
+    };
+    using FileChooser = std::function<QList<QUrl>(const FileRequest &request)>;
+    // Unset: a modal file dialog over the window. Tests put their own here.
+    FileChooser chooseFiles;
+    // Tells the user why a command could not do its work. Unset: a message box over the window.
+    std::function<void(const QString &message)> reportCommandProblem;
+
+    // Inserting at the playhead; the playhead of the moment the command starts is the place throughout.
+    void insertVisualFiles(const QStringList &types);
+    void insertAudioFile();
+    void insertBlankSlide();
+    void addText();
+
+    // Stacking order of the one selected layer.
+    bool canSendToFront() const;
+    bool canSendForward() const;
+    bool canSendBackward() const;
+    bool canSendToBack() const;
+    void sendToFront(QAction *sender = nullptr);
+    void sendForward(QAction *sender = nullptr);
+    void sendBackward(QAction *sender = nullptr);
+    void sendToBack(QAction *sender = nullptr);
+
+    // Flags of the selected layers: on, off or mixed over the selection; off without one.
+    HVMenuItemHandler::State lockedState() const;
+    HVMenuItemHandler::State hiddenState() const;
+    HVMenuItemHandler::State mirroredState() const;
+    HVMenuItemHandler::State discardableState() const;
+    HVMenuItemHandler::State syncGeometryState() const;
+    HVMenuItemHandler::State smartGroupState() const;
+    HVMenuItemHandler::State pseudo3DLayerState() const;
+    bool canToggleLocked() const;
+    bool canToggleHidden() const;
+    bool canToggleMirrored() const;
+    bool canToggleDiscardable() const;
+    bool canToggleSyncGeometry() const;
+    bool canToggleSmartGroup() const;
+    bool canTogglePseudo3DLayer() const;
+    void toggleLocked(QAction *sender = nullptr);
+    void toggleHidden(QAction *sender = nullptr);
+    void toggleMirrored(QAction *sender = nullptr);
+    void toggleSyncGeometry(QAction *sender = nullptr);
+    void toggleDiscardable(QAction *sender = nullptr);
+    void toggleSmartGroup(QAction *sender = nullptr);
+    void togglePseudo3DLayer(QAction *sender = nullptr);
+
+    // The selected objects of the layer selection that are layers, in selection order.
+    std::vector<std::shared_ptr<class SVVisualObject>> selectedLayers() const;
+    // The slide the stage shows; none without one.
+    std::shared_ptr<class SVSlideObject> currentStageSlide() const;
     // (end of insert commands)
 
     // ---- Mask, animation, zoom, transition and match commands (SVMacAuthoringDocumentMask.cpp) ----
@@ -216,6 +272,15 @@ public:
     HVMenuItemHandlers menuItemHandlers_Slideshow_Zoom();
     HVMenuItemHandlers menuItemHandlers_Slideshow_Transition();
     HVMenuItemHandlers menuItemHandlers_Slideshow_Match();
+    void applyMaskNone();
+    // Without the last four: enabled, a rectangle, no feather, full opacity.
+    void applyMaskForEntireLayer();
+    void applyMaskForEntireLayer(bool enabled, class SVMaskType type, double feather, double opacity);
+    // The region's centre is measured from the middle of the stage (positive y up), all four values as
+    // fractions of the stage.
+    void applyMaskForStageRegion(double x, double y, double width, double height);
+    void applyMaskForStageRegion(double x, double y, double width, double height, bool enabled, class SVMaskType type,
+                                 double feather, double opacity);
     // (end of mask commands)
 
     // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
@@ -354,6 +419,18 @@ private:
     // (end of private commands)
 
     // -- private: insert --
+    // The one road from a chosen file to a layer that belongs to no document yet; none when the file
+    // cannot become one.
+    std::shared_ptr<class SVVisualObject> layerForInsertedFile(const QUrl &url);
+    QList<QUrl> askForFiles(const FileRequest &request);
+    void tellCommandProblem(const QString &message);
+    // The one selected layer with its slide.
+    std::optional<std::pair<std::shared_ptr<class SVVisualObject>, std::shared_ptr<class SVSlideObject>>>
+    uniqueSelectedLayer() const;
+    enum class LayerFlag { locked, hidden, mirrored, discardable, syncGeometry };
+    HVMenuItemHandler::State flagState(LayerFlag flag) const;
+    void toggleFlag(LayerFlag flag);
+    void moveSelectedLayer(qsizetype (*target)(qsizetype index, qsizetype count), const QString &actionName);
     // (end of private insert)
 
     // -- private: mask --

@@ -1,8 +1,468 @@
 #include "SVMacStoryboardViewController.h"
 
+#include "SVAuthoringSlideshowController.h"
+#include "SVAuthoringSlideshowControllerDelegate.h"
+#include "SVSlideshowSelectionController.h"
+
+#include "controllers/SVAudioObjectsController.h"
+#include "controllers/SVSlideObjectsController.h"
+#include "controllers/SVVisualObjectsController.h"
+#include "document/SVDocument.h"
+#include "layers/SVVisualObject.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSlideObject.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/HVSelectionController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UndoGroupGuard.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString table = QStringLiteral("SVMacStoryboardViewController");
+
+QString localized(const QString &key)
+{
+    return platform::localized(key, table);
+}
+
+} // namespace
+
+// Hears the authoring controller's changes of the show and asks the pane to draw itself again.
+class SVMacStoryboardViewController::Relay : public SVAuthoringSlideshowControllerDelegate {
+public:
+    explicit Relay(SVMacStoryboardViewController &owner) : m_owner(&owner) {}
+    void forget() { m_owner = nullptr; }
+
+    void didChangeSlideshow() override { tell(); }
+    void didInsert(const std::shared_ptr<SVSlideObject> &, qsizetype) override { tell(); }
+    void willRemove(const std::shared_ptr<SVSlideObject> &, qsizetype) override { tell(); }
+    void didInsert(const std::shared_ptr<SVChapterObject> &, const std::shared_ptr<SVSlideObject> &) override
+    {
+        tell();
+    }
+    void willRemove(const std::shared_ptr<SVChapterObject> &, const std::shared_ptr<SVSlideObject> &) override
+    {
+        tell();
+    }
+
+private:
+    void tell()
+    {
+        if (m_owner)
+            m_owner->scheduleRefresh();
+    }
+    SVMacStoryboardViewController *m_owner;
+};
+
+SVMacStoryboardViewController::SVMacStoryboardViewController() = default;
+
+SVMacStoryboardViewController::~SVMacStoryboardViewController()
+{
+    if (m_relay)
+        m_relay->forget();
+}
+
+std::shared_ptr<SVAuthoringSlideshowController> SVMacStoryboardViewController::controller() const
+{
+    const auto document = this->document();
+    return document ? authoringSlideshowController(document) : nullptr;
+}
+
 QWidget *SVMacStoryboardViewController::loadView()
 {
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("SVMacStoryboardViewController"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_wheel = new QLabel(localized(QStringLiteral("Loading…")), view);
+    m_wheel->setObjectName(QStringLiteral("SVMacStoryboardViewController.loadingWheel"));
+    m_wheel->setVisible(m_loadingWheelVisible);
+    layout->addWidget(m_wheel);
+    m_list = new QListWidget(view);
+    m_list->setObjectName(QStringLiteral("SVMacStoryboardViewController.slides"));
+    m_list->setFlow(QListView::LeftToRight);
+    m_list->setWrapping(false);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setSpacing(4);
+    layout->addWidget(m_list);
+    QObject::connect(m_list, &QListWidget::itemClicked, m_list,
+                     [this](QListWidgetItem *item) { slideClicked(m_list->row(item)); });
+    refresh();
     return view;
+}
+
+void SVMacStoryboardViewController::prepare()
+{
+    const auto controller = this->controller();
+    if (!controller)
+        return;
+    m_relay = std::make_shared<Relay>(*this);
+    controller->delegates().add(m_relay);
+    m_playheadObservation = controller->playheadDidChange([this](qint64 playhead) {
+        m_playheadSlide = playhead;
+        m_playheadFraction = 0.0;
+        scheduleRefresh();
+    });
+    auto &center = platform::NotificationCenter::defaultCenter();
+    m_selectionObservations.push_back(
+        center.addObserver(HVSelectionController::selectionDidChangeNotification, nullptr,
+                           [this](const platform::Notification &) { scheduleRefresh(); }));
+    scheduleRefresh();
+}
+
+void SVMacStoryboardViewController::cleanup()
+{
+    if (m_relay) {
+        m_relay->forget();
+        if (const auto controller = this->controller())
+            controller->delegates().remove(m_relay.get());
+        m_relay.reset();
+    }
+    m_playheadObservation = {};
+    m_selectionObservations.clear();
+}
+
+void SVMacStoryboardViewController::scheduleRefresh()
+{
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    platform::DispatchQueue::main().async([weak] {
+        if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock())) {
+            self->m_refreshScheduled = false;
+            self->refresh();
+        }
+    });
+}
+
+void SVMacStoryboardViewController::refresh()
+{
+    if (!m_list)
+        return;
+    m_refreshing = true;
+    m_list->clear();
+    const auto controller = this->controller();
+    if (controller) {
+        const auto slides = controller->slideObjects();
+        for (qsizetype index = 0; index < qsizetype(slides.size()); ++index) {
+            const auto &slide = slides[size_t(index)];
+            QString text = QStringLiteral("%1\n%2 s").arg(index + 1).arg(slide->duration(), 0, 'f', 1);
+            if (const auto &chapter = slide->chapterObject())
+                text.prepend((chapter->expanded() ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + chapter->name() +
+                             u'\n');
+            if (index == m_playheadSlide)
+                text.prepend(QStringLiteral("▶ "));
+            auto *item = new QListWidgetItem(text, m_list);
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setSizeHint(QSize(int(96 * m_storyboardScale), 64));
+            const bool selected = controller->isSelected(slide);
+            item->setData(Qt::UserRole, selected);
+            if (selected) {
+                item->setBackground(m_list->palette().highlight());
+                item->setForeground(m_list->palette().highlightedText());
+            }
+            if (index == m_playheadSlide) {
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+            }
+        }
+    }
+    m_refreshing = false;
+}
+
+QStringList SVMacStoryboardViewController::rowTexts() const
+{
+    QStringList texts;
+    for (int row = 0; m_list && row < m_list->count(); ++row)
+        texts << m_list->item(row)->text();
+    return texts;
+}
+
+void SVMacStoryboardViewController::slideClicked(int row)
+{
+    const auto controller = this->controller();
+    if (!controller || row < 0)
+        return;
+    const auto slide = controller->objectInSlideObjectsAtIndex(row);
+    if (!slide)
+        return;
+    controller->setPlayhead(row, false, true);
+    controller->selectionController()->modifySelectionAccordingToCurrentMode(slide, nullptr);
+}
+
+void SVMacStoryboardViewController::nameUndoAction(const QString &key)
+{
+    if (const auto document = this->document()) {
+        if (auto *undo = document->undoManager())
+            undo->setActionName(localized(key));
+    }
+}
+
+// ---- Chapters ----
+
+QString SVMacStoryboardViewController::addRemoveChapterMenuItemTitle(const std::shared_ptr<SVSlideObject> &slide) const
+{
+    return slide && slide->chapterObject() ? localized(QStringLiteral("Remove")) : localized(QStringLiteral("Add…"));
+}
+
+void SVMacStoryboardViewController::addRemoveChapter(const std::shared_ptr<SVSlideObject> &slide)
+{
+    const auto controller = this->controller();
+    if (!controller || !slide)
+        return;
+    const auto document = this->document();
+    const bool removing = slide->chapterObject() != nullptr;
+    platform::UndoGroupGuard group(document->undoManager(), localized(removing ? QStringLiteral("Remove Chapter")
+                                                                               : QStringLiteral("Add Chapter")));
+    if (removing)
+        controller->removeChapterObject(slide);
+    else
+        controller->addChapterObject(slide);
+    scheduleRefresh();
+}
+
+bool SVMacStoryboardViewController::canExpandAllChapters() const
+{
+    const auto controller = this->controller();
+    if (!controller)
+        return false;
+    const auto chapters = controller->allChapterObjects();
+    return std::any_of(chapters.begin(), chapters.end(), [](const auto &chapter) { return !chapter->expanded(); });
+}
+
+bool SVMacStoryboardViewController::canCollapseAllChapters() const
+{
+    const auto controller = this->controller();
+    if (!controller)
+        return false;
+    const auto chapters = controller->allChapterObjects();
+    return std::any_of(chapters.begin(), chapters.end(), [](const auto &chapter) { return chapter->expanded(); });
+}
+
+void SVMacStoryboardViewController::setChaptersExpanded(bool expanded)
+{
+    const auto controller = this->controller();
+    if (!controller)
+        return;
+    platform::UndoGroupGuard group(
+        document()->undoManager(),
+        localized(expanded ? QStringLiteral("Expand All Chapters") : QStringLiteral("Collapse All Chapters")));
+    for (const auto &chapter : controller->allChapterObjects()) {
+        if (chapter->expanded() != expanded)
+            chapter->setExpanded(expanded);
+    }
+    scheduleRefresh();
+}
+
+void SVMacStoryboardViewController::expandAllChapters()
+{
+    setChaptersExpanded(true);
+}
+
+void SVMacStoryboardViewController::collapseAllChapters()
+{
+    setChaptersExpanded(false);
+}
+
+bool SVMacStoryboardViewController::canShowChapterOptions(const std::shared_ptr<SVSlideObject> &slide) const
+{
+    return slide && slide->currentChapter();
+}
+
+void SVMacStoryboardViewController::showChapterOptions(const std::shared_ptr<SVSlideObject> &slide)
+{
+    if (!canShowChapterOptions(slide))
+        return;
+    platform::logStoryboard().debug(
+        QStringLiteral("%1.showChapterOptions: no chapter options in this version").arg(instanceIdentifier()));
+    scrollPlayheadToVisible();
+}
+
+bool SVMacStoryboardViewController::canToggleChapter(const std::shared_ptr<SVSlideObject> &slide) const
+{
+    return canShowChapterOptions(slide);
+}
+
+void SVMacStoryboardViewController::toggleChapter(const std::shared_ptr<SVSlideObject> &slide)
+{
+    const auto chapter = slide ? slide->currentChapter() : nullptr;
+    if (!chapter || !document())
+        return;
+    platform::UndoGroupGuard group(
+        document()->undoManager(),
+        localized(chapter->expanded() ? QStringLiteral("Collapse") : QStringLiteral("Expand")));
+    chapter->setExpanded(!chapter->expanded());
+    scheduleRefresh();
+}
+
+QString SVMacStoryboardViewController::toggleChapterMenuItemTitle(const std::shared_ptr<SVSlideObject> &slide) const
+{
+    const auto chapter = slide ? slide->currentChapter() : nullptr;
+    return chapter && !chapter->expanded() ? localized(QStringLiteral("Expand"))
+                                           : localized(QStringLiteral("Collapse"));
+}
+
+// ---- Layout ----
+
+void SVMacStoryboardViewController::didChangeSlideshow()
+{
+    scheduleRefresh();
+}
+
+void SVMacStoryboardViewController::invalidateHorizontalLayout(qsizetype)
+{
+    // The rows are cheap: every change draws them all again.
+    scheduleRefresh();
+}
+
+void SVMacStoryboardViewController::movePlayheadToPlaybackPosition(qsizetype slideIndex, double fraction)
+{
+    m_playheadSlide = slideIndex;
+    m_playheadFraction = std::clamp(fraction, 0.0, 1.0);
+    updatePlayheadViewLayout();
+}
+
+void SVMacStoryboardViewController::updatePlayheadViewLayout()
+{
+    scheduleRefresh();
+}
+
+void SVMacStoryboardViewController::scrollPlayheadToVisible()
+{
+    if (m_list && m_playheadSlide >= 0 && m_playheadSlide < m_list->count())
+        m_list->scrollToItem(m_list->item(int(m_playheadSlide)));
+}
+
+void SVMacStoryboardViewController::showLoadingWheel()
+{
+    m_loadingWheelVisible = true;
+    if (m_wheel)
+        m_wheel->setVisible(true);
+}
+
+void SVMacStoryboardViewController::hideLoadingWheel()
+{
+    m_loadingWheelVisible = false;
+    if (m_wheel)
+        m_wheel->setVisible(false);
+}
+
+// ---- Selection ----
+
+std::vector<std::shared_ptr<SVMediaObject>> SVMacStoryboardViewController::selectedMediaObjects() const
+{
+    std::vector<std::shared_ptr<SVMediaObject>> objects;
+    const auto controller = this->controller();
+    if (!controller)
+        return objects;
+    for (const auto &selection :
+         {std::static_pointer_cast<HVSelectionController>(controller->visualObjectsController()),
+          std::static_pointer_cast<HVSelectionController>(controller->audioObjectsController())}) {
+        for (const auto &object : selection->selectedObjects()) {
+            if (auto media = std::dynamic_pointer_cast<SVMediaObject>(object))
+                objects.push_back(std::move(media));
+        }
+    }
+    return objects;
+}
+
+bool SVMacStoryboardViewController::canDelete() const
+{
+    const auto controller = this->controller();
+    return controller && (controller->slideObjectsController()->hasSelection() ||
+                          controller->visualObjectsController()->hasSelection() ||
+                          controller->audioObjectsController()->hasSelection());
+}
+
+void SVMacStoryboardViewController::deleteSelection()
+{
+    const auto controller = this->controller();
+    if (!controller || !canDelete())
+        return;
+    platform::UndoGroupGuard group(document()->undoManager(), localized(QStringLiteral("Delete")));
+    controller->deleteSelection(SVAuthoringSlideshowController::DeleteMode::unlockedOnly);
+    scheduleRefresh();
+}
+
+HVMenuItemHandlers SVMacStoryboardViewController::menuItemHandlers() const
+{
+    // The handlers outlive no document: they reach the storyboard weakly and go quiet once it is gone.
+    std::weak_ptr<const platform::ViewController> weak = weak_from_this();
+    const auto storyboard = [weak] {
+        return std::const_pointer_cast<SVMacStoryboardViewController>(
+            std::static_pointer_cast<const SVMacStoryboardViewController>(weak.lock()));
+    };
+    // Cut, copy and paste wait for the model pasteboard; until then they are disabled.
+    const auto disabled = [](const QString &identifier) {
+        HVMenuItemHandler entry;
+        entry.identifier = identifier;
+        entry.isEnabled = [](QAction &) { return false; };
+        entry.action = [](QAction &) {};
+        return entry;
+    };
+    HVMenuItemHandler remove;
+    remove.identifier = QStringLiteral("edit.delete");
+    remove.isEnabled = [storyboard](QAction &) {
+        const auto self = storyboard();
+        return self && self->canDelete();
+    };
+    remove.action = [storyboard](QAction &) {
+        if (const auto self = storyboard())
+            self->deleteSelection();
+    };
+    return {disabled(QStringLiteral("edit.cut")), disabled(QStringLiteral("edit.copy")),
+            disabled(QStringLiteral("edit.paste")), remove};
+}
+
+// ---- Scale and mode ----
+
+void SVMacStoryboardViewController::setStoryboardScale(double scale)
+{
+    if (!std::isfinite(scale) || scale <= 0.0 || scale == m_storyboardScale)
+        return;
+    m_storyboardScale = scale;
+    scheduleRefresh();
+    if (didZoomHandler)
+        didZoomHandler();
+}
+
+void SVMacStoryboardViewController::setTimelineScale(double scale)
+{
+    if (!std::isfinite(scale) || scale <= 0.0 || scale == m_timelineScale)
+        return;
+    m_timelineScale = scale;
+    if (didZoomHandler)
+        didZoomHandler();
+}
+
+void SVMacStoryboardViewController::setViewMode(ViewMode mode)
+{
+    if (mode == m_viewMode)
+        return;
+    m_viewMode = mode;
+    scheduleRefresh();
+}
+
+void SVMacStoryboardViewController::showQuicklookPanel()
+{
+    platform::logStoryboard().debug(QStringLiteral("%1.showQuicklookPanel: %2 selected media objects")
+                                        .arg(instanceIdentifier())
+                                        .arg(selectedMediaObjects().size()));
+}
+
+void SVMacStoryboardViewController::toggleQuicklookPanel()
+{
+    showQuicklookPanel();
 }

@@ -2,13 +2,124 @@
 
 #include "window/SVMacDocumentViewController.h"
 
+#include "platform/foundation/Cancellable.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
-// The storyboard pane: the slides of the show in order.
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class SVAudioObject;
+class SVAuthoringSlideshowController;
+class SVMediaObject;
+class SVSlideObject;
+class SVVisualObject;
+
+// The storyboard pane: the slides of the show in order, each with its number, duration and chapter, the
+// selected slides highlighted and the playhead's slide marked. A click on a slide moves the playhead there
+// and selects the slide by the selection rules. It also owns the chapter commands of the slides.
 class SVMacStoryboardViewController : public SVMacDocumentViewController {
 public:
-    HVMenuItemHandlers menuItemHandlers() const { return {}; }
+    enum class ViewMode : int { storyboard = 0, timeline = 1 };
+
+    SVMacStoryboardViewController();
+    ~SVMacStoryboardViewController() override;
+
+    // "edit.cut", "edit.copy", "edit.paste", "edit.delete".
+    HVMenuItemHandlers menuItemHandlers() const;
+
+    // ---- Chapters of a slide ----
+    // "Add…" for a slide without a chapter, "Remove" for one with a chapter.
+    QString addRemoveChapterMenuItemTitle(const std::shared_ptr<SVSlideObject> &slide) const;
+    void addRemoveChapter(const std::shared_ptr<SVSlideObject> &slide);
+    bool canExpandAllChapters() const;
+    void expandAllChapters();
+    bool canCollapseAllChapters() const;
+    void collapseAllChapters();
+    // True when the slide has a current chapter.
+    bool canShowChapterOptions(const std::shared_ptr<SVSlideObject> &slide) const;
+    // The chapter options are not there yet: the slide is only brought into view.
+    void showChapterOptions(const std::shared_ptr<SVSlideObject> &slide);
+    bool canToggleChapter(const std::shared_ptr<SVSlideObject> &slide) const;
+    void toggleChapter(const std::shared_ptr<SVSlideObject> &slide);
+    // "Expand" for a collapsed current chapter, "Collapse" otherwise.
+    QString toggleChapterMenuItemTitle(const std::shared_ptr<SVSlideObject> &slide) const;
+
+    // ---- Layout ----
+    void didChangeSlideshow();
+    void invalidateHorizontalLayout(qsizetype startingAtSlideIndex);
+    // During playback: the playhead at a slide and a fraction of it.
+    void movePlayheadToPlaybackPosition(qsizetype slideIndex, double fraction);
+    void updatePlayheadViewLayout();
+    void scrollPlayheadToVisible();
+    // The slide the playhead mark stands on, and how far into it (0 in authoring).
+    qsizetype playheadSlideIndex() const { return m_playheadSlide; }
+    double playheadFraction() const { return m_playheadFraction; }
+
+    void showLoadingWheel();
+    void hideLoadingWheel();
+    bool isLoadingWheelVisible() const { return m_loadingWheelVisible; }
+
+    // ---- Selection ----
+    // The selected layers and audio items.
+    std::vector<std::shared_ptr<SVMediaObject>> selectedMediaObjects() const;
+    bool canDelete() const;
+    // Deletes the selection through the authoring controller (locked items stay).
+    void deleteSelection();
+
+    // ---- Scale and mode ----
+    std::function<void()> didZoomHandler;
+    double storyboardScale() const { return m_storyboardScale; }
+    void setStoryboardScale(double scale);
+    double timelineScale() const { return m_timelineScale; }
+    void setTimelineScale(double scale);
+    bool tracksExpanded() const { return m_tracksExpanded; }
+    void setTracksExpanded(bool expanded) { m_tracksExpanded = expanded; }
+    ViewMode viewMode() const { return m_viewMode; }
+    void setViewMode(ViewMode mode);
+
+    // The pane draws no cells of its own for layers and audio items yet.
+    QWidget *visualView(const SVVisualObject &) const { return nullptr; }
+    QWidget *audioView(const SVAudioObject &) const { return nullptr; }
+    // The preview panel of the selection belongs to the media file commands; these only log.
+    void showQuicklookPanel();
+    void toggleQuicklookPanel();
+
+    // The texts of the rows as shown, for the pane's own checks.
+    QStringList rowTexts() const;
 
 protected:
     QWidget *loadView() override;
+    void prepare() override;
+    void cleanup() override;
+
+private:
+    class Relay;
+
+    std::shared_ptr<SVAuthoringSlideshowController> controller() const;
+    void scheduleRefresh();
+    void refresh();
+    void slideClicked(int row);
+    void nameUndoAction(const QString &key);
+    void setChaptersExpanded(bool expanded);
+
+    QListWidget *m_list = nullptr;
+    QLabel *m_wheel = nullptr;
+    std::shared_ptr<Relay> m_relay;
+    platform::Cancellable m_playheadObservation;
+    std::vector<platform::NotificationCenter::Token> m_selectionObservations;
+    bool m_refreshScheduled = false;
+    bool m_refreshing = false;
+    bool m_loadingWheelVisible = false;
+    qsizetype m_playheadSlide = 0;
+    double m_playheadFraction = 0.0;
+    double m_storyboardScale = 1.0;
+    double m_timelineScale = 1.0;
+    bool m_tracksExpanded = true;
+    ViewMode m_viewMode = ViewMode::storyboard;
 };
