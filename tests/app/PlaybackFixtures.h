@@ -38,7 +38,8 @@ struct WindowShow {
         for (int index = 0; index < slides; ++index) {
             const QColor colour = index < int(colours.size()) ? colours[size_t(index)] : QColor(Qt::gray);
             auto layer = authoringfixtures::mediaFrom<SVImageObject>(
-                *document, colouredPhoto(QStringLiteral("slide%1-%2.png").arg(index).arg(colour.name().mid(1)), colour));
+                *document,
+                colouredPhoto(QStringLiteral("slide%1-%2.png").arg(index).arg(colour.name().mid(1)), colour));
             layer->setImageValues(SVImageObject::ImageValues{QSizeF(1920, 1080), 0});
             layer->setStoredTransforms({SVModelObject::make<SVTransform>(), SVModelObject::make<SVTransform>()});
             auto slide = SVModelObject::make<SVSlideObject>();

@@ -99,8 +99,9 @@ void SVMacAuthoringStageFrameRenderer::build()
     m_slideRenderer->setIncomingSlideEffectValues(SVSlideEffectValues::of(*slide));
     m_slideRenderer->load();
 
-    const auto place = [&](const std::shared_ptr<SVLayerRendererProtocol> &renderer, SVAuthoringLayerRendererMixin &mixin,
-                           const std::shared_ptr<SVVisualObject> &layer, const std::optional<QUrl> &url) {
+    const auto place = [&](const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                           SVAuthoringLayerRendererMixin &mixin, const std::shared_ptr<SVVisualObject> &layer,
+                           const std::optional<QUrl> &url) {
         renderer->setView(view);
         renderer->setMaskPadding(stagePadding);
         renderer->setUrl(url);

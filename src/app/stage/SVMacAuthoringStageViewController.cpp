@@ -2,6 +2,7 @@
 
 #include "SVMacAuthoringStageFrameRenderer.h"
 #include "SVMacAuthoringStageView.h"
+#include "SVMacStageViewHost.h"
 
 #include "controllers/SVSlideshowController.h"
 #include "controllers/SVVisualObjectsController.h"
@@ -11,52 +12,28 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
-#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-namespace {
-
-// The stage's own widget: it tells its controller before its children, the window container among
-// them, go, so that nothing keeps using the stage view the container deletes.
-class StageHostWidget : public QWidget {
-public:
-    ~StageHostWidget() override
-    {
-        if (willBeDestroyed)
-            willBeDestroyed();
-    }
-    std::function<void()> willBeDestroyed;
-};
-
-} // namespace
-
 SVMacAuthoringStageViewController::SVMacAuthoringStageViewController() = default;
 
 SVMacAuthoringStageViewController::~SVMacAuthoringStageViewController()
 {
-    if (auto *host = dynamic_cast<StageHostWidget *>(viewIfLoaded()))
+    if (auto *host = dynamic_cast<SVMacStageViewHost *>(viewIfLoaded()))
         host->willBeDestroyed = nullptr;
     releaseStageView();
 }
 
 QWidget *SVMacAuthoringStageViewController::loadView()
 {
-    auto *view = new StageHostWidget;
-    view->setObjectName(QStringLiteral("SVMacAuthoringStageViewController"));
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto *stage = new SVMacAuthoringStageView(QRectF(0, 0, 640, 360));
     // The window container owns the window; this pointer only shares it while the container lives.
     m_stageView = std::shared_ptr<SVMacAuthoringStageView>(stage, [](SVMacAuthoringStageView *) {});
     m_frameRenderer = std::make_shared<SVMacAuthoringStageFrameRenderer>(m_stageView);
     m_stageView->setRenderDelegate(m_frameRenderer);
-    auto *container = QWidget::createWindowContainer(stage, view);
-    container->setObjectName(QStringLiteral("SVMacAuthoringStageView"));
-    container->setMinimumSize(64, 36);
-    layout->addWidget(container);
+    auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacAuthoringStageViewController"));
     const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     view->willBeDestroyed = [weakSelf] {
         if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock()))
