@@ -1,13 +1,391 @@
 #include "SVMacPlaybackStageViewController.h"
 
-void SVMacPlaybackStageViewController::synchronizedWithEngine(const std::function<void()> &work)
+#include "SVMacRecordNarrationController.h"
+#include "document/SVMacAuthoringDocument.h"
+#include "stage/SVMacStageViewHost.h"
+
+#include "engine/SVEngineSlideObject.h"
+#include "engine/SVPlaybackEngine.h"
+#include "engine/SVRecordingEngine.h"
+#include "stage/SVTextureTileCache.h"
+#include "stageview/SVMetalStageView.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
+
+#include <QKeyEvent>
+#include <mutex>
+
+namespace {
+
+// An engine whose frame lock the stage shares with callers that must not meet a frame half done.
+template <class Engine> class LockableEngine : public Engine {
+public:
+    using Engine::Engine;
+    void synchronized(const std::function<void()> &work) const
+    {
+        std::lock_guard lock(this->frameLock());
+        work();
+    }
+};
+
+// The stage view of playback: keys go to the controller's monitor when it is installed.
+class PlaybackStageView : public SVMetalStageView {
+public:
+    using SVMetalStageView::SVMetalStageView;
+    std::function<bool(int key)> keyHandler;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (keyHandler && keyHandler(event->key()))
+            event->accept();
+        else
+            SVMetalStageView::keyPressEvent(event);
+    }
+};
+
+// Answers false or nothing once the engine throws: a command the engine cannot carry out changes nothing.
+template <class Work> void tryEngine(const char *what, Work &&work)
 {
-    work();
+    try {
+        work();
+    } catch (const std::exception &error) {
+        platform::logPlayback().warning(QStringLiteral("SVMacPlaybackStageViewController.%1 %2")
+                                            .arg(QString::fromLatin1(what), QString::fromUtf8(error.what())));
+    }
+}
+
+SVMacPlaybackStageViewController::EngineFactory &engineFactory()
+{
+    static SVMacPlaybackStageViewController::EngineFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void SVMacPlaybackStageViewController::setEngineFactory(EngineFactory factory)
+{
+    engineFactory() = std::move(factory);
+}
+
+// The engine's delegate: it hands every callback to the document on the main queue, and the progress
+// and audio markers to the controller's publishers there.
+class SVMacPlaybackStageViewController::EngineForwarder : public SVEngineDelegate {
+public:
+    explicit EngineForwarder(std::weak_ptr<SVMacPlaybackStageViewController> controller)
+        : m_controller(std::move(controller))
+    {
+    }
+
+    void displayProgress(const std::shared_ptr<SVEngineProtocol> &engine, const SVTime &time) override
+    {
+        forward([engine, time](SVMacPlaybackStageViewController &controller, SVMacAuthoringDocument *document) {
+            controller.m_progress.send(time);
+            if (document)
+                document->displayProgress(engine, time);
+        });
+    }
+    void didChangeState(const std::shared_ptr<SVEngineProtocol> &engine, SVEngineState state) override
+    {
+        forward([engine, state](SVMacPlaybackStageViewController &, SVMacAuthoringDocument *document) {
+            if (document)
+                document->didChangeState(engine, state);
+        });
+    }
+    void didAdvance(const std::shared_ptr<SVEngineProtocol> &engine, int slideIndex) override
+    {
+        forward([engine, slideIndex](SVMacPlaybackStageViewController &, SVMacAuthoringDocument *document) {
+            if (document)
+                document->didAdvance(engine, slideIndex);
+        });
+    }
+    void didHandleAudioMarker(const std::shared_ptr<SVEngineProtocol> &engine) override
+    {
+        forward([engine](SVMacPlaybackStageViewController &controller, SVMacAuthoringDocument *document) {
+            controller.m_audioMarker.send();
+            if (document)
+                document->didHandleAudioMarker(engine);
+        });
+    }
+    void didHandleNetworkEvent(const std::shared_ptr<SVEngineProtocol> &engine) override
+    {
+        forward([engine](SVMacPlaybackStageViewController &, SVMacAuthoringDocument *document) {
+            if (document)
+                document->didHandleNetworkEvent(engine);
+        });
+    }
+
+private:
+    template <class Work> void forward(Work work)
+    {
+        const auto weak = m_controller;
+        platform::DispatchQueue::main().async([weak, work = std::move(work)] {
+            const auto controller = weak.lock();
+            if (!controller)
+                return;
+            const auto document = controller->authoringDocument();
+            work(*controller, document.get());
+        });
+    }
+
+    std::weak_ptr<SVMacPlaybackStageViewController> m_controller;
+};
+
+SVMacPlaybackStageViewController::SVMacPlaybackStageViewController() = default;
+
+SVMacPlaybackStageViewController::~SVMacPlaybackStageViewController()
+{
+    if (auto *host = dynamic_cast<SVMacStageViewHost *>(viewIfLoaded()))
+        host->willBeDestroyed = nullptr;
+    if (m_engine)
+        m_engine->stopImmediately();
+    releaseStageView();
 }
 
 QWidget *SVMacPlaybackStageViewController::loadView()
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("SVMacPlaybackStageViewController"));
+    auto *stage = new PlaybackStageView(QRectF(0, 0, 640, 360));
+    // The window container owns the window; this pointer only shares it while the container lives.
+    m_stageView = std::shared_ptr<SVMetalStageView>(stage, [](SVMetalStageView *) {});
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    const auto self = [weakSelf] {
+        return std::static_pointer_cast<SVMacPlaybackStageViewController>(weakSelf.lock());
+    };
+    stage->keyHandler = [self](int key) {
+        const auto controller = self();
+        return controller && controller->handleKey(key);
+    };
+    auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacPlaybackStageViewController"));
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->willBeDestroyed = [self] {
+        if (const auto controller = self())
+            controller->releaseStageView();
+    };
     return view;
+}
+
+void SVMacPlaybackStageViewController::releaseStageView()
+{
+    m_engine.reset();
+    m_withEngineLock = nullptr;
+    m_stageView.reset();
+}
+
+void SVMacPlaybackStageViewController::prepare()
+{
+    view();
+    const auto document = this->document();
+    if (!document || m_engine)
+        return;
+    SVTextureTileCache::shared().purge();
+    SVTextureTileCache::shared().setEnabled(false);
+    m_forwarder = std::make_shared<EngineForwarder>(
+        std::static_pointer_cast<SVMacPlaybackStageViewController>(shared_from_this()));
+    const auto macDocument = authoringDocument();
+    const bool records = m_forRecordingNarration && macDocument && macDocument->recordNarrationController();
+    try {
+        if (const auto &factory = engineFactory()) {
+            m_engine = factory(document, m_stageView, m_forwarder);
+        } else if (records) {
+            auto engine = SVEngine::make<LockableEngine<SVRecordingEngine>>(document, false, true);
+            engine->setUp(m_stageView, m_forwarder, preloadInterval);
+            m_withEngineLock = [weak = std::weak_ptr(engine)](const std::function<void()> &work) {
+                if (const auto locked = weak.lock())
+                    locked->synchronized(work);
+                else
+                    work();
+            };
+            m_engine = engine;
+        } else {
+            auto engine = SVEngine::make<LockableEngine<SVPlaybackEngine>>(document, 1.0, 60.0);
+            engine->setUp(m_stageView, m_forwarder, preloadInterval);
+            m_withEngineLock = [weak = std::weak_ptr(engine)](const std::function<void()> &work) {
+                if (const auto locked = weak.lock())
+                    locked->synchronized(work);
+                else
+                    work();
+            };
+            m_engine = engine;
+        }
+    } catch (const std::exception &error) {
+        platform::logPlayback().error(QStringLiteral("SVMacPlaybackStageViewController.prepare() no engine: ") +
+                                      QString::fromUtf8(error.what()));
+        m_engine.reset();
+        failLater(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (!m_engine) {
+        failLater(QStringLiteral("no engine"));
+        return;
+    }
+    try {
+        m_engine->preload(m_startIndex);
+    } catch (const std::exception &error) {
+        platform::logPlayback().error(QStringLiteral("SVMacPlaybackStageViewController.prepare() cannot preload %1: %2")
+                                          .arg(m_startIndex)
+                                          .arg(QString::fromUtf8(error.what())));
+        failLater(QString::fromUtf8(error.what()));
+        return;
+    }
+    tryEngine("play()", [&] { m_engine->play(); });
+    if (m_stageView)
+        m_stageView->setPaused(false);
+}
+
+void SVMacPlaybackStageViewController::failLater(const QString &message)
+{
+    // Not from inside the document's own start, which is still setting this controller up.
+    const std::weak_ptr<SVMacAuthoringDocument> weak = authoringDocument();
+    platform::DispatchQueue::main().async([weak, message] {
+        if (const auto document = weak.lock())
+            document->playbackDidFail(message);
+    });
+}
+
+void SVMacPlaybackStageViewController::cleanup()
+{
+    if (m_engine) {
+        m_engine->stopImmediately();
+        m_engine->setDelegate(std::weak_ptr<SVEngineDelegate>());
+    }
+    if (m_stageView) {
+        m_stageView->setPaused(true);
+        m_stageView->setRenderDelegate(std::weak_ptr<SVEngineRenderProtocol>());
+    }
+    m_engine.reset();
+    m_withEngineLock = nullptr;
+    m_forwarder.reset();
+    m_keyMonitor = false;
+    SVTextureTileCache::shared().setEnabled(true);
+    if (auto *view = viewIfLoaded()) {
+        view->hide();
+        view->setParent(nullptr);
+    }
+}
+
+std::shared_ptr<SVEnginePublicAPI> SVMacPlaybackStageViewController::engine() const
+{
+    return m_engine;
+}
+
+double SVMacPlaybackStageViewController::duration() const
+{
+    if (!m_engine || m_engine->slideObjects().empty())
+        return 0.0;
+    return m_engine->slideObjects().back()->checkpointTime().seconds();
+}
+
+void SVMacPlaybackStageViewController::jumpToSlide(double seconds)
+{
+    if (!m_engine)
+        return;
+    const auto &slides = m_engine->slideObjects();
+    for (int index = int(slides.size()) - 1; index >= 0; --index) {
+        if (slides[size_t(index)]->checkpointTime().seconds() <= seconds) {
+            jumpToSlide(index);
+            return;
+        }
+    }
+}
+
+void SVMacPlaybackStageViewController::jumpToSlide(int index)
+{
+    if (m_engine && m_engine->canJumpTo(index))
+        tryEngine("jumpToSlide(at:)", [&] { m_engine->jumpTo(index); });
+}
+
+bool SVMacPlaybackStageViewController::canJumpToPrevSlide() const
+{
+    return m_engine && m_engine->canJumpBy(-1);
+}
+
+bool SVMacPlaybackStageViewController::canJumpToSuccSlide() const
+{
+    return m_engine && m_engine->canJumpBy(1);
+}
+
+bool SVMacPlaybackStageViewController::canPause() const
+{
+    return m_engine && m_engine->canPause();
+}
+
+bool SVMacPlaybackStageViewController::canStop() const
+{
+    return m_engine && m_engine->canStop();
+}
+
+void SVMacPlaybackStageViewController::jumpToPrevSlide()
+{
+    if (canJumpToPrevSlide())
+        tryEngine("jumpToPrevSlide()", [&] { m_engine->jumpBy(-1); });
+}
+
+void SVMacPlaybackStageViewController::jumpToSuccSlide()
+{
+    if (canJumpToSuccSlide())
+        tryEngine("jumpToSuccSlide()", [&] { m_engine->jumpBy(1); });
+}
+
+void SVMacPlaybackStageViewController::pause()
+{
+    if (!m_engine)
+        return;
+    if (m_engine->currentValues().state == SVEngineState::paused)
+        tryEngine("play()", [&] { m_engine->play(); });
+    else if (m_engine->canPause())
+        tryEngine("pause()", [&] { m_engine->pause(); });
+}
+
+void SVMacPlaybackStageViewController::stop()
+{
+    if (canStop())
+        tryEngine("stop()", [&] { m_engine->stop(); });
+}
+
+void SVMacPlaybackStageViewController::installStageView(QWidget *pane)
+{
+    SVMacStageViewHost::installOver(view(), pane);
+}
+
+void SVMacPlaybackStageViewController::installKeyMonitor()
+{
+    m_keyMonitor = true;
+    if (auto *view = viewIfLoaded())
+        view->setFocus();
+}
+
+bool SVMacPlaybackStageViewController::handleKey(int key)
+{
+    if (!m_keyMonitor || !m_engine)
+        return false;
+    switch (key) {
+    case Qt::Key_Escape:
+        stop();
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+        jumpToSuccSlide();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        jumpToPrevSlide();
+        return true;
+    case Qt::Key_P:
+        pause();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SVMacPlaybackStageViewController::synchronizedWithEngine(const std::function<void()> &work)
+{
+    if (m_withEngineLock)
+        m_withEngineLock(work);
+    else
+        work();
 }

@@ -2,14 +2,103 @@
 
 #include "window/SVMacDocumentViewController.h"
 
-#include <functional>
+#include "engine/SVEngineDelegate.h"
+#include "engine/SVTime.h"
 
-// The stage of preview and full-screen playback.
+#include "platform/foundation/Subject.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class SVDocument;
+class SVEnginePublicAPI;
+class SVMetalStageView;
+class SVPlaybackEngine;
+class SVStageViewProtocol;
+
+// The stage of preview and full-screen playback. Given a document it registers, purges and disables the
+// texture tile cache, builds the engine on its stage view (a recording engine when it records narration
+// and a narration recorder is registered) and starts it at `startIndex`. Every engine callback comes to
+// the document on the main queue. Given none it stops the engine, lets it go and re-enables the cache.
 class SVMacPlaybackStageViewController : public SVMacDocumentViewController {
 public:
-    // Runs the work while holding the running engine's lock; without an engine, unlocked.
+    static constexpr double preloadInterval = 6.0;
+
+    // Makes the engine on the stage view with the delegate; none installed makes the program's engines.
+    // Engines made by another factory run without the frame lock of synchronizedWithEngine().
+    using EngineFactory = std::function<std::shared_ptr<SVPlaybackEngine>(
+        const std::shared_ptr<SVDocument> &document, const std::shared_ptr<SVStageViewProtocol> &stageView,
+        const std::shared_ptr<SVEngineDelegate> &delegate)>;
+    static void setEngineFactory(EngineFactory factory);
+
+    SVMacPlaybackStageViewController();
+    ~SVMacPlaybackStageViewController() override;
+
+    // The engine while playback runs; none before it started and after it ended.
+    std::shared_ptr<SVEnginePublicAPI> engine() const;
+    std::shared_ptr<SVPlaybackEngine> playbackEngine() const { return m_engine; }
+
+    int startIndex() const { return m_startIndex; }
+    void setStartIndex(int index) { m_startIndex = index; }
+    bool forRecordingNarration() const { return m_forRecordingNarration; }
+    void setForRecordingNarration(bool recording) { m_forRecordingNarration = recording; }
+    bool isFullscreenPlayback() const { return m_isFullscreenPlayback; }
+    void setIsFullscreenPlayback(bool fullscreen) { m_isFullscreenPlayback = fullscreen; }
+
+    // Seconds: the checkpoint time of the engine's last slide object; 0 without engine or slides.
+    double duration() const;
+    // Jumps to the last slide whose checkpoint is at or before the time; nothing without an engine.
+    void jumpToSlide(double seconds);
+    // Jumps when the engine says it can.
+    void jumpToSlide(int index);
+
+    bool canJumpToPrevSlide() const;
+    bool canJumpToSuccSlide() const;
+    bool canPause() const;
+    bool canStop() const;
+    void jumpToPrevSlide();
+    void jumpToSuccSlide();
+    // Pauses a running engine and resumes a paused one.
+    void pause();
+    void stop();
+
+    // Every slideshow time the engine reports, on the main queue.
+    platform::Publisher<SVTime> &playbackProgressPublisher() { return m_progress; }
+    // Once for every audio marker the engine handled, on the main queue.
+    platform::Publisher<> &playbackAudioMarkerPublisher() { return m_audioMarker; }
+
+    // Puts the stage over the pane (the window's stage pane for preview).
+    void installStageView(QWidget *pane);
+    // Keys on the stage drive playback: Escape stops, the arrows and the space bar step, P pauses.
+    void installKeyMonitor();
+    bool hasKeyMonitor() const { return m_keyMonitor; }
+
+    // Runs the work while holding the running engine's frame lock; without an engine, unlocked.
     virtual void synchronizedWithEngine(const std::function<void()> &work);
+
+    std::shared_ptr<SVMetalStageView> stageView() const { return m_stageView; }
 
 protected:
     QWidget *loadView() override;
+    void prepare() override;
+    void cleanup() override;
+
+private:
+    class EngineForwarder;
+    void releaseStageView();
+    bool handleKey(int key);
+    void failLater(const QString &message);
+
+    int m_startIndex = 0;
+    bool m_forRecordingNarration = false;
+    bool m_isFullscreenPlayback = false;
+    bool m_keyMonitor = false;
+    std::shared_ptr<SVMetalStageView> m_stageView;
+    std::shared_ptr<SVPlaybackEngine> m_engine;
+    std::function<void(const std::function<void()> &)> m_withEngineLock;
+    std::shared_ptr<EngineForwarder> m_forwarder;
+    platform::Subject<SVTime> m_progress;
+    platform::Subject<> m_audioMarker;
 };

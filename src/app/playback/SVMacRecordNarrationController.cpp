@@ -6,3 +6,13 @@ QWidget *SVMacRecordNarrationController::loadView()
     view->setObjectName(QStringLiteral("SVMacRecordNarrationController"));
     return view;
 }
+
+void SVMacRecordNarrationController::didChangeState(const std::shared_ptr<SVEngineProtocol> &, SVEngineState state)
+{
+    m_lastState = state;
+}
+
+void SVMacRecordNarrationController::didAdvance(const std::shared_ptr<SVEngineProtocol> &, int slideIndex)
+{
+    m_lastSlideIndex = slideIndex;
+}

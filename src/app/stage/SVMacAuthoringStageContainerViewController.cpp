@@ -22,3 +22,19 @@ QWidget *SVMacAuthoringStageContainerViewController::loadView()
         layout->addWidget(m_left->view());
     return view;
 }
+
+std::shared_ptr<SVSlideObject> SVMacAuthoringStageContainerViewController::slideObject() const
+{
+    return m_left ? m_left->slideObject() : nullptr;
+}
+
+bool SVMacAuthoringStageContainerViewController::isEditingMask() const
+{
+    return m_left && m_left->isEditingMask();
+}
+
+void SVMacAuthoringStageContainerViewController::setIsEditingMask(bool editing)
+{
+    if (m_left)
+        m_left->setIsEditingMask(editing);
+}

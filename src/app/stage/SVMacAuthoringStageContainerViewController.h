@@ -5,6 +5,7 @@
 #include "platform/widgets/HVMenuItemHandler.h"
 
 class SVMacAuthoringStageViewController;
+class SVSlideObject;
 
 // The stage pane of the document window, holding the editing stage.
 class SVMacAuthoringStageContainerViewController : public SVMacDocumentViewController {
@@ -16,6 +17,10 @@ public:
     // The view that holds the stage, or null before the view is made.
     QWidget *containerView() const { return viewIfLoaded(); }
     HVMenuItemHandlers menuItemHandlers() const { return {}; }
+    // The slide on the editing stage, none without one.
+    std::shared_ptr<SVSlideObject> slideObject() const;
+    bool isEditingMask() const;
+    void setIsEditingMask(bool editing);
 
 protected:
     QWidget *loadView() override;
