@@ -147,6 +147,7 @@ private:
     std::shared_ptr<SaveProgressSheet> m_saveProgress;
     void showSaveProgressSheet(const std::shared_ptr<SVProgress> &progress);
     void hideSaveProgressSheet();
+    void showMissingMediaAlert();
     // (end of private closing)
 
     // -- private: routers --

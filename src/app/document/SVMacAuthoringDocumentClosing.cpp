@@ -77,18 +77,11 @@ SVAuthoringDocumentHooks SVMacAuthoringDocument::windowHooks()
         return SVMacModalPrompts::runAlert(alert) == 0;
     };
     hooks.showMissingMediaAlert = [weak] {
-        const auto document = weak.lock();
-        if (!document || !document->window())
-            return;
-        SVMacModalPrompts::Alert alert;
-        alert.identifier = QStringLiteral("SVMacAuthoringDocument.open.missingMediaFiles");
-        alert.icon = QMessageBox::Critical;
-        alert.message = text("Alert.open.missingMediaFiles.title");
-        alert.informativeText = text("Alert.open.missingMediaFiles.message");
-        alert.buttons = {text("Locate Missing Files"), text("Cancel")};
-        alert.parent = document->window();
-        if (SVMacModalPrompts::runAlert(alert) == 0)
-            SVMacMissingFilesAssistantViewController::showSheet(document);
+        // The package may have been read before its window was made: the alert waits for the window.
+        platform::DispatchQueue::main().async([weak] {
+            if (const auto document = weak.lock())
+                document->showMissingMediaAlert();
+        });
     };
     hooks.showUndoMessage = [weak](const QString &message) {
         const auto document = weak.lock();
@@ -125,6 +118,22 @@ SVAuthoringDocumentHooks SVMacAuthoringDocument::windowHooks()
         platform::logGeneral().debug(line);
     };
     return hooks;
+}
+
+void SVMacAuthoringDocument::showMissingMediaAlert()
+{
+    if (!window() || m_closed)
+        return;
+    SVMacModalPrompts::Alert alert;
+    alert.identifier = QStringLiteral("SVMacAuthoringDocument.open.missingMediaFiles");
+    alert.icon = QMessageBox::Critical;
+    alert.message = text("Alert.open.missingMediaFiles.title");
+    alert.informativeText = text("Alert.open.missingMediaFiles.message");
+    alert.buttons = {text("Locate Missing Files"), text("Cancel")};
+    alert.parent = window();
+    if (SVMacModalPrompts::runAlert(alert) == 0)
+        SVMacMissingFilesAssistantViewController::showSheet(
+            std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this()));
 }
 
 void SVMacAuthoringDocument::showSaveProgressSheet(const std::shared_ptr<SVProgress> &progress)

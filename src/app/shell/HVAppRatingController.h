@@ -9,9 +9,11 @@ public:
     // True while the rating prompt is on screen; the chooser waits until it has gone.
     bool isCurrentlyAsking() const { return m_isCurrentlyAsking; }
     void setCurrentlyAsking(bool asking) { m_isCurrentlyAsking = asking; }
-    // A document is closing: whatever the prompt was counting towards stops.
-    void stopWorking() { m_isCurrentlyAsking = false; }
+    // A document is closing: whatever the prompt was counting towards stops; a prompt on screen stays.
+    void stopWorking() { m_isWorking = false; }
+    bool isWorking() const { return m_isWorking; }
 
 private:
     bool m_isCurrentlyAsking = false;
+    bool m_isWorking = true;
 };

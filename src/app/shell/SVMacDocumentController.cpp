@@ -16,6 +16,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/widgets/HVBorderlessWindow.h"
 
@@ -280,6 +281,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::duplicateDocume
     try {
         duplicate = SVMacDocument::create<SVMacAuthoringDocument>();
         duplicate->readFromURL(package, SVDocumentFileUTI);
+        duplicate->setFileURL(std::nullopt);
         duplicate->setFileType(SVDocumentFileUTI);
     } catch (...) {
         s_duplicateDocumentURL.reset();
@@ -415,6 +417,10 @@ void SVMacDocumentController::revertDocument(const std::shared_ptr<SVMacAuthorin
     try {
         document->revert(*document->fileURL(),
                          document->fileType().isEmpty() ? SVDocumentFileUTI : document->fileType());
+        // The changes are gone, and so are the steps that led to them.
+        if (platform::UndoManager *undo = document->undoManager())
+            undo->removeAllActions();
+        document->updateChangeCount(SVMacDocument::ChangeType::cleared);
     } catch (const std::exception &error) {
         SVMacModalPrompts::presentError(document->window(), text("The slideshow could not be reverted."),
                                         QString::fromUtf8(error.what()));
