@@ -1,11 +1,11 @@
 #include "SVApplicationStartup.h"
 #include "SVBuildInfo.h"
 #include "SVLibraryVersions.h"
+#include "document/SVMacAuthoringDocument.h"
 #include "shell/SVMacDocumentController.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QMessageBox>
+#include <QSessionManager>
 #include <QTextStream>
 
 namespace {
@@ -30,21 +30,28 @@ int main(int argc, char **argv)
         printVersions();
         return 0;
     }
+    // Between the last document and the chooser no window is shown: the controller decides when the
+    // program has nothing left open.
+    app.setQuitOnLastWindowClosed(false);
     auto &controller = SVMacDocumentController::shared();
-    controller.lastDocumentClosed = [] { QCoreApplication::quit(); };
+    controller.presentsChooser = true;
+    controller.nothingLeftOpen = [] { QCoreApplication::quit(); };
+    // The session ends: every edited document is asked about first, and a Cancel keeps the session.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&controller](QSessionManager &manager) {
+        if (manager.allowsInteraction() && !controller.closeAllDocuments())
+            manager.cancel();
+    });
     for (const QString &argument : arguments) {
         if (argument.startsWith(u'-'))
             continue;
-        const QUrl url = QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath());
-        try {
-            controller.openDocument(url);
-        } catch (const std::exception &error) {
-            QMessageBox::critical(nullptr, QObject::tr("Slidovia"),
-                                  QObject::tr("The slideshow “%1” could not be opened.\n%2")
-                                      .arg(QFileInfo(argument).fileName(), QString::fromUtf8(error.what())));
-        }
+        controller.openDocumentPresentingError(SVMacDocumentController::packageURL(argument));
     }
     if (controller.documents().empty())
-        controller.newDocument();
-    return app.exec();
+        controller.showChooser();
+    const int status = app.exec();
+    // Documents still open (the session ended, the program was told to quit) close without their windows.
+    const auto open = controller.documents();
+    for (const auto &document : open)
+        document->close();
+    return status;
 }

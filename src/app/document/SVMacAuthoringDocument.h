@@ -93,14 +93,24 @@ public:
     }
 
     // ---- Closing ----
-    // The user closes the window: asks about unsaved changes; true when the document may close.
     // (SVMacAuthoringDocumentClosing.cpp)
+    // The window's answers to the document's questions (alerts, save progress, usage events) are in
+    // place from creation on.
+    void initialize() override;
+    SVAuthoringDocumentHooks windowHooks();
+    // The user closes the window. Runs the close check, then asks about unsaved changes: Save (a document
+    // never saved asks for a place first), Don't Save or Cancel. True when the document may close now; a
+    // save that must wait for file work in flight closes the document itself once it has succeeded.
     virtual bool windowShouldClose();
-    // Closes the document and its window: the controllers let go, the window goes, closeHandler runs.
+    // Closes the document and its window: the controllers let go, the window goes, closeHandler runs,
+    // and the chooser comes back when no document is left.
     virtual void close();
     bool isClosed() const { return m_closed; }
     // Called once the document has closed (the document controller forgets it).
     std::function<void(SVMacAuthoringDocument &)> closeHandler;
+    // Set by the playback stage while a playback runs: stops its engine at once, without fading out.
+    std::function<void()> stopRunningPlayback;
+    void prepareForClosing() override;
     // (end of closing)
 
     // ---- Routers: toolbar and bottom bar (SVMacAuthoringDocumentRouters.cpp) ----
@@ -455,6 +465,11 @@ private:
     bool m_closed = false;
 
     // -- private: closing --
+    struct SaveProgressSheet;
+    std::shared_ptr<SaveProgressSheet> m_saveProgress;
+    void showSaveProgressSheet(const std::shared_ptr<SVProgress> &progress);
+    void hideSaveProgressSheet();
+    void showMissingMediaAlert();
     // (end of private closing)
 
     // -- private: routers --

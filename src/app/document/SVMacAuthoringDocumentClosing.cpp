@@ -1,31 +1,227 @@
 #include "SVMacAuthoringDocument.h"
 
+#include "assistants/SVMacMissingFilesAssistantViewController.h"
+#include "shell/HVAppRatingController.h"
+#include "shell/SVMacDocumentController.h"
+#include "shell/SVMacModalPrompts.h"
 #include "window/SVMacDocumentWindowController.h"
 
-#include <QMessageBox>
+#include "document/SVProgress.h"
+
+#include "platform/foundation/Cancellable.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressDialog>
+
+namespace {
+
+QString text(const char *key)
+{
+    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacAuthoringDocument"));
+}
+
+constexpr int progressSteps = 1000;
+
+} // namespace
+
+struct SVMacAuthoringDocument::SaveProgressSheet {
+    QPointer<QProgressDialog> dialog;
+    platform::Cancellable observation;
+};
+
+void SVMacAuthoringDocument::initialize()
+{
+    SVAuthoringDocument::initialize();
+    setHooks(windowHooks());
+}
+
+SVAuthoringDocumentHooks SVMacAuthoringDocument::windowHooks()
+{
+    const std::weak_ptr<SVMacAuthoringDocument> weak =
+        std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
+    SVAuthoringDocumentHooks hooks;
+    hooks.askBeforeSavingWithMissingMedia = [weak] {
+        const auto document = weak.lock();
+        SVMacModalPrompts::Alert alert;
+        alert.identifier = QStringLiteral("SVMacAuthoringDocument.save.missingMediaFiles");
+        alert.message = text("Alert.save.missingMediaFiles.title");
+        alert.informativeText = text("Alert.save.missingMediaFiles.message");
+        alert.buttons = {text("Save Anyway"), text("Locate Missing Files"), text("Cancel")};
+        alert.parent = document ? document->window() : nullptr;
+        switch (SVMacModalPrompts::runAlert(alert)) {
+        case 0:
+            return SVAuthoringDocumentHooks::MissingMediaChoice::saveAnyway;
+        case 1:
+            return SVAuthoringDocumentHooks::MissingMediaChoice::locateMissingFiles;
+        default:
+            return SVAuthoringDocumentHooks::MissingMediaChoice::cancel;
+        }
+    };
+    hooks.showMissingMediaAssistant = [weak] {
+        if (const auto document = weak.lock())
+            SVMacMissingFilesAssistantViewController::showSheet(document);
+    };
+    hooks.confirmSaveToSlowVolume = [weak](const QUrl &) {
+        const auto document = weak.lock();
+        SVMacModalPrompts::Alert alert;
+        alert.identifier = QStringLiteral("SVMacAuthoringDocument.save.slowVolume");
+        alert.message = text("Performance Warning");
+        alert.informativeText = text("You are trying to save onto a volume that yields very bad performance. You "
+                                     "should consider saving to an internal volume instead.");
+        alert.buttons = {text("Save Anyway"), text("Cancel")};
+        alert.parent = document ? document->window() : nullptr;
+        return SVMacModalPrompts::runAlert(alert) == 0;
+    };
+    hooks.showMissingMediaAlert = [weak] {
+        // The package may have been read before its window was made: the alert waits for the window.
+        platform::DispatchQueue::main().async([weak] {
+            if (const auto document = weak.lock())
+                document->showMissingMediaAlert();
+        });
+    };
+    hooks.showUndoMessage = [weak](const QString &message) {
+        const auto document = weak.lock();
+        SVMacModalPrompts::Alert alert;
+        alert.identifier = QStringLiteral("SVMacAuthoringDocument.undoMessage");
+        alert.icon = QMessageBox::Information;
+        alert.message = message;
+        alert.buttons = {text("OK")};
+        alert.parent = document ? document->window() : nullptr;
+        SVMacModalPrompts::runAlert(alert);
+    };
+    // The writing thread calls these; the sheet lives on the main thread.
+    hooks.showSaveProgress = [weak](const std::shared_ptr<SVProgress> &progress) {
+        platform::DispatchQueue::main().asyncIfNeeded([weak, progress] {
+            if (const auto document = weak.lock())
+                document->showSaveProgressSheet(progress);
+        });
+    };
+    hooks.hideSaveProgress = [weak] {
+        platform::DispatchQueue::main().asyncIfNeeded([weak] {
+            if (const auto document = weak.lock())
+                document->hideSaveProgressSheet();
+        });
+    };
+    hooks.stopPlayback = [weak] {
+        if (const auto document = weak.lock(); document && document->stopRunningPlayback)
+            document->stopRunningPlayback();
+    };
+    // Usage events stay in the log; nothing is sent anywhere.
+    hooks.reportEvent = [](const QString &name, const QVariantMap &properties) {
+        QString line = QStringLiteral("usage event ") + name;
+        for (auto property = properties.cbegin(); property != properties.cend(); ++property)
+            line += QStringLiteral("    ") + property.key() + u'=' + property.value().toString();
+        platform::logGeneral().debug(line);
+    };
+    return hooks;
+}
+
+void SVMacAuthoringDocument::showMissingMediaAlert()
+{
+    if (!window() || m_closed)
+        return;
+    SVMacModalPrompts::Alert alert;
+    alert.identifier = QStringLiteral("SVMacAuthoringDocument.open.missingMediaFiles");
+    alert.icon = QMessageBox::Critical;
+    alert.message = text("Alert.open.missingMediaFiles.title");
+    alert.informativeText = text("Alert.open.missingMediaFiles.message");
+    alert.buttons = {text("Locate Missing Files"), text("Cancel")};
+    alert.parent = window();
+    if (SVMacModalPrompts::runAlert(alert) == 0)
+        SVMacMissingFilesAssistantViewController::showSheet(
+            std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this()));
+}
+
+void SVMacAuthoringDocument::showSaveProgressSheet(const std::shared_ptr<SVProgress> &progress)
+{
+    hideSaveProgressSheet();
+    QWidget *parent = window();
+    if (!parent || !parent->isVisible())
+        return;
+    auto sheet = std::make_shared<SaveProgressSheet>();
+    auto *dialog = new QProgressDialog(parent);
+    dialog->setObjectName(QStringLiteral("SVMacAuthoringDocument.saveProgress"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setCancelButton(nullptr);
+    dialog->setMinimumDuration(0);
+    dialog->setRange(0, progressSteps);
+    const std::optional<QUrl> package = fileURL();
+    dialog->setLabelText(package ? text("Saving “%1”…").arg(QFileInfo(package->toLocalFile()).completeBaseName())
+                                 : text("Saving…"));
+    sheet->dialog = dialog;
+    const std::weak_ptr<SVProgress> weakProgress = progress;
+    const QPointer<QProgressDialog> shown = dialog;
+    sheet->observation = progress->observe([weakProgress, shown] {
+        platform::DispatchQueue::main().asyncIfNeeded([weakProgress, shown] {
+            if (const auto current = weakProgress.lock(); current && shown)
+                shown->setValue(static_cast<int>(current->fractionCompleted() * progressSteps));
+        });
+    });
+    m_saveProgress = sheet;
+    dialog->show();
+}
+
+void SVMacAuthoringDocument::hideSaveProgressSheet()
+{
+    if (!m_saveProgress)
+        return;
+    const auto sheet = std::exchange(m_saveProgress, nullptr);
+    sheet->observation.cancel();
+    if (sheet->dialog)
+        sheet->dialog->deleteLater();
+}
 
 bool SVMacAuthoringDocument::windowShouldClose()
 {
+    if (m_closed)
+        return true;
+    // The close check comes first: it stops a running playback and decides whether the save offered
+    // next must compact the package.
+    canClose();
     if (!isDocumentEdited())
-        return canClose();
-    QMessageBox box(QMessageBox::Warning, QObject::tr("Slidovia"),
-                    QObject::tr("Do you want to keep the changes you made to this slideshow?"),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window());
-    box.setInformativeText(QObject::tr("Your changes will be lost if you don't save them."));
-    box.setObjectName(QStringLiteral("SVMacAuthoringDocument.unsavedChanges"));
-    const int answer = box.exec();
-    if (answer == QMessageBox::Cancel)
+        return true;
+    SVMacModalPrompts::Alert alert;
+    alert.identifier = QStringLiteral("SVMacAuthoringDocument.unsavedChanges");
+    alert.message = text("Do you want to keep the changes you made to this slideshow?");
+    alert.informativeText = text("Your changes will be lost if you don't save them.");
+    alert.buttons = {text("Save"), text("Don't Save"), text("Cancel")};
+    alert.parent = window();
+    switch (SVMacModalPrompts::runAlert(alert)) {
+    case 0:
+        break;
+    case 1:
+        return true;
+    default:
         return false;
-    if (answer == QMessageBox::Save) {
-        const auto url = fileURL();
-        if (!url)
-            return false; // a document never saved asks for its place through Save As first
-        bool saved = false;
-        save(*url, fileType(), SaveOperation::save, [&saved](const SaveResult &result) { saved = !result.error; });
-        if (!saved)
-            return false;
     }
-    return canClose();
+    struct Outcome {
+        bool answered = false;
+        bool finished = false;
+        bool saved = false;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    const std::weak_ptr<SVMacAuthoringDocument> weak =
+        std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
+    SVMacDocumentController::shared().saveDocument(weak.lock(), [outcome, weak](bool saved) {
+        outcome->finished = true;
+        outcome->saved = saved;
+        // The save had to wait for other file work: the window stayed open, and closes now.
+        if (outcome->answered && saved)
+            if (const auto document = weak.lock())
+                document->close();
+    });
+    outcome->answered = true;
+    return outcome->finished && outcome->saved;
+}
+
+void SVMacAuthoringDocument::prepareForClosing()
+{
+    HVAppRatingController::shared().stopWorking();
+    SVAuthoringDocument::prepareForClosing();
 }
 
 void SVMacAuthoringDocument::close()
@@ -33,10 +229,14 @@ void SVMacAuthoringDocument::close()
     if (m_closed)
         return;
     m_closed = true;
+    // The document controller lets go of the document in closeHandler; it stays alive to the end here.
+    const auto keepAlive = shared_from_this();
     prepareForClosing();
+    hideSaveProgressSheet();
     documentWillClose();
     if (m_windowController && m_windowController->window())
         m_windowController->window()->hide();
     if (closeHandler)
         closeHandler(*this);
+    SVMacDocumentController::presentChooserIfNeeded();
 }

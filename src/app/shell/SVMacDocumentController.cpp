@@ -1,17 +1,83 @@
 #include "SVMacDocumentController.h"
 
-#include "document/SVMacAuthoringDocument.h"
+#include "HVAppRatingController.h"
+#include "SVMacModalPrompts.h"
+#include "SVMacNewSlideshowDefaults.h"
 
+#include "chooser/SVMacDocumentChooserView.h"
+#include "document/SVMacAuthoringDocument.h"
+#include "window/SVMacDocumentWindowController.h"
+
+#include "SVAppearance.h"
+#include "SVAuthoringDocumentError.h"
 #include "document/SVDocumentConstants.h"
+#include "slideshow/SVSettings.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/HVBorderlessWindow.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QPalette>
 #include <algorithm>
+
+bool SVMacDocumentController::autoCloseChooserWindow = true;
+std::optional<QUrl> SVMacDocumentController::s_duplicateDocumentURL;
+
+namespace {
+
+QString text(const char *key)
+{
+    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacDocumentController"));
+}
+
+QString cleanPath(const QUrl &url)
+{
+    return QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
+}
+
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+        return text("An unknown error occurred.");
+    }
+}
+
+bool isUserCancelled(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SVAuthoringDocumentError &failure) {
+        return failure.code() == SVAuthoringDocumentError::Code::userCancelled;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
 
 SVMacDocumentController &SVMacDocumentController::shared()
 {
     static SVMacDocumentController *controller = new SVMacDocumentController;
     return *controller;
+}
+
+SVMacDocumentController::SVMacDocumentController()
+    : m_selectedTab(static_cast<int>(platform::prefs().integerValue(QString::fromLatin1(selectedTabKey))))
+{
+    m_observers.push_back(SVAppearance::shared().objectWillChange().sink([this] {
+        // Announced before the change: the new theme is read on the next turn.
+        platform::DispatchQueue::main().async([this] { updateAppearance(); });
+    }));
 }
 
 std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::currentDocument() const
@@ -23,31 +89,370 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::currentDocument
     return m_documents.empty() ? nullptr : m_documents.back();
 }
 
+std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::documentForURL(const QUrl &url) const
+{
+    const QString wanted = cleanPath(url);
+    for (const auto &document : m_documents)
+        if (const auto file = document->fileURL(); file && cleanPath(*file) == wanted)
+            return document;
+    return nullptr;
+}
+
+QUrl SVMacDocumentController::packageURL(const QString &path)
+{
+    const QFileInfo chosen(path);
+    if (chosen.fileName() == SVDocument::plistFileName && !chosen.isDir())
+        return QUrl::fromLocalFile(QDir::cleanPath(chosen.absolutePath()));
+    return QUrl::fromLocalFile(QDir::cleanPath(chosen.absoluteFilePath()));
+}
+
+// ---- New documents and the chooser ----
+
+void SVMacDocumentController::showChooser()
+{
+    if (m_chooserWindow)
+        return;
+    auto *window = new HVBorderlessWindow;
+    window->setObjectName(QStringLiteral("SVMacDocumentChooserWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setContentView(new SVMacDocumentChooserView(*this, *window));
+    window->willClose = [this] { chooserWillClose(); };
+    m_chooserWindow = window;
+    if (!m_focusObserverInstalled && qApp) {
+        m_focusObserverInstalled = true;
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget *, QWidget *now) {
+            if (now)
+                windowDidBecomeKey(now->window());
+        });
+    }
+    updateAppearance();
+    const QPointer<HVBorderlessWindow> shown = window;
+    platform::DispatchQueue::main().async([shown] {
+        SVMacNewSlideshowDefaults::setTitle(QString());
+        if (!shown)
+            return;
+        shown->adjustSize();
+        shown->center();
+        shown->makeKeyAndOrderFront();
+    });
+}
+
+void SVMacDocumentController::closeChooser()
+{
+    if (m_chooserWindow)
+        m_chooserWindow->close();
+}
+
+void SVMacDocumentController::chooserWillClose()
+{
+    m_chooserWindow.clear();
+    checkWhetherAnythingIsOpen();
+}
+
+void SVMacDocumentController::checkWhetherAnythingIsOpen()
+{
+    // On a later turn: a chooser that closes to make a document, or a last document whose close brings the
+    // chooser back, leaves something open by then.
+    platform::DispatchQueue::main().async([this] {
+        if (m_documents.empty() && !m_chooserWindow && nothingLeftOpen)
+            nothingLeftOpen();
+    });
+}
+
+void SVMacDocumentController::presentChooserIfNeeded()
+{
+    platform::DispatchQueue::main().async([] {
+        auto &controller = shared();
+        if (controller.m_quitting || !controller.m_documents.empty() ||
+            HVAppRatingController::shared().isCurrentlyAsking())
+            return;
+        if (controller.presentsChooser)
+            controller.showChooser();
+        else
+            controller.checkWhetherAnythingIsOpen();
+    });
+}
+
+void SVMacDocumentController::setSelectedTab(int tab)
+{
+    m_selectedTab = tab;
+    platform::prefs().setValue(QString::fromLatin1(selectedTabKey), tab);
+}
+
+void SVMacDocumentController::windowDidBecomeKey(const QWidget *window)
+{
+    if (!autoCloseChooserWindow || !window || !m_chooserWindow || window == m_chooserWindow.data())
+        return;
+    // Dialogs the chooser itself opens (the open panel) are its own; they do not close it.
+    for (const QWidget *owner = window->parentWidget(); owner; owner = owner->parentWidget())
+        if (owner == m_chooserWindow.data())
+            return;
+    closeChooser();
+}
+
+void SVMacDocumentController::updateAppearance()
+{
+    if (!m_chooserWindow)
+        return;
+    const bool dark = SVAppearance::shared().userInterfaceTheme() == SVAppearance::UserInterfaceTheme::dark;
+    QPalette palette = m_chooserWindow->palette();
+    palette.setColor(QPalette::Window, dark ? QColor(38, 38, 38) : QColor(236, 236, 236));
+    palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+    m_chooserWindow->setPalette(palette);
+    m_chooserWindow->setAutoFillBackground(true);
+}
+
 std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::newDocument()
 {
-    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
-    addDocument(document);
-    return document;
+    const QString stageSize =
+        QStringLiteral("%1 x %2").arg(SVMacNewSlideshowDefaults::width()).arg(SVMacNewSlideshowDefaults::height());
+    // Usage events stay in the log; nothing is sent anywhere.
+    platform::logGeneral().debug(QStringLiteral("usage event document.new    stageSize=") + stageSize);
+    closeChooser();
+    platform::prefs().setValue(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey), true);
+    try {
+        auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+        addDocument(document);
+        return document;
+    } catch (const std::exception &error) {
+        platform::prefs().removeObject(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey));
+        SVMacModalPrompts::presentError(nullptr, text("A new slideshow could not be made."),
+                                        QString::fromUtf8(error.what()));
+        checkWhetherAnythingIsOpen();
+        return nullptr;
+    }
 }
+
+// ---- Opening ----
 
 void SVMacDocumentController::openDocument()
 {
-    const QString folder = QFileDialog::getExistingDirectory(nullptr, QObject::tr("Open Slideshow"));
-    if (!folder.isEmpty())
-        openDocument(QUrl::fromLocalFile(folder));
+    const std::optional<QString> chosen =
+        SVMacModalPrompts::chooseSlideshowToOpen(currentDocument() ? currentDocument()->window() : nullptr);
+    if (chosen)
+        openDocumentPresentingError(packageURL(*chosen));
 }
 
 std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocument(const QUrl &url)
 {
-    for (const auto &document : m_documents) {
-        if (document->fileURL() == url) {
-            document->showWindows();
-            return document;
-        }
+    closeChooser();
+    const QUrl package = packageURL(url.toLocalFile());
+    if (auto open = documentForURL(package)) {
+        open->showWindows();
+        return open;
     }
-    auto document = SVMacDocument::open<SVMacAuthoringDocument>(url, SVDocumentFileUTI);
+    std::shared_ptr<SVMacAuthoringDocument> document;
+    try {
+        document = SVMacDocument::open<SVMacAuthoringDocument>(package, SVDocumentFileUTI);
+    } catch (...) {
+        checkWhetherAnythingIsOpen();
+        throw;
+    }
     addDocument(document);
+    noteNewRecentDocumentURL(package);
     return document;
+}
+
+std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocumentPresentingError(const QUrl &url)
+{
+    try {
+        return openDocument(url);
+    } catch (const std::exception &error) {
+        presentOpenError(url, QString::fromUtf8(error.what()));
+    } catch (...) {
+        presentOpenError(url, text("An unknown error occurred."));
+    }
+    return nullptr;
+}
+
+void SVMacDocumentController::presentOpenError(const QUrl &url, const QString &detail)
+{
+    platform::logFileIO().error(QStringLiteral("Cannot open ") + url.toLocalFile() + QStringLiteral(": ") + detail);
+    SVMacModalPrompts::presentError(
+        currentDocument() ? currentDocument()->window() : nullptr,
+        text("The slideshow “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()), detail);
+}
+
+std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::duplicateDocument(const QUrl &url)
+{
+    const QUrl package = packageURL(url.toLocalFile());
+    s_duplicateDocumentURL = package;
+    std::shared_ptr<SVMacAuthoringDocument> duplicate;
+    try {
+        duplicate = SVMacDocument::create<SVMacAuthoringDocument>();
+        duplicate->readFromURL(package, SVDocumentFileUTI);
+        duplicate->setFileURL(std::nullopt);
+        duplicate->setFileType(SVDocumentFileUTI);
+    } catch (...) {
+        s_duplicateDocumentURL.reset();
+        throw;
+    }
+    // Cleared at once: a later document without a file of its own must never take this package for its
+    // place and save into it.
+    s_duplicateDocumentURL.reset();
+    if (duplicate->settings())
+        duplicate->settings()->resetUUID();
+    // Untitled, but not empty: closing it asks whether to keep it.
+    duplicate->updateChangeCount(SVMacDocument::ChangeType::done);
+    addDocument(duplicate);
+    return duplicate;
+}
+
+// ---- Recent documents ----
+
+QList<QUrl> SVMacDocumentController::recentDocumentURLs() const
+{
+    QList<QUrl> urls;
+    for (const QString &path : platform::prefs().value(QString::fromLatin1(recentDocumentsKey)).toStringList())
+        if (QFileInfo(QDir(path).filePath(SVDocument::plistFileName)).isFile())
+            urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
+void SVMacDocumentController::noteNewRecentDocumentURL(const QUrl &url)
+{
+    const QString path = cleanPath(url);
+    QStringList paths = platform::prefs().value(QString::fromLatin1(recentDocumentsKey)).toStringList();
+    paths.removeAll(path);
+    paths.prepend(path);
+    while (paths.size() > maximumRecentDocumentCount)
+        paths.removeLast();
+    platform::prefs().setValue(QString::fromLatin1(recentDocumentsKey), paths);
+}
+
+void SVMacDocumentController::clearRecentDocuments()
+{
+    platform::prefs().removeObject(QString::fromLatin1(recentDocumentsKey));
+}
+
+// ---- Saving and closing ----
+
+void SVMacDocumentController::saveDocument(const std::shared_ptr<SVMacAuthoringDocument> &document,
+                                           std::function<void(bool saved)> done)
+{
+    if (!document)
+        return;
+    const std::optional<QUrl> package = document->fileURL();
+    if (!package) {
+        saveDocumentAs(document, std::move(done));
+        return;
+    }
+    const std::weak_ptr<SVMacAuthoringDocument> weak = document;
+    const QString type = document->fileType().isEmpty() ? SVDocumentFileUTI : document->fileType();
+    document->save(*package, type, SVMacDocument::SaveOperation::save,
+                   [this, weak, done](const SVMacDocument::SaveResult &result) {
+                       if (result.error && !isUserCancelled(result.error)) {
+                           const auto strong = weak.lock();
+                           SVMacModalPrompts::presentError(strong ? strong->window() : nullptr,
+                                                           text("The slideshow could not be saved."),
+                                                           describe(result.error));
+                       }
+                       if (done)
+                           done(result.written && !result.error);
+                   });
+}
+
+void SVMacDocumentController::saveDocumentAs(const std::shared_ptr<SVMacAuthoringDocument> &document,
+                                             std::function<void(bool saved)> done)
+{
+    const auto finish = [&done](bool saved) {
+        if (done)
+            done(saved);
+    };
+    if (!document)
+        return finish(false);
+    QString suggested = document->settings() ? document->settings()->title() : QString();
+    if (suggested.isEmpty())
+        suggested = text("Untitled");
+    if (const auto package = document->fileURL())
+        suggested = QFileInfo(package->toLocalFile()).absolutePath() + u'/' + suggested;
+    const std::optional<QString> chosen = SVMacModalPrompts::chooseSaveLocation(document->window(), suggested);
+    if (!chosen)
+        return finish(false);
+    const QUrl target = QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(*chosen).absoluteFilePath()));
+    const QFileInfo place(target.toLocalFile());
+    // Only a slideshow may be replaced, and not one that another window has open.
+    if (place.exists() && !QFileInfo(QDir(place.filePath()).filePath(SVDocument::plistFileName)).isFile()) {
+        SVMacModalPrompts::presentError(document->window(),
+                                        text("“%1” already exists and is not a slideshow.").arg(place.fileName()),
+                                        text("Choose another name."));
+        return finish(false);
+    }
+    if (const auto other = documentForURL(target); other && other != document) {
+        SVMacModalPrompts::presentError(document->window(),
+                                        text("“%1” is open in another window.").arg(place.fileName()),
+                                        text("Close it first, or choose another name."));
+        return finish(false);
+    }
+    const std::weak_ptr<SVMacAuthoringDocument> weak = document;
+    const QString type = document->fileType().isEmpty() ? SVDocumentFileUTI : document->fileType();
+    document->save(target, type, SVMacDocument::SaveOperation::saveAs,
+                   [this, weak, done, target](const SVMacDocument::SaveResult &result) {
+                       const bool saved = result.written && !result.error;
+                       if (result.error && !isUserCancelled(result.error)) {
+                           const auto strong = weak.lock();
+                           SVMacModalPrompts::presentError(strong ? strong->window() : nullptr,
+                                                           text("The slideshow could not be saved."),
+                                                           describe(result.error));
+                       }
+                       if (saved)
+                           noteNewRecentDocumentURL(target);
+                       if (done)
+                           done(saved);
+                   });
+}
+
+void SVMacDocumentController::revertDocument(const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    if (!document || !document->fileURL() || !document->isDocumentEdited())
+        return;
+    SVMacModalPrompts::Alert alert;
+    alert.identifier = QStringLiteral("SVMacAuthoringDocument.revert");
+    alert.message = text("Do you want to revert to the saved version of this slideshow?");
+    alert.informativeText = text("Your current changes will be lost.");
+    alert.buttons = {text("Revert"), text("Cancel")};
+    alert.parent = document->window();
+    if (SVMacModalPrompts::runAlert(alert) != 0)
+        return;
+    try {
+        document->revert(*document->fileURL(),
+                         document->fileType().isEmpty() ? SVDocumentFileUTI : document->fileType());
+        // The changes are gone, and so are the steps that led to them.
+        if (platform::UndoManager *undo = document->undoManager())
+            undo->removeAllActions();
+        document->updateChangeCount(SVMacDocument::ChangeType::cleared);
+    } catch (const std::exception &error) {
+        SVMacModalPrompts::presentError(document->window(), text("The slideshow could not be reverted."),
+                                        QString::fromUtf8(error.what()));
+    }
+}
+
+void SVMacDocumentController::closeDocument(const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    if (document && document->windowShouldClose())
+        document->close();
+}
+
+bool SVMacDocumentController::closeAllDocuments()
+{
+    const auto open = m_documents;
+    for (const auto &document : open) {
+        if (!document->windowShouldClose())
+            return false;
+        document->close();
+    }
+    closeChooser();
+    return m_documents.empty();
+}
+
+void SVMacDocumentController::quit()
+{
+    m_quitting = true;
+    if (closeAllDocuments()) {
+        QCoreApplication::quit();
+        return;
+    }
+    m_quitting = false;
 }
 
 void SVMacDocumentController::addDocument(const std::shared_ptr<SVMacAuthoringDocument> &document)
@@ -61,7 +466,7 @@ void SVMacDocumentController::addDocument(const std::shared_ptr<SVMacAuthoringDo
 
 void SVMacDocumentController::removeDocument(const SVMacAuthoringDocument &document)
 {
-    std::erase_if(m_documents, [&](const auto &open) { return open.get() == &document; });
-    if (m_documents.empty() && lastDocumentClosed)
+    const auto removed = std::erase_if(m_documents, [&](const auto &open) { return open.get() == &document; });
+    if (removed && m_documents.empty() && lastDocumentClosed)
         lastDocumentClosed();
 }

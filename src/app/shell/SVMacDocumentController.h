@@ -1,14 +1,22 @@
 #pragma once
 
+#include "platform/foundation/Cancellable.h"
+#include "platform/widgets/HVBorderlessWindow.h"
+
+#include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QWidget;
 class SVMacAuthoringDocument;
 
-// The application's document controller: makes, opens and keeps the open documents, and shows the
-// document chooser when none is open.
+// The application's document controller: makes, opens, saves and closes the documents and keeps the open
+// ones and the recently used ones. New documents start from the document chooser, which comes back when
+// the last document has closed. Main thread only.
 class SVMacDocumentController {
 public:
     static SVMacDocumentController &shared();
@@ -17,24 +25,96 @@ public:
     // The document of the active window, else the most recently shown one; none without documents.
     std::shared_ptr<SVMacAuthoringDocument> currentDocument() const;
     std::shared_ptr<SVMacAuthoringDocument> frontDocument() const { return currentDocument(); }
+    // The open document whose package is at the address (compared as cleaned, absolute paths).
+    std::shared_ptr<SVMacAuthoringDocument> documentForURL(const QUrl &url) const;
+    // The package a chosen path names: the folder itself, or the folder of a chosen "Slideshow.plist".
+    static QUrl packageURL(const QString &path);
 
-    // A new untitled document with its window, opened zoomed.
+    // ---- New documents and the chooser ----
+    // The New command: shows the chooser; when it is shown already, nothing happens.
+    void showChooser();
+    // A new untitled document with its window, opened zoomed; the chooser closes first.
     std::shared_ptr<SVMacAuthoringDocument> newDocument();
-    // Asks for a package with the open panel and opens it.
+    // On a later turn of the main queue: shows the chooser when no document is open and the rating prompt
+    // is not asking.
+    static void presentChooserIfNeeded();
+    HVBorderlessWindow *chooserWindow() const { return m_chooserWindow.data(); }
+    void closeChooser();
+    // Whether the chooser closes when another window becomes active; the chooser's download cell turns it
+    // off while it works.
+    static bool autoCloseChooserWindow;
+    // The chooser belongs to the running program: a controller driven without it (tests, tools) shows none.
+    bool presentsChooser = false;
+    // The chooser's selected pane, kept in the user defaults.
+    int selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(int tab);
+    static constexpr const char *selectedTabKey = "SVMacDocumentController_selectedTab";
+    // Another window became active: the chooser closes (unless it is that window).
+    void windowDidBecomeKey(const QWidget *window);
+    void updateAppearance();
+
+    // ---- Opening ----
+    // Asks for a package with the open panel and opens it; a failure is shown to the user.
     void openDocument();
-    // Opens the package at the address (or brings its window to the front when it is open already).
-    // Throws the document's error when it cannot be read.
+    // Closes the chooser, then opens the package at the address, or brings its window to the front when it
+    // is open already. Throws the document's error when the package cannot be read; nothing opens then.
     std::shared_ptr<SVMacAuthoringDocument> openDocument(const QUrl &url);
+    // The same, showing the error to the user instead of throwing; none on failure.
+    std::shared_ptr<SVMacAuthoringDocument> openDocumentPresentingError(const QUrl &url);
+    // A new untitled document with the contents of the package at the address.
+    std::shared_ptr<SVMacAuthoringDocument> duplicateDocument(const QUrl &url);
+    // The package being duplicated, while the duplicate is read; none otherwise.
+    static std::optional<QUrl> duplicateDocumentURL() { return s_duplicateDocumentURL; }
+
+    // ---- Recent documents (File > Open Recent) ----
+    // Most recent first; packages that no longer exist are left out.
+    QList<QUrl> recentDocumentURLs() const;
+    void noteNewRecentDocumentURL(const QUrl &url);
+    void clearRecentDocuments();
+    static constexpr const char *recentDocumentsKey = "SVMacDocumentController_recentDocuments";
+    static constexpr int maximumRecentDocumentCount = 10;
+
+    // ---- Saving and closing (the File menu's commands) ----
+    // Saves in place; a document never saved asks for a place first. `done` learns whether it was written.
+    void saveDocument(const std::shared_ptr<SVMacAuthoringDocument> &document,
+                      std::function<void(bool saved)> done = {});
+    // Asks for a new package and saves the document there.
+    void saveDocumentAs(const std::shared_ptr<SVMacAuthoringDocument> &document,
+                        std::function<void(bool saved)> done = {});
+    // Asks, then reads the saved package again, dropping the unsaved changes.
+    void revertDocument(const std::shared_ptr<SVMacAuthoringDocument> &document);
+    // Closes the document, asking first about unsaved changes.
+    void closeDocument(const std::shared_ptr<SVMacAuthoringDocument> &document);
+    // Before the program quits: asks every edited document in turn. True when all have closed; a Cancel
+    // keeps the rest open.
+    bool closeAllDocuments();
+    // The Quit command: asks every edited document, and quits once all have closed.
+    void quit();
+    bool isQuitting() const { return m_quitting; }
+
     // Takes a document made elsewhere into the list and shows its window.
     void addDocument(const std::shared_ptr<SVMacAuthoringDocument> &document);
     void removeDocument(const SVMacAuthoringDocument &document);
 
-    // Called when the last document has closed (the program quits unless the chooser is shown).
+    // Called when the last document has closed.
     std::function<void()> lastDocumentClosed;
+    // Nothing is open any more, no document and no chooser: the program quits here.
+    std::function<void()> nothingLeftOpen;
 
 protected:
-    SVMacDocumentController() = default;
+    SVMacDocumentController();
 
 private:
+    void chooserWillClose();
+    void checkWhetherAnythingIsOpen();
+    void presentOpenError(const QUrl &url, const QString &detail);
+
+    static std::optional<QUrl> s_duplicateDocumentURL;
+
     std::vector<std::shared_ptr<SVMacAuthoringDocument>> m_documents;
+    QPointer<HVBorderlessWindow> m_chooserWindow;
+    int m_selectedTab = 0;
+    std::vector<platform::Cancellable> m_observers;
+    bool m_focusObserverInstalled = false;
+    bool m_quitting = false;
 };

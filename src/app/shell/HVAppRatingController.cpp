@@ -1,0 +1,7 @@
+#include "HVAppRatingController.h"
+
+HVAppRatingController &HVAppRatingController::shared()
+{
+    static HVAppRatingController controller;
+    return controller;
+}

@@ -1,0 +1,7 @@
+#include "HVRemoteResourcesController.h"
+
+HVRemoteResourcesController &HVRemoteResourcesController::shared()
+{
+    static HVRemoteResourcesController controller;
+    return controller;
+}

@@ -1,0 +1,154 @@
+#include "ShellFixtures.h"
+
+#include "shell/HVAppRatingController.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using shellfixtures::Prompts;
+
+enum Answer { save = 0, dontSave = 1, cancel = 2 };
+
+TEST(Closing, TheUnsavedChangesQuestionDecidesWhatIsKeptAndWhetherTheWindowCloses)
+{
+    const struct {
+        Answer answer;
+        bool closes;
+        const char *stored;
+    } cases[] = {
+        {save, true, "Edited"},
+        {dontSave, true, "Saved"},
+        {cancel, false, "Saved"},
+    };
+    for (const auto &row : cases) {
+        Prompts prompts;
+        auto &controller = SVMacDocumentController::shared();
+        const QUrl url = shellfixtures::package(QStringLiteral("Close%1").arg(row.answer), QStringLiteral("Saved"));
+        const auto document = controller.openDocument(url);
+        shellfixtures::edit(*document, QStringLiteral("Edited"));
+        prompts.alertAnswers = {row.answer};
+        // Through the window's own close, as the user closes it.
+        document->window()->close();
+        testsupport::drainMainQueue();
+        EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("SVMacAuthoringDocument.unsavedChanges")});
+        EXPECT_EQ(document->isClosed(), row.closes) << row.answer;
+        EXPECT_EQ(controller.documents().size(), row.closes ? 0u : 1u);
+        EXPECT_EQ(document->window() && document->window()->isVisible(), !row.closes);
+        EXPECT_EQ(shellfixtures::storedTitle(url), QString::fromLatin1(row.stored)) << row.answer;
+        if (!row.closes) {
+            EXPECT_TRUE(document->isDocumentEdited());
+        }
+    }
+}
+
+TEST(Closing, AnUneditedDocumentClosesWithoutAQuestion)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const auto document = controller.openDocument(shellfixtures::package(QStringLiteral("Quiet")));
+    controller.closeDocument(document);
+    EXPECT_TRUE(document->isClosed());
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST(Closing, SavingADocumentNeverSavedAsksForItsPlaceAndACancelledPanelKeepsItOpen)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const auto document = controller.newDocument();
+    shellfixtures::edit(*document, QStringLiteral("Fresh"));
+    const QString place = testsupport::temporaryFolder() + QStringLiteral("/Fresh");
+    prompts.alertAnswers = {save, save};
+    prompts.savePaths = {std::nullopt, place};
+
+    controller.closeDocument(document);
+    EXPECT_FALSE(document->isClosed());
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    controller.closeDocument(document);
+    EXPECT_TRUE(document->isClosed());
+    EXPECT_EQ(prompts.asked,
+              (QStringList{QStringLiteral("SVMacAuthoringDocument.unsavedChanges"), QStringLiteral("save panel"),
+                           QStringLiteral("SVMacAuthoringDocument.unsavedChanges"), QStringLiteral("save panel")}));
+    const QUrl saved = QUrl::fromLocalFile(place + QStringLiteral(".svs"));
+    EXPECT_EQ(shellfixtures::storedTitle(saved), QStringLiteral("Fresh"));
+    EXPECT_EQ(controller.recentDocumentURLs().value(0), saved);
+}
+
+TEST(Closing, QuittingAsksEveryEditedDocumentAndACancelKeepsTheRestOpen)
+{
+    for (const bool cancelSecond : {false, true}) {
+        Prompts prompts;
+        auto &controller = SVMacDocumentController::shared();
+        const QUrl firstURL = shellfixtures::package(QStringLiteral("QuitA"), QStringLiteral("A"));
+        const auto first = controller.openDocument(firstURL);
+        const auto second =
+            controller.openDocument(shellfixtures::package(QStringLiteral("QuitB"), QStringLiteral("B")));
+        const auto untouched = controller.openDocument(shellfixtures::package(QStringLiteral("QuitC")));
+        shellfixtures::edit(*first, QStringLiteral("A2"));
+        shellfixtures::edit(*second, QStringLiteral("B2"));
+        prompts.alertAnswers = {save, cancelSecond ? cancel : dontSave};
+
+        EXPECT_EQ(controller.closeAllDocuments(), !cancelSecond);
+        EXPECT_EQ(prompts.asked.size(), 2);
+        EXPECT_TRUE(first->isClosed());
+        EXPECT_EQ(shellfixtures::storedTitle(firstURL), QStringLiteral("A2"));
+        EXPECT_EQ(second->isClosed(), !cancelSecond);
+        EXPECT_EQ(untouched->isClosed(), !cancelSecond);
+        EXPECT_EQ(controller.documents().size(), cancelSecond ? 2u : 0u);
+    }
+}
+
+TEST(Closing, TheChooserComesBackWhenTheLastDocumentHasClosed)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    controller.presentsChooser = true;
+    int nothingOpen = 0;
+    controller.nothingLeftOpen = [&nothingOpen] { ++nothingOpen; };
+    const auto first = controller.newDocument();
+    const auto second = controller.newDocument();
+
+    controller.closeDocument(first);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(controller.chooserWindow());
+
+    // Not while the rating prompt is asking.
+    HVAppRatingController::shared().setCurrentlyAsking(true);
+    controller.closeDocument(second);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(controller.chooserWindow());
+    HVAppRatingController::shared().setCurrentlyAsking(false);
+    EXPECT_EQ(nothingOpen, 0);
+
+    const auto third = controller.newDocument();
+    controller.closeDocument(third);
+    testsupport::drainMainQueue();
+    ASSERT_TRUE(controller.chooserWindow());
+    EXPECT_TRUE(controller.chooserWindow()->isVisible());
+    EXPECT_EQ(nothingOpen, 0);
+    // Closing the chooser with nothing else open: the program has nothing left to show.
+    controller.closeChooser();
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(controller.chooserWindow());
+    EXPECT_EQ(nothingOpen, 1);
+
+    controller.presentsChooser = false;
+    controller.nothingLeftOpen = nullptr;
+}
+
+TEST(Closing, ClosingRemovesTheFolderTheUntitledDocumentMadeForItself)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const auto document = controller.newDocument();
+    const auto working = document->workingDirectoryURL();
+    ASSERT_TRUE(working);
+    ASSERT_TRUE(QFileInfo(working->toLocalFile()).isDir());
+    controller.closeDocument(document);
+    // Gone before the close returns, not by a process started later.
+    EXPECT_FALSE(QFileInfo(working->toLocalFile()).exists());
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "ShellFixtures.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using shellfixtures::Prompts;
+
+TEST(DocumentController, OpeningAPackageAgainByAnyOfItsAddressesBringsBackTheSameDocument)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const QUrl url = shellfixtures::package(QStringLiteral("Twice"));
+    const auto first = controller.openDocument(url);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->fileURL(), url);
+    EXPECT_FALSE(first->isDocumentEdited());
+
+    const QString path = url.toLocalFile();
+    for (const QString &again : {path, path + u'/', path + QStringLiteral("/Slideshow.plist"),
+                                 QFileInfo(path).absolutePath() + QStringLiteral("/./") + QFileInfo(path).fileName()})
+        EXPECT_EQ(controller.openDocument(QUrl::fromLocalFile(again)), first) << again.toStdString();
+    EXPECT_EQ(controller.documents().size(), 1u);
+    EXPECT_EQ(controller.recentDocumentURLs().value(0), url);
+}
+
+TEST(DocumentController, APackageThatCannotBeReadSaysSoAndOpensNothing)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const QString folder = testsupport::temporaryFolder();
+    QDir(folder).mkpath(QStringLiteral("Empty.svs"));
+    QDir(folder).mkpath(QStringLiteral("Garbled.svs"));
+    QFile garbled(folder + QStringLiteral("/Garbled.svs/Slideshow.plist"));
+    ASSERT_TRUE(garbled.open(QIODevice::WriteOnly));
+    garbled.write("<?xml version=\"1.0\"?><plist><dict><key>slides");
+    garbled.close();
+    controller.clearRecentDocuments();
+
+    for (const QString &name :
+         {QStringLiteral("Empty.svs"), QStringLiteral("Garbled.svs"), QStringLiteral("Gone.svs")}) {
+        prompts.errors.clear();
+        EXPECT_FALSE(controller.openDocumentPresentingError(QUrl::fromLocalFile(folder + u'/' + name)));
+        ASSERT_EQ(prompts.errors.size(), 1) << name.toStdString();
+        EXPECT_TRUE(prompts.errors.front().contains(name)) << prompts.errors.front().toStdString();
+        EXPECT_TRUE(controller.documents().empty());
+    }
+    EXPECT_TRUE(controller.recentDocumentURLs().isEmpty());
+    // The open panel's failure is shown the same way; its cancel shows nothing.
+    prompts.openPaths = {folder + QStringLiteral("/Empty.svs/Slideshow.plist"), std::nullopt};
+    prompts.errors.clear();
+    controller.openDocument();
+    controller.openDocument();
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(controller.documents().empty());
+}
+
+TEST(DocumentController, ANewDocumentIsUntitledAndItsWindowOpensZoomed)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const auto document = controller.newDocument();
+    ASSERT_TRUE(document);
+    EXPECT_FALSE(document->fileURL());
+    ASSERT_TRUE(document->window());
+    EXPECT_TRUE(document->window()->windowState() & Qt::WindowMaximized);
+    // The request is used up by this window.
+    EXPECT_FALSE(platform::prefs().contains(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey)));
+    EXPECT_EQ(controller.currentDocument(), document);
+}
+
+TEST(DocumentController, TheRecentListKeepsTheLatestFirstOnceEachAndOnlyPackagesThatStillExist)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    controller.clearRecentDocuments();
+    const QUrl a = shellfixtures::package(QStringLiteral("A"));
+    const QUrl b = shellfixtures::package(QStringLiteral("B"));
+    controller.noteNewRecentDocumentURL(a);
+    controller.noteNewRecentDocumentURL(b);
+    controller.noteNewRecentDocumentURL(QUrl::fromLocalFile(a.toLocalFile() + u'/'));
+    EXPECT_EQ(controller.recentDocumentURLs(), (QList<QUrl>{a, b}));
+
+    QDir(b.toLocalFile()).removeRecursively();
+    EXPECT_EQ(controller.recentDocumentURLs(), QList<QUrl>{a});
+
+    for (int index = 0; index < SVMacDocumentController::maximumRecentDocumentCount + 2; ++index)
+        controller.noteNewRecentDocumentURL(shellfixtures::package(QStringLiteral("N%1").arg(index)));
+    const auto recent = controller.recentDocumentURLs();
+    EXPECT_EQ(recent.size(), SVMacDocumentController::maximumRecentDocumentCount);
+    EXPECT_TRUE(recent.front().toLocalFile().endsWith(
+        QStringLiteral("N%1.svs").arg(SVMacDocumentController::maximumRecentDocumentCount + 1)));
+    EXPECT_FALSE(recent.contains(a));
+}
+
+TEST(DocumentController, ADuplicateIsUntitledAndTheSourceAddressIsForgottenOnceItIsMade)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const QUrl source = shellfixtures::package(QStringLiteral("Source"), QStringLiteral("Original"));
+    const QString sourceIdentity = authoringfixtures::reopen(source)->settings()->uuid();
+
+    const auto duplicate = controller.duplicateDocument(source);
+    ASSERT_TRUE(duplicate);
+    EXPECT_FALSE(SVMacDocumentController::duplicateDocumentURL());
+    EXPECT_FALSE(duplicate->fileURL());
+    EXPECT_EQ(duplicate->settings()->title(), QStringLiteral("Original"));
+    EXPECT_NE(duplicate->settings()->uuid(), sourceIdentity);
+    EXPECT_TRUE(duplicate->isDocumentEdited());
+    // A later untitled document takes no package for its own.
+    const auto later = controller.newDocument();
+    EXPECT_FALSE(later->fileURL());
+    EXPECT_FALSE(later->packageURL());
+
+    // Saving the duplicate asks for a new place and leaves the source as it was.
+    const QString copy = testsupport::temporaryFolder() + QStringLiteral("/Copy");
+    prompts.savePaths = {copy};
+    shellfixtures::edit(*duplicate, QStringLiteral("Changed"));
+    bool saved = false;
+    controller.saveDocument(duplicate, [&saved](bool written) { saved = written; });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return saved; }));
+    EXPECT_EQ(duplicate->fileURL(), QUrl::fromLocalFile(copy + QStringLiteral(".svs")));
+    EXPECT_EQ(shellfixtures::storedTitle(source), QStringLiteral("Original"));
+    EXPECT_EQ(shellfixtures::storedTitle(*duplicate->fileURL()), QStringLiteral("Changed"));
+}
+
+TEST(DocumentController, SaveAsReplacesNoFolderThatIsNotASlideshowAndNoPackageOpenElsewhere)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const QString folder = testsupport::temporaryFolder();
+    QDir(folder).mkpath(QStringLiteral("Photos.svs"));
+    QFile kept(folder + QStringLiteral("/Photos.svs/holiday.jpg"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("precious");
+    kept.close();
+    const QUrl other = shellfixtures::package(QStringLiteral("Other"));
+    const auto open = controller.openDocument(other);
+
+    const auto document = controller.newDocument();
+    prompts.savePaths = {folder + QStringLiteral("/Photos.svs"), other.toLocalFile(), std::nullopt};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool answered = false, saved = true;
+        controller.saveDocument(document, [&](bool written) {
+            answered = true;
+            saved = written;
+        });
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(saved) << attempt;
+    }
+    EXPECT_EQ(prompts.errors.size(), 2);
+    EXPECT_FALSE(document->fileURL());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Photos.svs/holiday.jpg")).isFile());
+    EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/Photos.svs/Slideshow.plist")).exists());
+}
+
+TEST(DocumentController, RevertAsksAndThenDropsTheUnsavedChanges)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const auto document =
+        controller.openDocument(shellfixtures::package(QStringLiteral("Revert"), QStringLiteral("Saved")));
+    shellfixtures::edit(*document, QStringLiteral("Unsaved"));
+    prompts.alertAnswers = {1, 0};
+    controller.revertDocument(document);
+    EXPECT_EQ(document->settings()->title(), QStringLiteral("Unsaved"));
+    controller.revertDocument(document);
+    EXPECT_EQ(document->settings()->title(), QStringLiteral("Saved"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(prompts.asked, (QStringList{QStringLiteral("SVMacAuthoringDocument.revert"),
+                                          QStringLiteral("SVMacAuthoringDocument.revert")}));
+}
+
+} // namespace

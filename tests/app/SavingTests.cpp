@@ -1,0 +1,113 @@
+#include "ShellFixtures.h"
+
+#include "SVAuthoringDocumentError.h"
+#include "document/SVMediaFileRef.h"
+#include "layers/SVImageObject.h"
+#include "slideshow/SVSlideObject.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using shellfixtures::Prompts;
+
+// A document whose volume answers that it cannot hard-link files, as a network or FAT volume does.
+class SlowVolumeDocument : public SVMacAuthoringDocument {
+protected:
+    bool volumeSupportsHardLinks(const QString &) const override { return false; }
+};
+
+TEST(Saving, OntoASlowVolumeTheUserIsWarnedAndCancellingWritesNothingAndSaysSo)
+{
+    for (const bool saveAnyway : {false, true}) {
+        Prompts prompts;
+        auto document = SVMacDocument::create<SlowVolumeDocument>();
+        const QUrl url = QUrl::fromLocalFile(testsupport::temporaryFolder() + QStringLiteral("/Slow.svs"));
+        prompts.alertAnswers = {saveAnyway ? 0 : 1};
+        const auto result = authoringfixtures::saveAndWait(*document, url);
+        EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("SVMacAuthoringDocument.save.slowVolume")});
+        EXPECT_EQ(result.written, saveAnyway);
+        EXPECT_EQ(QFileInfo(url.toLocalFile()).exists(), saveAnyway);
+        if (!saveAnyway) {
+            ASSERT_TRUE(result.error);
+            try {
+                std::rethrow_exception(result.error);
+            } catch (const SVAuthoringDocumentError &error) {
+                EXPECT_EQ(error.code(), SVAuthoringDocumentError::Code::userCancelled);
+            }
+            // No error message: the user chose this.
+            EXPECT_TRUE(prompts.errors.isEmpty());
+        }
+        document->close();
+    }
+}
+
+TEST(Saving, OpeningAPackageWithAMissingMediaFileOffersToLocateIt)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const QUrl url = QUrl::fromLocalFile(testsupport::temporaryFolder() + QStringLiteral("/Missing.svs"));
+    {
+        auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+        auto slide = SVModelObject::make<SVSlideObject>();
+        slide->insertObjectInVisualObjects(authoringfixtures::photo(*document, QStringLiteral("gone.jpg")), 0);
+        document->setSlideObjects({slide});
+        document->attachModelAfterReading();
+        ASSERT_TRUE(authoringfixtures::saveAndWait(*document, url).written);
+        document->close();
+    }
+    QDirIterator files(url.toLocalFile() + QStringLiteral("/Files"), QDir::Files, QDirIterator::Subdirectories);
+    int removed = 0;
+    while (files.hasNext()) {
+        ASSERT_TRUE(QFile::remove(files.next()));
+        ++removed;
+    }
+    ASSERT_EQ(removed, 1);
+
+    prompts.alertAnswers = {1};
+    const auto document = controller.openDocument(url);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->hasOpened(); }));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("SVMacAuthoringDocument.open.missingMediaFiles")});
+    // Cancel leaves the document open as it was.
+    EXPECT_FALSE(document->isClosed());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(document->slideObjects().size(), 1u);
+}
+
+TEST(Saving, AnExplicitFullSaveWithMissingMediaAsksFirstAndCancelSavesNothing)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const QUrl url = shellfixtures::package(QStringLiteral("FullSave"));
+    const auto document = controller.openDocument(url);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->hasOpened(); }));
+    auto slide = SVModelObject::make<SVSlideObject>();
+    auto layer = authoringfixtures::photo(*document, QStringLiteral("soon-gone.jpg"));
+    slide->insertObjectInVisualObjects(layer, 0);
+    document->setSlideObjects({slide});
+    document->attachModelAfterReading();
+    QFile::remove(layer->workingFileRef()->url()->toLocalFile());
+    ASSERT_TRUE(document->authoringController()->hasMissingMediaFiles());
+
+    prompts.alertAnswers = {2};
+    const QByteArray before = [&] {
+        QFile plist(url.toLocalFile() + QStringLiteral("/Slideshow.plist"));
+        return plist.open(QIODevice::ReadOnly) ? plist.readAll() : QByteArray();
+    }();
+    bool answered = false, written = true;
+    document->fullSave([&](const SVMacDocument::SaveResult &result) {
+        answered = true;
+        written = result.written;
+    });
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("SVMacAuthoringDocument.save.missingMediaFiles")});
+    QFile plist(url.toLocalFile() + QStringLiteral("/Slideshow.plist"));
+    ASSERT_TRUE(plist.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plist.readAll(), before);
+}
+
+} // namespace
