@@ -61,11 +61,12 @@ SVMacLocateMissingMediaFileCell::SVMacLocateMissingMediaFileCell(
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
 
-    QImage image = thumbnail(*mediaObject)
-                       .scaled(thumbnailWidth, thumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage image = thumbnail(*mediaObject);
     if (image.isNull()) {
         image = QImage(thumbnailWidth, thumbnailHeight, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
+    } else {
+        image = image.scaled(thumbnailWidth, thumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (const QColor stroke = strokeColor(*mediaObject); stroke.alpha() > 0) {
