@@ -17,7 +17,24 @@ std::vector<std::shared_ptr<SVModalSheetController>> &presented()
     return sheets;
 }
 
+SVAppearance *&appearanceOverride()
+{
+    static SVAppearance *appearance = nullptr;
+    return appearance;
+}
+
 } // namespace
+
+SVAppearance &SVModalSheetController::appearance()
+{
+    SVAppearance *chosen = appearanceOverride();
+    return chosen ? *chosen : SVAppearance::shared();
+}
+
+void SVModalSheetController::setAppearance(SVAppearance *appearance)
+{
+    appearanceOverride() = appearance;
+}
 
 SVModalSheetController::~SVModalSheetController()
 {
@@ -67,7 +84,7 @@ void SVModalSheetController::dismiss()
 
 void SVModalSheetController::updateAppearance()
 {
-    const auto appearance = SVAppearance::shared().appearance();
+    const auto appearance = SVModalSheetController::appearance().appearance();
     if (m_sheet)
         applySheetAppearance(*m_sheet, appearance);
     if (QWidget *view = viewIfLoaded())
@@ -77,7 +94,7 @@ void SVModalSheetController::updateAppearance()
 void SVModalSheetController::viewWillAppear()
 {
     std::weak_ptr<ViewController> weak = weak_from_this();
-    m_observers.push_back(SVAppearance::shared().objectWillChange().sink([weak] {
+    m_observers.push_back(appearance().objectWillChange().sink([weak] {
         if (auto self = std::static_pointer_cast<SVModalSheetController>(weak.lock()))
             self->updateAppearance();
     }));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SVAppearance.h"
+
 #include "platform/foundation/Cancellable.h"
 #include "platform/widgets/ViewController.h"
 
@@ -22,7 +24,7 @@ public:
     virtual void cancel();
     // Closes the sheet and ends the appearance subscriptions; the presenter lets the controller go.
     virtual void dismiss();
-    // Gives the window and the view the appearance of SVAppearance::shared().
+    // Gives the window and the view the appearance the sheets follow.
     virtual void updateAppearance();
 
     // Shows the view as a sheet over the window of `presenter` (a free-standing dialog without one). The
@@ -34,6 +36,10 @@ public:
     static std::vector<std::shared_ptr<SVModalSheetController>> presentedSheets();
 
     std::size_t observerCount() const { return m_observers.size(); }
+
+    // The appearance the sheets follow: SVAppearance::shared() unless another is set (none restores it).
+    static SVAppearance &appearance();
+    static void setAppearance(SVAppearance *appearance);
 
     // The background of a text field on a sheet: white, faint on a dark sheet, fainter still when
     // disabled. The focus and hover flags leave it as it is.
