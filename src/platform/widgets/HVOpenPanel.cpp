@@ -13,16 +13,40 @@ HVOpenPanel::Runner &runnerOverride()
     return runner;
 }
 
+// Qt's dialog has no mode for "a file or a folder": in AnyFile mode this one accepts whatever existing
+// item is selected, a folder included, instead of opening the folder.
+class FileOrFolderDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        QStringList chosen = selectedFiles();
+        if (chosen.isEmpty() || chosen.first().isEmpty())
+            chosen = {directory().absolutePath()};
+        if (!QFileInfo::exists(chosen.first()))
+            return;
+        m_chosen = QUrl::fromLocalFile(chosen.first());
+        QDialog::accept();
+    }
+
+    std::optional<QUrl> chosen() const { return m_chosen; }
+
+private:
+    std::optional<QUrl> m_chosen;
+};
+
 std::optional<QList<QUrl>> runFileDialog(QWidget *parent, const HVOpenPanel::Options &options)
 {
-    QFileDialog dialog(parent, options.title.isEmpty() ? options.message : options.title);
+    FileOrFolderDialog dialog(parent, options.title.isEmpty() ? options.message : options.title);
+    const bool fileOrFolder = options.canChooseDirectories && options.canChooseFiles;
+    if (fileOrFolder)
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (options.directoryURL)
         dialog.setDirectoryUrl(*options.directoryURL);
     if (!options.buttonLabel.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, options.buttonLabel);
-    if (options.canChooseDirectories && options.canChooseFiles) {
-        // Qt's dialog has no mode for "a file or a folder": AnyFile accepts both, and a typed name of
-        // nothing that exists is dropped below.
+    if (fileOrFolder) {
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else if (options.canChooseDirectories) {
@@ -34,6 +58,8 @@ std::optional<QList<QUrl>> runFileDialog(QWidget *parent, const HVOpenPanel::Opt
         dialog.setNameFilter(options.allowedNameFilters.join(u' '));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    if (fileOrFolder)
+        return dialog.chosen() ? std::optional<QList<QUrl>>(QList<QUrl>{*dialog.chosen()}) : std::nullopt;
     QList<QUrl> chosen;
     for (const QUrl &url : dialog.selectedUrls()) {
         if (QFileInfo::exists(url.toLocalFile()))
