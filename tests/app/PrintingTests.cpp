@@ -11,6 +11,7 @@
 #include "slideshow/SVSettings.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/HVProgressWindowController.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -219,6 +220,35 @@ TEST_F(DocumentPrinting, OnlyAMenuItemStartsPrinting)
     testsupport::drainMainQueue();
     EXPECT_EQ(panels, 0);
     EXPECT_FALSE(document->printingViewController());
+}
+
+TEST_F(DocumentPrinting, ACancelledPreparationPrintsNothingAndAShowWithoutControllerNeverStarts)
+{
+    // The preparation puts its own preview view in place and takes it away at its end, which shows when
+    // the cancelled worker has finished.
+    const auto previousStage = SVSlideObject::previewStageView();
+    SVSlideObject::setPreviewStageView(nullptr);
+    int completions = 0;
+    SVMacPrintingViewController::preflightPrinting(document, [&] { ++completions; });
+    ASSERT_TRUE(SVMacPrintingViewController::isPreparing()) << "the slides' previews are still to be made";
+    // The progress window's Cancel ends it the same way.
+    auto &window = platform::HVProgressWindowController::shared();
+    window.show();
+    window.window()->reject();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(SVMacPrintingViewController::isPreparing());
+    // The worker stops before its next item; its end neither completes nor disturbs a later preparation.
+    EXPECT_TRUE(testsupport::spinUntil([] { return !SVSlideObject::previewStageView(); }));
+    EXPECT_EQ(completions, 0);
+    SVSlideObject::setPreviewStageView(previousStage);
+
+    const auto bare = SVMacDocument::create<SVMacAuthoringDocument>();
+    bare->removeController(*bare->slideshowController(), QStringLiteral("SVSlideshowController"));
+    SVMacPrintingViewController::preflightPrinting(bare, [&] { ++completions; });
+    testsupport::drainMainQueue();
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(SVMacPrintingViewController::isPreparing());
+    bare->close();
 }
 
 } // namespace
