@@ -52,6 +52,8 @@ class SVMacScrubbingStageViewController;
 class SVMacRecordNarrationController;
 class SVMacStoryboardViewController;
 class SVMacTeleprompterViewController;
+class SVMacPrintingViewController;
+class QPrinter;
 
 // The program's document: an authoring document with its window. It makes the window and the routers
 // between the window's controllers and the slideshow, holds the menu commands, the playback modes and
@@ -455,6 +457,28 @@ public:
     // (end of playback)
 
     // ---- Printing (SVMacAuthoringDocumentPrinting.cpp) ----
+    class PrintError : public std::runtime_error {
+    public:
+        enum class Code { notAvailable };
+        explicit PrintError(Code code);
+        Code code() const { return m_code; }
+
+    private:
+        Code m_code;
+    };
+    // The print menu items: the item's tag is the layout, kept under "layout"; once the previews are
+    // ready the print flow runs. Any other sender (none included) is ignored.
+    void printDocument(QAction *sender);
+    // A new printing controller laid out on the document's printer (margins set), kept as
+    // printingViewController(); throws PrintError when it has nothing to print.
+    std::shared_ptr<SVMacPrintingViewController> printOperation();
+    std::shared_ptr<SVMacPrintingViewController> printingViewController() const { return m_printingViewController; }
+    // The printer of the document, made on first use.
+    QPrinter &printInfo();
+    // The print dialog; true prints. Tests put a printer-to-file in its place.
+    std::function<bool(QPrinter &printer, QWidget *window)> runPrintPanel;
+    // Prints through the panel; a failure is logged and shown. True when the pages went to the printer.
+    bool runPrintOperation();
     // (end of printing)
 
     // ---- Missing media and sheets (SVMacAuthoringDocumentAssistants.cpp) ----
@@ -557,6 +581,8 @@ private:
     // (end of private playback)
 
     // -- private: printing --
+    std::shared_ptr<QPrinter> m_printInfo;
+    std::shared_ptr<SVMacPrintingViewController> m_printingViewController;
     // (end of private printing)
 
     // -- private: assistants --

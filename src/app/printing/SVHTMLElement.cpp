@@ -1,0 +1,37 @@
+#include "SVHTMLElement.h"
+
+namespace svhtml {
+
+namespace {
+
+QString attributeText(const Attributes &attributes)
+{
+    QString text;
+    for (const auto &[name, value] : attributes)
+        text += u' ' + name + QStringLiteral("=\"") + escaped(value) + u'"';
+    return text;
+}
+
+} // namespace
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped().replace(u'\'', QStringLiteral("&#39;"));
+}
+
+QString element(const QString &tag, const Attributes &attributes, const QString &markup)
+{
+    return u'<' + tag + attributeText(attributes) + u'>' + markup + QStringLiteral("</") + tag + u'>';
+}
+
+QString textElement(const QString &tag, const QString &text, const Attributes &attributes)
+{
+    return element(tag, attributes, escaped(text));
+}
+
+QString voidElement(const QString &tag, const Attributes &attributes)
+{
+    return u'<' + tag + attributeText(attributes) + u'>';
+}
+
+} // namespace svhtml

@@ -1,0 +1,317 @@
+#include "SVMacPrintingViewController.h"
+
+#include "SVContactSheetHTML.h"
+#include "SVHTMLElement.h"
+#include "SVScriptHTML.h"
+#include "SVShotListHTML.h"
+#include "SVSlideObjectThumbnailHTML.h"
+
+#include "document/SVDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "document/SVProgress.h"
+#include "engine/SVPreviewEngine.h"
+#include "layers/SVTextObject.h"
+#include "slideshow/SVRasterPreviewStageView.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileFacts.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/SharedQueues.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/HVProgressWindowController.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <atomic>
+#include <future>
+
+namespace {
+
+const QString className = QStringLiteral("SVMacPrintingViewController");
+
+double now()
+{
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+// One preparation at a time, for the whole process.
+struct Preparation {
+    std::shared_ptr<SVProgress> progress;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+    double startTime = 0.0;
+    platform::Cancellable observer;
+};
+
+// The pages show the preview files, so an image in memory alone is not enough.
+bool previewNeedsFile(const SVSlideObject &slide)
+{
+    return !QFileInfo::exists(SVSlideObjectThumbnailHTML::previewImagePath(slide));
+}
+
+// The shared preview view may be one that cannot draw the slide's composed picture (a GPU view); the
+// printout then takes a picture drawn on the CPU. Waits for the render.
+void renderPreviewOnCPU(const std::shared_ptr<SVSlideObject> &slide)
+{
+    const std::shared_ptr<SVPreviewStageView> stage = SVSlideObject::previewStageView();
+    const QSize size = stage ? stage->size() : QSize(512, 288);
+    auto rendered = std::make_shared<std::promise<std::optional<QImage>>>();
+    std::future<std::optional<QImage>> image = rendered->get_future();
+    SVSlideObject::renderImage(slide, 0.5, std::make_shared<SVRasterPreviewStageView>(size),
+                               [rendered](std::optional<QImage> frame) { rendered->set_value(std::move(frame)); });
+    if (const std::optional<QImage> frame = image.get()) {
+        slide->savePreview(frame, slide->previewFileRef());
+        SVSlideObject::storePreviewImageOnMainQueue(slide, frame);
+    }
+}
+
+Preparation &preparation()
+{
+    static Preparation state;
+    return state;
+}
+
+} // namespace
+
+const QString SVMacPrintingViewController::layoutKey = QStringLiteral("layout");
+
+SVMacPrintingViewController::Error::Error(Code code)
+    : std::runtime_error("The printed pages cannot be made: the style sheet SVMacPrinting.css is missing."),
+      m_code(code)
+{
+}
+
+std::shared_ptr<SVMacPrintingViewController> SVMacPrintingViewController::make()
+{
+    return std::shared_ptr<SVMacPrintingViewController>(new SVMacPrintingViewController);
+}
+
+SVMacPrintingViewController::Layout SVMacPrintingViewController::layout()
+{
+    switch (platform::prefs().integerValue(layoutKey)) {
+    case 1:
+        return Layout::contactSheet;
+    case 2:
+        return Layout::shotList;
+    default:
+        return Layout::script;
+    }
+}
+
+QString SVMacPrintingViewController::styleSheetPath()
+{
+    return QStringLiteral(":/slidovia/printing/SVMacPrinting.css");
+}
+
+QWidget *SVMacPrintingViewController::loadView()
+{
+    if (!m_printInfo)
+        return ViewController::loadView();
+    const QSizeF paper = m_printInfo->pageLayout().fullRect(QPageLayout::Point).size();
+    auto *view = new QTextBrowser;
+    view->setObjectName(QStringLiteral("SVMacPrintingViewController.webView"));
+    view->setOpenLinks(false);
+    view->resize(static_cast<int>(paper.width() - 2 * margin), static_cast<int>(paper.height() - 2 * margin));
+    m_webView = view;
+    try {
+        renderHTML();
+    } catch (const std::exception &error) {
+        platform::logGeneral().error(className + QStringLiteral(".loadView() ERROR ") +
+                                     QString::fromUtf8(error.what()));
+    }
+    return view;
+}
+
+QString SVMacPrintingViewController::renderHTML()
+{
+    QFile styleSheet(styleSheetPath());
+    if (!styleSheet.open(QIODevice::ReadOnly))
+        throw Error(Error::Code::notAvailable);
+    const QString css = QString::fromUtf8(styleSheet.readAll());
+    const auto document = this->document();
+    const QString title = document && document->settings() ? document->settings()->title() : QString();
+    const QString head =
+        svhtml::textElement(QStringLiteral("title"), title) +
+        svhtml::voidElement(QStringLiteral("link"), {{QStringLiteral("rel"), QStringLiteral("stylesheet")},
+                                                     {QStringLiteral("href"), styleSheetPath()}});
+    const QString html =
+        QStringLiteral("<!DOCTYPE html>") + svhtml::element(QStringLiteral("html"), {},
+                                                            svhtml::element(QStringLiteral("head"), {}, head) +
+                                                                svhtml::element(QStringLiteral("body"), {}, body()));
+    if (QTextBrowser *view = m_webView.data()) {
+        // The text view reads no linked style sheets: the sheet goes in as the document's default.
+        QTextDocument *text = view->document();
+        text->setDefaultStyleSheet(css);
+        text->setBaseUrl(QUrl::fromLocalFile(QFileInfo(styleSheetPath()).absolutePath() + u'/'));
+        text->setHtml(html);
+    }
+    return html;
+}
+
+QString SVMacPrintingViewController::body() const
+{
+    const auto document = this->document();
+    const auto settings = document ? document->settings() : nullptr;
+    const QString title = settings ? settings->title() : QString();
+    const QString subtitle = settings ? settings->subtitle() : QString();
+    const QString notes = settings ? settings->notes() : QString();
+    const auto slides = document ? document->slideObjects() : std::vector<std::shared_ptr<SVSlideObject>>{};
+    switch (layout()) {
+    case Layout::contactSheet:
+        return SVContactSheetHTML{title, subtitle, notes, slides, 149}.body();
+    case Layout::shotList:
+        return SVShotListHTML{title, subtitle, notes, slides}.body();
+    case Layout::script:
+        break;
+    }
+    return SVScriptHTML{title, subtitle, notes, slides}.body();
+}
+
+void SVMacPrintingViewController::preflightPrinting(const std::shared_ptr<SVDocument> &document,
+                                                    std::function<void()> completionHandler)
+{
+    const auto settings = document ? document->settings() : nullptr;
+    if (!settings || !document->slideshowController())
+        return;
+    const std::vector<std::shared_ptr<SVSlideObject>> slides = document->slideObjects();
+    std::vector<std::shared_ptr<SVTextObject>> texts;
+    for (const auto &slide : slides) {
+        for (const auto &layer : slide->visualObjects()) {
+            if (auto text = std::dynamic_pointer_cast<SVTextObject>(layer))
+                texts.push_back(std::move(text));
+        }
+    }
+    const auto textNeedsRendering = [](const SVTextObject &text) {
+        const auto &working = text.workingFileRef();
+        const std::optional<QUrl> url = working ? working->url() : std::nullopt;
+        return !url || !platform::FileFacts::exists(*url);
+    };
+    // The same test here as in the worker, so that the count is the work there is.
+    qint64 count = 0;
+    for (const auto &text : texts)
+        count += textNeedsRendering(*text) && !text->storedBitmapImage() ? 1 : 0;
+    for (const auto &slide : slides)
+        count += previewNeedsFile(*slide) ? 1 : 0;
+    if (count == 0) {
+        if (completionHandler)
+            completionHandler();
+        return;
+    }
+
+    const std::shared_ptr<SVProgress> progress = prepareProgress(count);
+    const std::shared_ptr<std::atomic<bool>> cancelled = preparation().cancelled;
+    // Every preview is drawn on one stage; the one the slides had is put back afterwards.
+    const std::shared_ptr<SVPreviewStageView> previousStage = SVSlideObject::previewStageView();
+    if (!previousStage)
+        SVSlideObject::setPreviewStageView(SVPreviewEngine::stageView(*settings, 512));
+    const auto done = std::make_shared<std::atomic<qint64>>(0);
+    const auto finish = [cancelled, previousStage, completionHandler = std::move(completionHandler)] {
+        if (!previousStage)
+            SVSlideObject::setPreviewStageView(nullptr);
+        if (!cancelled->load() && completionHandler)
+            completionHandler();
+        // A later preparation has its own state; this one only ends its own.
+        if (preparation().cancelled == cancelled)
+            hideProgress();
+    };
+    // A rendered text changes its slide on the main queue, which drops the slide's preview file: the
+    // previews are rendered only once those changes have run.
+    const auto renderPreviews = [slides, progress, cancelled, done, finish] {
+        platform::SharedQueues::concurrent().async([slides, progress, cancelled, done, finish] {
+            for (const auto &slide : slides) {
+                if (cancelled->load())
+                    break;
+                if (!previewNeedsFile(*slide))
+                    continue;
+                if (const std::optional<QImage> inMemory = slide->storedPreviewImage())
+                    slide->savePreview(inMemory, slide->previewFileRef());
+                else
+                    slide->renderPreviewImage(false);
+                if (previewNeedsFile(*slide))
+                    renderPreviewOnCPU(slide);
+                progress->setCompletedUnitCount(++*done);
+            }
+            platform::DispatchQueue::main().async(finish);
+        });
+    };
+    platform::SharedQueues::concurrent().async([texts, progress, cancelled, done, textNeedsRendering, renderPreviews] {
+        for (const auto &text : texts) {
+            if (cancelled->load())
+                break;
+            if (!textNeedsRendering(*text) || text->storedBitmapImage())
+                continue;
+            text->render(false, std::chrono::milliseconds(10));
+            progress->setCompletedUnitCount(++*done);
+        }
+        platform::DispatchQueue::main().async(renderPreviews);
+    });
+}
+
+std::shared_ptr<SVProgress> SVMacPrintingViewController::prepareProgress(qint64 count)
+{
+    Preparation &state = preparation();
+    state.progress = SVProgress::makeDiscrete(count);
+    state.cancelled = std::make_shared<std::atomic<bool>>(false);
+    state.startTime = now();
+    const std::weak_ptr<SVProgress> weak = state.progress;
+    const std::shared_ptr<std::atomic<bool>> cancelled = state.cancelled;
+    state.observer = state.progress->observe([weak, cancelled] {
+        const auto progress = weak.lock();
+        if (progress && !cancelled->load())
+            updateProgress(progress->fractionCompleted());
+    });
+    platform::HVProgressWindowController::shared().setCancelAction([] { cancel(); });
+    return state.progress;
+}
+
+void SVMacPrintingViewController::updateProgress(double fraction)
+{
+    platform::DispatchQueue::main().asyncIfNeeded([fraction] {
+        const double elapsed = now() - preparation().startTime;
+        const int percent = static_cast<int>(fraction * 100);
+        platform::logFileIO().verbose(
+            className + QStringLiteral(".updateProgress(_:)  progress=%1%%  duration=%2s").arg(percent).arg(elapsed));
+        auto &window = platform::HVProgressWindowController::shared();
+        window.setIndeterminate(false);
+        window.setValue(fraction);
+        if (window.isVisible() || elapsed <= 1.0 || fraction >= 0.6)
+            return;
+        platform::logFileIO().debug(className + QStringLiteral(".updateProgress(_:)  show progress window"));
+        window.setTitle(platform::localized(QStringLiteral("Preparing.title"), className, QStringLiteral("-custom"),
+                                            QString(), QStringLiteral("Preparing to Print")));
+        window.setMessage(platform::localized(QStringLiteral("Preparing.message"), className, QStringLiteral("-custom"),
+                                              QString(),
+                                              QStringLiteral("The slide previews are being rendered\u2026")));
+        window.show();
+    });
+}
+
+void SVMacPrintingViewController::hideProgress()
+{
+    platform::DispatchQueue::main().asyncIfNeeded([] {
+        platform::logFileIO().debug(className + QStringLiteral(".hideProgress()"));
+        auto &window = platform::HVProgressWindowController::shared();
+        window.setCancelAction({});
+        window.hide();
+        Preparation &state = preparation();
+        state.observer = platform::Cancellable();
+        state.progress.reset();
+    });
+}
+
+void SVMacPrintingViewController::cancel()
+{
+    platform::logFileIO().debug(className + QStringLiteral(".cancel()"));
+    if (const auto &cancelled = preparation().cancelled)
+        cancelled->store(true);
+    hideProgress();
+}
+
+bool SVMacPrintingViewController::isPreparing()
+{
+    return preparation().progress != nullptr;
+}
