@@ -25,7 +25,6 @@
 #include <stdexcept>
 #include <vector>
 
-class PointOfInterestAnalyzer;
 class QMimeData;
 class QScreen;
 class QWidget;
@@ -37,6 +36,7 @@ class SVMediaObject;
 class SVModelObject;
 class SVVisualObject;
 namespace SVImageAI {
+class PointOfInterestAnalyzer;
 }
 class SVMacDocumentWindow;
 class SVMacDocumentWindowController;
