@@ -1,8 +1,10 @@
+#include "toolbar/SVMacToolbarIcon.h"
 #include "toolbar/SVMacToolbarRoundButton.h"
 
 #include "ToolbarTestEvents.h"
 #include "theme/SVColorTheme.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +158,29 @@ TEST(ToolbarRoundButton, TheButtonIsASquareOfItsSizeAndPaintsItsIcon)
     EXPECT_LT(centre.lightnessF(), 0.6);
     const QColor corner = image.pixelColor(1, 1);
     EXPECT_GT(corner.lightnessF(), 0.6);
+}
+
+TEST(ToolbarRoundButton, EveryIconNameOfTheToolbarsHasADrawing)
+{
+    const char *names[] = {"toolbar-goto-start", "toolbar-play",      "toolbar-present",     "toolbar-stop",
+                           "toolbar-goto-end",   "toolbar-goto-prev", "toolbar-pause",       "toolbar-goto-succ",
+                           "toolbar-storyboard", "toolbar-timeline",  "toolbar-blank-slide", "toolbar-add-text",
+                           "toolbar-map",        "toolbar-images",    "toolbar-videos",      "toolbar-audio",
+                           "toolbar-snippets",   "toolbar-options",   "toolbar-expand",      "toolbar-collapse"};
+    for (const char *name : names) {
+        EXPECT_TRUE(SVMacToolbarIcon::isKnown(QString::fromLatin1(name))) << name;
+        QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SVMacToolbarIcon::paint(painter, QString::fromLatin1(name), QRectF(0, 0, 20, 20), Qt::black);
+        painter.end();
+        int inked = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                inked += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(inked, 10) << name;
+    }
+    EXPECT_FALSE(SVMacToolbarIcon::isKnown(QStringLiteral("toolbar-unknown")));
 }
 
 } // namespace

@@ -150,6 +150,15 @@ const QHash<QString, Drawing> &drawings()
                 p.drawEllipse(QPointF(i == 1 ? 0.65 : 0.35, y), 0.09, 0.09);
             }
         });
+        // The track toggle of the status bar: a chevron that points where the tracks will go.
+        t.insert(QStringLiteral("toolbar-expand"), [](QPainter &p, const QColor &c) {
+            p.setPen(line(c, 0.16));
+            p.drawPolyline(QPolygonF({QPointF(0.15, 0.35), QPointF(0.5, 0.7), QPointF(0.85, 0.35)}));
+        });
+        t.insert(QStringLiteral("toolbar-collapse"), [](QPainter &p, const QColor &c) {
+            p.setPen(line(c, 0.16));
+            p.drawPolyline(QPolygonF({QPointF(0.15, 0.65), QPointF(0.5, 0.3), QPointF(0.85, 0.65)}));
+        });
         return t;
     }();
     return table;
