@@ -1,6 +1,7 @@
 #include "AppFixtures.h"
 #include "ToolbarTestEvents.h"
 
+#include "bottombar/SVMacBottomBarRouting.h"
 #include "bottombar/SVMacBottomBarView.h"
 #include "bottombar/SVMacBottomBarViewController.h"
 #include "theme/SVColorTheme.h"
@@ -342,6 +343,55 @@ TEST(BottomBarColors, TheFaceIsDrawnInTheGreysOfTheScheme)
         EXPECT_EQ(bar->statusLabel()->palette().color(QPalette::WindowText),
                   hvWithOpacity(SVMacBottomBarView::contentColor(scheme), 0.5));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A storyboard controller as the routers see it.
+struct RoutedStoryboard {
+    enum class ViewMode : int { storyboard = 0, timeline = 1 };
+    ViewMode mode = ViewMode::storyboard;
+    double storyboard = 0.6, timeline = 0.9;
+    bool expanded = true;
+    std::function<void()> didZoomHandler;
+
+    ViewMode viewMode() const { return mode; }
+    void setViewMode(ViewMode m) { mode = m; }
+    double storyboardScale() const { return storyboard; }
+    void setStoryboardScale(double s) { storyboard = s; }
+    double timelineScale() const { return timeline; }
+    void setTimelineScale(double s) { timeline = s; }
+    bool tracksExpanded() const { return expanded; }
+    void setTracksExpanded(bool e) { expanded = e; }
+};
+
+TEST(BottomBarRouting, TheBarReadsAndWritesTheStoryboardAndFollowsItsZoom)
+{
+    auto bar = std::make_shared<SVMacBottomBarViewController>();
+    auto storyboard = std::make_shared<RoutedStoryboard>();
+    connectBottomBarToStoryboard(bar, storyboard);
+
+    EXPECT_EQ(bar->storyboardScale(), 0.6);
+    EXPECT_TRUE(bar->tracksExpanded());
+    bar->setViewMode(ViewMode::timeline);
+    EXPECT_EQ(storyboard->mode, RoutedStoryboard::ViewMode::timeline);
+    storyboard->mode = RoutedStoryboard::ViewMode::storyboard;
+    EXPECT_EQ(bar->viewMode(), ViewMode::storyboard);
+    bar->setTimelineScale(1.8);
+    bar->toggleTracksExpanded();
+    EXPECT_EQ(storyboard->timeline, 1.8);
+    EXPECT_FALSE(storyboard->expanded);
+
+    int announcements = 0;
+    auto token = bar->objectWillChange().sink([&] { ++announcements; });
+    ASSERT_TRUE(storyboard->didZoomHandler);
+    storyboard->didZoomHandler();
+    EXPECT_EQ(announcements, 1);
+    // The handler does not keep the bar.
+    bar.reset();
+    storyboard->didZoomHandler();
 }
 
 } // namespace

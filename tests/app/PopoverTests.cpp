@@ -134,6 +134,8 @@ TEST(Popover, ItFollowsItsOwningWindowAndOnlyThatWindow)
     send(other, QEvent::WindowDeactivate);
     EXPECT_TRUE(popover.window()->isVisible());
 
+    // Closing the owner closes the popover, also while it is hidden.
+    send(owner, QEvent::WindowDeactivate);
     owner.close();
     EXPECT_FALSE(popover.isShown());
 }
