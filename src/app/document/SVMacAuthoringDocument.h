@@ -5,6 +5,7 @@
 #include "import/SVDraggedFile.h"
 #include "import/SVPromise.h"
 
+#include "platform/foundation/Cancellable.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVMenuItemHandler.h"
@@ -117,6 +118,12 @@ public:
 
     // ---- Routers: toolbar and bottom bar (SVMacAuthoringDocumentRouters.cpp) ----
     void makeRouters() override;
+    void makeToolbarStoryboardButtonRouters();
+    void makeToolbarPlaybackButtonRouters();
+    void makeToolbarSidebarButtonRouters();
+    void makeBottomBarRouters();
+    // The menus' reach into the storyboard, the sidebar, the stage and the playback modes.
+    void makeMenuConnections();
     // (end of routers)
 
     // ---- Menu command table (SVMacAuthoringDocumentMenu.cpp) ----
@@ -497,6 +504,9 @@ private:
     // (end of private closing)
 
     // -- private: routers --
+    // Subscriptions the routers leave; they end when the document closes.
+    std::vector<platform::Cancellable> m_routerObservers;
+    std::vector<QPointer<QObject>> m_routerWatchers;
     // (end of private routers)
 
     // -- private: menu --
