@@ -206,6 +206,13 @@ TEST_F(DocumentPrinting, EachLayoutPrintsItsOwnContent)
     EXPECT_FALSE(contactSheet.contains(QStringLiteral("Close-up")));
     EXPECT_NE(document->printingViewController(), firstController);
     EXPECT_TRUE(document->printingViewController()->renderHTML().contains(QStringLiteral("width=\"149px\"")));
+    // The pictures are the preview files, found by their paths.
+    QTextDocument *pages = document->printingViewController()->webView()->document();
+    for (const auto &slide : document->slideObjects()) {
+        const QString path = SVSlideObjectThumbnailHTML::previewImagePath(*slide);
+        EXPECT_FALSE(pages->resource(QTextDocument::ImageResource, QUrl(path)).value<QImage>().isNull())
+            << path.toStdString();
+    }
 
     const QString script = print(0);
     EXPECT_TRUE(script.contains(QStringLiteral("Wedding")));

@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 class QMimeData;
@@ -53,8 +52,6 @@ class SVMacScrubbingStageViewController;
 class SVMacRecordNarrationController;
 class SVMacStoryboardViewController;
 class SVMacTeleprompterViewController;
-class SVMacPrintingViewController;
-class QPrinter;
 
 // The program's document: an authoring document with its window. It makes the window and the routers
 // between the window's controllers and the slideshow, holds the menu commands, the playback modes and
@@ -464,11 +461,12 @@ public:
     // (end of playback)
 
     // ---- Printing (SVMacAuthoringDocumentPrinting.cpp) ----
-    class PrintError : public std::runtime_error {
+    class PrintError : public std::exception {
     public:
         enum class Code { notAvailable };
-        explicit PrintError(Code code);
+        explicit PrintError(Code code) : m_code(code) {}
         Code code() const { return m_code; }
+        const char *what() const noexcept override;
 
     private:
         Code m_code;
@@ -478,10 +476,10 @@ public:
     void printDocument(QAction *sender);
     // A new printing controller laid out on the document's printer (margins set), kept as
     // printingViewController(); throws PrintError when it has nothing to print.
-    std::shared_ptr<SVMacPrintingViewController> printOperation();
+    std::shared_ptr<class SVMacPrintingViewController> printOperation();
     std::shared_ptr<SVMacPrintingViewController> printingViewController() const { return m_printingViewController; }
     // The printer of the document, made on first use.
-    QPrinter &printInfo();
+    class QPrinter &printInfo();
     // The print dialog; true prints. Tests put a printer-to-file in its place.
     std::function<bool(QPrinter &printer, QWidget *window)> runPrintPanel;
     // Prints through the panel; a failure is logged and shown. True when the pages went to the printer.
@@ -591,7 +589,7 @@ private:
     // (end of private playback)
 
     // -- private: printing --
-    std::shared_ptr<QPrinter> m_printInfo;
+    std::shared_ptr<class QPrinter> m_printInfo;
     std::shared_ptr<SVMacPrintingViewController> m_printingViewController;
     // (end of private printing)
 

@@ -24,6 +24,7 @@
 #include "platform/widgets/HVProgressWindowController.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
@@ -146,7 +147,8 @@ QString SVMacPrintingViewController::renderHTML()
         // The text view reads no linked style sheets: the sheet goes in as the document's default.
         QTextDocument *text = view->document();
         text->setDefaultStyleSheet(css);
-        text->setBaseUrl(QUrl::fromLocalFile(QFileInfo(styleSheetPath()).absolutePath() + u'/'));
+        // The style sheet is built in; a file base lets the pictures' absolute paths load as local files.
+        text->setBaseUrl(QUrl::fromLocalFile(QDir::rootPath()));
         text->setHtml(html);
     }
     return html;
