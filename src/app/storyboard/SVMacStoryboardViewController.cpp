@@ -94,7 +94,6 @@ QWidget *SVMacStoryboardViewController::loadView()
     m_list->setWrapping(false);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setSpacing(4);
-    m_list->setStyleSheet(QStringLiteral("QListWidget::item { border: 1px solid palette(mid); border-radius: 3px; }"));
     layout->addWidget(m_list);
     QObject::connect(m_list, &QListWidget::itemClicked, m_list,
                      [this](QListWidgetItem *item) { slideClicked(m_list->row(item)); });
