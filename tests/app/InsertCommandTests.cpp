@@ -112,6 +112,40 @@ TEST(InsertCommands, ChosenFilesBecomeLayersAtThePlayheadOfTheMomentAsOneStepAnd
     EXPECT_EQ(show.slide(1)->countOfVisualObjects(), 1);
 }
 
+TEST(InsertCommands, AFileThatGivesNoLayerIsNamedAndNeitherCopiedNorInserted)
+{
+    const struct {
+        const char *name;
+        QByteArray contents;
+    } cases[] = {
+        {"refused-notes.txt", "plain words"},
+        {"refused-route.gpx", "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg/></trk></gpx>"},
+        {"refused-broken.rtf", "not styled text at all"},
+        {"refused-song.wav", QByteArray()},
+    };
+    for (const auto &c : cases) {
+        CommandShow show({1});
+        const QUrl url = fileIn(QString::fromLatin1(c.name));
+        if (c.contents.isEmpty())
+            mediafixtures::writeTone(url.toLocalFile(), 0.5);
+        else
+            mediafixtures::writeFile(url.toLocalFile(), c.contents);
+        show.document->chooseFiles = [&](const SVMacAuthoringDocument::FileRequest &) { return QList<QUrl>{url}; };
+        const QDir files(show.document->workingDirectoryURL().value_or(QUrl()).toLocalFile() +
+                         QStringLiteral("/Files"));
+        const qsizetype filesBefore = files.entryList(QDir::Files).size();
+
+        show.document->insertVisualFiles({QStringLiteral("public.image")});
+
+        ASSERT_EQ(show.problems.size(), 1) << c.name;
+        EXPECT_TRUE(show.problems.front().contains(QString::fromLatin1(c.name))) << c.name;
+        EXPECT_EQ(files.entryList(QDir::Files).size(), filesBefore) << c.name;
+        EXPECT_EQ(show.controller->countOfSlideObjects(), 1) << c.name;
+        EXPECT_EQ(show.slide(0)->countOfVisualObjects(), 1) << c.name;
+        EXPECT_FALSE(show.undo().canUndo()) << c.name;
+    }
+}
+
 TEST(InsertCommands, ABlankSlideGoesToThePlayheadSelectedAsOneStep)
 {
     CommandShow show({1, 1});

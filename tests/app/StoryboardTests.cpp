@@ -114,6 +114,14 @@ TEST(Storyboard, ScalesModeAndLoadingWheelKeepWhatTheyAreGiven)
     storyboard->setViewMode(SVMacStoryboardViewController::ViewMode::timeline);
     EXPECT_EQ(storyboard->viewMode(), SVMacStoryboardViewController::ViewMode::timeline);
     EXPECT_EQ(int(SVMacStoryboardViewController::ViewMode::timeline), 1);
+    // On the timeline a longer slide takes more room.
+    show.slide(0)->setDuration(10.0);
+    testsupport::drainMainQueue();
+    QListWidget *list = slideList(*storyboard);
+    const int tenSeconds = list->item(0)->sizeHint().width();
+    show.slide(0)->setDuration(5.0);
+    testsupport::drainMainQueue();
+    EXPECT_GT(tenSeconds, list->item(0)->sizeHint().width());
 
     storyboard->showLoadingWheel();
     EXPECT_TRUE(storyboard->isLoadingWheelVisible());

@@ -89,22 +89,6 @@ QString nameFilter(const QStringList &types)
     return patterns.isEmpty() ? QString() : QStringLiteral("(%1)").arg(patterns.join(u' '));
 }
 
-bool readFlag(const SVVisualObject &layer, int flag)
-{
-    switch (flag) {
-    case 0:
-        return layer.locked();
-    case 1:
-        return layer.hidden();
-    case 2:
-        return layer.mirrored();
-    case 3:
-        return layer.isDiscardable();
-    default:
-        return layer.syncTransforms();
-    }
-}
-
 } // namespace
 
 // ---- Shared lookups ----
@@ -424,9 +408,24 @@ HVMenuItemHandler::State SVMacAuthoringDocument::flagState(LayerFlag flag) const
     const Layers layers = selectedLayers();
     if (layers.empty())
         return State::off;
+    const auto read = [flag](const SVVisualObject &layer) {
+        switch (flag) {
+        case LayerFlag::locked:
+            return layer.locked();
+        case LayerFlag::hidden:
+            return layer.hidden();
+        case LayerFlag::mirrored:
+            return layer.mirrored();
+        case LayerFlag::discardable:
+            return layer.isDiscardable();
+        case LayerFlag::syncGeometry:
+            return layer.syncTransforms();
+        }
+        return false;
+    };
     std::vector<bool> values;
     for (const auto &layer : layers) {
-        const bool value = readFlag(*layer, int(flag));
+        const bool value = read(*layer);
         if (std::find(values.begin(), values.end(), value) == values.end())
             values.push_back(value);
     }

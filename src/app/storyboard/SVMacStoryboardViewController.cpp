@@ -130,6 +130,7 @@ void SVMacStoryboardViewController::cleanup()
     }
     m_playheadObservation = {};
     m_selectionObservations.clear();
+    m_slideObservations.clear();
 }
 
 void SVMacStoryboardViewController::scheduleRefresh()
@@ -152,11 +153,16 @@ void SVMacStoryboardViewController::refresh()
         return;
     m_refreshing = true;
     m_list->clear();
+    m_slideObservations.clear();
     const auto controller = this->controller();
     if (controller) {
         const auto slides = controller->slideObjects();
         for (qsizetype index = 0; index < qsizetype(slides.size()); ++index) {
             const auto &slide = slides[size_t(index)];
+            // A slide's own changes (its duration, its chapter) show without a change of the show.
+            m_slideObservations.push_back(slide->objectWillChange().sink([this] { scheduleRefresh(); }));
+            if (const auto &chapter = slide->chapterObject())
+                m_slideObservations.push_back(chapter->objectWillChange().sink([this] { scheduleRefresh(); }));
             QString text = QStringLiteral("%1\n%2 s").arg(index + 1).arg(slide->duration(), 0, 'f', 1);
             if (const auto &chapter = slide->chapterObject())
                 text.prepend((chapter->expanded() ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + chapter->name() +
@@ -165,7 +171,10 @@ void SVMacStoryboardViewController::refresh()
                 text.prepend(QStringLiteral("▶ "));
             auto *item = new QListWidgetItem(text, m_list);
             item->setTextAlignment(Qt::AlignCenter);
-            item->setSizeHint(QSize(int(96 * m_storyboardScale), 64));
+            // The timeline gives each slide room by its duration; the storyboard gives every slide the same.
+            const double width = m_viewMode == ViewMode::timeline ? slide->duration() * 24.0 * m_timelineScale
+                                                                  : 96.0 * m_storyboardScale;
+            item->setSizeHint(QSize(std::clamp(int(width), 24, 4000), 64));
             const bool selected = controller->isSelected(slide);
             item->setData(Qt::UserRole, selected);
             if (selected) {
@@ -443,6 +452,7 @@ void SVMacStoryboardViewController::setTimelineScale(double scale)
     if (!std::isfinite(scale) || scale <= 0.0 || scale == m_timelineScale)
         return;
     m_timelineScale = scale;
+    scheduleRefresh();
     if (didZoomHandler)
         didZoomHandler();
 }

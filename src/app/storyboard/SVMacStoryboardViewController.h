@@ -113,6 +113,7 @@ private:
     std::shared_ptr<Relay> m_relay;
     platform::Cancellable m_playheadObservation;
     std::vector<platform::NotificationCenter::Token> m_selectionObservations;
+    std::vector<platform::Cancellable> m_slideObservations;
     bool m_refreshScheduled = false;
     bool m_refreshing = false;
     bool m_loadingWheelVisible = false;
