@@ -68,6 +68,9 @@ protected:
         bar = document->bottomBarViewController();
         ASSERT_TRUE(bar);
         storyboard.connect(*bar);
+        // The bar read the window's own storyboard once; it reads the stand-in from here on.
+        bar->publishObjectWillChange();
+        testsupport::drainMainQueue();
     }
     void TearDown() override
     {

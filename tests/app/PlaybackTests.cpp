@@ -1,6 +1,7 @@
 #include "PlaybackFixtures.h"
 
 #include "playback/SVFullscreenPlaybackWindow.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVMacScrubbingStageViewController.h"
 #include "playback/SVMacTeleprompterViewController.h"
@@ -60,7 +61,7 @@ protected:
     }
     static QWidget *stagePane(const SVMacAuthoringDocument &document)
     {
-        return qobject_cast<QSplitter *>(document.sidebarSplitViewController()->view())->widget(0);
+        return document.authoringStageContainerViewController()->containerView();
     }
     // Every registered controller in the mode.
     static bool allIn(const SVMacAuthoringDocument &document, SVControllerMode mode)

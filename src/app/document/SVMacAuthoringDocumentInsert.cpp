@@ -156,42 +156,9 @@ void SVMacAuthoringDocument::tellCommandProblem(const QString &message)
 
 std::shared_ptr<SVVisualObject> SVMacAuthoringDocument::layerForInsertedFile(const QUrl &url)
 {
-    // The kind is decided before anything is copied, so that a file that gives no layer leaves the
-    // package as it was.
-    const std::optional<QString> type = SVTypeIdentifier::forFile(url.toLocalFile());
-    const auto is = [&type](const QString &parent) { return type && SVTypeIdentifier::conforms(*type, parent); };
-    if (is(QStringLiteral("public.rtf"))) {
-        QFile file(url.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly))
-            return nullptr;
-        const std::optional<SVAttributedString> text = SVRTFCodec::read(file.readAll());
-        if (!text)
-            return nullptr;
-        auto layer = SVModelObject::make<SVTextObject>(nullptr, nullptr);
-        layer->setText(text);
-        return layer;
-    }
-    std::shared_ptr<SVVisualObject> layer;
-    if (is(SVTypeIdentifier::image) || is(SVTypeIdentifier::pdf))
-        layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
-    else if (is(SVTypeIdentifier::movie))
-        layer = SVModelObject::make<SVVideoObject>(nullptr, nullptr);
-    else
-        return nullptr;
-    std::shared_ptr<SVMediaFileRef> imported;
-    try {
-        imported = importMediaFile(url);
-    } catch (const std::exception &error) {
-        platform::logStoryboard().warning(
-            QStringLiteral("Importing %1 failed: %2").arg(url.toString(), QString::fromUtf8(error.what())));
-        return nullptr;
-    }
-    if (!imported)
-        return nullptr;
-    layer->setWorkingFileRef(imported);
-    layer->setOriginalFileRef(SVAbsoluteFileRef::make(url));
-    layer->setMediaFileIdentifier(url.toString());
-    return layer;
+    // The media import decides the kind before anything is copied, so that a file that gives no layer
+    // leaves the package as it was.
+    return visualObject(url);
 }
 
 void SVMacAuthoringDocument::insertVisualFiles(const QStringList &types)

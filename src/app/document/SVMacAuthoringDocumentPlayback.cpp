@@ -1,5 +1,7 @@
 #include "SVMacAuthoringDocument.h"
 
+#include "stage/SVMacAuthoringStageContainerViewController.h"
+
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVMacRecordNarrationController.h"
@@ -55,9 +57,9 @@ bool isEngineOf(const std::shared_ptr<SVMacPlaybackStageViewController> &stage,
 // The pane of the window that shows the stage: the first view of the sidebar split view.
 static QWidget *stagePaneOf(const SVMacAuthoringDocument &document)
 {
-    const auto split = document.sidebarSplitViewController();
-    auto *splitView = split ? qobject_cast<QSplitter *>(split->viewIfLoaded()) : nullptr;
-    return splitView && splitView->count() > 0 ? splitView->widget(0) : nullptr;
+    // The stage container's view is the stage row's left pane.
+    const auto container = document.authoringStageContainerViewController();
+    return container ? container->containerView() : nullptr;
 }
 
 // Ends text editing in every window of the document.

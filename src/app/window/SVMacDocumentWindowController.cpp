@@ -3,6 +3,7 @@
 #include "SVMacDocumentRootViewController.h"
 #include "document/SVMacAuthoringDocument.h"
 #include "playback/SVMacPlaybackStageViewController.h"
+#include "theme/SVColorTheme.h"
 
 #include "SVAppearance.h"
 #include "document/SVDocument.h"
@@ -163,6 +164,8 @@ void SVMacDocumentWindowController::updateAppearance()
     m_backgroundColor = QColor::fromRgbF(dark ? 0.1f : 0.7f, dark ? 0.1f : 0.7f, dark ? 0.1f : 0.7f, 1.0f);
     const float divider = dark ? 0.0f : 0.45f;
     m_dividerColor = QColor::fromRgbF(divider, divider, divider, 1.0f);
+    // The theme gives the painted views their colours; the window's own background is set over it.
+    SVColorTheme::apply(m_window);
     QPalette palette = m_window->palette();
     palette.setColor(QPalette::Window, m_backgroundColor);
     m_window->setPalette(palette);
