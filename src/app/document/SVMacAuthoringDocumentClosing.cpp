@@ -209,10 +209,13 @@ bool SVMacAuthoringDocument::windowShouldClose()
     SVMacDocumentController::shared().saveDocument(weak.lock(), [outcome, weak](bool saved) {
         outcome->finished = true;
         outcome->saved = saved;
-        // The save had to wait for other file work: the window stayed open, and closes now.
+        // The save had to wait for other file work: the window stayed open, and closes now. Not from
+        // here: the save still holds the document's file work, which closing waits for.
         if (outcome->answered && saved)
-            if (const auto document = weak.lock())
-                document->close();
+            platform::DispatchQueue::main().async([weak] {
+                if (const auto document = weak.lock())
+                    document->close();
+            });
     });
     outcome->answered = true;
     return outcome->finished && outcome->saved;

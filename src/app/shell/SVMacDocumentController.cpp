@@ -154,15 +154,22 @@ void SVMacDocumentController::checkWhetherAnythingIsOpen()
     // On a later turn: a chooser that closes to make a document, or a last document whose close brings the
     // chooser back, leaves something open by then.
     platform::DispatchQueue::main().async([this] {
-        if (m_documents.empty() && !m_chooserWindow && nothingLeftOpen)
-            nothingLeftOpen();
+        if (!m_documents.empty() || m_chooserWindow || m_chooserPending || !nothingLeftOpen)
+            return;
+        // A panel or message still on screen (the open panel the chooser made way for) is something open.
+        const auto widgets = QApplication::topLevelWidgets();
+        if (std::any_of(widgets.begin(), widgets.end(), [](const QWidget *widget) { return widget->isVisible(); }))
+            return;
+        nothingLeftOpen();
     });
 }
 
 void SVMacDocumentController::presentChooserIfNeeded()
 {
+    shared().m_chooserPending = true;
     platform::DispatchQueue::main().async([] {
         auto &controller = shared();
+        controller.m_chooserPending = false;
         if (controller.m_quitting || !controller.m_documents.empty() ||
             HVAppRatingController::shared().isCurrentlyAsking())
             return;
@@ -218,7 +225,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::newDocument()
         platform::prefs().removeObject(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey));
         SVMacModalPrompts::presentError(nullptr, text("A new slideshow could not be made."),
                                         QString::fromUtf8(error.what()));
-        checkWhetherAnythingIsOpen();
+        presentChooserIfNeeded();
         return nullptr;
     }
 }
@@ -227,10 +234,14 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::newDocument()
 
 void SVMacDocumentController::openDocument()
 {
+    closeChooser();
     const std::optional<QString> chosen =
         SVMacModalPrompts::chooseSlideshowToOpen(currentDocument() ? currentDocument()->window() : nullptr);
     if (chosen)
         openDocumentPresentingError(packageURL(*chosen));
+    // Nothing opened from the panel: the chooser it made way for comes back.
+    if (m_documents.empty())
+        presentChooserIfNeeded();
 }
 
 std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocument(const QUrl &url)
@@ -241,13 +252,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocument(co
         open->showWindows();
         return open;
     }
-    std::shared_ptr<SVMacAuthoringDocument> document;
-    try {
-        document = SVMacDocument::open<SVMacAuthoringDocument>(package, SVDocumentFileUTI);
-    } catch (...) {
-        checkWhetherAnythingIsOpen();
-        throw;
-    }
+    auto document = SVMacDocument::open<SVMacAuthoringDocument>(package, SVDocumentFileUTI);
     addDocument(document);
     noteNewRecentDocumentURL(package);
     return document;
@@ -271,6 +276,8 @@ void SVMacDocumentController::presentOpenError(const QUrl &url, const QString &d
     SVMacModalPrompts::presentError(
         currentDocument() ? currentDocument()->window() : nullptr,
         text("The slideshow “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()), detail);
+    // The chooser made way for the document that did not open: it comes back when nothing else is open.
+    presentChooserIfNeeded();
 }
 
 std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::duplicateDocument(const QUrl &url)

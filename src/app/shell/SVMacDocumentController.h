@@ -54,7 +54,8 @@ public:
     void updateAppearance();
 
     // ---- Opening ----
-    // Asks for a package with the open panel and opens it; a failure is shown to the user.
+    // Closes the chooser, asks for a package with the open panel and opens it; a failure is shown to the
+    // user, and the chooser comes back when nothing opened.
     void openDocument();
     // Closes the chooser, then opens the package at the address, or brings its window to the front when it
     // is open already. Throws the document's error when the package cannot be read; nothing opens then.
@@ -117,4 +118,6 @@ private:
     std::vector<platform::Cancellable> m_observers;
     bool m_focusObserverInstalled = false;
     bool m_quitting = false;
+    // A request to show the chooser waits on the main queue.
+    bool m_chooserPending = false;
 };
