@@ -188,3 +188,18 @@ TEST(Chooser, ItComesBackWhenWhatItMadeWayForDidNotOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Chooser, AChooserClosedBeforeItsFirstTurnIsNeverShown)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    controller.showChooser();
+    const QPointer<HVBorderlessWindow> window = controller.chooserWindow();
+    controller.newDocument();
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(!window || !window->isVisible());
+}
+
+} // namespace

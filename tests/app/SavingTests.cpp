@@ -24,6 +24,7 @@ TEST(Saving, OntoASlowVolumeTheUserIsWarnedAndCancellingWritesNothingAndSaysSo)
     for (const bool saveAnyway : {false, true}) {
         Prompts prompts;
         auto document = SVMacDocument::create<SlowVolumeDocument>();
+        document->setHooks(document->windowHooks());
         const QUrl url = QUrl::fromLocalFile(testsupport::temporaryFolder() + QStringLiteral("/Slow.svs"));
         prompts.alertAnswers = {saveAnyway ? 0 : 1};
         const auto result = authoringfixtures::saveAndWait(*document, url);

@@ -66,9 +66,9 @@ public:
 
     // ---- Closing ----
     // (SVMacAuthoringDocumentClosing.cpp)
-    // The window's answers to the document's questions (alerts, save progress, usage events) are in
-    // place from creation on.
-    void initialize() override;
+    // The window's answers to the document's questions: alerts, save progress, playback, usage events.
+    // The document controller installs them in every document it keeps; a document made without it asks
+    // nothing.
     SVAuthoringDocumentHooks windowHooks();
     // The user closes the window. Runs the close check, then asks about unsaved changes: Save (a document
     // never saved asks for a place first), Don't Save or Cancel. True when the document may close now; a

@@ -33,12 +33,6 @@ struct SVMacAuthoringDocument::SaveProgressSheet {
     platform::Cancellable observation;
 };
 
-void SVMacAuthoringDocument::initialize()
-{
-    SVAuthoringDocument::initialize();
-    setHooks(windowHooks());
-}
-
 SVAuthoringDocumentHooks SVMacAuthoringDocument::windowHooks()
 {
     const std::weak_ptr<SVMacAuthoringDocument> weak =

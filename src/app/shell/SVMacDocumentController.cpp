@@ -129,7 +129,8 @@ void SVMacDocumentController::showChooser()
     const QPointer<HVBorderlessWindow> shown = window;
     platform::DispatchQueue::main().async([shown] {
         SVMacNewSlideshowDefaults::setTitle(QString());
-        if (!shown)
+        // A chooser closed before this turn (a document was made or opened at once) stays closed.
+        if (!shown || shown != shared().chooserWindow())
             return;
         shown->adjustSize();
         shown->center();
@@ -466,6 +467,7 @@ void SVMacDocumentController::addDocument(const std::shared_ptr<SVMacAuthoringDo
 {
     if (!document)
         return;
+    document->setHooks(document->windowHooks());
     document->closeHandler = [](SVMacAuthoringDocument &closed) { shared().removeDocument(closed); };
     m_documents.push_back(document);
     document->showWindows();

@@ -93,7 +93,7 @@ public:
     void quit();
     bool isQuitting() const { return m_quitting; }
 
-    // Takes a document made elsewhere into the list and shows its window.
+    // Takes a document made elsewhere into the list, gives it the window hooks and shows its window.
     void addDocument(const std::shared_ptr<SVMacAuthoringDocument> &document);
     void removeDocument(const SVMacAuthoringDocument &document);
 
