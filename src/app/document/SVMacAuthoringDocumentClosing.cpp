@@ -165,8 +165,8 @@ void SVMacAuthoringDocument::hideSaveProgressSheet()
         return;
     const auto sheet = std::exchange(m_saveProgress, nullptr);
     sheet->observation.cancel();
-    if (sheet->dialog)
-        sheet->dialog->deleteLater();
+    // Deleted at once: a progress dialog that is only hidden shows itself again when its timer fires.
+    delete sheet->dialog.data();
 }
 
 bool SVMacAuthoringDocument::windowShouldClose()
