@@ -83,6 +83,9 @@ public:
     // Set by the playback stage while a playback runs: stops its engine at once, without fading out.
     std::function<void()> stopRunningPlayback;
     void prepareForClosing() override;
+    // The window became the active one: the media use counts are recounted on the next turn, so that the
+    // media browser's badges show this slideshow's uses.
+    void windowDidBecomeMain();
     // (end of closing)
 
     // ---- Routers: toolbar and bottom bar (SVMacAuthoringDocumentRouters.cpp) ----

@@ -6,6 +6,7 @@
 #include "shell/SVMacModalPrompts.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "SVAuthoringSlideshowController.h"
 #include "document/SVProgress.h"
 
 #include "platform/foundation/Cancellable.h"
@@ -213,6 +214,19 @@ bool SVMacAuthoringDocument::windowShouldClose()
     });
     outcome->answered = true;
     return outcome->finished && outcome->saved;
+}
+
+void SVMacAuthoringDocument::windowDidBecomeMain()
+{
+    const std::weak_ptr<SVMacAuthoringDocument> weak =
+        std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
+    platform::DispatchQueue::main().async([weak] {
+        const auto document = weak.lock();
+        if (!document || document->m_closed)
+            return;
+        if (const auto controller = document->authoringController())
+            controller->updateUseCounts();
+    });
 }
 
 void SVMacAuthoringDocument::prepareForClosing()

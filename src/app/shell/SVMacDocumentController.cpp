@@ -74,6 +74,19 @@ SVMacDocumentController &SVMacDocumentController::shared()
 SVMacDocumentController::SVMacDocumentController()
     : m_selectedTab(static_cast<int>(platform::prefs().integerValue(QString::fromLatin1(selectedTabKey))))
 {
+    if (qApp) {
+        // Which window is active: the chooser gives way to others, and a document window that becomes
+        // active recounts its media.
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget *before, QWidget *now) {
+            QWidget *window = now ? now->window() : nullptr;
+            if (!window || (before && before->window() == window))
+                return;
+            windowDidBecomeKey(window);
+            for (const auto &document : m_documents)
+                if (document->window() == window)
+                    document->windowDidBecomeMain();
+        });
+    }
     m_observers.push_back(SVAppearance::shared().objectWillChange().sink([this] {
         // Announced before the change: the new theme is read on the next turn.
         platform::DispatchQueue::main().async([this] { updateAppearance(); });
@@ -118,13 +131,6 @@ void SVMacDocumentController::showChooser()
     window->setContentView(new SVMacDocumentChooserView(*this, *window));
     window->willClose = [this] { chooserWillClose(); };
     m_chooserWindow = window;
-    if (!m_focusObserverInstalled && qApp) {
-        m_focusObserverInstalled = true;
-        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget *, QWidget *now) {
-            if (now)
-                windowDidBecomeKey(now->window());
-        });
-    }
     updateAppearance();
     const QPointer<HVBorderlessWindow> shown = window;
     platform::DispatchQueue::main().async([shown] {

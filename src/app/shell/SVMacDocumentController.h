@@ -116,7 +116,6 @@ private:
     QPointer<HVBorderlessWindow> m_chooserWindow;
     int m_selectedTab = 0;
     std::vector<platform::Cancellable> m_observers;
-    bool m_focusObserverInstalled = false;
     bool m_quitting = false;
     // A request to show the chooser waits on the main queue.
     bool m_chooserPending = false;
