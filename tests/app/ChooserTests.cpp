@@ -158,3 +158,48 @@ TEST(Chooser, TheLogoScalesDownInANarrowFrameWhileTheFixedPartsKeepTheirSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Chooser, ItComesBackWhenWhatItMadeWayForDidNotOpen)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    controller.presentsChooser = true;
+    int nothingOpen = 0;
+    controller.nothingLeftOpen = [&nothingOpen] { ++nothingOpen; };
+    const QString broken = testsupport::temporaryFolder() + QStringLiteral("/Broken.svs");
+    QDir().mkpath(broken);
+    prompts.openPaths = {broken, std::nullopt};
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        controller.showChooser();
+        testsupport::drainMainQueue();
+        // The open panel first, then (for the broken package) the error.
+        controller.openDocument();
+        EXPECT_FALSE(controller.chooserWindow()) << attempt;
+        testsupport::drainMainQueue();
+        EXPECT_TRUE(controller.chooserWindow()) << attempt;
+    }
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(nothingOpen, 0);
+    controller.presentsChooser = false;
+    controller.nothingLeftOpen = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST(Chooser, AChooserClosedBeforeItsFirstTurnIsNeverShown)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    controller.showChooser();
+    const QPointer<HVBorderlessWindow> window = controller.chooserWindow();
+    controller.newDocument();
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(!window || !window->isVisible());
+}
+
+} // namespace

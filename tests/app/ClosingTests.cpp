@@ -42,6 +42,26 @@ TEST(Closing, TheUnsavedChangesQuestionDecidesWhatIsKeptAndWhetherTheWindowClose
     }
 }
 
+TEST(Closing, SavingBeforeClosingWaitsForFileWorkInFlightAndThenCloses)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const QUrl url = shellfixtures::package(QStringLiteral("Busy"), QStringLiteral("Saved"));
+    const auto document = controller.openDocument(url);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !document->isFileIOBusy(); }));
+    shellfixtures::edit(*document, QStringLiteral("Edited"));
+    platform::DispatchGroup busy = document->fileIOGroup();
+    busy.enter();
+    prompts.alertAnswers = {save};
+    EXPECT_FALSE(document->windowShouldClose());
+    EXPECT_FALSE(document->isClosed());
+
+    busy.leave();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->isClosed(); }));
+    EXPECT_TRUE(controller.documents().empty());
+    EXPECT_EQ(shellfixtures::storedTitle(url), QStringLiteral("Edited"));
+}
+
 TEST(Closing, AnUneditedDocumentClosesWithoutAQuestion)
 {
     Prompts prompts;

@@ -1,5 +1,9 @@
 #include "ShellFixtures.h"
 
+#include "support/LogCapture.h"
+
+#include "platform/foundation/LogCategories.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -68,6 +72,28 @@ TEST(DocumentController, ANewDocumentIsUntitledAndItsWindowOpensZoomed)
     // The request is used up by this window.
     EXPECT_FALSE(platform::prefs().contains(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey)));
     EXPECT_EQ(controller.currentDocument(), document);
+}
+
+TEST(DocumentController, ANewDocumentIsRecordedWithItsStageSizeInTheLogOnly)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const struct {
+        std::optional<int> width, height;
+        const char *stageSize;
+    } cases[] = {{std::nullopt, std::nullopt, "3840 x 2160"}, {1920, 1080, "1920 x 1080"}, {0, -5, "3840 x 2160"}};
+    for (const auto &row : cases) {
+        platform::prefs().setValue(QStringLiteral("defaultSettingsWidth"),
+                                   row.width ? QVariant(*row.width) : QVariant());
+        platform::prefs().setValue(QStringLiteral("defaultSettingsHeight"),
+                                   row.height ? QVariant(*row.height) : QVariant());
+        testsupport::LogCapture log(platform::logGeneral());
+        controller.newDocument();
+        const QStringList events = log.linesContaining(QStringLiteral("document.new"));
+        ASSERT_EQ(events.size(), 1);
+        EXPECT_TRUE(events.front().contains(QStringLiteral("stageSize=") + QString::fromLatin1(row.stageSize)))
+            << events.front().toStdString();
+    }
 }
 
 TEST(DocumentController, TheRecentListKeepsTheLatestFirstOnceEachAndOnlyPackagesThatStillExist)

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 
 namespace {
 
@@ -24,6 +25,7 @@ TEST(Saving, OntoASlowVolumeTheUserIsWarnedAndCancellingWritesNothingAndSaysSo)
     for (const bool saveAnyway : {false, true}) {
         Prompts prompts;
         auto document = SVMacDocument::create<SlowVolumeDocument>();
+        document->setHooks(document->windowHooks());
         const QUrl url = QUrl::fromLocalFile(testsupport::temporaryFolder() + QStringLiteral("/Slow.svs"));
         prompts.alertAnswers = {saveAnyway ? 0 : 1};
         const auto result = authoringfixtures::saveAndWait(*document, url);
@@ -108,6 +110,39 @@ TEST(Saving, AnExplicitFullSaveWithMissingMediaAsksFirstAndCancelSavesNothing)
     QFile plist(url.toLocalFile() + QStringLiteral("/Slideshow.plist"));
     ASSERT_TRUE(plist.open(QIODevice::ReadOnly));
     EXPECT_EQ(plist.readAll(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Saving, AFullSaveShowsItsProgressOnTheWindowAndTakesItAwayAfterwards)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const auto document = controller.newDocument();
+    ASSERT_TRUE(document->window()->isVisible());
+    const auto visibleSheets = [&] {
+        int count = 0;
+        for (const QProgressDialog *sheet : document->window()->findChildren<QProgressDialog *>())
+            count += sheet->isVisible();
+        return count;
+    };
+    SVAuthoringDocumentHooks hooks = document->hooks();
+    int shownWhileSaving = -1;
+    hooks.showSaveProgress = [&, show = hooks.showSaveProgress](const std::shared_ptr<SVProgress> &progress) {
+        show(progress);
+        shownWhileSaving = visibleSheets();
+    };
+    document->setHooks(hooks);
+
+    prompts.savePaths = {testsupport::temporaryFolder() + QStringLiteral("/Progress")};
+    bool saved = false;
+    controller.saveDocumentAs(document, [&saved](bool written) { saved = written; });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return saved; }));
+    EXPECT_EQ(shownWhileSaving, 1);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(visibleSheets(), 0);
 }
 
 } // namespace

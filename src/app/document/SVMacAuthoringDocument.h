@@ -94,9 +94,9 @@ public:
 
     // ---- Closing ----
     // (SVMacAuthoringDocumentClosing.cpp)
-    // The window's answers to the document's questions (alerts, save progress, usage events) are in
-    // place from creation on.
-    void initialize() override;
+    // The window's answers to the document's questions: alerts, save progress, playback, usage events.
+    // The document controller installs them in every document it keeps; a document made without it asks
+    // nothing.
     SVAuthoringDocumentHooks windowHooks();
     // The user closes the window. Runs the close check, then asks about unsaved changes: Save (a document
     // never saved asks for a place first), Don't Save or Cancel. True when the document may close now; a
@@ -111,6 +111,9 @@ public:
     // Set by the playback stage while a playback runs: stops its engine at once, without fading out.
     std::function<void()> stopRunningPlayback;
     void prepareForClosing() override;
+    // The window became the active one: the media use counts are recounted on the next turn, so that the
+    // media browser's badges show this slideshow's uses.
+    void windowDidBecomeMain();
     // (end of closing)
 
     // ---- Routers: toolbar and bottom bar (SVMacAuthoringDocumentRouters.cpp) ----

@@ -6,6 +6,7 @@
 #include "shell/SVMacModalPrompts.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "SVAuthoringSlideshowController.h"
 #include "document/SVProgress.h"
 
 #include "platform/foundation/Cancellable.h"
@@ -32,12 +33,6 @@ struct SVMacAuthoringDocument::SaveProgressSheet {
     QPointer<QProgressDialog> dialog;
     platform::Cancellable observation;
 };
-
-void SVMacAuthoringDocument::initialize()
-{
-    SVAuthoringDocument::initialize();
-    setHooks(windowHooks());
-}
 
 SVAuthoringDocumentHooks SVMacAuthoringDocument::windowHooks()
 {
@@ -171,8 +166,8 @@ void SVMacAuthoringDocument::hideSaveProgressSheet()
         return;
     const auto sheet = std::exchange(m_saveProgress, nullptr);
     sheet->observation.cancel();
-    if (sheet->dialog)
-        sheet->dialog->deleteLater();
+    // Deleted at once: a progress dialog that is only hidden shows itself again when its timer fires.
+    delete sheet->dialog.data();
 }
 
 bool SVMacAuthoringDocument::windowShouldClose()
@@ -209,13 +204,29 @@ bool SVMacAuthoringDocument::windowShouldClose()
     SVMacDocumentController::shared().saveDocument(weak.lock(), [outcome, weak](bool saved) {
         outcome->finished = true;
         outcome->saved = saved;
-        // The save had to wait for other file work: the window stayed open, and closes now.
+        // The save had to wait for other file work: the window stayed open, and closes now. Not from
+        // here: the save still holds the document's file work, which closing waits for.
         if (outcome->answered && saved)
-            if (const auto document = weak.lock())
-                document->close();
+            platform::DispatchQueue::main().async([weak] {
+                if (const auto document = weak.lock())
+                    document->close();
+            });
     });
     outcome->answered = true;
     return outcome->finished && outcome->saved;
+}
+
+void SVMacAuthoringDocument::windowDidBecomeMain()
+{
+    const std::weak_ptr<SVMacAuthoringDocument> weak =
+        std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
+    platform::DispatchQueue::main().async([weak] {
+        const auto document = weak.lock();
+        if (!document || document->m_closed)
+            return;
+        if (const auto controller = document->authoringController())
+            controller->updateUseCounts();
+    });
 }
 
 void SVMacAuthoringDocument::prepareForClosing()

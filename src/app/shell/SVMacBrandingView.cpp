@@ -26,8 +26,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        const QString name = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Slidovia")
-                                                                           : QCoreApplication::applicationName();
+        const QString name = QStringLiteral("Slidovia");
         QFont font = painter.font();
         font.setBold(true);
         font.setPointSizeF(100);

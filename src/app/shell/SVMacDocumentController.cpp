@@ -74,6 +74,19 @@ SVMacDocumentController &SVMacDocumentController::shared()
 SVMacDocumentController::SVMacDocumentController()
     : m_selectedTab(static_cast<int>(platform::prefs().integerValue(QString::fromLatin1(selectedTabKey))))
 {
+    if (qApp) {
+        // Which window is active: the chooser gives way to others, and a document window that becomes
+        // active recounts its media.
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget *before, QWidget *now) {
+            QWidget *window = now ? now->window() : nullptr;
+            if (!window || (before && before->window() == window))
+                return;
+            windowDidBecomeKey(window);
+            for (const auto &document : m_documents)
+                if (document->window() == window)
+                    document->windowDidBecomeMain();
+        });
+    }
     m_observers.push_back(SVAppearance::shared().objectWillChange().sink([this] {
         // Announced before the change: the new theme is read on the next turn.
         platform::DispatchQueue::main().async([this] { updateAppearance(); });
@@ -118,18 +131,12 @@ void SVMacDocumentController::showChooser()
     window->setContentView(new SVMacDocumentChooserView(*this, *window));
     window->willClose = [this] { chooserWillClose(); };
     m_chooserWindow = window;
-    if (!m_focusObserverInstalled && qApp) {
-        m_focusObserverInstalled = true;
-        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget *, QWidget *now) {
-            if (now)
-                windowDidBecomeKey(now->window());
-        });
-    }
     updateAppearance();
     const QPointer<HVBorderlessWindow> shown = window;
     platform::DispatchQueue::main().async([shown] {
         SVMacNewSlideshowDefaults::setTitle(QString());
-        if (!shown)
+        // A chooser closed before this turn (a document was made or opened at once) stays closed.
+        if (!shown || shown != shared().chooserWindow())
             return;
         shown->adjustSize();
         shown->center();
@@ -154,15 +161,22 @@ void SVMacDocumentController::checkWhetherAnythingIsOpen()
     // On a later turn: a chooser that closes to make a document, or a last document whose close brings the
     // chooser back, leaves something open by then.
     platform::DispatchQueue::main().async([this] {
-        if (m_documents.empty() && !m_chooserWindow && nothingLeftOpen)
-            nothingLeftOpen();
+        if (!m_documents.empty() || m_chooserWindow || m_chooserPending || !nothingLeftOpen)
+            return;
+        // A panel or message still on screen (the open panel the chooser made way for) is something open.
+        const auto widgets = QApplication::topLevelWidgets();
+        if (std::any_of(widgets.begin(), widgets.end(), [](const QWidget *widget) { return widget->isVisible(); }))
+            return;
+        nothingLeftOpen();
     });
 }
 
 void SVMacDocumentController::presentChooserIfNeeded()
 {
+    shared().m_chooserPending = true;
     platform::DispatchQueue::main().async([] {
         auto &controller = shared();
+        controller.m_chooserPending = false;
         if (controller.m_quitting || !controller.m_documents.empty() ||
             HVAppRatingController::shared().isCurrentlyAsking())
             return;
@@ -195,9 +209,24 @@ void SVMacDocumentController::updateAppearance()
     if (!m_chooserWindow)
         return;
     const bool dark = SVAppearance::shared().userInterfaceTheme() == SVAppearance::UserInterfaceTheme::dark;
-    QPalette palette = m_chooserWindow->palette();
-    palette.setColor(QPalette::Window, dark ? QColor(38, 38, 38) : QColor(236, 236, 236));
-    palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+    QPalette palette = QApplication::palette();
+    if (dark) {
+        // Every role that the panes' controls draw with, so that no light text lands on a light field.
+        const QColor window(38, 38, 38), field(28, 28, 28), button(56, 56, 56), text(230, 230, 230);
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Base, field);
+        palette.setColor(QPalette::AlternateBase, window);
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
+        palette.setColor(QPalette::Button, button);
+        palette.setColor(QPalette::ButtonText, text);
+        palette.setColor(QPalette::ToolTipBase, button);
+        palette.setColor(QPalette::ToolTipText, text);
+        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    }
     m_chooserWindow->setPalette(palette);
     m_chooserWindow->setAutoFillBackground(true);
 }
@@ -218,7 +247,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::newDocument()
         platform::prefs().removeObject(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey));
         SVMacModalPrompts::presentError(nullptr, text("A new slideshow could not be made."),
                                         QString::fromUtf8(error.what()));
-        checkWhetherAnythingIsOpen();
+        presentChooserIfNeeded();
         return nullptr;
     }
 }
@@ -227,10 +256,14 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::newDocument()
 
 void SVMacDocumentController::openDocument()
 {
+    closeChooser();
     const std::optional<QString> chosen =
         SVMacModalPrompts::chooseSlideshowToOpen(currentDocument() ? currentDocument()->window() : nullptr);
     if (chosen)
         openDocumentPresentingError(packageURL(*chosen));
+    // Nothing opened from the panel: the chooser it made way for comes back.
+    if (m_documents.empty())
+        presentChooserIfNeeded();
 }
 
 std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocument(const QUrl &url)
@@ -241,13 +274,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocument(co
         open->showWindows();
         return open;
     }
-    std::shared_ptr<SVMacAuthoringDocument> document;
-    try {
-        document = SVMacDocument::open<SVMacAuthoringDocument>(package, SVDocumentFileUTI);
-    } catch (...) {
-        checkWhetherAnythingIsOpen();
-        throw;
-    }
+    auto document = SVMacDocument::open<SVMacAuthoringDocument>(package, SVDocumentFileUTI);
     addDocument(document);
     noteNewRecentDocumentURL(package);
     return document;
@@ -271,6 +298,8 @@ void SVMacDocumentController::presentOpenError(const QUrl &url, const QString &d
     SVMacModalPrompts::presentError(
         currentDocument() ? currentDocument()->window() : nullptr,
         text("The slideshow “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()), detail);
+    // The chooser made way for the document that did not open: it comes back when nothing else is open.
+    presentChooserIfNeeded();
 }
 
 std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::duplicateDocument(const QUrl &url)
@@ -459,6 +488,7 @@ void SVMacDocumentController::addDocument(const std::shared_ptr<SVMacAuthoringDo
 {
     if (!document)
         return;
+    document->setHooks(document->windowHooks());
     document->closeHandler = [](SVMacAuthoringDocument &closed) { shared().removeDocument(closed); };
     m_documents.push_back(document);
     document->showWindows();

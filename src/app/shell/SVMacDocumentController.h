@@ -54,7 +54,8 @@ public:
     void updateAppearance();
 
     // ---- Opening ----
-    // Asks for a package with the open panel and opens it; a failure is shown to the user.
+    // Closes the chooser, asks for a package with the open panel and opens it; a failure is shown to the
+    // user, and the chooser comes back when nothing opened.
     void openDocument();
     // Closes the chooser, then opens the package at the address, or brings its window to the front when it
     // is open already. Throws the document's error when the package cannot be read; nothing opens then.
@@ -92,7 +93,7 @@ public:
     void quit();
     bool isQuitting() const { return m_quitting; }
 
-    // Takes a document made elsewhere into the list and shows its window.
+    // Takes a document made elsewhere into the list, gives it the window hooks and shows its window.
     void addDocument(const std::shared_ptr<SVMacAuthoringDocument> &document);
     void removeDocument(const SVMacAuthoringDocument &document);
 
@@ -115,6 +116,7 @@ private:
     QPointer<HVBorderlessWindow> m_chooserWindow;
     int m_selectedTab = 0;
     std::vector<platform::Cancellable> m_observers;
-    bool m_focusObserverInstalled = false;
     bool m_quitting = false;
+    // A request to show the chooser waits on the main queue.
+    bool m_chooserPending = false;
 };
