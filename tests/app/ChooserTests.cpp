@@ -61,6 +61,7 @@ TEST(Chooser, AnotherWindowBecomingActiveClosesItUnlessAutoCloseIsOff)
     Prompts prompts;
     auto &controller = SVMacDocumentController::shared();
     const auto document = appfixtures::documentWithWindow();
+    document->window()->show();
     for (const bool autoClose : {false, true}) {
         SVMacDocumentController::autoCloseChooserWindow = autoClose;
         controller.showChooser();
@@ -74,6 +75,15 @@ TEST(Chooser, AnotherWindowBecomingActiveClosesItUnlessAutoCloseIsOff)
         testsupport::drainMainQueue();
         EXPECT_EQ(controller.chooserWindow() == nullptr, autoClose);
     }
+    // A window that is no longer shown (a document that has just closed) closes nothing.
+    controller.showChooser();
+    testsupport::drainMainQueue();
+    document->window()->hide();
+    controller.windowDidBecomeKey(document->window());
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(controller.chooserWindow());
+    controller.closeChooser();
+    testsupport::drainMainQueue();
     SVMacDocumentController::autoCloseChooserWindow = true;
     appfixtures::closeWithoutAsking(*document);
 }

@@ -272,6 +272,11 @@ void SVMacAuthoringDocument::makeBottomBarRouters()
 void SVMacAuthoringDocument::makeMenuConnections()
 {
     std::weak_ptr<SVMacAuthoringDocument> weak = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
+    // Closing the document stops a running playback at once.
+    stopRunningPlayback = [weak] {
+        if (auto document = weak.lock())
+            document->stopPlayback();
+    };
     auto &menus = menuConnections;
     menus.preparePreviewPlayback = [weak](bool forRecordingNarration) {
         if (auto document = weak.lock())

@@ -195,7 +195,9 @@ void SVMacDocumentController::setSelectedTab(int tab)
 
 void SVMacDocumentController::windowDidBecomeKey(const QWidget *window)
 {
-    if (!autoCloseChooserWindow || !window || !m_chooserWindow || window == m_chooserWindow.data())
+    // A hidden window (a document that has just closed) taking the focus is no choice of the user's.
+    if (!autoCloseChooserWindow || !window || !window->isVisible() || !m_chooserWindow ||
+        window == m_chooserWindow.data())
         return;
     // Dialogs the chooser itself opens (the open panel) are its own; they do not close it.
     for (const QWidget *owner = window->parentWidget(); owner; owner = owner->parentWidget())
