@@ -16,7 +16,11 @@
 
 SVMacAuthoringDocument::SVMacAuthoringDocument() = default;
 
-SVMacAuthoringDocument::~SVMacAuthoringDocument() = default;
+SVMacAuthoringDocument::~SVMacAuthoringDocument()
+{
+    for (const auto &watcher : m_routerWatchers)
+        delete watcher.data();
+}
 
 void SVMacAuthoringDocument::makeWindowControllers()
 {

@@ -267,6 +267,12 @@ void SVMacAuthoringDocument::makeBottomBarRouters()
     if (!bottomBar || !storyboard)
         return;
     connectBottomBarToStoryboard(bottomBar, storyboard);
+    // While playing, the storyboard's playhead follows the engine.
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = storyboard;
+    m_routerObservers.push_back(playbackPositionPublisher().sink([weakStoryboard](int slideIndex, double fraction) {
+        if (const auto board = weakStoryboard.lock())
+            board->movePlayheadToPlaybackPosition(slideIndex, fraction);
+    }));
 }
 
 void SVMacAuthoringDocument::makeMenuConnections()
