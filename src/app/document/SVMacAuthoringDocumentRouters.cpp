@@ -19,6 +19,7 @@
 #include "SVAuthoringSlideshowController.h"
 #include "controllers/SVSlideObjectsController.h"
 
+#include "platform/widgets/FrameWatcher.h"
 #include "platform/widgets/HVModifierKeys.h"
 
 #include <QCoreApplication>
@@ -42,25 +43,6 @@ template <class To, class From> std::optional<To> sameCase(std::optional<From> v
     return value ? std::optional<To>(sameCase<To>(*value)) : std::nullopt;
 }
 
-// Calls back on every move and resize of the watched widget.
-class ResizeWatcher : public QObject {
-public:
-    ResizeWatcher(QWidget *watched, std::function<void()> changed) : QObject(watched), m_changed(std::move(changed))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
-            m_changed();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_changed;
-};
 
 std::optional<SVMediaObject::MediaValues::Tag> mediaTag(qint64 raw)
 {
@@ -206,7 +188,7 @@ void SVMacAuthoringDocument::makeToolbarPlaybackButtonRouters()
     };
     platform::DispatchQueue::main().async(updateWidth);
     if (QWidget *view = container->containerView())
-        m_routerWatchers.emplace_back(new ResizeWatcher(view, updateWidth));
+        m_routerWatchers.emplace_back(new platform::FrameWatcher(view, updateWidth));
 
     // The engine's states and advances make the toolbar read its transport flags again.
     m_routerObservers.push_back(playbackStatePublisher().sink([weakToolbar, weak](SVEngineState state) {

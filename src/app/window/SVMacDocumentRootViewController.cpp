@@ -11,34 +11,11 @@
 #include "document/SVDocument.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/widgets/FrameWatcher.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <functional>
-
-namespace {
-
-// Calls back on every move and resize of the watched widget.
-class FrameWatcher : public QObject {
-public:
-    FrameWatcher(QWidget *watched, std::function<void()> changed) : QObject(watched), m_changed(std::move(changed))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
-            m_changed();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_changed;
-};
-
-} // namespace
 
 // Presses on the toolbar's empty areas that the root controller names drag the divider above or below it.
 class SVMacDocumentRootViewController::DividerDrag : public QObject {
@@ -193,7 +170,7 @@ void SVMacDocumentRootViewController::trackStageViewFrame()
         self->m_stageContainerFrame = QRectF(origin, frame.size());
     };
     update();
-    m_observers.emplace_back(new FrameWatcher(containerView, update));
+    m_observers.emplace_back(new platform::FrameWatcher(containerView, update));
 }
 
 void SVMacDocumentRootViewController::documentDidOpen(const std::exception_ptr &)
