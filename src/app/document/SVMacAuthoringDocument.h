@@ -4,25 +4,22 @@
 
 #include "platform/widgets/HVMenuItemHandler.h"
 
-#include "engine/SVEngineState.h"
-#include "engine/SVTime.h"
-#include "layers/SVMediaObject.h"
-#include "platform/foundation/Subject.h"
-
-#include <QTimer>
-#include <QVariantMap>
-#include <chrono>
-#include <optional>
-
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QScreen;
+// Playback modes
+#include "engine/SVEngineState.h"
+#include "engine/SVTime.h"
+#include "layers/SVMediaObject.h"
+#include "platform/foundation/Subject.h"
+#include <QTimer>
+#include <QVariantMap>
+#include <chrono>
+#include <optional>
+
 class QWidget;
-class SVEngineProtocol;
-class SVEnginePublicAPI;
 class SVMacDocumentWindow;
 class SVMacDocumentWindowController;
 class SVMacDocumentRootViewController;
@@ -37,6 +34,10 @@ class SVMacScrubbingStageViewController;
 class SVMacRecordNarrationController;
 class SVMacStoryboardViewController;
 class SVMacTeleprompterViewController;
+// Playback modes
+class QScreen;
+class SVEngineProtocol;
+class SVEnginePublicAPI;
 
 // The program's document: an authoring document with its window. It makes the window and the routers
 // between the window's controllers and the slideshow, holds the menu commands, the playback modes and
