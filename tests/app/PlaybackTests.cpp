@@ -12,9 +12,12 @@
 #include "engine/SVPlaybackEngine.h"
 #include "slideshow/SVSettings.h"
 #include "stage/SVTextureTileCache.h"
+#include "stageview/SVMetalStageView.h"
+#include "text/SVAttributedString.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QThread>
@@ -217,6 +220,19 @@ TEST_F(Playback, TheTransportDrivesTheRunningEngine)
     ASSERT_TRUE(frameUntil([&] { return engine->currentValues().currentSlideIndex == 2; }));
     EXPECT_FALSE(show.document->canStepPlayback(1)) << "the last slide of a show that does not loop";
 
+    // Keys on the stage step only once the key monitor is installed.
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(stage->stageView().get(), &event);
+    };
+    press(Qt::Key_Left);
+    int frames = 0;
+    frameUntil([&] { return ++frames == 30; });
+    EXPECT_EQ(engine->currentValues().currentSlideIndex, 2);
+    stage->installKeyMonitor();
+    press(Qt::Key_Left);
+    ASSERT_TRUE(frameUntil([&] { return engine->currentValues().currentSlideIndex == 1; }));
+
     EXPECT_TRUE(show.document->canPausePlayback());
     show.document->pausePlayback();
     ASSERT_TRUE(frameUntil([&] { return show.document->isPlaybackPaused(); }));
@@ -345,6 +361,32 @@ TEST(PlaybackRemote, TheMasterVolumeBecomesAWholePercentage)
                           Case{std::numeric_limits<double>::infinity(), std::nullopt}})
         EXPECT_EQ(SVRemoteWebServer::masterVolumePercentage(c.volume), c.percentage) << c.volume;
     EXPECT_FALSE(SVRemoteWebServer::shared().isRunning());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlaybackTeleprompter, ItsPagesAreTheSlidesNotesAndItsProgressStaysWithinZeroAndOne)
+{
+    WindowShow show(3);
+    auto slides = show.controller().slideObjects();
+    SVSlideObject::Values values = slides[1]->values();
+    values.notes = SVAttributedString(QStringLiteral("Mention the harbour"));
+    slides[1]->setValues(values);
+    const auto teleprompter = SVMacTeleprompterViewController::make(show.document);
+    EXPECT_EQ(show.document->teleprompterViewController(), teleprompter);
+    teleprompter->preflight(slides, {});
+    EXPECT_EQ(teleprompter->pages(), (QStringList{QString(), QStringLiteral("Mention the harbour"), QString()}));
+    for (const auto &[given, kept] : std::vector<std::pair<double, double>>{
+             {0.5, 0.5}, {-1.0, 0.0}, {2.0, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0}}) {
+        teleprompter->setPreflightProgress(given);
+        EXPECT_EQ(teleprompter->preflightProgress(), kept) << given;
+    }
+    teleprompter->didAdvance(nullptr, 1);
+    EXPECT_EQ(teleprompter->currentSlideIndex(), 1);
+    teleprompter->setDocument(nullptr);
+    EXPECT_FALSE(show.document->teleprompterViewController());
 }
 
 } // namespace
