@@ -99,8 +99,8 @@ TEST_F(Playback, PreviewStartsAtThePlayheadOnceAndNotAtTheEndPosition)
 
     show.document->preparePreviewPlayback();
     EXPECT_EQ(show.document->playbackStageViewController(), stage) << "a second start is ignored";
-    testsupport::drainMainQueue();
-    EXPECT_FALSE(show.document->isStartingPlayback()) << "the engine reported its first state";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->isStartingPlayback(); }))
+        << "the engine reported its first state";
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::playback));
 
     // Offscreen no frame runs the fade-out: the stop ends playback once it has waited long enough.
@@ -128,25 +128,27 @@ TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
         ASSERT_TRUE(allIn(*show.document, SVControllerMode::authoring));
         ASSERT_TRUE(show.document->isStartingPlayback());
         engine->setDelegate(engines.delegate);
+        // The report comes to the document on the main queue; the state publisher sends first there.
+        const auto report = [&](State state, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+            const size_t before = heard.size();
+            engine->assignState(state);
+            return testsupport::spinUntil([&] { return heard.size() > before; }, limit);
+        };
 
         SVTextureTileCache::shared().tiles(QStringLiteral("/before-playback.png"), 1.0, {}, [](auto) {});
-        engine->assignState(first);
-        testsupport::drainMainQueue();
+        ASSERT_TRUE(report(first));
         EXPECT_FALSE(show.document->isStartingPlayback());
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::playback));
         EXPECT_EQ(show.document->toolbarViewController()->mode(), SVControllerMode::playback);
         EXPECT_EQ(SVTextureTileCache::shared().entryCount(), 0) << "purged on entering playback";
         EXPECT_EQ(show.document->isPlaybackPaused(), first == State::paused);
 
-        engine->assignState(State::paused);
-        testsupport::drainMainQueue();
+        ASSERT_TRUE(report(State::paused));
         EXPECT_TRUE(show.document->isPlaybackPaused());
-        engine->assignState(State::playing);
-        testsupport::drainMainQueue();
+        ASSERT_TRUE(report(State::playing));
         EXPECT_FALSE(show.document->isPlaybackPaused());
 
-        engine->assignState(State::stopped);
-        testsupport::drainMainQueue();
+        ASSERT_TRUE(report(State::stopped));
         EXPECT_FALSE(show.document->playbackStageViewController());
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
         EXPECT_TRUE(show.document->canStartPlayback());
@@ -154,8 +156,7 @@ TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
         EXPECT_EQ(heard, (std::vector<State>{first, State::paused, State::playing, State::stopped}));
 
         // A late report of the engine that has gone changes nothing.
-        engine->assignState(State::playing);
-        testsupport::drainMainQueue();
+        EXPECT_FALSE(report(State::playing, std::chrono::milliseconds(100)));
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     }
 }
@@ -179,8 +180,7 @@ TEST_F(Playback, AStartTheEngineNeverAnswersEndsInAnErrorAndPlayCanBePressedAgai
     engines.reset();
     show.document->preparePreviewPlayback();
     EXPECT_FALSE(show.document->playbackError()) << "a new start forgets the old error";
-    testsupport::drainMainQueue();
-    EXPECT_FALSE(show.document->isStartingPlayback());
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->isStartingPlayback(); }));
     testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(150));
     EXPECT_TRUE(show.document->playbackStageViewController());
     EXPECT_FALSE(show.document->playbackError());
@@ -286,10 +286,8 @@ TEST_F(Playback, FullScreenRunsItsPreflightOnTheMainThreadThenPlaysInAFramelessW
     EXPECT_FALSE(show.document->canStartPlayback()) << "one full-screen playback at a time";
 
     engineOf(*show.document)->assignState(State::playing);
-    testsupport::drainMainQueue();
     engineOf(*show.document)->assignState(State::stopped);
-    testsupport::drainMainQueue();
-    EXPECT_FALSE(SVFullscreenPlaybackWindow::shared());
+    EXPECT_TRUE(testsupport::spinUntil([] { return !SVFullscreenPlaybackWindow::shared(); }));
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     SVRemoteWebServer::shared().setCurrentDocument(nullptr);
