@@ -13,9 +13,12 @@
 #include "engine/SVPlaybackEngine.h"
 #include "slideshow/SVSettings.h"
 #include "stage/SVTextureTileCache.h"
+#include "stageview/SVMetalStageView.h"
+#include "text/SVAttributedString.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QThread>
@@ -97,8 +100,8 @@ TEST_F(Playback, PreviewStartsAtThePlayheadOnceAndNotAtTheEndPosition)
 
     show.document->preparePreviewPlayback();
     EXPECT_EQ(show.document->playbackStageViewController(), stage) << "a second start is ignored";
-    testsupport::drainMainQueue();
-    EXPECT_FALSE(show.document->isStartingPlayback()) << "the engine reported its first state";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->isStartingPlayback(); }))
+        << "the engine reported its first state";
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::playback));
 
     // Offscreen no frame runs the fade-out: the stop ends playback once it has waited long enough.
@@ -126,25 +129,27 @@ TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
         ASSERT_TRUE(allIn(*show.document, SVControllerMode::authoring));
         ASSERT_TRUE(show.document->isStartingPlayback());
         engine->setDelegate(engines.delegate);
+        // The report comes to the document on the main queue; the state publisher sends first there.
+        const auto report = [&](State state, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+            const size_t before = heard.size();
+            engine->assignState(state);
+            return testsupport::spinUntil([&] { return heard.size() > before; }, limit);
+        };
 
         SVTextureTileCache::shared().tiles(QStringLiteral("/before-playback.png"), 1.0, {}, [](auto) {});
-        engine->assignState(first);
-        testsupport::drainMainQueue();
+        ASSERT_TRUE(report(first));
         EXPECT_FALSE(show.document->isStartingPlayback());
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::playback));
         EXPECT_EQ(show.document->toolbarViewController()->mode(), SVControllerMode::playback);
         EXPECT_EQ(SVTextureTileCache::shared().entryCount(), 0) << "purged on entering playback";
         EXPECT_EQ(show.document->isPlaybackPaused(), first == State::paused);
 
-        engine->assignState(State::paused);
-        testsupport::drainMainQueue();
+        ASSERT_TRUE(report(State::paused));
         EXPECT_TRUE(show.document->isPlaybackPaused());
-        engine->assignState(State::playing);
-        testsupport::drainMainQueue();
+        ASSERT_TRUE(report(State::playing));
         EXPECT_FALSE(show.document->isPlaybackPaused());
 
-        engine->assignState(State::stopped);
-        testsupport::drainMainQueue();
+        ASSERT_TRUE(report(State::stopped));
         EXPECT_FALSE(show.document->playbackStageViewController());
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
         EXPECT_TRUE(show.document->canStartPlayback());
@@ -152,8 +157,7 @@ TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
         EXPECT_EQ(heard, (std::vector<State>{first, State::paused, State::playing, State::stopped}));
 
         // A late report of the engine that has gone changes nothing.
-        engine->assignState(State::playing);
-        testsupport::drainMainQueue();
+        EXPECT_FALSE(report(State::playing, std::chrono::milliseconds(100)));
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     }
 }
@@ -177,8 +181,7 @@ TEST_F(Playback, AStartTheEngineNeverAnswersEndsInAnErrorAndPlayCanBePressedAgai
     engines.reset();
     show.document->preparePreviewPlayback();
     EXPECT_FALSE(show.document->playbackError()) << "a new start forgets the old error";
-    testsupport::drainMainQueue();
-    EXPECT_FALSE(show.document->isStartingPlayback());
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->isStartingPlayback(); }));
     testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(150));
     EXPECT_TRUE(show.document->playbackStageViewController());
     EXPECT_FALSE(show.document->playbackError());
@@ -217,6 +220,19 @@ TEST_F(Playback, TheTransportDrivesTheRunningEngine)
     stage->jumpToSlide(engine->slideObjects()[2]->checkpointTime().seconds() + 0.01);
     ASSERT_TRUE(frameUntil([&] { return engine->currentValues().currentSlideIndex == 2; }));
     EXPECT_FALSE(show.document->canStepPlayback(1)) << "the last slide of a show that does not loop";
+
+    // Keys on the stage step only once the key monitor is installed.
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(stage->stageView().get(), &event);
+    };
+    press(Qt::Key_Left);
+    int frames = 0;
+    frameUntil([&] { return ++frames == 30; });
+    EXPECT_EQ(engine->currentValues().currentSlideIndex, 2);
+    stage->installKeyMonitor();
+    press(Qt::Key_Left);
+    ASSERT_TRUE(frameUntil([&] { return engine->currentValues().currentSlideIndex == 1; }));
 
     EXPECT_TRUE(show.document->canPausePlayback());
     show.document->pausePlayback();
@@ -271,10 +287,8 @@ TEST_F(Playback, FullScreenRunsItsPreflightOnTheMainThreadThenPlaysInAFramelessW
     EXPECT_FALSE(show.document->canStartPlayback()) << "one full-screen playback at a time";
 
     engineOf(*show.document)->assignState(State::playing);
-    testsupport::drainMainQueue();
     engineOf(*show.document)->assignState(State::stopped);
-    testsupport::drainMainQueue();
-    EXPECT_FALSE(SVFullscreenPlaybackWindow::shared());
+    EXPECT_TRUE(testsupport::spinUntil([] { return !SVFullscreenPlaybackWindow::shared(); }));
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     SVRemoteWebServer::shared().setCurrentDocument(nullptr);
@@ -346,6 +360,32 @@ TEST(PlaybackRemote, TheMasterVolumeBecomesAWholePercentage)
                           Case{std::numeric_limits<double>::infinity(), std::nullopt}})
         EXPECT_EQ(SVRemoteWebServer::masterVolumePercentage(c.volume), c.percentage) << c.volume;
     EXPECT_FALSE(SVRemoteWebServer::shared().isRunning());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlaybackTeleprompter, ItsPagesAreTheSlidesNotesAndItsProgressStaysWithinZeroAndOne)
+{
+    WindowShow show(3);
+    auto slides = show.controller().slideObjects();
+    SVSlideObject::Values values = slides[1]->values();
+    values.notes = SVAttributedString(QStringLiteral("Mention the harbour"));
+    slides[1]->setValues(values);
+    const auto teleprompter = SVMacTeleprompterViewController::make(show.document);
+    EXPECT_EQ(show.document->teleprompterViewController(), teleprompter);
+    teleprompter->preflight(slides, {});
+    EXPECT_EQ(teleprompter->pages(), (QStringList{QString(), QStringLiteral("Mention the harbour"), QString()}));
+    for (const auto &[given, kept] : std::vector<std::pair<double, double>>{
+             {0.5, 0.5}, {-1.0, 0.0}, {2.0, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0}}) {
+        teleprompter->setPreflightProgress(given);
+        EXPECT_EQ(teleprompter->preflightProgress(), kept) << given;
+    }
+    teleprompter->didAdvance(nullptr, 1);
+    EXPECT_EQ(teleprompter->currentSlideIndex(), 1);
+    teleprompter->setDocument(nullptr);
+    EXPECT_FALSE(show.document->teleprompterViewController());
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include "engine/SVTime.h"
 #include "layers/SVMediaObject.h"
 #include "platform/foundation/Subject.h"
-
 #include <QTimer>
 #include <QVariantMap>
 #include <chrono>
@@ -23,6 +22,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class QMimeData;

@@ -8,6 +8,7 @@
 #include "engine/SVPlaybackEngine.h"
 #include "engine/SVRecordingEngine.h"
 #include "stage/SVTextureTileCache.h"
+#include "stageview/SVDisplayLink.h"
 #include "stageview/SVMetalStageView.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -145,9 +146,9 @@ SVMacPlaybackStageViewController::~SVMacPlaybackStageViewController()
 
 QWidget *SVMacPlaybackStageViewController::loadView()
 {
-    auto *stage = new PlaybackStageView(QRectF(0, 0, 640, 360));
-    // The window container owns the window; this pointer only shares it while the container lives.
-    m_stageView = std::shared_ptr<SVMetalStageView>(stage, [](SVMetalStageView *) {});
+    auto stageView = SVMacStageViewHost::makeStageView<PlaybackStageView>(QRectF(0, 0, 640, 360));
+    auto *stage = stageView.get();
+    m_stageView = stageView;
     const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     const auto self = [weakSelf] {
         return std::static_pointer_cast<SVMacPlaybackStageViewController>(weakSelf.lock());
@@ -219,6 +220,9 @@ void SVMacPlaybackStageViewController::prepare()
         failLater(QStringLiteral("no engine"));
         return;
     }
+    // A frame drawn for an expose, before the first tick, keeps the engine's time: it must be the display
+    // clock's already, or the show's origin is taken from time zero and playback starts far past its end.
+    m_engine->setCurrentSystemTime(SVDisplayLink::displayTime(SVDisplayLink::hostTimeNow()));
     try {
         m_engine->preload(m_startIndex);
     } catch (const std::exception &error) {

@@ -18,10 +18,10 @@ SVMacScrubbingStageViewController::~SVMacScrubbingStageViewController()
 
 QWidget *SVMacScrubbingStageViewController::loadView()
 {
-    auto *stage = new SVMetalStageView(QRectF(0, 0, 640, 360));
+    auto stageView = SVMacStageViewHost::makeStageView<SVMetalStageView>(QRectF(0, 0, 640, 360));
+    auto *stage = stageView.get();
     stage->setPaused(true);
-    // The window container owns the window; this pointer only shares it while the container lives.
-    m_stageView = std::shared_ptr<SVMetalStageView>(stage, [](SVMetalStageView *) {});
+    m_stageView = stageView;
     auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacScrubbingStageViewController"));
     const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     view->willBeDestroyed = [weakSelf] {

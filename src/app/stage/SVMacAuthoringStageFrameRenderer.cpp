@@ -101,12 +101,12 @@ void SVMacAuthoringStageFrameRenderer::build()
 
     const auto place = [&](const std::shared_ptr<SVLayerRendererProtocol> &renderer,
                            SVAuthoringLayerRendererMixin &mixin, const std::shared_ptr<SVVisualObject> &layer,
-                           const std::optional<QUrl> &url) {
+                           const std::optional<QUrl> &url, double contentScale) {
         renderer->setView(view);
         renderer->setMaskPadding(stagePadding);
         renderer->setUrl(url);
         renderer->setRenderScale(1.0);
-        renderer->setMediaContentScale(1.0);
+        renderer->setMediaContentScale(contentScale);
         mixin.setSettings(settings);
         if (layer) {
             mixin.setVisualObject(layer);
@@ -136,17 +136,19 @@ void SVMacAuthoringStageFrameRenderer::build()
         }
         if (!renderer)
             continue;
-        place(renderer, *mixin, layer, url);
+        // A text's bitmap is drawn at its bitmap scale; the frame takes that out of the layer's zoom.
+        const auto text = std::dynamic_pointer_cast<SVTextObject>(layer);
+        place(renderer, *mixin, layer, url, text ? text->bitmapScale() : 1.0);
         m_layers.emplace_back(layer, renderer);
     }
     if (const auto url = urlOf(values.backgroundFile)) {
         auto background = std::make_shared<SVAuthoringBackgroundLayerRenderer>(values);
-        place(background, *background, nullptr, url);
+        place(background, *background, nullptr, url, 1.0);
         m_background = background;
     }
     if (const auto url = urlOf(values.foregroundFile)) {
         auto foreground = std::make_shared<SVAuthoringForegroundLayerRenderer>(values);
-        place(foreground, *foreground, nullptr, url);
+        place(foreground, *foreground, nullptr, url, 1.0);
         m_foreground = foreground;
     }
 }
@@ -171,6 +173,8 @@ void SVMacAuthoringStageFrameRenderer::render()
         if (!layer)
             continue;
         SVTransform::Values transform = layer->startTransform();
+        if (renderer->mediaContentScale() > 0.0)
+            transform.zoom /= renderer->mediaContentScale();
         const auto mask = layer->effectMask();
         const SVTransform::Values maskTransform = mask ? mask->startTransform() : identity;
         const SVLayerVisualValues &plain = visualValues.emplace_back(SVLayerVisualValues::of(layer->visualValues()));

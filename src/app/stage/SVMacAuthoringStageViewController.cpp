@@ -28,9 +28,9 @@ SVMacAuthoringStageViewController::~SVMacAuthoringStageViewController()
 
 QWidget *SVMacAuthoringStageViewController::loadView()
 {
-    auto *stage = new SVMacAuthoringStageView(QRectF(0, 0, 640, 360));
-    // The window container owns the window; this pointer only shares it while the container lives.
-    m_stageView = std::shared_ptr<SVMacAuthoringStageView>(stage, [](SVMacAuthoringStageView *) {});
+    auto stageView = SVMacStageViewHost::makeStageView<SVMacAuthoringStageView>(QRectF(0, 0, 640, 360));
+    auto *stage = stageView.get();
+    m_stageView = stageView;
     m_frameRenderer = std::make_shared<SVMacAuthoringStageFrameRenderer>(m_stageView);
     m_stageView->setRenderDelegate(m_frameRenderer);
     auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacAuthoringStageViewController"));

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -36,7 +35,7 @@ private:
 
 } // namespace
 
-SVMacStageViewHost::SVMacStageViewHost(QWindow *stageView, const QString &name)
+SVMacStageViewHost::SVMacStageViewHost(QWindow *stageView, const QString &name) : m_stageView(stageView)
 {
     setObjectName(name);
     auto *layout = new QVBoxLayout(this);
@@ -51,6 +50,12 @@ SVMacStageViewHost::~SVMacStageViewHost()
 {
     if (willBeDestroyed)
         willBeDestroyed();
+    // Out of the container, which deletes the window it still holds; hidden first, so that it does
+    // not show up as a window of its own.
+    if (m_stageView) {
+        m_stageView->setVisible(false);
+        m_stageView->setParent(nullptr);
+    }
 }
 
 void SVMacStageViewHost::installOver(QWidget *view, QWidget *pane)
