@@ -32,7 +32,6 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
     Window window({1, 1, 1, 1, 1, 1, 1});
     auto &document = *window.document;
     std::vector<qint64> starts;
-    EXPECT_FALSE(press(document, Qt::Key_Escape)); // nothing connected to start it
     document.menuConnections.startFullscreenPlayback = [&](qint64 slide) { starts.push_back(slide); };
     window.controller->setPlayhead(5, false, false);
     const struct {

@@ -42,6 +42,20 @@ public:
     }
 };
 
+// The document controller's quit where it has one; else each window asks about its unsaved changes, and
+// one that stays open keeps the program running.
+template <class Controller> void quitApplication(Controller &controller)
+{
+    if constexpr (requires { controller.quit(); }) {
+        controller.quit();
+    } else {
+        QApplication::closeAllWindows();
+        const auto &documents = controller.documents();
+        if (std::all_of(documents.begin(), documents.end(), [](const auto &document) { return document->isClosed(); }))
+            QCoreApplication::quit();
+    }
+}
+
 HVMenuItemHandler linkHandler(const char *identifier, const QString &key, const QString &topic = QString())
 {
     HVMenuItemHandler handler;
@@ -82,15 +96,7 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
                             SVMacDocumentController::shared().openDocument();
                         }});
     handlers.push_back({QStringLiteral("app.quit"), {}, {}, {}, {}, [](QAction &) {
-                            // Each document window asks about its unsaved changes; one that stays keeps the
-                            // program running.
-                            QApplication::closeAllWindows();
-                            const auto &documents = SVMacDocumentController::shared().documents();
-                            const bool allClosed =
-                                std::all_of(documents.begin(), documents.end(),
-                                            [](const auto &document) { return document->isClosed(); });
-                            if (allClosed)
-                                QCoreApplication::quit();
+                            quitApplication(SVMacDocumentController::shared());
                         }});
     handlers.push_back({QStringLiteral("app.about"), {}, {}, {}, {}, [](QAction &) {
                             QMessageBox::about(QApplication::activeWindow(), localized("About Slidovia"),
