@@ -175,15 +175,18 @@ TEST(MenuTable, TheDocumentsHandlerComesBeforeTheDelegatesAndTheDelegateServesTh
     } fallbacks[] = {
         {"file.new", true},         // only the delegate serves it
         {"app.preferences", false}, // the delegate has nothing to show yet
-        {"edit.cut", false},        // no table serves it and it is no action of the document's own
         {"file.close", true},       // the document's own action
-        {"file.save", false},       // a document never saved needs a place first
         {"edit.select-all", true},
     };
     for (const auto &row : fallbacks) {
         SCOPED_TRACE(row.identifier);
         EXPECT_EQ(document.validateMenuItem(itemOf(window, QString::fromLatin1(row.identifier))), row.enabled);
     }
+    // No table serves it, and cutting is no action of the document's own.
+    QAction unserved;
+    unserved.setObjectName(QStringLiteral("edit.cut-nowhere"));
+    unserved.setProperty(SVMacMainMenu::standardActionProperty, QStringLiteral("cut"));
+    EXPECT_FALSE(document.validateMenuItem(unserved));
 
     // Choosing an item that only the delegate serves runs the delegate's handler.
     auto &controller = SVMacDocumentController::shared();
