@@ -255,6 +255,35 @@ TEST(MenuTable, ChapterMenusListTheChaptersWithControlDigits)
     }
 }
 
+TEST(MenuTable, OpeningAMenuValidatesItsItemsAndKeepsItsSubmenusOpen)
+{
+    Window window({1, 1});
+    QMenu &slideshow = open(window, "slideshow");
+    for (auto *action : slideshow.actions()) {
+        if (!action->menu())
+            continue;
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    }
+    // No handler for the snippet item yet: disabled while the menu shows.
+    open(window, "file");
+    EXPECT_FALSE(itemOf(window, QStringLiteral("file.save-snippet")).isEnabled());
+    QMenu &play = open(window, "play");
+    ASSERT_EQ(&play, SVMacMainMenu::menu(menuBar(window), QStringLiteral("play")));
+    EXPECT_TRUE(itemOf(window, QStringLiteral("play.goto")).isEnabled());
+    EXPECT_FALSE(itemOf(window, QStringLiteral("play.variants")).isVisible());
+    QAction &pause = itemOf(window, QStringLiteral("play.pause"));
+    EXPECT_FALSE(pause.isEnabled());
+    // Once the menu has closed, shortcuts reach the items again; choosing validates first.
+    emit play.aboutToHide();
+    EXPECT_TRUE(pause.isEnabled());
+    window.playOn(0);
+    pause.trigger();
+    EXPECT_EQ(window.document->engine->pauses, 0);
+    window.document->engine->pausable = true;
+    pause.trigger();
+    EXPECT_EQ(window.document->engine->pauses, 1);
+}
+
 TEST(MenuTable, AChapterlessShowKeepsOnlyTheFixedItems)
 {
     Window window({1, 1});

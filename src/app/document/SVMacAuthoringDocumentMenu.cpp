@@ -401,6 +401,9 @@ void SVMacAuthoringDocument::performMenuItem(QAction &item)
 
 bool SVMacAuthoringDocument::validateStandardMenuItem(QAction &item)
 {
+    // A submenu that no table serves stays open to its items, which answer for themselves.
+    if (item.menu())
+        return true;
     const QString action = item.property(SVMacMainMenu::standardActionProperty).toString();
     auto *undo = undoManager();
     auto *authoringUndo = authoringUndoManager();
