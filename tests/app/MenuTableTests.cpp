@@ -1,6 +1,7 @@
 #include "MenuFixtures.h"
 
 #include "menu/SVMacMainMenu.h"
+#include "preferences/SVLinkKeys.h"
 #include "preferences/SVPrefs.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
@@ -197,6 +198,17 @@ TEST(MenuTable, TheDocumentsHandlerComesBeforeTheDelegatesAndTheDelegateServesTh
     const auto added = controller.documents().back();
     appfixtures::closeWithoutAsking(*added);
     controller.removeDocument(*added);
+}
+
+TEST(MenuTable, HelpItemsNeedAStoredAddress)
+{
+    Window window;
+    RestoredDefault restore(SVLinkKeys::faqURL);
+    QAction &faq = itemOf(window, QStringLiteral("help.faq"));
+    platform::prefs().removeObject(SVLinkKeys::faqURL);
+    EXPECT_FALSE(window.document->validateMenuItem(faq));
+    platform::prefs().setValue(SVLinkKeys::faqURL, QStringLiteral("https://example.invalid/faq"));
+    EXPECT_TRUE(window.document->validateMenuItem(faq));
 }
 
 TEST(MenuTable, UndoItemsNameTheStepTheyReach)
