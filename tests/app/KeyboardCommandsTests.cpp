@@ -8,6 +8,8 @@
 #include "document/SVProgress.h"
 #include "layers/SVVisualObject.h"
 #include "preferences/SVPrefs.h"
+#include "shell/SVMacAppDelegate.h"
+#include "shell/SVMacDocumentController.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -56,6 +58,25 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
     document.setMode(SVControllerMode::authoring);
     document.window()->hide();
     EXPECT_EQ(starts.size(), 3u);
+}
+
+TEST(KeyboardCommands, TheApplicationHandsOnlyKeysOfTheFrontDocumentsWindowToIt)
+{
+    Window window({1, 1});
+    auto &controller = SVMacDocumentController::shared();
+    controller.addDocument(window.document);
+    struct Forget {
+        SVMacDocumentController &controller;
+        SVMacAuthoringDocument &document;
+        ~Forget() { controller.removeDocument(document); }
+    } forget{controller, *window.document};
+    QWidget elsewhere;
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_FALSE(SVMacAppDelegate::shared().handleKeyDown(pageDown, &elsewhere));
+    EXPECT_EQ(window.controller->playhead(), 0);
+    ASSERT_EQ(controller.frontDocument(), window.document);
+    EXPECT_TRUE(SVMacAppDelegate::shared().handleKeyDown(pageDown, window.document->window()));
+    EXPECT_EQ(window.controller->playhead(), 1);
 }
 
 TEST(KeyboardCommands, PageKeysStepThroughTheSlidesUntilTheyCannot)

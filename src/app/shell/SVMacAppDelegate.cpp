@@ -33,12 +33,14 @@ public:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
+        if (!receiver->isWidgetType())
+            return false;
         QWidget *focus = QApplication::focusWidget();
-        const bool firstDelivery =
-            focus ? receiver == focus : receiver->isWidgetType() && static_cast<QWidget *>(receiver)->isWindow();
+        const bool firstDelivery = focus ? receiver == focus : static_cast<QWidget *>(receiver)->isWindow();
         if (!firstDelivery)
             return false;
-        return SVMacAppDelegate::shared().handleKeyDown(*static_cast<QKeyEvent *>(event));
+        return SVMacAppDelegate::shared().handleKeyDown(*static_cast<QKeyEvent *>(event),
+                                                        static_cast<QWidget *>(receiver));
     }
 };
 
@@ -135,10 +137,12 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     qApp->installEventFilter(m_keyboardMonitor.get());
 }
 
-bool SVMacAppDelegate::handleKeyDown(QKeyEvent &event)
+bool SVMacAppDelegate::handleKeyDown(QKeyEvent &event, const QWidget *receiver)
 {
     const auto document = SVMacDocumentController::shared().frontDocument();
-    return document && document->onKeyDown(event);
+    if (!document || !receiver || !document->window() || receiver->window() != document->window())
+        return false;
+    return document->onKeyDown(event);
 }
 
 void SVMacAppDelegate::menuNeedsUpdate(QMenu &menu)
