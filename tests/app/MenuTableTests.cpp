@@ -231,7 +231,9 @@ TEST(MenuTable, ChapterMenusListTheChaptersWithControlDigits)
     std::initializer_list<int> twelve{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     Window window({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, twelve);
     window.controller->setPlayhead(4, false, false);
-    QMenu &menu = open(window, "play.goto");
+    QMenu &menu = *SVMacMainMenu::menu(menuBar(window), QStringLiteral("play.goto"));
+    EXPECT_EQ(generatedItems(menu).size(), 0) << "the chapters were added after the window loaded";
+    open(window, "play.goto");
     const auto fixedCount = 6;
     auto items = generatedItems(menu);
     ASSERT_EQ(items.size(), 12);
@@ -294,6 +296,29 @@ TEST(MenuTable, OpeningAMenuValidatesItsItemsAndKeepsItsSubmenusOpen)
     window.document->engine->pausable = true;
     pause.trigger();
     EXPECT_EQ(window.document->engine->pauses, 1);
+}
+
+TEST(MenuTable, ChapterShortcutsWorkBeforeAChapterMenuWasOpened)
+{
+    // Chapters already in the show when its window loads, as for a document read from disk.
+    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    document->didOpen(nullptr);
+    testsupport::drainMainQueue();
+    std::vector<std::shared_ptr<SVSlideObject>> slides{SVModelObject::make<SVSlideObject>(),
+                                                       SVModelObject::make<SVSlideObject>()};
+    document->setSlideObjects(slides);
+    document->attachModelAfterReading();
+    for (const auto &slide : slides)
+        document->authoringController()->addChapterObject(slide);
+    document->makeWindowControllers();
+    QMenu *menu = SVMacMainMenu::menu(*document->windowController()->window()->menuBar(), QStringLiteral("play.goto"));
+    ASSERT_NE(menu, nullptr);
+    const auto items = generatedItems(*menu);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
+    items[1]->trigger();
+    EXPECT_EQ(document->authoringController()->playhead(), 1);
+    appfixtures::closeWithoutAsking(*document);
 }
 
 TEST(MenuTable, AChapterlessShowKeepsOnlyTheFixedItems)

@@ -110,7 +110,7 @@ public:
     void addChapterItems(class QMenu &menu);
 
     // What the menus reach in other parts of the window; an entry left unset leaves its items disabled
-    // (and off). The window's routers and the playback modes fill them in.
+    // (and off). Installing the table connects every entry whose part is there; callers may replace one.
     struct MenuConnections {
         std::function<void(bool forRecordingNarration)> preparePreviewPlayback;
         std::function<void(qint64 slideIndex)> startFullscreenPlayback;

@@ -363,6 +363,9 @@ void SVMacAuthoringDocument::installMenuItemHandlers()
 
     // Read once: a later change of the preference shows in the next window.
     if (menuBar) {
+        // The chapter shortcuts work before a chapter menu was ever opened.
+        if (auto *gotoMenu = SVMacMainMenu::menu(*menuBar, gotoMenuIdentifier))
+            addChapterItems(*gotoMenu);
         const bool showPseudo3D = SVPrefs::shared().showPseudo3D();
         for (auto *item : hvMenuItems(*menuBar, QStringLiteral("slideshow.layer.pseudo3D")))
             item->setVisible(showPseudo3D);
