@@ -127,6 +127,10 @@ TEST(MenuTable, EveryWindowGetsTheMainMenuWithEveryIdentifierOfTheTable)
             continue;
         EXPECT_FALSE(hvMenuItems(menuBar(window), handler.identifier).isEmpty()) << handler.identifier.toStdString();
     }
+    // The titles stand out from the background the window's theme gives the bar.
+    const QPalette colours = menuBar(window).palette();
+    EXPECT_GT(std::abs(colours.color(QPalette::WindowText).lightness() - colours.color(QPalette::Window).lightness()),
+              100);
     // A shortcut claimed twice fires neither item.
     QHash<QKeySequence, QString> shortcuts;
     for (auto *action : menuBar(window).findChildren<QAction *>()) {

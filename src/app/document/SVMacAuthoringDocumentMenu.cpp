@@ -312,8 +312,11 @@ std::weak_ptr<SVMacAuthoringDocument> SVMacAuthoringDocument::weakSelf() const
 void SVMacAuthoringDocument::installMenuItemHandlers()
 {
     const Weak weak = weakSelf();
-    QMenuBar *menuBar =
-        m_windowController && m_windowController->window() ? m_windowController->window()->menuBar() : nullptr;
+    QMenuBar *menuBar = nullptr;
+    if (auto *documentWindow = m_windowController ? m_windowController->window() : nullptr) {
+        menuBar = SVMacMainMenu::makeMenuBar(documentWindow);
+        documentWindow->setMenuBar(menuBar);
+    }
     if (menuBar) {
         SVMacMainMenu::Target target;
         target.validate = [weak](QAction &item) {
@@ -574,7 +577,7 @@ void SVMacAuthoringDocument::addChapterItems(QMenu &menu)
         item->setObjectName(QStringLiteral("play.goto.chapter"));
         item->setData(0);
         item->setProperty(SVMacMainMenu::generatedItemProperty, true);
-        item->setCheckable(true);
+        item->setCheckable(chapter == currentChapter);
         item->setChecked(chapter == currentChapter);
         if (position <= 9)
             item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + position)));
