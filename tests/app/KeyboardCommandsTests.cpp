@@ -11,6 +11,7 @@
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -21,6 +22,13 @@ namespace {
 
 using menufixtures::RestoredDefault;
 using menufixtures::Window;
+
+// The document's window in front, whatever windows other tests left behind.
+void activate(SVMacAuthoringDocument &document)
+{
+    document.window()->show();
+    QApplication::setActiveWindow(document.window());
+}
 
 bool press(SVMacAuthoringDocument &document, int key)
 {
@@ -33,6 +41,7 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
     RestoredDefault restore(SVPrefs::playFromBeginningKey);
     Window window({1, 1, 1, 1, 1, 1, 1});
     auto &document = *window.document;
+    activate(document);
     std::vector<qint64> starts;
     document.menuConnections.startFullscreenPlayback = [&](qint64 slide) { starts.push_back(slide); };
     window.controller->setPlayhead(5, false, false);
@@ -49,7 +58,7 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
     }
     // Not while a text field has the focus, nor outside authoring.
     auto *field = new QLineEdit(document.window());
-    document.window()->show();
+    field->show();
     field->setFocus();
     EXPECT_FALSE(press(document, Qt::Key_Escape));
     delete field;
@@ -83,6 +92,7 @@ TEST(KeyboardCommands, PageKeysStepThroughTheSlidesUntilTheyCannot)
 {
     Window window({1, 1});
     auto &document = *window.document;
+    activate(document);
     EXPECT_FALSE(press(document, Qt::Key_PageUp));
     EXPECT_TRUE(press(document, Qt::Key_PageDown));
     EXPECT_TRUE(press(document, Qt::Key_PageDown));
