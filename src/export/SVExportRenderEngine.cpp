@@ -9,6 +9,9 @@
 #include "engine/SVEngineVisualObject.h"
 #include "platform/foundation/LogCategories.h"
 
+#include <algorithm>
+#include <cmath>
+
 std::atomic<bool> SVExportRenderEngine::reduceAliasingArtefacts{true};
 
 std::shared_ptr<SVEngineMediaObject>
@@ -21,6 +24,24 @@ SVExportRenderEngine::withExportScales(const std::shared_ptr<SVEngineMediaObject
         visual->setRenderScale(animatedOrVideo && reduceAliasingArtefacts.load() ? renderScale() : 1.0);
     }
     return object;
+}
+
+double SVExportRenderEngine::pictureRenderScale(double engineScale, double outputPixelsPerStageUnit,
+                                               const std::vector<SVTransform::Values> &transforms)
+{
+    // Half again the shown size keeps edges sharp while the picture moves by fractions of a pixel.
+    constexpr double sharpnessMargin = 1.5;
+    if (!(outputPixelsPerStageUnit > 0) || !std::isfinite(outputPixelsPerStageUnit) || transforms.empty())
+        return engineScale;
+    double largestZoom = 0.0;
+    for (const SVTransform::Values &transform : transforms) {
+        if (!std::isfinite(transform.zoom))
+            return engineScale;
+        largestZoom = std::max(largestZoom, std::abs(transform.zoom));
+    }
+    const double needed = largestZoom * outputPixelsPerStageUnit * sharpnessMargin;
+    // Never below a texel per 64 pixels of the picture, so that a layer zoomed to almost nothing still loads.
+    return needed > 0 ? std::min(engineScale, std::max(needed, 1.0 / 64)) : engineScale;
 }
 
 namespace {
@@ -51,8 +72,13 @@ std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineImageObje
     const std::shared_ptr<SVImageObject> &object, const std::shared_ptr<SVSlideObject> &slide,
     const std::shared_ptr<SVDocument> &document)
 {
-    const auto made = SVEngine::createEngineImageObject(object, slide, document);
-    return withExportScales(made, animated(made));
+    const auto made = withExportScales(SVEngine::createEngineImageObject(object, slide, document), false);
+    const bool isAnimated = animated(made);
+    if (const auto visual = std::dynamic_pointer_cast<SVEngineVisualObject>(made)) {
+        const double engineScale = isAnimated && reduceAliasingArtefacts.load() ? renderScale() : 1.0;
+        visual->setRenderScale(pictureRenderScale(engineScale, m_outputPixelsPerStageUnit, object->transformValues()));
+    }
+    return made;
 }
 
 std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineVideoObject(

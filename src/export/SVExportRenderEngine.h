@@ -18,6 +18,14 @@ public:
     // Read while an engine makes its layers: off, every layer renders at scale 1.
     static std::atomic<bool> reduceAliasingArtefacts;
 
+    // Frame pixels per stage unit. Photos are then decoded at no more pixels than the frame shows of them
+    // at their largest zoom (with a margin for sharpness under motion); 0 decodes them whole.
+    double outputPixelsPerStageUnit() const { return m_outputPixelsPerStageUnit; }
+    void setOutputPixelsPerStageUnit(double scale) { m_outputPixelsPerStageUnit = scale; }
+    // The render scale a picture layer needs: its engine scale, lowered to what the frame shows of it.
+    static double pictureRenderScale(double engineScale, double outputPixelsPerStageUnit,
+                                     const std::vector<SVTransform::Values> &transforms);
+
     bool supportsLoopAround() const override { return false; }
     SVTime frameDurationFor(double framerate) const override { return exportFrameDuration(framerate); }
     int64_t frameCount(double framerate, double extraSeconds) const
@@ -55,4 +63,7 @@ private:
     // Scale rules of the export for a visual object just made by the core.
     std::shared_ptr<SVEngineMediaObject> withExportScales(const std::shared_ptr<SVEngineMediaObject> &object,
                                                           bool animatedOrVideo);
+
+private:
+    double m_outputPixelsPerStageUnit = 0.0;
 };

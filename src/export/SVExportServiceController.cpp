@@ -289,6 +289,11 @@ void SVExportServiceController::createEngine()
             renderScaleFor(render, stage ? double(stage->width()) : 0.0, stage ? double(stage->height()) : 0.0);
         SVTextureTileCache::shared().purge();
         auto engine = SVEngine::make<SVExportRenderEngine>(exported, scale, render.framerate);
+        if (stage && stage->width() > 0 && stage->height() > 0) {
+            const double horizontal = double(render.width) / double(stage->width());
+            const double vertical = double(render.height) / double(stage->height());
+            engine->setOutputPixelsPerStageUnit(std::max(horizontal, vertical));
+        }
         if (!engine->rendererFactory())
             engine->setRendererFactory(std::make_shared<SVMetalRendererFactory>());
         engine->setStageView(view);

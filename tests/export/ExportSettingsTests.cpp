@@ -1,9 +1,11 @@
 #include "SVExportFramerateMixin.h"
+#include "SVExportRenderEngine.h"
 #include "SVExportSettings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -268,3 +270,38 @@ TEST(ExportDescriptions, summariesReadAsTheUserExpects)
 }
 
 } // namespace
+
+TEST(ExportRenderScale, APictureIsDecodedAtWhatTheFrameShowsOfItAtItsLargestZoom)
+{
+    const auto zooms = [](std::initializer_list<double> values) {
+        std::vector<SVTransform::Values> transforms;
+        for (double zoom : values) {
+            SVTransform::Values transform;
+            transform.zoom = zoom;
+            transforms.push_back(transform);
+        }
+        return transforms;
+    };
+    const struct {
+        double engineScale;
+        double outputPerStage;
+        std::vector<SVTransform::Values> transforms;
+        double expected;
+    } cases[] = {
+        // A 6000-pixel photo on a 3840 stage exported at 1920: 0.54 zoom, to 1.2 times that.
+        {1.0, 0.5, zooms({0.54, 0.648}), 0.648 * 0.5 * 1.5},
+        // Never above the engine's own scale.
+        {1.0, 1.0, zooms({2.0}), 1.0},
+        {0.5, 1.0, zooms({0.9}), 0.5},
+        // A layer zoomed to almost nothing still gets a texel per 64 pixels.
+        {1.0, 0.5, zooms({0.0001}), 1.0 / 64},
+        // Nothing known: the engine's scale.
+        {1.0, 0.0, zooms({0.5}), 1.0},
+        {1.0, 0.5, {}, 1.0},
+        {1.0, 0.5, zooms({std::nan("")}), 1.0},
+        {1.0, std::numeric_limits<double>::infinity(), zooms({0.5}), 1.0},
+    };
+    for (const auto &row : cases)
+        EXPECT_DOUBLE_EQ(SVExportRenderEngine::pictureRenderScale(row.engineScale, row.outputPerStage, row.transforms),
+                         row.expected);
+}

@@ -44,10 +44,12 @@ QImage SVTextureTileLoader::decode(const QString &path, double scale)
                            .arg(stored.width())
                            .arg(stored.height())
                            .arg(platform::media::ImageFactsReader::maxPixelCount));
-    const std::optional<QImage> image = platform::media::ImageFactsReader::image(path);
+    const bool whole = !(scale > 0) || !std::isfinite(scale) || std::abs(scale - 1) < 1e-9;
+    const std::optional<QImage> image =
+        whole ? platform::media::ImageFactsReader::image(path) : platform::media::ImageFactsReader::image(path, scale);
     if (!image)
         throw GpuError(GpuError::Code::unreadableImage, QStringLiteral("%1 cannot be decoded").arg(path));
-    if (!(scale > 0) || !std::isfinite(scale) || std::abs(scale - 1) < 1e-9)
+    if (whole || scale < 1)
         return *image;
     const QSize scaled(std::max(1, int(std::lround(image->width() * scale))),
                        std::max(1, int(std::lround(image->height() * scale))));

@@ -32,7 +32,13 @@ QThreadPool &workerPool()
 {
     static QThreadPool pool;
     static std::once_flag configured;
-    std::call_once(configured, [] { pool.setMaxThreadCount(std::max(64, QThread::idealThreadCount() * 4)); });
+    std::call_once(configured, [] {
+        pool.setMaxThreadCount(std::max(64, QThread::idealThreadCount() * 4));
+        // Work still running when the process ends would otherwise outlive the application object and
+        // Qt's own state (image plugins, fonts) it uses; the application's destructor waits for it first,
+        // though never for ever, since work that waits for the main queue cannot finish then.
+        qAddPostRoutine([] { workerPool().waitForDone(10000); });
+    });
     return pool;
 }
 

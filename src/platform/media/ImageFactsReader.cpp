@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
+#include <cmath>
 
 namespace platform::media {
 
@@ -96,6 +98,24 @@ std::optional<QImage> ImageFactsReader::image(const QString &path)
         return std::nullopt;
     QImageReader reader(QFileInfo(path).absoluteFilePath());
     return decoded(reader);
+}
+
+std::optional<QImage> ImageFactsReader::image(const QString &path, double scale)
+{
+    if (!(scale > 0 && scale < 1))
+        return image(path);
+    if (fileAccessError(path))
+        return std::nullopt;
+    QImageReader reader(QFileInfo(path).absoluteFilePath());
+    const std::optional<QSize> stored = storedSize(reader);
+    if (!stored)
+        return std::nullopt;
+    reader.setScaledSize(QSize(std::max(1, int(std::lround(stored->width() * scale))),
+                               std::max(1, int(std::lround(stored->height() * scale)))));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
 }
 
 std::optional<QImage> ImageFactsReader::image(const QByteArray &data)

@@ -28,6 +28,10 @@ public:
     // its header announces more than the pixel cap. Every full decode of a picture goes through here.
     static std::optional<QImage> image(const QString &path);
     static std::optional<QImage> image(const QByteArray &data);
+    // The whole image at a scale below 1 (each side rounded, at least one pixel), scaled while decoding
+    // where the format allows, which for large photos is several times faster than scaling afterwards.
+    // A scale of 1 or more, or one that is not a number, decodes the image as stored.
+    static std::optional<QImage> image(const QString &path, double scale);
 };
 
 } // namespace platform::media

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <cmath>
+#include <string>
 #include <gtest/gtest.h>
 
 using platform::media::ImageFacts;
@@ -100,3 +102,31 @@ TEST_F(ImageFactsReaderTest, DamagedMetadataLeavesTheSize)
 }
 
 } // namespace
+
+TEST_F(ImageFactsReaderTest, AScaledDecodeGivesTheRoundedSizeAndTheSameColours)
+{
+    QImage stored(400, 300, QImage::Format_RGB32);
+    stored.fill(QColor(200, 40, 90));
+    const QString jpeg = path(QStringLiteral("large.jpg"));
+    const QString png = path(QStringLiteral("large.png"));
+    ASSERT_TRUE(stored.save(jpeg, "JPEG", 95));
+    ASSERT_TRUE(stored.save(png, "PNG"));
+    const struct {
+        double scale;
+        QSize size;
+    } cases[] = {{0.25, {100, 75}}, {0.333, {133, 100}}, {0.001, {1, 1}}, {1.0, {400, 300}}, {2.0, {400, 300}},
+                 {std::nan(""), {400, 300}}};
+    for (const QString &file : {jpeg, png}) {
+        for (const auto &row : cases) {
+            SCOPED_TRACE(file.toStdString() + " at " + std::to_string(row.scale));
+            const auto image = ImageFactsReader::image(file, row.scale);
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->size(), row.size);
+            const QColor centre = image->pixelColor(image->width() / 2, image->height() / 2);
+            EXPECT_NEAR(centre.red(), 200, 6);
+            EXPECT_NEAR(centre.green(), 40, 6);
+            EXPECT_NEAR(centre.blue(), 90, 6);
+        }
+    }
+    EXPECT_FALSE(ImageFactsReader::image(path(QStringLiteral("missing.jpg")), 0.5));
+}
