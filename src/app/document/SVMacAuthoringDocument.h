@@ -248,6 +248,8 @@ private:
     QPointer<QWidget> m_dataModelEditorView;
     QPointer<QWidget> m_undoLogView;
     QPointer<QWidget> m_saveProgressSheet;
+    // Text views and fields take the keys and menus of the text they edit.
+    static bool isTextView(const QWidget *widget);
     // (end of private commands)
 
     // -- private: insert --

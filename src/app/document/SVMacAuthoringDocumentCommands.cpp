@@ -98,13 +98,13 @@ void onMain(std::function<void()> work)
         platform::DispatchQueue::main().async(std::move(work));
 }
 
-bool isTextView(const QWidget *widget)
+} // namespace
+
+bool SVMacAuthoringDocument::isTextView(const QWidget *widget)
 {
     return qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
            qobject_cast<const QLineEdit *>(widget);
 }
-
-} // namespace
 
 bool SVMacAuthoringDocument::onKeyDown(QKeyEvent &event)
 {

@@ -34,14 +34,10 @@
 #include "platform/foundation/UndoManagerError.h"
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 
-#include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 namespace {
 
@@ -83,13 +79,6 @@ State onWhen(bool on)
 bool always(Document &, QAction &)
 {
     return true;
-}
-
-// Text views and fields take the keys and menus of the text they edit.
-bool isTextView(const QWidget *widget)
-{
-    return qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
-           qobject_cast<const QLineEdit *>(widget);
 }
 
 void appendAll(HVMenuItemHandlers &table, HVMenuItemHandlers handlers)
@@ -626,7 +615,7 @@ HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Playback()
         QStringLiteral("play.preview"), weak,
         [](Document &document, QAction &) {
             auto *window = document.window();
-            if (!window || isTextView(window->focusWidget()))
+            if (!window || Document::isTextView(window->focusWidget()))
                 return false;
             const auto &connections = document.menuConnections;
             if (!connections.preparePreviewPlayback ||
