@@ -30,6 +30,8 @@ void SVApplicationStartup::run()
     QCoreApplication::setApplicationName(QStringLiteral("Slidovia"));
     QCoreApplication::setApplicationVersion(SVBuildInfo::version());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationIdentifier));
+    // Before anything asks for the shared appearance, which reads its environment once.
+    installAppearanceEnvironment();
     SVTransitionObject::registerDefaultPrefs();
     SVMetalRendererFactory::install();
     // Slide and document previews render on the GPU, through the stage's own renderers.
@@ -41,7 +43,6 @@ void SVApplicationStartup::run()
         platform::gpu::Device::useWindowSystemDisplay();
     // Working folders of sessions that were killed hold megabytes each; no running process holds them.
     SVWorkingFolderSweep::sweepAtStart();
-    installAppearanceEnvironment();
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         SVMacAppDelegate::shared().applicationDidFinishLaunching();
 }

@@ -8,7 +8,10 @@
 #include "document/SVProgress.h"
 #include "layers/SVVisualObject.h"
 #include "preferences/SVPrefs.h"
+#include "shell/SVMacAppDelegate.h"
+#include "shell/SVMacDocumentController.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -19,6 +22,13 @@ namespace {
 
 using menufixtures::RestoredDefault;
 using menufixtures::Window;
+
+// The document's window in front, whatever windows other tests left behind.
+void activate(SVMacAuthoringDocument &document)
+{
+    document.window()->show();
+    QApplication::setActiveWindow(document.window());
+}
 
 bool press(SVMacAuthoringDocument &document, int key)
 {
@@ -31,8 +41,8 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
     RestoredDefault restore(SVPrefs::playFromBeginningKey);
     Window window({1, 1, 1, 1, 1, 1, 1});
     auto &document = *window.document;
+    activate(document);
     std::vector<qint64> starts;
-    EXPECT_FALSE(press(document, Qt::Key_Escape)); // nothing connected to start it
     document.menuConnections.startFullscreenPlayback = [&](qint64 slide) { starts.push_back(slide); };
     window.controller->setPlayhead(5, false, false);
     const struct {
@@ -48,7 +58,7 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
     }
     // Not while a text field has the focus, nor outside authoring.
     auto *field = new QLineEdit(document.window());
-    document.window()->show();
+    field->show();
     field->setFocus();
     EXPECT_FALSE(press(document, Qt::Key_Escape));
     delete field;
@@ -59,10 +69,30 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
     EXPECT_EQ(starts.size(), 3u);
 }
 
+TEST(KeyboardCommands, TheApplicationHandsOnlyKeysOfTheFrontDocumentsWindowToIt)
+{
+    Window window({1, 1});
+    auto &controller = SVMacDocumentController::shared();
+    controller.addDocument(window.document);
+    struct Forget {
+        SVMacDocumentController &controller;
+        SVMacAuthoringDocument &document;
+        ~Forget() { controller.removeDocument(document); }
+    } forget{controller, *window.document};
+    QWidget elsewhere;
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_FALSE(SVMacAppDelegate::shared().handleKeyDown(pageDown, &elsewhere));
+    EXPECT_EQ(window.controller->playhead(), 0);
+    ASSERT_EQ(controller.frontDocument(), window.document);
+    EXPECT_TRUE(SVMacAppDelegate::shared().handleKeyDown(pageDown, window.document->window()));
+    EXPECT_EQ(window.controller->playhead(), 1);
+}
+
 TEST(KeyboardCommands, PageKeysStepThroughTheSlidesUntilTheyCannot)
 {
     Window window({1, 1});
     auto &document = *window.document;
+    activate(document);
     EXPECT_FALSE(press(document, Qt::Key_PageUp));
     EXPECT_TRUE(press(document, Qt::Key_PageDown));
     EXPECT_TRUE(press(document, Qt::Key_PageDown));

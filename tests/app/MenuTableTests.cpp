@@ -1,6 +1,7 @@
 #include "MenuFixtures.h"
 
 #include "menu/SVMacMainMenu.h"
+#include "preferences/SVLinkKeys.h"
 #include "preferences/SVPrefs.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
@@ -126,6 +127,10 @@ TEST(MenuTable, EveryWindowGetsTheMainMenuWithEveryIdentifierOfTheTable)
             continue;
         EXPECT_FALSE(hvMenuItems(menuBar(window), handler.identifier).isEmpty()) << handler.identifier.toStdString();
     }
+    // The titles stand out from the background the window's theme gives the bar.
+    const QPalette colours = menuBar(window).palette();
+    EXPECT_GT(std::abs(colours.color(QPalette::WindowText).lightness() - colours.color(QPalette::Window).lightness()),
+              100);
     // A shortcut claimed twice fires neither item.
     QHash<QKeySequence, QString> shortcuts;
     for (auto *action : menuBar(window).findChildren<QAction *>()) {
@@ -175,15 +180,18 @@ TEST(MenuTable, TheDocumentsHandlerComesBeforeTheDelegatesAndTheDelegateServesTh
     } fallbacks[] = {
         {"file.new", true},         // only the delegate serves it
         {"app.preferences", false}, // the delegate has nothing to show yet
-        {"edit.cut", false},        // no table serves it and it is no action of the document's own
         {"file.close", true},       // the document's own action
-        {"file.save", false},       // a document never saved needs a place first
         {"edit.select-all", true},
     };
     for (const auto &row : fallbacks) {
         SCOPED_TRACE(row.identifier);
         EXPECT_EQ(document.validateMenuItem(itemOf(window, QString::fromLatin1(row.identifier))), row.enabled);
     }
+    // No table serves it, and cutting is no action of the document's own.
+    QAction unserved;
+    unserved.setObjectName(QStringLiteral("edit.cut-nowhere"));
+    unserved.setProperty(SVMacMainMenu::standardActionProperty, QStringLiteral("cut"));
+    EXPECT_FALSE(document.validateMenuItem(unserved));
 
     // Choosing an item that only the delegate serves runs the delegate's handler.
     auto &controller = SVMacDocumentController::shared();
@@ -194,6 +202,17 @@ TEST(MenuTable, TheDocumentsHandlerComesBeforeTheDelegatesAndTheDelegateServesTh
     const auto added = controller.documents().back();
     appfixtures::closeWithoutAsking(*added);
     controller.removeDocument(*added);
+}
+
+TEST(MenuTable, HelpItemsNeedAStoredAddress)
+{
+    Window window;
+    RestoredDefault restore(SVLinkKeys::faqURL);
+    QAction &faq = itemOf(window, QStringLiteral("help.faq"));
+    platform::prefs().removeObject(SVLinkKeys::faqURL);
+    EXPECT_FALSE(window.document->validateMenuItem(faq));
+    platform::prefs().setValue(SVLinkKeys::faqURL, QStringLiteral("https://example.invalid/faq"));
+    EXPECT_TRUE(window.document->validateMenuItem(faq));
 }
 
 TEST(MenuTable, UndoItemsNameTheStepTheyReach)
@@ -216,7 +235,9 @@ TEST(MenuTable, ChapterMenusListTheChaptersWithControlDigits)
     std::initializer_list<int> twelve{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     Window window({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, twelve);
     window.controller->setPlayhead(4, false, false);
-    QMenu &menu = open(window, "play.goto");
+    QMenu &menu = *SVMacMainMenu::menu(menuBar(window), QStringLiteral("play.goto"));
+    EXPECT_EQ(generatedItems(menu).size(), 0) << "the chapters were added after the window loaded";
+    open(window, "play.goto");
     const auto fixedCount = 6;
     auto items = generatedItems(menu);
     ASSERT_EQ(items.size(), 12);
@@ -250,6 +271,58 @@ TEST(MenuTable, ChapterMenusListTheChaptersWithControlDigits)
             continue;
         EXPECT_LT(action->data().toInt(), 0);
     }
+}
+
+TEST(MenuTable, OpeningAMenuValidatesItsItemsAndKeepsItsSubmenusOpen)
+{
+    Window window({1, 1});
+    QMenu &slideshow = open(window, "slideshow");
+    for (auto *action : slideshow.actions()) {
+        if (!action->menu())
+            continue;
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    }
+    // No handler for the snippet item yet: disabled while the menu shows.
+    open(window, "file");
+    EXPECT_FALSE(itemOf(window, QStringLiteral("file.save-snippet")).isEnabled());
+    QMenu &play = open(window, "play");
+    ASSERT_EQ(&play, SVMacMainMenu::menu(menuBar(window), QStringLiteral("play")));
+    EXPECT_TRUE(itemOf(window, QStringLiteral("play.goto")).isEnabled());
+    EXPECT_FALSE(itemOf(window, QStringLiteral("play.variants")).isVisible());
+    QAction &pause = itemOf(window, QStringLiteral("play.pause"));
+    EXPECT_FALSE(pause.isEnabled());
+    // Once the menu has closed, shortcuts reach the items again; choosing validates first.
+    emit play.aboutToHide();
+    EXPECT_TRUE(pause.isEnabled());
+    window.playOn(0);
+    pause.trigger();
+    EXPECT_EQ(window.document->engine->pauses, 0);
+    window.document->engine->pausable = true;
+    pause.trigger();
+    EXPECT_EQ(window.document->engine->pauses, 1);
+}
+
+TEST(MenuTable, ChapterShortcutsWorkBeforeAChapterMenuWasOpened)
+{
+    // Chapters already in the show when its window loads, as for a document read from disk.
+    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    document->didOpen(nullptr);
+    testsupport::drainMainQueue();
+    std::vector<std::shared_ptr<SVSlideObject>> slides{SVModelObject::make<SVSlideObject>(),
+                                                       SVModelObject::make<SVSlideObject>()};
+    document->setSlideObjects(slides);
+    document->attachModelAfterReading();
+    for (const auto &slide : slides)
+        document->authoringController()->addChapterObject(slide);
+    document->makeWindowControllers();
+    QMenu *menu = SVMacMainMenu::menu(*document->windowController()->window()->menuBar(), QStringLiteral("play.goto"));
+    ASSERT_NE(menu, nullptr);
+    const auto items = generatedItems(*menu);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
+    items[1]->trigger();
+    EXPECT_EQ(document->authoringController()->playhead(), 1);
+    appfixtures::closeWithoutAsking(*document);
 }
 
 TEST(MenuTable, AChapterlessShowKeepsOnlyTheFixedItems)

@@ -157,7 +157,7 @@ public:
     void addChapterItems(class QMenu &menu);
 
     // What the menus reach in other parts of the window; an entry left unset leaves its items disabled
-    // (and off). The window's routers and the playback modes fill them in.
+    // (and off). Installing the table connects every entry whose part is there; callers may replace one.
     struct MenuConnections {
         std::function<void(bool forRecordingNarration)> preparePreviewPlayback;
         std::function<void(qint64 slideIndex)> startFullscreenPlayback;
@@ -533,6 +533,8 @@ private:
     QPointer<QWidget> m_dataModelEditorView;
     QPointer<QWidget> m_undoLogView;
     QPointer<QWidget> m_saveProgressSheet;
+    // Text views and fields take the keys and menus of the text they edit.
+    static bool isTextView(const QWidget *widget);
     // (end of private commands)
 
     // -- private: insert --

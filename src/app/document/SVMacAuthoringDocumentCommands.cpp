@@ -98,19 +98,22 @@ void onMain(std::function<void()> work)
         platform::DispatchQueue::main().async(std::move(work));
 }
 
-bool isTextView(const QWidget *widget)
+} // namespace
+
+bool SVMacAuthoringDocument::isTextView(const QWidget *widget)
 {
     return qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
            qobject_cast<const QLineEdit *>(widget);
 }
 
-} // namespace
-
 bool SVMacAuthoringDocument::onKeyDown(QKeyEvent &event)
 {
     QWidget *documentWindow = window();
-    // Keys meant for another window (a dialog, the chooser) are not the document's.
-    if (QWidget *active = QApplication::activeWindow(); active && documentWindow && active != documentWindow)
+    // Keys meant for a dialog (Escape closes it) are not the document's.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    if (QWidget *active = QApplication::activeWindow();
+        active && active != documentWindow && (active->windowType() & Qt::Dialog) == Qt::Dialog)
         return false;
     QWidget *firstResponder = documentWindow ? documentWindow->focusWidget() : nullptr;
     if (mode() != SVControllerMode::authoring || isTextView(firstResponder))

@@ -17,6 +17,8 @@
 #include "preferences/SVPrefs.h"
 #include "sharing/SVMacSharingCoordinator.h"
 #include "shell/SVMacAppDelegate.h"
+#include "shell/SVMacDocumentController.h"
+#include "sidebar/SVMacSidebarSplitViewController.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
@@ -24,6 +26,7 @@
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "text/SVLocalizedStringParser.h"
+#include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "controllers/SVVisualObjectsController.h"
@@ -31,14 +34,10 @@
 #include "platform/foundation/UndoManagerError.h"
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 
-#include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 namespace {
 
@@ -82,13 +81,6 @@ bool always(Document &, QAction &)
     return true;
 }
 
-// Text views and fields take the keys and menus of the text they edit.
-bool isTextView(const QWidget *widget)
-{
-    return qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
-           qobject_cast<const QLineEdit *>(widget);
-}
-
 void appendAll(HVMenuItemHandlers &table, HVMenuItemHandlers handlers)
 {
     table.insert(table.end(), std::make_move_iterator(handlers.begin()), std::make_move_iterator(handlers.end()));
@@ -108,6 +100,196 @@ void removeGeneratedItems(QMenu &menu)
     }
 }
 
+// The window's other parts answer the menus through these where the document, its playback modes or its
+// controllers offer the member; each is looked for when this file is built, so a part that is not there
+// leaves its entry unset (and its items disabled). Entries a caller set already are kept.
+template <class Doc> void connectMenuDefaults(Doc &document)
+{
+    auto &c = document.menuConnections;
+    const std::weak_ptr<Doc> weak = std::static_pointer_cast<Doc>(document.shared_from_this());
+    using Tag = SVMediaObject::MediaValues::Tag;
+    if constexpr (requires(Doc & d) { d.preparePreviewPlayback(false); }) {
+        if (!c.preparePreviewPlayback)
+            c.preparePreviewPlayback = [weak](bool forNarration) {
+                if (const auto d = weak.lock())
+                    d->preparePreviewPlayback(forNarration);
+            };
+    }
+    if constexpr (requires(Doc & d) { d.startFullscreenPlayback(0); }) {
+        if (!c.startFullscreenPlayback)
+            c.startFullscreenPlayback = [weak](qint64 slide) {
+                if (const auto d = weak.lock())
+                    d->startFullscreenPlayback(static_cast<int>(slide));
+            };
+    }
+    if constexpr (requires(Doc & d) { bool(d.isStartingPlayback()); }) {
+        if (!c.isStartingPlayback)
+            c.isStartingPlayback = [weak] {
+                const auto d = weak.lock();
+                return d && d->isStartingPlayback();
+            };
+    }
+    if constexpr (requires(Doc & d) {
+                      bool(d.muteAudioState(Tag::music));
+                      d.toggleMuteAudio(Tag::music);
+                  }) {
+        if (!c.isAudioMuted)
+            c.isAudioMuted = [weak](qint64 tag) {
+                const auto d = weak.lock();
+                return d && d->muteAudioState(static_cast<Tag>(tag));
+            };
+        if (!c.toggleMuteAudio)
+            c.toggleMuteAudio = [weak](qint64 tag) {
+                if (const auto d = weak.lock())
+                    d->toggleMuteAudio(static_cast<Tag>(tag));
+            };
+    }
+    if constexpr (requires(Doc & d) {
+                      d.toolbarViewController()->setStoryboardViewMode(d.toolbarViewController()->storyboardViewMode());
+                  }) {
+        if (!c.storyboardViewMode)
+            c.storyboardViewMode = [weak] {
+                const auto d = weak.lock();
+                const auto toolbar = d ? d->toolbarViewController() : nullptr;
+                return toolbar ? static_cast<int>(toolbar->storyboardViewMode()) : -1;
+            };
+        if (!c.setStoryboardViewMode)
+            c.setStoryboardViewMode = [weak](int mode) {
+                const auto d = weak.lock();
+                if (const auto toolbar = d ? d->toolbarViewController() : nullptr)
+                    toolbar->setStoryboardViewMode(static_cast<decltype(toolbar->storyboardViewMode())>(mode));
+            };
+    }
+    if constexpr (requires(Doc & d) {
+                      d.toolbarViewController()->setSelectedSidebarTab(d.toolbarViewController()->selectedSidebarTab());
+                  }) {
+        if (!c.selectedSidebarTab)
+            c.selectedSidebarTab = [weak]() -> std::optional<int> {
+                const auto d = weak.lock();
+                const auto toolbar = d ? d->toolbarViewController() : nullptr;
+                const auto tab = toolbar ? toolbar->selectedSidebarTab() : decltype(toolbar->selectedSidebarTab())();
+                return tab ? std::optional<int>(static_cast<int>(*tab)) : std::nullopt;
+            };
+        if (!c.setSelectedSidebarTab)
+            c.setSelectedSidebarTab = [weak](std::optional<int> tab) {
+                const auto d = weak.lock();
+                const auto toolbar = d ? d->toolbarViewController() : nullptr;
+                if (!toolbar)
+                    return;
+                using Tab = typename std::remove_cvref_t<decltype(toolbar->selectedSidebarTab())>::value_type;
+                toolbar->setSelectedSidebarTab(tab ? std::optional<Tab>(static_cast<Tab>(*tab)) : std::nullopt);
+            };
+    }
+    if constexpr (requires(Doc & d) { d.sidebarSplitViewController()->sidebarSplitViewItem().setCollapsed(false); }) {
+        if (!c.expandSidebar)
+            c.expandSidebar = [weak] {
+                const auto d = weak.lock();
+                if (const auto sidebar = d ? d->sidebarSplitViewController() : nullptr)
+                    sidebar->sidebarSplitViewItem().setCollapsed(false);
+            };
+    }
+    if constexpr (requires(Doc & d) {
+                      d.storyboardViewController()->selectedMediaObjects();
+                      d.storyboardViewController()->toggleQuicklookPanel();
+                      d.storyboardViewController()->didChangeSlideshow();
+                      d.storyboardViewController()->scrollPlayheadToVisible();
+                      bool(d.storyboardViewController()->canDelete());
+                      d.storyboardViewController()->deleteSelection();
+                  }) {
+        const auto storyboard = [weak] {
+            const auto d = weak.lock();
+            return d ? d->storyboardViewController() : nullptr;
+        };
+        if (!c.selectedMediaObjects)
+            c.selectedMediaObjects = [storyboard] {
+                const auto controller = storyboard();
+                return controller ? controller->selectedMediaObjects() : decltype(controller->selectedMediaObjects())();
+            };
+        if (!c.toggleQuicklookPanel)
+            c.toggleQuicklookPanel = [storyboard] {
+                if (const auto controller = storyboard())
+                    controller->toggleQuicklookPanel();
+            };
+        if (!c.rebuildStoryboard)
+            c.rebuildStoryboard = [storyboard] {
+                if (const auto controller = storyboard())
+                    controller->didChangeSlideshow();
+            };
+        if (!c.scrollPlayheadToVisible)
+            c.scrollPlayheadToVisible = [storyboard] {
+                if (const auto controller = storyboard())
+                    controller->scrollPlayheadToVisible();
+            };
+        if (!c.canDeleteInStoryboard)
+            c.canDeleteInStoryboard = [storyboard] {
+                const auto controller = storyboard();
+                return controller && controller->canDelete();
+            };
+        if (!c.deleteInStoryboard)
+            c.deleteInStoryboard = [storyboard] {
+                if (const auto controller = storyboard())
+                    controller->deleteSelection();
+            };
+    }
+    if constexpr (requires(Doc & d, const std::shared_ptr<SVMediaObject> &object) { d.showInfo(object, nullptr); }) {
+        if (!c.showInfo)
+            c.showInfo = [weak](const std::shared_ptr<SVMediaObject> &object) {
+                if (const auto d = weak.lock())
+                    d->showInfo(object, nullptr);
+            };
+    }
+    if constexpr (requires(Doc & d) { d.leftStageViewController()->reload(); }) {
+        if (!c.reloadStage)
+            c.reloadStage = [weak] {
+                const auto d = weak.lock();
+                if (!d)
+                    return;
+                if (const auto left = d->leftStageViewController())
+                    left->reload();
+                if (const auto right = d->rightStageViewController())
+                    right->reload();
+            };
+    }
+}
+
+// The document controller's save, save-as, revert and close, where it offers them; false when it does not.
+template <class Controller, class Doc>
+bool performDocumentControllerAction(Controller &controller, const QString &action,
+                                     const std::shared_ptr<Doc> &document)
+{
+    if (action == QLatin1String("save")) {
+        if constexpr (requires { controller.saveDocument(document); }) {
+            controller.saveDocument(document);
+            return true;
+        }
+    } else if (action == QLatin1String("saveAs")) {
+        if constexpr (requires { controller.saveDocumentAs(document); }) {
+            controller.saveDocumentAs(document);
+            return true;
+        }
+    } else if (action == QLatin1String("revert")) {
+        if constexpr (requires { controller.revertDocument(document); }) {
+            controller.revertDocument(document);
+            return true;
+        }
+    } else if (action == QLatin1String("close")) {
+        if constexpr (requires { controller.closeDocument(document); }) {
+            controller.closeDocument(document);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class Controller> constexpr bool offersSaveAsAndRevert()
+{
+    return requires(Controller & controller, const std::shared_ptr<SVMacAuthoringDocument> &document)
+    {
+        controller.saveDocumentAs(document);
+        controller.revertDocument(document);
+    };
+}
+
 } // namespace
 
 std::weak_ptr<SVMacAuthoringDocument> SVMacAuthoringDocument::weakSelf() const
@@ -119,8 +301,11 @@ std::weak_ptr<SVMacAuthoringDocument> SVMacAuthoringDocument::weakSelf() const
 void SVMacAuthoringDocument::installMenuItemHandlers()
 {
     const Weak weak = weakSelf();
-    QMenuBar *menuBar =
-        m_windowController && m_windowController->window() ? m_windowController->window()->menuBar() : nullptr;
+    QMenuBar *menuBar = nullptr;
+    if (auto *documentWindow = m_windowController ? m_windowController->window() : nullptr) {
+        menuBar = SVMacMainMenu::makeMenuBar(documentWindow);
+        documentWindow->setMenuBar(menuBar);
+    }
     if (menuBar) {
         SVMacMainMenu::Target target;
         target.validate = [weak](QAction &item) {
@@ -137,6 +322,7 @@ void SVMacAuthoringDocument::installMenuItemHandlers()
         };
         SVMacMainMenu::install(*menuBar, std::move(target));
     }
+    connectMenuDefaults(*this);
 
     if (!authoringStageContainerViewController() || !leftStageViewController() || !storyboardViewController())
         return;
@@ -169,6 +355,9 @@ void SVMacAuthoringDocument::installMenuItemHandlers()
 
     // Read once: a later change of the preference shows in the next window.
     if (menuBar) {
+        // The chapter shortcuts work before a chapter menu was ever opened.
+        if (auto *gotoMenu = SVMacMainMenu::menu(*menuBar, gotoMenuIdentifier))
+            addChapterItems(*gotoMenu);
         const bool showPseudo3D = SVPrefs::shared().showPseudo3D();
         for (auto *item : hvMenuItems(*menuBar, QStringLiteral("slideshow.layer.pseudo3D")))
             item->setVisible(showPseudo3D);
@@ -207,6 +396,9 @@ void SVMacAuthoringDocument::performMenuItem(QAction &item)
 
 bool SVMacAuthoringDocument::validateStandardMenuItem(QAction &item)
 {
+    // A submenu that no table serves stays open to its items, which answer for themselves.
+    if (item.menu())
+        return true;
     const QString action = item.property(SVMacMainMenu::standardActionProperty).toString();
     auto *undo = undoManager();
     auto *authoringUndo = authoringUndoManager();
@@ -224,8 +416,13 @@ bool SVMacAuthoringDocument::validateStandardMenuItem(QAction &item)
         action == QLatin1String("showColorPanel"))
         return true;
     // A document never saved needs a place first, which the document controller asks for.
+    constexpr bool controllerSaves = offersSaveAsAndRevert<SVMacDocumentController>();
     if (action == QLatin1String("save"))
-        return fileURL().has_value();
+        return controllerSaves || fileURL().has_value();
+    if (action == QLatin1String("saveAs"))
+        return controllerSaves;
+    if (action == QLatin1String("revert"))
+        return controllerSaves && fileURL().has_value() && isDocumentEdited();
     if (action == QLatin1String("selectAll") || action == QLatin1String("deselectAll"))
         return slideshowController() != nullptr;
     return false;
@@ -257,6 +454,8 @@ void SVMacAuthoringDocument::performStandardAction(const QString &action, QActio
                 platform::logGeneral().error(QStringLiteral("Undo refused: %1").arg(QString::fromUtf8(error.what())));
             }
         }
+    } else if (performDocumentControllerAction(SVMacDocumentController::shared(), action, weakSelf().lock())) {
+        return;
     } else if (action == QLatin1String("save")) {
         if (const auto url = fileURL())
             save(*url, fileType(), SaveOperation::save);
@@ -367,7 +566,7 @@ void SVMacAuthoringDocument::addChapterItems(QMenu &menu)
         item->setObjectName(QStringLiteral("play.goto.chapter"));
         item->setData(0);
         item->setProperty(SVMacMainMenu::generatedItemProperty, true);
-        item->setCheckable(true);
+        item->setCheckable(chapter == currentChapter);
         item->setChecked(chapter == currentChapter);
         if (position <= 9)
             item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + position)));
@@ -416,7 +615,7 @@ HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Playback()
         QStringLiteral("play.preview"), weak,
         [](Document &document, QAction &) {
             auto *window = document.window();
-            if (!window || isTextView(window->focusWidget()))
+            if (!window || Document::isTextView(window->focusWidget()))
                 return false;
             const auto &connections = document.menuConnections;
             if (!connections.preparePreviewPlayback ||

@@ -5,9 +5,11 @@
 #include "platform/foundation/Localization.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <vector>
 
 namespace {
@@ -258,7 +260,42 @@ void add(QMenu &menu, const Entry &entry, const std::shared_ptr<SVMacMainMenu::T
                      [action, target] { SVMacMainMenu::choose(*action, *target); });
 }
 
+// Keeps the titles legible on whatever background the window's theme gives the bar: the window sets its
+// background colour only, so the text colour follows it here.
+class LegibleMenuBar final : public QMenuBar {
+public:
+    using QMenuBar::QMenuBar;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QMenuBar::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            adjustText();
+    }
+
+public:
+    void adjustText()
+    {
+        QPalette colours = palette();
+        const bool darkBackground = colours.color(QPalette::Window).lightness() < 128;
+        const QColor text = darkBackground ? QColor(230, 230, 230) : QColor(20, 20, 20);
+        if (colours.color(QPalette::WindowText) == text && colours.color(QPalette::ButtonText) == text)
+            return;
+        colours.setColor(QPalette::WindowText, text);
+        colours.setColor(QPalette::ButtonText, text);
+        setPalette(colours);
+    }
+};
+
 } // namespace
+
+QMenuBar *SVMacMainMenu::makeMenuBar(QWidget *parent)
+{
+    auto *bar = new LegibleMenuBar(parent);
+    bar->adjustText();
+    return bar;
+}
 
 void SVMacMainMenu::install(QMenuBar &menuBar, Target target)
 {

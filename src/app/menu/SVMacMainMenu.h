@@ -6,6 +6,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 // The program's main menu: File, Edit, Slideshow, Playback, Share, Window, Debug and Help, each item
 // carrying its identifier (objectName), its tag (data) and, for the platform's standard actions, the name
@@ -31,6 +32,8 @@ public:
         std::function<void(QMenu &menu)> menuNeedsUpdate;
     };
 
+    // A menu bar whose titles stay legible on the window's themed background.
+    static QMenuBar *makeMenuBar(QWidget *parent = nullptr);
     // Fills the menu bar (emptied first) and binds it to the target.
     static void install(QMenuBar &menuBar, Target target);
     // Validates every item of the menu; used when the menu is about to show.

@@ -33,14 +33,30 @@ public:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
+        if (!receiver->isWidgetType())
+            return false;
         QWidget *focus = QApplication::focusWidget();
-        const bool firstDelivery =
-            focus ? receiver == focus : receiver->isWidgetType() && static_cast<QWidget *>(receiver)->isWindow();
+        const bool firstDelivery = focus ? receiver == focus : static_cast<QWidget *>(receiver)->isWindow();
         if (!firstDelivery)
             return false;
-        return SVMacAppDelegate::shared().handleKeyDown(*static_cast<QKeyEvent *>(event));
+        return SVMacAppDelegate::shared().handleKeyDown(*static_cast<QKeyEvent *>(event),
+                                                        static_cast<QWidget *>(receiver));
     }
 };
+
+// The document controller's quit where it has one; else each window asks about its unsaved changes, and
+// one that stays open keeps the program running.
+template <class Controller> void quitApplication(Controller &controller)
+{
+    if constexpr (requires { controller.quit(); }) {
+        controller.quit();
+    } else {
+        QApplication::closeAllWindows();
+        const auto &documents = controller.documents();
+        if (std::all_of(documents.begin(), documents.end(), [](const auto &document) { return document->isClosed(); }))
+            QCoreApplication::quit();
+    }
+}
 
 HVMenuItemHandler linkHandler(const char *identifier, const QString &key, const QString &topic = QString())
 {
@@ -82,15 +98,7 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
                             SVMacDocumentController::shared().openDocument();
                         }});
     handlers.push_back({QStringLiteral("app.quit"), {}, {}, {}, {}, [](QAction &) {
-                            // Each document window asks about its unsaved changes; one that stays keeps the
-                            // program running.
-                            QApplication::closeAllWindows();
-                            const auto &documents = SVMacDocumentController::shared().documents();
-                            const bool allClosed =
-                                std::all_of(documents.begin(), documents.end(),
-                                            [](const auto &document) { return document->isClosed(); });
-                            if (allClosed)
-                                QCoreApplication::quit();
+                            quitApplication(SVMacDocumentController::shared());
                         }});
     handlers.push_back({QStringLiteral("app.about"), {}, {}, {}, {}, [](QAction &) {
                             QMessageBox::about(QApplication::activeWindow(), localized("About Slidovia"),
@@ -129,10 +137,12 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
     qApp->installEventFilter(m_keyboardMonitor.get());
 }
 
-bool SVMacAppDelegate::handleKeyDown(QKeyEvent &event)
+bool SVMacAppDelegate::handleKeyDown(QKeyEvent &event, const QWidget *receiver)
 {
     const auto document = SVMacDocumentController::shared().frontDocument();
-    return document && document->onKeyDown(event);
+    if (!document || !receiver || !document->window() || receiver->window() != document->window())
+        return false;
+    return document->onKeyDown(event);
 }
 
 void SVMacAppDelegate::menuNeedsUpdate(QMenu &menu)

@@ -7,6 +7,7 @@
 
 class QKeyEvent;
 class QMenu;
+class QWidget;
 class SVMacAuthoringDocument;
 
 // The application's delegate: serves the application-level menu items (new, open, quit, about,
@@ -21,8 +22,9 @@ public:
 
     // When the application has started: from here key presses reach the front document.
     void applicationDidFinishLaunching();
-    // The front document's answer to a key press: true when it took the key.
-    bool handleKeyDown(QKeyEvent &event);
+    // The front document's answer to a key press in its own window: true when it took the key. Keys of
+    // other windows (the chooser, a dialog, a panel) are none of the document's business.
+    bool handleKeyDown(QKeyEvent &event, const QWidget *receiver);
     void menuNeedsUpdate(QMenu &menu);
 
     // Opens the page whose link template the user defaults hold under the key, with the topic put in

@@ -38,10 +38,9 @@ bool HVMenuItemHandlerMixin::validate(QAction &item, const HVMenuItemHandler &ha
     }
     const auto state = handler.state ? handler.state(item) : HVMenuItemHandler::State::off;
     item.setProperty(statePropertyName, static_cast<int>(state));
-    if (state != HVMenuItemHandler::State::off)
-        item.setCheckable(true);
-    if (item.isCheckable())
-        item.setChecked(state == HVMenuItemHandler::State::on);
+    // Only items that are on (or mixed) show a check box, as a menu shows a check mark only then.
+    item.setCheckable(state != HVMenuItemHandler::State::off);
+    item.setChecked(state == HVMenuItemHandler::State::on);
     return handler.isEnabled ? handler.isEnabled(item) : true;
 }
 
