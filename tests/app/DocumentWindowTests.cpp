@@ -161,3 +161,39 @@ TEST(DocumentWindow, KeysAreAnsweredOnlyInAuthoring)
 }
 
 } // namespace
+
+namespace {
+
+// Every part of the window that the menus reach is connected once the window is made.
+TEST(DocumentWindow, TheMenusReachEveryPartOfTheWindow)
+{
+    auto document = documentWithWindow();
+    const auto &c = document->menuConnections;
+    const struct {
+        const char *name;
+        bool connected;
+    } entries[] = {{"preparePreviewPlayback", bool(c.preparePreviewPlayback)},
+                   {"startFullscreenPlayback", bool(c.startFullscreenPlayback)},
+                   {"isStartingPlayback", bool(c.isStartingPlayback)},
+                   {"isAudioMuted", bool(c.isAudioMuted)},
+                   {"toggleMuteAudio", bool(c.toggleMuteAudio)},
+                   {"storyboardViewMode", bool(c.storyboardViewMode)},
+                   {"setStoryboardViewMode", bool(c.setStoryboardViewMode)},
+                   {"selectedSidebarTab", bool(c.selectedSidebarTab)},
+                   {"setSelectedSidebarTab", bool(c.setSelectedSidebarTab)},
+                   {"expandSidebar", bool(c.expandSidebar)},
+                   {"selectedMediaObjects", bool(c.selectedMediaObjects)},
+                   {"showInfo", bool(c.showInfo)},
+                   {"toggleQuicklookPanel", bool(c.toggleQuicklookPanel)},
+                   {"rebuildStoryboard", bool(c.rebuildStoryboard)},
+                   {"scrollPlayheadToVisible", bool(c.scrollPlayheadToVisible)},
+                   {"canDeleteInStoryboard", bool(c.canDeleteInStoryboard)},
+                   {"deleteInStoryboard", bool(c.deleteInStoryboard)},
+                   {"reloadStage", bool(c.reloadStage)}};
+    for (const auto &entry : entries)
+        EXPECT_TRUE(entry.connected) << entry.name;
+    EXPECT_TRUE(document->stopRunningPlayback);
+    appfixtures::closeWithoutAsking(*document);
+}
+
+} // namespace

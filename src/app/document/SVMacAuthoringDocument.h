@@ -122,8 +122,6 @@ public:
     void makeToolbarPlaybackButtonRouters();
     void makeToolbarSidebarButtonRouters();
     void makeBottomBarRouters();
-    // The menus' reach into the storyboard, the sidebar, the stage and the playback modes.
-    void makeMenuConnections();
     // (end of routers)
 
     // ---- Menu command table (SVMacAuthoringDocumentMenu.cpp) ----

@@ -44,15 +44,6 @@ template <class To, class From> std::optional<To> sameCase(std::optional<From> v
 }
 
 
-std::optional<SVMediaObject::MediaValues::Tag> mediaTag(qint64 raw)
-{
-    using Tag = SVMediaObject::MediaValues::Tag;
-    for (const Tag tag : {Tag::music, Tag::effects, Tag::video, Tag::narration})
-        if (static_cast<qint64>(tag) == raw)
-            return tag;
-    return std::nullopt;
-}
-
 } // namespace
 
 void SVMacAuthoringDocument::makeRouters()
@@ -61,7 +52,12 @@ void SVMacAuthoringDocument::makeRouters()
     makeToolbarPlaybackButtonRouters();
     makeToolbarSidebarButtonRouters();
     makeBottomBarRouters();
-    makeMenuConnections();
+    // Closing the document stops a running playback at once.
+    std::weak_ptr<SVMacAuthoringDocument> weak = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
+    stopRunningPlayback = [weak] {
+        if (auto document = weak.lock())
+            document->stopPlayback();
+    };
     // The remote pages' volume slider follows the bottom bar's master volume.
     SVMacBottomBarViewController::setRemoteMasterVolumeHandler(
         [](double volume) { SVRemoteWebServer::shared().updateMasterVolumeSlider(volume); });
@@ -255,110 +251,4 @@ void SVMacAuthoringDocument::makeBottomBarRouters()
         if (const auto board = weakStoryboard.lock())
             board->movePlayheadToPlaybackPosition(slideIndex, fraction);
     }));
-}
-
-void SVMacAuthoringDocument::makeMenuConnections()
-{
-    std::weak_ptr<SVMacAuthoringDocument> weak = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
-    // Closing the document stops a running playback at once.
-    stopRunningPlayback = [weak] {
-        if (auto document = weak.lock())
-            document->stopPlayback();
-    };
-    auto &menus = menuConnections;
-    menus.preparePreviewPlayback = [weak](bool forRecordingNarration) {
-        if (auto document = weak.lock())
-            document->preparePreviewPlayback(forRecordingNarration);
-    };
-    menus.startFullscreenPlayback = [weak](qint64 slideIndex) {
-        if (auto document = weak.lock())
-            document->startFullscreenPlayback(static_cast<int>(slideIndex));
-    };
-    menus.isStartingPlayback = [weak] {
-        const auto document = weak.lock();
-        return document && document->isStartingPlayback();
-    };
-    menus.isAudioMuted = [weak](qint64 raw) {
-        const auto document = weak.lock();
-        const auto tag = mediaTag(raw);
-        return document && tag && document->muteAudioState(*tag);
-    };
-    menus.toggleMuteAudio = [weak](qint64 raw) {
-        const auto document = weak.lock();
-        if (const auto tag = mediaTag(raw); document && tag)
-            document->toggleMuteAudio(*tag);
-    };
-    if (const auto storyboard = storyboardViewController()) {
-        std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = storyboard;
-        menus.storyboardViewMode = [weakStoryboard] {
-            const auto board = weakStoryboard.lock();
-            return board ? static_cast<int>(board->viewMode()) : 0;
-        };
-        menus.setStoryboardViewMode = [weakStoryboard](int mode) {
-            if (const auto board = weakStoryboard.lock(); board && (mode == 0 || mode == 1))
-                board->setViewMode(static_cast<StoryboardMode>(mode));
-        };
-        menus.selectedMediaObjects = [weakStoryboard] {
-            const auto board = weakStoryboard.lock();
-            return board ? board->selectedMediaObjects() : std::vector<std::shared_ptr<SVMediaObject>>{};
-        };
-        menus.rebuildStoryboard = [weakStoryboard] {
-            if (const auto board = weakStoryboard.lock())
-                board->didChangeSlideshow();
-        };
-        menus.scrollPlayheadToVisible = [weakStoryboard] {
-            if (const auto board = weakStoryboard.lock())
-                board->scrollPlayheadToVisible();
-        };
-        menus.canDeleteInStoryboard = [weakStoryboard] {
-            const auto board = weakStoryboard.lock();
-            return board && board->canDelete();
-        };
-        menus.deleteInStoryboard = [weakStoryboard] {
-            if (const auto board = weakStoryboard.lock())
-                board->deleteSelection();
-        };
-    }
-    if (const auto split = sidebarSplitViewController(); split && sidebarViewController()) {
-        std::weak_ptr<SVMacSidebarSplitViewController> weakSplit = split;
-        std::weak_ptr<SVMacSidebarViewController> weakSidebar = sidebarViewController();
-        menus.selectedSidebarTab = [weakSplit, weakSidebar]() -> std::optional<int> {
-            const auto splitController = weakSplit.lock();
-            const auto sidebar = weakSidebar.lock();
-            if (!splitController || !sidebar || splitController->sidebarSplitViewItem().isCollapsed() ||
-                !sidebar->selectedTab())
-                return std::nullopt;
-            return static_cast<int>(*sidebar->selectedTab());
-        };
-        menus.setSelectedSidebarTab = [weakSplit, weakSidebar](std::optional<int> tab) {
-            const auto splitController = weakSplit.lock();
-            const auto sidebar = weakSidebar.lock();
-            if (!splitController || !sidebar || (tab && (*tab < 0 || *tab > 4)))
-                return;
-            splitController->sidebarSplitViewItem().setCollapsed(false);
-            sidebar->setSelectedTab(tab ? std::optional<SidebarTab>(static_cast<SidebarTab>(*tab)) : std::nullopt);
-        };
-        menus.expandSidebar = [weakSplit] {
-            if (const auto splitController = weakSplit.lock())
-                splitController->sidebarSplitViewItem().setCollapsed(false);
-        };
-    }
-    menus.showInfo = [weak](const std::shared_ptr<SVMediaObject> &object) {
-        if (auto document = weak.lock())
-            document->showInfo(object);
-    };
-    menus.toggleQuicklookPanel = [weak] {
-        const auto document = weak.lock();
-        const auto board = document ? document->storyboardViewController() : nullptr;
-        if (board)
-            board->toggleQuicklookPanel();
-    };
-    menus.reloadStage = [weak] {
-        const auto document = weak.lock();
-        if (!document)
-            return;
-        for (const auto &stage : {document->leftStageViewController(), document->rightStageViewController()})
-            if (stage)
-                stage->reload();
-    };
 }

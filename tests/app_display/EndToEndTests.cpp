@@ -1,0 +1,135 @@
+// The program's main road on a real display: a saved slideshow is opened, played, stepped, stopped,
+// edited, saved and closed, and the editing stage shows the slide it should at each point.
+
+#include "app/PlaybackFixtures.h"
+#include "app/ShellFixtures.h"
+
+#include "playback/SVMacPlaybackStageViewController.h"
+#include "shell/SVMacDocumentController.h"
+#include "stage/SVMacAuthoringStageView.h"
+#include "stage/SVMacAuthoringStageViewController.h"
+
+#include "document/SVDocumentConstants.h"
+#include "document/SVTypeIdentifier.h"
+#include "engine/SVEnginePublicAPI.h"
+#include "slideshow/SVSlideObject.h"
+
+#include "platform/foundation/UndoManager.h"
+#include "platform/gpu/Texture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+// The last frame the editing stage presented, read back from its texture.
+struct StageFrames {
+    std::mutex mutex;
+    QImage last;
+
+    void attach(SVMacAuthoringStageView &view)
+    {
+        view.setDidRenderFrame([this](const platform::gpu::TexturePtr &texture) {
+            QImage image = texture ? texture->readImage() : QImage();
+            std::lock_guard lock(mutex);
+            last = std::move(image);
+        });
+    }
+    QRgb centre()
+    {
+        std::lock_guard lock(mutex);
+        return last.isNull() ? QRgb(0) : last.pixel(last.width() / 2, last.height() / 2);
+    }
+};
+
+bool near(QRgb pixel, QColor colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) < 50 && std::abs(qGreen(pixel) - colour.green()) < 50 &&
+           std::abs(qBlue(pixel) - colour.blue()) < 50;
+}
+
+TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "display tests need an X server";
+    shellfixtures::Prompts prompts;
+    StageFrames frames;
+    const QString package = testsupport::temporaryFolder() + QStringLiteral("/Trip.slidovia");
+    {
+        // A show of three coloured photos, saved as a package.
+        playbackfixtures::WindowShow made(3, {Qt::red, Qt::green, Qt::blue});
+        ASSERT_FALSE(authoringfixtures::saveAndWait(*made.document, QUrl::fromLocalFile(package)).error);
+    }
+    auto &controller = SVMacDocumentController::shared();
+    const auto document = controller.openDocument(QUrl::fromLocalFile(package));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->hasOpened(); }));
+    testsupport::drainMainQueue();
+    QWidget *window = document->window();
+    ASSERT_TRUE(window && window->isVisible());
+    const auto stage = document->leftStageViewController();
+    ASSERT_TRUE(stage && stage->stageView() && stage->stageView()->context());
+    frames.attach(*stage->stageView());
+    ASSERT_EQ(document->authoringController()->countOfSlideObjects(), 3);
+
+    const auto stageShows = [&](QColor colour) {
+        return testsupport::spinUntil([&] { return near(frames.centre(), colour); }, std::chrono::seconds(20));
+    };
+    EXPECT_TRUE(stageShows(Qt::red)) << "the first slide on the editing stage";
+
+    // Play from the first slide, pause, step forward, stop: the window comes back to authoring.
+    document->authoringController()->setPlayhead(0, false, false);
+    document->preparePreviewPlayback();
+    const auto playback = document->playbackStageViewController();
+    ASSERT_TRUE(playback);
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return playback->engine() && playback->engine()->currentValues().state == SVEngineState::playing; },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(document->mode(), SVControllerMode::playback);
+    ASSERT_TRUE(playback->canPause());
+    playback->pause();
+    EXPECT_TRUE(testsupport::spinUntil(
+        [&] { return playback->engine()->currentValues().state == SVEngineState::paused; }, std::chrono::seconds(20)));
+    playback->pause(); // resumes
+    ASSERT_TRUE(testsupport::spinUntil([&] { return playback->canJumpToSuccSlide(); }, std::chrono::seconds(20)));
+    playback->jumpToSuccSlide();
+    EXPECT_TRUE(testsupport::spinUntil(
+        [&] { return playback->engine() && playback->engine()->currentValues().currentSlideIndex == 1; },
+        std::chrono::seconds(20)));
+    playback->stop();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !document->playbackStageViewController(); },
+                                       std::chrono::seconds(20)));
+    EXPECT_EQ(document->mode(), SVControllerMode::authoring);
+
+    // The second slide on the stage, then a yellow photo inserted there, then undone.
+    document->authoringController()->setPlayhead(1, false, false);
+    EXPECT_TRUE(stageShows(Qt::green));
+    const QString yellow = playbackfixtures::colouredPhoto(QStringLiteral("inserted-yellow.png"), Qt::yellow);
+    document->chooseFiles = [&](const SVMacAuthoringDocument::FileRequest &) {
+        return QList<QUrl>{QUrl::fromLocalFile(yellow)};
+    };
+    document->insertVisualFiles({SVTypeIdentifier::image});
+    ASSERT_TRUE(testsupport::spinUntil([&] { return document->authoringController()->countOfSlideObjects() == 4; },
+                                       std::chrono::seconds(20)));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(stageShows(Qt::yellow)) << "the inserted photo's slide at the playhead";
+    document->undoManager()->undo();
+    EXPECT_EQ(document->authoringController()->countOfSlideObjects(), 3);
+    document->authoringController()->setPlayhead(1, false, false);
+    EXPECT_TRUE(stageShows(Qt::green));
+
+    // Save and close: the package holds the three slides again.
+    bool saved = false;
+    controller.saveDocument(document, [&](bool written) { saved = written; });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return saved; }, std::chrono::seconds(20)));
+    EXPECT_FALSE(document->isDocumentEdited());
+    stage->stageView()->setDidRenderFrame(nullptr);
+    controller.closeDocument(document);
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(document->isClosed());
+    const auto reopened = authoringfixtures::reopen(QUrl::fromLocalFile(package));
+    EXPECT_EQ(reopened->slideshowController()->countOfSlideObjects(), 3);
+}
+
+} // namespace
