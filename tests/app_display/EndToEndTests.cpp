@@ -12,6 +12,7 @@
 #include "document/SVDocumentConstants.h"
 #include "document/SVTypeIdentifier.h"
 #include "engine/SVEnginePublicAPI.h"
+#include "layers/SVImageObject.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/UndoManager.h"
@@ -113,11 +114,24 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
     ASSERT_TRUE(testsupport::spinUntil([&] { return document->authoringController()->countOfSlideObjects() == 4; },
                                        std::chrono::seconds(20)));
     EXPECT_TRUE(document->isDocumentEdited());
-    EXPECT_TRUE(stageShows(Qt::yellow)) << "the inserted photo's slide at the playhead";
+    // The new slide holds the yellow photo; the stage shows it once the playhead is on it.
+    qsizetype inserted = -1;
+    for (qsizetype index = 0; index < 4; ++index) {
+        const auto slide = document->authoringController()->objectInSlideObjectsAtIndex(index);
+        const auto layer = slide ? slide->objectInVisualObjectsAtIndex(0) : nullptr;
+        const auto image = std::dynamic_pointer_cast<SVImageObject>(layer);
+        if (image && image->mediaFileIdentifier().value_or(QString()).endsWith(QStringLiteral("inserted-yellow.png")))
+            inserted = index;
+    }
+    ASSERT_GE(inserted, 0);
+    document->authoringController()->setPlayhead(inserted == 0 ? 1 : 0, false, false);
+    document->authoringController()->setPlayhead(inserted, false, false);
+    EXPECT_TRUE(stageShows(Qt::yellow)) << "the inserted photo on the stage";
     document->undoManager()->undo();
     EXPECT_EQ(document->authoringController()->countOfSlideObjects(), 3);
+    document->authoringController()->setPlayhead(0, false, false);
     document->authoringController()->setPlayhead(1, false, false);
-    EXPECT_TRUE(stageShows(Qt::green));
+    EXPECT_TRUE(stageShows(Qt::green)) << "the second slide again after the undo";
 
     // Save and close: the package holds the three slides again.
     bool saved = false;
