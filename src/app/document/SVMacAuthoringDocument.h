@@ -511,11 +511,6 @@ private:
     // -- private: menu --
     HVMenuItemHandlers m_menuItemHandlers;
     std::weak_ptr<SVMacAuthoringDocument> weakSelf() const;
-    // The selected layers, in selection order; empty without an authoring controller.
-    std::vector<std::shared_ptr<class SVVisualObject>> selectedVisualObjects() const;
-    // The one selected layer and its slide; none unless exactly one layer on a slide is selected.
-    std::optional<std::pair<std::shared_ptr<class SVVisualObject>, std::shared_ptr<class SVSlideObject>>>
-    uniqueSelectedVisualObject() const;
     bool validateStandardMenuItem(QAction &item);
     void performStandardAction(const QString &action, QAction &item);
     QPointer<QWidget> m_fontPanel;
@@ -541,7 +536,7 @@ private:
     std::shared_ptr<class SVVisualObject> layerForInsertedFile(const QUrl &url);
     QList<QUrl> askForFiles(const FileRequest &request);
     void tellCommandProblem(const QString &message);
-    // The one selected layer with its slide.
+    // The one selected layer and its slide; none unless exactly one layer on a slide is selected.
     std::optional<std::pair<std::shared_ptr<class SVVisualObject>, std::shared_ptr<class SVSlideObject>>>
     uniqueSelectedLayer() const;
     enum class LayerFlag { locked, hidden, mirrored, discardable, syncGeometry };

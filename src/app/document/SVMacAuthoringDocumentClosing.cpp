@@ -244,6 +244,8 @@ void SVMacAuthoringDocument::close()
     const auto keepAlive = shared_from_this();
     prepareForClosing();
     hideSaveProgressSheet();
+    hideDataModelEditor();
+    hideUndoLogView();
     documentWillClose();
     if (m_windowController && m_windowController->window())
         m_windowController->window()->hide();

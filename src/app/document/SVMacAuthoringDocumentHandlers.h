@@ -22,9 +22,9 @@ inline WeakDocument weakDocument(SVMacAuthoringDocument &document)
 inline HVMenuItemHandler
 handler(const WeakDocument &weak, const QString &identifier,
         std::function<void(SVMacAuthoringDocument &, QAction &)> action,
-        std::function<bool(const SVMacAuthoringDocument &, QAction &)> enabled = {},
-        std::function<State(const SVMacAuthoringDocument &, QAction &)> state = {},
-        std::function<std::optional<QString>(const SVMacAuthoringDocument &, QAction &)> title = {})
+        std::function<bool(SVMacAuthoringDocument &, QAction &)> enabled = {},
+        std::function<State(SVMacAuthoringDocument &, QAction &)> state = {},
+        std::function<std::optional<QString>(SVMacAuthoringDocument &, QAction &)> title = {})
 {
     HVMenuItemHandler entry;
     entry.identifier = identifier;

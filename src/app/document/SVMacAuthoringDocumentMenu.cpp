@@ -1,4 +1,5 @@
 #include "SVMacAuthoringDocument.h"
+#include "SVMacAuthoringDocumentHandlers.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVUndoManager.h"
@@ -45,30 +46,13 @@ using State = HVMenuItemHandler::State;
 using Weak = std::weak_ptr<SVMacAuthoringDocument>;
 using Document = SVMacAuthoringDocument;
 
-// A handler that holds its document weakly: once the document is gone it is disabled, off, without title,
-// and does nothing.
+// The menu's tables list each item's test before its action.
 HVMenuItemHandler handler(const QString &identifier, const Weak &weak,
                           std::function<bool(Document &, QAction &)> isEnabled,
                           std::function<void(Document &, QAction &)> action,
                           std::function<State(Document &, QAction &)> state = {})
 {
-    HVMenuItemHandler result;
-    result.identifier = identifier;
-    result.isEnabled = [weak, isEnabled = std::move(isEnabled)](QAction &item) {
-        const auto document = weak.lock();
-        return document && (!isEnabled || isEnabled(*document, item));
-    };
-    result.action = [weak, action = std::move(action)](QAction &item) {
-        if (const auto document = weak.lock())
-            action(*document, item);
-    };
-    if (state) {
-        result.state = [weak, state = std::move(state)](QAction &item) {
-            const auto document = weak.lock();
-            return document ? state(*document, item) : State::off;
-        };
-    }
-    return result;
+    return commandhandlers::handler(weak, identifier, std::move(action), std::move(isEnabled), std::move(state));
 }
 
 State onWhen(bool on)
@@ -580,31 +564,6 @@ void SVMacAuthoringDocument::addChapterItems(QMenu &menu)
         menu.addAction(item);
         ++position;
     }
-}
-
-std::vector<std::shared_ptr<SVVisualObject>> SVMacAuthoringDocument::selectedVisualObjects() const
-{
-    std::vector<std::shared_ptr<SVVisualObject>> layers;
-    const auto controller = authoringController();
-    if (!controller)
-        return layers;
-    for (const auto &object : controller->visualObjectsController()->selectedObjects()) {
-        if (auto layer = std::dynamic_pointer_cast<SVVisualObject>(object))
-            layers.push_back(std::move(layer));
-    }
-    return layers;
-}
-
-std::optional<std::pair<std::shared_ptr<SVVisualObject>, std::shared_ptr<SVSlideObject>>>
-SVMacAuthoringDocument::uniqueSelectedVisualObject() const
-{
-    const auto layers = selectedVisualObjects();
-    if (layers.size() != 1)
-        return std::nullopt;
-    auto slide = std::dynamic_pointer_cast<SVSlideObject>(layers.front()->parent());
-    if (!slide)
-        return std::nullopt;
-    return std::make_pair(layers.front(), std::move(slide));
 }
 
 HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Playback()

@@ -32,8 +32,7 @@ QFont titleFont()
 
 SVMacToolbarRectButton::SVMacToolbarRectButton(std::optional<QString> icon, std::optional<QString> title, QSizeF size,
                                                bool isSelected, std::function<void()> action, QWidget *parent)
-    : QWidget(parent), m_icon(std::move(icon)), m_title(std::move(title)), m_size(size), m_isSelected(isSelected),
-      m_action(std::move(action))
+    : SVMacToolbarPressableButton(std::move(action), parent), m_icon(std::move(icon)), m_title(std::move(title)), m_size(size), m_isSelected(isSelected)
 {
     applySize();
 }
@@ -90,7 +89,7 @@ QColor SVMacToolbarRectButton::strokeColor() const
 
 QColor SVMacToolbarRectButton::fillColor() const
 {
-    const double a = m_isSelected && m_isPressed ? 1.0 : 0.85;
+    const double a = m_isSelected && isPressed() ? 1.0 : 0.85;
     const double b = isEnabled() ? 0.1 : 0.033;
     return hvGrey(isDark() ? 1.0 : 0.0, a * b);
 }
@@ -99,7 +98,7 @@ QColor SVMacToolbarRectButton::iconColor() const
 {
     if (m_isSelected)
         return Color::svblue();
-    return HVColorTheme::of(this).contentColor(HVColorTheme::colorSchemeOf(this), true, m_isPressed ? 1.0 : 0.7);
+    return HVColorTheme::of(this).contentColor(HVColorTheme::colorSchemeOf(this), true, isPressed() ? 1.0 : 0.7);
 }
 
 QColor SVMacToolbarRectButton::textColor() const
@@ -184,44 +183,10 @@ void SVMacToolbarRectButton::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, layer);
 }
 
-void SVMacToolbarRectButton::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_isPressed = true;
-    update();
-}
-
-void SVMacToolbarRectButton::mouseMoveEvent(QMouseEvent *event)
-{
-    if ((event->buttons() & Qt::LeftButton) && !m_isPressed) {
-        m_isPressed = true;
-        update();
-    }
-}
-
-void SVMacToolbarRectButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_isPressed)
-        return;
-    m_isPressed = false;
-    update();
-    if (isInsideButton(event->position()) && m_action) {
-        const auto action = m_action;
-        action();
-    }
-}
-
 void SVMacToolbarRectButton::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) {
-        if (!isEnabled())
-            m_isPressed = false;
-        update();
-    } else if (event->type() == QEvent::ParentChange) {
+    SVMacToolbarPressableButton::changeEvent(event);
+    if (event->type() == QEvent::ParentChange) {
         reportTitleSize();
     }
 }

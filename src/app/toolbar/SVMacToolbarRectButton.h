@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVMacToolbarPressableButton.h"
 #include "platform/widgets/HVButtonGroup.h"
 
 #include <QColor>
@@ -12,7 +13,7 @@
 // The rectangular button of the program's toolbars: an icon above a small title, a selected look (a
 // faint fill between two thin vertical lines) and an action that runs when a click ends inside it. In an
 // HVButtonGroup it widens to at least the group's shared width plus 10 pt.
-class SVMacToolbarRectButton : public QWidget, public HVButtonGroupMember {
+class SVMacToolbarRectButton : public SVMacToolbarPressableButton, public HVButtonGroupMember {
 public:
     // `title` is shown as given (already localized).
     SVMacToolbarRectButton(std::optional<QString> icon, std::optional<QString> title, QSizeF size,
@@ -25,14 +26,12 @@ public:
     void setTitle(std::optional<QString> title);
     bool isSelected() const { return m_isSelected; }
     void setSelected(bool selected);
-    void setAction(std::function<void()> action) { m_action = std::move(action); }
-    bool isPressed() const { return m_isPressed; }
 
     QSizeF nominalSize() const { return m_size; }
     // The nominal height, and the larger of the nominal width and the group's width plus 10.
     QSizeF effectiveSize() const;
     // Both edges count as inside.
-    bool isInsideButton(const QPointF &point) const;
+    bool isInsideButton(const QPointF &point) const override;
 
     QColor strokeColor() const;
     QColor fillColor() const;
@@ -45,9 +44,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -60,6 +56,4 @@ private:
     std::optional<QString> m_title;
     QSizeF m_size;
     bool m_isSelected;
-    std::function<void()> m_action;
-    bool m_isPressed = false;
 };

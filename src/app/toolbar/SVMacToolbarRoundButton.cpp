@@ -21,8 +21,8 @@ constexpr double disabledOpacity = 0.33;
 
 SVMacToolbarRoundButton::SVMacToolbarRoundButton(const QString &icon, double size, std::optional<QColor> pulseColor,
                                                  bool pulsates, std::function<void()> action, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_size(size), m_pulseColor(std::move(pulseColor)), m_pulsates(pulsates),
-      m_action(std::move(action))
+    : SVMacToolbarPressableButton(std::move(action), parent), m_icon(icon), m_size(size),
+      m_pulseColor(std::move(pulseColor)), m_pulsates(pulsates)
 {
     const int side = int(std::ceil(size));
     setFixedSize(side, side);
@@ -67,20 +67,20 @@ bool SVMacToolbarRoundButton::isDark() const
 
 QColor SVMacToolbarRoundButton::fillColor() const
 {
-    return hvGrey(isDark() ? 1.0 : 0.0, m_isPressed ? 0.1 : 0.065);
+    return hvGrey(isDark() ? 1.0 : 0.0, isPressed() ? 0.1 : 0.065);
 }
 
 QColor SVMacToolbarRoundButton::strokeColor() const
 {
     if (!isDark())
         return hvGrey(0.25);
-    return hvGrey(m_isPressed ? 0.9 : 0.65);
+    return hvGrey(isPressed() ? 0.9 : 0.65);
 }
 
 QColor SVMacToolbarRoundButton::iconColor() const
 {
     const HVColorScheme scheme = HVColorTheme::colorSchemeOf(this);
-    return HVColorTheme::of(this).contentColor(scheme, true, m_isPressed ? 1.0 : 0.7);
+    return HVColorTheme::of(this).contentColor(scheme, true, isPressed() ? 1.0 : 0.7);
 }
 
 QColor SVMacToolbarRoundButton::currentPulseColor() const
@@ -139,40 +139,6 @@ void SVMacToolbarRoundButton::paintEvent(QPaintEvent *)
     SVMacToolbarIcon::paint(painter, m_icon, box, iconColor());
 }
 
-void SVMacToolbarRoundButton::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_isPressed = true;
-    update();
-    event->accept();
-}
-
-void SVMacToolbarRoundButton::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    if (!m_isPressed) {
-        m_isPressed = true;
-        update();
-    }
-}
-
-void SVMacToolbarRoundButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_isPressed)
-        return;
-    m_isPressed = false;
-    update();
-    if (isInsideButton(event->position()) && m_action) {
-        // The action may rebuild the toolbar and replace this button's action: run a copy.
-        const auto action = m_action;
-        action();
-    }
-}
-
 void SVMacToolbarRoundButton::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -183,17 +149,6 @@ void SVMacToolbarRoundButton::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     updateAnimation();
-}
-
-void SVMacToolbarRoundButton::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) {
-        // A disabled button takes no mouse events, so a press in progress ends here without its action.
-        if (!isEnabled())
-            m_isPressed = false;
-        update();
-    }
 }
 
 void SVMacToolbarRoundButton::updateAnimation()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SVMacToolbarPressableButton.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -12,7 +14,7 @@ class QVariantAnimation;
 // The circular icon button of the document window: a faint disc with a thin outline and an icon, a
 // pressed look while the mouse is down, an optional pulsing glow, and an action that runs when a click
 // ends inside the circle. It takes its theme and colour scheme from the widgets above it.
-class SVMacToolbarRoundButton : public QWidget {
+class SVMacToolbarRoundButton : public SVMacToolbarPressableButton {
 public:
     // Without a pulse colour the glow uses the scheme's primary colour at half opacity.
     SVMacToolbarRoundButton(const QString &icon, double size, std::optional<QColor> pulseColor = std::nullopt,
@@ -26,13 +28,11 @@ public:
     void setPulseColor(std::optional<QColor> color);
     bool pulsates() const { return m_pulsates; }
     void setPulsates(bool pulsates);
-    void setAction(std::function<void()> action) { m_action = std::move(action); }
 
-    bool isPressed() const { return m_isPressed; }
     // True while the glow is on screen (pulsating and shown).
     bool isAnimating() const { return m_isAnimating; }
     // The point, in the button's coordinates, lies in the circle inscribed in its square (rim included).
-    bool isInsideButton(const QPointF &point) const;
+    bool isInsideButton(const QPointF &point) const override;
 
     QColor fillColor() const;
     QColor strokeColor() const;
@@ -44,12 +44,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void updateAnimation();
@@ -61,8 +57,6 @@ private:
     double m_size;
     std::optional<QColor> m_pulseColor;
     bool m_pulsates;
-    std::function<void()> m_action;
-    bool m_isPressed = false;
     bool m_isAnimating = false;
     QPointer<QVariantAnimation> m_pulse;
 };
