@@ -185,30 +185,24 @@ void SVMacPlaybackStageViewController::prepare()
         std::static_pointer_cast<SVMacPlaybackStageViewController>(shared_from_this()));
     const auto macDocument = authoringDocument();
     const bool records = m_forRecordingNarration && macDocument && macDocument->recordNarrationController();
+    // The engine runs under its own lock; work that must not overlap a frame takes it.
+    const auto adopt = [this](const auto &engine) {
+        engine->setUp(m_stageView, m_forwarder, preloadInterval);
+        m_withEngineLock = [weak = std::weak_ptr(engine)](const std::function<void()> &work) {
+            if (const auto locked = weak.lock())
+                locked->synchronized(work);
+            else
+                work();
+        };
+        m_engine = engine;
+    };
     try {
-        if (const auto &factory = engineFactory()) {
+        if (const auto &factory = engineFactory())
             m_engine = factory(document, m_stageView, m_forwarder);
-        } else if (records) {
-            auto engine = SVEngine::make<LockableEngine<SVRecordingEngine>>(document, false, true);
-            engine->setUp(m_stageView, m_forwarder, preloadInterval);
-            m_withEngineLock = [weak = std::weak_ptr(engine)](const std::function<void()> &work) {
-                if (const auto locked = weak.lock())
-                    locked->synchronized(work);
-                else
-                    work();
-            };
-            m_engine = engine;
-        } else {
-            auto engine = SVEngine::make<LockableEngine<SVPlaybackEngine>>(document, 1.0, 60.0);
-            engine->setUp(m_stageView, m_forwarder, preloadInterval);
-            m_withEngineLock = [weak = std::weak_ptr(engine)](const std::function<void()> &work) {
-                if (const auto locked = weak.lock())
-                    locked->synchronized(work);
-                else
-                    work();
-            };
-            m_engine = engine;
-        }
+        else if (records)
+            adopt(SVEngine::make<LockableEngine<SVRecordingEngine>>(document, false, true));
+        else
+            adopt(SVEngine::make<LockableEngine<SVPlaybackEngine>>(document, 1.0, 60.0));
     } catch (const std::exception &error) {
         platform::logPlayback().error(QStringLiteral("SVMacPlaybackStageViewController.prepare() no engine: ") +
                                       QString::fromUtf8(error.what()));
