@@ -6,11 +6,13 @@
 #include "document/SVWorkingFolderSweep.h"
 #include "platform/gpu/Device.h"
 #include "preferences/SVPrefs.h"
+#include "sheets/SVSheetAppearance.h"
 #include "shell/SVMacAppDelegate.h"
 #include "slideshow/SVTransitionObject.h"
 #include "stage/SVMetalFilter.h"
 #include "stage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
+#include "theme/SVColorTheme.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,6 +34,13 @@ void SVApplicationStartup::run()
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationIdentifier));
     // Before anything asks for the shared appearance, which reads its environment once.
     installAppearanceEnvironment();
+    // Sheets wear the program's colour theme in the scheme they are shown in.
+    setSheetAppearanceApplier([](QWidget &sheet, std::optional<SVAppearance::Appearance> appearance) {
+        const HVColorScheme scheme = !appearance ? SVColorTheme::currentColorScheme()
+                                     : *appearance == SVAppearance::Appearance::dark ? HVColorScheme::dark
+                                                                                      : HVColorScheme::light;
+        SVColorTheme::slidovia().apply(&sheet, scheme);
+    });
     SVTransitionObject::registerDefaultPrefs();
     SVMetalRendererFactory::install();
     // Slide and document previews render on the GPU, through the stage's own renderers.

@@ -38,6 +38,9 @@ class SVVisualObject;
 namespace SVImageAI {
 class PointOfInterestAnalyzer;
 }
+namespace platform {
+class HVPopover;
+}
 class SVMacDocumentWindow;
 class SVMacDocumentWindowController;
 class SVMacDocumentRootViewController;
@@ -563,6 +566,7 @@ private:
     bool refusesImports() const;
     platform::NotificationCenter::Token m_showInfoObserver;
     QPointer<QObject> m_infoWindow;
+    std::unique_ptr<platform::HVPopover> m_infoPopover;
     int m_infoWindowCascade = 0;
     // (end of private media files)
 

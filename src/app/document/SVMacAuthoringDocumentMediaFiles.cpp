@@ -1,4 +1,5 @@
 #include "SVMacAuthoringDocument.h"
+#include "platform/widgets/HVPopover.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "analysis/SVImageAIPointOfInterestAnalyzer.h"
@@ -642,37 +643,6 @@ namespace {
 
 const QString optionsTable = QStringLiteral("SVMacOptionsView");
 
-// A floating box beside a view that closes when the user clicks elsewhere or another takes its place.
-class InfoPopover : public QFrame {
-public:
-    static constexpr const char *closeAllNotification = "HVPopover.closeAll";
-
-    explicit InfoPopover(QWidget *content) : QFrame(nullptr, Qt::Popup)
-    {
-        setObjectName(QStringLiteral("SVMediaFileInfoPopover"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        setFrameShape(QFrame::StyledPanel);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(content);
-        QPointer<InfoPopover> self = this;
-        m_closeAll = platform::NotificationCenter::defaultCenter().addObserver(
-            QString::fromLatin1(closeAllNotification), nullptr, [self](const platform::Notification &) {
-                if (self)
-                    self->close();
-            });
-    }
-
-    void showAt(QWidget &anchor)
-    {
-        adjustSize();
-        move(anchor.mapToGlobal(QPoint(0, anchor.height())));
-        show();
-    }
-
-private:
-    platform::NotificationCenter::Token m_closeAll;
-};
-
 // The name filter of a file dialog for the files of a kind, from the type table.
 QString nameFilter(const QString &typeIdentifier)
 {
@@ -741,17 +711,20 @@ void SVMacAuthoringDocument::showInfo(const std::shared_ptr<SVMediaObject> &obje
         m_infoWindow = panel;
         return;
     }
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(InfoPopover::closeAllNotification));
+    platform::HVPopover::closeAll();
     for (QWidget *ancestor = attachedToView->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
         if (auto *scrollArea = qobject_cast<QScrollArea *>(ancestor)) {
             scrollArea->ensureWidgetVisible(attachedToView, 0, 0);
             break;
         }
     }
-    auto *popover = new InfoPopover(info);
-    popover->setPalette(attachedToView->palette());
-    popover->showAt(*attachedToView);
-    m_infoWindow = popover;
+    // A new popover takes the place of the last.
+    m_infoPopover = std::make_unique<platform::HVPopover>(info);
+    QFrame *frame = m_infoPopover->frame();
+    frame->setObjectName(QStringLiteral("SVMediaFileInfoPopover"));
+    frame->setPalette(attachedToView->palette());
+    m_infoPopover->show(*attachedToView);
+    m_infoWindow = frame;
 }
 
 void SVMacAuthoringDocument::showInfo(const platform::Notification &notification)

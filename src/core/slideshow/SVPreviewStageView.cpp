@@ -2,6 +2,8 @@
 
 #include "SVRasterPreviewStageView.h"
 
+#include <QPainter>
+
 namespace {
 
 SVPreviewStageView::Maker &installedMaker()
@@ -24,4 +26,18 @@ std::shared_ptr<SVPreviewStageView> SVPreviewStageView::make(const QSize &size)
             return view;
     }
     return std::make_shared<SVRasterPreviewStageView>(size);
+}
+
+std::optional<QImage> SVPreviewStageView::paintFrame(RenderDelegate &delegate, const QSize &size)
+{
+    if (size.isEmpty())
+        return std::nullopt;
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    {
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        delegate.drawFrame(painter, frame.size());
+    }
+    return frame;
 }

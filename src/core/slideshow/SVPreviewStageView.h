@@ -55,6 +55,10 @@ public:
     // The last rendered frame; none before the first.
     virtual std::optional<QImage> image() const = 0;
 
+protected:
+    // One frame of the delegate painted on the CPU over a black ground; none for an empty size.
+    static std::optional<QImage> paintFrame(RenderDelegate &delegate, const QSize &size);
+
 private:
     const QSize m_size;
     mutable std::mutex m_lock;

@@ -1,6 +1,5 @@
 #include "SVRasterPreviewStageView.h"
 
-#include <QPainter>
 
 SVRasterPreviewStageView::SVRasterPreviewStageView(const QSize &size) : SVPreviewStageView(size)
 {
@@ -9,15 +8,9 @@ SVRasterPreviewStageView::SVRasterPreviewStageView(const QSize &size) : SVPrevie
 bool SVRasterPreviewStageView::render()
 {
     const std::shared_ptr<RenderDelegate> delegate = renderDelegate();
-    if (!delegate || size().isEmpty())
+    std::optional<QImage> frame = delegate ? paintFrame(*delegate, size()) : std::nullopt;
+    if (!frame)
         return false;
-    QImage frame(size(), QImage::Format_RGB32);
-    frame.fill(Qt::black);
-    {
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        delegate->drawFrame(painter, frame.size());
-    }
     const std::lock_guard lock(m_imageLock);
     m_image = std::move(frame);
     return true;

@@ -99,8 +99,18 @@ void SVMetalPreviewStageView::renderWithMetal()
 bool SVMetalPreviewStageView::render()
 {
     std::shared_ptr<SVEngineRenderProtocol> delegate = renderDelegate();
+    const std::shared_ptr<RenderDelegate> previewDelegate = SVPreviewStageView::renderDelegate();
     if (!delegate)
-        delegate = std::dynamic_pointer_cast<SVEngineRenderProtocol>(SVPreviewStageView::renderDelegate());
+        delegate = std::dynamic_pointer_cast<SVEngineRenderProtocol>(previewDelegate);
+    if (!delegate && previewDelegate) {
+        // A delegate that draws with a painter has nothing for the GPU: its frame is painted here.
+        std::optional<QImage> frame = paintFrame(*previewDelegate, QSize(m_bufferWidth, m_bufferHeight));
+        if (!frame)
+            return false;
+        std::lock_guard lock(m_imageMutex);
+        m_image = std::move(frame);
+        return true;
+    }
     return renderPreview(delegate);
 }
 

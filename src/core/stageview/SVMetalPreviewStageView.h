@@ -48,7 +48,7 @@ public:
     // The last frame rendered; none before the first.
     std::optional<QImage> image() const override;
     // renderWithMetal() through the engine delegate, or else through the preview delegate when it is an
-    // engine; true when a new image was made.
+    // engine; a preview delegate that only paints is painted on the CPU. True when a new image was made.
     bool render() override;
 
 private:

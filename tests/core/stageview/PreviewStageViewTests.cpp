@@ -151,6 +151,32 @@ TEST(PreviewStageView, asTheModelsPreviewViewItRendersAnEngineDelegateOnTheGpu)
     EXPECT_TRUE(view.image()) << "the last image stays";
 }
 
+// A delegate of the model that only paints, as the slides' thumbnail composer does.
+class PaintingDelegate : public SVPreviewStageView::RenderDelegate {
+public:
+    void drawFrame(QPainter &painter, const QSize &size) override
+    {
+        painter.fillRect(QRect(QPoint(), size), Qt::red);
+        ++painted;
+    }
+    int painted = 0;
+};
+
+TEST(PreviewStageView, aDelegateThatOnlyPaintsIsPaintedAtTheBufferSize)
+{
+    SVMetalPreviewStageView gpu(QRectF(0, 0, 40, 20));
+    SVPreviewStageView &view = gpu;
+    const auto delegate = std::make_shared<PaintingDelegate>();
+    view.setRenderDelegate(delegate);
+    RenderLogCapture log;
+    ASSERT_TRUE(view.render());
+    EXPECT_EQ(delegate->painted, 1);
+    ASSERT_TRUE(view.image());
+    EXPECT_EQ(view.image()->size(), QSize(40, 20));
+    EXPECT_EQ(view.image()->pixel(39, 19), qRgb(255, 0, 0));
+    EXPECT_TRUE(log.linesContaining("ERROR").isEmpty()) << log.lines().join("\n").toStdString();
+}
+
 TEST(PreviewStageView, aPreviewEnginesRenderersFindTheirContextThroughIt)
 {
     SVMetalRendererFactory::install();
