@@ -53,9 +53,10 @@ public:
     // Seconds into the file of the current slide's first video layer at the current time; none without one.
     std::optional<double> currentVideoTime() const;
 
-    // Sent from the rendering thread at the end of every processed frame.
-    platform::Publisher<> &objectWillChange() { return m_objectWillChange; }
+    // Sent from the rendering thread at the end of every processed frame; subscriptions may begin and
+    // end on any thread.
+    platform::LockedSubject<> &objectWillChange() { return m_objectWillChange; }
 
 private:
-    platform::Subject<> m_objectWillChange;
+    platform::LockedSubject<> m_objectWillChange;
 };

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 using platform::Cancellable;
@@ -123,4 +124,34 @@ TEST(Publisher, ANoticeQueuedForAnObjectThatDiedIsDropped)
     }
     testsupport::drainMainQueue();
     EXPECT_EQ(notices, 0);
+}
+
+TEST(Publisher, ALockedSubjectTakesSubscriptionsOnOneThreadWhileAnotherSends)
+{
+    platform::LockedSubject<int> subject;
+    std::atomic<bool> stop = false;
+    std::thread sender([&] {
+        for (int value = 0; !stop; ++value)
+            subject.send(value);
+    });
+    // A handler never runs once its token is gone, and each subscription sees the sends in order.
+    for (int round = 0; round < 300; ++round) {
+        auto cancelled = std::make_shared<std::atomic<bool>>(false);
+        auto lateCalls = std::make_shared<std::atomic<int>>(0);
+        int last = -1;
+        bool ordered = true;
+        Cancellable token = subject.sink([=, &last, &ordered](int value) {
+            if (*cancelled)
+                ++*lateCalls;
+            ordered = ordered && value > last;
+            last = value;
+        });
+        std::this_thread::yield();
+        token.cancel();
+        *cancelled = true;
+        EXPECT_EQ(*lateCalls, 0);
+        EXPECT_TRUE(ordered);
+    }
+    stop = true;
+    sender.join();
 }
