@@ -1,21 +1,24 @@
 #include "SVMacAuthoringStageViewController.h"
 
-#include "SVMacAuthoringStageFrameRenderer.h"
 #include "SVMacAuthoringStageView.h"
 #include "SVMacStageViewHost.h"
 
-#include "controllers/SVSlideshowController.h"
+#include "SVAuthoringSlideshowController.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "document/SVDocument.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
+#include "renderers/SVAuthoringStageRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
-#include <QWidget>
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/widgets/HVAppearance.h"
+
+#include <QLabel>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 SVMacAuthoringStageViewController::SVMacAuthoringStageViewController() = default;
 
@@ -32,8 +35,12 @@ QWidget *SVMacAuthoringStageViewController::loadView()
     // The window container owns the window; this pointer only shares it while the container lives.
     m_stageView = std::shared_ptr<SVMacAuthoringStageView>(stage, [](SVMacAuthoringStageView *) {});
     m_frameRenderer = std::make_shared<SVMacAuthoringStageFrameRenderer>(m_stageView);
+    m_frameRenderer->setKeyframeIndex(m_keyframeIndex);
     m_stageView->setRenderDelegate(m_frameRenderer);
     auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacAuthoringStageViewController"));
+    m_label = new QLabel(view);
+    m_label->setObjectName(QStringLiteral("SVMacAuthoringStageViewController.label"));
+    m_label->move(8, 4);
     const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     view->willBeDestroyed = [weakSelf] {
         if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock()))
@@ -44,50 +51,125 @@ QWidget *SVMacAuthoringStageViewController::loadView()
 
 void SVMacAuthoringStageViewController::releaseStageView()
 {
-    m_playheadSubscription.cancel();
     if (m_stageView)
         m_stageView->setRenderDelegate(std::weak_ptr<SVEngineRenderProtocol>());
     m_frameRenderer.reset();
     m_stageView.reset();
+    m_label = nullptr;
+}
+
+void SVMacAuthoringStageViewController::setDocument(const std::shared_ptr<SVDocument> &document)
+{
+    const auto old = this->document();
+    storeDocument(document);
+    // The two stages of a window are told apart by their instance identifiers.
+    if (document) {
+        document->addController(std::dynamic_pointer_cast<SVControllerProtocol>(shared_from_this()),
+                                instanceIdentifier());
+        prepare();
+    } else {
+        cleanup();
+        if (old)
+            old->removeController(*this, instanceIdentifier());
+    }
+}
+
+void SVMacAuthoringStageViewController::setMode(SVControllerMode mode)
+{
+    SVMacDocumentViewController::setMode(mode);
+}
+
+void SVMacAuthoringStageViewController::documentWillClose()
+{
+    cleanup();
+}
+
+std::shared_ptr<SVAuthoringSlideshowController> SVMacAuthoringStageViewController::authoringController() const
+{
+    const auto document = this->document();
+    return document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController())
+                    : nullptr;
 }
 
 void SVMacAuthoringStageViewController::prepare()
 {
+    platform::logStage().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
     view();
-    const auto document = this->document();
-    if (!document || !document->slideshowController())
+    const auto controller = authoringController();
+    if (!controller)
         return;
-    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    m_playheadSubscription = document->slideshowController()->playheadDidChange([weakSelf](qint64) {
-        if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock()))
-            self->showSlideAtPlayhead();
-    });
+    if (m_delegateOf.lock() != controller) {
+        if (const auto previous = m_delegateOf.lock())
+            previous->delegates().remove(this);
+        // The delegate list holds its entries weakly; this one shares the controller's lifetime.
+        controller->delegates().add(std::shared_ptr<SVAuthoringSlideshowControllerDelegate>(
+            shared_from_this(), static_cast<SVAuthoringSlideshowControllerDelegate *>(this)));
+        m_delegateOf = controller;
+    }
+    if (m_frameRenderer && viewIfLoaded())
+        m_frameRenderer->setDarkAppearance(platform::isDarkMode(*viewIfLoaded()));
+    reload();
 }
 
 void SVMacAuthoringStageViewController::cleanup()
 {
-    m_playheadSubscription.cancel();
-    if (m_frameRenderer)
+    platform::logStage().debug(instanceIdentifier() + QStringLiteral(".cleanup()"));
+    if (const auto controller = m_delegateOf.lock())
+        controller->delegates().remove(this);
+    m_delegateOf.reset();
+    m_container.reset();
+    if (m_frameRenderer) {
+        m_frameRenderer->selectionStyleGetter = nullptr;
         m_frameRenderer->show(nullptr, nullptr);
+    }
+}
+
+void SVMacAuthoringStageViewController::setSlideIndex(std::optional<qint64> index)
+{
+    platform::logStage().debug([this, index] {
+        return instanceIdentifier() + QStringLiteral(".slideIndex = ") +
+               (index ? QString::number(*index) : QStringLiteral("nil"));
+    });
+    if (m_slideIndex == index)
+        return;
+    m_slideIndex = index;
+    reload();
+}
+
+void SVMacAuthoringStageViewController::setKeyframeIndex(int index)
+{
+    m_keyframeIndex = index;
+    if (m_frameRenderer)
+        m_frameRenderer->setKeyframeIndex(index);
+}
+
+void SVMacAuthoringStageViewController::setSelectionStyleGetter(
+    SVMacAuthoringStageFrameRenderer::SelectionStyleGetter getter)
+{
+    if (m_frameRenderer)
+        m_frameRenderer->selectionStyleGetter = std::move(getter);
 }
 
 std::shared_ptr<SVSlideObject> SVMacAuthoringStageViewController::slideObject() const
 {
     const auto document = this->document();
-    if (!document || !document->slideshowController())
+    if (!m_slideIndex || !document || !document->slideshowController())
         return nullptr;
     const auto &controller = document->slideshowController();
-    const qint64 playhead = controller->playhead();
-    const auto slides = controller->slideObjects();
-    if (playhead < 0 || playhead >= qint64(slides.size()))
+    if (*m_slideIndex < 0 || *m_slideIndex >= controller->countOfSlideObjects())
         return nullptr;
-    return slides[size_t(playhead)];
+    return controller->objectInSlideObjectsAtIndex(*m_slideIndex);
 }
 
-void SVMacAuthoringStageViewController::showSlideAtPlayhead()
+bool SVMacAuthoringStageViewController::showsSlide(const std::shared_ptr<SVSlideObject> &slide) const
 {
-    if (m_frameRenderer)
-        m_frameRenderer->show(document(), slideObject());
+    return slide && m_slideIndex && slide->index() == m_slideIndex;
+}
+
+std::vector<SVMacAuthoringStageFrameRenderer::LayerEntry> SVMacAuthoringStageViewController::layerRenderers() const
+{
+    return m_frameRenderer ? m_frameRenderer->layerRendererEntries()
+                           : std::vector<SVMacAuthoringStageFrameRenderer::LayerEntry>();
 }
 
 void SVMacAuthoringStageViewController::setIsEditingMask(bool editing)
@@ -96,12 +178,61 @@ void SVMacAuthoringStageViewController::setIsEditingMask(bool editing)
         return;
     m_isEditingMask = editing;
     if (m_frameRenderer)
-        m_frameRenderer->invalidate();
+        SVAuthoringStageRenderer::redraw(m_stageView);
 }
 
 void SVMacAuthoringStageViewController::reload()
 {
-    showSlideAtPlayhead();
+    if (m_frameRenderer)
+        m_frameRenderer->show(document(), slideObject());
+}
+
+void SVMacAuthoringStageViewController::didChangeSlideshow()
+{
+    reload();
+}
+
+void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVSlideObject> &, qsizetype index)
+{
+    if (m_slideIndex == index)
+        reload();
+}
+
+void SVMacAuthoringStageViewController::willRemove(const std::shared_ptr<SVSlideObject> &, qsizetype index)
+{
+    const auto controller = authoringController();
+    if (!controller || m_slideIndex != index)
+        return;
+    // The stage moves on to the slide that takes the removed one's place once it has gone.
+    const qint64 count = controller->countOfSlideObjects();
+    setSlideIndex(index + 1 < count ? std::optional<qint64>(index + 1) : std::nullopt);
+}
+
+void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVVisualObject> &layer,
+                                                  const std::shared_ptr<SVSlideObject> &slide, qsizetype)
+{
+    if (!showsSlide(slide))
+        return;
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    const std::weak_ptr<SVVisualObject> weakLayer = layer;
+    platform::DispatchQueue::main().asyncIfNeeded([weakSelf, weakLayer] {
+        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock());
+        if (const auto layer = weakLayer.lock(); self && layer && self->m_frameRenderer)
+            self->m_frameRenderer->insertLayer(layer);
+    });
+}
+
+void SVMacAuthoringStageViewController::willRemove(const std::shared_ptr<SVVisualObject> &layer,
+                                                   const std::shared_ptr<SVSlideObject> &slide, qsizetype)
+{
+    if (!showsSlide(slide))
+        return;
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    platform::DispatchQueue::main().asyncIfNeeded([weakSelf, layer] {
+        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock());
+        if (self && self->m_frameRenderer)
+            self->m_frameRenderer->removeLayer(layer);
+    });
 }
 
 std::shared_ptr<SVVisualObject> SVMacAuthoringStageViewController::targetLayer() const
@@ -126,9 +257,10 @@ std::shared_ptr<SVVisualObject> SVMacAuthoringStageViewController::targetLayer()
 void SVMacAuthoringStageViewController::setTargetZoom(double zoom)
 {
     const auto layer = targetLayer();
-    if (!layer || layer->storedTransforms().empty() || !std::isfinite(zoom))
+    const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
+    if (!transform || !std::isfinite(zoom) || layer->locked())
         return;
-    layer->storedTransforms().front()->setZoom(std::max(zoom, minimumZoom));
+    transform->setZoom(std::max(zoom, minimumZoom));
 }
 
 void SVMacAuthoringStageViewController::zoomToFillStage()
@@ -159,12 +291,14 @@ void SVMacAuthoringStageViewController::zoomToFitStage()
 
 void SVMacAuthoringStageViewController::incrementZoom()
 {
-    if (const auto layer = targetLayer(); layer && !layer->storedTransforms().empty())
-        setTargetZoom(layer->storedTransforms().front()->zoom() * zoomStep);
+    const auto layer = targetLayer();
+    if (const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr)
+        setTargetZoom(transform->zoom() * zoomStep);
 }
 
 void SVMacAuthoringStageViewController::decrementZoom()
 {
-    if (const auto layer = targetLayer(); layer && !layer->storedTransforms().empty())
-        setTargetZoom(layer->storedTransforms().front()->zoom() / zoomStep);
+    const auto layer = targetLayer();
+    if (const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr)
+        setTargetZoom(transform->zoom() / zoomStep);
 }
