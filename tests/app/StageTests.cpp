@@ -22,6 +22,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -374,6 +376,123 @@ TEST(StageRenderers, TheHeadIsTintedKeepingItsShapeAndStandsNowhereWithoutARoute
     const auto transform = head.layerTransform(*map, 0.0);
     EXPECT_EQ(transform->values(), (SVTransform::Values{0.0, 0.0, 0.0, 0.0}));
     EXPECT_FALSE(head.allowTextureCaching());
+}
+
+} // namespace
+
+namespace {
+
+TEST(StageCoordinates, ViewPointsMapToStagePointsWithAMarginAndYUp)
+{
+    // Without a document the stage is 3840 × 2160; 1088 × 668 less 64 on each side leaves 960 × 540.
+    const auto stage = std::make_shared<SVMacAuthoringStageViewController>();
+    stage->view()->resize(1088, 668);
+    EXPECT_DOUBLE_EQ(stage->stageScaleFactor(), 0.25);
+    const struct {
+        QPointF view;
+        QPointF stage;
+    } cases[] = {
+        {{544, 334}, {0, 0}},
+        {{544 + 480, 334 - 270}, {1920, 1080}},
+        {{64, 604}, {-1920, -1080}},
+        {{0, 0}, {-2176, 1336}},
+    };
+    for (const auto &row : cases) {
+        const auto point = stage->stagePoint(row.view);
+        ASSERT_TRUE(point) << row.view.x();
+        EXPECT_DOUBLE_EQ(point->x(), row.stage.x());
+        EXPECT_DOUBLE_EQ(point->y(), row.stage.y());
+        EXPECT_EQ(stage->viewPoint(row.stage), row.view);
+    }
+    for (const QPointF bad : {QPointF(qQNaN(), 0), QPointF(0, qInf())})
+        EXPECT_FALSE(stage->stagePoint(bad));
+    stage->view()->resize(100, 100);
+    EXPECT_DOUBLE_EQ(stage->stageScaleFactor(), 0.0);
+    EXPECT_FALSE(stage->stagePoint(QPointF(50, 50))) << "a view too small to show the stage maps nothing";
+}
+
+struct TwoLayers {
+    WindowShow show{1};
+    std::shared_ptr<SVMacAuthoringStageContainerViewController> container =
+        show.document->authoringStageContainerViewController();
+    std::shared_ptr<SVMacAuthoringStageViewController> stage = show.document->leftStageViewController();
+    std::shared_ptr<SVVisualObject> bottom = layerOf(show, 0);
+    std::shared_ptr<SVVisualObject> top;
+
+    // The bottom photo covers the stage; the top one, a quarter of its size, stands at x 500.
+    TwoLayers()
+    {
+        show.controller().setPlayhead(0, false, false);
+        auto photo = authoringfixtures::photo(*show.document, QStringLiteral("top.jpg"));
+        photo->setImageValues(SVImageObject::ImageValues{QSizeF(1920, 1080), 0});
+        top = photo;
+        show.controller().insert(top, show.controller().slideObjects()[0], 1);
+        top->objectInTransformsAtIndex(0)->setZoom(0.25);
+        top->objectInTransformsAtIndex(0)->setX(500);
+        stage->view()->resize(1088, 668);
+        show.document->undoManager()->removeAllActions();
+        testsupport::drainMainQueue();
+    }
+    QPointF at(double x, double y) const { return stage->viewPoint(QPointF(x, y)); }
+};
+
+TEST(StageTargeting, AClickFindsTheTopmostUnlockedLayerInsideItsMask)
+{
+    TwoLayers fixture;
+    const auto &stage = fixture.stage;
+    const struct {
+        QPointF point;
+        const char *expected;
+    } cases[] = {{{500, 0}, "top"}, {{500 + 240, 135}, "top"}, {{500 + 250, 0}, "bottom"}, {{0, 0}, "bottom"},
+                 {{5000, 0}, "none"}};
+    const auto name = [&](const std::shared_ptr<SVVisualObject> &layer) {
+        return layer == fixture.top ? "top" : layer == fixture.bottom ? "bottom" : "none";
+    };
+    for (const auto &row : cases)
+        EXPECT_STREQ(name(stage->hitTest(fixture.at(row.point.x(), row.point.y())).layer), row.expected)
+            << row.point.x();
+
+    fixture.top->setLocked(true);
+    EXPECT_STREQ(name(stage->hitTest(fixture.at(500, 0)).layer), "bottom") << "a locked layer is passed over";
+    fixture.top->setLocked(false);
+
+    // The mask, on and moved to the top layer's right half, leaves its left half to the layer below.
+    const auto mask = fixture.top->effectMask();
+    mask->setEnabled(true);
+    mask->setWidth(1920);
+    mask->setHeight(1080);
+    mask->objectInTransformsAtIndex(0)->setZoom(0.25);
+    mask->objectInTransformsAtIndex(0)->setX(600);
+    EXPECT_STREQ(name(stage->hitTest(fixture.at(620, 0)).layer), "top");
+    EXPECT_STREQ(name(stage->hitTest(fixture.at(300, 0)).layer), "bottom");
+}
+
+TEST(StageTargeting, PressingALayerTargetsItAndEmptyStageDeselectsAsOneSelectionStep)
+{
+    TwoLayers fixture;
+    const bool wasEdited = fixture.show.document->isDocumentEdited();
+    auto *undo = fixture.show.document->undoManager();
+    SVMetalStageView *window = fixture.stage->stageView().get();
+    // A press as the window system delivers it to the stage window.
+    const QPointF position = fixture.at(500, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, position, position, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(fixture.container->targetVisualObject(), fixture.top);
+    const auto selected = fixture.show.controller().visualObjectsController()->selectedObjects();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front(), fixture.top);
+    EXPECT_EQ(fixture.container->targetLayerRenderer(), fixture.stage->hitTest(fixture.at(500, 0)).renderer);
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Selection"));
+    EXPECT_EQ(fixture.show.document->isDocumentEdited(), wasEdited) << "a click is no edit";
+
+    fixture.stage->mouseDown(fixture.at(5000, 0));
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(fixture.show.controller().visualObjectsController()->selectedObjects().empty());
+    EXPECT_FALSE(fixture.container->targetVisualObject());
+    for (const auto &entry : fixture.stage->layerRenderers())
+        EXPECT_FALSE(entry.mixin()->layerRenderer().isSelected());
+    EXPECT_EQ(fixture.show.document->isDocumentEdited(), wasEdited);
 }
 
 } // namespace

@@ -5,6 +5,12 @@
 
 #include "SVAuthoringSlideshowController.h"
 #include "controllers/SVVisualObjectsController.h"
+#include "effects/SVMaskEffectObject.h"
+#include "renderers/SVAuthoringLayerRendererMixin.h"
+#include "renderers/SVMetalLayerRenderer.h"
+#include "SVMacAuthoringStageContainerViewController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UndoManager.h"
 #include "document/SVDocument.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
@@ -17,6 +23,7 @@
 #include "platform/widgets/HVAppearance.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +44,13 @@ QWidget *SVMacAuthoringStageViewController::loadView()
     m_frameRenderer = std::make_shared<SVMacAuthoringStageFrameRenderer>(m_stageView);
     m_frameRenderer->setKeyframeIndex(m_keyframeIndex);
     m_stageView->setRenderDelegate(m_frameRenderer);
+    // The stage window fills its host, so a window point is a view point.
+    const std::weak_ptr<platform::ViewController> weakController = weak_from_this();
+    stage->setDidClickHandler([weakController](const QMouseEvent &event) {
+        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock());
+        if (self && event.button() == Qt::LeftButton)
+            self->mouseDown(event.position());
+    });
     auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacAuthoringStageViewController"));
     m_label = new QLabel(view);
     m_label->setObjectName(QStringLiteral("SVMacAuthoringStageViewController.label"));
@@ -301,4 +315,147 @@ void SVMacAuthoringStageViewController::decrementZoom()
     const auto layer = targetLayer();
     if (const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr)
         setTargetZoom(transform->zoom() / zoomStep);
+}
+
+// ---- Stage coordinates and targeting ----
+
+QSizeF SVMacAuthoringStageViewController::stageSize() const
+{
+    const auto document = this->document();
+    if (!document || !document->settings())
+        return QSizeF(3840, 2160);
+    const SVSettings::Values &values = document->settings()->values();
+    return QSizeF(double(values.width), double(values.height));
+}
+
+double SVMacAuthoringStageViewController::stageScaleFactor() const
+{
+    const QWidget *view = viewIfLoaded();
+    const QSizeF stage = stageSize();
+    if (!view || !(stage.width() > 0) || !(stage.height() > 0))
+        return 0.0;
+    const double padding = SVMacAuthoringStageFrameRenderer::padding;
+    const double width = std::max(0.0, view->width() - 2 * padding);
+    const double height = std::max(0.0, view->height() - 2 * padding);
+    return std::min(height / stage.height(), width / stage.width());
+}
+
+std::optional<QPointF> SVMacAuthoringStageViewController::stagePoint(const QPointF &viewPoint) const
+{
+    const double k = stageScaleFactor();
+    const QWidget *view = viewIfLoaded();
+    if (!view || !(k > 0) || !std::isfinite(viewPoint.x()) || !std::isfinite(viewPoint.y()))
+        return std::nullopt;
+    const QPointF centre(view->width() / 2.0, view->height() / 2.0);
+    return QPointF((viewPoint.x() - centre.x()) / k, (centre.y() - viewPoint.y()) / k);
+}
+
+QPointF SVMacAuthoringStageViewController::viewPoint(const QPointF &stagePoint) const
+{
+    const QWidget *view = viewIfLoaded();
+    if (!view)
+        return QPointF();
+    const double k = stageScaleFactor();
+    const QPointF centre(view->width() / 2.0, view->height() / 2.0);
+    return QPointF(centre.x() + stagePoint.x() * k, centre.y() - stagePoint.y() * k);
+}
+
+SVMacAuthoringStageViewController::Hit SVMacAuthoringStageViewController::hitTest(const QPointF &viewPoint) const
+{
+    const std::optional<QPointF> point = stagePoint(viewPoint);
+    if (!point)
+        return {};
+    const auto entries = layerRenderers();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const auto layer = it->layer.lock();
+        const auto *mixin = it->mixin();
+        const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
+        if (!layer || !mixin || layer->locked() || !transform)
+            continue;
+        // The model's size: the renderer knows its picture's only once it has loaded.
+        const QSizeF size = layer->logicalSize();
+        if (!SVAuthoringLayerRendererMixin::hitTestRect(*point, size, transform->values(), QPointF()))
+            continue;
+        const auto mask = layer->effectMask();
+        if (mask && mask->enabled() && !mixin->hitTest(*point, m_keyframeIndex, QPointF(), false, true))
+            continue;
+        return {it->renderer, layer, transform, layer->size()};
+    }
+    return {};
+}
+
+bool SVMacAuthoringStageViewController::allowModifying(const std::shared_ptr<SVVisualObject> &layer) const
+{
+    const auto container = containerViewController();
+    if (!container)
+        return false;
+    return !layer || !container->pinnedVisualObject() || container->pinnedVisualObject() == layer;
+}
+
+void SVMacAuthoringStageViewController::makeTargetIfNeeded(const std::shared_ptr<SVVisualObject> &layer,
+                                                           const std::shared_ptr<SVLayerRendererProtocol> &renderer)
+{
+    const auto controller = authoringController();
+    const auto slide = slideObject();
+    const auto container = containerViewController();
+    if (!controller || !slide || !container || container->isTargetLocked())
+        return;
+    if (const auto &pinned = container->pinnedVisualObject()) {
+        const auto *mixin = dynamic_cast<SVAuthoringLayerRendererMixin *>(renderer.get());
+        if (!mixin || mixin->visualObject() != pinned)
+            return;
+    } else {
+        std::vector<std::shared_ptr<SVVisualObject>> layers;
+        if (layer)
+            layers.push_back(layer);
+        controller->select({slide}, layers, {}, true);
+    }
+    container->setTargetKeyframeIndex(m_keyframeIndex);
+    container->selectLayerRenderer(renderer);
+}
+
+void SVMacAuthoringStageViewController::deselectLayers()
+{
+    const auto container = containerViewController();
+    const auto controller = authoringController();
+    const auto slide = slideObject();
+    if (!container || !controller || !slide || container->pinnedVisualObject())
+        return;
+    container->setTargetKeyframeIndex(m_keyframeIndex);
+    for (const auto &stage : {container->leftStageViewController(), container->rightStageViewController()}) {
+        if (!stage || !stage->frameRenderer())
+            continue;
+        const auto &frame = *stage->frameRenderer();
+        for (const auto &renderer : {frame.backgroundLayerRenderer(), frame.foregroundLayerRenderer()})
+            if (auto *mixin = dynamic_cast<SVAuthoringLayerRendererMixin *>(renderer.get()))
+                mixin->layerRenderer().setSelected(false);
+        for (const auto &entry : frame.layerRendererEntries())
+            if (auto *mixin = entry.mixin())
+                mixin->layerRenderer().setSelected(false);
+        SVAuthoringStageRenderer::redraw(stage->stageView());
+    }
+    controller->select({slide}, {}, {}, true);
+}
+
+void SVMacAuthoringStageViewController::mouseDown(const QPointF &viewPoint)
+{
+    const auto document = this->document();
+    if (!document || mode() != SVControllerMode::authoring)
+        return;
+    platform::UndoManager *undo = document->undoManager();
+    const auto press = [&] {
+        if (const Hit hit = hitTest(viewPoint); hit.layer)
+            makeTargetIfNeeded(hit.layer, hit.renderer);
+        else
+            deselectLayers();
+    };
+    if (!undo) {
+        press();
+        return;
+    }
+    undo->makeDiscardableChanges([&] {
+        press();
+        undo->setActionName(platform::Localization::shared().localized(
+            QStringLiteral("Selection"), QStringLiteral("SVMacAuthoringStageViewController"), QStringLiteral("-custom")));
+    });
 }

@@ -8,6 +8,8 @@
 
 #include "platform/widgets/HVMenuItemHandler.h"
 
+#include <QPointF>
+#include <QSizeF>
 #include <memory>
 #include <optional>
 
@@ -78,6 +80,32 @@ public:
     // The renderers of the layers shown, in drawing order; empty before the view is loaded.
     std::vector<SVMacAuthoringStageFrameRenderer::LayerEntry> layerRenderers() const;
 
+    // ---- Stage coordinates and targeting ----
+    // View points per stage pixel: the stage fits the view less a margin of `padding` on every side.
+    // The stage's y runs up, the view's down.
+    double stageScaleFactor() const;
+    // None when the view is too small to show the stage or the point is not finite.
+    std::optional<QPointF> stagePoint(const QPointF &viewPoint) const;
+    QPointF viewPoint(const QPointF &stagePoint) const;
+    struct Hit {
+        std::shared_ptr<SVLayerRendererProtocol> renderer;
+        std::shared_ptr<SVVisualObject> layer;
+        std::shared_ptr<SVTransform> transform;
+        QSizeF size;
+    };
+    // The topmost unlocked layer under the view point at this stage's keyframe; where its mask is on, only
+    // where layer and mask overlap.
+    Hit hitTest(const QPointF &viewPoint) const;
+    // With a pinned layer only that layer may change.
+    bool allowModifying(const std::shared_ptr<SVVisualObject> &layer) const;
+    // Selects the layer and makes it, on this stage's keyframe, the target (nothing while the target is
+    // locked, or for another layer than a pinned one).
+    void makeTargetIfNeeded(const std::shared_ptr<SVVisualObject> &layer,
+                            const std::shared_ptr<SVLayerRendererProtocol> &renderer);
+    // A press on the stage: a layer under it becomes the target, empty stage deselects every layer.
+    // Both are navigation: one undo step named "Selection" that never makes the document edited.
+    void mouseDown(const QPointF &viewPoint);
+
     void didChangeSlideshow() override;
     void didInsert(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override;
     void willRemove(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override;
@@ -99,6 +127,8 @@ private:
     void setTargetZoom(double zoom);
     // Gives up the stage view before its window container deletes it.
     void releaseStageView();
+    void deselectLayers();
+    QSizeF stageSize() const;
 
     std::optional<qint64> m_slideIndex;
     int m_keyframeIndex = 0;
