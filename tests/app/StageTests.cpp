@@ -20,9 +20,9 @@
 
 #include "platform/foundation/UndoManager.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -443,7 +443,10 @@ TEST(StageTargeting, AClickFindsTheTopmostUnlockedLayerInsideItsMask)
     const struct {
         QPointF point;
         const char *expected;
-    } cases[] = {{{500, 0}, "top"}, {{500 + 240, 135}, "top"}, {{500 + 250, 0}, "bottom"}, {{0, 0}, "bottom"},
+    } cases[] = {{{500, 0}, "top"},
+                 {{500 + 240, 135}, "top"},
+                 {{500 + 250, 0}, "bottom"},
+                 {{0, 0}, "bottom"},
                  {{5000, 0}, "none"}};
     const auto name = [&](const std::shared_ptr<SVVisualObject> &layer) {
         return layer == fixture.top ? "top" : layer == fixture.bottom ? "bottom" : "none";

@@ -23,6 +23,7 @@
 #include "layers/SVVideoObject.h"
 #include "model/SVEnvelope.h"
 #include "slideshow/SVSlideObject.h"
+#include "stage/SVMetalContext.h"
 
 #include "platform/foundation/LogCategories.h"
 
@@ -359,6 +360,12 @@ void SVMacAuthoringStageFrameRenderer::loadPending()
         m_stageLoaded = true;
         m_stage->load();
         m_slideRenderer->load();
+        const auto metal = m_stage->context();
+        const QSizeF size = m_size.isValid() ? m_size : metal ? metal->drawableSize() : QSizeF();
+        if (size.isValid()) {
+            m_stage->resize(size);
+            m_slideRenderer->resize(size);
+        }
     }
     if (m_background && !m_backgroundLoaded) {
         m_backgroundLoaded = true;
@@ -440,7 +447,7 @@ void SVMacAuthoringStageFrameRenderer::render()
 
 void SVMacAuthoringStageFrameRenderer::resize(const QSizeF &size)
 {
-    platform::logStage().verbose(QStringLiteral("SVMacAuthoringStageFrameRenderer.resize(to:)"));
+    m_size = size;
     if (m_stage)
         m_stage->resize(size);
     if (m_slideRenderer)

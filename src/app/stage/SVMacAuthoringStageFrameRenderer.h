@@ -96,6 +96,7 @@ private:
     double m_renderScale = 1.0;
     bool m_darkAppearance = false;
     SVTime m_systemTime;
+    QSizeF m_size;
     std::shared_ptr<SVMacAuthoringStageRenderer> m_stage;
     std::shared_ptr<SVMacAuthoringSlideRenderer> m_slideRenderer;
     std::shared_ptr<SVLayerRendererProtocol> m_background;

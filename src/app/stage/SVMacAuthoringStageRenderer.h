@@ -13,5 +13,7 @@ public:
     virtual void updateMaskColor(bool darkAppearance);
     static SVColor::Values maskColor(bool darkAppearance);
 
+    // The stage textures cover the whole view, as the slide renderer's quad does; after load(), which
+    // sizes them for the stage alone, resize() puts them back to the view's size.
     void resize(const QSizeF &size) override;
 };

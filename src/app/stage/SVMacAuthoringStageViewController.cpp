@@ -4,17 +4,17 @@
 #include "SVMacStageViewHost.h"
 
 #include "SVAuthoringSlideshowController.h"
-#include "controllers/SVVisualObjectsController.h"
-#include "effects/SVMaskEffectObject.h"
-#include "renderers/SVAuthoringLayerRendererMixin.h"
-#include "renderers/SVMetalLayerRenderer.h"
 #include "SVMacAuthoringStageContainerViewController.h"
-#include "platform/foundation/Localization.h"
-#include "platform/foundation/UndoManager.h"
+#include "controllers/SVVisualObjectsController.h"
 #include "document/SVDocument.h"
+#include "effects/SVMaskEffectObject.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UndoManager.h"
+#include "renderers/SVAuthoringLayerRendererMixin.h"
 #include "renderers/SVAuthoringStageRenderer.h"
+#include "renderers/SVMetalLayerRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -456,6 +456,7 @@ void SVMacAuthoringStageViewController::mouseDown(const QPointF &viewPoint)
     undo->makeDiscardableChanges([&] {
         press();
         undo->setActionName(platform::Localization::shared().localized(
-            QStringLiteral("Selection"), QStringLiteral("SVMacAuthoringStageViewController"), QStringLiteral("-custom")));
+            QStringLiteral("Selection"), QStringLiteral("SVMacAuthoringStageViewController"),
+            QStringLiteral("-custom")));
     });
 }
