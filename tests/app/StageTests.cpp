@@ -499,3 +499,42 @@ TEST(StageTargeting, PressingALayerTargetsItAndEmptyStageDeselectsAsOneSelection
 }
 
 } // namespace
+
+
+namespace {
+
+TEST(StageObservers, SettingsChangesRebuildOnlyThePictureWhoseFileReallyChanged)
+{
+    WindowShow show(1);
+    const auto stage = show.document->leftStageViewController();
+    show.controller().setPlayhead(0, false, false);
+    const auto &frame = *stage->frameRenderer();
+    const auto &settings = show.document->settings();
+    const auto layers = stage->layerRenderers();
+    const auto stageRenderer = frame.stageRenderer();
+    const auto sameLayers = [&] {
+        const auto now = stage->layerRenderers();
+        return now.size() == layers.size() && std::equal(now.begin(), now.end(), layers.begin(), [](auto &a, auto &b) {
+                   return a.renderer == b.renderer;
+               });
+    };
+
+    settings->backgroundColor()->setR(0.5);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(frame.stageRenderer(), stageRenderer) << "a colour part redraws, it rebuilds nothing";
+    EXPECT_TRUE(sameLayers());
+
+    const auto file = show.document->importMediaFile(
+        QUrl::fromLocalFile(playbackfixtures::colouredPhoto(QStringLiteral("back.png"), Qt::blue)));
+    settings->setBackgroundFile(file);
+    const auto background = frame.backgroundLayerRenderer();
+    ASSERT_TRUE(background);
+    settings->setBackgroundFile(show.document->importMediaFile(*file->url()));
+    EXPECT_EQ(frame.backgroundLayerRenderer(), background) << "the same file again keeps its renderer";
+    settings->setBackgroundFile(nullptr);
+    EXPECT_FALSE(frame.backgroundLayerRenderer());
+    EXPECT_TRUE(sameLayers()) << "the layers are never rebuilt for the pictures";
+    EXPECT_EQ(frame.stageRenderer(), stageRenderer);
+}
+
+} // namespace

@@ -25,6 +25,7 @@
 #include "slideshow/SVSlideObject.h"
 #include "stage/SVMetalContext.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 
 #include <QFileInfo>
@@ -306,6 +307,15 @@ void SVMacAuthoringStageFrameRenderer::observeSettings()
                                      redraw();
                                  });
     };
+    // The colour's parts change without the colour object itself being replaced.
+    for (const char *key : {"backgroundColor.r", "backgroundColor.g", "backgroundColor.b", "backgroundColor.a"})
+        m_observers.emplace_back(settings, QString::fromLatin1(key), platform::KVO::Options(),
+                                 [this, alive](platform::Object &, const platform::KeyValueChange &) {
+                                     platform::DispatchQueue::main().asyncIfNeeded([this, alive] {
+                                         if (alive.lock() && m_stage)
+                                             m_stage->updateValuesAndRedrawView();
+                                     });
+                                 });
     follow("backgroundFile", true);
     follow("foregroundFile", false);
     for (const char *key : {"width", "height"})

@@ -3,6 +3,7 @@
 #include "SVMacAuthoringStageView.h"
 #include "SVMacStageViewHost.h"
 
+#include "SVAppearance.h"
 #include "SVAuthoringSlideshowController.h"
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "controllers/SVVisualObjectsController.h"
@@ -20,14 +21,46 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
-#include "platform/widgets/HVAppearance.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Tells the stage when the window system's palette changes, which is how a switch of the system's
+// appearance reaches the program.
+class PaletteWatcher : public QObject {
+public:
+    PaletteWatcher(QObject *parent, std::function<void()> changed) : QObject(parent), m_changed(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+            m_changed();
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
+} // namespace
+
 SVMacAuthoringStageViewController::SVMacAuthoringStageViewController() = default;
+
+bool SVMacAuthoringStageViewController::isDarkAppearance()
+{
+    return SVAppearance::shared().colorScheme() == SVAppearance::ColorScheme::dark;
+}
+
+void SVMacAuthoringStageViewController::updateMaskColor()
+{
+    if (m_frameRenderer)
+        m_frameRenderer->setDarkAppearance(isDarkAppearance());
+}
 
 SVMacAuthoringStageViewController::~SVMacAuthoringStageViewController()
 {
@@ -52,6 +85,17 @@ QWidget *SVMacAuthoringStageViewController::loadView()
             self->mouseDown(event.position());
     });
     auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacAuthoringStageViewController"));
+    view->installEventFilter(new PaletteWatcher(view, [weakController] {
+        if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock()))
+            self->updateMaskColor();
+    }));
+    // The theme object announces a change before it takes effect.
+    m_appearanceSubscription = SVAppearance::shared().objectWillChange().sink([weakController] {
+        platform::DispatchQueue::main().async([weakController] {
+            if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock()))
+                self->updateMaskColor();
+        });
+    });
     m_label = new QLabel(view);
     m_label->setObjectName(QStringLiteral("SVMacAuthoringStageViewController.label"));
     m_label->move(8, 4);
@@ -120,8 +164,7 @@ void SVMacAuthoringStageViewController::prepare()
             shared_from_this(), static_cast<SVAuthoringSlideshowControllerDelegate *>(this)));
         m_delegateOf = controller;
     }
-    if (m_frameRenderer && viewIfLoaded())
-        m_frameRenderer->setDarkAppearance(platform::isDarkMode(*viewIfLoaded()));
+    updateMaskColor();
     reload();
 }
 

@@ -6,6 +6,7 @@
 
 #include "SVAuthoringSlideshowControllerDelegate.h"
 
+#include "platform/foundation/Cancellable.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
 #include <QPointF>
@@ -106,6 +107,10 @@ public:
     // Both are navigation: one undo step named "Selection" that never makes the document edited.
     void mouseDown(const QPointF &viewPoint);
 
+    // The area around the stage follows the program's appearance.
+    static bool isDarkAppearance();
+    void updateMaskColor();
+
     void didChangeSlideshow() override;
     void didInsert(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override;
     void willRemove(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override;
@@ -139,4 +144,5 @@ private:
     QLabel *m_label = nullptr;
     std::shared_ptr<SVMacAuthoringStageView> m_stageView;
     std::shared_ptr<SVMacAuthoringStageFrameRenderer> m_frameRenderer;
+    platform::Cancellable m_appearanceSubscription;
 };
