@@ -1,5 +1,6 @@
 #include "SVMacAuthoringStageViewController.h"
 
+#include "SVMacAuthoringStageRenderer.h"
 #include "SVMacAuthoringStageView.h"
 #include "SVMacStageViewHost.h"
 
@@ -13,6 +14,8 @@
 #include "model/SVTransform.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "preferences/SVPrefs.h"
 #include "renderers/SVAuthoringLayerRendererMixin.h"
 #include "renderers/SVAuthoringStageRenderer.h"
 #include "renderers/SVMetalLayerRenderer.h"
@@ -47,9 +50,31 @@ private:
     std::function<void()> m_changed;
 };
 
+// The guides mixin answered by the stage it belongs to.
+class StageGuides final : public SVStageGuidesMixin {
+public:
+    explicit StageGuides(const SVMacAuthoringStageViewController &stage) : m_stage(stage) {}
+
+    std::shared_ptr<SVDocument> document() const override { return m_stage.document(); }
+    std::shared_ptr<SVSlideObject> slideObject() const override { return m_stage.slideObject(); }
+    float padding() const override { return SVMacAuthoringStageFrameRenderer::padding; }
+    std::shared_ptr<SVAuthoringStageRenderer> stageRenderer() const override { return m_stage.stageRenderer(); }
+    std::shared_ptr<SVVisualObject> targetVisualObject() const override { return m_stage.targetVisualObject(); }
+    int keyframeIndex() const override { return m_stage.keyframeIndex(); }
+    bool alwaysShowsGrid() const override { return SVMacAuthoringStageViewController::alwaysShowsGrid(); }
+    bool snapToGrid() const override { return SVMacAuthoringStageViewController::snapToGrid(); }
+    int gridSpacing() const override { return SVMacAuthoringStageViewController::gridSpacing(); }
+    bool isEditingMask() const override { return m_stage.isEditingMask(); }
+
+private:
+    const SVMacAuthoringStageViewController &m_stage;
+};
+
 } // namespace
 
-SVMacAuthoringStageViewController::SVMacAuthoringStageViewController() = default;
+SVMacAuthoringStageViewController::SVMacAuthoringStageViewController() : m_guides(std::make_unique<StageGuides>(*this))
+{
+}
 
 bool SVMacAuthoringStageViewController::isDarkAppearance()
 {
@@ -175,6 +200,8 @@ void SVMacAuthoringStageViewController::cleanup()
         controller->delegates().remove(this);
     m_delegateOf.reset();
     m_container.reset();
+    m_guides->observers().clear();
+    m_preferenceObservers.clear();
     if (m_frameRenderer) {
         m_frameRenderer->selectionStyleGetter = nullptr;
         m_frameRenderer->show(nullptr, nullptr);
@@ -242,6 +269,68 @@ void SVMacAuthoringStageViewController::reload()
 {
     if (m_frameRenderer)
         m_frameRenderer->show(document(), slideObject());
+    observeGuides();
+    m_guides->setNeedsUpdateGuides();
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    platform::DispatchQueue::main().async([weakSelf] {
+        if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock()))
+            self->m_guides->displayGridIfNeeded();
+    });
+}
+
+void SVMacAuthoringStageViewController::observeGuides()
+{
+    m_guides->observers().clear();
+    m_preferenceObservers.clear();
+    if (!document() || !slideObject())
+        return;
+    m_guides->observeUpdateGuideNotifications();
+    m_guides->observeSnapGuidesNotifcations();
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    const auto redrawGrid = [weakSelf](auto &&...) {
+        if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock())) {
+            self->m_guides->displayGridIfNeeded();
+            SVAuthoringStageRenderer::redraw(self->stageView());
+        }
+    };
+    m_preferenceObservers.push_back(SVPrefs::shared().showGrid.didChange().sink(redrawGrid));
+    // The grid's spacing and snapping have no typed preference; any change of the store is checked.
+    m_preferenceObservers.push_back(SVPrefs::shared().objectWillChange().sink([weakSelf, redrawGrid] {
+        platform::DispatchQueue::main().async([weakSelf, redrawGrid] {
+            if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock())) {
+                redrawGrid();
+                self->m_guides->setNeedsUpdateGuides();
+            }
+        });
+    }));
+}
+
+std::shared_ptr<SVAuthoringStageRenderer> SVMacAuthoringStageViewController::stageRenderer() const
+{
+    return m_frameRenderer ? m_frameRenderer->stageRenderer() : nullptr;
+}
+
+std::shared_ptr<SVVisualObject> SVMacAuthoringStageViewController::targetVisualObject() const
+{
+    const auto container = containerViewController();
+    return container ? container->targetVisualObject() : nullptr;
+}
+
+bool SVMacAuthoringStageViewController::alwaysShowsGrid()
+{
+    return SVPrefs::shared().showGrid.value() == SVPrefs::ShowGrid::always;
+}
+
+bool SVMacAuthoringStageViewController::snapToGrid()
+{
+    return platform::prefs().value(QStringLiteral("snapToGrid")).toBool();
+}
+
+int SVMacAuthoringStageViewController::gridSpacing()
+{
+    bool ok = false;
+    const int spacing = platform::prefs().value(QStringLiteral("gridSpacing")).toInt(&ok);
+    return ok && spacing > 0 ? spacing : 120;
 }
 
 void SVMacAuthoringStageViewController::didChangeSlideshow()

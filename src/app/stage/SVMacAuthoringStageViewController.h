@@ -5,6 +5,7 @@
 #include "SVMacAuthoringStageFrameRenderer.h"
 
 #include "SVAuthoringSlideshowControllerDelegate.h"
+#include "renderers/SVStageGuidesMixin.h"
 
 #include "platform/foundation/Cancellable.h"
 #include "platform/widgets/HVMenuItemHandler.h"
@@ -107,6 +108,17 @@ public:
     // Both are navigation: one undo step named "Selection" that never makes the document edited.
     void mouseDown(const QPointF &viewPoint);
 
+    // ---- Grid and guides ----
+    // The grid, the guides and the snapping of this stage.
+    SVStageGuidesMixin &guides() const { return *m_guides; }
+    std::shared_ptr<SVAuthoringStageRenderer> stageRenderer() const;
+    // The container's target layer.
+    std::shared_ptr<SVVisualObject> targetVisualObject() const;
+    // The preferences "showGrid" (always), "snapToGrid" and "gridSpacing" (120 stage units by default).
+    static bool alwaysShowsGrid();
+    static bool snapToGrid();
+    static int gridSpacing();
+
     // The area around the stage follows the program's appearance.
     static bool isDarkAppearance();
     void updateMaskColor();
@@ -133,6 +145,7 @@ private:
     // Gives up the stage view before its window container deletes it.
     void releaseStageView();
     void deselectLayers();
+    void observeGuides();
     QSizeF stageSize() const;
 
     std::optional<qint64> m_slideIndex;
@@ -145,4 +158,6 @@ private:
     std::shared_ptr<SVMacAuthoringStageView> m_stageView;
     std::shared_ptr<SVMacAuthoringStageFrameRenderer> m_frameRenderer;
     platform::Cancellable m_appearanceSubscription;
+    std::vector<platform::Cancellable> m_preferenceObservers;
+    std::unique_ptr<SVStageGuidesMixin> m_guides;
 };
