@@ -500,7 +500,6 @@ TEST(StageTargeting, PressingALayerTargetsItAndEmptyStageDeselectsAsOneSelection
 
 } // namespace
 
-
 namespace {
 
 TEST(StageObservers, SettingsChangesRebuildOnlyThePictureWhoseFileReallyChanged)
@@ -514,9 +513,8 @@ TEST(StageObservers, SettingsChangesRebuildOnlyThePictureWhoseFileReallyChanged)
     const auto stageRenderer = frame.stageRenderer();
     const auto sameLayers = [&] {
         const auto now = stage->layerRenderers();
-        return now.size() == layers.size() && std::equal(now.begin(), now.end(), layers.begin(), [](auto &a, auto &b) {
-                   return a.renderer == b.renderer;
-               });
+        return now.size() == layers.size() && std::equal(now.begin(), now.end(), layers.begin(),
+                                                         [](auto &a, auto &b) { return a.renderer == b.renderer; });
     };
 
     settings->backgroundColor()->setR(0.5);
@@ -535,6 +533,36 @@ TEST(StageObservers, SettingsChangesRebuildOnlyThePictureWhoseFileReallyChanged)
     EXPECT_FALSE(frame.backgroundLayerRenderer());
     EXPECT_TRUE(sameLayers()) << "the layers are never rebuilt for the pictures";
     EXPECT_EQ(frame.stageRenderer(), stageRenderer);
+}
+
+} // namespace
+
+#include "platform/foundation/NotificationCenter.h"
+
+namespace {
+
+TEST(StageObservers, TheFixPointIsAskedForAgainWhenTheTargetTransformOrMaskEditingChanges)
+{
+    WindowShow show(1);
+    const auto container = show.document->authoringStageContainerViewController();
+    show.controller().setPlayhead(0, false, false);
+    const auto layer = layerOf(show, 0);
+    select(show, {layer});
+    int posted = 0;
+    const void *object = nullptr;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        SVMacAuthoringStageViewController::updatePanAndZoomFixPointNotification, nullptr,
+        [&](const platform::Notification &notification) {
+            ++posted;
+            object = notification.object;
+        });
+    layer->objectInTransformsAtIndex(1)->setZoom(2);
+    EXPECT_EQ(posted, 1) << "the opposite transform counts too";
+    EXPECT_EQ(object, show.controller().slideObjects()[0].get());
+    layer->objectInTransformsAtIndex(0)->setX(10);
+    EXPECT_EQ(posted, 2);
+    container->setIsEditingMask(true);
+    EXPECT_GE(posted, 3);
 }
 
 } // namespace

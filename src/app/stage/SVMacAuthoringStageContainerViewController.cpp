@@ -144,6 +144,7 @@ void SVMacAuthoringStageContainerViewController::installObservers()
 void SVMacAuthoringStageContainerViewController::cleanup()
 {
     m_observers.clear();
+    m_fixPointObservers.clear();
     m_slideObjectObserver.cancel();
     m_transformObserver.cancel();
     for (const auto &stage : {m_left, m_right})
@@ -287,6 +288,14 @@ void SVMacAuthoringStageContainerViewController::setIsEditingMask(bool editing)
     for (const auto &stage : {m_left, m_right})
         stage->setIsEditingMask(editing);
     syncTargetObjects();
+    updatePanAndZoomFixPoint();
+}
+
+void SVMacAuthoringStageContainerViewController::updatePanAndZoomFixPoint() const
+{
+    const auto slide = slideObject();
+    platform::NotificationCenter::defaultCenter().postOnMain(
+        SVMacAuthoringStageViewController::updatePanAndZoomFixPointNotification, slide.get());
 }
 
 void SVMacAuthoringStageContainerViewController::redrawStages() const
@@ -395,6 +404,21 @@ void SVMacAuthoringStageContainerViewController::syncTargetObjectsNow()
     }
 
     m_objectWillChange.send();
+    m_fixPointObservers.clear();
+    const std::weak_ptr<platform::ViewController> weakFixPoint = weak_from_this();
+    for (const auto &transform : {targetTransform(), oppositeTargetTransform()}) {
+        if (!transform)
+            continue;
+        for (const char *key : {"x", "y", "zoom", "rotation"})
+            m_fixPointObservers.push_back(platform::Cancellable::holding(platform::KVO(
+                transform, QString::fromLatin1(key), platform::KVO::Options(),
+                [weakFixPoint](platform::Object &, const platform::KeyValueChange &) {
+                    if (const auto self =
+                            std::static_pointer_cast<SVMacAuthoringStageContainerViewController>(weakFixPoint.lock()))
+                        self->updatePanAndZoomFixPoint();
+                })));
+    }
+    updatePanAndZoomFixPoint();
     m_transformObserver.cancel();
     if (const auto transform = targetTransform()) {
         const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();

@@ -76,6 +76,8 @@ public:
     // The renderer becomes the only selected one of both stages (background and foreground with their
     // twins) and the target is recomputed at once.
     void selectLayerRenderer(const std::shared_ptr<SVLayerRendererProtocol> &renderer);
+    // Asks the stages, on the main thread, to draw the fix point of the slide shown again.
+    void updatePanAndZoomFixPoint() const;
 
 protected:
     QWidget *loadView() override;
@@ -99,6 +101,8 @@ private:
     std::vector<platform::Cancellable> m_observers;
     platform::Cancellable m_slideObjectObserver;
     platform::Cancellable m_transformObserver;
+    // The target transform and its opposite, followed for the fix point.
+    std::vector<platform::Cancellable> m_fixPointObservers;
     std::optional<qint64> m_slideIndex;
     double m_captionAlpha = 0.0;
     bool m_isTargetLocked = false;

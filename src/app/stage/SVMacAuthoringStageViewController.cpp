@@ -72,6 +72,9 @@ private:
 
 } // namespace
 
+const QString SVMacAuthoringStageViewController::updatePanAndZoomFixPointNotification =
+    QStringLiteral("updatePanAndZoomFixPointNotification");
+
 SVMacAuthoringStageViewController::SVMacAuthoringStageViewController() : m_guides(std::make_unique<StageGuides>(*this))
 {
 }
