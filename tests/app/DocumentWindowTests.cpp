@@ -38,7 +38,7 @@ TEST(DocumentWindow, EveryControllerOfTheWindowIsFoundByItsClassNameOnceTheWindo
     EXPECT_TRUE(document->storyboardViewController());
     EXPECT_TRUE(document->authoringStageContainerViewController());
     EXPECT_TRUE(document->leftStageViewController());
-    EXPECT_FALSE(document->rightStageViewController());
+    EXPECT_TRUE(document->rightStageViewController());
     // Playback controllers are there only while their mode runs.
     EXPECT_FALSE(document->playbackStageViewController());
     EXPECT_FALSE(document->scrubbingStageViewController());

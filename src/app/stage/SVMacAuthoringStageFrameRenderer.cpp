@@ -1,15 +1,19 @@
 #include "SVMacAuthoringStageFrameRenderer.h"
 
+#include "SVMacAuthoringHeadImageLayerRenderer.h"
+#include "SVMacAuthoringSlideRenderer.h"
+#include "SVMacAuthoringStageRenderer.h"
+
 #include "renderers/SVAuthoringBackgroundLayerRenderer.h"
 #include "renderers/SVAuthoringForegroundLayerRenderer.h"
 #include "renderers/SVAuthoringImageLayerRenderer.h"
-#include "renderers/SVAuthoringSlideRenderer.h"
-#include "renderers/SVAuthoringStageRenderer.h"
+#include "renderers/SVAuthoringRouteLayerRenderer.h"
 #include "renderers/SVAuthoringTextLayerRenderer.h"
 #include "renderers/SVAuthoringVideoLayerRenderer.h"
 
 #include "document/SVDocument.h"
-#include "engine/SVFramePass.h"
+#include "document/SVMediaFileRef.h"
+#include "effects/SVMaskEffectObject.h"
 #include "engine/SVLayerVisualValues.h"
 #include "engine/SVSlideEffectValues.h"
 #include "engine/SVStageViewProtocol.h"
@@ -17,20 +21,52 @@
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
-#include "slideshow/SVSettings.h"
+#include "model/SVEnvelope.h"
 #include "slideshow/SVSlideObject.h"
+#include "stage/SVMetalContext.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 
 namespace {
-
-// The editing stage leaves room around the stage so that layers reaching beyond it stay visible.
-constexpr float stagePadding = 16.0f;
 
 std::optional<QUrl> urlOf(const std::shared_ptr<SVMediaFileRef> &file)
 {
     return file ? file->url() : std::nullopt;
 }
 
+bool isReadableFile(const QUrl &url)
+{
+    const QFileInfo info(url.toLocalFile());
+    return url.isLocalFile() && info.isFile() && info.isReadable();
+}
+
+bool isAnimated(const SVVisualObject &layer, const SVSlideObject &slide)
+{
+    const auto transforms = layer.transformValues();
+    return slide.animated() && !transforms.empty() && !(transforms.front() == transforms.back());
+}
+
+// The layer is drawn at its envelope's highest opacity on both stages, whatever the time.
+double stageOpacity(const SVVisualObject &layer)
+{
+    const auto &envelope = layer.visualValues().opacityEnvelope;
+    if (!envelope)
+        return 1.0;
+    const double highest = envelope->values().maxY();
+    return std::isfinite(highest) && highest >= 0.0 ? std::min(highest, 1.0) : 1.0;
+}
+
 } // namespace
+
+SVAuthoringLayerRendererMixin *SVMacAuthoringStageFrameRenderer::LayerEntry::mixin() const
+{
+    return dynamic_cast<SVAuthoringLayerRendererMixin *>(renderer.get());
+}
 
 SVMacAuthoringStageFrameRenderer::SVMacAuthoringStageFrameRenderer(std::weak_ptr<SVStageViewProtocol> view)
     : m_view(std::move(view))
@@ -39,28 +75,37 @@ SVMacAuthoringStageFrameRenderer::SVMacAuthoringStageFrameRenderer(std::weak_ptr
 
 SVMacAuthoringStageFrameRenderer::~SVMacAuthoringStageFrameRenderer() = default;
 
+void SVMacAuthoringStageFrameRenderer::setDarkAppearance(bool dark)
+{
+    m_darkAppearance = dark;
+    if (m_stage) {
+        m_stage->updateMaskColor(dark);
+        redraw();
+    }
+}
+
 void SVMacAuthoringStageFrameRenderer::show(const std::shared_ptr<SVDocument> &document,
                                             const std::shared_ptr<SVSlideObject> &slide)
 {
     m_document = document;
     m_slide = slide;
-    m_observers.clear();
-    if (slide) {
-        m_observers.emplace_back(slide, QStringLiteral("visualObjects"), platform::KVO::Options(),
-                                 [this](platform::Object &, const platform::KeyValueChange &) { invalidate(); });
-    }
-    if (document && document->settings()) {
-        for (const char *key : {"backgroundFile", "foregroundFile", "width", "height"})
-            m_observers.emplace_back(document->settings(), QString::fromLatin1(key), platform::KVO::Options(),
-                                     [this](platform::Object &, const platform::KeyValueChange &) { invalidate(); });
-    }
-    invalidate();
+    createRenderers();
 }
 
 void SVMacAuthoringStageFrameRenderer::invalidate()
 {
-    m_needsBuild = true;
-    redraw();
+    createRenderers();
+}
+
+void SVMacAuthoringStageFrameRenderer::clear()
+{
+    m_observers.clear();
+    m_layers.clear();
+    m_stage.reset();
+    m_slideRenderer.reset();
+    m_background.reset();
+    m_foreground.reset();
+    m_stageLoaded = m_backgroundLoaded = m_foregroundLoaded = false;
 }
 
 void SVMacAuthoringStageFrameRenderer::redraw() const
@@ -68,139 +113,351 @@ void SVMacAuthoringStageFrameRenderer::redraw() const
     SVAuthoringStageRenderer::redraw(m_view.lock());
 }
 
-void SVMacAuthoringStageFrameRenderer::build()
+void SVMacAuthoringStageFrameRenderer::createRenderers()
 {
-    m_needsBuild = false;
-    m_layers.clear();
-    m_stage.reset();
-    m_slideRenderer.reset();
-    m_background.reset();
-    m_foreground.reset();
+    clear();
+    const auto view = m_view.lock();
+    const auto document = m_document.lock();
+    if (!view || !document || !document->settings()) {
+        redraw();
+        return;
+    }
+    const SVSettings::Values values = document->settings()->values();
+    m_stage = std::make_shared<SVMacAuthoringStageRenderer>(values);
+    m_stage->setView(view);
+    m_stage->setMaskPadding(padding);
+    m_stage->updateKVO(document);
+    m_stage->updateValues();
+    m_stage->updateMaskColor(m_darkAppearance);
+
+    const auto slide = m_slide.lock();
+    m_slideRenderer = std::make_shared<SVMacAuthoringSlideRenderer>(values);
+    m_slideRenderer->setView(view);
+    m_slideRenderer->setMaskPadding(padding);
+    m_slideRenderer->updateKVO(slide);
+    if (slide)
+        m_slideRenderer->setIncomingSlideEffectValues(SVSlideEffectValues::of(*slide));
+
+    createBackgroundRenderer();
+    if (slide) {
+        for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
+            auto entries = layerRenderers(layer, values);
+            m_layers.insert(m_layers.end(), entries.begin(), entries.end());
+        }
+    }
+    createForegroundRenderer();
+    observeSettings();
+    redraw();
+}
+
+std::vector<SVMacAuthoringStageFrameRenderer::LayerEntry>
+SVMacAuthoringStageFrameRenderer::layerRenderers(const std::shared_ptr<SVVisualObject> &layer,
+                                                 const SVSettings::Values &values) const
+{
+    const auto view = m_view.lock();
+    const auto slide = layer ? std::dynamic_pointer_cast<SVSlideObject>(layer->parent()) : nullptr;
+    const auto document = m_document.lock();
+    if (!view || !slide)
+        return {};
+    const std::optional<QUrl> url = urlOf(layer->mediaValues().workingFileRef);
+    const bool isText = bool(std::dynamic_pointer_cast<SVTextObject>(layer));
+    if (!isText && url && !isReadableFile(*url))
+        return {};
+    const double k = double(m_keyframeIndex);
+    const bool animated = isAnimated(*layer, *slide);
+
+    std::vector<LayerEntry> entries;
+    const auto add = [&](const std::shared_ptr<SVLayerRendererProtocol> &renderer, SVAuthoringLayerRendererMixin &mixin,
+                         double contentScale) {
+        renderer->setView(view);
+        renderer->setMaskPadding(padding);
+        renderer->setRenderScale(1.0);
+        renderer->setMediaContentScale(contentScale);
+        renderer->setLifetimeFraction(k);
+        mixin.setSettings(document ? document->settings() : nullptr);
+        mixin.setVisualObject(layer);
+        entries.push_back({layer, renderer, false});
+    };
+    const auto image = [&] {
+        auto renderer = std::make_shared<SVAuthoringImageLayerRenderer>(values);
+        renderer->setUrl(url);
+        if (const auto photo = std::dynamic_pointer_cast<SVImageObject>(layer))
+            renderer->setDeflickerValues(photo->deflickerValues());
+        renderer->setIsAnimated(animated);
+        add(renderer, *renderer, 1.0);
+        renderer->updateKVO(layer);
+        renderer->updateValues();
+    };
+
+    if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer)) {
+        auto renderer = std::make_shared<SVAuthoringTextLayerRenderer>(values);
+        renderer->setUrl(url);
+        renderer->setDeflickerValues(text->deflickerValues());
+        renderer->setIsAnimated(animated);
+        add(renderer, *renderer, text->bitmapScale() > 0.0 ? text->bitmapScale() : 1.0);
+        renderer->superUpdateKVO(layer);
+        renderer->updateValues();
+    } else if (const auto map = std::dynamic_pointer_cast<SVMapObject>(layer)) {
+        image();
+        auto route = std::make_shared<SVAuthoringRouteLayerRenderer>(values);
+        route->setUrl(url);
+        add(route, *route, 1.0);
+        route->setRouteFraction(slide->animated() ? k : 1.0);
+        route->setMapValues(map->mapValues());
+        route->updateKVO(layer);
+        auto head = std::make_shared<SVMacAuthoringHeadImageLayerRenderer>(values);
+        head->setUrl(SVMacAuthoringHeadImageLayerRenderer::headUrl(map->mapValues()));
+        head->setPoints(route->points());
+        add(head, *head, 1.0);
+        head->setRenderScale(m_renderScale);
+        head->updateKVO(layer);
+        head->updateValues();
+    } else if (std::dynamic_pointer_cast<SVImageObject>(layer)) {
+        image();
+    } else if (std::dynamic_pointer_cast<SVVideoObject>(layer)) {
+        auto renderer = std::make_shared<SVAuthoringVideoLayerRenderer>(values);
+        renderer->setUrl(url);
+        renderer->setKeyframeIndex(m_keyframeIndex);
+        add(renderer, *renderer, 1.0);
+        renderer->updateKVO(layer);
+        renderer->updateValues();
+    }
+    return entries;
+}
+
+std::shared_ptr<SVLayerRendererProtocol> SVMacAuthoringStageFrameRenderer::settingsRenderer(bool background) const
+{
     const auto view = m_view.lock();
     const auto document = m_document.lock();
     if (!view || !document || !document->settings())
-        return;
+        return nullptr;
     const std::shared_ptr<SVSettings> &settings = document->settings();
     const SVSettings::Values values = settings->values();
-
-    m_stage = std::make_shared<SVAuthoringStageRenderer>(values);
-    m_stage->setView(view);
-    m_stage->setMaskPadding(stagePadding);
-    m_stage->updateKVO(document);
-    m_stage->load();
-
-    const auto slide = m_slide.lock();
-    if (!slide)
-        return;
-    m_slideRenderer = std::make_shared<SVAuthoringSlideRenderer>(values);
-    m_slideRenderer->setView(view);
-    m_slideRenderer->setMaskPadding(stagePadding);
-    m_slideRenderer->updateKVO(slide);
-    m_slideRenderer->setIncomingSlideEffectValues(SVSlideEffectValues::of(*slide));
-    m_slideRenderer->load();
-
-    const auto place = [&](const std::shared_ptr<SVLayerRendererProtocol> &renderer,
-                           SVAuthoringLayerRendererMixin &mixin, const std::shared_ptr<SVVisualObject> &layer,
-                           const std::optional<QUrl> &url, double contentScale) {
+    const std::optional<QUrl> url = urlOf(background ? values.backgroundFile : values.foregroundFile);
+    if (!url)
+        return nullptr;
+    const auto configure = [&](const auto &renderer) {
+        const auto &transform = background ? values.backgroundTransform : values.foregroundTransform;
+        renderer->setSettings(settings);
         renderer->setView(view);
-        renderer->setMaskPadding(stagePadding);
+        renderer->setMaskPadding(padding);
+        renderer->setMediaContentScale(1.0);
         renderer->setUrl(url);
-        renderer->setRenderScale(1.0);
-        renderer->setMediaContentScale(contentScale);
-        mixin.setSettings(settings);
-        if (layer) {
-            mixin.setVisualObject(layer);
-            mixin.updateKVO(layer);
-        } else {
-            mixin.updateKVO(settings);
-        }
-        mixin.updateValues();
-        renderer->load();
+        renderer->setTransformValues({transform ? transform->values() : SVTransform::Values()});
+        renderer->updateKVO(settings);
+        renderer->updateValues();
     };
-    for (const std::shared_ptr<SVVisualObject> &layer : slide->visualObjects()) {
-        const std::optional<QUrl> url = urlOf(layer->mediaValues().workingFileRef);
-        std::shared_ptr<SVLayerRendererProtocol> renderer;
-        SVAuthoringLayerRendererMixin *mixin = nullptr;
-        if (std::dynamic_pointer_cast<SVTextObject>(layer)) {
-            auto text = std::make_shared<SVAuthoringTextLayerRenderer>(values);
-            mixin = text.get();
-            renderer = text;
-        } else if (std::dynamic_pointer_cast<SVVideoObject>(layer)) {
-            auto video = std::make_shared<SVAuthoringVideoLayerRenderer>(values);
-            mixin = video.get();
-            renderer = video;
-        } else if (std::dynamic_pointer_cast<SVImageObject>(layer) || std::dynamic_pointer_cast<SVMapObject>(layer)) {
-            auto image = std::make_shared<SVAuthoringImageLayerRenderer>(values);
-            mixin = image.get();
-            renderer = image;
+    if (background) {
+        auto renderer = std::make_shared<SVAuthoringBackgroundLayerRenderer>(values);
+        configure(renderer);
+        return renderer;
+    }
+    auto renderer = std::make_shared<SVAuthoringForegroundLayerRenderer>(values);
+    configure(renderer);
+    return renderer;
+}
+
+void SVMacAuthoringStageFrameRenderer::createBackgroundRenderer()
+{
+    const auto document = m_document.lock();
+    if (!document || !document->settings())
+        return;
+    m_background = settingsRenderer(true);
+    m_backgroundLoaded = false;
+    if (m_background)
+        m_currentBackgroundFileURL = m_background->url();
+}
+
+void SVMacAuthoringStageFrameRenderer::createForegroundRenderer()
+{
+    const auto document = m_document.lock();
+    if (!document || !document->settings())
+        return;
+    m_foreground = settingsRenderer(false);
+    m_foregroundLoaded = false;
+    if (m_foreground)
+        m_currentForegroundFileURL = m_foreground->url();
+}
+
+void SVMacAuthoringStageFrameRenderer::observeSettings()
+{
+    const auto document = m_document.lock();
+    if (!document || !document->settings())
+        return;
+    const std::weak_ptr<int> alive = m_alive;
+    const std::shared_ptr<SVSettings> &settings = document->settings();
+    // A picture renderer is made again only when its file really changed.
+    const auto follow = [&](const char *key, bool background) {
+        m_observers.emplace_back(settings, QString::fromLatin1(key), platform::KVO::Options(),
+                                 [this, alive, background](platform::Object &object, const platform::KeyValueChange &) {
+                                     if (!alive.lock())
+                                         return;
+                                     const auto &values = static_cast<SVSettings &>(object).values();
+                                     const std::optional<QUrl> url =
+                                         urlOf(background ? values.backgroundFile : values.foregroundFile);
+                                     auto &current =
+                                         background ? m_currentBackgroundFileURL : m_currentForegroundFileURL;
+                                     if (url == current)
+                                         return;
+                                     if (background)
+                                         createBackgroundRenderer();
+                                     else
+                                         createForegroundRenderer();
+                                     current = url;
+                                     redraw();
+                                 });
+    };
+    // The colour's parts change without the colour object itself being replaced.
+    for (const char *key : {"backgroundColor.r", "backgroundColor.g", "backgroundColor.b", "backgroundColor.a"})
+        m_observers.emplace_back(settings, QString::fromLatin1(key), platform::KVO::Options(),
+                                 [this, alive](platform::Object &, const platform::KeyValueChange &) {
+                                     platform::DispatchQueue::main().asyncIfNeeded([this, alive] {
+                                         if (alive.lock() && m_stage)
+                                             m_stage->updateValuesAndRedrawView();
+                                     });
+                                 });
+    follow("backgroundFile", true);
+    follow("foregroundFile", false);
+    for (const char *key : {"width", "height"})
+        m_observers.emplace_back(settings, QString::fromLatin1(key), platform::KVO::Options(),
+                                 [this, alive](platform::Object &, const platform::KeyValueChange &) {
+                                     if (alive.lock())
+                                         createRenderers();
+                                 });
+    if (const auto slide = m_slide.lock()) {
+        for (const char *key : {"showForegroundLayer", "showCameraLayer"})
+            m_observers.emplace_back(slide, QString::fromLatin1(key), platform::KVO::Options(),
+                                     [this, alive](platform::Object &, const platform::KeyValueChange &) {
+                                         if (alive.lock())
+                                             redraw();
+                                     });
+    }
+}
+
+void SVMacAuthoringStageFrameRenderer::insertLayer(const std::shared_ptr<SVVisualObject> &layer)
+{
+    const auto slide = m_slide.lock();
+    const auto document = m_document.lock();
+    if (!slide || !layer || !document || !document->settings())
+        return;
+    const auto &layers = slide->visualObjects();
+    const auto at = std::find(layers.begin(), layers.end(), layer);
+    if (at == layers.end())
+        return;
+    // The new renderers follow those of every layer below it, where a full rebuild would put them.
+    const std::vector<std::shared_ptr<SVVisualObject>> below(layers.begin(), at);
+    const auto position = std::count_if(m_layers.begin(), m_layers.end(), [&](const LayerEntry &entry) {
+        const auto owner = entry.layer.lock();
+        return owner && std::find(below.begin(), below.end(), owner) != below.end();
+    });
+    const auto entries = layerRenderers(layer, document->settings()->values());
+    m_layers.insert(m_layers.begin() + position, entries.begin(), entries.end());
+    redraw();
+}
+
+void SVMacAuthoringStageFrameRenderer::removeLayer(const std::shared_ptr<SVVisualObject> &layer)
+{
+    std::erase_if(m_layers, [&](const LayerEntry &entry) {
+        const auto owner = entry.layer.lock();
+        return !owner || owner == layer;
+    });
+    redraw();
+}
+
+void SVMacAuthoringStageFrameRenderer::loadPending()
+{
+    if (m_stage && !m_stageLoaded) {
+        m_stageLoaded = true;
+        m_stage->load();
+        m_slideRenderer->load();
+        const auto metal = m_stage->context();
+        const QSizeF size = m_size.isValid() ? m_size : metal ? metal->drawableSize() : QSizeF();
+        if (size.isValid()) {
+            m_stage->resize(size);
+            m_slideRenderer->resize(size);
         }
-        if (!renderer)
+    }
+    if (m_background && !m_backgroundLoaded) {
+        m_backgroundLoaded = true;
+        m_background->load();
+    }
+    if (m_foreground && !m_foregroundLoaded) {
+        m_foregroundLoaded = true;
+        m_foreground->load();
+    }
+    bool loadedRoute = false;
+    for (LayerEntry &entry : m_layers) {
+        if (entry.loaded)
             continue;
-        // A text's bitmap is drawn at its bitmap scale; the frame takes that out of the layer's zoom.
-        const auto text = std::dynamic_pointer_cast<SVTextObject>(layer);
-        place(renderer, *mixin, layer, url, text ? text->bitmapScale() : 1.0);
-        m_layers.emplace_back(layer, renderer);
-    }
-    if (const auto url = urlOf(values.backgroundFile)) {
-        auto background = std::make_shared<SVAuthoringBackgroundLayerRenderer>(values);
-        place(background, *background, nullptr, url, 1.0);
-        m_background = background;
-    }
-    if (const auto url = urlOf(values.foregroundFile)) {
-        auto foreground = std::make_shared<SVAuthoringForegroundLayerRenderer>(values);
-        place(foreground, *foreground, nullptr, url, 1.0);
-        m_foreground = foreground;
+        entry.loaded = true;
+        entry.renderer->load();
+        if (dynamic_cast<SVAuthoringRouteLayerRenderer *>(entry.renderer.get()))
+            loadedRoute = true;
+        // The head stands on the route's points, which exist once the route has loaded.
+        if (auto *head = dynamic_cast<SVMacAuthoringHeadImageLayerRenderer *>(entry.renderer.get());
+            head && loadedRoute)
+            head->updateValuesAndRedrawView();
     }
 }
 
 void SVMacAuthoringStageFrameRenderer::render()
 {
-    if (m_needsBuild)
-        build();
-    if (!m_stage)
-        return;
     const auto document = m_document.lock();
-    const SVSettings::Values settings =
-        document && document->settings() ? document->settings()->values() : SVSettings::Values();
-    const SVTransform::Values identity;
+    if (!document || !document->settings())
+        return;
+    loadPending();
+    const SVSettings::Values settings = document->settings()->values();
+    const SVTransform::Values neutral;
+    const double k = double(m_keyframeIndex);
 
-    // The stage shows the start keyframe of each layer, as it is when the frame is drawn.
-    std::vector<SVLayerVisualValues> visualValues;
-    visualValues.reserve(m_layers.size());
-    SVFramePass::LayerPass layers;
-    for (const auto &[weakLayer, renderer] : m_layers) {
-        const auto layer = weakLayer.lock();
-        if (!layer)
+    for (const LayerEntry &entry : m_layers)
+        entry.renderer->preApplyEffects(k, std::nullopt);
+    if (m_stage)
+        m_stage->beginRenderingLayers(SVEngineMediaObjectPhase::active);
+    for (const LayerEntry &entry : m_layers) {
+        const auto layer = entry.layer.lock();
+        SVAuthoringLayerRendererMixin *mixin = entry.mixin();
+        const auto mask = layer ? layer->effectMask() : nullptr;
+        const auto maskTransform = mask ? mask->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
+        if (!layer || !mixin || !maskTransform)
             continue;
-        SVTransform::Values transform = layer->startTransform();
-        if (renderer->mediaContentScale() > 0.0)
-            transform.zoom /= renderer->mediaContentScale();
-        const auto mask = layer->effectMask();
-        const SVTransform::Values maskTransform = mask ? mask->startTransform() : identity;
-        const SVLayerVisualValues &plain = visualValues.emplace_back(SVLayerVisualValues::of(layer->visualValues()));
-        layers.layers.push_back({renderer.get(), &plain, 0.0, 1.0, transform, maskTransform});
+        const std::shared_ptr<SVTransform> transform = mixin->layerTransform(*layer, k);
+        SVTransform::Values values = transform->values();
+        const double scale = entry.renderer->renderScale() * entry.renderer->mediaContentScale();
+        if (scale > 0.0)
+            values.zoom /= scale;
+        const SVLayerSelectionStyle style = selectionStyleGetter
+                                                ? selectionStyleGetter(layer.get(), transform.get(), mixin)
+                                                : SVLayerSelectionStyle::none;
+        // The head carries its own visual values: its mirroring follows the route, not the map.
+        const bool ownValues = dynamic_cast<SVMacAuthoringHeadImageLayerRenderer *>(entry.renderer.get());
+        const SVLayerVisualValues visual =
+            ownValues ? entry.renderer->visualValues() : SVLayerVisualValues::of(layer->visualValues());
+        entry.renderer->draw(&visual, k, stageOpacity(*layer), values, maskTransform->values(), std::nullopt, style);
     }
-
-    SVFramePass frame;
-    frame.stage = m_stage.get();
-    frame.passes.push_back(std::move(layers));
-    const SVTransform::Values background =
-        settings.backgroundTransform ? settings.backgroundTransform->values() : identity;
-    const SVTransform::Values foreground =
-        settings.foregroundTransform ? settings.foregroundTransform->values() : identity;
-    frame.background = {m_background.get(), settings.backgroundOpacity, background, background};
+    if (m_stage) {
+        m_stage->endRenderingLayers(SVEngineMediaObjectPhase::active);
+        m_stage->beginRenderingFrame();
+    }
+    const auto drawPicture = [&](const std::shared_ptr<SVLayerRendererProtocol> &renderer, double opacity,
+                                 const std::shared_ptr<SVTransform> &transform) {
+        if (renderer)
+            renderer->draw(nullptr, 0.0, opacity, transform ? transform->values() : neutral, neutral, std::nullopt,
+                           SVLayerSelectionStyle::none);
+    };
+    drawPicture(m_background, settings.backgroundOpacity, settings.backgroundTransform);
+    if (m_slideRenderer)
+        m_slideRenderer->renderTransition(1.0, 1.0, 0.0, std::nullopt);
     const auto slide = m_slide.lock();
-    const bool showsForeground = slide && slide->values().showForegroundLayer;
-    frame.foreground = {m_foreground.get(), showsForeground ? settings.foregroundOpacity : 0.0, foreground, foreground};
-    frame.transition.renderer = m_slideRenderer.get();
-    frame.transition.fraction = 1.0;
-    frame.transition.outgoingLifetimeFraction = 1.0;
-    frame.transition.prepares = false;
-    frame.render();
+    if (slide && slide->values().showForegroundLayer)
+        drawPicture(m_foreground, settings.foregroundOpacity, settings.foregroundTransform);
+    if (m_stage)
+        m_stage->endRenderingFrame();
 }
 
 void SVMacAuthoringStageFrameRenderer::resize(const QSizeF &size)
 {
+    m_size = size;
     if (m_stage)
         m_stage->resize(size);
     if (m_slideRenderer)
@@ -208,6 +465,6 @@ void SVMacAuthoringStageFrameRenderer::resize(const QSizeF &size)
     for (const auto &renderer : {m_background, m_foreground})
         if (renderer)
             renderer->resize(size);
-    for (const auto &[layer, renderer] : m_layers)
-        renderer->resize(size);
+    for (const LayerEntry &entry : m_layers)
+        entry.renderer->resize(size);
 }

@@ -1,23 +1,94 @@
 #include "SVMacAuthoringStageViewController.h"
 
-#include "SVMacAuthoringStageFrameRenderer.h"
+#include "SVMacAuthoringStageRenderer.h"
 #include "SVMacAuthoringStageView.h"
 #include "SVMacStageViewHost.h"
 
-#include "controllers/SVSlideshowController.h"
+#include "SVAppearance.h"
+#include "SVAuthoringSlideshowController.h"
+#include "SVMacAuthoringStageContainerViewController.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "document/SVDocument.h"
+#include "effects/SVMaskEffectObject.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "preferences/SVPrefs.h"
+#include "renderers/SVAuthoringLayerRendererMixin.h"
+#include "renderers/SVAuthoringStageRenderer.h"
+#include "renderers/SVMetalLayerRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
-#include <QWidget>
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
+
+#include <QLabel>
+#include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
-SVMacAuthoringStageViewController::SVMacAuthoringStageViewController() = default;
+namespace {
+
+// Tells the stage when the window system's palette changes, which is how a switch of the system's
+// appearance reaches the program.
+class PaletteWatcher : public QObject {
+public:
+    PaletteWatcher(QObject *parent, std::function<void()> changed) : QObject(parent), m_changed(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+            m_changed();
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
+// The guides mixin answered by the stage it belongs to.
+class StageGuides final : public SVStageGuidesMixin {
+public:
+    explicit StageGuides(const SVMacAuthoringStageViewController &stage) : m_stage(stage) {}
+
+    std::shared_ptr<SVDocument> document() const override { return m_stage.document(); }
+    std::shared_ptr<SVSlideObject> slideObject() const override { return m_stage.slideObject(); }
+    float padding() const override { return SVMacAuthoringStageFrameRenderer::padding; }
+    std::shared_ptr<SVAuthoringStageRenderer> stageRenderer() const override { return m_stage.stageRenderer(); }
+    std::shared_ptr<SVVisualObject> targetVisualObject() const override { return m_stage.targetVisualObject(); }
+    int keyframeIndex() const override { return m_stage.keyframeIndex(); }
+    bool alwaysShowsGrid() const override { return SVMacAuthoringStageViewController::alwaysShowsGrid(); }
+    bool snapToGrid() const override { return SVMacAuthoringStageViewController::snapToGrid(); }
+    int gridSpacing() const override { return SVMacAuthoringStageViewController::gridSpacing(); }
+    bool isEditingMask() const override { return m_stage.isEditingMask(); }
+
+private:
+    const SVMacAuthoringStageViewController &m_stage;
+};
+
+} // namespace
+
+const QString SVMacAuthoringStageViewController::updatePanAndZoomFixPointNotification =
+    QStringLiteral("updatePanAndZoomFixPointNotification");
+
+SVMacAuthoringStageViewController::SVMacAuthoringStageViewController() : m_guides(std::make_unique<StageGuides>(*this))
+{
+}
+
+bool SVMacAuthoringStageViewController::isDarkAppearance()
+{
+    return SVAppearance::shared().colorScheme() == SVAppearance::ColorScheme::dark;
+}
+
+void SVMacAuthoringStageViewController::updateMaskColor()
+{
+    if (m_frameRenderer)
+        m_frameRenderer->setDarkAppearance(isDarkAppearance());
+}
 
 SVMacAuthoringStageViewController::~SVMacAuthoringStageViewController()
 {
@@ -32,8 +103,30 @@ QWidget *SVMacAuthoringStageViewController::loadView()
     auto *stage = stageView.get();
     m_stageView = stageView;
     m_frameRenderer = std::make_shared<SVMacAuthoringStageFrameRenderer>(m_stageView);
+    m_frameRenderer->setKeyframeIndex(m_keyframeIndex);
     m_stageView->setRenderDelegate(m_frameRenderer);
+    // The stage window fills its host, so a window point is a view point.
+    const std::weak_ptr<platform::ViewController> weakController = weak_from_this();
+    stage->setDidClickHandler([weakController](const QMouseEvent &event) {
+        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock());
+        if (self && event.button() == Qt::LeftButton)
+            self->mouseDown(event.position());
+    });
     auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacAuthoringStageViewController"));
+    view->installEventFilter(new PaletteWatcher(view, [weakController] {
+        if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock()))
+            self->updateMaskColor();
+    }));
+    // The theme object announces a change before it takes effect.
+    m_appearanceSubscription = SVAppearance::shared().objectWillChange().sink([weakController] {
+        platform::DispatchQueue::main().async([weakController] {
+            if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock()))
+                self->updateMaskColor();
+        });
+    });
+    m_label = new QLabel(view);
+    m_label->setObjectName(QStringLiteral("SVMacAuthoringStageViewController.label"));
+    m_label->move(8, 4);
     const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     view->willBeDestroyed = [weakSelf] {
         if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock()))
@@ -44,50 +137,126 @@ QWidget *SVMacAuthoringStageViewController::loadView()
 
 void SVMacAuthoringStageViewController::releaseStageView()
 {
-    m_playheadSubscription.cancel();
     if (m_stageView)
         m_stageView->setRenderDelegate(std::weak_ptr<SVEngineRenderProtocol>());
     m_frameRenderer.reset();
     m_stageView.reset();
+    m_label = nullptr;
+}
+
+void SVMacAuthoringStageViewController::setDocument(const std::shared_ptr<SVDocument> &document)
+{
+    const auto old = this->document();
+    storeDocument(document);
+    // The two stages of a window are told apart by their instance identifiers.
+    if (document) {
+        document->addController(std::dynamic_pointer_cast<SVControllerProtocol>(shared_from_this()),
+                                instanceIdentifier());
+        prepare();
+    } else {
+        cleanup();
+        if (old)
+            old->removeController(*this, instanceIdentifier());
+    }
+}
+
+void SVMacAuthoringStageViewController::setMode(SVControllerMode mode)
+{
+    SVMacDocumentViewController::setMode(mode);
+}
+
+void SVMacAuthoringStageViewController::documentWillClose()
+{
+    cleanup();
+}
+
+std::shared_ptr<SVAuthoringSlideshowController> SVMacAuthoringStageViewController::authoringController() const
+{
+    const auto document = this->document();
+    return document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController())
+                    : nullptr;
 }
 
 void SVMacAuthoringStageViewController::prepare()
 {
+    platform::logStage().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
     view();
-    const auto document = this->document();
-    if (!document || !document->slideshowController())
+    const auto controller = authoringController();
+    if (!controller)
         return;
-    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    m_playheadSubscription = document->slideshowController()->playheadDidChange([weakSelf](qint64) {
-        if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock()))
-            self->showSlideAtPlayhead();
-    });
+    if (m_delegateOf.lock() != controller) {
+        if (const auto previous = m_delegateOf.lock())
+            previous->delegates().remove(this);
+        // The delegate list holds its entries weakly; this one shares the controller's lifetime.
+        controller->delegates().add(std::shared_ptr<SVAuthoringSlideshowControllerDelegate>(
+            shared_from_this(), static_cast<SVAuthoringSlideshowControllerDelegate *>(this)));
+        m_delegateOf = controller;
+    }
+    updateMaskColor();
+    reload();
 }
 
 void SVMacAuthoringStageViewController::cleanup()
 {
-    m_playheadSubscription.cancel();
-    if (m_frameRenderer)
+    platform::logStage().debug(instanceIdentifier() + QStringLiteral(".cleanup()"));
+    if (const auto controller = m_delegateOf.lock())
+        controller->delegates().remove(this);
+    m_delegateOf.reset();
+    m_container.reset();
+    m_guides->observers().clear();
+    m_preferenceObservers.clear();
+    if (m_frameRenderer) {
+        m_frameRenderer->selectionStyleGetter = nullptr;
         m_frameRenderer->show(nullptr, nullptr);
+    }
+}
+
+void SVMacAuthoringStageViewController::setSlideIndex(std::optional<qint64> index)
+{
+    platform::logStage().debug([this, index] {
+        return instanceIdentifier() + QStringLiteral(".slideIndex = ") +
+               (index ? QString::number(*index) : QStringLiteral("nil"));
+    });
+    if (m_slideIndex == index)
+        return;
+    m_slideIndex = index;
+    reload();
+}
+
+void SVMacAuthoringStageViewController::setKeyframeIndex(int index)
+{
+    m_keyframeIndex = index;
+    if (m_frameRenderer)
+        m_frameRenderer->setKeyframeIndex(index);
+}
+
+void SVMacAuthoringStageViewController::setSelectionStyleGetter(
+    SVMacAuthoringStageFrameRenderer::SelectionStyleGetter getter)
+{
+    if (m_frameRenderer)
+        m_frameRenderer->selectionStyleGetter = std::move(getter);
 }
 
 std::shared_ptr<SVSlideObject> SVMacAuthoringStageViewController::slideObject() const
 {
     const auto document = this->document();
-    if (!document || !document->slideshowController())
+    if (!m_slideIndex || !document || !document->slideshowController())
         return nullptr;
     const auto &controller = document->slideshowController();
-    const qint64 playhead = controller->playhead();
-    const auto slides = controller->slideObjects();
-    if (playhead < 0 || playhead >= qint64(slides.size()))
+    if (*m_slideIndex < 0 || *m_slideIndex >= controller->countOfSlideObjects())
         return nullptr;
-    return slides[size_t(playhead)];
+    return controller->objectInSlideObjectsAtIndex(*m_slideIndex);
 }
 
-void SVMacAuthoringStageViewController::showSlideAtPlayhead()
+bool SVMacAuthoringStageViewController::showsSlide(const std::shared_ptr<SVSlideObject> &slide) const
 {
-    if (m_frameRenderer)
-        m_frameRenderer->show(document(), slideObject());
+    return slide && m_slideIndex && slide->index() == m_slideIndex;
+}
+
+std::vector<SVMacAuthoringStageFrameRenderer::LayerEntry> SVMacAuthoringStageViewController::layerRenderers() const
+{
+    return m_frameRenderer ? m_frameRenderer->layerRendererEntries()
+                           : std::vector<SVMacAuthoringStageFrameRenderer::LayerEntry>();
 }
 
 void SVMacAuthoringStageViewController::setIsEditingMask(bool editing)
@@ -96,12 +265,123 @@ void SVMacAuthoringStageViewController::setIsEditingMask(bool editing)
         return;
     m_isEditingMask = editing;
     if (m_frameRenderer)
-        m_frameRenderer->invalidate();
+        SVAuthoringStageRenderer::redraw(m_stageView);
 }
 
 void SVMacAuthoringStageViewController::reload()
 {
-    showSlideAtPlayhead();
+    if (m_frameRenderer)
+        m_frameRenderer->show(document(), slideObject());
+    observeGuides();
+    m_guides->setNeedsUpdateGuides();
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    platform::DispatchQueue::main().async([weakSelf] {
+        if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock()))
+            self->m_guides->displayGridIfNeeded();
+    });
+}
+
+void SVMacAuthoringStageViewController::observeGuides()
+{
+    m_guides->observers().clear();
+    m_preferenceObservers.clear();
+    if (!document() || !slideObject())
+        return;
+    m_guides->observeUpdateGuideNotifications();
+    m_guides->observeSnapGuidesNotifcations();
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    const auto redrawGrid = [weakSelf](auto &&...) {
+        if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock())) {
+            self->m_guides->displayGridIfNeeded();
+            SVAuthoringStageRenderer::redraw(self->stageView());
+        }
+    };
+    m_preferenceObservers.push_back(SVPrefs::shared().showGrid.didChange().sink(redrawGrid));
+    // The grid's spacing and snapping have no typed preference; any change of the store is checked.
+    m_preferenceObservers.push_back(SVPrefs::shared().objectWillChange().sink([weakSelf, redrawGrid] {
+        platform::DispatchQueue::main().async([weakSelf, redrawGrid] {
+            if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock())) {
+                redrawGrid();
+                self->m_guides->setNeedsUpdateGuides();
+            }
+        });
+    }));
+}
+
+std::shared_ptr<SVAuthoringStageRenderer> SVMacAuthoringStageViewController::stageRenderer() const
+{
+    return m_frameRenderer ? m_frameRenderer->stageRenderer() : nullptr;
+}
+
+std::shared_ptr<SVVisualObject> SVMacAuthoringStageViewController::targetVisualObject() const
+{
+    const auto container = containerViewController();
+    return container ? container->targetVisualObject() : nullptr;
+}
+
+bool SVMacAuthoringStageViewController::alwaysShowsGrid()
+{
+    return SVPrefs::shared().showGrid.value() == SVPrefs::ShowGrid::always;
+}
+
+bool SVMacAuthoringStageViewController::snapToGrid()
+{
+    return platform::prefs().value(QStringLiteral("snapToGrid")).toBool();
+}
+
+int SVMacAuthoringStageViewController::gridSpacing()
+{
+    bool ok = false;
+    const int spacing = platform::prefs().value(QStringLiteral("gridSpacing")).toInt(&ok);
+    return ok && spacing > 0 ? spacing : 120;
+}
+
+void SVMacAuthoringStageViewController::didChangeSlideshow()
+{
+    reload();
+}
+
+void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVSlideObject> &, qsizetype index)
+{
+    if (m_slideIndex == index)
+        reload();
+}
+
+void SVMacAuthoringStageViewController::willRemove(const std::shared_ptr<SVSlideObject> &, qsizetype index)
+{
+    const auto controller = authoringController();
+    if (!controller || m_slideIndex != index)
+        return;
+    // The stage moves on to the slide that takes the removed one's place once it has gone.
+    const qint64 count = controller->countOfSlideObjects();
+    setSlideIndex(index + 1 < count ? std::optional<qint64>(index + 1) : std::nullopt);
+}
+
+void SVMacAuthoringStageViewController::didInsert(const std::shared_ptr<SVVisualObject> &layer,
+                                                  const std::shared_ptr<SVSlideObject> &slide, qsizetype)
+{
+    if (!showsSlide(slide))
+        return;
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    const std::weak_ptr<SVVisualObject> weakLayer = layer;
+    platform::DispatchQueue::main().asyncIfNeeded([weakSelf, weakLayer] {
+        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock());
+        if (const auto layer = weakLayer.lock(); self && layer && self->m_frameRenderer)
+            self->m_frameRenderer->insertLayer(layer);
+    });
+}
+
+void SVMacAuthoringStageViewController::willRemove(const std::shared_ptr<SVVisualObject> &layer,
+                                                   const std::shared_ptr<SVSlideObject> &slide, qsizetype)
+{
+    if (!showsSlide(slide))
+        return;
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    platform::DispatchQueue::main().asyncIfNeeded([weakSelf, layer] {
+        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock());
+        if (self && self->m_frameRenderer)
+            self->m_frameRenderer->removeLayer(layer);
+    });
 }
 
 std::shared_ptr<SVVisualObject> SVMacAuthoringStageViewController::targetLayer() const
@@ -126,9 +406,10 @@ std::shared_ptr<SVVisualObject> SVMacAuthoringStageViewController::targetLayer()
 void SVMacAuthoringStageViewController::setTargetZoom(double zoom)
 {
     const auto layer = targetLayer();
-    if (!layer || layer->storedTransforms().empty() || !std::isfinite(zoom))
+    const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
+    if (!transform || !std::isfinite(zoom) || layer->locked())
         return;
-    layer->storedTransforms().front()->setZoom(std::max(zoom, minimumZoom));
+    transform->setZoom(std::max(zoom, minimumZoom));
 }
 
 void SVMacAuthoringStageViewController::zoomToFillStage()
@@ -159,12 +440,158 @@ void SVMacAuthoringStageViewController::zoomToFitStage()
 
 void SVMacAuthoringStageViewController::incrementZoom()
 {
-    if (const auto layer = targetLayer(); layer && !layer->storedTransforms().empty())
-        setTargetZoom(layer->storedTransforms().front()->zoom() * zoomStep);
+    const auto layer = targetLayer();
+    if (const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr)
+        setTargetZoom(transform->zoom() * zoomStep);
 }
 
 void SVMacAuthoringStageViewController::decrementZoom()
 {
-    if (const auto layer = targetLayer(); layer && !layer->storedTransforms().empty())
-        setTargetZoom(layer->storedTransforms().front()->zoom() / zoomStep);
+    const auto layer = targetLayer();
+    if (const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr)
+        setTargetZoom(transform->zoom() / zoomStep);
+}
+
+// ---- Stage coordinates and targeting ----
+
+QSizeF SVMacAuthoringStageViewController::stageSize() const
+{
+    const auto document = this->document();
+    if (!document || !document->settings())
+        return QSizeF(3840, 2160);
+    const SVSettings::Values &values = document->settings()->values();
+    return QSizeF(double(values.width), double(values.height));
+}
+
+double SVMacAuthoringStageViewController::stageScaleFactor() const
+{
+    const QWidget *view = viewIfLoaded();
+    const QSizeF stage = stageSize();
+    if (!view || !(stage.width() > 0) || !(stage.height() > 0))
+        return 0.0;
+    const double padding = SVMacAuthoringStageFrameRenderer::padding;
+    const double width = std::max(0.0, view->width() - 2 * padding);
+    const double height = std::max(0.0, view->height() - 2 * padding);
+    return std::min(height / stage.height(), width / stage.width());
+}
+
+std::optional<QPointF> SVMacAuthoringStageViewController::stagePoint(const QPointF &viewPoint) const
+{
+    const double k = stageScaleFactor();
+    const QWidget *view = viewIfLoaded();
+    if (!view || !(k > 0) || !std::isfinite(viewPoint.x()) || !std::isfinite(viewPoint.y()))
+        return std::nullopt;
+    const QPointF centre(view->width() / 2.0, view->height() / 2.0);
+    return QPointF((viewPoint.x() - centre.x()) / k, (centre.y() - viewPoint.y()) / k);
+}
+
+QPointF SVMacAuthoringStageViewController::viewPoint(const QPointF &stagePoint) const
+{
+    const QWidget *view = viewIfLoaded();
+    if (!view)
+        return QPointF();
+    const double k = stageScaleFactor();
+    const QPointF centre(view->width() / 2.0, view->height() / 2.0);
+    return QPointF(centre.x() + stagePoint.x() * k, centre.y() - stagePoint.y() * k);
+}
+
+SVMacAuthoringStageViewController::Hit SVMacAuthoringStageViewController::hitTest(const QPointF &viewPoint) const
+{
+    const std::optional<QPointF> point = stagePoint(viewPoint);
+    if (!point)
+        return {};
+    const auto entries = layerRenderers();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const auto layer = it->layer.lock();
+        const auto *mixin = it->mixin();
+        const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
+        if (!layer || !mixin || layer->locked() || !transform)
+            continue;
+        // The model's size: the renderer knows its picture's only once it has loaded.
+        const QSizeF size = layer->logicalSize();
+        if (!SVAuthoringLayerRendererMixin::hitTestRect(*point, size, transform->values(), QPointF()))
+            continue;
+        const auto mask = layer->effectMask();
+        if (mask && mask->enabled() && !mixin->hitTest(*point, m_keyframeIndex, QPointF(), false, true))
+            continue;
+        return {it->renderer, layer, transform, layer->size()};
+    }
+    return {};
+}
+
+bool SVMacAuthoringStageViewController::allowModifying(const std::shared_ptr<SVVisualObject> &layer) const
+{
+    const auto container = containerViewController();
+    if (!container)
+        return false;
+    return !layer || !container->pinnedVisualObject() || container->pinnedVisualObject() == layer;
+}
+
+void SVMacAuthoringStageViewController::makeTargetIfNeeded(const std::shared_ptr<SVVisualObject> &layer,
+                                                           const std::shared_ptr<SVLayerRendererProtocol> &renderer)
+{
+    const auto controller = authoringController();
+    const auto slide = slideObject();
+    const auto container = containerViewController();
+    if (!controller || !slide || !container || container->isTargetLocked())
+        return;
+    if (const auto &pinned = container->pinnedVisualObject()) {
+        const auto *mixin = dynamic_cast<SVAuthoringLayerRendererMixin *>(renderer.get());
+        if (!mixin || mixin->visualObject() != pinned)
+            return;
+    } else {
+        std::vector<std::shared_ptr<SVVisualObject>> layers;
+        if (layer)
+            layers.push_back(layer);
+        controller->select({slide}, layers, {}, true);
+    }
+    container->setTargetKeyframeIndex(m_keyframeIndex);
+    container->selectLayerRenderer(renderer);
+}
+
+void SVMacAuthoringStageViewController::deselectLayers()
+{
+    const auto container = containerViewController();
+    const auto controller = authoringController();
+    const auto slide = slideObject();
+    if (!container || !controller || !slide || container->pinnedVisualObject())
+        return;
+    container->setTargetKeyframeIndex(m_keyframeIndex);
+    for (const auto &stage : {container->leftStageViewController(), container->rightStageViewController()}) {
+        if (!stage || !stage->frameRenderer())
+            continue;
+        const auto &frame = *stage->frameRenderer();
+        for (const auto &renderer : {frame.backgroundLayerRenderer(), frame.foregroundLayerRenderer()})
+            if (auto *mixin = dynamic_cast<SVAuthoringLayerRendererMixin *>(renderer.get()))
+                mixin->layerRenderer().setSelected(false);
+        for (const auto &entry : frame.layerRendererEntries())
+            if (auto *mixin = entry.mixin())
+                mixin->layerRenderer().setSelected(false);
+        SVAuthoringStageRenderer::redraw(stage->stageView());
+    }
+    controller->select({slide}, {}, {}, true);
+}
+
+void SVMacAuthoringStageViewController::mouseDown(const QPointF &viewPoint)
+{
+    const auto document = this->document();
+    if (!document || mode() != SVControllerMode::authoring)
+        return;
+    platform::UndoManager *undo = document->undoManager();
+    const auto press = [&] {
+        if (const Hit hit = hitTest(viewPoint); hit.layer)
+            makeTargetIfNeeded(hit.layer, hit.renderer);
+        else
+            deselectLayers();
+    };
+    if (!undo) {
+        press();
+        return;
+    }
+    undo->makeDiscardableChanges([&] {
+        press();
+        undo->setActionName(platform::Localization::shared().localized(
+            QStringLiteral("Selection"), QStringLiteral("SVMacAuthoringStageViewController"),
+            QStringLiteral("-custom")));
+    });
 }

@@ -2,40 +2,76 @@
 
 #include "window/SVMacDocumentViewController.h"
 
+#include "SVMacAuthoringStageFrameRenderer.h"
+
+#include "SVAuthoringSlideshowControllerDelegate.h"
+#include "renderers/SVStageGuidesMixin.h"
+
 #include "platform/foundation/Cancellable.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
+#include <QPointF>
+#include <QSizeF>
 #include <memory>
+#include <optional>
 
-class SVMacAuthoringStageFrameRenderer;
+class SVAuthoringSlideshowController;
+class SVMacAuthoringStageContainerViewController;
 class SVMacAuthoringStageView;
 class SVSlideObject;
 class SVVisualObject;
+class QLabel;
 
-// The editing stage: the slide at the playhead on the GPU stage. It follows the authoring playhead and the
-// slide's changes and redraws on demand; without a GL window surface (an offscreen platform) it shows an
-// empty stage and draws nothing.
-class SVMacAuthoringStageViewController : public SVMacDocumentViewController {
+// One editing stage: the slide at slideIndex on the GPU stage at one keyframe (0 the start transforms,
+// 1 the finish transforms). It follows the authoring controller's slide and layer insertions and removals
+// and redraws on demand; without a GL window surface (an offscreen platform) it keeps its renderers but
+// draws nothing. Each stage of a window registers with the document under its own instance identifier.
+class SVMacAuthoringStageViewController : public SVMacDocumentViewController,
+                                          public SVAuthoringSlideshowControllerDelegate {
 public:
     // The smallest zoom the zoom steps reach; a layer is never zoomed to nothing.
     static constexpr double minimumZoom = 0.05;
     static constexpr double zoomStep = 1.25;
+    // Posted with the slide as object when the pan-and-zoom fix point must be drawn again.
+    static const QString updatePanAndZoomFixPointNotification;
 
     SVMacAuthoringStageViewController();
     ~SVMacAuthoringStageViewController() override;
 
+    void setDocument(const std::shared_ptr<SVDocument> &document) override;
+    void setMode(SVControllerMode mode) override;
+    void documentWillClose() override;
+
     HVMenuItemHandlers menuItemHandlers() const { return {}; }
 
-    // The slide shown: the one at the playhead, none at the end position or without a document.
+    // The slide shown; a new index rebuilds the renderers, the same index again does nothing.
+    const std::optional<qint64> &slideIndex() const { return m_slideIndex; }
+    void setSlideIndex(std::optional<qint64> index);
+    // The slide at slideIndex, none outside the slide list or without a document.
     std::shared_ptr<SVSlideObject> slideObject() const;
+    int keyframeIndex() const { return m_keyframeIndex; }
+    // Takes effect with the next rebuild; the container sets it before the slide index.
+    void setKeyframeIndex(int index);
+    std::shared_ptr<SVMacAuthoringStageContainerViewController> containerViewController() const
+    {
+        return m_container.lock();
+    }
+    void setContainerViewController(const std::shared_ptr<SVMacAuthoringStageContainerViewController> &container)
+    {
+        m_container = container;
+    }
+    void setSelectionStyleGetter(SVMacAuthoringStageFrameRenderer::SelectionStyleGetter getter);
+    // The caption over the stage ("Start" or "Finish"), set by the container.
+    QLabel *label() const { return m_label; }
+
     bool isEditingMask() const { return m_isEditingMask; }
     void setIsEditingMask(bool editing);
 
-    // Makes the stage's renderers again from the document's current settings.
+    // Makes the stage's renderers again for the slide shown.
     void reload();
 
-    // The target layer is the selected layer of the slide, else its topmost one; its start keyframe is
-    // zoomed. Nothing without a target. Fill covers the stage, fit shows the whole layer.
+    // The target layer is the selected layer of the slide, else its topmost one; its transform at this
+    // stage's keyframe is zoomed. Nothing without a target. Fill covers the stage, fit shows the whole layer.
     void zoomToFillStage();
     void zoomToFitStage();
     void incrementZoom();
@@ -45,6 +81,59 @@ public:
     // The stage's window surface, none before the view is loaded or once it is gone.
     std::shared_ptr<SVMacAuthoringStageView> stageView() const { return m_stageView; }
     const std::shared_ptr<SVMacAuthoringStageFrameRenderer> &frameRenderer() const { return m_frameRenderer; }
+    // The renderers of the layers shown, in drawing order; empty before the view is loaded.
+    std::vector<SVMacAuthoringStageFrameRenderer::LayerEntry> layerRenderers() const;
+
+    // ---- Stage coordinates and targeting ----
+    // View points per stage pixel: the stage fits the view less a margin of `padding` on every side.
+    // The stage's y runs up, the view's down.
+    double stageScaleFactor() const;
+    // None when the view is too small to show the stage or the point is not finite.
+    std::optional<QPointF> stagePoint(const QPointF &viewPoint) const;
+    QPointF viewPoint(const QPointF &stagePoint) const;
+    struct Hit {
+        std::shared_ptr<SVLayerRendererProtocol> renderer;
+        std::shared_ptr<SVVisualObject> layer;
+        std::shared_ptr<SVTransform> transform;
+        QSizeF size;
+    };
+    // The topmost unlocked layer under the view point at this stage's keyframe; where its mask is on, only
+    // where layer and mask overlap.
+    Hit hitTest(const QPointF &viewPoint) const;
+    // With a pinned layer only that layer may change.
+    bool allowModifying(const std::shared_ptr<SVVisualObject> &layer) const;
+    // Selects the layer and makes it, on this stage's keyframe, the target (nothing while the target is
+    // locked, or for another layer than a pinned one).
+    void makeTargetIfNeeded(const std::shared_ptr<SVVisualObject> &layer,
+                            const std::shared_ptr<SVLayerRendererProtocol> &renderer);
+    // A press on the stage: a layer under it becomes the target, empty stage deselects every layer.
+    // Both are navigation: one undo step named "Selection" that never makes the document edited.
+    void mouseDown(const QPointF &viewPoint);
+
+    // ---- Grid and guides ----
+    // The grid, the guides and the snapping of this stage.
+    SVStageGuidesMixin &guides() const { return *m_guides; }
+    std::shared_ptr<SVAuthoringStageRenderer> stageRenderer() const;
+    // The container's target layer.
+    std::shared_ptr<SVVisualObject> targetVisualObject() const;
+    // The preferences "showGrid" (always), "snapToGrid" and "gridSpacing" (120 stage units by default).
+    static bool alwaysShowsGrid();
+    static bool snapToGrid();
+    static int gridSpacing();
+
+    // The area around the stage follows the program's appearance.
+    static bool isDarkAppearance();
+    void updateMaskColor();
+
+    void didChangeSlideshow() override;
+    void didInsert(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override;
+    void willRemove(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override;
+    void didInsert(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVSlideObject> &slide,
+                   qsizetype index) override;
+    void willRemove(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVSlideObject> &slide,
+                    qsizetype index) override;
+    using SVAuthoringSlideshowControllerDelegate::didInsert;
+    using SVAuthoringSlideshowControllerDelegate::willRemove;
 
 protected:
     QWidget *loadView() override;
@@ -52,13 +141,25 @@ protected:
     void cleanup() override;
 
 private:
-    void showSlideAtPlayhead();
+    std::shared_ptr<SVAuthoringSlideshowController> authoringController() const;
+    bool showsSlide(const std::shared_ptr<SVSlideObject> &slide) const;
     void setTargetZoom(double zoom);
     // Gives up the stage view before its window container deletes it.
     void releaseStageView();
+    void deselectLayers();
+    void observeGuides();
+    QSizeF stageSize() const;
 
+    std::optional<qint64> m_slideIndex;
+    int m_keyframeIndex = 0;
     bool m_isEditingMask = false;
+    // The authoring controller this stage is a delegate of.
+    std::weak_ptr<SVAuthoringSlideshowController> m_delegateOf;
+    std::weak_ptr<SVMacAuthoringStageContainerViewController> m_container;
+    QLabel *m_label = nullptr;
     std::shared_ptr<SVMacAuthoringStageView> m_stageView;
     std::shared_ptr<SVMacAuthoringStageFrameRenderer> m_frameRenderer;
-    platform::Cancellable m_playheadSubscription;
+    platform::Cancellable m_appearanceSubscription;
+    std::vector<platform::Cancellable> m_preferenceObservers;
+    std::unique_ptr<SVStageGuidesMixin> m_guides;
 };

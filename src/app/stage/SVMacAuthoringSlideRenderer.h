@@ -1,0 +1,13 @@
+#pragma once
+
+#include "renderers/SVAuthoringSlideRenderer.h"
+
+// The slide renderer of the editing stages: its quad covers the view, so it is made again at each resize.
+class SVMacAuthoringSlideRenderer : public SVAuthoringSlideRenderer {
+public:
+    SVMacAuthoringSlideRenderer(const SVTransitionObject::Values &transitionValues,
+                                const SVSettings::Values &settingsValues);
+    explicit SVMacAuthoringSlideRenderer(const SVSettings::Values &settingsValues);
+
+    void resize(const QSizeF &size) override;
+};
