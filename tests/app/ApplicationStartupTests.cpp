@@ -1,4 +1,6 @@
 #include "SVApplicationStartup.h"
+#include "sheets/SVSheetAppearance.h"
+#include "theme/SVColorTheme.h"
 
 #include "document/SVDocumentValues.h"
 #include "effects/SVGrayscaleEffectObject.h"
@@ -9,6 +11,7 @@
 #include "platform/coding/PlistDictionary.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -18,7 +21,18 @@ namespace {
 class ApplicationStartupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { SVApplicationStartup::run(); }
+    static void TearDownTestSuite() { setSheetAppearanceApplier({}); }
 };
+
+TEST_F(ApplicationStartupTest, SheetsWearTheProgramsThemeInTheirScheme)
+{
+    for (const auto &[appearance, scheme] : {std::pair{SVAppearance::Appearance::dark, HVColorScheme::dark},
+                                             std::pair{SVAppearance::Appearance::light, HVColorScheme::light}}) {
+        QWidget sheet;
+        applySheetAppearance(sheet, appearance);
+        EXPECT_EQ(sheet.palette().color(QPalette::Window), SVColorTheme::slidovia().backgroundColor(scheme));
+    }
+}
 
 TEST_F(ApplicationStartupTest, DocumentsRecordTheProgramsIdentifier)
 {

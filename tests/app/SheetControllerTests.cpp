@@ -39,6 +39,8 @@ protected:
               {},
               [] { return false; }})
     {
+        // The default dressing, whatever the program installed.
+        setSheetAppearanceApplier({});
         SVModalSheetController::setAppearance(&appearance);
     }
     ~SheetAppearance() override

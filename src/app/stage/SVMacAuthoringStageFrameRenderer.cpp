@@ -24,6 +24,7 @@
 #include "model/SVEnvelope.h"
 #include "slideshow/SVSlideObject.h"
 #include "stage/SVMetalContext.h"
+#include "stage/SVMetalViewMixin.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
@@ -73,7 +74,20 @@ SVMacAuthoringStageFrameRenderer::SVMacAuthoringStageFrameRenderer(std::weak_ptr
 {
 }
 
-SVMacAuthoringStageFrameRenderer::~SVMacAuthoringStageFrameRenderer() = default;
+SVMacAuthoringStageFrameRenderer::~SVMacAuthoringStageFrameRenderer()
+{
+    withViewDevice([this] { clear(); });
+}
+
+void SVMacAuthoringStageFrameRenderer::withViewDevice(const std::function<void()> &work) const
+{
+    // Renderers make and free their GPU objects as they are made and dropped: with the view's context.
+    const auto view = m_view.lock();
+    if (auto *metal = dynamic_cast<SVMetalViewMixin *>(view.get()))
+        metal->withDevice(work);
+    else
+        work();
+}
 
 void SVMacAuthoringStageFrameRenderer::setDarkAppearance(bool dark)
 {
@@ -113,7 +127,7 @@ void SVMacAuthoringStageFrameRenderer::redraw() const
     SVAuthoringStageRenderer::redraw(m_view.lock());
 }
 
-void SVMacAuthoringStageFrameRenderer::createRenderers()
+void SVMacAuthoringStageFrameRenderer::createRenderersInContext()
 {
     clear();
     const auto view = m_view.lock();
@@ -148,6 +162,11 @@ void SVMacAuthoringStageFrameRenderer::createRenderers()
     createForegroundRenderer();
     observeSettings();
     redraw();
+}
+
+void SVMacAuthoringStageFrameRenderer::createRenderers()
+{
+    withViewDevice([&] { createRenderersInContext(); });
 }
 
 std::vector<SVMacAuthoringStageFrameRenderer::LayerEntry>
@@ -299,10 +318,12 @@ void SVMacAuthoringStageFrameRenderer::observeSettings()
                                          background ? m_currentBackgroundFileURL : m_currentForegroundFileURL;
                                      if (url == current)
                                          return;
-                                     if (background)
-                                         createBackgroundRenderer();
-                                     else
-                                         createForegroundRenderer();
+                                     withViewDevice([&] {
+                                         if (background)
+                                             createBackgroundRenderer();
+                                         else
+                                             createForegroundRenderer();
+                                     });
                                      current = url;
                                      redraw();
                                  });
@@ -334,7 +355,7 @@ void SVMacAuthoringStageFrameRenderer::observeSettings()
     }
 }
 
-void SVMacAuthoringStageFrameRenderer::insertLayer(const std::shared_ptr<SVVisualObject> &layer)
+void SVMacAuthoringStageFrameRenderer::insertLayerInContext(const std::shared_ptr<SVVisualObject> &layer)
 {
     const auto slide = m_slide.lock();
     const auto document = m_document.lock();
@@ -355,13 +376,23 @@ void SVMacAuthoringStageFrameRenderer::insertLayer(const std::shared_ptr<SVVisua
     redraw();
 }
 
-void SVMacAuthoringStageFrameRenderer::removeLayer(const std::shared_ptr<SVVisualObject> &layer)
+void SVMacAuthoringStageFrameRenderer::insertLayer(const std::shared_ptr<SVVisualObject> &layer)
+{
+    withViewDevice([&] { insertLayerInContext(layer); });
+}
+
+void SVMacAuthoringStageFrameRenderer::removeLayerInContext(const std::shared_ptr<SVVisualObject> &layer)
 {
     std::erase_if(m_layers, [&](const LayerEntry &entry) {
         const auto owner = entry.layer.lock();
         return !owner || owner == layer;
     });
     redraw();
+}
+
+void SVMacAuthoringStageFrameRenderer::removeLayer(const std::shared_ptr<SVVisualObject> &layer)
+{
+    withViewDevice([&] { removeLayerInContext(layer); });
 }
 
 void SVMacAuthoringStageFrameRenderer::loadPending()

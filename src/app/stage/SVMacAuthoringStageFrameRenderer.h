@@ -81,7 +81,11 @@ public:
     void resize(const QSizeF &size) override;
 
 private:
+    void withViewDevice(const std::function<void()> &work) const;
     void createRenderers();
+    void createRenderersInContext();
+    void insertLayerInContext(const std::shared_ptr<SVVisualObject> &layer);
+    void removeLayerInContext(const std::shared_ptr<SVVisualObject> &layer);
     void createBackgroundRenderer();
     void createForegroundRenderer();
     std::shared_ptr<SVLayerRendererProtocol> settingsRenderer(bool background) const;

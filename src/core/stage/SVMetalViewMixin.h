@@ -56,6 +56,9 @@ public:
     // With the tick's display time: the count of display frames since the previous tick goes to the
     // playback diagnostics as a duration, and skipped frames are logged once four frames are out.
     virtual void detectDroppedFrames(const SVTime &time);
+    // Runs the work with the view's GL context current (as it is by default): renderers made or dropped
+    // outside a frame make and free their GPU objects in it.
+    virtual void withDevice(const std::function<void()> &work) { work(); }
 
 protected:
     SVMetalViewMixin();
@@ -66,8 +69,6 @@ protected:
     virtual void synchronized(const std::function<void()> &work);
     // Views whose ticks come at their owner's rate rather than the display's report durations only.
     virtual bool logsSkippedFrames() const { return true; }
-    // Runs the work with the view's GL context current; as it is by default.
-    virtual void withDevice(const std::function<void()> &work) { work(); }
     void resizeDrawableNow();
 
 private:

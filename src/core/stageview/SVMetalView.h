@@ -60,6 +60,7 @@ public:
     // A frame on the main thread, as an expose or update request asks for; nothing while the link renders
     // on its own thread.
     virtual void display();
+    void withDevice(const std::function<void()> &work) override;
 
 protected:
     // A view without a window surface, drawing with a headless device of the share group; none when it
@@ -70,7 +71,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void exposeEvent(QExposeEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void withDevice(const std::function<void()> &work) override;
 
 private:
     void makeContext();
