@@ -1,16 +1,16 @@
 #include "SVExportRenderEngine.h"
 
+#include "SVExportEngineStepping.h"
 #include "SVExportError.h"
 #include "SVExportRenderEngineAudioObject.h"
 #include "SVExportRenderEngineVideoObject.h"
 #include "SVExportStageView.h"
-#include "SVExportEngineStepping.h"
 #include "engine/SVEngineImageObject.h"
 #include "engine/SVEngineSlideObject.h"
-#include "renderers/SVMetalImageLayerRenderer.h"
-#include "stage/SVTextureTileLoader.h"
 #include "engine/SVEngineVisualObject.h"
 #include "platform/foundation/LogCategories.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
+#include "stage/SVTextureTileLoader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +149,8 @@ void SVExportRenderEngine::prefetchPictures(const SVEngineSlideObject &slide)
 {
     for (const auto &object : slide.mediaObjects()) {
         const auto image = std::dynamic_pointer_cast<SVEngineImageObject>(object);
-        if (!image || image->phase() != SVEngineMediaObject::Phase::inactive || !m_prefetched.insert(image.get()).second)
+        if (!image || image->phase() != SVEngineMediaObject::Phase::inactive ||
+            !m_prefetched.insert(image.get()).second)
             continue;
         const std::optional<QUrl> location = image->url();
         if (!location || !location->isLocalFile())

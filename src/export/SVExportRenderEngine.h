@@ -11,10 +11,10 @@ class SVEngineSlideObject;
 
 // The engine a movie export steps offline: the caller hands it each frame's presentation time and a
 // destination, and it renders the slideshow at exactly that time through the export stage view. Slideshow
-// time is the frame time; the coming slide's media load synchronously before the frame that needs them (the pictures of the
-// slide after it are decoded ahead on the tile loader's thread);
-// audio items stay silent (the sound is composed apart); videos decode the exact frame; the show never
-// loops. Make it with SVEngine::make<SVExportRenderEngine>(document, renderScale, framerate).
+// time is the frame time; the coming slide's media load synchronously before the frame that needs them,
+// while the pictures of the slide after it are decoded ahead on the tile loader's thread; audio items stay
+// silent (the sound is composed apart); videos decode the exact frame; the show never loops. Make it with
+// SVEngine::make<SVExportRenderEngine>(document, renderScale, framerate).
 class SVExportRenderEngine : public SVEngine, public SVExportFramerateMixin {
 public:
     using SVEngine::SVEngine;

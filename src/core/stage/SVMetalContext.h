@@ -190,8 +190,8 @@ private:
     std::vector<RenderPipelinePtr> pipelines_;
     // Variants without slide effects, by the pipeline they were made from (held weakly, so that a pipeline
     // made later at the same address is not mistaken for it).
-    std::map<const platform::gpu::RenderPipeline *, std::pair<std::weak_ptr<const platform::gpu::RenderPipeline>,
-                                                             RenderPipelinePtr>>
+    std::map<const platform::gpu::RenderPipeline *,
+             std::pair<std::weak_ptr<const platform::gpu::RenderPipeline>, RenderPipelinePtr>>
         withoutSlideEffects_;
     // The debug flag as last published; textureSampler() follows it.
     std::shared_ptr<std::atomic<bool>> wantsDebugSampler_;

@@ -158,7 +158,8 @@ void SVTextureTileLoader::prefetch(const QString &path, double scale, SVTextureT
     std::uint64_t generation = 0;
     {
         const std::lock_guard lock(prefetchMutex_);
-        if (std::any_of(prefetched_.begin(), prefetched_.end(), [&key](const auto &entry) { return entry.first == key; }))
+        if (std::any_of(prefetched_.begin(), prefetched_.end(),
+                        [&key](const auto &entry) { return entry.first == key; }))
             return;
         if (prefetched_.size() >= maxPrefetched) {
             releaseOnQueue(std::move(prefetched_.front().second));

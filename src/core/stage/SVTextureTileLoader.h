@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // Loads the tiles of image files: decodes the file (refusing pictures over the media readers' pixel cap),

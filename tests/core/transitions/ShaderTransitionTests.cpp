@@ -143,10 +143,10 @@ TEST(ShaderTransitionUniforms, anyOfTheSlideEffectsKeepsTheirCodeInTheDraw)
     };
     const SVMetalUniformsEffects none(true);
     EXPECT_FALSE(SVMetalTransitionRenderer::hasSlideEffects(none));
-    for (const Case &c : {Case{&SVMetalUniformsEffects::grayscaleEnabled, "grayscale"},
-                          Case{&SVMetalUniformsEffects::vignetteEnabled, "vignette"},
-                          Case{&SVMetalUniformsEffects::filmEnabled, "film"},
-                          Case{&SVMetalUniformsEffects::videoEnabled, "video"}}) {
+    for (const Case &c :
+         {Case{&SVMetalUniformsEffects::grayscaleEnabled, "grayscale"},
+          Case{&SVMetalUniformsEffects::vignetteEnabled, "vignette"},
+          Case{&SVMetalUniformsEffects::filmEnabled, "film"}, Case{&SVMetalUniformsEffects::videoEnabled, "video"}}) {
         SVMetalUniformsEffects record(true);
         record.*c.flag = true;
         EXPECT_TRUE(SVMetalTransitionRenderer::hasSlideEffects(record)) << c.name;
