@@ -66,6 +66,9 @@ float vignetteShade(SlideEffects e, vec2 stagePosition)
 // A premultiplied colour of a slide at `uv` with its slide effects.
 vec4 withSlideEffects(vec4 c, vec2 uv, vec2 stagePosition, SlideEffects e)
 {
+#if defined(tc_withoutSlideEffects)
+    return vec4(clamp(c.rgb, vec3(0.0), vec3(c.a)), c.a);
+#else
     vec3 rgb = c.rgb;
     if (e.grayscaleEnabled) {
         float luma = dot(rgb, e.grayscaleWeights);
@@ -88,11 +91,16 @@ vec4 withSlideEffects(vec4 c, vec2 uv, vec2 stagePosition, SlideEffects e)
         rgb *= e.videoFlicker;
     }
     return vec4(clamp(rgb, vec3(0.0), vec3(c.a)), c.a);
+#endif
 }
 
 vec4 slideAt(sampler2D slide, vec2 uv, SlideEffects e)
 {
+#if defined(tc_withoutSlideEffects)
+    vec2 at = uv;
+#else
     vec2 at = e.filmEnabled ? uv + e.filmJitter : uv;
+#endif
     return withSlideEffects(texture(slide, at), uv, vLayerPosition, e);
 }
 

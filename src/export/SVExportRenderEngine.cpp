@@ -1,18 +1,27 @@
 #include "SVExportRenderEngine.h"
 
+#include "SVExportEngineStepping.h"
 #include "SVExportError.h"
 #include "SVExportRenderEngineAudioObject.h"
 #include "SVExportRenderEngineVideoObject.h"
 #include "SVExportStageView.h"
-#include "SVExportEngineStepping.h"
+#include "engine/SVEngineImageObject.h"
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVEngineVisualObject.h"
 #include "platform/foundation/LogCategories.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
+#include "stage/SVTextureTileLoader.h"
 
 #include <algorithm>
 #include <cmath>
 
 std::atomic<bool> SVExportRenderEngine::reduceAliasingArtefacts{true};
+
+SVExportRenderEngine::~SVExportRenderEngine()
+{
+    if (!m_prefetched.empty())
+        SVTextureTileLoader::shared().dropPrefetched();
+}
 
 std::shared_ptr<SVEngineMediaObject>
 SVExportRenderEngine::withExportScales(const std::shared_ptr<SVEngineMediaObject> &object, bool animatedOrVideo)
@@ -123,9 +132,31 @@ void SVExportRenderEngine::loadMediaObjects(const SVTime &)
     const int next = nextSlideIndex();
     if (next < 0 || next >= count())
         return;
-    for (const auto &object : slideObjects()[static_cast<size_t>(next)]->mediaObjects()) {
+    const auto &nextSlide = slideObjects()[static_cast<size_t>(next)];
+    for (const auto &object : nextSlide->mediaObjects()) {
         if (object->phase() == SVEngineMediaObject::Phase::inactive)
             object->loadAsync();
+    }
+    // The pictures of the slide after that are decoded meanwhile on the tile loader's thread, so that its
+    // load at the next slide change takes them instead of stalling the frames. A slide names its successor
+    // only where it is not the one after it (a chapter's end).
+    const int after = nextSlide->nextSlideIndex().value_or(next + 1);
+    if (after != next && after >= 0 && after < count())
+        prefetchPictures(*slideObjects()[static_cast<size_t>(after)]);
+}
+
+void SVExportRenderEngine::prefetchPictures(const SVEngineSlideObject &slide)
+{
+    for (const auto &object : slide.mediaObjects()) {
+        const auto image = std::dynamic_pointer_cast<SVEngineImageObject>(object);
+        if (!image || image->phase() != SVEngineMediaObject::Phase::inactive ||
+            !m_prefetched.insert(image.get()).second)
+            continue;
+        const std::optional<QUrl> location = image->url();
+        if (!location || !location->isLocalFile())
+            continue;
+        SVMetalImageLayerRenderer::prefetchTiles(location->toLocalFile(), image->renderScale(),
+                                                 image->deflickerValues(), image->isAnimated(), image->effectValues());
     }
 }
 

@@ -5,15 +5,21 @@
 #include "platform/gpu/Texture.h"
 
 #include <atomic>
+#include <set>
+
+class SVEngineSlideObject;
 
 // The engine a movie export steps offline: the caller hands it each frame's presentation time and a
 // destination, and it renders the slideshow at exactly that time through the export stage view. Slideshow
-// time is the frame time; the coming slide's media load synchronously before the frame that needs them;
-// audio items stay silent (the sound is composed apart); videos decode the exact frame; the show never
-// loops. Make it with SVEngine::make<SVExportRenderEngine>(document, renderScale, framerate).
+// time is the frame time; the coming slide's media load synchronously before the frame that needs them,
+// while the pictures of the slide after it are decoded ahead on the tile loader's thread; audio items stay
+// silent (the sound is composed apart); videos decode the exact frame; the show never loops. Make it with
+// SVEngine::make<SVExportRenderEngine>(document, renderScale, framerate).
 class SVExportRenderEngine : public SVEngine, public SVExportFramerateMixin {
 public:
     using SVEngine::SVEngine;
+    // Pictures decoded ahead and never shown (a cancelled export) are let go.
+    ~SVExportRenderEngine() override;
 
     // Read while an engine makes its layers: off, every layer renders at scale 1.
     static std::atomic<bool> reduceAliasingArtefacts;
@@ -65,5 +71,9 @@ private:
                                                           bool animatedOrVideo);
 
 private:
+    // Starts the background decode of the slide's pictures, once per picture.
+    void prefetchPictures(const SVEngineSlideObject &slide);
+
     double m_outputPixelsPerStageUnit = 0.0;
+    std::set<const SVEngineMediaObject *> m_prefetched;
 };

@@ -108,10 +108,9 @@ PlayerRun runPlayer(const QString &program, const QStringList &arguments)
 
 } // namespace
 
-// The made player opens the show placed beside it and plays it, then quits when asked to.
-// Disabled: on the offscreen platform the player's engine stays in "initializing" (nothing is played after
-// five seconds); the check is kept for the fix of that.
-TEST(PlayerMaker, DISABLED_theMadePlayerPlaysTheShowBesideIt)
+// The made player opens the show placed beside it and plays it, then quits when asked to; on the
+// offscreen platform too, where its stage has no window surface.
+TEST(PlayerMaker, theMadePlayerPlaysTheShowBesideIt)
 {
     const QString program = madePlayer(testsupport::temporaryFolder());
     const PlayerRun run = runPlayer(program, {"--quit-after", "5"});

@@ -49,8 +49,33 @@ std::vector<SVVertexBufferTile> SVMetalImageLayerRenderer::vertexTiles() const
 
 bool SVMetalImageLayerRenderer::allowTextureCaching() const
 {
-    const SVLayerEffectValues &e = effectValues();
+    return allowsTextureCaching(effectValues());
+}
+
+bool SVMetalImageLayerRenderer::allowsTextureCaching(const SVLayerEffectValues &e)
+{
     return !(e.blur.enabled || e.comic.enabled || e.watercolor.enabled || e.etching.enabled || e.woodcut.enabled);
+}
+
+double SVMetalImageLayerRenderer::decodeScaleFor(double renderScale)
+{
+    return renderScale > 0 && renderScale < 1 ? renderScale : 1.0;
+}
+
+SVTextureTileCache::Options SVMetalImageLayerRenderer::tileOptionsFor(const SVImageObject::DeflickerValues &deflicker,
+                                                                      bool animated)
+{
+    const auto [mipmap, blur] = deflicker.mipmapParams(animated);
+    return {mipmap, mipmap && blur > 0};
+}
+
+void SVMetalImageLayerRenderer::prefetchTiles(const QString &path, double renderScale,
+                                              const SVImageObject::DeflickerValues &deflicker, bool animated,
+                                              const SVLayerEffectValues &effects)
+{
+    if (path.isEmpty() || !allowsTextureCaching(effects))
+        return;
+    SVTextureTileLoader::shared().prefetch(path, decodeScaleFor(renderScale), tileOptionsFor(deflicker, animated));
 }
 
 std::vector<SVMetalImageLayerRenderer::TexturePtr> SVMetalImageLayerRenderer::srcTextures() const
@@ -115,14 +140,12 @@ void SVMetalImageLayerRenderer::setLoadError(std::optional<QString> error)
 
 double SVMetalImageLayerRenderer::decodeScale() const
 {
-    const double scale = renderScale();
-    return scale > 0 && scale < 1 ? scale : 1.0;
+    return decodeScaleFor(renderScale());
 }
 
 SVTextureTileCache::Options SVMetalImageLayerRenderer::tileOptions() const
 {
-    const auto [mipmap, blur] = deflickerValues().mipmapParams(isAnimated());
-    return {mipmap, mipmap && blur > 0};
+    return tileOptionsFor(deflickerValues(), isAnimated());
 }
 
 // ---- loading ----

@@ -25,6 +25,15 @@ public:
     // False when a blur or stylize effect is on: those change the tiles' pixels, so the picture is then
     // decoded for this renderer alone.
     virtual bool allowTextureCaching() const;
+    // What a renderer with these values asks the tile cache for, so that others can ask the same ahead.
+    static bool allowsTextureCaching(const SVLayerEffectValues &effects);
+    static double decodeScaleFor(double renderScale);
+    static SVTextureTileCache::Options tileOptionsFor(const SVImageObject::DeflickerValues &deflicker, bool animated);
+    // Starts loading, on the tile loader's thread, the tiles a renderer with these values will ask the
+    // shared cache for, so that its load finds them there instead of waiting for a decode; nothing for a
+    // picture kept out of the cache or a path that is not a file's.
+    static void prefetchTiles(const QString &path, double renderScale, const SVImageObject::DeflickerValues &deflicker,
+                              bool animated, const SVLayerEffectValues &effects);
     // The input texture of every tile that has one, in tile order.
     std::vector<TexturePtr> srcTextures() const;
     // Per tile: the input and intermediate textures, and the guided filter's work textures.

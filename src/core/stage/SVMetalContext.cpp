@@ -122,6 +122,31 @@ SVMetalContext::RenderPipelinePtr SVMetalContext::pipeline(Pipeline which) const
     return pipelines_[static_cast<std::size_t>(which)];
 }
 
+SVMetalContext::RenderPipelinePtr SVMetalContext::withoutSlideEffects(const RenderPipelinePtr &pipeline)
+{
+    if (!pipeline || !pipeline->program)
+        return pipeline;
+    if (const auto found = withoutSlideEffects_.find(pipeline.get()); found != withoutSlideEffects_.end()) {
+        if (found->second.first.lock() == pipeline)
+            return found->second.second;
+        withoutSlideEffects_.erase(found);
+    }
+    // The program's key names its functions and defines: "vertex|fragment|define,define".
+    const QStringList parts = pipeline->program->key().split(QLatin1Char('|'));
+    RenderPipelinePtr variant;
+    if (parts.size() == 3) {
+        QStringList defines = parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (defines.contains(QLatin1String(withoutSlideEffectsDefine)))
+            return pipeline;
+        defines.append(QLatin1String(withoutSlideEffectsDefine));
+        variant = buildPipeline(parts[0], parts[1], pipeline->blend, defines);
+    }
+    if (!variant)
+        variant = pipeline;
+    withoutSlideEffects_[pipeline.get()] = {pipeline, variant};
+    return variant;
+}
+
 int SVMetalContext::maxTextureSize() const
 {
     return device_->maxTextureSize();

@@ -16,6 +16,7 @@
 #include <QSizeF>
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -126,6 +127,12 @@ public:
     virtual void setFilmEffectTexture(TexturePtr texture) { filmEffect_ = std::move(texture); }
     // A pipeline of the catalogue; empty when it could not be built.
     RenderPipelinePtr pipeline(Pipeline which) const;
+    // The variant of a transition pipeline with the slide effects compiled out, for frames on which neither
+    // slide has one: the software rasteriser otherwise pays for every effect's code on every pixel. Made on
+    // first use with the context current; the pipeline itself when the variant cannot be built.
+    RenderPipelinePtr withoutSlideEffects(const RenderPipelinePtr &pipeline);
+    // The define that compiles the slide effects out of the transition functions.
+    static constexpr const char *withoutSlideEffectsDefine = "tc_withoutSlideEffects";
 
     // The device's GL_MAX_TEXTURE_SIZE: the largest side of one texture; larger images are cut into tiles.
     virtual int maxTextureSize() const;
@@ -181,6 +188,11 @@ private:
     TexturePtr incomingSecondary_;
     TexturePtr filmEffect_;
     std::vector<RenderPipelinePtr> pipelines_;
+    // Variants without slide effects, by the pipeline they were made from (held weakly, so that a pipeline
+    // made later at the same address is not mistaken for it).
+    std::map<const platform::gpu::RenderPipeline *,
+             std::pair<std::weak_ptr<const platform::gpu::RenderPipeline>, RenderPipelinePtr>>
+        withoutSlideEffects_;
     // The debug flag as last published; textureSampler() follows it.
     std::shared_ptr<std::atomic<bool>> wantsDebugSampler_;
     std::vector<platform::Cancellable> subscribers_;

@@ -301,7 +301,9 @@ void SVMetalTransitionRenderer::drawDoubleTextures(const RenderPipelinePtr &pipe
     }
     if (!encoder || !buffer || !outgoing || !incoming || !film)
         return;
-    encoder->setRenderPipelineState(pipeline);
+    encoder->setRenderPipelineState(hasSlideEffects(outgoingEffectsUniforms) || hasSlideEffects(incomingEffectsUniforms)
+                                        ? pipeline
+                                        : metal->withoutSlideEffects(pipeline));
     // The stage is drawn unflipped, as the layer passes drew it, so front faces keep GL's winding.
     encoder->setCullMode(Encoder::CullMode::back);
     encoder->setVertexBuffer(buffer, 0, 0);
@@ -352,7 +354,8 @@ void SVMetalTransitionRenderer::drawSingleTexture(const BufferPtr &vertexBuffer,
     }
     if (!encoder || !film || !vertexBuffer)
         return;
-    encoder->setRenderPipelineState(drawShadow ? shadow : basic);
+    const RenderPipelinePtr &chosen = drawShadow ? shadow : basic;
+    encoder->setRenderPipelineState(hasSlideEffects(effectsUniforms) ? chosen : metal->withoutSlideEffects(chosen));
     encoder->setCullMode(Encoder::CullMode::back);
     encoder->setVertexBuffer(vertexBuffer, 0, 0);
     encoder->setVertexBytes(&vertexUniforms, sizeof(vertexUniforms), 1);

@@ -36,6 +36,14 @@ public:
     static std::shared_ptr<SVMetalTransitionRenderer> make(const SVTransitionObject::Values &transitionValues,
                                                            const SVSettings::Values &settingsValues);
 
+    // Whether a slide's record asks for any slide effect the transition functions apply (grayscale or
+    // sepia, vignette, film, video); without one on either side the passes draw with the variant that
+    // leaves them out.
+    static bool hasSlideEffects(const SVMetalUniformsEffects &effects)
+    {
+        return effects.grayscaleEnabled || effects.vignetteEnabled || effects.filmEnabled || effects.videoEnabled;
+    }
+
     SVTransitionType kind() const { return m_kind; }
     const SVTransitionObject::Values &transitionValues() const { return m_transitionValues; }
     const SVSettings::Values &settingsValues() const { return m_settingsValues; }

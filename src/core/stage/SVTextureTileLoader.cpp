@@ -105,6 +105,24 @@ void SVTextureTileLoader::load(SVTextureTileCache &cache, const QString &path, d
         (*shared)(nullptr, contextError_);
         return;
     }
+    // A prefetch of the key was queued before this request, so on the serial queue it has ended by the
+    // time this job runs: its tiles answer, or (when it failed) the request loads as usual.
+    const QString key = SVTextureTileCache::key(path, scale, options);
+    bool prefetching = false;
+    {
+        const std::lock_guard lock(prefetchMutex_);
+        prefetching = std::any_of(prefetched_.begin(), prefetched_.end(),
+                                  [&key](const auto &entry) { return entry.first == key; });
+    }
+    if (prefetching) {
+        queue_->async([this, &cache, path, scale, options, key, shared] {
+            if (auto tiles = takePrefetched(key))
+                (*shared)(std::move(tiles), std::nullopt);
+            else
+                load(cache, path, scale, options, *shared);
+        });
+        return;
+    }
     const bool answered = cache.tiles(path, scale, options, answer);
     if (answered)
         return;
@@ -130,4 +148,80 @@ void SVTextureTileLoader::load(SVTextureTileCache &cache, const QString &path, d
                 answer(nullptr);
         }
     });
+}
+
+void SVTextureTileLoader::prefetch(const QString &path, double scale, SVTextureTileCache::Options options)
+{
+    if (!context_)
+        return;
+    const QString key = SVTextureTileCache::key(path, scale, options);
+    std::uint64_t generation = 0;
+    {
+        const std::lock_guard lock(prefetchMutex_);
+        if (std::any_of(prefetched_.begin(), prefetched_.end(),
+                        [&key](const auto &entry) { return entry.first == key; }))
+            return;
+        if (prefetched_.size() >= maxPrefetched) {
+            releaseOnQueue(std::move(prefetched_.front().second));
+            prefetched_.pop_front();
+        }
+        prefetched_.emplace_back(key, nullptr);
+        generation = prefetchGeneration_;
+    }
+    queue_->async([this, path, scale, options, key, generation] {
+        std::shared_ptr<SVTextureTileCache::Tiles> made;
+        try {
+            QImage image = decode(path, scale);
+            const QSizeF size(image.size());
+            const platform::gpu::EglContext::Scope scope(*context_);
+            made = std::make_shared<SVTextureTileCache::Tiles>(
+                SVTextureTileCache::Tiles{upload(std::move(image), path, context_->maxTextureSize(), options), size});
+        } catch (const GpuError &) {
+            // The load that asks for it reports the failure when it meets it itself.
+        }
+        {
+            const std::lock_guard lock(prefetchMutex_);
+            const auto entry = std::find_if(prefetched_.begin(), prefetched_.end(),
+                                            [&key](const auto &item) { return item.first == key; });
+            if (entry != prefetched_.end() && made && generation == prefetchGeneration_) {
+                entry->second = std::move(made);
+                return;
+            }
+            if (entry != prefetched_.end())
+                prefetched_.erase(entry);
+        }
+        releaseOnQueue(std::move(made));
+    });
+}
+
+void SVTextureTileLoader::dropPrefetched()
+{
+    const std::lock_guard lock(prefetchMutex_);
+    for (auto &entry : prefetched_)
+        releaseOnQueue(std::move(entry.second));
+    prefetched_.clear();
+    ++prefetchGeneration_;
+}
+
+void SVTextureTileLoader::releaseOnQueue(std::shared_ptr<SVTextureTileCache::Tiles> tiles)
+{
+    if (!tiles || !context_)
+        return;
+    // GL names are freed only where a context of the share group is current: the loader's own.
+    queue_->async([this, tiles = std::move(tiles)]() mutable {
+        const platform::gpu::EglContext::Scope scope(*context_);
+        tiles.reset();
+    });
+}
+
+std::shared_ptr<SVTextureTileCache::Tiles> SVTextureTileLoader::takePrefetched(const QString &key)
+{
+    const std::lock_guard lock(prefetchMutex_);
+    const auto entry =
+        std::find_if(prefetched_.begin(), prefetched_.end(), [&key](const auto &item) { return item.first == key; });
+    if (entry == prefetched_.end())
+        return nullptr;
+    auto tiles = std::move(entry->second);
+    prefetched_.erase(entry);
+    return tiles;
 }

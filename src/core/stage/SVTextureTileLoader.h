@@ -7,8 +7,11 @@
 
 #include <QImage>
 #include <QString>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // Loads the tiles of image files: decodes the file (refusing pictures over the media readers' pixel cap),
@@ -37,10 +40,28 @@ public:
     void load(SVTextureTileCache &cache, const QString &path, double scale, SVTextureTileCache::Options options,
               Completion completion);
 
+    // Decodes and uploads a file's tiles ahead on the loader's queue and keeps them for the next load() of
+    // the same path, scale and options, which takes them (once) whether or not the cache is on; a failed
+    // prefetch keeps nothing, and that load does the work itself. At most `maxPrefetched` wait: the oldest
+    // goes when another comes.
+    void prefetch(const QString &path, double scale, SVTextureTileCache::Options options);
+    // Lets go of every prefetch not taken yet (one that is still under way keeps nothing).
+    void dropPrefetched();
+    static constexpr std::size_t maxPrefetched = 4;
+
 private:
     SVTextureTileLoader();
+    // The prefetched tiles of the key, taken out; none when there are none.
+    std::shared_ptr<SVTextureTileCache::Tiles> takePrefetched(const QString &key);
+    // Lets the tiles go on the loader's queue, with its context current.
+    void releaseOnQueue(std::shared_ptr<SVTextureTileCache::Tiles> tiles);
 
     std::unique_ptr<platform::gpu::EglContext> context_;
     std::optional<QString> contextError_;
     std::shared_ptr<platform::DispatchQueue> queue_;
+    std::mutex prefetchMutex_;
+    // Keys in the order they were asked for, with their tiles once uploaded (none while under way).
+    std::deque<std::pair<QString, std::shared_ptr<SVTextureTileCache::Tiles>>> prefetched_;
+    // Raised by dropPrefetched(), so that a prefetch under way then keeps nothing.
+    std::uint64_t prefetchGeneration_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "SVMetalWindowLayer.h"
 #include "engine/SVEngineRenderProtocol.h"
 #include "platform/gpu/CommandBuffer.h"
+#include "platform/gpu/Device.h"
 #include "platform/gpu/EglContext.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/QtWindowContext.h"
@@ -27,7 +28,14 @@ SVMetalView::SVMetalView(const QRectF &frame, QWindow *parent) : QWindow(parent)
         m_layer = std::make_unique<SVMetalWindowLayer>(*this, *device);
         m_device = std::move(device);
     } catch (const platform::gpu::GpuError &) {
-        // Without a GL context the view shows nothing and renders nothing, silently.
+        // A platform without window GL (the offscreen one) still runs the view's frames, into textures of
+        // a headless context, so that engines driven by the view play on; nothing reaches the screen.
+        try {
+            m_device = platform::gpu::Device::shared().makeContext();
+            m_layer = std::make_unique<SVOffscreenMetalLayer>();
+        } catch (const platform::gpu::GpuError &) {
+            // Without any GL context the view shows nothing and renders nothing, silently.
+        }
     }
     makeContext();
     connect(this, &QWindow::screenChanged, this, [this] { resizeDrawable(); });

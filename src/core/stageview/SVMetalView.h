@@ -11,7 +11,7 @@
 #include <vector>
 
 class SVDisplayLink;
-class SVMetalWindowLayer;
+class SVOffscreenMetalLayer;
 namespace platform::gpu {
 class CommandBuffer;
 class Context;
@@ -23,7 +23,9 @@ class QtWindowContext;
 // it is shown and not paused, a display link ticks once per refresh: each tick sets the render delegate's
 // system time and has one frame rendered, on the main thread (ticks that pile up before the main thread
 // runs give one frame) or on the link's thread under the view's lock. A paused view renders only when it
-// is exposed or asked for an update. Made and driven on the main thread.
+// is exposed or asked for an update. Where the platform gives windows no GL (the offscreen platform), the
+// view draws its frames into textures of a headless context of the share group, on the same rhythm.
+// Made and driven on the main thread.
 class SVMetalView : public QWindow, public SVMetalViewMixin {
 public:
     explicit SVMetalView(const QRectF &frame = QRectF(), QWindow *parent = nullptr);
@@ -94,7 +96,8 @@ private:
 
     std::shared_ptr<platform::gpu::Context> m_device;
     platform::gpu::QtWindowContext *m_windowDevice = nullptr;
-    std::unique_ptr<SVMetalWindowLayer> m_layer;
+    // A window layer, or an offscreen one where the platform gives windows no GL.
+    std::unique_ptr<SVOffscreenMetalLayer> m_layer;
     std::shared_ptr<SVMetalContext> m_context;
     // One thread at a time on the GL context, in either rendering mode.
     std::recursive_mutex m_deviceMutex;

@@ -168,3 +168,44 @@ TEST(TextureTileLoader, LoadsOffTheCallersThreadThroughTheCacheAndReportsFailure
     EXPECT_EQ(uncached.tiles->physicalSize, QSizeF(5, 3));
     EXPECT_EQ(cache.entryCount(), 1);
 }
+
+// A prefetched picture answers the next load of its key, once, with the cache off and even when the file has
+// gone since; a dropped or failed prefetch leaves the load to do the work (and report the failure) itself.
+TEST(TextureTileLoader, APrefetchAnswersTheNextLoadOfItsKeyOnce)
+{
+    SVTextureTileCache cache([](double, std::function<void()>) {});
+    cache.setEnabled(false);
+    SVTextureTileLoader &loader = SVTextureTileLoader::shared();
+    // A load of another key queues behind a prefetch: once it is answered, the prefetch has ended.
+    const auto prefetchAndWait = [&](const QString &path) {
+        loader.prefetch(path, 0.5, {});
+        ASSERT_TRUE(load(cache, picture(4, 4), 1, {}).tiles);
+    };
+
+    const QString taken = write("taken.png", {});
+    ASSERT_TRUE(QFile::remove(taken));
+    ASSERT_TRUE(QFile::copy(picture(10, 6), taken));
+    prefetchAndWait(taken);
+    ASSERT_TRUE(QFile::remove(taken));
+    const Loaded first = load(cache, taken, 0.5, {});
+    ASSERT_TRUE(first.tiles) << first.error.value_or("").toStdString();
+    EXPECT_EQ(first.tiles->physicalSize, QSizeF(5, 3));
+    const Loaded second = load(cache, taken, 0.5, {});
+    EXPECT_FALSE(second.tiles);
+    EXPECT_TRUE(second.error);
+
+    const QString dropped = write("dropped.png", {});
+    ASSERT_TRUE(QFile::remove(dropped));
+    ASSERT_TRUE(QFile::copy(picture(10, 6), dropped));
+    prefetchAndWait(dropped);
+    loader.dropPrefetched();
+    ASSERT_TRUE(QFile::remove(dropped));
+    EXPECT_FALSE(load(cache, dropped, 0.5, {}).tiles);
+
+    const QString huge = write("huge.png", pngHeaderOnly(30000, 30000));
+    loader.prefetch(huge, 0.5, {});
+    const Loaded failed = load(cache, huge, 0.5, {});
+    EXPECT_FALSE(failed.tiles);
+    ASSERT_TRUE(failed.error);
+    EXPECT_TRUE(failed.error->contains("30000 x 30000"));
+}

@@ -110,6 +110,49 @@ TEST_F(ShaderTransitionGpuTest, DissolveBlendsBothSlidesByTheFraction)
     }
 }
 
+// Frames without slide effects draw with the variant that leaves them out; a slide that has one still
+// shows it, on the same renderer, frame after frame in either order.
+TEST_F(ShaderTransitionGpuTest, aSlideEffectOnEitherSideStillShowsBesidePlainFrames)
+{
+    const auto luma = [](const QColor &c) {
+        const int y = int(std::lround(0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue()));
+        return QColor(y, y, y);
+    };
+    SVSlideEffectValues gray;
+    gray.grayscale.enabled = true;
+    for (const SVTransitionType type : {T::dissolve, T::cut, T::flash}) {
+        SCOPED_TRACE(testing::Message() << "type " << type.rawValue());
+        const auto renderer = makeRenderer(transition(type));
+        EXPECT_TRUE(pixelNear(render(*renderer, 1), 40, 20, incomingColor));
+        renderer->setIncomingSlideEffectValues(gray);
+        EXPECT_TRUE(pixelNear(render(*renderer, 1), 40, 20, luma(incomingColor)));
+        renderer->setIncomingSlideEffectValues({});
+        EXPECT_TRUE(pixelNear(render(*renderer, 1), 40, 20, incomingColor));
+    }
+    const auto dissolve = makeRenderer(transition(T::dissolve));
+    dissolve->setOutgoingSlideEffectValues(gray);
+    EXPECT_TRUE(pixelNear(render(*dissolve, 0), 40, 20, luma(outgoingColor)));
+    EXPECT_TRUE(pixelNear(render(*dissolve, 0.5), 40, 20, weighted(luma(outgoingColor), 0.5, incomingColor, 0.5)));
+}
+
+TEST(ShaderTransitionUniforms, anyOfTheSlideEffectsKeepsTheirCodeInTheDraw)
+{
+    struct Case {
+        bool SVMetalUniformsEffects::*flag;
+        const char *name;
+    };
+    const SVMetalUniformsEffects none(true);
+    EXPECT_FALSE(SVMetalTransitionRenderer::hasSlideEffects(none));
+    for (const Case &c :
+         {Case{&SVMetalUniformsEffects::grayscaleEnabled, "grayscale"},
+          Case{&SVMetalUniformsEffects::vignetteEnabled, "vignette"},
+          Case{&SVMetalUniformsEffects::filmEnabled, "film"}, Case{&SVMetalUniformsEffects::videoEnabled, "video"}}) {
+        SVMetalUniformsEffects record(true);
+        record.*c.flag = true;
+        EXPECT_TRUE(SVMetalTransitionRenderer::hasSlideEffects(record)) << c.name;
+    }
+}
+
 TEST_F(ShaderTransitionGpuTest, CutFadeAndFlashShowTheirColoursAtChosenPixels)
 {
     struct Case {
