@@ -171,13 +171,18 @@ void SVMacAuthoringStageContainerViewController::syncSlideIndex()
 
 std::shared_ptr<SVSlideObject> SVMacAuthoringStageContainerViewController::slideObject() const
 {
-    const auto document = this->document();
-    if (!m_slideIndex || !document || !document->slideshowController())
+    return slideAt(document(), m_slideIndex);
+}
+
+std::shared_ptr<SVSlideObject> SVMacAuthoringStageContainerViewController::slideAt(
+    const std::shared_ptr<SVDocument> &document, const std::optional<qint64> &index)
+{
+    if (!index || !document || !document->slideshowController())
         return nullptr;
     const auto &controller = document->slideshowController();
-    if (*m_slideIndex < 0 || *m_slideIndex >= controller->countOfSlideObjects())
+    if (*index < 0 || *index >= controller->countOfSlideObjects())
         return nullptr;
-    return controller->objectInSlideObjectsAtIndex(*m_slideIndex);
+    return controller->objectInSlideObjectsAtIndex(*index);
 }
 
 void SVMacAuthoringStageContainerViewController::setSlideIndex(std::optional<qint64> index)

@@ -43,6 +43,9 @@ public:
     const std::optional<qint64> &slideIndex() const { return m_slideIndex; }
     void setSlideIndex(std::optional<qint64> index);
     std::shared_ptr<SVSlideObject> slideObject() const;
+    // The slide at the index of the document's show; none without one there.
+    static std::shared_ptr<SVSlideObject> slideAt(const std::shared_ptr<SVDocument> &document,
+                                                  const std::optional<qint64> &index);
     void syncSlideIndex();
     // An animated slide shows both stages at half width with faint captions; otherwise the start stage
     // alone fills the area.

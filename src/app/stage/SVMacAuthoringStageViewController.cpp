@@ -239,13 +239,7 @@ void SVMacAuthoringStageViewController::setSelectionStyleGetter(
 
 std::shared_ptr<SVSlideObject> SVMacAuthoringStageViewController::slideObject() const
 {
-    const auto document = this->document();
-    if (!m_slideIndex || !document || !document->slideshowController())
-        return nullptr;
-    const auto &controller = document->slideshowController();
-    if (*m_slideIndex < 0 || *m_slideIndex >= controller->countOfSlideObjects())
-        return nullptr;
-    return controller->objectInSlideObjectsAtIndex(*m_slideIndex);
+    return SVMacAuthoringStageContainerViewController::slideAt(document(), m_slideIndex);
 }
 
 bool SVMacAuthoringStageViewController::showsSlide(const std::shared_ptr<SVSlideObject> &slide) const
@@ -412,7 +406,7 @@ void SVMacAuthoringStageViewController::setTargetZoom(double zoom)
     transform->setZoom(std::max(zoom, minimumZoom));
 }
 
-void SVMacAuthoringStageViewController::zoomToFillStage()
+void SVMacAuthoringStageViewController::zoomToStage(bool fill)
 {
     const auto layer = targetLayer();
     const auto document = this->document();
@@ -422,20 +416,19 @@ void SVMacAuthoringStageViewController::zoomToFillStage()
     if (!(size.width() > 0) || !(size.height() > 0))
         return;
     const SVSettings::Values &stage = document->settings()->values();
-    setTargetZoom(std::max(double(stage.width) / size.width(), double(stage.height) / size.height()));
+    const double across = double(stage.width) / size.width();
+    const double down = double(stage.height) / size.height();
+    setTargetZoom(fill ? std::max(across, down) : std::min(across, down));
+}
+
+void SVMacAuthoringStageViewController::zoomToFillStage()
+{
+    zoomToStage(true);
 }
 
 void SVMacAuthoringStageViewController::zoomToFitStage()
 {
-    const auto layer = targetLayer();
-    const auto document = this->document();
-    if (!layer || !document || !document->settings())
-        return;
-    const QSizeF size = layer->logicalSize();
-    if (!(size.width() > 0) || !(size.height() > 0))
-        return;
-    const SVSettings::Values &stage = document->settings()->values();
-    setTargetZoom(std::min(double(stage.width) / size.width(), double(stage.height) / size.height()));
+    zoomToStage(false);
 }
 
 void SVMacAuthoringStageViewController::incrementZoom()

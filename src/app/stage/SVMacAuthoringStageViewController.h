@@ -141,6 +141,8 @@ protected:
     void cleanup() override;
 
 private:
+    // The target layer zoomed so that it fills (or fits into) the stage.
+    void zoomToStage(bool fill);
     std::shared_ptr<SVAuthoringSlideshowController> authoringController() const;
     bool showsSlide(const std::shared_ptr<SVSlideObject> &slide) const;
     void setTargetZoom(double zoom);
