@@ -22,6 +22,12 @@ constexpr std::string_view header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\
                                     "<plist version=\"1.0\">\n";
 constexpr std::string_view footer = "</plist>\n";
 
+// ASCII that goes out as it is.
+constexpr bool isPlain(char16_t c)
+{
+    return c < 0x80 && c != '\0' && c != '<' && c != '>' && c != '&';
+}
+
 constexpr char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 } // namespace
@@ -211,8 +217,24 @@ void PlistXmlStream::text(const QString &string)
     const QChar *characters = string.constData();
     const qsizetype length = string.size();
     qsizetype i = 0;
-    for (; i < length && characters[i].unicode() < 0x80; ++i)
+    while (i < length) {
+        // Runs of plain ASCII are copied whole: most keys and texts are nothing else.
+        qsizetype end = i;
+        while (end < length && isPlain(characters[end].unicode()))
+            ++end;
+        if (end > i) {
+            char *out = grow(end - i);
+            for (qsizetype k = i; k < end; ++k)
+                *out++ = char(characters[k].unicode());
+            i = end;
+        }
+        if (i == length)
+            return;
+        if (characters[i].unicode() >= 0x80)
+            break;
         character(char(characters[i].unicode()));
+        ++i;
+    }
     if (i == length)
         return;
     for (const char c : QStringView(string).sliced(i).toUtf8())
