@@ -7,7 +7,12 @@
 #include "platform/foundation/FreedMemory.h"
 
 #include "document/SVDocumentConstants.h"
+#include "document/SVDocumentValues.h"
 #include "document/SVMacDocument.h"
+#include "model/SVSnippetInfo.h"
+#include "platform/coding/PlistXmlWriter.h"
+#include "platform/coding/StructuredEncoder.h"
+#include "slideshow/SVSettings.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -125,10 +130,69 @@ void BM_Save(benchmark::State &state)
     opened->documentWillClose();
 }
 
+// Saves after the first one: the first save after opening renders every layer's thumbnail again, since
+// a thumbnail counts as missing until its image is in memory.
+void BM_LaterSave(benchmark::State &state)
+{
+    const auto opened = openShow();
+    opened->setAllowSaving(true);
+    opened->performFullSave(packageURL(), SVDocumentFileUTI);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        opened->performFullSave(packageURL(), SVDocumentFileUTI);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    opened->documentWillClose();
+}
+
+// The property list alone, in memory: libplist's XML form of its tree, the model through a value tree and
+// the tree writer, and the model written as it encodes.
+void BM_LibplistToXML(benchmark::State &state)
+{
+    const QByteArray bytes = readFile(plistPath());
+    plist_t root = nullptr;
+    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
+    for (auto _ : state) {
+        char *xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(root, &xml, &length);
+        benchmark::DoNotOptimize(xml);
+        std::free(xml);
+    }
+    plist_free(root);
+}
+
+void BM_EncodeThroughTree(benchmark::State &state)
+{
+    const auto opened = openShow();
+    for (auto _ : state) {
+        const QByteArray xml = platform::PlistXmlWriter::write(
+            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()));
+        benchmark::DoNotOptimize(xml.constData());
+    }
+    opened->documentWillClose();
+}
+
+void BM_EncodeStreamed(benchmark::State &state)
+{
+    const auto opened = openShow();
+    for (auto _ : state) {
+        const QByteArray xml = opened->encodeToPropertyListData();
+        benchmark::DoNotOptimize(xml.constData());
+    }
+    opened->documentWillClose();
+}
+
 BENCHMARK(BM_LibplistParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibplistWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaterSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibplistToXML)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeThroughTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeStreamed)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -159,8 +223,31 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double parse = reporter.time("BM_LibplistParse"); parse > 0)
         std::printf("open / libplist parse: %.2f\n", reporter.time("BM_Open") / parse);
-    if (const double write = reporter.time("BM_LibplistWrite"); write > 0)
+    if (const double write = reporter.time("BM_LibplistWrite"); write > 0) {
         std::printf("save / libplist write: %.2f\n", reporter.time("BM_Save") / write);
+        std::printf("later save / libplist write: %.2f\n", reporter.time("BM_LaterSave") / write);
+    }
+    if (const double toXML = reporter.time("BM_LibplistToXML"); toXML > 0) {
+        std::printf("encode through a tree / libplist to XML: %.2f\n", reporter.time("BM_EncodeThroughTree") / toXML);
+        std::printf("encode streamed / libplist to XML: %.2f\n", reporter.time("BM_EncodeStreamed") / toXML);
+    }
+
+    // The save writes while the model encodes; its bytes must be those of the whole tree written at once.
+    bool sameBytes = false;
+    {
+        const auto opened = openShow();
+        // Every encoding counts as a new snippet revision: both roads start from the same one.
+        const std::shared_ptr<SVSnippetInfo> snippet = opened->settings()->snippetInfo();
+        const qint64 revision = snippet->revision();
+        const QByteArray streamed = opened->encodeToPropertyListData();
+        snippet->setRevision(revision);
+        const QByteArray tree = platform::PlistXmlWriter::write(
+            platform::StructuredEncoder::encodeToValue(opened->storedValues(), opened->fileCodingUserInfo()));
+        std::printf("streamed property list is the tree writer's, byte for byte: %s\n",
+                    streamed == tree ? "yes" : "NO");
+        sameBytes = streamed == tree;
+        opened->documentWillClose();
+    }
     benchmark::Shutdown();
-    return 0;
+    return sameBytes ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/coding/CodingTraits.h"
 #include "platform/coding/PlistDictionary.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/Object.h"
@@ -34,6 +35,7 @@ class SVProgress;
 class SVSettings;
 class SVSlideObject;
 class SVSlideshowController;
+struct SVDocumentValues;
 
 // The slideshow document as every part of the model sees it: settings and slides, the values stored with
 // them, the undo manager, the controllers and their mode, the checkpoint times, the package and working
@@ -189,8 +191,11 @@ public:
 
     // The structured road is the one in use; the property-list road stays readable and writable.
     static bool shouldUseCodableFileIO() { return true; }
-    // An XML property list of the whole model. Throws the encoder's CodingError.
+    // An XML property list of the whole model, written as it is encoded. Throws the encoder's CodingError.
     QByteArray encodeToPropertyListData() const;
+    // What encodeToPropertyListData() encodes, and the user info it encodes it with.
+    SVDocumentValues storedValues() const;
+    platform::CodingUserInfo fileCodingUserInfo() const;
     // Replaces settings, slides, optional data and version fields by those of the data, then upgrades the
     // model; answers whether the upgrade changed anything. Throws the decoder's CodingError, leaving the
     // document as it was.

@@ -12,7 +12,7 @@
 #include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/LogCategories.h"
 
-QByteArray SVDocument::encodeToPropertyListData() const
+SVDocumentValues SVDocument::storedValues() const
 {
     SVDocumentValues values;
     values.settings = m_settings;
@@ -22,10 +22,20 @@ QByteArray SVDocument::encodeToPropertyListData() const
     values.frameworkVersion = SVDocumentValues::versionNumber(SVDocumentValues::frameworkRevisionText(), true);
     values.fileFormatVersion = SVModelObject::modelVersion;
     values.languageCode = SVDocumentValues::preferredLanguageCode();
+    return values;
+}
+
+platform::CodingUserInfo SVDocument::fileCodingUserInfo() const
+{
     const auto self = std::static_pointer_cast<const SVDocument>(shared_from_this());
-    return platform::StructuredEncoder::encode(
-        values, platform::PropertyList::Format::xml,
-        SVModelObject::codingUserInfo(SVModelObject::CodingPurpose::fileIO, std::const_pointer_cast<SVDocument>(self)));
+    return SVModelObject::codingUserInfo(SVModelObject::CodingPurpose::fileIO,
+                                         std::const_pointer_cast<SVDocument>(self));
+}
+
+QByteArray SVDocument::encodeToPropertyListData() const
+{
+    return platform::StructuredEncoder::encode(storedValues(), platform::PropertyList::Format::xml,
+                                               fileCodingUserInfo());
 }
 
 bool SVDocument::decodeFromPropertyListData(const QByteArray &data)

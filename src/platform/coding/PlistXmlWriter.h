@@ -3,8 +3,12 @@
 #include "PlistValue.h"
 
 #include <QByteArray>
+#include <memory>
+#include <string_view>
 
 namespace platform {
+
+class CodingError;
 
 // Writes the XML form straight from our value tree, byte for byte as libplist's XML writer lays it out
 // (stored documents are compared and merged as text, so their layout must not change): tabs for indent,
@@ -13,6 +17,47 @@ namespace platform {
 class PlistXmlWriter {
 public:
     static QByteArray write(const PlistValue &value);
+};
+
+// The same XML form written piece by piece, so that an encoder can write what it encodes without building
+// a tree first. A value at `indent` starts with its tabs and ends with its line end; containers are an
+// opening tag, their entries one level deeper, and a closing tag. Throws what PlistXmlWriter throws.
+class PlistXmlStream {
+public:
+    // The document header is written at once; finish() adds the footer and hands the bytes over. A
+    // refusal is thrown where it happens and again by finish(), even when a caller went on after it.
+    PlistXmlStream();
+    QByteArray finish();
+
+    void value(const PlistValue &value, int indent);
+    // `tag` with its line end ("<dict>\n"), after `indent` tabs.
+    void openTag(std::string_view tag, int indent);
+    void closeTag(std::string_view tag, int indent);
+    void key(const QString &key, int indent);
+
+    qsizetype position() const { return size_; }
+    // Takes back what was written after the position.
+    void rewind(qsizetype position);
+    // Puts what was written from `replacement` on in the place of the bytes from `from` to `to`
+    // (from <= to <= replacement): a value written again, or written late.
+    void splice(qsizetype from, qsizetype to, qsizetype replacement);
+
+private:
+    [[noreturn]] void fail(const QString &why);
+    void checkDepth(int indent);
+    void append(std::string_view text);
+    char *grow(qsizetype count);
+    void tabs(int count);
+    void integer(qint64 number);
+    void real(double number);
+    void date(const QDateTime &value);
+    void data(const QByteArray &bytes, int indent);
+    void text(const QString &string);
+    void character(char c);
+
+    QByteArray bytes_;
+    qsizetype size_ = 0;
+    std::shared_ptr<const CodingError> failure_;
 };
 
 } // namespace platform

@@ -12,7 +12,44 @@ StructuredEncoder::StructuredEncoder(const StructuredEncoder *parent, const Codi
 {
 }
 
+StructuredEncoder::StructuredEncoder(const StructuredEncoder *parent, const CodingPath::Element &element, int indent)
+    : parent_(parent), element_(element), userInfo_(parent->userInfo_), stream_(parent->stream_), indent_(indent)
+{
+}
+
+StructuredEncoder::StructuredEncoder(std::shared_ptr<const CodingUserInfo> userInfo) : userInfo_(std::move(userInfo))
+{
+}
+
 StructuredEncoder::~StructuredEncoder() = default;
+
+std::vector<coding_detail::StreamedEntry> &StructuredEncoder::Stream::entriesAt(int indent)
+{
+    if (static_cast<size_t>(indent) >= entries.size())
+        entries.resize(static_cast<size_t>(indent) + 1);
+    return entries[static_cast<size_t>(indent)];
+}
+
+void StructuredEncoder::finishStream()
+{
+    switch (storage_) {
+    case Storage::keyed:
+        keyed_->finishStream();
+        return;
+    case Storage::single:
+        stream_->out.value(single_, indent_);
+        return;
+    case Storage::unkeyed:
+        unkeyed_->finishStream();
+        return;
+    case Storage::none:
+        break;
+    }
+    if (!parent_)
+        throw CodingError(CodingError::Kind::invalidValue,
+                          QStringLiteral("the top-level value did not encode any values"));
+    stream_->out.openTag("<dict/>\n", indent_);
+}
 
 QStringList StructuredEncoder::codingPath() const
 {
@@ -85,7 +122,109 @@ PlistValue StructuredEncoder::takeValue()
     throw CodingError(CodingError::Kind::invalidValue, QStringLiteral("the top-level value did not encode any values"));
 }
 
+KeyedEncodingContainer::KeyedEncodingContainer(StructuredEncoder &encoder) : encoder_(encoder)
+{
+    if (encoder.stream_) {
+        entries_ = &encoder.stream_->entriesAt(encoder.indent_);
+        entries_->clear();
+    } else {
+        // Most stored objects have a handful of keys: one allocation instead of several regrowths.
+        dictionary_.reserve(8);
+    }
+}
+
 KeyedEncodingContainer::~KeyedEncodingContainer() = default;
+
+qsizetype KeyedEncodingContainer::findStreamed(const QString &key) const
+{
+    for (size_t index = 0; index < entries_->size(); ++index) {
+        if ((*entries_)[index].key == key)
+            return static_cast<qsizetype>(index);
+    }
+    return -1;
+}
+
+KeyedEncodingContainer::StreamedSlot KeyedEncodingContainer::beginStreamedEntry(const QString &key)
+{
+    PlistXmlStream &out = encoder_.stream_->out;
+    StreamedSlot slot;
+    slot.mark = out.position();
+    slot.existing = findStreamed(key);
+    if (slot.existing < 0) {
+        try {
+            if (!opened_) {
+                out.openTag("<dict>\n", encoder_.indent_);
+                opened_ = true;
+            }
+            slot.keyStart = out.position();
+            out.key(key, encoder_.indent_ + 1);
+        } catch (...) {
+            abandonStreamedEntry(slot);
+            throw;
+        }
+    }
+    slot.valueStart = out.position();
+    return slot;
+}
+
+void KeyedEncodingContainer::abandonStreamedEntry(const StreamedSlot &slot)
+{
+    encoder_.stream_->out.rewind(slot.mark);
+    if (entries_->empty())
+        opened_ = false;
+}
+
+void KeyedEncodingContainer::endStreamedEntry(const QString &key, const StreamedSlot &slot)
+{
+    if (slot.existing < 0) {
+        entries_->push_back({key, slot.keyStart, slot.valueStart, -1});
+        return;
+    }
+    const auto existing = static_cast<size_t>(slot.existing);
+    if ((*entries_)[existing].nested >= 0) {
+        // A tree takes a nested container's value last, over what was written under its key.
+        encoder_.stream_->out.rewind(slot.valueStart);
+        return;
+    }
+    replaceStreamedValue(existing, slot.valueStart);
+}
+
+qsizetype KeyedEncodingContainer::streamedValueEnd(size_t entry) const
+{
+    return entry + 1 < entries_->size() ? (*entries_)[entry + 1].keyStart : -1;
+}
+
+void KeyedEncodingContainer::replaceStreamedValue(size_t entry, qsizetype replacement)
+{
+    PlistXmlStream &out = encoder_.stream_->out;
+    const qsizetype from = (*entries_)[entry].valueStart;
+    const qsizetype next = streamedValueEnd(entry);
+    const qsizetype to = next < 0 ? replacement : next;
+    const qsizetype shift = (out.position() - replacement) - (to - from);
+    out.splice(from, to, replacement);
+    for (size_t later = entry + 1; later < entries_->size(); ++later) {
+        (*entries_)[later].keyStart += shift;
+        (*entries_)[later].valueStart += shift;
+    }
+}
+
+void KeyedEncodingContainer::finishStream()
+{
+    PlistXmlStream &out = encoder_.stream_->out;
+    for (size_t entry = 0; entry < entries_->size(); ++entry) {
+        const qsizetype nested = (*entries_)[entry].nested;
+        if (nested < 0)
+            continue;
+        const qsizetype replacement = out.position();
+        out.value(nested_[static_cast<size_t>(nested)].second->takeValue(), encoder_.indent_ + 1);
+        replaceStreamedValue(entry, replacement);
+    }
+    nested_.clear();
+    if (opened_)
+        out.closeTag("</dict>\n", encoder_.indent_);
+    else
+        out.openTag("<dict/>\n", encoder_.indent_);
+}
 
 QStringList KeyedEncodingContainer::codingPath() const
 {
@@ -94,14 +233,31 @@ QStringList KeyedEncodingContainer::codingPath() const
 
 void KeyedEncodingContainer::encodeNil(const QString &key)
 {
-    dictionary_.insert(key, StructuredEncoder::nullValue());
+    encode(key, StructuredEncoder::nullValue());
 }
 
 StructuredEncoder &KeyedEncodingContainer::nestedEncoder(const QString &key)
 {
-    dictionary_.insert(key, PlistValue());
-    nested_.emplace_back(
-        key, std::unique_ptr<StructuredEncoder>(new StructuredEncoder(&encoder_, CodingPath::Element::forKey(key))));
+    // A nested container is filled after later keys are written: it builds a tree, written into its
+    // place when this container finishes.
+    auto nested =
+        std::unique_ptr<StructuredEncoder>(new StructuredEncoder(&encoder_, CodingPath::Element::forKey(key)));
+    if (!encoder_.streaming()) {
+        dictionary_.insert(key, PlistValue());
+        nested_.emplace_back(key, std::move(nested));
+        return *nested_.back().second;
+    }
+    const StreamedSlot slot = beginStreamedEntry(key);
+    const auto index = static_cast<qsizetype>(nested_.size());
+    if (slot.existing < 0) {
+        entries_->push_back({key, slot.keyStart, slot.valueStart, index});
+    } else {
+        const auto existing = static_cast<size_t>(slot.existing);
+        if ((*entries_)[existing].nested < 0)
+            replaceStreamedValue(existing, slot.valueStart);
+        (*entries_)[existing].nested = index;
+    }
+    nested_.emplace_back(key, std::move(nested));
     return *nested_.back().second;
 }
 
@@ -132,16 +288,60 @@ QStringList UnkeyedEncodingContainer::codingPath() const
 
 void UnkeyedEncodingContainer::encodeNil()
 {
-    array_.push_back(StructuredEncoder::nullValue());
+    encode(StructuredEncoder::nullValue());
 }
 
 StructuredEncoder &UnkeyedEncodingContainer::nestedEncoder()
 {
-    const size_t index = array_.size();
-    array_.emplace_back();
-    nested_.emplace_back(index, std::unique_ptr<StructuredEncoder>(new StructuredEncoder(
-                                    &encoder_, CodingPath::Element::forIndex(static_cast<qsizetype>(index)))));
+    const auto index = static_cast<size_t>(count());
+    auto nested = std::unique_ptr<StructuredEncoder>(
+        new StructuredEncoder(&encoder_, CodingPath::Element::forIndex(static_cast<qsizetype>(index))));
+    if (encoder_.streaming()) {
+        beginStreamedElement();
+        nestedStarts_.push_back(encoder_.stream_->out.position());
+        ++streamedCount_;
+    } else {
+        array_.emplace_back();
+    }
+    nested_.emplace_back(index, std::move(nested));
     return *nested_.back().second;
+}
+
+qsizetype UnkeyedEncodingContainer::beginStreamedElement()
+{
+    PlistXmlStream &out = encoder_.stream_->out;
+    const qsizetype mark = out.position();
+    if (!opened_) {
+        out.openTag("<array>\n", encoder_.indent_);
+        opened_ = true;
+    }
+    return mark;
+}
+
+void UnkeyedEncodingContainer::abandonStreamedElement(qsizetype mark)
+{
+    encoder_.stream_->out.rewind(mark);
+    if (count() == 0)
+        opened_ = false;
+}
+
+void UnkeyedEncodingContainer::finishStream()
+{
+    PlistXmlStream &out = encoder_.stream_->out;
+    for (size_t index = 0; index < nested_.size(); ++index) {
+        const qsizetype replacement = out.position();
+        out.value(nested_[index].second->takeValue(), encoder_.indent_ + 1);
+        const qsizetype length = out.position() - replacement;
+        out.splice(nestedStarts_[index], nestedStarts_[index], replacement);
+        for (size_t later = index + 1; later < nestedStarts_.size(); ++later)
+            nestedStarts_[later] += length;
+    }
+    nested_.clear();
+    nestedStarts_.clear();
+    if (opened_)
+        out.closeTag("</array>\n", encoder_.indent_);
+    else
+        out.openTag("<array/>\n", encoder_.indent_);
 }
 
 KeyedEncodingContainer &UnkeyedEncodingContainer::nestedContainer()

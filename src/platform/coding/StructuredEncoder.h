@@ -6,13 +6,16 @@
 #include "KeyedEncodingContainer.h"
 #include "PlistDictionary.h"
 #include "PlistValue.h"
+#include "PlistXmlWriter.h"
 #include "PropertyList.h"
 #include "UnkeyedEncodingContainer.h"
 
 #include <QByteArray>
 #include <QStringList>
+#include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +29,12 @@ namespace platform {
 // A copy made by coding an object and decoding it again needs no bytes: encodeToValue() and a
 // StructuredDecoder over the value skip the writer, whose binary form takes time growing with the square
 // of a large tree's size.
+//
+// The XML form is written as the objects encode, without a tree: a large document would otherwise build
+// millions of short-lived values only to write them out. A key written again has its new value moved into
+// the old one's place, and nested containers handed out are written from trees of their own into the place
+// of their key when their holder finishes, so the bytes are those of the tree's writer either way; every
+// object is asked to encode once (some count their saves).
 class StructuredEncoder {
 public:
     explicit StructuredEncoder(CodingUserInfo userInfo = {});
@@ -66,7 +75,10 @@ public:
     template <typename T>
     static QByteArray encode(const T &value, PropertyList::Format format, CodingUserInfo userInfo = {})
     {
-        return PropertyList::write(encodeToValue(value, std::move(userInfo)), format);
+        if (format != PropertyList::Format::xml)
+            return PropertyList::write(encodeToValue(value, std::move(userInfo)), format);
+        StructuredEncoder encoder(std::move(userInfo));
+        return encoder.streamTop(value);
     }
 
     static PlistValue nullValue() { return PlistValue(QStringLiteral("$null")); }
@@ -76,18 +88,37 @@ private:
     friend class UnkeyedEncodingContainer;
     enum class Storage { none, keyed, unkeyed, single };
 
+    struct Stream {
+        PlistXmlStream out;
+        // The entries of the one keyed container open at each indent (a deque: growing it keeps the open
+        // containers' references).
+        std::deque<std::vector<coding_detail::StreamedEntry>> entries;
+        std::vector<coding_detail::StreamedEntry> &entriesAt(int indent);
+    };
+
     StructuredEncoder(const StructuredEncoder *parent, const CodingPath::Element &element);
+    // A nested encoder that streams at `indent` when its parent streams.
+    StructuredEncoder(const StructuredEncoder *parent, const CodingPath::Element &element, int indent);
+    explicit StructuredEncoder(std::shared_ptr<const CodingUserInfo> userInfo);
     void setSingleValue(PlistValue value);
+    bool streaming() const { return stream_ != nullptr; }
+    // Writes what this streaming encoder holds that is not written yet, and its closing tag.
+    void finishStream();
+    template <typename T> QByteArray streamTop(const T &value);
     void claim(Storage storage);
     QStringList pathWith(const CodingPath::Element &element) const;
     [[noreturn]] void throwInvalid(const CodingPath::Element &element, const QString &message) const;
 
     // One value for a container of this encoder, at the step `element` below it.
     template <typename T> PlistValue box(const T &value, const CodingPath::Element &element) const;
+    // The same value written to the stream at `indent`.
+    template <typename T> void stream(const T &value, const CodingPath::Element &element, int indent) const;
 
     const StructuredEncoder *parent_ = nullptr;
     CodingPath::Element element_;
     std::shared_ptr<const CodingUserInfo> userInfo_;
+    Stream *stream_ = nullptr;
+    int indent_ = 0;
     Storage storage_ = Storage::none;
     std::unique_ptr<KeyedEncodingContainer> keyed_;
     std::unique_ptr<UnkeyedEncodingContainer> unkeyed_;
@@ -143,9 +174,70 @@ template <typename T> PlistValue StructuredEncoder::box(const T &value, const Co
     }
 }
 
+template <typename T>
+void StructuredEncoder::stream(const T &value, const CodingPath::Element &element, int indent) const
+{
+    using namespace coding_detail;
+    PlistXmlStream &out = stream_->out;
+    if constexpr (IsOptional<T>::value || IsSharedPointer<T>::value) {
+        if (value)
+            stream(*value, element, indent);
+        else
+            out.value(nullValue(), indent);
+    } else if constexpr (!std::is_same_v<T, QString> && !std::is_same_v<T, QByteArray> && IsSequence<T>::value) {
+        if (value.size() == 0) {
+            out.openTag("<array/>\n", indent);
+            return;
+        }
+        const StructuredEncoder elements(this, element, indent);
+        out.openTag("<array>\n", indent);
+        qsizetype index = 0;
+        for (const auto &item : value)
+            elements.stream(item, CodingPath::Element::forIndex(index++), indent + 1);
+        out.closeTag("</array>\n", indent);
+    } else if constexpr (SelfEncoding<T> && !std::is_same_v<T, PlistValue>) {
+        const qsizetype mark = out.position();
+        try {
+            StructuredEncoder nested(this, element, indent);
+            value.encode(nested);
+            nested.finishStream();
+        } catch (...) {
+            out.rewind(mark);
+            throw;
+        }
+    } else {
+        out.value(box(value, element), indent);
+    }
+}
+
+template <typename T> QByteArray StructuredEncoder::streamTop(const T &value)
+{
+    Stream top;
+    stream_ = &top;
+    if constexpr (coding_detail::SelfEncoding<T>) {
+        value.encode(*this);
+        finishStream();
+    } else {
+        top.out.value(box(value, CodingPath::Element{}), 0);
+    }
+    stream_ = nullptr;
+    return top.out.finish();
+}
+
 template <typename T> void KeyedEncodingContainer::encode(const QString &key, const T &value)
 {
-    dictionary_.insert(key, encoder_.box(value, CodingPath::Element::forKey(key)));
+    if (!encoder_.streaming()) {
+        dictionary_.insert(key, encoder_.box(value, CodingPath::Element::forKey(key)));
+        return;
+    }
+    const StreamedSlot slot = beginStreamedEntry(key);
+    try {
+        encoder_.stream(value, CodingPath::Element::forKey(key), encoder_.indent_ + 1);
+    } catch (...) {
+        abandonStreamedEntry(slot);
+        throw;
+    }
+    endStreamedEntry(key, slot);
 }
 
 template <typename T> void KeyedEncodingContainer::encodeIfPresent(const QString &key, const std::optional<T> &value)
@@ -162,7 +254,18 @@ template <typename T> void KeyedEncodingContainer::encodeIfPresent(const QString
 
 template <typename T> void UnkeyedEncodingContainer::encode(const T &value)
 {
-    array_.push_back(encoder_.box(value, CodingPath::Element::forIndex(count())));
+    if (!encoder_.streaming()) {
+        array_.push_back(encoder_.box(value, CodingPath::Element::forIndex(count())));
+        return;
+    }
+    const qsizetype mark = beginStreamedElement();
+    try {
+        encoder_.stream(value, CodingPath::Element::forIndex(count()), encoder_.indent_ + 1);
+    } catch (...) {
+        abandonStreamedElement(mark);
+        throw;
+    }
+    ++streamedCount_;
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVDocumentConstants.h"
+#include "document/SVDocumentValues.h"
 #include "document/SVMediaFileRef.h"
 #include "effects/SVBackgroundEffectObject.h"
 #include "effects/SVBackgroundRemovalEffectObject.h"
@@ -34,11 +35,15 @@
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
+#include "model/SVSnippetInfo.h"
 #include "slideshow/SVAudioObject.h"
+#include "slideshow/SVSettings.h"
 #include "slideshow/SVTransitionType.h"
 
 #include "support/TestSupport.h"
 
+#include "platform/coding/PlistXmlWriter.h"
+#include "platform/coding/StructuredEncoder.h"
 #include "platform/foundation/PropertyTable.h"
 #include "platform/foundation/SharedQueues.h"
 #include "platform/media/MediaFixtures.h"
@@ -399,6 +404,19 @@ TEST_F(RoundTripTest, everyValueOfEveryModelObjectSurvivesSavingClosingAndReopen
                    [&saved](const SVMacDocument::SaveResult &result) { saved = result.written; });
     ASSERT_TRUE(testsupport::spinUntil([&] { return saved; }));
     settle();
+    {
+        // The file is written while the model encodes: its bytes are those of the whole tree written at
+        // once. Every encoding counts as a new snippet revision; both roads start from the same one.
+        const std::shared_ptr<SVSnippetInfo> snippet = document->settings()->snippetInfo();
+        ASSERT_TRUE(snippet);
+        const qint64 revision = snippet->revision();
+        const QByteArray streamed = document->encodeToPropertyListData();
+        snippet->setRevision(revision);
+        const QByteArray tree = platform::PlistXmlWriter::write(
+            platform::StructuredEncoder::encodeToValue(document->storedValues(), document->fileCodingUserInfo()));
+        snippet->setRevision(revision);
+        EXPECT_EQ(streamed, tree);
+    }
     const Snapshot before = snapshot(*document);
     // The walk moved what the show did not set itself: every effect of a layer is on, every audio switch
     // flipped.
