@@ -17,10 +17,6 @@ StructuredEncoder::StructuredEncoder(const StructuredEncoder *parent, const Codi
 {
 }
 
-StructuredEncoder::StructuredEncoder(std::shared_ptr<const CodingUserInfo> userInfo) : userInfo_(std::move(userInfo))
-{
-}
-
 StructuredEncoder::~StructuredEncoder() = default;
 
 std::vector<coding_detail::StreamedEntry> &StructuredEncoder::Stream::entriesAt(int indent)

@@ -99,7 +99,6 @@ private:
     StructuredEncoder(const StructuredEncoder *parent, const CodingPath::Element &element);
     // A nested encoder that streams at `indent` when its parent streams.
     StructuredEncoder(const StructuredEncoder *parent, const CodingPath::Element &element, int indent);
-    explicit StructuredEncoder(std::shared_ptr<const CodingUserInfo> userInfo);
     void setSingleValue(PlistValue value);
     bool streaming() const { return stream_ != nullptr; }
     // Writes what this streaming encoder holds that is not written yet, and its closing tag.
