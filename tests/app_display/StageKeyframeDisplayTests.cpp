@@ -36,12 +36,14 @@ TEST(StageKeyframeDisplay, EachStageDrawsItsKeyframeAndAnEditAndItsUndoReachTheP
     const QString path = testsupport::temporaryFolder() + QStringLiteral("/red.png");
     ASSERT_TRUE(red.save(path, "PNG"));
     show.build({0});
+    show.document->settings()->setWidth(1920);
+    show.document->settings()->setHeight(1080);
     const auto slide = show.slide(0);
     const auto layer = authoringfixtures::mediaFrom<SVImageObject>(*show.document, path);
     layer->setImageValues(SVImageObject::ImageValues{QSizeF(64, 36), 0});
     show.controller->insert(layer, slide, 0);
-    // The 64 × 36 photo made 15 times larger fills half of the 1920 × 1080 stage: the left half at the
-    // start, the right half at the finish.
+    // The 64 × 36 photo made 15 times larger is half as wide and half as high as the 1920 × 1080 stage:
+    // it fills the middle of the left half at the start, of the right half at the finish.
     const auto start = layer->objectInTransformsAtIndex(0);
     const auto finish = layer->objectInTransformsAtIndex(1);
     for (const auto &[transform, x] : {std::pair{start, -480.0}, std::pair{finish, 480.0}}) {
@@ -71,6 +73,22 @@ TEST(StageKeyframeDisplay, EachStageDrawsItsKeyframeAndAnEditAndItsUndoReachTheP
         return std::pair{isRed(image.pixelColor(left, 180)), isRed(image.pixelColor(right, 180))};
     };
 
+    // The red rectangle's extent in the view: x from the stage's left edge to its centre, y the middle half.
+    const auto redExtent = [](const QImage &image) {
+        QRect extent;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (isRed(image.pixelColor(x, y)))
+                    extent |= QRect(x, y, 1, 1);
+        return extent;
+    };
+    const QRect expected(QPoint(qRound(320 - 960 * scale), qRound(180 - 270 * scale)),
+                         QPoint(319, qRound(180 + 270 * scale) - 1));
+    const QRect drawn = redExtent(draw(0));
+    for (const auto &[got, want] : {std::pair{drawn.left(), expected.left()}, std::pair{drawn.right(), expected.right()},
+                                    std::pair{drawn.top(), expected.top()}, std::pair{drawn.bottom(), expected.bottom()}})
+        EXPECT_NEAR(got, want, 2) << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
+                                  << drawn.height();
     EXPECT_EQ(sides(draw(0)), std::pair(true, false)) << "start stage";
     EXPECT_EQ(sides(draw(1)), std::pair(false, true)) << "finish stage";
 
