@@ -107,7 +107,8 @@ std::shared_ptr<SVDocument> show(const Job &job)
     for (int i = 0; i < job.slides; ++i) {
         auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
         slide->setTransitionObject(SVModelObject::make<SVTransitionObject>(SVTransitionType::dissolve, 1.0));
-        slide->setDuration(5.0);
+        // Each slide is 5 s on screen with its 1 s dissolve included: 81 s and 2,430 frames for 20 slides.
+        slide->setDuration(4.0);
         slide->setAnimated(true);
         slides.push_back(slide);
     }
