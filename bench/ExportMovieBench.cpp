@@ -1,5 +1,5 @@
 // The reference export job: 20 photos of 6000 x 4000 (noisy, all different, JPEG quality 90), 20 slides of 5 s
-// with a pan-zoom from 1.0 to 1.2 and 1 s cross-dissolves, exported at 1080p and 30 fps with H.264 (preset
+// with a pan-zoom from 1.0 to 1.2 (1 being the photo filling the frame) and 1 s cross-dissolves, exported at 1080p and 30 fps with H.264 (preset
 // medium, CRF 20, yuv420p) into MP4 without sound. The baseline encodes the same number of frames, rendered
 // beforehand, with the same encoder settings. The figure is export / encoding alone, with the peak memory.
 // Under CTest (SLIDOVIA_BENCH_SLIDES set) the job is 2 slides of 320 x 180 photos at 160 x 90.
@@ -122,7 +122,10 @@ std::shared_ptr<SVDocument> show(const Job &job)
         values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(photo(i, job)));
         values.lifetime = 1;
         image->setMediaValues(values);
-        image->setTransforms({std::make_shared<SVTransform>(0.0, 0.0, 1.0), std::make_shared<SVTransform>(0.0, 0.0, 1.2)});
+        // Zoom 1 of the job is the photo filling the frame, as a photo placed on a slide does; the pan-zoom
+        // goes from there to 1.2 times that.
+        const double fill = std::max(1920.0 / job.photoWidth, 1080.0 / job.photoHeight);
+        image->setTransforms({std::make_shared<SVTransform>(0.0, 0.0, fill), std::make_shared<SVTransform>(0.0, 0.0, 1.2 * fill)});
         slides[size_t(i)]->insertObjectInVisualObjects(image, 0);
     }
     return document;
