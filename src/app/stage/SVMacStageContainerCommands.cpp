@@ -122,9 +122,7 @@ platform::Binding<double> SVMacAuthoringStageContainerViewController::linearZoom
             const auto transform = self->targetTransform();
             return transform ? transform->zoom() : 1.0;
         },
-        [self](const double &value) {
-            self->asUndoStep("Zoom", [&] { self->setTargetZoom(value); });
-        });
+        [self](const double &value) { self->asUndoStep("Zoom", [&] { self->setTargetZoom(value); }); });
 }
 
 platform::Binding<double> SVMacAuthoringStageContainerViewController::rotationBinding()
@@ -185,17 +183,20 @@ void SVMacAuthoringStageContainerViewController::hideGrid() const
 void SVMacAuthoringStageContainerViewController::beginUsingJogwheel()
 {
     showGrid();
+    // A second begin keeps the opacity saved by the first, which the mask shows again at the end.
+    if (m_isUsingJogwheel)
+        return;
+    m_isUsingJogwheel = true;
     const auto document = this->document();
-    if (platform::UndoManager *undo = document ? document->undoManager() : nullptr; undo && !m_isUsingJogwheel) {
+    platform::UndoManager *undo = document ? document->undoManager() : nullptr;
+    if (undo)
         undo->beginLongLivedUndoGrouping();
-        m_isUsingJogwheel = true;
-    }
     const auto layer = targetVisualObject();
     const auto mask = layer ? layer->effectMask() : nullptr;
     m_targetMaskOpacity = mask ? mask->opacity() : 1.0;
     // A display aid while the wheel turns, not an edit of the show.
     if (mask) {
-        if (platform::UndoManager *undo = document ? document->undoManager() : nullptr)
+        if (undo)
             undo->makeChangesWithoutUndoRegistration([&] { mask->setOpacity(0.5); });
         else
             mask->setOpacity(0.5);
@@ -207,13 +208,14 @@ void SVMacAuthoringStageContainerViewController::endUsingJogwheel()
     const auto document = this->document();
     platform::UndoManager *undo = document ? document->undoManager() : nullptr;
     const auto layer = targetVisualObject();
-    if (const auto mask = layer ? layer->effectMask() : nullptr) {
+    const auto mask = layer ? layer->effectMask() : nullptr;
+    if (mask && m_isUsingJogwheel) {
         if (undo)
             undo->makeChangesWithoutUndoRegistration([&] { mask->setOpacity(m_targetMaskOpacity); });
         else
             mask->setOpacity(m_targetMaskOpacity);
     }
-    if (undo && m_isUsingJogwheel)
+    if (undo && m_isUsingJogwheel && undo->groupingLevel() > 0)
         undo->endLongLivedUndoGrouping();
     m_isUsingJogwheel = false;
     hideGrid();
@@ -276,9 +278,10 @@ void SVMacAuthoringStageContainerViewController::decrementZoom()
     const auto transform = targetTransform();
     if (!transform)
         return;
-    // A zoom already below the minimum stays where it is rather than grow.
+    // A zoom already below the minimum (an old show's) stays where it is rather than grow.
     const double zoom = transform->zoom();
-    asUndoStep("Zoom", [&] { setTargetZoom(std::max(zoom - 0.01, std::min(zoom, minimumZoom))); });
+    const double smaller = zoom - 0.01 < minimumZoom ? std::min(zoom, minimumZoom) : zoom - 0.01;
+    asUndoStep("Zoom", [&] { transform->setZoom(smaller); });
 }
 
 // ---- Keyframe and pinning ----
@@ -310,18 +313,19 @@ HVMenuItemHandlers SVMacAuthoringStageContainerViewController::menuItemHandlers(
         return self && self->targetTransform();
     };
     const auto move = [container, hasTarget](const char *identifier, double dx, double dy) {
-        return HVMenuItemHandler{QString::fromLatin1(identifier), {}, {}, {}, hasTarget, [container, dx, dy](QAction &) {
-                                     const auto self = container();
-                                     const auto transform = self ? self->targetTransform() : nullptr;
-                                     if (!transform)
-                                         return;
-                                     self->asUndoStep("Position", [&] {
-                                         if (dx != 0.0)
-                                             transform->setX(transform->x() + dx);
-                                         if (dy != 0.0)
-                                             transform->setY(transform->y() + dy);
-                                     });
-                                 }};
+        return HVMenuItemHandler{
+            QString::fromLatin1(identifier), {}, {}, {}, hasTarget, [container, dx, dy](QAction &) {
+                const auto self = container();
+                const auto transform = self ? self->targetTransform() : nullptr;
+                if (!transform)
+                    return;
+                self->asUndoStep("Position", [&] {
+                    if (dx != 0.0)
+                        transform->setX(transform->x() + dx);
+                    if (dy != 0.0)
+                        transform->setY(transform->y() + dy);
+                });
+            }};
     };
     const auto canInsert = [container](QAction &) {
         const auto self = container();
@@ -333,14 +337,23 @@ HVMenuItemHandlers SVMacAuthoringStageContainerViewController::menuItemHandlers(
         move("slideshow.layer.move-right", 1.0, 0.0),
         move("slideshow.layer.move-up", 0.0, 1.0),
         move("slideshow.layer.move-down", 0.0, -1.0),
-        HVMenuItemHandler{placeholderPrefix + u'*', {}, {}, {}, canInsert,
+        HVMenuItemHandler{placeholderPrefix + u'*',
+                          {},
+                          {},
+                          {},
+                          canInsert,
                           [container](QAction &item) {
                               const auto self = container();
                               const auto stage = self ? self->targetStageViewController() : nullptr;
                               if (stage && item.objectName().startsWith(placeholderPrefix))
                                   insertPlaceholder(*stage, item.objectName().mid(placeholderPrefix.size()));
                           }},
-        HVMenuItemHandler{imageCreditsIdentifier, {}, {}, {}, canInsert, [container](QAction &) {
+        HVMenuItemHandler{imageCreditsIdentifier,
+                          {},
+                          {},
+                          {},
+                          canInsert,
+                          [container](QAction &) {
                               const auto self = container();
                               if (const auto stage = self ? self->targetStageViewController() : nullptr)
                                   insertImageCredits(*stage);
