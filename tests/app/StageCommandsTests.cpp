@@ -14,6 +14,7 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
@@ -203,6 +204,15 @@ TEST(StageCommands, ConstrainRotationRoundsToTenthsHalvesAwayFromZero)
 TEST(StageCommands, MenuItemsNudgeTheTargetAndHideTheMainMenuImageCredits)
 {
     Targeted target;
+    int windowItems = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *windowMenu = qobject_cast<QMenu *>(widget))
+            for (QAction *item : windowMenu->actions())
+                if (item->objectName() == QStringLiteral("edit.insert.image-credits")) {
+                    ++windowItems;
+                    EXPECT_FALSE(item->isVisible()) << "the window's menu, hidden when it read the table";
+                }
+    EXPECT_GT(windowItems, 0);
     QMenu menu;
     QAction *credits = menu.addAction(QStringLiteral("Image Credits"));
     credits->setObjectName(QStringLiteral("edit.insert.image-credits"));
@@ -347,6 +357,23 @@ TEST(StageCommands, AJogWheelTurnDimsTheMaskIsOneStepAndIsReportedOnRelease)
     EXPECT_DOUBLE_EQ(mask->opacity(), 0.8) << "a second begin kept the saved opacity";
     target.container->endUsingJogwheel();
     EXPECT_DOUBLE_EQ(mask->opacity(), 0.8) << "an unpaired end is harmless";
+}
+
+TEST(StageCommands, AJogWheelTurnCutShortByTheContainerLeavingItsDocumentClosesItsUndoStep)
+{
+    Targeted target;
+    const auto mask = target.layer->effectMask();
+    mask->setOpacity(0.8);
+    target.undo().removeAllActions();
+    target.container->beginUsingJogwheel();
+    target.container->rotationBinding().setValue(10.0);
+    target.container->setDocument(nullptr);
+    EXPECT_DOUBLE_EQ(mask->opacity(), 0.8);
+    EXPECT_EQ(target.undo().undoActionName(), QStringLiteral("Rotation"));
+    target.undo().undo();
+    EXPECT_DOUBLE_EQ(target.transform->rotation(), 0.0);
+    EXPECT_FALSE(target.undo().canUndo());
+    target.container->setDocument(target.show.document);
 }
 
 } // namespace

@@ -147,6 +147,9 @@ void SVMacAuthoringStageContainerViewController::installObservers()
 
 void SVMacAuthoringStageContainerViewController::cleanup()
 {
+    // A turn interrupted by the window closing leaves no undo group open and no dimmed mask.
+    if (m_isUsingJogwheel)
+        endUsingJogwheel();
     m_observers.clear();
     m_fixPointObservers.clear();
     m_slideObjectObserver.cancel();

@@ -23,6 +23,9 @@ class SVTransform;
 class SVVisualObject;
 class QHBoxLayout;
 class QLabel;
+namespace platform {
+class UndoManager;
+}
 
 // The editing area of a document window: the start stage (keyframe 0) and the finish stage (keyframe 1)
 // side by side, and the target of the stage's edits: the keyframe, the layer, its transform there and at
@@ -163,7 +166,8 @@ private:
     std::shared_ptr<SVVisualObject> m_pinnedVisualObject;
     QLabel *m_pinnedLayerSelectionWarning = nullptr;
     double m_targetMaskOpacity = 1.0;
-    // The undo group of one turn of a jog wheel is open.
     bool m_isUsingJogwheel = false;
+    // Where the undo group of the jog wheel's turn is open; closed there even once the document is gone.
+    std::weak_ptr<platform::UndoManager> m_jogwheelUndoManager;
     platform::Subject<> m_objectWillChange;
 };

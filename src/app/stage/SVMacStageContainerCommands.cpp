@@ -189,8 +189,10 @@ void SVMacAuthoringStageContainerViewController::beginUsingJogwheel()
     m_isUsingJogwheel = true;
     const auto document = this->document();
     platform::UndoManager *undo = document ? document->undoManager() : nullptr;
-    if (undo)
+    if (undo) {
         undo->beginLongLivedUndoGrouping();
+        m_jogwheelUndoManager = document->sharedUndoManager();
+    }
     const auto layer = targetVisualObject();
     const auto mask = layer ? layer->effectMask() : nullptr;
     m_targetMaskOpacity = mask ? mask->opacity() : 1.0;
@@ -205,8 +207,9 @@ void SVMacAuthoringStageContainerViewController::beginUsingJogwheel()
 
 void SVMacAuthoringStageContainerViewController::endUsingJogwheel()
 {
-    const auto document = this->document();
-    platform::UndoManager *undo = document ? document->undoManager() : nullptr;
+    const auto undoManager = m_jogwheelUndoManager.lock();
+    platform::UndoManager *undo = undoManager.get();
+    m_jogwheelUndoManager.reset();
     const auto layer = targetVisualObject();
     const auto mask = layer ? layer->effectMask() : nullptr;
     if (mask && m_isUsingJogwheel) {
