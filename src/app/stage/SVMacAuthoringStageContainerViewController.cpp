@@ -30,13 +30,13 @@
 #include <QLabel>
 #include <chrono>
 
-namespace {
-
-QString localizedStageString(const char *key)
+QString SVMacAuthoringStageContainerViewController::localizedStageString(const char *key)
 {
     return platform::Localization::shared().localized(
         QString::fromLatin1(key), QStringLiteral("SVMacAuthoringStageViewController"), QStringLiteral("-custom"));
 }
+
+namespace {
 
 SVAuthoringLayerRendererMixin *mixinOf(const std::shared_ptr<SVLayerRendererProtocol> &renderer)
 {
@@ -79,6 +79,10 @@ QWidget *SVMacAuthoringStageContainerViewController::loadView()
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     installStageViews();
+    m_pinnedLayerSelectionWarning = new QLabel(localizedStageString("Pinned Layer Selection"), view);
+    m_pinnedLayerSelectionWarning->setObjectName(QStringLiteral("SVMacAuthoringDocument.stage.pinned"));
+    m_pinnedLayerSelectionWarning->adjustSize();
+    m_pinnedLayerSelectionWarning->setHidden(!m_pinnedVisualObject);
     return view;
 }
 
@@ -143,6 +147,9 @@ void SVMacAuthoringStageContainerViewController::installObservers()
 
 void SVMacAuthoringStageContainerViewController::cleanup()
 {
+    // A turn interrupted by the window closing leaves no undo group open and no dimmed mask.
+    if (m_isUsingJogwheel)
+        endUsingJogwheel();
     m_observers.clear();
     m_fixPointObservers.clear();
     m_slideObjectObserver.cancel();

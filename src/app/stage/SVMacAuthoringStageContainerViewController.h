@@ -4,11 +4,13 @@
 
 #include "engine/SVLayerSelectionStyle.h"
 
+#include "platform/foundation/Binding.h"
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/Subject.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +22,10 @@ class SVSlideObject;
 class SVTransform;
 class SVVisualObject;
 class QHBoxLayout;
+class QLabel;
+namespace platform {
+class UndoManager;
+}
 
 // The editing area of a document window: the start stage (keyframe 0) and the finish stage (keyframe 1)
 // side by side, and the target of the stage's edits: the keyframe, the layer, its transform there and at
@@ -37,7 +43,9 @@ public:
     std::shared_ptr<SVMacAuthoringStageViewController> rightStageViewController() const { return m_right; }
     // The view that holds the stages, or null before the view is made.
     QWidget *containerView() const { return viewIfLoaded(); }
-    HVMenuItemHandlers menuItemHandlers() const { return {}; }
+    // Nudging the target by one stage unit and inserting text placeholders. Reading them hides the main
+    // menu's "edit.insert.image-credits" item: credits are inserted from the placeholder menu only.
+    HVMenuItemHandlers menuItemHandlers() const;
 
     // The slide both stages show; it follows the playhead.
     const std::optional<qint64> &slideIndex() const { return m_slideIndex; }
@@ -68,6 +76,11 @@ public:
     bool isEditingMask() const { return m_isEditingMask; }
     void setIsEditingMask(bool editing);
     const std::shared_ptr<SVVisualObject> &pinnedVisualObject() const { return m_pinnedVisualObject; }
+    void togglePinnedVisualObject();
+    // The caption shown exactly while a layer is pinned; null before the view is made.
+    QLabel *pinnedLayerSelectionWarning() const { return m_pinnedLayerSelectionWarning; }
+    // Switches the target between the start and the finish stage.
+    void toggleTargetKeyframeIndex();
     // Sent before any part of the target changes, and when the target transform changes.
     platform::Publisher<> &objectWillChange() { return m_objectWillChange; }
 
@@ -82,6 +95,32 @@ public:
     // Asks the stages, on the main thread, to draw the fix point of the slide shown again.
     void updatePanAndZoomFixPoint() const;
 
+    // ---- Commands and control-bar values ----
+    // Posted by the control bar when its zoom or rotation jog wheel was released.
+    static const QString didChangeZoom;
+    static const QString didChangeRotation;
+    // Read and written at each use. Writes to a locked target, non-finite values and writes without a
+    // target change nothing; zooms never go below the stages' minimum zoom.
+    platform::Binding<double> logarithmicZoomBinding();
+    platform::Binding<double> linearZoomBinding();
+    platform::Binding<double> rotationBinding();
+    // One unit turns the target by 50 degrees the other way.
+    platform::Binding<double> fastRotationBinding();
+    void showGrid() const;
+    void hideGrid() const;
+    // While a jog wheel turns the grid shows, the target's mask is half opaque and every change of the turn
+    // is one undo step. Unpaired calls are harmless.
+    void beginUsingJogwheel();
+    void endUsingJogwheel();
+    void constrainZoom() const;
+    // Rotation to tenths of a degree, then snapped to the guides.
+    void constrainRotation() const;
+    // Each is one undo step named "Zoom".
+    void zoomToFillStage();
+    void zoomToFitStage();
+    void incrementZoom();
+    void decrementZoom();
+
 protected:
     QWidget *loadView() override;
     void prepare() override;
@@ -94,6 +133,14 @@ private:
     void setTargetTransform(const std::shared_ptr<SVTransform> &transform);
     void setTargetLayerRenderer(const std::shared_ptr<SVLayerRendererProtocol> &renderer);
     void redrawStages() const;
+    // A text of the stage's strings table.
+    static QString localizedStageString(const char *key);
+    bool refusesEdits() const;
+    // One undo step with the localized name, or the changes alone without an undo manager; nothing for a
+    // locked target.
+    void asUndoStep(const char *actionName, const std::function<void()> &changes) const;
+    void zoomToStage(bool fill);
+    void setTargetZoom(double zoom) const;
     static std::shared_ptr<SVLayerRendererProtocol>
     layerRenderer(const std::shared_ptr<SVVisualObject> &layer,
                   const std::shared_ptr<SVMacAuthoringStageViewController> &stage);
@@ -117,5 +164,10 @@ private:
     std::weak_ptr<SVLayerRendererProtocol> m_targetLayerRenderer;
     bool m_isEditingMask = false;
     std::shared_ptr<SVVisualObject> m_pinnedVisualObject;
+    QLabel *m_pinnedLayerSelectionWarning = nullptr;
+    double m_targetMaskOpacity = 1.0;
+    bool m_isUsingJogwheel = false;
+    // Where the undo group of the jog wheel's turn is open; closed there even once the document is gone.
+    std::weak_ptr<platform::UndoManager> m_jogwheelUndoManager;
     platform::Subject<> m_objectWillChange;
 };
