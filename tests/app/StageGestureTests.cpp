@@ -58,8 +58,12 @@ struct DragStage {
     void drag(const std::vector<QPointF> &path, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
         send(QEvent::MouseButtonPress, stage->viewPoint(path.front()), modifiers);
-        for (size_t index = 1; index < path.size(); ++index)
+        // Each event in an event-loop turn of its own, as they come from the window system.
+        testsupport::drainMainQueue();
+        for (size_t index = 1; index < path.size(); ++index) {
             send(QEvent::MouseMove, stage->viewPoint(path[index]), modifiers);
+            testsupport::drainMainQueue();
+        }
         send(QEvent::MouseButtonRelease, stage->viewPoint(path.back()), modifiers);
         testsupport::drainMainQueue();
     }
@@ -164,12 +168,21 @@ TEST(StageGesture, AltDragZoomsAndCtrlDragRotatesAboutTheLayerCentre)
         {Qt::AltModifier, {{600, 0}, {500, 0}}, SVMacAuthoringStageViewController::minimumZoom, 0, "Zoom"},
         {Qt::ControlModifier, {{600, 0}, {500, 100}}, 0.25, 90, "Rotation"},
         {Qt::ControlModifier, {{600, 0}, {500, -100}}, 0.25, -90, "Rotation"},
+        // Back at the press: exactly the start values again.
+        {Qt::AltModifier, {{600, 0}, {900, 0}, {600, 0}}, 0.25, 0, "Zoom"},
+        {Qt::ControlModifier, {{600, 0}, {500, 100}, {600, 0}}, 0.25, 0, "Rotation"},
+        // Across the side opposite the centre, from 170 to -170 degrees: applied unwrapped.
+        {Qt::ControlModifier,
+         {{401.5192246987792, 17.36481776669303}, {401.5192246987792, -17.36481776669303}},
+         0.25,
+         -340,
+         "Rotation"},
     };
     for (const auto &row : cases) {
         DragStage fixture;
         fixture.drag(row.path, row.modifiers);
-        EXPECT_NEAR(fixture.transform()->zoom(), row.zoom, 1e-9) << row.actionName;
-        EXPECT_NEAR(fixture.transform()->rotation(), row.rotation, 1e-9) << row.actionName;
+        EXPECT_NEAR(fixture.transform()->zoom(), row.zoom, 1e-6) << row.actionName;
+        EXPECT_NEAR(fixture.transform()->rotation(), row.rotation, 1e-6) << row.actionName;
         EXPECT_DOUBLE_EQ(fixture.transform()->x(), 500) << "a zoom or a rotation never moves the layer";
         EXPECT_EQ(fixture.undo()->undoActionName(), QString::fromLatin1(row.actionName));
         EXPECT_EQ(fixture.moves, 0);

@@ -126,8 +126,10 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
             const double zoom = factor ? start.zoom * *factor : NAN;
             if (!isSane(zoom))
                 return;
-            // A press on the centre itself would zoom the layer to nothing, where no drag can reach it.
-            transform->setZoom(std::max(zoom, SVMacAuthoringStageViewController::minimumZoom));
+            // The mouse on the centre itself would zoom the layer to nothing, where no drag can reach it; a
+            // layer already smaller than the limit is not made larger by it.
+            const double smallest = std::min(start.zoom, SVMacAuthoringStageViewController::minimumZoom);
+            transform->setZoom(std::max(zoom, smallest));
             state->actionName = localized(QStringLiteral("Zoom"));
             break;
         }
