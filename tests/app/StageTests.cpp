@@ -476,10 +476,12 @@ TEST(StageTargeting, PressingALayerTargetsItAndEmptyStageDeselectsAsOneSelection
     const bool wasEdited = fixture.show.document->isDocumentEdited();
     auto *undo = fixture.show.document->undoManager();
     SVMetalStageView *window = fixture.stage->stageView().get();
-    // A press as the window system delivers it to the stage window.
+    // A click as the window system delivers it to the stage window.
     const QPointF position = fixture.at(500, 0);
     QMouseEvent press(QEvent::MouseButtonPress, position, position, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, position, position, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
     testsupport::drainMainQueue();
     EXPECT_EQ(fixture.container->targetVisualObject(), fixture.top);
     const auto selected = fixture.show.controller().visualObjectsController()->selectedObjects();

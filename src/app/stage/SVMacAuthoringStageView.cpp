@@ -1,12 +1,76 @@
 #include "SVMacAuthoringStageView.h"
 
+#include "platform/foundation/UndoManager.h"
+
 SVMacAuthoringStageView::SVMacAuthoringStageView(const QRectF &frame) : SVMetalStageView(frame)
 {
     setPaused(true);
+}
+
+SVMacAuthoringStageView::~SVMacAuthoringStageView()
+{
+    endActiveGesture();
 }
 
 void SVMacAuthoringStageView::setNeedsDisplay()
 {
     // Update requests merge into one frame at the window system's next opportunity.
     requestUpdate();
+}
+
+void SVMacAuthoringStageView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_activeGesture)
+        return;
+    const std::vector<SVMacGesture> gestures = m_gestureSource ? m_gestureSource() : std::vector<SVMacGesture>();
+    for (const SVMacGesture &gesture : gestures) {
+        if (!gesture.recognize || !gesture.recognize(*event))
+            continue;
+        m_activeGesture = gesture;
+        m_undoGroupOwner = m_undoManagerSource ? m_undoManagerSource() : nullptr;
+        if (m_undoGroupOwner)
+            m_undoGroupOwner->beginLongLivedUndoGrouping();
+        if (m_activeGesture->onBegan)
+            m_activeGesture->onBegan(*event);
+        return;
+    }
+    SVMetalStageView::mousePressEvent(event);
+}
+
+void SVMacAuthoringStageView::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_activeGesture && m_activeGesture->onChanged)
+        m_activeGesture->onChanged(*event);
+}
+
+void SVMacAuthoringStageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    endGesture(*event);
+}
+
+void SVMacAuthoringStageView::endActiveGesture()
+{
+    if (!m_activeGesture)
+        return;
+    const QPointF nowhere(-1, -1);
+    const QMouseEvent release(QEvent::MouseButtonRelease, nowhere, nowhere, Qt::LeftButton, Qt::NoButton,
+                              Qt::NoModifier);
+    endGesture(release);
+}
+
+void SVMacAuthoringStageView::endGesture(const QMouseEvent &event)
+{
+    if (!m_activeGesture)
+        return;
+    // Taken out first: the ending gesture may rebuild the stage and ask for gestures again.
+    const SVMacGesture gesture = std::move(*m_activeGesture);
+    m_activeGesture.reset();
+    platform::UndoManager *undo = std::exchange(m_undoGroupOwner, nullptr);
+    if (gesture.onEnded)
+        gesture.onEnded(event);
+    if (undo)
+        undo->endLongLivedUndoGrouping();
 }

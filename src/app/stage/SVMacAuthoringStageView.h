@@ -1,16 +1,49 @@
 #pragma once
 
+#include "SVMacStageGesture.h"
+
 #include "renderers/SVRedisplayableView.h"
 #include "stageview/SVMetalStageView.h"
 
+#include <optional>
+#include <vector>
+
+namespace platform {
+class UndoManager;
+}
+
 // The window-system stage view of the editing stage: no display link runs, a frame is drawn when the
-// renderers mark the view, when it is exposed and when it is resized.
+// renderers mark the view, when it is exposed and when it is resized. A press is offered to the gestures
+// first; one that takes it receives the drag and the release as one undo step, else the press goes to the
+// click handler.
 class SVMacAuthoringStageView : public SVMetalStageView, public SVRedisplayableView {
 public:
+    using GestureSource = std::function<std::vector<SVMacGesture>()>;
+    using UndoManagerSource = std::function<platform::UndoManager *()>;
+
     explicit SVMacAuthoringStageView(const QRectF &frame = QRectF());
+    ~SVMacAuthoringStageView() override;
 
     void setNeedsDisplay() override;
 
+    void setGestureSource(GestureSource source) { m_gestureSource = std::move(source); }
+    void setUndoManagerSource(UndoManagerSource source) { m_undoManagerSource = std::move(source); }
+    const std::optional<SVMacGesture> &activeGesture() const { return m_activeGesture; }
+    // Ends the gesture in progress as a release would, so that its undo step is closed.
+    void endActiveGesture();
+
 protected:
     QString metalViewClassName() const override { return QStringLiteral("SVMacAuthoringStageView"); }
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void endGesture(const QMouseEvent &event);
+
+    GestureSource m_gestureSource;
+    UndoManagerSource m_undoManagerSource;
+    std::optional<SVMacGesture> m_activeGesture;
+    // The manager whose group the active gesture opened.
+    platform::UndoManager *m_undoGroupOwner = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "preferences/SVPrefs.h"
@@ -112,6 +113,14 @@ QWidget *SVMacAuthoringStageViewController::loadView()
         if (self && event.button() == Qt::LeftButton)
             self->mouseDown(event.position());
     });
+    stage->setGestureSource([weakController] {
+        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock());
+        return self ? self->orderedGestures() : std::vector<SVMacGesture>();
+    });
+    stage->setUndoManagerSource([weakController]() -> platform::UndoManager * {
+        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock());
+        return self ? self->undoManager() : nullptr;
+    });
     auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacAuthoringStageViewController"));
     view->installEventFilter(new PaletteWatcher(view, [weakController] {
         if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock()))
@@ -137,6 +146,8 @@ QWidget *SVMacAuthoringStageViewController::loadView()
 
 void SVMacAuthoringStageViewController::releaseStageView()
 {
+    if (m_stageView)
+        m_stageView->endActiveGesture();
     if (m_stageView)
         m_stageView->setRenderDelegate(std::weak_ptr<SVEngineRenderProtocol>());
     m_frameRenderer.reset();
@@ -199,6 +210,9 @@ void SVMacAuthoringStageViewController::prepare()
 void SVMacAuthoringStageViewController::cleanup()
 {
     platform::logStage().debug(instanceIdentifier() + QStringLiteral(".cleanup()"));
+    // A drag cut short by the document leaving still closes its undo step while the manager is there.
+    if (m_stageView)
+        m_stageView->endActiveGesture();
     if (const auto controller = m_delegateOf.lock())
         controller->delegates().remove(this);
     m_delegateOf.reset();
@@ -496,18 +510,11 @@ SVMacAuthoringStageViewController::Hit SVMacAuthoringStageViewController::hitTes
     const auto entries = layerRenderers();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const auto layer = it->layer.lock();
-        const auto *mixin = it->mixin();
         const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
-        if (!layer || !mixin || layer->locked() || !transform)
+        if (!layer || !it->mixin() || layer->locked() || !transform)
             continue;
-        // The model's size: the renderer knows its picture's only once it has loaded.
-        const QSizeF size = layer->logicalSize();
-        if (!SVAuthoringLayerRendererMixin::hitTestRect(*point, size, transform->values(), QPointF()))
-            continue;
-        const auto mask = layer->effectMask();
-        if (mask && mask->enabled() && !mixin->hitTest(*point, m_keyframeIndex, QPointF(), false, true))
-            continue;
-        return {it->renderer, layer, transform, layer->size()};
+        if (isMouseInsideBounds(viewPoint, it->renderer, layer, transform))
+            return {it->renderer, layer, transform, layer->size()};
     }
     return {};
 }
@@ -587,4 +594,63 @@ void SVMacAuthoringStageViewController::mouseDown(const QPointF &viewPoint)
             QStringLiteral("Selection"), QStringLiteral("SVMacAuthoringStageViewController"),
             QStringLiteral("-custom")));
     });
+}
+
+// ---- Gestures ----
+
+bool SVMacAuthoringStageViewController::isMouseInsideBounds(const QPointF &viewPoint,
+                                                            const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                                            const std::shared_ptr<SVVisualObject> &layer,
+                                                            const std::shared_ptr<SVTransform> &transform) const
+{
+    const std::optional<QPointF> point = stagePoint(viewPoint);
+    const auto *mixin = dynamic_cast<const SVAuthoringLayerRendererMixin *>(renderer.get());
+    if (!point || !layer || !transform || !mixin)
+        return false;
+    // The model's size: the renderer knows its picture's only once it has loaded.
+    if (!SVAuthoringLayerRendererMixin::hitTestRect(*point, layer->logicalSize(), transform->values(), QPointF()))
+        return false;
+    const auto mask = layer->effectMask();
+    return !mask || !mask->enabled() || mixin->hitTest(*point, m_keyframeIndex, QPointF(), false, true);
+}
+
+bool SVMacAuthoringStageViewController::isMouseDownInLocalStageView(const QMouseEvent &event) const
+{
+    return m_stageView && event.type() == QEvent::MouseButtonPress && event.button() == Qt::LeftButton;
+}
+
+std::vector<SVMacGesture> SVMacAuthoringStageViewController::orderedGestures()
+{
+    std::vector<SVMacGesture> gestures;
+    if (mode() != SVControllerMode::authoring || !document())
+        return gestures;
+    const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(shared_from_this());
+    const auto entries = layerRenderers();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const auto layer = it->layer.lock();
+        const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
+        if (!transform || !it->mixin())
+            continue;
+        gestures.push_back(SVMacStageLayerGestures::zoomLayerMouseGesture(self, it->renderer, layer, transform));
+        gestures.push_back(SVMacStageLayerGestures::rotateLayerMouseGesture(self, it->renderer, layer, transform));
+        gestures.push_back(SVMacStageLayerGestures::moveLayerMouseGesture(self, it->renderer, layer, transform));
+    }
+    return gestures;
+}
+
+void SVMacAuthoringStageViewController::performGestureCleanup(const std::shared_ptr<SVVisualObject> &,
+                                                              const QString &actionName)
+{
+    if (auto *undo = undoManager(); undo && !actionName.isEmpty())
+        undo->setActionName(actionName);
+    if (const auto container = containerViewController())
+        container->setIsTargetLocked(false);
+    if (const auto slide = slideObject())
+        platform::NotificationCenter::defaultCenter().post(updatePanAndZoomFixPointNotification, slide.get());
+}
+
+platform::UndoManager *SVMacAuthoringStageViewController::undoManager() const
+{
+    const auto document = this->document();
+    return document ? document->undoManager() : nullptr;
 }

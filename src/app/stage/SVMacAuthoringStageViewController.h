@@ -3,6 +3,7 @@
 #include "window/SVMacDocumentViewController.h"
 
 #include "SVMacAuthoringStageFrameRenderer.h"
+#include "SVMacStageGesture.h"
 
 #include "SVAuthoringSlideshowControllerDelegate.h"
 #include "renderers/SVStageGuidesMixin.h"
@@ -21,6 +22,10 @@ class SVMacAuthoringStageView;
 class SVSlideObject;
 class SVVisualObject;
 class QLabel;
+class QMouseEvent;
+namespace platform {
+class UndoManager;
+}
 
 // One editing stage: the slide at slideIndex on the GPU stage at one keyframe (0 the start transforms,
 // 1 the finish transforms). It follows the authoring controller's slide and layer insertions and removals
@@ -109,6 +114,20 @@ public:
     // A press on the stage: a layer under it becomes the target, empty stage deselects every layer.
     // Both are navigation: one undo step named "Selection" that never makes the document edited.
     void mouseDown(const QPointF &viewPoint);
+
+    // ---- Gestures ----
+    // What a press on the stage may start, tried in this order: the layers from the topmost down, each
+    // with its zoom, rotate and move drags. Empty but while authoring.
+    std::vector<SVMacGesture> orderedGestures();
+    // A left press in this stage's own view.
+    bool isMouseDownInLocalStageView(const QMouseEvent &event) const;
+    // The view point lies inside the layer under the transform and, where its mask is on, inside the mask.
+    bool isMouseInsideBounds(const QPointF &viewPoint, const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                             const std::shared_ptr<SVVisualObject> &layer,
+                             const std::shared_ptr<SVTransform> &transform) const;
+    // The end of every layer gesture: the step is named and the target may change again.
+    void performGestureCleanup(const std::shared_ptr<SVVisualObject> &layer, const QString &actionName);
+    platform::UndoManager *undoManager() const;
 
     // ---- Grid and guides ----
     // The grid, the guides and the snapping of this stage.

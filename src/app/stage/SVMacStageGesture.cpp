@@ -1,0 +1,227 @@
+#include "SVMacStageGesture.h"
+
+#include "SVMacAuthoringStageContainerViewController.h"
+#include "SVMacAuthoringStageViewController.h"
+
+#include "effects/SVMaskEffectObject.h"
+#include "engine/SVLayerRendererProtocol.h"
+#include "layers/SVVisualObject.h"
+#include "model/SVTransform.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UndoManager.h"
+#include "renderers/SVAuthoringLayerRendererMixin.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace SVMacStageLayerGestures {
+
+const QString didMoveLayerNotification = QStringLiteral("SVMacAuthoringStageViewController.didMoveLayer");
+
+namespace {
+
+// Far beyond any stage: a value past it comes from a broken event, not from the user's hand.
+constexpr double largestCoordinate = 1.0e6;
+
+bool isSane(double value)
+{
+    return std::isfinite(value) && std::abs(value) <= largestCoordinate;
+}
+
+QString localized(const QString &key)
+{
+    return platform::Localization::shared().localized(key, QStringLiteral("SVMacAuthoringStageViewController"),
+                                                      QStringLiteral("-custom"));
+}
+
+enum class Kind { move, zoom, rotate };
+
+// What the closures of one gesture share from the press to the release.
+struct DragState {
+    QPointF start;
+    SVTransform::Values startValues{0, 0, 1.0, 0};
+    QString actionName;
+    std::shared_ptr<SVTransform> mask;
+    SVTransform::Values maskStartValues{0, 0, 1.0, 0};
+};
+
+SVMacGesture layerGesture(Kind kind, const QString &name,
+                          const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                          const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                          const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform)
+{
+    const std::weak_ptr<SVMacAuthoringStageViewController> weakStage = stage;
+    const std::weak_ptr<SVLayerRendererProtocol> weakRenderer = renderer;
+    const auto state = std::make_shared<DragState>();
+    SVMacGesture gesture;
+    gesture.name = name;
+    gesture.recognize = [=](const QMouseEvent &event) {
+        const auto stage = weakStage.lock();
+        if (!stage || !weakRenderer.lock())
+            return false;
+        const Qt::KeyboardModifiers modifiers = event.modifiers();
+        if (kind == Kind::zoom && !(modifiers & Qt::AltModifier))
+            return false;
+        if (kind == Kind::rotate && !(modifiers & Qt::ControlModifier))
+            return false;
+        if (layer && layer->locked())
+            return false;
+        if (kind == Kind::move && !stage->isMouseDownInLocalStageView(event))
+            return false;
+        return stage->isMouseInsideBounds(event.position(), weakRenderer.lock(), layer, transform);
+    };
+    gesture.onBegan = [=](const QMouseEvent &event) {
+        const auto stage = weakStage.lock();
+        const auto renderer = weakRenderer.lock();
+        if (!stage || !renderer)
+            return;
+        state->start = stagePoint(event, *stage).value_or(QPointF());
+        state->startValues = transform->values();
+        // Until the layer really changes the drag is a selection, which never makes the document edited.
+        if (auto *undo = stage->undoManager())
+            undo->setActionIsDiscardable(true);
+        stage->makeTargetIfNeeded(layer, renderer);
+        state->actionName = localized(QStringLiteral("Selection"));
+        if (auto *mixin = dynamic_cast<SVAuthoringLayerRendererMixin *>(renderer.get()))
+            mixin->setDragging(true);
+        stage->guides().clearFixedEdgesForSnappingGuides();
+        const auto container = stage->containerViewController();
+        if (kind == Kind::move && layer && container && layer->effectMask()) {
+            state->mask = layer->effectMask()->objectInTransformsAtIndex(container->targetKeyframeIndex());
+            if (state->mask)
+                state->maskStartValues = state->mask->values();
+        }
+    };
+    gesture.onChanged = [=](const QMouseEvent &event) {
+        const auto stage = weakStage.lock();
+        if (!stage || !weakRenderer.lock() || (layer && layer->locked()) || !stage->allowModifying(layer))
+            return;
+        const SVTransform::Values &start = state->startValues;
+        const QPointF centre(start.x, start.y);
+        switch (kind) {
+        case Kind::move: {
+            const auto delta = positionDelta(event, *stage, state->start);
+            if (!delta || (std::abs(delta->x()) < 1.0 && std::abs(delta->y()) < 1.0))
+                return;
+            const double x = start.x + delta->x();
+            const double y = start.y + delta->y();
+            if (!isSane(x) || !isSane(y))
+                return;
+            transform->setX(x);
+            transform->setY(y);
+            if (state->mask && (event.modifiers() & Qt::ShiftModifier)) {
+                const double maskX = state->maskStartValues.x + delta->x();
+                const double maskY = state->maskStartValues.y + delta->y();
+                if (isSane(maskX) && isSane(maskY)) {
+                    state->mask->setX(maskX);
+                    state->mask->setY(maskY);
+                }
+            }
+            state->actionName = localized(QStringLiteral("Position"));
+            break;
+        }
+        case Kind::zoom: {
+            const auto factor = zoomScaleFactor(event, *stage, state->start, centre);
+            const double zoom = factor ? start.zoom * *factor : NAN;
+            if (!isSane(zoom))
+                return;
+            // The mouse on the centre itself would zoom the layer to nothing, where no drag can reach it; a
+            // layer already smaller than the limit is not made larger by it.
+            const double smallest = std::min(start.zoom, SVMacAuthoringStageViewController::minimumZoom);
+            transform->setZoom(std::max(zoom, smallest));
+            state->actionName = localized(QStringLiteral("Zoom"));
+            break;
+        }
+        case Kind::rotate: {
+            const auto delta = rotationDelta(event, *stage, state->start, centre);
+            const double rotation = delta ? start.rotation + *delta : NAN;
+            if (!isSane(rotation))
+                return;
+            transform->setRotation(rotation);
+            state->actionName = localized(QStringLiteral("Rotation"));
+            break;
+        }
+        }
+        if (auto *undo = stage->undoManager())
+            undo->setActionIsDiscardable(false);
+    };
+    gesture.onEnded = [=](const QMouseEvent &) {
+        const auto stage = weakStage.lock();
+        if (!stage)
+            return;
+        if (auto *mixin = dynamic_cast<SVAuthoringLayerRendererMixin *>(weakRenderer.lock().get()))
+            mixin->setDragging(false);
+        stage->performGestureCleanup(layer, state->actionName);
+        if (kind == Kind::move)
+            platform::NotificationCenter::defaultCenter().post(didMoveLayerNotification);
+    };
+    return gesture;
+}
+
+} // namespace
+
+std::optional<QPointF> stagePoint(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage)
+{
+    return stage.stagePoint(event.position());
+}
+
+std::optional<QPointF> positionDelta(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage,
+                                     const QPointF &start)
+{
+    const auto point = stagePoint(event, stage);
+    return point ? std::optional<QPointF>(*point - start) : std::nullopt;
+}
+
+std::optional<double> zoomScaleFactor(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage,
+                                      const QPointF &start, const QPointF &centre)
+{
+    const auto point = stagePoint(event, stage);
+    if (!point)
+        return std::nullopt;
+    const double from = std::hypot(start.x() - centre.x(), start.y() - centre.y());
+    if (!(from > 0))
+        return 1.0;
+    return std::hypot(point->x() - centre.x(), point->y() - centre.y()) / from;
+}
+
+std::optional<double> rotationDelta(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage,
+                                    const QPointF &start, const QPointF &centre)
+{
+    const auto point = stagePoint(event, stage);
+    if (!point)
+        return std::nullopt;
+    const double degrees = 180.0 / std::numbers::pi;
+    return std::atan2(point->y() - centre.y(), point->x() - centre.x()) * degrees -
+           std::atan2(start.y() - centre.y(), start.x() - centre.x()) * degrees;
+}
+
+SVMacGesture moveLayerMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                   const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                   const std::shared_ptr<SVVisualObject> &layer,
+                                   const std::shared_ptr<SVTransform> &transform)
+{
+    return layerGesture(Kind::move, QStringLiteral("moveLayerMouseGesture(for:visualObject:transform:logicalSize:)"),
+                        stage, renderer, layer, transform);
+}
+
+SVMacGesture zoomLayerMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                   const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                   const std::shared_ptr<SVVisualObject> &layer,
+                                   const std::shared_ptr<SVTransform> &transform)
+{
+    return layerGesture(Kind::zoom, QStringLiteral("zoomLayerMouseGesture(for:visualObject:transform:logicalSize:)"),
+                        stage, renderer, layer, transform);
+}
+
+SVMacGesture rotateLayerMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                     const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                     const std::shared_ptr<SVVisualObject> &layer,
+                                     const std::shared_ptr<SVTransform> &transform)
+{
+    return layerGesture(Kind::rotate,
+                        QStringLiteral("rotateLayerMouseGesture(for:visualObject:transform:logicalSize:)"), stage,
+                        renderer, layer, transform);
+}
+
+} // namespace SVMacStageLayerGestures
