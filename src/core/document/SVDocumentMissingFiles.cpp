@@ -17,6 +17,7 @@
 #include "platform/foundation/FileFacts.h"
 #include "platform/foundation/SharedQueues.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QTimer>
@@ -147,25 +148,18 @@ double SVDocument::duration()
 void SVDocument::waitForQueuedFileWork(std::chrono::milliseconds limit)
 {
     if (platform::DispatchQueue::isMainThread()) {
-        // What the main queue holds must run while we wait, so the wait is an event loop of its own.
-        struct State {
-            QEventLoop *loop = nullptr;
-            bool done = false;
-        };
-        auto state = std::make_shared<State>();
-        QEventLoop loop;
-        state->loop = &loop;
-        platform::SharedQueues::serial().async([state] {
-            platform::DispatchQueue::main().async([state] {
-                state->done = true;
-                if (state->loop)
-                    state->loop->quit();
-            });
-        });
-        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-        if (!state->done)
-            loop.exec();
-        state->loop = nullptr;
+        // What the main queue holds must run while we wait, also when the wait is itself work of the main
+        // queue (a save is): the serial queue's work is waited for, then the main queue's is run here.
+        auto reached = std::make_shared<std::promise<void>>();
+        std::future<void> result = reached->get_future();
+        platform::SharedQueues::serial().async([reached] { reached->set_value(); });
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < deadline) {
+            platform::DispatchQueue::main().runPending();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        platform::DispatchQueue::main().runPending();
         return;
     }
     auto reached = std::make_shared<std::promise<void>>();

@@ -352,6 +352,24 @@ void DispatchQueue::sync(Work work)
         std::rethrow_exception(error);
 }
 
+void DispatchQueue::runPending()
+{
+    if (!d->isMain || !isMainThread())
+        return;
+    std::deque<Work> pending;
+    {
+        std::lock_guard lock(d->mutex);
+        if (d->suspendCount > 0)
+            return;
+        pending.swap(d->items);
+    }
+    // A drain already scheduled finds the queue empty and ends; what the items queue runs later.
+    for (const Work &work : pending) {
+        RunningScope scope(d.get());
+        runGuarded(work, d->label);
+    }
+}
+
 void DispatchQueue::asyncIfNeeded(Work work)
 {
     if (work && !d->ranOnMainThread(work))

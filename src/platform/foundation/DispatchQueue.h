@@ -51,6 +51,10 @@ public:
     // One run once requests have stopped for `interval` (the latest work runs).
     void debounce(const QString &identifier, std::chrono::milliseconds interval, Work work);
 
+    // On the main queue, called on the main thread: runs the work queued so far at once, even from inside
+    // work of the main queue itself, as a nested turn of the event loop would. Elsewhere it does nothing.
+    void runPending();
+
     // A suspended queue starts no new work until resumed; calls are counted and must pair (an extra
     // resume() throws DispatchError).
     void suspend();

@@ -549,4 +549,31 @@ TEST(RateLimiter, CancellingByPrefixDropsOnlyThatOwnersCoalescedWork)
     EXPECT_TRUE(spinUntil([&] { return log.size() == 4; }));
 }
 
+TEST(MainQueue, WorkOfTheMainQueueRunsWhatItWaitsForThroughRunPending)
+{
+    // A job of the main queue that waits for work queued behind it: runPending runs it at once, in order,
+    // and the queue stays usable after.
+    std::vector<int> order;
+    bool ran = false;
+    DispatchQueue::main().async([&] {
+        DispatchQueue::main().async([&] { order.push_back(1); });
+        DispatchQueue::main().async([&] { order.push_back(2); });
+        DispatchQueue::main().runPending();
+        order.push_back(3);
+        ran = true;
+    });
+    EXPECT_TRUE(spinUntil([&] { return ran; }));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    bool later = false;
+    DispatchQueue::main().async([&] { later = true; });
+    EXPECT_TRUE(spinUntil([&] { return later; }));
+
+    // Off the main thread it does nothing.
+    bool queued = false;
+    DispatchQueue::main().async([&] { queued = true; });
+    std::thread([] { DispatchQueue::main().runPending(); }).join();
+    EXPECT_FALSE(queued);
+    EXPECT_TRUE(spinUntil([&] { return queued; }));
+}
+
 } // namespace
