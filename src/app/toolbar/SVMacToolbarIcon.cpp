@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <functional>
 
 namespace {
@@ -11,16 +12,20 @@ namespace {
 // Each drawing works in a unit square (0 … 1 on both axes, y downwards).
 using Drawing = std::function<void(QPainter &, const QColor &)>;
 
-QPainterPath triangle(double left, double right, bool pointsRight)
+// The closed outline through the points.
+QPainterPath polygon(std::initializer_list<QPointF> points)
 {
     QPainterPath path;
-    const double tip = pointsRight ? right : left;
-    const double base = pointsRight ? left : right;
-    path.moveTo(base, 0.1);
-    path.lineTo(tip, 0.5);
-    path.lineTo(base, 0.9);
+    path.addPolygon(QPolygonF(QList<QPointF>(points)));
     path.closeSubpath();
     return path;
+}
+
+QPainterPath triangle(double left, double right, bool pointsRight)
+{
+    const double tip = pointsRight ? right : left;
+    const double base = pointsRight ? left : right;
+    return polygon({{base, 0.1}, {tip, 0.5}, {base, 0.9}});
 }
 
 void fill(QPainter &painter, const QPainterPath &path, const QColor &color)
@@ -46,12 +51,7 @@ const QHash<QString, Drawing> &drawings()
             p.setPen(line(c, 0.08));
             p.drawRect(QRectF(0.05, 0.15, 0.9, 0.6));
             p.drawLine(QPointF(0.5, 0.75), QPointF(0.5, 0.92));
-            QPainterPath play;
-            play.moveTo(0.4, 0.28);
-            play.lineTo(0.66, 0.45);
-            play.lineTo(0.4, 0.62);
-            play.closeSubpath();
-            fill(p, play, c);
+            fill(p, polygon({{0.4, 0.28}, {0.66, 0.45}, {0.4, 0.62}}), c);
         });
         t.insert(QStringLiteral("toolbar-pause"), [](QPainter &p, const QColor &c) {
             p.fillRect(QRectF(0.2, 0.1, 0.22, 0.8), c);
@@ -107,25 +107,13 @@ const QHash<QString, Drawing> &drawings()
         t.insert(QStringLiteral("toolbar-images"), [](QPainter &p, const QColor &c) {
             p.setPen(line(c, 0.08));
             p.drawRect(QRectF(0.05, 0.15, 0.9, 0.7));
-            QPainterPath hills;
-            hills.moveTo(0.1, 0.8);
-            hills.lineTo(0.4, 0.45);
-            hills.lineTo(0.6, 0.65);
-            hills.lineTo(0.72, 0.55);
-            hills.lineTo(0.9, 0.8);
-            hills.closeSubpath();
-            fill(p, hills, c);
+            fill(p, polygon({{0.1, 0.8}, {0.4, 0.45}, {0.6, 0.65}, {0.72, 0.55}, {0.9, 0.8}}), c);
             p.setBrush(c);
             p.drawEllipse(QPointF(0.72, 0.33), 0.06, 0.06);
         });
         t.insert(QStringLiteral("toolbar-videos"), [](QPainter &p, const QColor &c) {
             p.fillRect(QRectF(0.05, 0.25, 0.6, 0.5), c);
-            QPainterPath lens;
-            lens.moveTo(0.68, 0.5);
-            lens.lineTo(0.95, 0.28);
-            lens.lineTo(0.95, 0.72);
-            lens.closeSubpath();
-            fill(p, lens, c);
+            fill(p, polygon({{0.68, 0.5}, {0.95, 0.28}, {0.95, 0.72}}), c);
         });
         t.insert(QStringLiteral("toolbar-audio"), [](QPainter &p, const QColor &c) {
             p.setPen(line(c, 0.08));
