@@ -6,7 +6,7 @@
 #include <QImage>
 #include <functional>
 
-// The mask inspector's shape button: a stage outline with the masked region drawn inside it, placed by its
+// The mask effect's shape button: a stage outline with the masked region drawn inside it, placed by its
 // alignment and sized by fractions of the stage. Pressing it runs the action.
 class SVMacEffectMaskButton : public QAbstractButton {
 public:
