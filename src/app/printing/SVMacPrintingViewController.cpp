@@ -11,7 +11,6 @@
 #include "document/SVProgress.h"
 #include "engine/SVPreviewEngine.h"
 #include "layers/SVTextObject.h"
-#include "slideshow/SVRasterPreviewStageView.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -29,7 +28,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <atomic>
-#include <future>
 
 namespace {
 
@@ -52,22 +50,6 @@ struct Preparation {
 bool previewNeedsFile(const SVSlideObject &slide)
 {
     return !QFileInfo::exists(SVSlideObjectThumbnailHTML::previewImagePath(slide));
-}
-
-// The shared preview view may be one that cannot draw the slide's composed picture (a GPU view); the
-// printout then takes a picture drawn on the CPU. Waits for the render.
-void renderPreviewOnCPU(const std::shared_ptr<SVSlideObject> &slide)
-{
-    const std::shared_ptr<SVPreviewStageView> stage = SVSlideObject::previewStageView();
-    const QSize size = stage ? stage->size() : QSize(512, 288);
-    auto rendered = std::make_shared<std::promise<std::optional<QImage>>>();
-    std::future<std::optional<QImage>> image = rendered->get_future();
-    SVSlideObject::renderImage(slide, 0.5, std::make_shared<SVRasterPreviewStageView>(size),
-                               [rendered](std::optional<QImage> frame) { rendered->set_value(std::move(frame)); });
-    if (const std::optional<QImage> frame = image.get()) {
-        slide->savePreview(frame, slide->previewFileRef());
-        SVSlideObject::storePreviewImageOnMainQueue(slide, frame);
-    }
 }
 
 Preparation &preparation()
@@ -233,8 +215,6 @@ void SVMacPrintingViewController::preflightPrinting(const std::shared_ptr<SVDocu
                     slide->savePreview(inMemory, slide->previewFileRef());
                 else
                     slide->renderPreviewImage(false);
-                if (previewNeedsFile(*slide))
-                    renderPreviewOnCPU(slide);
                 progress->setCompletedUnitCount(++*done);
             }
             platform::DispatchQueue::main().async(finish);
