@@ -117,10 +117,15 @@ void BM_LibplistWrite(benchmark::State &state)
     plist_free(root);
 }
 
-void BM_Save(benchmark::State &state)
+// Full saves of the opened show, timed; `untimedSaves` go first without a clock.
+void measureSaves(benchmark::State &state, int untimedSaves)
 {
     const auto opened = openShow();
     opened->setAllowSaving(true);
+    for (int i = 0; i < untimedSaves; ++i) {
+        opened->performFullSave(packageURL(), SVDocumentFileUTI);
+        QCoreApplication::processEvents();
+    }
     for (auto _ : state) {
         opened->performFullSave(packageURL(), SVDocumentFileUTI);
         state.PauseTiming();
@@ -130,21 +135,16 @@ void BM_Save(benchmark::State &state)
     opened->documentWillClose();
 }
 
+void BM_Save(benchmark::State &state)
+{
+    measureSaves(state, 0);
+}
+
 // Saves after the first one: the first save after opening renders every layer's thumbnail again, since
 // a thumbnail counts as missing until its image is in memory.
 void BM_LaterSave(benchmark::State &state)
 {
-    const auto opened = openShow();
-    opened->setAllowSaving(true);
-    opened->performFullSave(packageURL(), SVDocumentFileUTI);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        opened->performFullSave(packageURL(), SVDocumentFileUTI);
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    opened->documentWillClose();
+    measureSaves(state, 1);
 }
 
 // The property list alone, in memory: libplist's XML form of its tree, the model through a value tree and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFixtures.h"
+#include "AuthoringFixtures.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "audio/SVEngineError.h"
@@ -82,14 +83,7 @@ struct Window {
         controller = document->authoringController();
         // Each registration outside a command is a step of its own, as in a test nothing ends the turn.
         undo().setGroupsByEvent(false);
-        std::vector<std::shared_ptr<SVSlideObject>> slides;
-        for (const int layers : layerCounts) {
-            auto slide = SVModelObject::make<SVSlideObject>();
-            for (int index = 0; index < layers; ++index)
-                slide->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), index);
-            slides.push_back(slide);
-        }
-        document->setSlideObjects(slides);
+        document->setSlideObjects(authoringfixtures::slidesWithLayers(layerCounts));
         document->attachModelAfterReading();
         for (const int index : chapterSlides)
             controller->addChapterObject(controller->objectInSlideObjectsAtIndex(index));

@@ -21,6 +21,19 @@
 
 namespace authoringfixtures {
 
+// Slides with the given numbers of image layers, belonging to no document yet.
+inline std::vector<std::shared_ptr<SVSlideObject>> slidesWithLayers(std::initializer_list<int> layerCounts)
+{
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    for (const int layers : layerCounts) {
+        auto slide = SVModelObject::make<SVSlideObject>();
+        for (int index = 0; index < layers; ++index)
+            slide->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), index);
+        slides.push_back(slide);
+    }
+    return slides;
+}
+
 // A new, opened authoring document with its controller, as the program has it after File > New.
 struct Show {
     std::shared_ptr<SVAuthoringDocument> document;
@@ -57,14 +70,7 @@ struct Show {
     // Slides with the given numbers of image layers, put in place without undo (as a read document is).
     void build(std::initializer_list<int> layerCounts)
     {
-        std::vector<std::shared_ptr<SVSlideObject>> slides;
-        for (const int layers : layerCounts) {
-            auto slide = SVModelObject::make<SVSlideObject>();
-            for (int index = 0; index < layers; ++index)
-                slide->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), index);
-            slides.push_back(slide);
-        }
-        document->setSlideObjects(slides);
+        document->setSlideObjects(slidesWithLayers(layerCounts));
         document->attachModelAfterReading();
         undo().removeAllActions();
     }
