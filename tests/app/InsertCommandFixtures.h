@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AuthoringFixtures.h"
 #include "AppFixtures.h"
 
 #include "SVAuthoringSlideshowController.h"
@@ -33,14 +34,7 @@ struct CommandShow {
         document->didOpen(nullptr);
         testsupport::drainMainQueue();
         controller = document->authoringController();
-        std::vector<std::shared_ptr<SVSlideObject>> slides;
-        for (const int layers : layerCounts) {
-            auto slide = SVModelObject::make<SVSlideObject>();
-            for (int index = 0; index < layers; ++index)
-                slide->insertObjectInVisualObjects(SVModelObject::make<SVImageObject>(nullptr, nullptr), index);
-            slides.push_back(slide);
-        }
-        if (!slides.empty()) {
+        if (const auto slides = authoringfixtures::slidesWithLayers(layerCounts); !slides.empty()) {
             document->setSlideObjects(slides);
             document->attachModelAfterReading();
         }
