@@ -2,6 +2,8 @@
 
 #include "platform/foundation/UndoManager.h"
 
+#include <QMenu>
+
 SVMacAuthoringStageView::SVMacAuthoringStageView(const QRectF &frame) : SVMetalStageView(frame)
 {
     setPaused(true);
@@ -22,6 +24,8 @@ void SVMacAuthoringStageView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     if (m_activeGesture)
+        return;
+    if (event->button() == Qt::RightButton && showContextMenu(*event))
         return;
     const std::vector<SVMacGesture> gestures = m_gestureSource ? m_gestureSource() : std::vector<SVMacGesture>();
     for (const SVMacGesture &gesture : gestures) {
@@ -61,7 +65,7 @@ void SVMacAuthoringStageView::endActiveGesture()
     endGesture(release);
 }
 
-void SVMacAuthoringStageView::endGesture(const QMouseEvent &event)
+void SVMacAuthoringStageView::endGesture(const QSinglePointEvent &event)
 {
     if (!m_activeGesture)
         return;
@@ -73,4 +77,41 @@ void SVMacAuthoringStageView::endGesture(const QMouseEvent &event)
         gesture.onEnded(event);
     if (undo)
         undo->endLongLivedUndoGrouping();
+}
+
+bool SVMacAuthoringStageView::showContextMenu(const QMouseEvent &event)
+{
+    const std::vector<SVMacGesture> gestures = m_gestureSource ? m_gestureSource() : std::vector<SVMacGesture>();
+    for (const SVMacGesture &gesture : gestures) {
+        if (!gesture.contextMenu)
+            continue;
+        if (QMenu *menu = gesture.contextMenu(event)) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(event.globalPosition().toPoint());
+            return true;
+        }
+    }
+    return false;
+}
+
+void SVMacAuthoringStageView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_activeGesture && m_activeGesture->onKeyDown) {
+        event->accept();
+        m_activeGesture->onKeyDown(*event);
+        return;
+    }
+    SVMetalStageView::keyPressEvent(event);
+}
+
+bool SVMacAuthoringStageView::event(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture && nativeGestureEvent(static_cast<QNativeGestureEvent *>(event)))
+        return true;
+    return SVMetalStageView::event(event);
+}
+
+bool SVMacAuthoringStageView::nativeGestureEvent(QNativeGestureEvent *)
+{
+    return false;
 }

@@ -5,6 +5,7 @@
 #include "renderers/SVRedisplayableView.h"
 #include "stageview/SVMetalStageView.h"
 
+#include <QNativeGestureEvent>
 #include <optional>
 #include <vector>
 
@@ -37,9 +38,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Keys go to the gesture in progress first.
+    void keyPressEvent(QKeyEvent *event) override;
+    // Trackpad pinch and rotation arrive as native gesture events.
+    bool event(QEvent *event) override;
 
 private:
-    void endGesture(const QMouseEvent &event);
+    // A right press: the first gesture with a menu for it shows the menu. True when one did.
+    bool showContextMenu(const QMouseEvent &event);
+    void endGesture(const QSinglePointEvent &event);
+    // Offers a native pinch or rotation to the gestures; true when one took it.
+    bool nativeGestureEvent(QNativeGestureEvent *event);
 
     GestureSource m_gestureSource;
     UndoManagerSource m_undoManagerSource;

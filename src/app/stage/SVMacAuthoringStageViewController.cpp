@@ -10,6 +10,7 @@
 #include "controllers/SVVisualObjectsController.h"
 #include "document/SVDocument.h"
 #include "effects/SVMaskEffectObject.h"
+#include "layers/SVTextObject.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/Localization.h"
@@ -614,27 +615,56 @@ bool SVMacAuthoringStageViewController::isMouseInsideBounds(const QPointF &viewP
     return !mask || !mask->enabled() || mixin->hitTest(*point, m_keyframeIndex, QPointF(), false, true);
 }
 
-bool SVMacAuthoringStageViewController::isMouseDownInLocalStageView(const QMouseEvent &event) const
+bool SVMacAuthoringStageViewController::isMouseDownInLocalStageView(const QSinglePointEvent &event) const
 {
     return m_stageView && event.type() == QEvent::MouseButtonPress && event.button() == Qt::LeftButton;
 }
 
 std::vector<SVMacGesture> SVMacAuthoringStageViewController::orderedGestures()
 {
+    namespace g = SVMacStageLayerGestures;
     std::vector<SVMacGesture> gestures;
     if (mode() != SVControllerMode::authoring || !document())
         return gestures;
     const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(shared_from_this());
+    const auto append = [&gestures](std::optional<SVMacGesture> gesture) {
+        if (gesture)
+            gestures.push_back(std::move(*gesture));
+    };
+    // The foreground picture lies above every layer, the background below them.
+    if (m_frameRenderer && m_frameRenderer->foregroundLayerRenderer())
+        for (SVMacGesture &gesture : g::backgroundGestures(self, m_frameRenderer->foregroundLayerRenderer(), true))
+            gestures.push_back(std::move(gesture));
     const auto entries = layerRenderers();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const auto layer = it->layer.lock();
         const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
         if (!transform || !it->mixin())
             continue;
-        gestures.push_back(SVMacStageLayerGestures::zoomLayerMouseGesture(self, it->renderer, layer, transform));
-        gestures.push_back(SVMacStageLayerGestures::rotateLayerMouseGesture(self, it->renderer, layer, transform));
-        gestures.push_back(SVMacStageLayerGestures::moveLayerMouseGesture(self, it->renderer, layer, transform));
+        const auto &renderer = it->renderer;
+        const auto maskEffect = layer->effectMask();
+        const auto mask = maskEffect ? maskEffect->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
+        append(g::doubleClickGesture(self, renderer, layer));
+        append(g::zoomLayerTrackpadGesture(self, renderer, transform));
+        append(g::rotateLayerTrackpadGesture(self, renderer, transform));
+        if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer))
+            append(g::moveBubbleTailMouseGesture(self, renderer, text, transform));
+        if (mask) {
+            append(g::maskControlPointMouseGesture(self, renderer, layer, mask, std::nullopt));
+            append(g::rotateMaskMouseGesture(self, renderer, layer, mask));
+            append(g::zoomMaskMouseGesture(self, renderer, layer, mask));
+            append(g::moveMaskMouseGesture(self, renderer, layer, mask));
+        }
+        append(g::layerControlPointMouseGesture(self, renderer, layer, transform, std::nullopt));
+        append(g::moveFixPointMouseGesture(self, renderer, layer, transform, std::nullopt));
+        gestures.push_back(g::zoomLayerMouseGesture(self, renderer, layer, transform));
+        gestures.push_back(g::rotateLayerMouseGesture(self, renderer, layer, transform));
+        gestures.push_back(g::moveLayerMouseGesture(self, renderer, layer, transform));
+        append(g::layerContextMenuGesture(self, renderer, layer, transform));
     }
+    if (m_frameRenderer && m_frameRenderer->backgroundLayerRenderer())
+        for (SVMacGesture &gesture : g::backgroundGestures(self, m_frameRenderer->backgroundLayerRenderer(), false))
+            gestures.push_back(std::move(gesture));
     return gestures;
 }
 

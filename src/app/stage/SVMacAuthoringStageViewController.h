@@ -22,7 +22,7 @@ class SVMacAuthoringStageView;
 class SVSlideObject;
 class SVVisualObject;
 class QLabel;
-class QMouseEvent;
+class QSinglePointEvent;
 namespace platform {
 class UndoManager;
 }
@@ -120,7 +120,7 @@ public:
     // with its zoom, rotate and move drags. Empty but while authoring.
     std::vector<SVMacGesture> orderedGestures();
     // A left press in this stage's own view.
-    bool isMouseDownInLocalStageView(const QMouseEvent &event) const;
+    bool isMouseDownInLocalStageView(const QSinglePointEvent &event) const;
     // The view point lies inside the layer under the transform and, where its mask is on, inside the mask.
     bool isMouseInsideBounds(const QPointF &viewPoint, const std::shared_ptr<SVLayerRendererProtocol> &renderer,
                              const std::shared_ptr<SVVisualObject> &layer,
@@ -154,12 +154,33 @@ public:
     using SVAuthoringSlideshowControllerDelegate::didInsert;
     using SVAuthoringSlideshowControllerDelegate::willRemove;
 
+    // ---- Control points, snapping, mask, fix point and trackpad gestures (snapping) ----
+    // (end of snapping)
+
+    // ---- Text editing on the stage and text shapes (text) ----
+    // (end of text)
+
+    // ---- Context menus, stage menu commands and pasteboard (menus) ----
+    // (end of menus)
+
+    // ---- Audio markers, point layers and the zoom warning (extras) ----
+    // (end of extras)
+
 protected:
     QWidget *loadView() override;
     void prepare() override;
     void cleanup() override;
 
 private:
+    // -- private: snapping --
+    // (end of private snapping)
+    // -- private: text --
+    // (end of private text)
+    // -- private: menus --
+    // (end of private menus)
+    // -- private: extras --
+    // (end of private extras)
+
     // The target layer zoomed so that it fills (or fits into) the stage.
     void zoomToStage(bool fill);
     std::shared_ptr<SVAuthoringSlideshowController> authoringController() const;

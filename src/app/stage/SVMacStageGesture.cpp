@@ -56,7 +56,7 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
     const auto state = std::make_shared<DragState>();
     SVMacGesture gesture;
     gesture.name = name;
-    gesture.recognize = [=](const QMouseEvent &event) {
+    gesture.recognize = [=](const QSinglePointEvent &event) {
         const auto stage = weakStage.lock();
         if (!stage || !weakRenderer.lock())
             return false;
@@ -71,7 +71,7 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
             return false;
         return stage->isMouseInsideBounds(event.position(), weakRenderer.lock(), layer, transform);
     };
-    gesture.onBegan = [=](const QMouseEvent &event) {
+    gesture.onBegan = [=](const QSinglePointEvent &event) {
         const auto stage = weakStage.lock();
         const auto renderer = weakRenderer.lock();
         if (!stage || !renderer)
@@ -93,7 +93,7 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
                 state->maskStartValues = state->mask->values();
         }
     };
-    gesture.onChanged = [=](const QMouseEvent &event) {
+    gesture.onChanged = [=](const QSinglePointEvent &event) {
         const auto stage = weakStage.lock();
         if (!stage || !weakRenderer.lock() || (layer && layer->locked()) || !stage->allowModifying(layer))
             return;
@@ -146,7 +146,7 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
         if (auto *undo = stage->undoManager())
             undo->setActionIsDiscardable(false);
     };
-    gesture.onEnded = [=](const QMouseEvent &) {
+    gesture.onEnded = [=](const QSinglePointEvent &) {
         const auto stage = weakStage.lock();
         if (!stage)
             return;
@@ -161,19 +161,19 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
 
 } // namespace
 
-std::optional<QPointF> stagePoint(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage)
+std::optional<QPointF> stagePoint(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage)
 {
     return stage.stagePoint(event.position());
 }
 
-std::optional<QPointF> positionDelta(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage,
+std::optional<QPointF> positionDelta(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage,
                                      const QPointF &start)
 {
     const auto point = stagePoint(event, stage);
     return point ? std::optional<QPointF>(*point - start) : std::nullopt;
 }
 
-std::optional<double> zoomScaleFactor(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage,
+std::optional<double> zoomScaleFactor(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage,
                                       const QPointF &start, const QPointF &centre)
 {
     const auto point = stagePoint(event, stage);
@@ -185,7 +185,7 @@ std::optional<double> zoomScaleFactor(const QMouseEvent &event, const SVMacAutho
     return std::hypot(point->x() - centre.x(), point->y() - centre.y()) / from;
 }
 
-std::optional<double> rotationDelta(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage,
+std::optional<double> rotationDelta(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage,
                                     const QPointF &start, const QPointF &centre)
 {
     const auto point = stagePoint(event, stage);

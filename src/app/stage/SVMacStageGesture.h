@@ -1,27 +1,45 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QMenu;
 class SVLayerRendererProtocol;
 class SVMacAuthoringStageViewController;
+class SVTextObject;
 class SVTransform;
 class SVVisualObject;
 
-// One way of handling a mouse interaction on the editing stage. The stage view asks `recognize` on a
-// press; the first gesture that takes it receives the drag and the release.
+// One way of handling a mouse or trackpad interaction on the editing stage. The stage view asks
+// `recognize` on a press (or at the start of a pinch or rotation); the first gesture that takes it
+// receives the drag (the changes) and the release (the end). Mouse, wheel and native gesture events all
+// arrive as single-point events.
 struct SVMacGesture {
-    using Action = std::function<void(const QMouseEvent &event)>;
+    using Action = std::function<void(const QSinglePointEvent &event)>;
+    struct CursorRect {
+        QRectF rect;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+    };
 
     QString name;
-    std::function<bool(const QMouseEvent &event)> recognize;
+    std::function<bool(const QSinglePointEvent &event)> recognize;
     Action onBegan;
     Action onChanged;
     Action onEnded;
+    // A cancelled interaction; without it the gesture ends as at a release.
+    Action onCancelled;
+    std::function<void(const QKeyEvent &event)> onKeyDown;
+    // The menu for a context click, none where the click is not this gesture's. The caller owns the menu.
+    std::function<QMenu *(const QSinglePointEvent &event)> contextMenu;
+    std::function<std::vector<CursorRect>()> cursorRects;
 };
 
 // The layer gestures of the editing stage: a plain drag moves the layer (Shift moves its mask along),
@@ -32,15 +50,15 @@ namespace SVMacStageLayerGestures {
 extern const QString didMoveLayerNotification;
 
 // A stage point, none where the event lies outside any stage point (a view too small, a non-finite point).
-std::optional<QPointF> stagePoint(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage);
+std::optional<QPointF> stagePoint(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage);
 // The mouse's travel from `start`, in stage units.
-std::optional<QPointF> positionDelta(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage,
+std::optional<QPointF> positionDelta(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage,
                                      const QPointF &start);
 // The ratio of the mouse's distances from `centre` now and at `start`; 1 when `start` is the centre.
-std::optional<double> zoomScaleFactor(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage,
+std::optional<double> zoomScaleFactor(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage,
                                       const QPointF &start, const QPointF &centre);
 // The angle, in degrees counter-clockwise, the mouse turned about `centre` since `start`.
-std::optional<double> rotationDelta(const QMouseEvent &event, const SVMacAuthoringStageViewController &stage,
+std::optional<double> rotationDelta(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage,
                                     const QPointF &start, const QPointF &centre);
 
 SVMacGesture moveLayerMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
@@ -55,5 +73,65 @@ SVMacGesture rotateLayerMouseGesture(const std::shared_ptr<SVMacAuthoringStageVi
                                      const std::shared_ptr<SVLayerRendererProtocol> &renderer,
                                      const std::shared_ptr<SVVisualObject> &layer,
                                      const std::shared_ptr<SVTransform> &transform);
+
+// The other gesture makers of a layer, in the order the stage tries them (the move, zoom and rotate drags
+// above come between the fix point and the context menu). Each answers none where it has nothing to offer
+// for the layer. `transform` is the layer's transform at the stage's keyframe, `mask` its mask's;
+// `logicalSize` replaces the layer's own size where given.
+std::optional<SVMacGesture> doubleClickGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                               const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                               const std::shared_ptr<SVVisualObject> &layer);
+std::optional<SVMacGesture> zoomLayerTrackpadGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                                     const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                                     const std::shared_ptr<SVTransform> &transform);
+std::optional<SVMacGesture> rotateLayerTrackpadGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                                       const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                                       const std::shared_ptr<SVTransform> &transform);
+std::optional<SVMacGesture> moveBubbleTailMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                                       const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                                       const std::shared_ptr<SVTextObject> &textObject,
+                                                       const std::shared_ptr<SVTransform> &transform);
+std::optional<SVMacGesture>
+maskControlPointMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                             const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                             const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &mask,
+                             const std::optional<QSizeF> &logicalSize);
+std::optional<SVMacGesture> rotateMaskMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                                   const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                                   const std::shared_ptr<SVVisualObject> &layer,
+                                                   const std::shared_ptr<SVTransform> &mask);
+std::optional<SVMacGesture> zoomMaskMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                                 const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                                 const std::shared_ptr<SVVisualObject> &layer,
+                                                 const std::shared_ptr<SVTransform> &mask);
+std::optional<SVMacGesture> moveMaskMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                                 const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                                 const std::shared_ptr<SVVisualObject> &layer,
+                                                 const std::shared_ptr<SVTransform> &mask);
+std::optional<SVMacGesture>
+layerControlPointMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                              const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                              const std::shared_ptr<SVVisualObject> &layer,
+                              const std::shared_ptr<SVTransform> &transform, const std::optional<QSizeF> &logicalSize);
+std::optional<SVMacGesture> moveFixPointMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                                     const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                                     const std::shared_ptr<SVVisualObject> &layer,
+                                                     const std::shared_ptr<SVTransform> &transform,
+                                                     const std::optional<QSizeF> &logicalSize);
+std::optional<SVMacGesture> layerContextMenuGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                                    const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                                    const std::shared_ptr<SVVisualObject> &layer,
+                                                    const std::shared_ptr<SVTransform> &transform);
+
+// The context menu of the slideshow's background (or foreground) picture.
+std::optional<SVMacGesture>
+backgroundLayerContextMenuGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                  const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                                  const std::shared_ptr<SVTransform> &transform, const QSizeF &logicalSize,
+                                  bool foreground);
+
+// The gestures of the slideshow's background (or foreground) picture, in trial order; empty without one.
+std::vector<SVMacGesture> backgroundGestures(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                                             const std::shared_ptr<SVLayerRendererProtocol> &renderer, bool foreground);
 
 } // namespace SVMacStageLayerGestures

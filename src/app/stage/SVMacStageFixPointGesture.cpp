@@ -1,0 +1,14 @@
+#include "SVMacStageGesture.h"
+
+namespace SVMacStageLayerGestures {
+
+std::optional<SVMacGesture> moveFixPointMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &,
+                                                     const std::shared_ptr<SVLayerRendererProtocol> &,
+                                                     const std::shared_ptr<SVVisualObject> &,
+                                                     const std::shared_ptr<SVTransform> &,
+                                                     const std::optional<QSizeF> &)
+{
+    return std::nullopt;
+}
+
+} // namespace SVMacStageLayerGestures
