@@ -82,7 +82,7 @@ struct WarnedShow {
     // The popover of the first layer's badge, as the storyboard cell opens it.
     SVMacZoomWarningPopoverView &open(size_t index = 0)
     {
-        platform::HVPopover *popover = SVMacZoomWarningPopoverView::show(layers[index], anchor);
+        platform::HVPopover *popover = SVMacZoomWarningPopoverView::showPopover(layers[index], anchor);
         EXPECT_TRUE(popover && popover->isShown());
         return *dynamic_cast<SVMacZoomWarningPopoverView *>(popover->content());
     }
@@ -235,7 +235,7 @@ TEST(ZoomWarning, ALayerOutsideAnAuthoringDocumentLeavesThePopoverOpen)
     loose->setAuthoringState(State::zoomWarning);
     QWidget anchor;
     anchor.show();
-    platform::HVPopover *popover = SVMacZoomWarningPopoverView::show(loose, anchor);
+    platform::HVPopover *popover = SVMacZoomWarningPopoverView::showPopover(loose, anchor);
     ASSERT_NE(popover, nullptr);
     auto *view = dynamic_cast<SVMacZoomWarningPopoverView *>(popover->content());
     ASSERT_NE(view, nullptr);

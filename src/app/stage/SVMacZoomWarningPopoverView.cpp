@@ -225,8 +225,8 @@ void SVMacZoomWarningPopoverView::scaleDown(const std::vector<std::shared_ptr<SV
     });
 }
 
-platform::HVPopover *SVMacZoomWarningPopoverView::show(const std::shared_ptr<SVVisualObject> &visualObject,
-                                                       QWidget &anchor)
+platform::HVPopover *SVMacZoomWarningPopoverView::showPopover(const std::shared_ptr<SVVisualObject> &visualObject,
+                                                              QWidget &anchor)
 {
     // Left to the end of the process on purpose: a popover must not outlive the application object.
     static platform::HVPopover *current = nullptr;

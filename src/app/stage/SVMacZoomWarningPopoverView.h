@@ -21,7 +21,7 @@ class HVPopover;
 class SVMacZoomWarningPopoverView : public QWidget {
 public:
     // The popover is the one that shows this view, closed after an action that went through; the
-    // presenter sets it (see show()).
+    // presenter sets it (see showPopover()).
     explicit SVMacZoomWarningPopoverView(const std::shared_ptr<SVVisualObject> &visualObject,
                                          platform::HVPopover *popover = nullptr, QWidget *parent = nullptr);
     ~SVMacZoomWarningPopoverView() override;
@@ -47,7 +47,7 @@ public:
 
     // Opens the view for the layer in a popover beside the anchor; an earlier one of these closes first.
     // Answers the popover, which goes with its anchor.
-    static platform::HVPopover *show(const std::shared_ptr<SVVisualObject> &visualObject, QWidget &anchor);
+    static platform::HVPopover *showPopover(const std::shared_ptr<SVVisualObject> &visualObject, QWidget &anchor);
 
     static QString title();
     static QString message();

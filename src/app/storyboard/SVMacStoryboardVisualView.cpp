@@ -40,5 +40,5 @@ platform::HVPopover *SVMacStoryboardVisualView::clickAlertIcon()
 {
     if (!m_visualObject || m_visualObject->authoringState() != SVMediaObject::AuthoringState::zoomWarning)
         return nullptr;
-    return SVMacZoomWarningPopoverView::show(m_visualObject, *this);
+    return SVMacZoomWarningPopoverView::showPopover(m_visualObject, *this);
 }
