@@ -161,6 +161,18 @@ TEST(StageLayerTest, AChangeDuringAnAnimationStartsFromWhatIsShown)
     EXPECT_LT(shown, 100.0);
     ASSERT_TRUE(testsupport::spinUntil([&] { return !layer->hasAnimations(); }));
     EXPECT_EQ(layer->presentationPosition(), QPointF(0, 0));
+
+    // A change made while the layer redraws for a running animation of the same key replaces it.
+    bool retargeted = false;
+    layer->needsDisplayHandler = [&] {
+        if (!retargeted && layer->presentationPosition().x() > 10.0) {
+            retargeted = true;
+            layer->setPosition({-50, 0});
+        }
+    };
+    layer->setPosition({100, 0});
+    ASSERT_TRUE(testsupport::spinUntil([&] { return retargeted && !layer->hasAnimations(); }));
+    EXPECT_EQ(layer->presentationPosition(), QPointF(-50, 0));
 }
 
 TEST(StageLayerTest, TreeHitTestingAndDrawingFollowPositionsAndTransforms)

@@ -8,6 +8,15 @@ namespace platform {
 
 namespace {
 
+// Stopped at once, deleted later: the animation may be the one whose signal is running now.
+void discard(const QPointer<QVariantAnimation> &animation)
+{
+    if (!animation)
+        return;
+    animation->stop();
+    animation->deleteLater();
+}
+
 int &disabledActionsDepth()
 {
     static int depth = 0;
@@ -78,7 +87,7 @@ Layer::Layer() = default;
 Layer::~Layer()
 {
     for (auto &[key, running] : m_animations)
-        delete running.animation.data();
+        discard(running.animation);
     for (const std::shared_ptr<Layer> &sublayer : m_sublayers)
         sublayer->m_superlayer = nullptr;
 }
@@ -154,7 +163,7 @@ void Layer::removeAllAnimations()
     auto animations = std::move(m_animations);
     m_animations.clear();
     for (auto &[key, running] : animations)
-        delete running.animation.data();
+        discard(running.animation);
     m_shown = m_stored;
     setNeedsDisplay();
 }
@@ -163,7 +172,7 @@ void Layer::changed(const QString &key)
 {
     const Values from = m_shown;
     if (auto found = m_animations.find(key); found != m_animations.end()) {
-        delete found->second.animation.data();
+        discard(found->second.animation);
         m_animations.erase(found);
     }
     const std::optional<Action> chosen = areActionsDisabled() ? std::nullopt : action(key);
