@@ -196,16 +196,35 @@ TEST(StageGesture, AltDragZoomsAndCtrlDragRotatesAboutTheLayerCentre)
 TEST(StageGesture, TheStageOffersNoGesturesOutsideAuthoringAndTheTopmostLayerFirst)
 {
     DragStage fixture;
-    const auto gestures = fixture.stage->orderedGestures();
-    ASSERT_EQ(gestures.size(), 6u);
-    EXPECT_EQ(gestures[0].name, QStringLiteral("zoomLayerMouseGesture(for:visualObject:transform:logicalSize:)"));
-    EXPECT_EQ(gestures[1].name, QStringLiteral("rotateLayerMouseGesture(for:visualObject:transform:logicalSize:)"));
-    EXPECT_EQ(gestures[2].name, QStringLiteral("moveLayerMouseGesture(for:visualObject:transform:logicalSize:)"));
+    // The gestures of one layer in trial order (others, such as menus, may come in between).
+    const QStringList oneLayer{
+        QStringLiteral("zoomLayerTrackpadGesture(for:transform:)"),
+        QStringLiteral("rotateLayerTrackpadGesture(for:transform:)"),
+        QStringLiteral("maskControlPointMouseGesture(for:visualObject:transform:logicalSize:)"),
+        QStringLiteral("rotateMaskMouseGesture(for:visualObject:transform:)"),
+        QStringLiteral("zoomMaskMouseGesture(for:visualObject:transform:)"),
+        QStringLiteral("moveMaskMouseGesture(for:visualObject:transform:)"),
+        QStringLiteral("layerControlPointMouseGesture(for:visualObject:transform:logicalSize:)"),
+        QStringLiteral("moveFixPointMouseGesture(for:visualObject:transform:logicalSize:)"),
+        QStringLiteral("zoomLayerMouseGesture(for:visualObject:transform:logicalSize:)"),
+        QStringLiteral("rotateLayerMouseGesture(for:visualObject:transform:logicalSize:)"),
+        QStringLiteral("moveLayerMouseGesture(for:visualObject:transform:logicalSize:)"),
+    };
+    QStringList names;
+    for (const SVMacGesture &gesture : fixture.stage->orderedGestures())
+        if (oneLayer.contains(gesture.name))
+            names << gesture.name;
+    EXPECT_EQ(names, oneLayer + oneLayer) << "the two layers, each with its whole list";
+
+    // Of two layers under the press the upper one wins.
+    fixture.drag({{500, 0}, {520, 0}});
+    EXPECT_DOUBLE_EQ(fixture.transform()->x(), 520);
+    EXPECT_DOUBLE_EQ(fixture.bottom->objectInTransformsAtIndex(0)->x(), 0);
 
     fixture.stage->setMode(SVControllerMode::playback);
     EXPECT_TRUE(fixture.stage->orderedGestures().empty());
     fixture.drag({{500, 0}, {700, 0}});
-    EXPECT_DOUBLE_EQ(fixture.transform()->x(), 500);
+    EXPECT_DOUBLE_EQ(fixture.transform()->x(), 520);
     fixture.stage->setMode(SVControllerMode::authoring);
 }
 
