@@ -227,6 +227,9 @@ private:
     // Stores the counts, playing the snap sound where one rose.
     void storeSnapCounts(int horizontal, int vertical, std::optional<int> rotation);
     std::vector<SVGuide> maskHandleGuides(const std::shared_ptr<SVVisualObject> &layer, bool horizontal) const;
+    // The guide lists follow the target; they are built again when a drag finds another one.
+    void updateGuidesIfTargetChanged();
+    std::weak_ptr<SVVisualObject> m_guidesTarget;
     int m_horizontalSnapCount = 0;
     int m_verticalSnapCount = 0;
     int m_rotationSnapCount = 0;

@@ -113,6 +113,15 @@ void SVMacAuthoringStageViewController::storeSnapCounts(int horizontal, int vert
         m_rotationSnapCount = *rotation;
 }
 
+void SVMacAuthoringStageViewController::updateGuidesIfTargetChanged()
+{
+    const auto target = targetVisualObject();
+    if (m_guidesTarget.lock() == target && !m_guidesTarget.expired())
+        return;
+    m_guidesTarget = target;
+    guides().updateGuides();
+}
+
 bool SVMacAuthoringStageViewController::snapToGuides(bool position, bool rotation, bool zoom)
 {
     const auto layer = targetVisualObject();
@@ -121,6 +130,7 @@ bool SVMacAuthoringStageViewController::snapToGuides(bool position, bool rotatio
     const auto renderer = stageRenderer();
     if (!layer || !transform || !renderer)
         return false;
+    updateGuidesIfTargetChanged();
     std::vector<SVVertex> guideVertices;
     int horizontal = 0, vertical = 0, turned = 0;
     SVStageGuidesMixin &mixin = guides();
@@ -151,6 +161,7 @@ bool SVMacAuthoringStageViewController::snapToGuides(std::optional<double> fixed
     const auto renderer = stageRenderer();
     if (!layer || !transform || !renderer)
         return false;
+    updateGuidesIfTargetChanged();
     std::vector<SVVertex> guideVertices;
     int horizontal = 0, vertical = 0;
     SVStageGuidesMixin &mixin = guides();
