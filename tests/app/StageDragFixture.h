@@ -65,12 +65,14 @@ struct DragStage {
         undo()->removeAllActions();
     }
     // A trackpad event at a stage point, as the window system sends it to the stage window.
-    void sendNative(Qt::NativeGestureType type, double value, const QPointF &at = QPointF(500, 0)) const
+    void sendNative(Qt::NativeGestureType type, double value = 0,
+                    const SVMacAuthoringStageViewController *to = nullptr) const
     {
-        const QPointF position = stage->viewPoint(at);
+        const SVMacAuthoringStageViewController &receiver = to ? *to : *stage;
+        const QPointF position = receiver.viewPoint(QPointF(500, 0));
         QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, position, position, position,
                                   value, QPointF());
-        QCoreApplication::sendEvent(stage->stageView().get(), &event);
+        QCoreApplication::sendEvent(receiver.stageView().get(), &event);
         testsupport::drainMainQueue();
     }
     void send(QEvent::Type type, const QPointF &position, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
