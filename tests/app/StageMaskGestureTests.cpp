@@ -93,6 +93,7 @@ TEST(StageMaskGesture, DragsMoveZoomAndTurnTheMaskFromThePressInOneStep)
         {"move", Qt::NoModifier, {590, 40}, {530, 20, 1, 0}, {500, 0}, QStringLiteral("Position")},
         {"move with the layer", Qt::ShiftModifier, {590, 40}, {530, 20, 1, 0}, {530, 20}, QStringLiteral("Position")},
         {"zoom", Qt::AltModifier, {590, 30}, {500, 0, 1.5, 0}, {500, 0}, QStringLiteral("Mask")},
+        {"zoom onto the centre", Qt::AltModifier, {500, 0}, {500, 0, 0.05, 0}, {500, 0}, QStringLiteral("Mask")},
         {"turn", Qt::ControlModifier, turned, {500, 0, 1, 30}, {500, 0}, QStringLiteral("Rotation")},
     };
     for (const auto &row : cases) {

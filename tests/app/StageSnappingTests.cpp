@@ -87,6 +87,8 @@ TEST(StageSnapping, DraggingAHandleScalesTheLayerAboutTheOppositeHandleInOneStep
         // A side handle scales the whole layer; only the motion along its axis counts.
         {"side", {right, 0}, {860, 100}, 0.3125, 560, 0},
         {"bottom left corner", {left, bottom}, {140, -202.5}, 0.3125, 440, -33.75},
+        // Onto the opposite handle the layer stops at the smallest zoom, where it can still be grabbed.
+        {"onto the opposite corner", {right, top}, {left, bottom}, 0.05, 308, -108},
     };
     for (const auto &row : cases) {
         DragStage fixture;

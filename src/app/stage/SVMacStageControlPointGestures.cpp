@@ -125,8 +125,10 @@ std::optional<SVMacGesture> layerControlPointMouseGesture(const std::shared_ptr<
         // The mouse's distance from the held handle along the handle's own axis: the layer keeps its
         // proportions and never flips.
         const QPointF along = axis * (dot(*mouse - o, axis) / axisLength);
-        const double factor = std::hypot(along.x(), along.y()) / grabLength;
         const SVTransform::Values &start = state->startValues;
+        // As with the zoom drag, a handle on its opposite one does not shrink the layer out of reach.
+        const double smallest = std::min(start.zoom, SVMacAuthoringStageViewController::minimumZoom);
+        const double factor = std::max(std::hypot(along.x(), along.y()) / grabLength, smallest / start.zoom);
         const double zoom = start.zoom * factor;
         const double x = o.x() + (start.x - o.x()) * factor;
         const double y = o.y() + (start.y - o.y()) * factor;

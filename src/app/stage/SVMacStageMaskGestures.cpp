@@ -98,7 +98,9 @@ std::optional<SVMacGesture> maskGesture(MaskKind kind, const QString &name, cons
             const auto factor = zoomScaleFactor(event, *stage, state->start, centre);
             if (!factor || !isSane(start.zoom * *factor))
                 return;
-            mask->setZoom(start.zoom * *factor);
+            // The mouse on the mask's centre would zoom it to nothing, where no drag can reach it again.
+            const double smallest = std::min(start.zoom, SVMacAuthoringStageViewController::minimumZoom);
+            mask->setZoom(std::max(start.zoom * *factor, smallest));
             break;
         }
         case MaskKind::move: {
