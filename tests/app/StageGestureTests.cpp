@@ -187,7 +187,6 @@ TEST(StageGesture, TheStageOffersNoGesturesOutsideAuthoringAndTheTopmostLayerFir
     fixture.stage->setMode(SVControllerMode::authoring);
 }
 
-
 // ---- The pan-and-zoom fix point ----
 
 // The top photo at zoom 1 around (0, 0) on the start stage and zoom 2 around (100, 0) on the finish
@@ -219,13 +218,14 @@ TEST(StageFixPoint, TheRingIsDrawnOnlyForAnAnimatedPanAndZoomOfTheTarget)
         {"zoom differs by 0.005", [](FixPointStage &f) { f.finish->setZoom(1.005); }, 0},
         {"rotation differs", [](FixPointStage &f) { f.finish->setRotation(0.01); }, 0},
         {"slide not animated", [](FixPointStage &f) { f.show.controller().slideObjects()[0]->setAnimated(false); }, 0},
-        {"mask mode", [](FixPointStage &f) {
+        {"mask mode",
+         [](FixPointStage &f) {
              f.top->effectMask()->setEnabled(true);
              f.container()->setIsEditingMask(true);
-         }, 0},
-        {"preference off", [](FixPointStage &) {
-             platform::prefs().setValue(QStringLiteral("showPanAndZoomFixPoint"), false);
-         }, 0},
+         },
+         0},
+        {"preference off",
+         [](FixPointStage &) { platform::prefs().setValue(QStringLiteral("showPanAndZoomFixPoint"), false); }, 0},
     };
     for (const auto &row : cases) {
         FixPointStage fixture;

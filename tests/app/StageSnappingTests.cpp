@@ -34,13 +34,13 @@ TEST(StageSnapping, AHandleIsGrabbedOnlyWithinFourAndAHalfViewPointsWhateverTheS
     const QSizeF size(1920, 1080);
     const struct {
         QSize view;
-        double distance; // view points from the handle
+        double distance;  // view points from the handle
         double direction; // degrees
         bool grabbed;
     } cases[] = {
-        {{1088, 668}, 0.0, 0, true},     {{1088, 668}, 4.4, 0, true},     {{1088, 668}, 4.5, 0, false},
-        {{1088, 668}, 4.4, 225, true},   {{1088, 668}, 4.6, 225, false},  {{1088, 668}, 4.5, 270, false},
-        {{2048, 1208}, 4.4, 180, true},  {{2048, 1208}, 4.5, 180, false}, {{2048, 1208}, 9.0, 90, false},
+        {{1088, 668}, 0.0, 0, true},    {{1088, 668}, 4.4, 0, true},     {{1088, 668}, 4.5, 0, false},
+        {{1088, 668}, 4.4, 225, true},  {{1088, 668}, 4.6, 225, false},  {{1088, 668}, 4.5, 270, false},
+        {{2048, 1208}, 4.4, 180, true}, {{2048, 1208}, 4.5, 180, false}, {{2048, 1208}, 9.0, 90, false},
     };
     for (const auto &row : cases) {
         stage.view()->resize(row.view);
@@ -54,8 +54,8 @@ TEST(StageSnapping, AHandleIsGrabbedOnlyWithinFourAndAHalfViewPointsWhateverTheS
         }
     }
     const double inf = std::numeric_limits<double>::infinity();
-    const QMouseEvent broken(QEvent::MouseButtonPress, QPointF(inf, 0), QPointF(inf, 0), Qt::LeftButton,
-                             Qt::LeftButton, Qt::NoModifier);
+    const QMouseEvent broken(QEvent::MouseButtonPress, QPointF(inf, 0), QPointF(inf, 0), Qt::LeftButton, Qt::LeftButton,
+                             Qt::NoModifier);
     EXPECT_FALSE(stage.isControlPoint(broken, values, size));
 }
 
@@ -65,7 +65,7 @@ TEST(StageSnapping, TheClosestAndTheOppositeHandle)
     const struct {
         QPointF unit, closest;
     } cases[] = {
-        {{0.4, 0.45}, {0.5, 0.5}}, {{0.1, 0.3}, {0, 0.5}}, {{-0.6, 0.1}, {-0.5, 0}},
+        {{0.4, 0.45}, {0.5, 0.5}}, {{0.1, 0.3}, {0, 0.5}},       {{-0.6, 0.1}, {-0.5, 0}},
         {{0, 0}, {0, 0.5}},        {{-0.25, 0.25}, {-0.5, 0.5}}, {{3, -3}, {0.5, -0.5}},
     };
     for (const auto &row : cases) {
@@ -133,7 +133,9 @@ TEST(StageSnapping, HandleDragsIgnoreBrokenPointsAndLockedLayers)
 TEST(StageSnapping, DragsSnapWithinTenUnitsAndThreeDegreesButNotWhileMetaIsHeld)
 {
     const double degrees = std::numbers::pi / 180.0;
-    const auto turnedTo = [&](double angle) { return QPointF(500 + 200 * std::cos(angle * degrees), 200 * std::sin(angle * degrees)); };
+    const auto turnedTo = [&](double angle) {
+        return QPointF(500 + 200 * std::cos(angle * degrees), 200 * std::sin(angle * degrees));
+    };
     const struct {
         const char *what;
         Qt::KeyboardModifiers modifiers;
@@ -212,9 +214,9 @@ TEST(StageSnapping, MaskHandleGuidesComeInOrderAndTheGridOnlyWhenSnappingToIt)
     using T = SVGuideSnapType;
     using C = SVGuideColor;
     const std::vector<SVGuide> expected{
-        {300, T::minY, C::custom},     {300, T::maxY, C::custom},     {-1080, T::minY, C::stage, 0},
-        {1080, T::maxY, C::stage, 0},   {0, T::midY, C::stage, 0},     {-100, T::minY, C::mask, 0},
-        {100, T::maxY, C::mask, 0},    {-100, T::maxY, C::mask, 0},   {100, T::minY, C::mask, 0},
+        {300, T::minY, C::custom},    {300, T::maxY, C::custom},   {-1080, T::minY, C::stage, 0},
+        {1080, T::maxY, C::stage, 0}, {0, T::midY, C::stage, 0},   {-100, T::minY, C::mask, 0},
+        {100, T::maxY, C::mask, 0},   {-100, T::maxY, C::mask, 0}, {100, T::minY, C::mask, 0},
     };
     EXPECT_EQ(ys, expected);
     const auto xs = fixture.stage->horizontalGuides(fixture.top);

@@ -12,9 +12,9 @@
 #include "platform/widgets/HVMenuItemHandler.h"
 
 #include <QPointF>
+#include <QSizeF>
 #include <array>
 #include <functional>
-#include <QSizeF>
 #include <memory>
 #include <optional>
 
@@ -164,8 +164,8 @@ public:
     static QPointF oppositeControlPoint(const QPointF &unitPoint) { return -unitPoint; }
     // The press lies closer than `radius` view points to a handle of the rectangle of `logicalSize` placed
     // by the transform.
-    bool isControlPoint(const QSinglePointEvent &event, const SVTransform::Values &transform,
-                        const QSizeF &logicalSize, double radius = 4.5) const;
+    bool isControlPoint(const QSinglePointEvent &event, const SVTransform::Values &transform, const QSizeF &logicalSize,
+                        double radius = 4.5) const;
     // Holds the edges opposite the grabbed handle (after the layer's rotation) for the snapping of the drag.
     void setFixedEdges(const SVVisualObject &layer, const SVTransform::Values &transform, const QPointF &controlPoint,
                        bool useMask);
@@ -173,8 +173,8 @@ public:
     // `zoom`, its size) to 10 stage units. True when anything snapped. Off while Meta is held.
     bool snapToGuides(bool position = false, bool rotation = false, bool zoom = false);
     // A handle drag: the target zoomed about the held edges onto guides within 10 stage units.
-    bool snapToGuides(std::optional<double> fixedMinX, std::optional<double> fixedMaxX,
-                      std::optional<double> fixedMinY, std::optional<double> fixedMaxY);
+    bool snapToGuides(std::optional<double> fixedMinX, std::optional<double> fixedMaxX, std::optional<double> fixedMinY,
+                      std::optional<double> fixedMaxY);
     // A mask handle point moved onto the first fitting guide closer than 10 units on each allowed axis.
     bool snapToGuides(QPointF &point, const std::vector<SVGuide> &horizontal, const std::vector<SVGuide> &vertical,
                       bool allowMinX = true, bool allowMaxX = true, bool allowMinY = true, bool allowMaxY = true);

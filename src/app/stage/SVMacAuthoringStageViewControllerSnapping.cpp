@@ -60,8 +60,8 @@ QPointF SVMacAuthoringStageViewController::closestControlPoint(const QPointF &un
 }
 
 bool SVMacAuthoringStageViewController::isControlPoint(const QSinglePointEvent &event,
-                                                       const SVTransform::Values &transform,
-                                                       const QSizeF &logicalSize, double radius) const
+                                                       const SVTransform::Values &transform, const QSizeF &logicalSize,
+                                                       double radius) const
 {
     const QPointF press = event.position();
     if (!SVMacStageLayerGestures::isSane(press))
@@ -74,8 +74,7 @@ bool SVMacAuthoringStageViewController::isControlPoint(const QSinglePointEvent &
     return false;
 }
 
-void SVMacAuthoringStageViewController::setFixedEdges(const SVVisualObject &layer,
-                                                      const SVTransform::Values &transform,
+void SVMacAuthoringStageViewController::setFixedEdges(const SVVisualObject &layer, const SVTransform::Values &transform,
                                                       const QPointF &controlPoint, bool useMask)
 {
     SVStageGuidesMixin &mixin = guides();
@@ -139,8 +138,7 @@ bool SVMacAuthoringStageViewController::snapToGuides(bool position, bool rotatio
         if (rotation)
             turned = mixin.snapRotation(layer, transform, rotationEpsilon, guideVertices);
         if (position)
-            std::tie(horizontal, vertical) =
-                mixin.snapPosition(layer, transform, positionEpsilon, guideVertices, zoom);
+            std::tie(horizontal, vertical) = mixin.snapPosition(layer, transform, positionEpsilon, guideVertices, zoom);
         else if (zoom)
             std::tie(horizontal, vertical) = mixin.snapZoom(layer, transform, positionEpsilon, guideVertices);
     }
@@ -211,12 +209,14 @@ bool SVMacAuthoringStageViewController::snapToGuides(QPointF &point, const std::
     return across > 0 || down > 0;
 }
 
-std::vector<SVGuide> SVMacAuthoringStageViewController::horizontalGuides(const std::shared_ptr<SVVisualObject> &layer) const
+std::vector<SVGuide>
+SVMacAuthoringStageViewController::horizontalGuides(const std::shared_ptr<SVVisualObject> &layer) const
 {
     return maskHandleGuides(layer, true);
 }
 
-std::vector<SVGuide> SVMacAuthoringStageViewController::verticalGuides(const std::shared_ptr<SVVisualObject> &layer) const
+std::vector<SVGuide>
+SVMacAuthoringStageViewController::verticalGuides(const std::shared_ptr<SVVisualObject> &layer) const
 {
     return maskHandleGuides(layer, false);
 }

@@ -55,11 +55,11 @@ qint64 roundedLength(double value)
 
 } // namespace
 
-std::optional<SVMacGesture> layerControlPointMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
-                                                          const std::shared_ptr<SVLayerRendererProtocol> &renderer,
-                                                          const std::shared_ptr<SVVisualObject> &layer,
-                                                          const std::shared_ptr<SVTransform> &transform,
-                                                          const std::optional<QSizeF> &logicalSize)
+std::optional<SVMacGesture>
+layerControlPointMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                              const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                              const std::shared_ptr<SVVisualObject> &layer,
+                              const std::shared_ptr<SVTransform> &transform, const std::optional<QSizeF> &logicalSize)
 {
     if (!transform)
         return std::nullopt;
@@ -92,8 +92,8 @@ std::optional<SVMacGesture> layerControlPointMouseGesture(const std::shared_ptr<
         const QSizeF scaled = size();
         state->startValues = transform->values();
         state->start = stagePoint(event, *stage).value_or(QPointF());
-        const QPointF grabbed =
-            SVMacAuthoringStageViewController::closestControlPoint(unitPoint(event, *stage, *transform, scaled).value_or(QPointF()));
+        const QPointF grabbed = SVMacAuthoringStageViewController::closestControlPoint(
+            unitPoint(event, *stage, *transform, scaled).value_or(QPointF()));
         state->handle = stagePoint(grabbed, state->startValues, scaled);
         state->opposite = stagePoint(-grabbed, state->startValues, scaled);
         stage->makeTargetIfNeeded(layer, renderer);
@@ -153,11 +153,11 @@ std::optional<SVMacGesture> layerControlPointMouseGesture(const std::shared_ptr<
     return gesture;
 }
 
-std::optional<SVMacGesture> maskControlPointMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
-                                                         const std::shared_ptr<SVLayerRendererProtocol> &renderer,
-                                                         const std::shared_ptr<SVVisualObject> &layer,
-                                                         const std::shared_ptr<SVTransform> &mask,
-                                                         const std::optional<QSizeF> &)
+std::optional<SVMacGesture>
+maskControlPointMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
+                             const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                             const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &mask,
+                             const std::optional<QSizeF> &)
 {
     const auto container = stage ? stage->containerViewController() : nullptr;
     const auto effect = layer ? layer->effectMask() : nullptr;

@@ -108,7 +108,8 @@ std::optional<QPointF> SVMacAuthoringStageViewController::panAndZoomFixPoint() c
     return panAndZoomFixPoint(targetVisualObject());
 }
 
-std::optional<QPointF> SVMacAuthoringStageViewController::panAndZoomFixPoint(const std::shared_ptr<SVVisualObject> &layer)
+std::optional<QPointF>
+SVMacAuthoringStageViewController::panAndZoomFixPoint(const std::shared_ptr<SVVisualObject> &layer)
 {
     if (!animatedParent(layer))
         return std::nullopt;
