@@ -12,6 +12,7 @@
 #include "platform/foundation/UndoManager.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "renderers/SVAuthoringStageRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -231,7 +232,10 @@ TEST(StageFixPoint, TheRingIsDrawnOnlyForAnAnimatedPanAndZoomOfTheTarget)
         FixPointStage fixture;
         const QVariant preference = platform::prefs().value(QStringLiteral("showPanAndZoomFixPoint"));
         row.setUp(fixture);
+        // Something drawn before is replaced, by nothing where no ring belongs.
+        fixture.stage->stageRenderer()->setOverlayTriangles(std::vector<SVVertex>(3));
         const auto vertices = fixture.stage->updatePanAndZoomFixPoint();
+        EXPECT_EQ(size_t(fixture.stage->stageRenderer()->overlayTrianglesVertexCount()), row.vertices) << row.what;
         const auto centre = SVMacAuthoringStageViewController::panAndZoomFixPoint(fixture.top);
         // The ring can be grabbed exactly where it is drawn.
         const QPointF press = centre.value_or(QPointF(-100, 0));
