@@ -91,6 +91,8 @@ TEST(StageMaskGesture, DragsMoveZoomAndTurnTheMaskFromThePressInOneStep)
         QString action;
     } cases[] = {
         {"move", Qt::NoModifier, {590, 40}, {530, 20, 1, 0}, {500, 0}, QStringLiteral("Position")},
+        // The mask's centre comes within 10 units of the stage's.
+        {"move snapped", Qt::NoModifier, {65, 24}, {0, 0, 1, 0}, {500, 0}, QStringLiteral("Position")},
         {"move with the layer", Qt::ShiftModifier, {590, 40}, {530, 20, 1, 0}, {530, 20}, QStringLiteral("Position")},
         {"zoom", Qt::AltModifier, {590, 30}, {500, 0, 1.5, 0}, {500, 0}, QStringLiteral("Mask")},
         {"zoom onto the centre", Qt::AltModifier, {500, 0}, {500, 0, 0.05, 0}, {500, 0}, QStringLiteral("Mask")},

@@ -227,9 +227,10 @@ private:
     // Stores the counts, playing the snap sound where one rose.
     void storeSnapCounts(int horizontal, int vertical, std::optional<int> rotation);
     std::vector<SVGuide> maskHandleGuides(const std::shared_ptr<SVVisualObject> &layer, bool horizontal) const;
-    // The guide lists follow the target; they are built again when a drag finds another one.
+    // The guide lists follow the target and the mask mode; a drag that finds either changed builds them again.
     void updateGuidesIfTargetChanged();
     std::weak_ptr<SVVisualObject> m_guidesTarget;
+    bool m_guidesForMask = false;
     int m_horizontalSnapCount = 0;
     int m_verticalSnapCount = 0;
     int m_rotationSnapCount = 0;

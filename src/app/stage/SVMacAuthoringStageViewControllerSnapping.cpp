@@ -115,9 +115,10 @@ void SVMacAuthoringStageViewController::storeSnapCounts(int horizontal, int vert
 void SVMacAuthoringStageViewController::updateGuidesIfTargetChanged()
 {
     const auto target = targetVisualObject();
-    if (m_guidesTarget.lock() == target && !m_guidesTarget.expired())
+    if (m_guidesTarget.lock() == target && !m_guidesTarget.expired() && m_guidesForMask == isEditingMask())
         return;
     m_guidesTarget = target;
+    m_guidesForMask = isEditingMask();
     guides().updateGuides();
 }
 
