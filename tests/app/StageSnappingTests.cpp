@@ -45,7 +45,7 @@ TEST(StageSnapping, AHandleIsGrabbedOnlyWithinFourAndAHalfViewPointsWhateverTheS
     for (const auto &row : cases) {
         stage.view()->resize(row.view);
         for (const QPointF &unit : SVMacAuthoringStageViewController::unitControlPoints()) {
-            const QPointF handle = stage.viewPoint(SVMacStageLayerGestures::stagePoint(unit, values, size));
+            const QPointF handle = stage.viewPoint(SVMacStageLayerGestures::stagePointForUnitPoint(unit, values, size));
             const QPointF press = handle + pointAt(row.distance, row.direction);
             const QMouseEvent event(QEvent::MouseButtonPress, press, press, Qt::LeftButton, Qt::LeftButton,
                                     Qt::NoModifier);
@@ -100,8 +100,9 @@ TEST(StageSnapping, DraggingAHandleScalesTheLayerAboutTheOppositeHandleInOneStep
         EXPECT_NEAR(fixture.transform()->zoom(), row.zoom, 1e-9) << row.what;
         EXPECT_NEAR(fixture.transform()->x(), row.x, 1e-9) << row.what;
         EXPECT_NEAR(fixture.transform()->y(), row.y, 1e-9) << row.what;
-        const QPointF before = SVMacStageLayerGestures::stagePoint(held, start, size);
-        const QPointF after = SVMacStageLayerGestures::stagePoint(held, fixture.transform()->values(), size);
+        const QPointF before = SVMacStageLayerGestures::stagePointForUnitPoint(held, start, size);
+        const QPointF after =
+            SVMacStageLayerGestures::stagePointForUnitPoint(held, fixture.transform()->values(), size);
         EXPECT_NEAR(after.x(), before.x(), 1e-9) << row.what << ": the opposite handle stays";
         EXPECT_NEAR(after.y(), before.y(), 1e-9) << row.what;
         EXPECT_EQ(fixture.undo()->undoActionName(), QStringLiteral("Zoom")) << row.what;

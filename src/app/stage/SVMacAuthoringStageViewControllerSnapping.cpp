@@ -67,7 +67,7 @@ bool SVMacAuthoringStageViewController::isControlPoint(const QSinglePointEvent &
     if (!SVMacStageLayerGestures::isSane(press))
         return false;
     for (const QPointF &unit : unitControlPoints()) {
-        const QPointF handle = viewPoint(SVMacStageLayerGestures::stagePoint(unit, transform, logicalSize));
+        const QPointF handle = viewPoint(SVMacStageLayerGestures::stagePointForUnitPoint(unit, transform, logicalSize));
         if (std::hypot(press.x() - handle.x(), press.y() - handle.y()) < radius)
             return true;
     }

@@ -29,12 +29,6 @@ SVAuthoringLayerRendererMixin *mixinOf(const std::shared_ptr<SVLayerRendererProt
     return dynamic_cast<SVAuthoringLayerRendererMixin *>(renderer.get());
 }
 
-bool isRendererLocked(const std::shared_ptr<SVLayerRendererProtocol> &renderer)
-{
-    const auto *mixin = mixinOf(renderer);
-    return mixin && mixin->isLocked();
-}
-
 QPointF rotated(const QPointF &point, double degrees)
 {
     const double angle = degrees * std::numbers::pi / 180.0;
@@ -94,8 +88,8 @@ layerControlPointMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewContr
         state->start = stagePoint(event, *stage).value_or(QPointF());
         const QPointF grabbed = SVMacAuthoringStageViewController::closestControlPoint(
             unitPoint(event, *stage, *transform, scaled).value_or(QPointF()));
-        state->handle = stagePoint(grabbed, state->startValues, scaled);
-        state->opposite = stagePoint(-grabbed, state->startValues, scaled);
+        state->handle = stagePointForUnitPoint(grabbed, state->startValues, scaled);
+        state->opposite = stagePointForUnitPoint(-grabbed, state->startValues, scaled);
         stage->makeTargetIfNeeded(layer, renderer);
         if (auto *undo = stage->undoManager())
             undo->setActionIsDiscardable(true);
@@ -199,9 +193,9 @@ maskControlPointMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewContro
         const QSizeF size = effect->size();
         const QPointF grabbed = SVMacAuthoringStageViewController::closestControlPoint(
             unitPoint(event, *stage, *mask, size).value_or(QPointF()));
-        state->handle = stagePoint(grabbed, state->startValues, size);
-        state->opposite = stagePoint(-grabbed, state->startValues, size);
-        state->otherOpposite = stagePoint(-grabbed, state->otherStartValues, size);
+        state->handle = stagePointForUnitPoint(grabbed, state->startValues, size);
+        state->opposite = stagePointForUnitPoint(-grabbed, state->startValues, size);
+        state->otherOpposite = stagePointForUnitPoint(-grabbed, state->otherStartValues, size);
         if (auto *mixin = mixinOf(renderer))
             mixin->setDragging(true);
         if (const auto stageRenderer = stage->stageRenderer())

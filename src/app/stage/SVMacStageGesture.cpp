@@ -186,9 +186,16 @@ std::optional<QPointF> unitPoint(const QSinglePointEvent &event, const SVMacAuth
     return isSane(unit) ? std::optional<QPointF>(unit) : std::nullopt;
 }
 
-QPointF stagePoint(const QPointF &unitPoint, const SVTransform::Values &transform, const QSizeF &logicalSize)
+QPointF stagePointForUnitPoint(const QPointF &unitPoint, const SVTransform::Values &transform,
+                               const QSizeF &logicalSize)
 {
     return SVCoordinateSpace::stagePoint(SVCoordinateSpace::layerPointForUnitPoint(unitPoint, logicalSize), transform);
+}
+
+bool isRendererLocked(const std::shared_ptr<SVLayerRendererProtocol> &renderer)
+{
+    const auto *mixin = dynamic_cast<const SVAuthoringLayerRendererMixin *>(renderer.get());
+    return mixin && mixin->isLocked();
 }
 
 QSizeF gestureSize(const std::shared_ptr<SVLayerRendererProtocol> &renderer,

@@ -89,7 +89,10 @@ bool isSane(const QPointF &point);
 std::optional<QPointF> unitPoint(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage,
                                  const SVTransform &transform, const QSizeF &logicalSize);
 // The stage point of a unit point of that rectangle.
-QPointF stagePoint(const QPointF &unitPoint, const SVTransform::Values &transform, const QSizeF &logicalSize);
+QPointF stagePointForUnitPoint(const QPointF &unitPoint, const SVTransform::Values &transform,
+                               const QSizeF &logicalSize);
+// The renderer is an authoring renderer whose layer is locked.
+bool isRendererLocked(const std::shared_ptr<SVLayerRendererProtocol> &renderer);
 // The size a gesture works with: the given one, else the layer's own, in the renderer's media units.
 QSizeF gestureSize(const std::shared_ptr<SVLayerRendererProtocol> &renderer,
                    const std::shared_ptr<SVVisualObject> &layer, const std::optional<QSizeF> &logicalSize);

@@ -81,8 +81,7 @@ std::optional<SVMacGesture> maskGesture(MaskKind kind, const QString &name, cons
     gesture.onChanged = [=](const QSinglePointEvent &event) {
         const auto stage = weakStage.lock();
         const auto renderer = weakRenderer.lock();
-        const auto *mixin = dynamic_cast<SVAuthoringLayerRendererMixin *>(renderer.get());
-        if (!stage || !renderer || (mixin && mixin->isLocked()) || layer->locked() || !stage->allowModifying(layer))
+        if (!stage || !renderer || isRendererLocked(renderer) || layer->locked() || !stage->allowModifying(layer))
             return;
         const SVTransform::Values &start = state->startValues;
         const QPointF centre(start.x, start.y);

@@ -46,21 +46,17 @@ std::optional<SVMacGesture> trackpadGesture(Pad kind, const QString &name, const
     state->layer = mixin ? mixin->visualObject() : nullptr;
     const std::weak_ptr<SVMacAuthoringStageViewController> weakStage = stage;
     const std::weak_ptr<SVLayerRendererProtocol> weakRenderer = renderer;
-    const auto lockedRenderer = [](const std::shared_ptr<SVLayerRendererProtocol> &renderer) {
-        const auto *mixin = dynamic_cast<const SVAuthoringLayerRendererMixin *>(renderer.get());
-        return !mixin || mixin->isLocked();
-    };
     SVMacGesture gesture;
     gesture.name = name;
     gesture.recognize = [=](const QSinglePointEvent &event) {
         const auto stage = weakStage.lock();
         const auto renderer = weakRenderer.lock();
-        if (!stage || !renderer || lockedRenderer(renderer) || !nativeGesture(event, kind))
+        if (!stage || !renderer || isRendererLocked(renderer) || !nativeGesture(event, kind))
             return false;
         // No hit test: a pinch acts on the selected layer, on the stage that shows the target keyframe.
         const auto *mixin = dynamic_cast<const SVAuthoringLayerRendererMixin *>(renderer.get());
         const auto container = stage->containerViewController();
-        return mixin->layerRenderer().isSelected() && container &&
+        return mixin && mixin->layerRenderer().isSelected() && container &&
                stage->keyframeIndex() == container->targetKeyframeIndex();
     };
     gesture.onBegan = [=](const QSinglePointEvent &) {
@@ -84,7 +80,7 @@ std::optional<SVMacGesture> trackpadGesture(Pad kind, const QString &name, const
         const auto stage = weakStage.lock();
         const auto renderer = weakRenderer.lock();
         const QNativeGestureEvent *native = nativeGesture(event, kind);
-        if (!stage || !renderer || !native || lockedRenderer(renderer) || !stage->allowModifying(state->layer))
+        if (!stage || !renderer || !native || isRendererLocked(renderer) || !stage->allowModifying(state->layer))
             return;
         // Each step builds on the accumulated value, not on a value snapping corrected.
         if (kind == Pad::zoom) {
