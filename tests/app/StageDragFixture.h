@@ -65,15 +65,16 @@ struct DragStage {
         undo()->removeAllActions();
     }
     // A trackpad event at a stage point, as the window system sends it to the stage window.
-    void sendNative(Qt::NativeGestureType type, double value = 0,
-                    const SVMacAuthoringStageViewController *to = nullptr) const
+    void sendNative(Qt::NativeGestureType type, double value = 0, const SVMacAuthoringStageViewController *to = nullptr,
+                    bool drain = true) const
     {
         const SVMacAuthoringStageViewController &receiver = to ? *to : *stage;
         const QPointF position = receiver.viewPoint(QPointF(500, 0));
         QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, position, position, position,
                                   value, QPointF());
         QCoreApplication::sendEvent(receiver.stageView().get(), &event);
-        testsupport::drainMainQueue();
+        if (drain)
+            testsupport::drainMainQueue();
     }
     void send(QEvent::Type type, const QPointF &position, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {

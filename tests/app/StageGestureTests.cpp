@@ -379,6 +379,14 @@ TEST(StageTrackpad, APinchWhoseEndWasLostEndsWhenTheNextBeginsAndBrokenValuesCha
     EXPECT_DOUBLE_EQ(fixture.transform()->zoom(), 0.5);
     fixture.undo()->undo();
     EXPECT_DOUBLE_EQ(fixture.transform()->zoom(), 0.25);
+
+    // A pinch over within one turn of the event loop leaves the target free.
+    fixture.sendNative(Qt::BeginNativeGesture, 0, nullptr, false);
+    fixture.sendNative(Qt::ZoomNativeGesture, 0.1, nullptr, false);
+    fixture.sendNative(Qt::EndNativeGesture, 0, nullptr, false);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(fixture.container()->isTargetLocked());
+    EXPECT_DOUBLE_EQ(fixture.transform()->zoom(), 0.275);
 }
 
 // ---- The background picture ----

@@ -41,6 +41,7 @@ std::optional<SVMacGesture> trackpadGesture(Pad kind, const QString &name, const
         double zoom = 1.0;
         double rotation = 0.0;
         QString actionName;
+        bool running = false;
     };
     const auto state = std::make_shared<State>();
     state->layer = mixin ? mixin->visualObject() : nullptr;
@@ -63,10 +64,12 @@ std::optional<SVMacGesture> trackpadGesture(Pad kind, const QString &name, const
         const auto stage = weakStage.lock();
         if (!stage)
             return;
-        // The target is frozen from the next turn on, so that the pinch keeps its layer.
-        platform::DispatchQueue::main().async([weakStage] {
+        // The target is frozen from the next turn on, so that the pinch keeps its layer; a pinch that ended
+        // before that turn leaves it free.
+        state->running = true;
+        platform::DispatchQueue::main().async([weakStage, state] {
             const auto stage = weakStage.lock();
-            if (const auto container = stage ? stage->containerViewController() : nullptr)
+            if (const auto container = stage && state->running ? stage->containerViewController() : nullptr)
                 container->setIsTargetLocked(true);
         });
         state->zoom = transform->zoom();
@@ -100,6 +103,7 @@ std::optional<SVMacGesture> trackpadGesture(Pad kind, const QString &name, const
         }
     };
     gesture.onEnded = [=](const QSinglePointEvent &) {
+        state->running = false;
         if (const auto stage = weakStage.lock())
             stage->performGestureCleanup(state->layer, state->actionName);
     };
