@@ -32,6 +32,7 @@ void SVMacAuthoringStageView::mousePressEvent(QMouseEvent *event)
         if (!gesture.recognize || !gesture.recognize(*event))
             continue;
         m_activeGesture = gesture;
+        m_activeGestureIsNative = false;
         m_undoGroupOwner = m_undoManagerSource ? m_undoManagerSource() : nullptr;
         if (m_undoGroupOwner)
             m_undoGroupOwner->beginLongLivedUndoGrouping();
@@ -45,14 +46,15 @@ void SVMacAuthoringStageView::mousePressEvent(QMouseEvent *event)
 void SVMacAuthoringStageView::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
-    if (m_activeGesture && m_activeGesture->onChanged)
+    if (m_activeGesture && !m_activeGestureIsNative && m_activeGesture->onChanged)
         m_activeGesture->onChanged(*event);
 }
 
 void SVMacAuthoringStageView::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    endGesture(*event);
+    if (!m_activeGestureIsNative)
+        endGesture(*event);
 }
 
 void SVMacAuthoringStageView::endActiveGesture()
@@ -111,7 +113,49 @@ bool SVMacAuthoringStageView::event(QEvent *event)
     return SVMetalStageView::event(event);
 }
 
-bool SVMacAuthoringStageView::nativeGestureEvent(QNativeGestureEvent *)
+bool SVMacAuthoringStageView::nativeGestureEvent(QNativeGestureEvent *event)
 {
+    switch (event->gestureType()) {
+    case Qt::BeginNativeGesture:
+        // A pinch whose end never came is cancelled by the next one.
+        if (m_activeGesture && m_activeGestureIsNative) {
+            if (m_activeGesture->onCancelled)
+                m_activeGesture->onEnded = m_activeGesture->onCancelled;
+            endGesture(*event);
+        }
+        return true;
+    case Qt::EndNativeGesture:
+        if (m_activeGesture && m_activeGestureIsNative)
+            endGesture(*event);
+        return true;
+    case Qt::ZoomNativeGesture:
+    case Qt::RotateNativeGesture:
+        break;
+    default:
+        return false;
+    }
+    event->accept();
+    if (m_activeGesture) {
+        // A press in progress keeps the stage; only a pinch or rotation receives the steps.
+        if (m_activeGestureIsNative && m_activeGesture->onChanged)
+            m_activeGesture->onChanged(*event);
+        return true;
+    }
+    const std::vector<SVMacGesture> gestures = m_gestureSource ? m_gestureSource() : std::vector<SVMacGesture>();
+    for (const SVMacGesture &gesture : gestures) {
+        if (!gesture.recognize || !gesture.recognize(*event))
+            continue;
+        m_activeGesture = gesture;
+        m_activeGestureIsNative = true;
+        m_undoGroupOwner = m_undoManagerSource ? m_undoManagerSource() : nullptr;
+        if (m_undoGroupOwner)
+            m_undoGroupOwner->beginLongLivedUndoGrouping();
+        if (m_activeGesture->onBegan)
+            m_activeGesture->onBegan(*event);
+        // The first event already carries a step of the pinch.
+        if (m_activeGesture && m_activeGesture->onChanged)
+            m_activeGesture->onChanged(*event);
+        return true;
+    }
     return false;
 }

@@ -53,6 +53,8 @@ private:
     GestureSource m_gestureSource;
     UndoManagerSource m_undoManagerSource;
     std::optional<SVMacGesture> m_activeGesture;
+    // The active gesture came from a pinch or rotation: mouse events do not reach it.
+    bool m_activeGestureIsNative = false;
     // The manager whose group the active gesture opened.
     platform::UndoManager *m_undoGroupOwner = nullptr;
 };

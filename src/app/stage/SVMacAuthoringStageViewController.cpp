@@ -298,6 +298,7 @@ void SVMacAuthoringStageViewController::observeGuides()
         return;
     m_guides->observeUpdateGuideNotifications();
     m_guides->observeSnapGuidesNotifcations();
+    observePanAndZoomFixPointNotification();
     const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     const auto redrawGrid = [weakSelf](auto &&...) {
         if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock())) {
@@ -671,12 +672,14 @@ std::vector<SVMacGesture> SVMacAuthoringStageViewController::orderedGestures()
 void SVMacAuthoringStageViewController::performGestureCleanup(const std::shared_ptr<SVVisualObject> &,
                                                               const QString &actionName)
 {
+    m_guides->sendSnapGuidesEndNotification();
+    m_guides->sendUpdateGuidesNotification();
     if (auto *undo = undoManager(); undo && !actionName.isEmpty())
         undo->setActionName(actionName);
     if (const auto container = containerViewController())
         container->setIsTargetLocked(false);
-    if (const auto slide = slideObject())
-        platform::NotificationCenter::defaultCenter().post(updatePanAndZoomFixPointNotification, slide.get());
+    setSuspendUpdatingPanAndZoomFixPoint(false);
+    sendPanAndZoomFixPointNotification();
 }
 
 platform::UndoManager *SVMacAuthoringStageViewController::undoManager() const

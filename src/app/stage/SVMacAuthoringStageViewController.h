@@ -13,6 +13,8 @@
 
 #include <QPointF>
 #include <QSizeF>
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -155,6 +157,55 @@ public:
     using SVAuthoringSlideshowControllerDelegate::willRemove;
 
     // ---- Control points, snapping, mask, fix point and trackpad gestures (snapping) ----
+    // The eight handles of a layer in its unit square: corners and side midpoints, top row first.
+    static const std::array<QPointF, 8> &unitControlPoints();
+    // The handle nearest the unit point; on a tie the earlier one.
+    static QPointF closestControlPoint(const QPointF &unitPoint);
+    static QPointF oppositeControlPoint(const QPointF &unitPoint) { return -unitPoint; }
+    // The press lies closer than `radius` view points to a handle of the rectangle of `logicalSize` placed
+    // by the transform.
+    bool isControlPoint(const QSinglePointEvent &event, const SVTransform::Values &transform, const QSizeF &logicalSize,
+                        double radius = 4.5) const;
+    // Holds the edges opposite the grabbed handle (after the layer's rotation) for the snapping of the drag.
+    void setFixedEdges(const SVVisualObject &layer, const SVTransform::Values &transform, const QPointF &controlPoint,
+                       bool useMask);
+    // The target's transform snapped to the guides: its rotation to 3 degrees, its position (and, with
+    // `zoom`, its size) to 10 stage units. True when anything snapped. Off while Meta is held.
+    bool snapToGuides(bool position = false, bool rotation = false, bool zoom = false);
+    // A handle drag: the target zoomed about the held edges onto guides within 10 stage units.
+    bool snapToGuides(std::optional<double> fixedMinX, std::optional<double> fixedMaxX, std::optional<double> fixedMinY,
+                      std::optional<double> fixedMaxY);
+    // A mask handle point moved onto the first fitting guide closer than 10 units on each allowed axis.
+    bool snapToGuides(QPointF &point, const std::vector<SVGuide> &horizontal, const std::vector<SVGuide> &vertical,
+                      bool allowMinX = true, bool allowMaxX = true, bool allowMinY = true, bool allowMaxY = true);
+    // What a mask handle snaps to on the x (y) axis: custom guides, stage edges and centre, the other
+    // layers' masks and, with snapping to the grid on, the grid lines.
+    std::vector<SVGuide> horizontalGuides(const std::shared_ptr<SVVisualObject> &layer) const;
+    std::vector<SVGuide> verticalGuides(const std::shared_ptr<SVVisualObject> &layer) const;
+    // Snapping is off while the Meta key (the keyboard's Control on some systems) is held.
+    static bool allowSnapping();
+    int horizontalSnapCount() const { return m_horizontalSnapCount; }
+    int verticalSnapCount() const { return m_verticalSnapCount; }
+    int rotationSnapCount() const { return m_rotationSnapCount; }
+    // Played when a further snap begins; none (silent) unless set.
+    std::function<void()> snapSound;
+
+    // The point of an animated slide's layer that stays still while it pans and zooms between keyframes.
+    // Frozen while a handle is dragged.
+    static bool suspendUpdatingPanAndZoomFixPoint();
+    static void setSuspendUpdatingPanAndZoomFixPoint(bool suspend);
+    void sendPanAndZoomFixPointNotification() const;
+    void observePanAndZoomFixPointNotification();
+    // The marker drawn again (or cleared) on this stage; nothing while suspended.
+    std::vector<SVVertex> updatePanAndZoomFixPoint();
+    // None where the target has no fix point (same zoom or different rotation at the keyframes, a slide
+    // that does not animate).
+    std::optional<QPointF> panAndZoomFixPoint() const;
+    static std::optional<QPointF> panAndZoomFixPoint(const std::shared_ptr<SVVisualObject> &layer);
+    bool shouldDisplayPanAndZoomFixPoint() const;
+    void calculatePanAndZoomFixPoint(std::vector<SVVertex> &vertices) const;
+    // Stage units per half view point, so that the marker keeps its size on screen.
+    double fixPointScaleFactor() const;
     // (end of snapping)
 
     // ---- Text editing on the stage and text shapes (text) ----
@@ -173,6 +224,16 @@ protected:
 
 private:
     // -- private: snapping --
+    // Stores the counts, playing the snap sound where one rose.
+    void storeSnapCounts(int horizontal, int vertical, std::optional<int> rotation);
+    std::vector<SVGuide> maskHandleGuides(const std::shared_ptr<SVVisualObject> &layer, bool horizontal) const;
+    // The guide lists follow the target and the mask mode; a drag that finds either changed builds them again.
+    void updateGuidesIfTargetChanged();
+    std::weak_ptr<SVVisualObject> m_guidesTarget;
+    bool m_guidesForMask = false;
+    int m_horizontalSnapCount = 0;
+    int m_verticalSnapCount = 0;
+    int m_rotationSnapCount = 0;
     // (end of private snapping)
     // -- private: text --
     // (end of private text)

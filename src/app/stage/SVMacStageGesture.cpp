@@ -11,6 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "renderers/SVAuthoringLayerRendererMixin.h"
+#include "stage/SVCoordinateSpace.h"
 
 #include <cmath>
 #include <numbers>
@@ -21,19 +22,8 @@ const QString didMoveLayerNotification = QStringLiteral("SVMacAuthoringStageView
 
 namespace {
 
-// Far beyond any stage: a value past it comes from a broken event, not from the user's hand.
+// Far beyond any stage.
 constexpr double largestCoordinate = 1.0e6;
-
-bool isSane(double value)
-{
-    return std::isfinite(value) && std::abs(value) <= largestCoordinate;
-}
-
-QString localized(const QString &key)
-{
-    return platform::Localization::shared().localized(key, QStringLiteral("SVMacAuthoringStageViewController"),
-                                                      QStringLiteral("-custom"));
-}
 
 enum class Kind { move, zoom, rotate };
 
@@ -49,7 +39,8 @@ struct DragState {
 SVMacGesture layerGesture(Kind kind, const QString &name,
                           const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
                           const std::shared_ptr<SVLayerRendererProtocol> &renderer,
-                          const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform)
+                          const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform,
+                          const std::optional<QSizeF> &logicalSize)
 {
     const std::weak_ptr<SVMacAuthoringStageViewController> weakStage = stage;
     const std::weak_ptr<SVLayerRendererProtocol> weakRenderer = renderer;
@@ -58,7 +49,8 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
     gesture.name = name;
     gesture.recognize = [=](const QSinglePointEvent &event) {
         const auto stage = weakStage.lock();
-        if (!stage || !weakRenderer.lock())
+        // A pinch or rotation with a modifier held is not a drag.
+        if (!stage || !weakRenderer.lock() || event.type() != QEvent::MouseButtonPress)
             return false;
         const Qt::KeyboardModifiers modifiers = event.modifiers();
         if (kind == Kind::zoom && !(modifiers & Qt::AltModifier))
@@ -69,7 +61,12 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
             return false;
         if (kind == Kind::move && !stage->isMouseDownInLocalStageView(event))
             return false;
-        return stage->isMouseInsideBounds(event.position(), weakRenderer.lock(), layer, transform);
+        if (layer)
+            return stage->isMouseInsideBounds(event.position(), weakRenderer.lock(), layer, transform);
+        // The background and foreground pictures: their rectangle at the picture's size.
+        const auto point = stagePoint(event, *stage);
+        return point && logicalSize &&
+               SVAuthoringLayerRendererMixin::hitTestRect(*point, *logicalSize, transform->values(), QPointF());
     };
     gesture.onBegan = [=](const QSinglePointEvent &event) {
         const auto stage = weakStage.lock();
@@ -145,6 +142,7 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
         }
         if (auto *undo = stage->undoManager())
             undo->setActionIsDiscardable(false);
+        stage->snapToGuides(kind == Kind::move, kind == Kind::rotate, kind == Kind::zoom);
     };
     gesture.onEnded = [=](const QSinglePointEvent &) {
         const auto stage = weakStage.lock();
@@ -160,6 +158,53 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
 }
 
 } // namespace
+
+QString localized(const QString &key)
+{
+    return platform::Localization::shared().localized(key, QStringLiteral("SVMacAuthoringStageViewController"),
+                                                      QStringLiteral("-custom"));
+}
+
+bool isSane(double value)
+{
+    return std::isfinite(value) && std::abs(value) <= largestCoordinate;
+}
+
+bool isSane(const QPointF &point)
+{
+    return isSane(point.x()) && isSane(point.y());
+}
+
+std::optional<QPointF> unitPoint(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage,
+                                 const SVTransform &transform, const QSizeF &logicalSize)
+{
+    const auto point = stagePoint(event, stage);
+    if (!point || !(logicalSize.width() > 0) || !(logicalSize.height() > 0))
+        return std::nullopt;
+    const QPointF unit =
+        SVCoordinateSpace::unitPoint(SVCoordinateSpace::layerPoint(*point, transform.values()), logicalSize);
+    return isSane(unit) ? std::optional<QPointF>(unit) : std::nullopt;
+}
+
+QPointF stagePointForUnitPoint(const QPointF &unitPoint, const SVTransform::Values &transform,
+                               const QSizeF &logicalSize)
+{
+    return SVCoordinateSpace::stagePoint(SVCoordinateSpace::layerPointForUnitPoint(unitPoint, logicalSize), transform);
+}
+
+bool isRendererLocked(const std::shared_ptr<SVLayerRendererProtocol> &renderer)
+{
+    const auto *mixin = dynamic_cast<const SVAuthoringLayerRendererMixin *>(renderer.get());
+    return mixin && mixin->isLocked();
+}
+
+QSizeF gestureSize(const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                   const std::shared_ptr<SVVisualObject> &layer, const std::optional<QSizeF> &logicalSize)
+{
+    const QSizeF size = logicalSize ? *logicalSize : layer ? layer->logicalSize() : QSizeF(0, 0);
+    const double scale = std::max(renderer ? renderer->mediaContentScale() : 1.0, 0.01);
+    return size / scale;
+}
 
 std::optional<QPointF> stagePoint(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage)
 {
@@ -199,29 +244,32 @@ std::optional<double> rotationDelta(const QSinglePointEvent &event, const SVMacA
 SVMacGesture moveLayerMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
                                    const std::shared_ptr<SVLayerRendererProtocol> &renderer,
                                    const std::shared_ptr<SVVisualObject> &layer,
-                                   const std::shared_ptr<SVTransform> &transform)
+                                   const std::shared_ptr<SVTransform> &transform,
+                                   const std::optional<QSizeF> &logicalSize)
 {
     return layerGesture(Kind::move, QStringLiteral("moveLayerMouseGesture(for:visualObject:transform:logicalSize:)"),
-                        stage, renderer, layer, transform);
+                        stage, renderer, layer, transform, logicalSize);
 }
 
 SVMacGesture zoomLayerMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
                                    const std::shared_ptr<SVLayerRendererProtocol> &renderer,
                                    const std::shared_ptr<SVVisualObject> &layer,
-                                   const std::shared_ptr<SVTransform> &transform)
+                                   const std::shared_ptr<SVTransform> &transform,
+                                   const std::optional<QSizeF> &logicalSize)
 {
     return layerGesture(Kind::zoom, QStringLiteral("zoomLayerMouseGesture(for:visualObject:transform:logicalSize:)"),
-                        stage, renderer, layer, transform);
+                        stage, renderer, layer, transform, logicalSize);
 }
 
 SVMacGesture rotateLayerMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
                                      const std::shared_ptr<SVLayerRendererProtocol> &renderer,
                                      const std::shared_ptr<SVVisualObject> &layer,
-                                     const std::shared_ptr<SVTransform> &transform)
+                                     const std::shared_ptr<SVTransform> &transform,
+                                     const std::optional<QSizeF> &logicalSize)
 {
     return layerGesture(Kind::rotate,
                         QStringLiteral("rotateLayerMouseGesture(for:visualObject:transform:logicalSize:)"), stage,
-                        renderer, layer, transform);
+                        renderer, layer, transform, logicalSize);
 }
 
 } // namespace SVMacStageLayerGestures

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SVTransform.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointF>
@@ -15,7 +17,6 @@ class QMenu;
 class SVLayerRendererProtocol;
 class SVMacAuthoringStageViewController;
 class SVTextObject;
-class SVTransform;
 class SVVisualObject;
 
 // One way of handling a mouse or trackpad interaction on the editing stage. The stage view asks
@@ -61,18 +62,40 @@ std::optional<double> zoomScaleFactor(const QSinglePointEvent &event, const SVMa
 std::optional<double> rotationDelta(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage,
                                     const QPointF &start, const QPointF &centre);
 
+// `logicalSize` stands for the layer's own size; without a layer (the background or foreground picture)
+// it is the picture's pixel size.
 SVMacGesture moveLayerMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
                                    const std::shared_ptr<SVLayerRendererProtocol> &renderer,
                                    const std::shared_ptr<SVVisualObject> &layer,
-                                   const std::shared_ptr<SVTransform> &transform);
+                                   const std::shared_ptr<SVTransform> &transform,
+                                   const std::optional<QSizeF> &logicalSize = std::nullopt);
 SVMacGesture zoomLayerMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
                                    const std::shared_ptr<SVLayerRendererProtocol> &renderer,
                                    const std::shared_ptr<SVVisualObject> &layer,
-                                   const std::shared_ptr<SVTransform> &transform);
+                                   const std::shared_ptr<SVTransform> &transform,
+                                   const std::optional<QSizeF> &logicalSize = std::nullopt);
 SVMacGesture rotateLayerMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewController> &stage,
                                      const std::shared_ptr<SVLayerRendererProtocol> &renderer,
                                      const std::shared_ptr<SVVisualObject> &layer,
-                                     const std::shared_ptr<SVTransform> &transform);
+                                     const std::shared_ptr<SVTransform> &transform,
+                                     const std::optional<QSizeF> &logicalSize = std::nullopt);
+
+// A text of the stage's string table.
+QString localized(const QString &key);
+// Finite and within any stage's reach: a value past it comes from a broken event, not from the user's hand.
+bool isSane(double value);
+bool isSane(const QPointF &point);
+// The unit point of the press in the rectangle of `logicalSize` placed by the transform.
+std::optional<QPointF> unitPoint(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage,
+                                 const SVTransform &transform, const QSizeF &logicalSize);
+// The stage point of a unit point of that rectangle.
+QPointF stagePointForUnitPoint(const QPointF &unitPoint, const SVTransform::Values &transform,
+                               const QSizeF &logicalSize);
+// The renderer is an authoring renderer whose layer is locked.
+bool isRendererLocked(const std::shared_ptr<SVLayerRendererProtocol> &renderer);
+// The size a gesture works with: the given one, else the layer's own, in the renderer's media units.
+QSizeF gestureSize(const std::shared_ptr<SVLayerRendererProtocol> &renderer,
+                   const std::shared_ptr<SVVisualObject> &layer, const std::optional<QSizeF> &logicalSize);
 
 // The other gesture makers of a layer, in the order the stage tries them (the move, zoom and rotate drags
 // above come between the fix point and the context menu). Each answers none where it has nothing to offer
