@@ -20,6 +20,12 @@ inline constexpr const char *indentationProperty = "indentationLevel";
 inline constexpr const char *stateProperty = "menuItemState";
 
 struct Item {
+    Item(QString title, QKeySequence key = {}, HVMenuItemHandler::State state = HVMenuItemHandler::State::off,
+         bool enabled = true, std::function<void()> action = {}, int indentation = 0)
+        : title(std::move(title)), key(std::move(key)), state(state), enabled(enabled), action(std::move(action)),
+          indentation(indentation)
+    {
+    }
     QString title;
     QKeySequence key;
     HVMenuItemHandler::State state = HVMenuItemHandler::State::off;
@@ -34,7 +40,7 @@ QMenu *makeMenu();
 QAction *addItem(QMenu &menu, Item item);
 // Appends an item carrying a new submenu and answers the submenu.
 QMenu *addSubMenu(QMenu &menu, const QString &title);
-// The items that are not separators and carry no submenu, depth first; for tests and the menu bar.
+// The first item with the title that carries no submenu, searched depth first; none without one.
 QAction *findItem(QMenu &menu, const QString &title);
 
 } // namespace SVMacStageMenu
