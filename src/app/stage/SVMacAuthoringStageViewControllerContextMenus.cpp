@@ -75,8 +75,9 @@ void SVMacAuthoringStageViewController::addMapMenu(QMenu &menu, const std::share
     if (!document)
         return;
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, menuText(QStringLiteral("Map")));
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Assistant…")), {}, State::off, true,
-                                       [map, document] { SVMacMapAssistantViewController::showSheet(map, document); }});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Assistant…")), {}, State::off, true, [map, document] {
+                                           SVMacMapAssistantViewController::showSheet(map, document);
+                                       }});
 }
 
 void SVMacAuthoringStageViewController::addAnimationMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
@@ -96,27 +97,31 @@ void SVMacAuthoringStageViewController::addAnimationMenu(QMenu &menu, const std:
     using Direction = SVSlideshowAnimationController::ZoomDirection;
 
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, name);
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Assistant…")), key(Qt::AltModifier | Qt::ControlModifier, Qt::Key_1),
-                                       State::off, unlocked,
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Assistant…")),
+                                       key(Qt::AltModifier | Qt::ControlModifier, Qt::Key_1), State::off, unlocked,
                                        [weak] { SVMacAnimationAssistantViewController::showSheet(weak.lock()); }});
     SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Enabled")), key(Qt::ControlModifier, Qt::Key_K),
                                        state(slide->animated()), !slide->locked(),
                                        namedStep(weak, name, [slide] { slide->setAnimated(!slide->animated()); })});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Reverse")), key(Qt::ControlModifier, Qt::Key_R),
-                                       State::off, unlocked && slide->animated(),
-                                       namedStep(weak, name, [animation, layers] { animation->reverseAnimation(layers); })});
-    submenu->addSeparator();
     SVMacStageMenu::addItem(*submenu,
-                            {menuText(QStringLiteral("Default")), key(ctrlCmd, Qt::Key_D), State::off, unlocked,
-                             namedStep(weak, name, [animation, layers] { animation->applyDefaultAnimation(layers, true); })});
+                            {menuText(QStringLiteral("Reverse")), key(Qt::ControlModifier, Qt::Key_R), State::off,
+                             unlocked && slide->animated(),
+                             namedStep(weak, name, [animation, layers] { animation->reverseAnimation(layers); })});
+    submenu->addSeparator();
     SVMacStageMenu::addItem(
-        *submenu, {menuText(QStringLiteral("Zoom In")), key(ctrlCmd, Qt::Key_I), State::off, unlocked,
-                   namedStep(weak, name, [animation, layers] { animation->applyZoomAnimation(layers, Direction::in); })});
-    SVMacStageMenu::addItem(
-        *submenu, {menuText(QStringLiteral("Zoom Out")), key(ctrlCmd, Qt::Key_O), State::off, unlocked,
-                   namedStep(weak, name, [animation, layers] { animation->applyZoomAnimation(layers, Direction::out); })});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Pan")), key(ctrlCmd, Qt::Key_P), State::off, unlocked,
-                                       namedStep(weak, name, [animation, layers] { animation->applyPanAnimation(layers); })});
+        *submenu, {menuText(QStringLiteral("Default")), key(ctrlCmd, Qt::Key_D), State::off, unlocked,
+                   namedStep(weak, name, [animation, layers] { animation->applyDefaultAnimation(layers, true); })});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Zoom In")), key(ctrlCmd, Qt::Key_I), State::off,
+                                       unlocked, namedStep(weak, name, [animation, layers] {
+                                           animation->applyZoomAnimation(layers, Direction::in);
+                                       })});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Zoom Out")), key(ctrlCmd, Qt::Key_O), State::off,
+                                       unlocked, namedStep(weak, name, [animation, layers] {
+                                           animation->applyZoomAnimation(layers, Direction::out);
+                                       })});
+    SVMacStageMenu::addItem(*submenu,
+                            {menuText(QStringLiteral("Pan")), key(ctrlCmd, Qt::Key_P), State::off, unlocked,
+                             namedStep(weak, name, [animation, layers] { animation->applyPanAnimation(layers); })});
 }
 
 void SVMacAuthoringStageViewController::addZoomMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
@@ -132,22 +137,29 @@ void SVMacAuthoringStageViewController::addZoomMenu(QMenu &menu, const std::shar
     const bool unlocked = !layer->locked();
     const auto animation = controller->animationController();
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, name);
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Fill Stage")), {}, State::off, unlocked,
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Fill Stage")),
+                                       {},
+                                       State::off,
+                                       unlocked,
                                        namedStep(weak, name, [animation, layer, transform] {
                                            animation->zoomToFillStage(*layer, *transform);
                                        })});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Fit to Stage")), {}, State::off, unlocked,
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Fit to Stage")),
+                                       {},
+                                       State::off,
+                                       unlocked,
                                        namedStep(weak, name, [animation, layer, transform] {
                                            animation->zoomToFitStage(*layer, *transform);
                                        })});
     submenu->addSeparator();
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Smaller")), {}, State::off, unlocked,
-                                       namedStep(weak, name, [transform] {
-                                           transform->setZoom(std::max(transform->zoom() - 0.01, 0.01));
-                                       })});
-    SVMacStageMenu::addItem(*submenu,
-                            {menuText(QStringLiteral("Bigger")), {}, State::off, unlocked,
-                             namedStep(weak, name, [transform] { transform->setZoom(transform->zoom() + 0.01); })});
+    SVMacStageMenu::addItem(
+        *submenu, {menuText(QStringLiteral("Smaller")), {}, State::off, unlocked, namedStep(weak, name, [transform] {
+                       transform->setZoom(std::max(transform->zoom() - 0.01, 0.01));
+                   })});
+    SVMacStageMenu::addItem(
+        *submenu, {menuText(QStringLiteral("Bigger")), {}, State::off, unlocked, namedStep(weak, name, [transform] {
+                       transform->setZoom(transform->zoom() + 0.01);
+                   })});
 }
 
 void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
@@ -166,36 +178,61 @@ void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::sha
         };
     };
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, menuText(QStringLiteral("Layer")));
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send to Front")), {}, State::off,
-                                       document->canSendToFront(), command(&Document::sendToFront)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send Forward")), {}, State::off,
-                                       document->canSendForward(), command(&Document::sendForward)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send Backward")), {}, State::off,
-                                       document->canSendBackward(), command(&Document::sendBackward)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send to Back")), {}, State::off,
-                                       document->canSendToBack(), command(&Document::sendToBack)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send to Front")),
+                                       {},
+                                       State::off,
+                                       document->canSendToFront(),
+                                       command(&Document::sendToFront)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send Forward")),
+                                       {},
+                                       State::off,
+                                       document->canSendForward(),
+                                       command(&Document::sendForward)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send Backward")),
+                                       {},
+                                       State::off,
+                                       document->canSendBackward(),
+                                       command(&Document::sendBackward)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send to Back")),
+                                       {},
+                                       State::off,
+                                       document->canSendToBack(),
+                                       command(&Document::sendToBack)});
     submenu->addSeparator();
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Locked")), {}, document->lockedState(), true,
-                                       command(&Document::toggleLocked)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Hidden")), {}, document->hiddenState(),
-                                       document->canToggleHidden(), command(&Document::toggleHidden)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Mirrored")), {}, document->mirroredState(),
-                                       document->canToggleMirrored(), command(&Document::toggleMirrored)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Discardable")), {}, document->discardableState(),
-                                       document->canToggleDiscardable(), command(&Document::toggleDiscardable)});
+    SVMacStageMenu::addItem(
+        *submenu,
+        {menuText(QStringLiteral("Locked")), {}, document->lockedState(), true, command(&Document::toggleLocked)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Hidden")),
+                                       {},
+                                       document->hiddenState(),
+                                       document->canToggleHidden(),
+                                       command(&Document::toggleHidden)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Mirrored")),
+                                       {},
+                                       document->mirroredState(),
+                                       document->canToggleMirrored(),
+                                       command(&Document::toggleMirrored)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Discardable")),
+                                       {},
+                                       document->discardableState(),
+                                       document->canToggleDiscardable(),
+                                       command(&Document::toggleDiscardable)});
     if (SVPrefs::shared().showPseudo3D())
-        SVMacStageMenu::addItem(*submenu,
-                                {menuText(QStringLiteral("Pseudo 3D Stack")), {}, document->pseudo3DLayerState(),
-                                 document->canTogglePseudo3DLayer(), command(&Document::togglePseudo3DLayer)});
+        SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Pseudo 3D Stack")),
+                                           {},
+                                           document->pseudo3DLayerState(),
+                                           document->canTogglePseudo3DLayer(),
+                                           command(&Document::togglePseudo3DLayer)});
     submenu->addSeparator();
     const auto controller = document->authoringController();
     const bool unlocked = !layer->locked();
     const QString scaleDown = menuText(QStringLiteral("Scale Down"));
-    SVMacStageMenu::addItem(*submenu, {scaleDown, {}, State::off, unlocked && layer->maxZoom() < 1.0,
-                                       namedStep(weak, scaleDown, [controller, layer] {
-                                           if (controller)
-                                               controller->resizeImageFiles({layer}, 0.8, 0.9);
-                                       })});
+    SVMacStageMenu::addItem(
+        *submenu,
+        {scaleDown, {}, State::off, unlocked && layer->maxZoom() < 1.0, namedStep(weak, scaleDown, [controller, layer] {
+             if (controller)
+                 controller->resizeImageFiles({layer}, 0.8, 0.9);
+         })});
     if (const auto image = std::dynamic_pointer_cast<SVImageObject>(layer)) {
         const QString title = platform::localized(QStringLiteral("Find Point of Interest [AI]"), menuTable, QString(),
                                                   QStringLiteral("Context Menu Item"), QString());
@@ -224,11 +261,11 @@ void SVMacAuthoringStageViewController::addMaskMenu(QMenu &menu, const std::shar
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, platform::localized(QStringLiteral("Mask"), maskTable));
     const auto add = [&](const char *key, Alignment alignment, double width, double height,
                          std::function<void(Document &)> apply) {
-        Item item{u' ' + platform::localized(QString::fromLatin1(key), maskTable), {}, State::off, unlocked,
-                  [weak, apply] {
-                      if (const auto owner = weak.lock())
-                          apply(*owner);
-                  }};
+        Item item{
+            u' ' + platform::localized(QString::fromLatin1(key), maskTable), {}, State::off, unlocked, [weak, apply] {
+                if (const auto owner = weak.lock())
+                    apply(*owner);
+            }};
         item.image = picture(alignment, width, height);
         SVMacStageMenu::addItem(*submenu, std::move(item));
     };
@@ -277,27 +314,34 @@ void SVMacAuthoringStageViewController::addFileMenu(QMenu &menu, const std::shar
     SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Get Info"), optionsTable),
                                        key(Qt::ControlModifier, Qt::Key_I), State::off, true,
                                        withDocument([layer](Document &owner) { owner.showInfo(layer, nullptr); })});
-    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Quick Look"), optionsTable), {}, State::off,
-                                       true, withDocument([](Document &owner) { owner.showQuicklookPanel(); })});
-    SVMacStageMenu::addItem(*submenu,
-                            {platform::localized(QStringLiteral("Reveal in Finder"), optionsTable), {}, State::off,
-                             true, withDocument([layer](Document &owner) { owner.revealMediaFile(layer); })});
-    SVMacStageMenu::addItem(*submenu,
-                            {platform::localized(QStringLiteral("Replace Media File…"), optionsTable), {},
-                             State::off, unlocked,
-                             withDocument([layer](Document &owner) { owner.replaceMediaFile(layer, {}); })});
+    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Quick Look"), optionsTable),
+                                       {},
+                                       State::off,
+                                       true,
+                                       withDocument([](Document &owner) { owner.showQuicklookPanel(); })});
+    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Reveal in Finder"), optionsTable),
+                                       {},
+                                       State::off,
+                                       true,
+                                       withDocument([layer](Document &owner) { owner.revealMediaFile(layer); })});
+    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Replace Media File…"), optionsTable),
+                                       {},
+                                       State::off,
+                                       unlocked,
+                                       withDocument([layer](Document &owner) { owner.replaceMediaFile(layer, {}); })});
     submenu->addSeparator();
     const QString isPlaceholder = menuText(QStringLiteral("Is Placeholder"));
-    SVMacStageMenu::addItem(
-        *submenu, {isPlaceholder, key(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_P), state(layer->isPlaceholder()),
-                   unlocked, namedStep(weak, isPlaceholder, [layer] { layer->setIsPlaceholder(!layer->isPlaceholder()); })});
+    SVMacStageMenu::addItem(*submenu, {isPlaceholder, key(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_P),
+                                       state(layer->isPlaceholder()), unlocked, namedStep(weak, isPlaceholder, [layer] {
+                                           layer->setIsPlaceholder(!layer->isPlaceholder());
+                                       })});
     if (!layer->isPlaceholder())
         return;
     const QString grayStyle = menuText(QStringLiteral("Gray Style"));
-    SVMacStageMenu::addItem(*submenu, {grayStyle, {}, state(layer->applyPlaceholderStyle()), unlocked,
-                                       namedStep(weak, grayStyle, [layer] {
-                                           layer->setApplyPlaceholderStyle(!layer->applyPlaceholderStyle());
-                                       })});
+    SVMacStageMenu::addItem(
+        *submenu, {grayStyle, {}, state(layer->applyPlaceholderStyle()), unlocked, namedStep(weak, grayStyle, [layer] {
+                       layer->setApplyPlaceholderStyle(!layer->applyPlaceholderStyle());
+                   })});
     SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("When replacing the file")), {}, State::off, false, {}});
     const char *behaviors[] = {"Do Nothing",
                                "Fit to Stage",
@@ -315,11 +359,13 @@ QAction *SVMacAuthoringStageViewController::fileReplaceBehaviorMenuItem(QMenu &m
                                                                         const QString &title, qint64 behavior)
 {
     const std::weak_ptr<Document> weak = std::dynamic_pointer_cast<Document>(document());
-    return SVMacStageMenu::addItem(
-        menu, {title, {}, state(layer->fileReplaceBehavior() == behavior), !layer->locked(),
-               namedStep(weak, menuText(QStringLiteral("Placeholder Behavior")),
-                         [layer, behavior] { layer->setFileReplaceBehavior(behavior); }),
-               1});
+    return SVMacStageMenu::addItem(menu, {title,
+                                          {},
+                                          state(layer->fileReplaceBehavior() == behavior),
+                                          !layer->locked(),
+                                          namedStep(weak, menuText(QStringLiteral("Placeholder Behavior")),
+                                                    [layer, behavior] { layer->setFileReplaceBehavior(behavior); }),
+                                          1});
 }
 
 void SVMacAuthoringStageViewController::addGeometryItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
@@ -339,16 +385,20 @@ void SVMacAuthoringStageViewController::addGeometryItems(QMenu &menu, const std:
         };
     };
     menu.addSeparator();
-    SVMacStageMenu::addItem(menu, {menuText(QStringLiteral("Edit Geometry…")), key(Qt::AltModifier, Qt::Key_E),
-                                   State::off, !layer->locked(),
-                                   onStage([transform](auto &stage) { stage.editGeometry(transform); })});
-    SVMacStageMenu::addItem(menu, {menuText(QStringLiteral("Copy Geometry")), key(Qt::AltModifier, Qt::Key_C),
-                                   State::off, true, onStage([transform](auto &stage) { stage.copyGeometry(transform); })});
+    SVMacStageMenu::addItem(menu,
+                            {menuText(QStringLiteral("Edit Geometry…")), key(Qt::AltModifier, Qt::Key_E), State::off,
+                             !layer->locked(), onStage([transform](auto &stage) { stage.editGeometry(transform); })});
+    SVMacStageMenu::addItem(menu,
+                            {menuText(QStringLiteral("Copy Geometry")), key(Qt::AltModifier, Qt::Key_C), State::off,
+                             true, onStage([transform](auto &stage) { stage.copyGeometry(transform); })});
     SVMacStageMenu::addItem(menu, {menuText(QStringLiteral("Paste Geometry")), key(Qt::AltModifier, Qt::Key_V),
                                    State::off, canPasteGeometry(),
                                    onStage([transform](auto &stage) { stage.pasteGeometry(transform); })});
-    SVMacStageMenu::addItem(menu, {menuText(QStringLiteral("Sync Geometry")), {}, document->syncGeometryState(),
-                                   document->canToggleSyncGeometry(), [weakDocument] {
+    SVMacStageMenu::addItem(menu, {menuText(QStringLiteral("Sync Geometry")),
+                                   {},
+                                   document->syncGeometryState(),
+                                   document->canToggleSyncGeometry(),
+                                   [weakDocument] {
                                        if (const auto owner = weakDocument.lock())
                                            owner->toggleSyncGeometry(nullptr);
                                    }});
@@ -368,14 +418,26 @@ void SVMacAuthoringStageViewController::addCopyPasteItems(QMenu &menu, const std
     };
     const QString table = QStringLiteral("SVMacAuthoringStageViewController");
     menu.addSeparator();
-    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Cut Layer"), table), {}, State::off,
-                                   canCutLayer(), onStage([layer](auto &stage) { stage.cutLayer(layer); })});
-    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Copy Layer"), table), {}, State::off,
-                                   canCopyLayer(), onStage([layer](auto &stage) { stage.copyLayer(layer); })});
-    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Paste Layer"), table), {}, State::off,
-                                   canPasteLayer(), onStage([slide](auto &stage) { stage.pasteLayer(slide); })});
-    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Delete Layer"), table), {}, State::off,
-                                   canDeleteLayer(), onStage([layer](auto &stage) { stage.deleteLayer(layer); })});
+    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Cut Layer"), table),
+                                   {},
+                                   State::off,
+                                   canCutLayer(),
+                                   onStage([layer](auto &stage) { stage.cutLayer(layer); })});
+    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Copy Layer"), table),
+                                   {},
+                                   State::off,
+                                   canCopyLayer(),
+                                   onStage([layer](auto &stage) { stage.copyLayer(layer); })});
+    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Paste Layer"), table),
+                                   {},
+                                   State::off,
+                                   canPasteLayer(),
+                                   onStage([slide](auto &stage) { stage.pasteLayer(slide); })});
+    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Delete Layer"), table),
+                                   {},
+                                   State::off,
+                                   canDeleteLayer(),
+                                   onStage([layer](auto &stage) { stage.deleteLayer(layer); })});
 }
 
 void SVMacAuthoringStageViewController::addMiscItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
@@ -387,8 +449,9 @@ void SVMacAuthoringStageViewController::addMiscItems(QMenu &menu, const std::sha
         return;
     const QString locked = menuText(QStringLiteral("Locked"));
     menu.addSeparator();
-    SVMacStageMenu::addItem(menu, {locked, {}, state(layer->locked()), true,
-                                   namedStep(document, locked, [layer] { layer->setLocked(!layer->locked()); })});
+    SVMacStageMenu::addItem(menu, {locked, {}, state(layer->locked()), true, namedStep(document, locked, [layer] {
+                                       layer->setLocked(!layer->locked());
+                                   })});
 }
 
 // ---- Background and foreground ----

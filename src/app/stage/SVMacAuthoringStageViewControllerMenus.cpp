@@ -515,8 +515,11 @@ void SVMacAuthoringStageViewController::pasteAnimation(const std::shared_ptr<SVV
     if (!envelope)
         return;
     platform::UndoGroupGuard group(undoManager(), stageText(QStringLiteral("Paste Animation")));
+    // A layer without an envelope gets one: replacing alone would drop the animation without a word.
     if (layer->countOfAnimations() > 0)
         layer->replaceObjectInAnimationsAtIndex(0, envelope);
+    else
+        layer->insertObjectInAnimations(envelope, 0);
     const auto &targets = layer->transforms();
     for (size_t index = 0; index < params.transforms.size() && index < targets.size(); ++index) {
         if (!params.transforms[index] || !targets[index])

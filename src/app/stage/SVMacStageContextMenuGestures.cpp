@@ -101,8 +101,7 @@ backgroundLayerContextMenuGesture(const std::shared_ptr<SVMacAuthoringStageViewC
         if (!stage || !settings || !transform)
             return nullptr;
         const std::optional<QPointF> point = stage->stagePoint(event.position());
-        if (!point ||
-            !SVAuthoringLayerRendererMixin::hitTestRect(*point, logicalSize, transform->values(), QPointF()))
+        if (!point || !SVAuthoringLayerRendererMixin::hitTestRect(*point, logicalSize, transform->values(), QPointF()))
             return nullptr;
         if (const auto container = stage->containerViewController()) {
             // Written even when it is already this stage's: the renderer's selection follows it.
