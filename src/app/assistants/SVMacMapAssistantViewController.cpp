@@ -13,8 +13,7 @@ HVMenuItemHandlers SVMacMapAssistantViewController::menuItemHandlers(const std::
 void SVMacMapAssistantViewController::mapAssistant(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
     if (document)
-        platform::logGeneral().warning(QStringLiteral(
-            "SVMacMapAssistantViewController.mapAssistant(for:) the map assistant is not available yet"));
+        platform::logGeneral().warning(QStringLiteral("SVMacMapAssistantViewController.mapAssistant(for:) the map assistant is not available yet"));
 }
 
 void SVMacMapAssistantViewController::showSheet(const std::shared_ptr<SVMapObject> &mapObject,
