@@ -2,6 +2,7 @@
 #include "PlaybackFixtures.h"
 
 #include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "stage/SVMacAuthoringStageView.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVMacStageGesture.h"
 #include "stage/SVMacStageMenu.h"
@@ -20,8 +21,10 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -148,6 +151,23 @@ TEST(StageContextMenu, TheSectionsFollowTheLayerKind)
             EXPECT_TRUE(title == QLatin1String("-") || title.startsWith(u' ')) << title.toStdString();
         EXPECT_EQ(titles(*submenu(*menu, QStringLiteral("File"))).back(), QStringLiteral("Is Placeholder"));
     }
+}
+
+TEST(StageContextMenu, ARightPressOnTheStagePopsUpTheMenuOfTheTopmostLayerUnderIt)
+{
+    MenuStage fixture;
+    fixture.select({});
+    const QPointF point = fixture.stage->viewPoint({500, 0});
+    QMouseEvent press(QEvent::MouseButtonPress, point, point, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(fixture.stage->stageView().get(), &press);
+    QPointer<QMenu> shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(titles(*shown).back(), QStringLiteral("Locked"));
+    EXPECT_TRUE(fixture.show.controller().isSelected(fixture.top));
+    EXPECT_FALSE(fixture.stage->stageView()->activeGesture()) << "the menu's gesture takes no press";
+    shown->close();
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(shown) << "the menu goes once closed";
 }
 
 TEST(StageContextMenu, AClickOutsideTheLayerOrItsEnabledMaskOpensNoMenu)

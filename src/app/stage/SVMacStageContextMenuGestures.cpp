@@ -6,8 +6,10 @@
 #include "document/SVMacAuthoringDocument.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "effects/SVMaskEffectObject.h"
 #include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVVisualObject.h"
+#include "model/SVTransform.h"
 #include "renderers/SVAuthoringLayerRendererMixin.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
@@ -25,6 +27,26 @@ namespace {
 bool neverRecognizes(const QSinglePointEvent &)
 {
     return false;
+}
+
+// Inside the layer's rectangle and, where its mask is on, inside the mask's: the masked-off part of a layer
+// is not the layer's. A mask without a transform for the stage's keyframe cannot hide anything.
+bool isInsideLayer(const SVMacAuthoringStageViewController &stage, const QSinglePointEvent &event,
+                   const SVLayerRendererProtocol &renderer, const SVVisualObject &layer, const SVTransform &transform)
+{
+    const std::optional<QPointF> point = stagePoint(event, stage);
+    if (!point)
+        return false;
+    const double scale = renderer.mediaContentScale() > 0 ? renderer.mediaContentScale() : 1.0;
+    const QSizeF logicalSize = layer.size() / scale;
+    if (!SVAuthoringLayerRendererMixin::hitTestRect(*point, logicalSize, transform.values(), QPointF()))
+        return false;
+    const auto mask = layer.effectMask();
+    if (!mask || !mask->enabled())
+        return true;
+    const auto maskTransform = mask->objectInTransformsAtIndex(stage.keyframeIndex());
+    return !maskTransform ||
+           SVAuthoringLayerRendererMixin::hitTestRect(*point, mask->size(), maskTransform->values(), QPointF());
 }
 
 } // namespace
@@ -50,8 +72,7 @@ std::optional<SVMacGesture> layerContextMenuGesture(const std::shared_ptr<SVMacA
         const auto slide = std::dynamic_pointer_cast<SVSlideObject>(layer->parent());
         if (!controller || !container || !slide)
             return nullptr;
-        // Inside the layer and, where its mask is on, inside the mask: the masked-off part is not the layer's.
-        if (!stage->isMouseInsideBounds(event.position(), renderer, layer, transform))
+        if (!isInsideLayer(*stage, event, *renderer, *layer, *transform))
             return nullptr;
         if (!controller->isSelected(layer)) {
             controller->select({slide}, {layer}, {}, true);
