@@ -283,6 +283,36 @@ TEST(StageMenuCommands, ALayerPastedIntoAnotherDocumentBringsItsMediaIntoThatPac
     EXPECT_EQ(fixture.slide->countOfVisualObjects(), 2) << "the source is left alone";
 }
 
+TEST(StageMenuCommands, GeometryAndAnimationPasteIntoAnotherDocument)
+{
+    TwoLayers fixture;
+    WindowShow other{1};
+    const auto otherStage = other.document->leftStageViewController();
+    const auto target = other.controller().slideObjects()[0]->visualObjects().front();
+    fixture.top->setAnimations({SVModelObject::make<SVEnvelope>(0.2, 0.2, 0.3, 0.8)});
+    transform(*fixture.top, 0)->setX(12);
+    transform(*fixture.top, 0)->setRotation(15);
+    transform(*fixture.top, 1)->setY(-8);
+    fixture.undo().removeAllActions();
+
+    fixture.stage->copyGeometry(transform(*fixture.top, 0));
+    otherStage->pasteGeometry(transform(*target, 0));
+    EXPECT_DOUBLE_EQ(transform(*target, 0)->x(), 12);
+    EXPECT_DOUBLE_EQ(transform(*target, 0)->rotation(), 15);
+
+    fixture.stage->copyAnimation(fixture.top);
+    other.document->undoManager()->removeAllActions();
+    otherStage->pasteAnimation(target);
+    ASSERT_EQ(target->countOfAnimations(), 1);
+    const auto envelope = target->animations().front();
+    EXPECT_NE(envelope, fixture.top->animations().front());
+    EXPECT_EQ(envelope->document(), other.document) << "the copy belongs to the document it was pasted into";
+    EXPECT_EQ(fixture.top->animations().front()->document(), fixture.show.document);
+    EXPECT_DOUBLE_EQ(transform(*target, 1)->y(), -8);
+    EXPECT_EQ(other.document->undoManager()->undoActionName(), QStringLiteral("Paste Animation"));
+    EXPECT_FALSE(fixture.undo().canUndo()) << "the source document recorded nothing";
+}
+
 TEST(StageMenuCommands, ALayerFromAnotherProgramPastesWithItsMediaAndAGoneFileChangesNothing)
 {
     TwoLayers fixture;

@@ -59,17 +59,17 @@ const QString animationMimeType = QStringLiteral("application/x-slidovia-animati
 // The places a layer keeps a media file of its own.
 struct MediaSlot {
     const char *name;
-    std::function<std::shared_ptr<SVMediaFileRef>(SVVisualObject &)> get;
+    std::function<std::shared_ptr<SVMediaFileRef>(const SVVisualObject &)> get;
     std::function<void(SVVisualObject &, const std::shared_ptr<SVMediaFileRef> &)> set;
 };
 
 const std::vector<MediaSlot> &mediaSlots()
 {
     static const std::vector<MediaSlot> list{
-        {"working", [](SVVisualObject &layer) { return layer.workingFileRef(); },
+        {"working", [](const SVVisualObject &layer) { return layer.workingFileRef(); },
          [](SVVisualObject &layer, const std::shared_ptr<SVMediaFileRef> &ref) { layer.setWorkingFileRef(ref); }},
         {"mask",
-         [](SVVisualObject &layer) {
+         [](const SVVisualObject &layer) {
              const auto mask = layer.effectMask();
              return mask ? mask->fileRef() : nullptr;
          },
@@ -78,7 +78,7 @@ const std::vector<MediaSlot> &mediaSlots()
                  mask->setFileRef(ref);
          }},
         {"backgroundRemoval",
-         [](SVVisualObject &layer) {
+         [](const SVVisualObject &layer) {
              const auto removal = layer.effectBackgroundRemoval();
              return removal ? removal->fileRef() : nullptr;
          },
@@ -87,8 +87,8 @@ const std::vector<MediaSlot> &mediaSlots()
                  removal->setFileRef(ref);
          }},
         {"routeHead",
-         [](SVVisualObject &layer) {
-             auto *map = dynamic_cast<SVMapObject *>(&layer);
+         [](const SVVisualObject &layer) {
+             const auto *map = dynamic_cast<const SVMapObject *>(&layer);
              return map ? map->routeHeadFileRef() : nullptr;
          },
          [](SVVisualObject &layer, const std::shared_ptr<SVMediaFileRef> &ref) {
@@ -144,7 +144,7 @@ QByteArray encodeLayer(const SVVisualObject &layer)
         throw std::runtime_error("the layer cannot be copied");
     platform::PlistDictionary media;
     for (const MediaSlot &slot : mediaSlots()) {
-        const auto reference = slot.get(const_cast<SVVisualObject &>(layer));
+        const auto reference = slot.get(layer);
         if (const std::optional<QUrl> url = reference ? reference->url() : std::nullopt; url && url->isLocalFile())
             media.insert(QString::fromLatin1(slot.name), url->toLocalFile());
     }
@@ -221,7 +221,7 @@ std::shared_ptr<AnimationParams> decodeAnimation(const QByteArray &bytes)
 
 // The copy's media brought into the document that receives it, from the files the source names. True when
 // every file could be brought in; a file that has gone leaves the copy unusable.
-bool importMedia(SVVisualObject &source, SVVisualObject &copy, SVDocument &destination, QString &missing)
+bool importMedia(const SVVisualObject &source, SVVisualObject &copy, SVDocument &destination, QString &missing)
 {
     for (const MediaSlot &slot : mediaSlots()) {
         const auto reference = slot.get(source);
