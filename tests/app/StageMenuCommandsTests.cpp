@@ -331,11 +331,12 @@ TEST(StageMenuCommands, ALayerFromAnotherProgramPastesWithItsMediaAndAGoneFileCh
     EXPECT_TRUE(QFileInfo::exists(url->toLocalFile()));
     EXPECT_TRUE(problems.isEmpty());
 
-    // The same record naming a file that has gone.
+    // The same record naming a file of the program's working folder that has gone.
     platform::PlistValue root = platform::PropertyList::read(bytes);
     platform::PlistDictionary record = root.toDictionary();
     platform::PlistDictionary media;
-    media.insert(QStringLiteral("working"), QDir::tempPath() + QStringLiteral("/slidovia-gone-file.jpg"));
+    const QString folder = fixture.show.document->workingDirectoryURL()->toLocalFile();
+    media.insert(QStringLiteral("working"), folder + QStringLiteral("/Files/slidovia-gone-file.jpg"));
     record.insert(QStringLiteral("media"), media);
     pasteboardfixtures::putOnClipboard(layersType, platform::PropertyList::writeBinary(record));
     fixture.undo().removeAllActions();
@@ -351,6 +352,18 @@ TEST(StageMenuCommands, MalformedClipboardBytesPasteNothing)
     TwoLayers fixture;
     platform::PlistDictionary noSlide;
     noSlide.insert(QStringLiteral("media"), platform::PlistDictionary());
+    const auto outside = [&fixture] {
+        platform::PlistDictionary record =
+            platform::PropertyList::read(
+                (fixture.stage->copyLayer(fixture.top), pasteboardfixtures::clipboardBytes(layersType)))
+                .toDictionary();
+        platform::PlistDictionary media;
+        media.insert(QStringLiteral("working"),
+                     playbackfixtures::colouredPhoto(QStringLiteral("user-file.png"), Qt::red));
+        record.insert(QStringLiteral("media"), media);
+        SVMacPasteboard::shared().clear();
+        return platform::PropertyList::writeBinary(record);
+    }();
     platform::PlistDictionary badSlide;
     badSlide.insert(QStringLiteral("slide"), QStringLiteral("not a slide"));
     badSlide.insert(QStringLiteral("media"), platform::PlistDictionary());
@@ -364,6 +377,7 @@ TEST(StageMenuCommands, MalformedClipboardBytesPasteNothing)
         {"application/x-slidovia-layers", platform::PropertyList::writeXML(platform::PlistArray{1, 2}), true},
         {"application/x-slidovia-layers", platform::PropertyList::writeBinary(noSlide), false},
         {"application/x-slidovia-layers", platform::PropertyList::writeBinary(badSlide), true},
+        {"application/x-slidovia-layers", outside, true},
         {"application/x-slidovia-geometry", QByteArray("{x: 1}"), true},
         {"application/x-slidovia-animation", platform::PropertyList::writeBinary(noSlide), true},
     };

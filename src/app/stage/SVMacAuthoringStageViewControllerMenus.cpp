@@ -14,6 +14,7 @@
 #include "controllers/SVVisualObjectsController.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
+#include "document/SVWorkingFolderSweep.h"
 #include "effects/SVBackgroundRemovalEffectObject.h"
 #include "effects/SVMaskEffectObject.h"
 #include "layers/SVMapObject.h"
@@ -33,6 +34,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QWidget>
@@ -135,6 +137,26 @@ const platform::PlistValue &entry(const platform::PlistValue &root, const QStrin
     return *value;
 }
 
+// A location read from the clipboard may name any file: only files in a working folder of this program or
+// in a slideshow package are taken. Links are followed first, so that none leads out of such a folder.
+bool isInProgramFolder(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    QDir folder = QFileInfo(canonical.isEmpty() ? QDir::cleanPath(path) : canonical).dir();
+    for (;;) {
+        const QString name = folder.dirName();
+        const bool working = (name.startsWith(QLatin1String("Slidovia-working-")) ||
+                              name.startsWith(QLatin1String(".Slidovia-working-"))) &&
+                             QFileInfo(folder.filePath(SVWorkingFolderSweep::lockFileName)).isFile();
+        const bool package =
+            name.endsWith(QLatin1String(".svs")) && QFileInfo(folder.filePath(SVDocument::plistFileName)).isFile();
+        if (working || package)
+            return true;
+        if (folder.isRoot() || !folder.cdUp())
+            return false;
+    }
+}
+
 // A layer travels as a copy held by a slide of its own (so that its class is stored the way a document
 // stores it), with the absolute locations of its media files, which the pasting document imports.
 QByteArray encodeLayer(const SVVisualObject &layer)
@@ -173,6 +195,8 @@ std::shared_ptr<SVVisualObject> decodeLayer(const QByteArray &bytes)
             continue;
         if (path->type() != platform::PlistValue::Type::string || !QFileInfo(path->toString()).isAbsolute())
             throw Pasteboard::MalformedData("a media location is no absolute path");
+        if (!isInProgramFolder(path->toString()))
+            throw Pasteboard::MalformedData("a media location lies outside the program's folders");
         if (slot.get(*layer))
             slot.set(*layer, SVMediaFileRef::make(QUrl::fromLocalFile(path->toString())));
     }
