@@ -7,15 +7,12 @@ namespace SVMacStageMenu {
 
 QMenu *makeMenu()
 {
-    auto *menu = new QMenu;
-    menu->setToolTipsVisible(false);
-    return menu;
+    return new QMenu;
 }
 
 QAction *addItem(QMenu &menu, Item item)
 {
     auto *action = menu.addAction(item.title);
-    action->setObjectName(QString());
     if (!item.image.isNull())
         action->setIcon(item.image);
     action->setShortcut(item.key);
@@ -38,22 +35,6 @@ QMenu *addSubMenu(QMenu &menu, const QString &title)
     auto *submenu = new QMenu(title, &menu);
     menu.addMenu(submenu);
     return submenu;
-}
-
-QAction *findItem(QMenu &menu, const QString &title)
-{
-    for (QAction *action : menu.actions()) {
-        if (action->isSeparator())
-            continue;
-        if (QMenu *submenu = action->menu()) {
-            if (QAction *found = findItem(*submenu, title))
-                return found;
-            continue;
-        }
-        if (action->text() == title)
-            return action;
-    }
-    return nullptr;
 }
 
 } // namespace SVMacStageMenu

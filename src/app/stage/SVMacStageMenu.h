@@ -40,7 +40,5 @@ QMenu *makeMenu();
 QAction *addItem(QMenu &menu, Item item);
 // Appends an item carrying a new submenu and answers the submenu.
 QMenu *addSubMenu(QMenu &menu, const QString &title);
-// The first item with the title that carries no submenu, searched depth first; none without one.
-QAction *findItem(QMenu &menu, const QString &title);
 
 } // namespace SVMacStageMenu
