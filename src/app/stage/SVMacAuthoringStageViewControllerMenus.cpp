@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace {
@@ -623,9 +624,17 @@ void SVMacAuthoringStageViewController::pasteLayer(const std::shared_ptr<SVSlide
             stageText(QStringLiteral("The layer could not be pasted because its media file is missing: %1"))
                 .arg(missing.join(QStringLiteral(", ")));
         platform::logGeneral().warning(message);
-        if (const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(destination);
-            owner && owner->reportCommandProblem)
+        const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(destination);
+        if (owner && owner->reportCommandProblem) {
             owner->reportCommandProblem(message);
+        } else {
+            // Not waited for: the paste of the other layers goes on.
+            auto *box = new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::Ok,
+                                        owner ? owner->window() : nullptr);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::WindowModal);
+            box->open();
+        }
     }
     if (copies.empty())
         return;
