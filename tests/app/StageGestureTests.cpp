@@ -169,6 +169,7 @@ TEST(StageGesture, TheStageOffersNoGesturesOutsideAuthoringAndTheTopmostLayerFir
         QStringLiteral("zoomLayerMouseGesture(for:visualObject:transform:logicalSize:)"),
         QStringLiteral("rotateLayerMouseGesture(for:visualObject:transform:logicalSize:)"),
         QStringLiteral("moveLayerMouseGesture(for:visualObject:transform:logicalSize:)"),
+        QStringLiteral("layerContextMenuGesture(for:visualObject:transform:)"),
     };
     QStringList names;
     for (const SVMacGesture &gesture : fixture.stage->orderedGestures())

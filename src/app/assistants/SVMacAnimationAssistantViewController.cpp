@@ -1,7 +1,19 @@
 #include "SVMacAnimationAssistantViewController.h"
 
+#include "document/SVMacAuthoringDocument.h"
+
+#include "platform/foundation/LogCategories.h"
+
 HVMenuItemHandlers
 SVMacAnimationAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &)
 {
     return {};
+}
+
+void SVMacAnimationAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    if (!document || !document->windowController() || !document->window())
+        return;
+    platform::logGeneral().debug(QStringLiteral("usage event show.animationAssistant"));
+    platform::logGeneral().warning(QStringLiteral("The animation assistant is not available yet"));
 }

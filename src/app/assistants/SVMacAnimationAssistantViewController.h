@@ -10,5 +10,8 @@ class SVMacAuthoringDocument;
 // none.
 class SVMacAnimationAssistantViewController {
 public:
+    // The assistant as a sheet of the document's window; nothing without a document or window. Until the
+    // assistant itself exists the request is only logged, with its usage event.
+    static void showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document);
     static HVMenuItemHandlers menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &document);
 };

@@ -1,5 +1,8 @@
 #include "SVMacMapAssistantViewController.h"
 
+#include "document/SVMacAuthoringDocument.h"
+#include "window/SVMacDocumentWindowController.h"
+
 #include "platform/foundation/LogCategories.h"
 
 HVMenuItemHandlers SVMacMapAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &)
@@ -11,4 +14,14 @@ void SVMacMapAssistantViewController::mapAssistant(const std::shared_ptr<SVMacAu
 {
     if (document)
         platform::logGeneral().warning(QStringLiteral("SVMacMapAssistantViewController.mapAssistant(for:) the map assistant is not available yet"));
+}
+
+void SVMacMapAssistantViewController::showSheet(const std::shared_ptr<SVMapObject> &mapObject,
+                                                const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    if (!document || !document->windowController() || !document->window())
+        return;
+    platform::logGeneral().debug(QStringLiteral("usage event show.mapAssistant"));
+    if (mapObject)
+        mapAssistant(document);
 }

@@ -12,6 +12,7 @@
 #include "platform/widgets/HVMenuItemHandler.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 #include <array>
 #include <functional>
@@ -24,6 +25,10 @@ class SVMacAuthoringStageView;
 class SVSlideObject;
 class SVVisualObject;
 class QLabel;
+class QAction;
+class QDialog;
+class QMenu;
+class SVEnvelope;
 class QSinglePointEvent;
 namespace platform {
 class UndoManager;
@@ -49,7 +54,8 @@ public:
     void setMode(SVControllerMode mode) override;
     void documentWillClose() override;
 
-    HVMenuItemHandlers menuItemHandlers() const { return {}; }
+    // The stage's commands of the main menu; they act on the container's target, whichever stage serves them.
+    HVMenuItemHandlers menuItemHandlers() const;
 
     // The slide shown; a new index rebuilds the renderers, the same index again does nothing.
     const std::optional<qint64> &slideIndex() const { return m_slideIndex; }
@@ -212,6 +218,77 @@ public:
     // (end of text)
 
     // ---- Context menus, stage menu commands and pasteboard (menus) ----
+    // What Copy Animation puts on the pasteboard: the layer's first animation envelope and its keyframe
+    // transforms.
+    struct AnimationParams {
+        std::shared_ptr<SVEnvelope> speed;
+        std::vector<std::shared_ptr<SVTransform>> transforms;
+    };
+    // The clipboard forms of layers, geometry and animation; once per process, before the first copy.
+    static void registerPasteboardForms();
+
+    bool canEditGeometry() const;
+    bool canCopyGeometry() const;
+    bool canPasteGeometry() const;
+    bool canCopyAnimation() const;
+    bool canPasteAnimation() const;
+    // Exactly one layer selected.
+    bool canCopyLayer() const;
+    bool canCutLayer() const;
+    bool canDeleteLayer() const;
+    bool canPasteLayer() const;
+    // On the container's target; nothing without one.
+    void editGeometry();
+    void copyGeometry();
+    void pasteGeometry();
+    void copyAnimation();
+    void pasteAnimation();
+    // The numeric geometry sheet over the stage's window.
+    void editGeometry(const std::shared_ptr<SVTransform> &transform);
+    void copyGeometry(const std::shared_ptr<SVTransform> &transform);
+    // Position, zoom and rotation of the copied geometry, as it is now; one step "Paste Geometry".
+    void pasteGeometry(const std::shared_ptr<SVTransform> &transform);
+    // Nothing for a layer without animation envelopes: the pasteboard keeps what it holds.
+    void copyAnimation(const std::shared_ptr<SVVisualObject> &layer);
+    // The layer gets its own copy of the envelope and the copied keyframe geometry, as far as both have
+    // keyframes; one step "Paste Animation".
+    void pasteAnimation(const std::shared_ptr<SVVisualObject> &layer);
+    void copyLayer(const std::shared_ptr<SVVisualObject> &layer);
+    void cutLayer(const std::shared_ptr<SVVisualObject> &layer);
+    void deleteLayer(const std::shared_ptr<SVVisualObject> &layer);
+    // Fresh copies of the pasteboard's layers on top of the slide, their media brought into this document;
+    // a layer whose media cannot be brought is left out and the user told. One step "Paste Layer".
+    void pasteLayer(const std::shared_ptr<SVSlideObject> &slide);
+    // The geometry sheet shown last, none once it has closed.
+    QDialog *geometrySheet() const;
+
+    // The sections of a layer's context menu, in menu order; each appends to the menu.
+    void addMapMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
+                    const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+    void addAnimationMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
+                          const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+    void addZoomMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
+                     const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+    void addLayerMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
+                      const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+    void addMaskMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
+                     const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+    void addFileMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
+                     const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+    void addGeometryItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
+                          const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+    void addCopyPasteItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
+                           const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+    void addMiscItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
+                      const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVTransform> &transform);
+    // A placeholder's behaviour when its file is replaced, by raw value (0 none … 6 fill mask).
+    QAction *fileReplaceBehaviorMenuItem(QMenu &menu, const std::shared_ptr<SVVisualObject> &layer,
+                                         const QString &title, qint64 behavior);
+    // The items of the background and foreground menus carry the settings object as their data.
+    void toggleForegroundLayerLocked(QAction *sender);
+    void toggleForegroundLayerHidden(QAction *sender);
+    void toggleBackgroundLayerLocked(QAction *sender);
+    void toggleBackgroundLayerHidden(QAction *sender);
     // (end of menus)
 
     // ---- Audio markers, point layers and the zoom warning (extras) ----
@@ -238,6 +315,9 @@ private:
     // -- private: text --
     // (end of private text)
     // -- private: menus --
+    // Names the document's last undo step, when there is a document with an undo manager.
+    void nameUndoStep(const QString &name) const;
+    QPointer<QDialog> m_geometrySheet;
     // (end of private menus)
     // -- private: extras --
     // (end of private extras)

@@ -1,0 +1,495 @@
+// The sections of a layer's context menu and the toggles of the background and foreground menus.
+
+#include "SVMacAuthoringStageContainerViewController.h"
+#include "SVMacAuthoringStageViewController.h"
+#include "SVMacStageMenu.h"
+
+#include "assistants/SVMacAnimationAssistantViewController.h"
+#include "assistants/SVMacMapAssistantViewController.h"
+#include "document/SVMacAuthoringDocument.h"
+#include "inspectors/SVMacEffectMaskButton.h"
+#include "preferences/SVPrefs.h"
+
+#include "SVAppearance.h"
+#include "SVAuthoringSlideshowController.h"
+#include "animation/SVSlideshowAnimationController.h"
+#include "effects/SVMaskType.h"
+#include "layers/SVImageObject.h"
+#include "layers/SVMapObject.h"
+#include "layers/SVVisualObject.h"
+#include "model/SVTransform.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UndoGroupGuard.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPixmap>
+
+namespace {
+
+using State = HVMenuItemHandler::State;
+using Item = SVMacStageMenu::Item;
+using Document = SVMacAuthoringDocument;
+
+const QString menuTable = QStringLiteral("SVMacGesture+ContextMenu");
+
+QString menuText(const QString &key)
+{
+    return platform::localized(key, menuTable);
+}
+
+State state(bool on)
+{
+    return on ? State::on : State::off;
+}
+
+QKeySequence key(Qt::KeyboardModifiers modifiers, Qt::Key key)
+{
+    return QKeySequence(QKeyCombination(modifiers, key));
+}
+
+// A change of the model as one undo step under the name; the document is held weakly and may be gone, when
+// the change is still made but no step is named.
+std::function<void()> namedStep(const std::weak_ptr<Document> &document, const QString &name,
+                                std::function<void()> change)
+{
+    return [document, name, change = std::move(change)] {
+        const auto owner = document.lock();
+        platform::UndoGroupGuard group(owner ? owner->undoManager() : nullptr, name);
+        change();
+    };
+}
+
+} // namespace
+
+void SVMacAuthoringStageViewController::addMapMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
+                                                   const std::shared_ptr<SVVisualObject> &layer,
+                                                   const std::shared_ptr<SVTransform> &)
+{
+    const auto map = std::dynamic_pointer_cast<SVMapObject>(layer);
+    const auto document = map ? std::dynamic_pointer_cast<Document>(map->document()) : nullptr;
+    if (!document)
+        return;
+    QMenu *submenu = SVMacStageMenu::addSubMenu(menu, menuText(QStringLiteral("Map")));
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Assistant…")), {}, State::off, true, [map, document] {
+                                           SVMacMapAssistantViewController::showSheet(map, document);
+                                       }});
+}
+
+void SVMacAuthoringStageViewController::addAnimationMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
+                                                         const std::shared_ptr<SVVisualObject> &layer,
+                                                         const std::shared_ptr<SVTransform> &)
+{
+    const auto document = std::dynamic_pointer_cast<Document>(this->document());
+    const auto controller = document ? document->authoringController() : nullptr;
+    if (!controller || !controller->animationController() || !slide || !layer)
+        return;
+    const std::weak_ptr<Document> weak = document;
+    const QString name = menuText(QStringLiteral("Animation"));
+    const bool unlocked = !layer->locked();
+    const auto animation = controller->animationController();
+    const std::vector<std::shared_ptr<SVVisualObject>> layers{layer};
+    const auto ctrlCmd = Qt::MetaModifier | Qt::ControlModifier;
+    using Direction = SVSlideshowAnimationController::ZoomDirection;
+
+    QMenu *submenu = SVMacStageMenu::addSubMenu(menu, name);
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Assistant…")),
+                                       key(Qt::AltModifier | Qt::ControlModifier, Qt::Key_1), State::off, unlocked,
+                                       [weak] { SVMacAnimationAssistantViewController::showSheet(weak.lock()); }});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Enabled")), key(Qt::ControlModifier, Qt::Key_K),
+                                       state(slide->animated()), !slide->locked(),
+                                       namedStep(weak, name, [slide] { slide->setAnimated(!slide->animated()); })});
+    SVMacStageMenu::addItem(*submenu,
+                            {menuText(QStringLiteral("Reverse")), key(Qt::ControlModifier, Qt::Key_R), State::off,
+                             unlocked && slide->animated(),
+                             namedStep(weak, name, [animation, layers] { animation->reverseAnimation(layers); })});
+    submenu->addSeparator();
+    SVMacStageMenu::addItem(
+        *submenu, {menuText(QStringLiteral("Default")), key(ctrlCmd, Qt::Key_D), State::off, unlocked,
+                   namedStep(weak, name, [animation, layers] { animation->applyDefaultAnimation(layers, true); })});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Zoom In")), key(ctrlCmd, Qt::Key_I), State::off,
+                                       unlocked, namedStep(weak, name, [animation, layers] {
+                                           animation->applyZoomAnimation(layers, Direction::in);
+                                       })});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Zoom Out")), key(ctrlCmd, Qt::Key_O), State::off,
+                                       unlocked, namedStep(weak, name, [animation, layers] {
+                                           animation->applyZoomAnimation(layers, Direction::out);
+                                       })});
+    SVMacStageMenu::addItem(*submenu,
+                            {menuText(QStringLiteral("Pan")), key(ctrlCmd, Qt::Key_P), State::off, unlocked,
+                             namedStep(weak, name, [animation, layers] { animation->applyPanAnimation(layers); })});
+}
+
+void SVMacAuthoringStageViewController::addZoomMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
+                                                    const std::shared_ptr<SVVisualObject> &layer,
+                                                    const std::shared_ptr<SVTransform> &transform)
+{
+    const auto document = std::dynamic_pointer_cast<Document>(this->document());
+    const auto controller = document ? document->authoringController() : nullptr;
+    if (!controller || !controller->animationController() || !layer || !transform)
+        return;
+    const std::weak_ptr<Document> weak = document;
+    const QString name = menuText(QStringLiteral("Zoom"));
+    const bool unlocked = !layer->locked();
+    const auto animation = controller->animationController();
+    QMenu *submenu = SVMacStageMenu::addSubMenu(menu, name);
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Fill Stage")),
+                                       {},
+                                       State::off,
+                                       unlocked,
+                                       namedStep(weak, name, [animation, layer, transform] {
+                                           animation->zoomToFillStage(*layer, *transform);
+                                       })});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Fit to Stage")),
+                                       {},
+                                       State::off,
+                                       unlocked,
+                                       namedStep(weak, name, [animation, layer, transform] {
+                                           animation->zoomToFitStage(*layer, *transform);
+                                       })});
+    submenu->addSeparator();
+    SVMacStageMenu::addItem(
+        *submenu, {menuText(QStringLiteral("Smaller")), {}, State::off, unlocked, namedStep(weak, name, [transform] {
+                       transform->setZoom(std::max(transform->zoom() - 0.01, 0.01));
+                   })});
+    SVMacStageMenu::addItem(
+        *submenu, {menuText(QStringLiteral("Bigger")), {}, State::off, unlocked, namedStep(weak, name, [transform] {
+                       transform->setZoom(transform->zoom() + 0.01);
+                   })});
+}
+
+void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
+                                                     const std::shared_ptr<SVVisualObject> &layer,
+                                                     const std::shared_ptr<SVTransform> &)
+{
+    const auto document = std::dynamic_pointer_cast<Document>(this->document());
+    if (!document || !layer)
+        return;
+    const std::weak_ptr<Document> weak = document;
+    // The document's commands work on its selection, which holds the clicked layer by now.
+    const auto command = [weak](void (Document::*run)(QAction *)) {
+        return [weak, run] {
+            if (const auto owner = weak.lock())
+                ((*owner).*run)(nullptr);
+        };
+    };
+    QMenu *submenu = SVMacStageMenu::addSubMenu(menu, menuText(QStringLiteral("Layer")));
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send to Front")),
+                                       {},
+                                       State::off,
+                                       document->canSendToFront(),
+                                       command(&Document::sendToFront)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send Forward")),
+                                       {},
+                                       State::off,
+                                       document->canSendForward(),
+                                       command(&Document::sendForward)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send Backward")),
+                                       {},
+                                       State::off,
+                                       document->canSendBackward(),
+                                       command(&Document::sendBackward)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send to Back")),
+                                       {},
+                                       State::off,
+                                       document->canSendToBack(),
+                                       command(&Document::sendToBack)});
+    submenu->addSeparator();
+    SVMacStageMenu::addItem(
+        *submenu,
+        {menuText(QStringLiteral("Locked")), {}, document->lockedState(), true, command(&Document::toggleLocked)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Hidden")),
+                                       {},
+                                       document->hiddenState(),
+                                       document->canToggleHidden(),
+                                       command(&Document::toggleHidden)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Mirrored")),
+                                       {},
+                                       document->mirroredState(),
+                                       document->canToggleMirrored(),
+                                       command(&Document::toggleMirrored)});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Discardable")),
+                                       {},
+                                       document->discardableState(),
+                                       document->canToggleDiscardable(),
+                                       command(&Document::toggleDiscardable)});
+    if (SVPrefs::shared().showPseudo3D())
+        SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Pseudo 3D Stack")),
+                                           {},
+                                           document->pseudo3DLayerState(),
+                                           document->canTogglePseudo3DLayer(),
+                                           command(&Document::togglePseudo3DLayer)});
+    submenu->addSeparator();
+    const auto controller = document->authoringController();
+    const bool unlocked = !layer->locked();
+    const QString scaleDown = menuText(QStringLiteral("Scale Down"));
+    SVMacStageMenu::addItem(
+        *submenu,
+        {scaleDown, {}, State::off, unlocked && layer->maxZoom() < 1.0, namedStep(weak, scaleDown, [controller, layer] {
+             if (controller)
+                 controller->resizeImageFiles({layer}, 0.8, 0.9);
+         })});
+    if (const auto image = std::dynamic_pointer_cast<SVImageObject>(layer)) {
+        const QString title = platform::localized(QStringLiteral("Find Point of Interest [AI]"), menuTable, QString(),
+                                                  QStringLiteral("Context Menu Item"), QString());
+        SVMacStageMenu::addItem(*submenu, {title, {}, State::off, unlocked, [controller, image] {
+                                               if (controller && controller->animationController())
+                                                   controller->animationController()->findImagePOI({image});
+                                           }});
+    }
+}
+
+void SVMacAuthoringStageViewController::addMaskMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
+                                                    const std::shared_ptr<SVVisualObject> &layer,
+                                                    const std::shared_ptr<SVTransform> &)
+{
+    const auto document = std::dynamic_pointer_cast<Document>(this->document());
+    if (!document || !layer)
+        return;
+    const std::weak_ptr<Document> weak = document;
+    const QString maskTable = QStringLiteral("SVMacEffectMaskInspector");
+    const bool unlocked = !layer->locked();
+    using Alignment = SVMacEffectMaskButton::Alignment;
+    const auto picture = [](Alignment alignment, double width, double height) {
+        const SVMacEffectMaskButton button(alignment, width, height, [] {});
+        return QIcon(QPixmap::fromImage(button.renderImage(SVAppearance::shared().colorScheme(), true)));
+    };
+    QMenu *submenu = SVMacStageMenu::addSubMenu(menu, platform::localized(QStringLiteral("Mask"), maskTable));
+    const auto add = [&](const char *key, Alignment alignment, double width, double height,
+                         std::function<void(Document &)> apply) {
+        Item item{
+            u' ' + platform::localized(QString::fromLatin1(key), maskTable), {}, State::off, unlocked, [weak, apply] {
+                if (const auto owner = weak.lock())
+                    apply(*owner);
+            }};
+        item.image = picture(alignment, width, height);
+        SVMacStageMenu::addItem(*submenu, std::move(item));
+    };
+    const auto region = [](double x, double y, double width, double height) {
+        return [=](Document &owner) {
+            owner.applyMaskForStageRegion(x, y, width, height, true, SVMaskType::rect, 0.0, 1.0);
+        };
+    };
+    add("Menu.title.none", Alignment::leading, 0, 0, [](Document &owner) { owner.applyMaskNone(); });
+    add("Menu.title.layer", Alignment::center, 0.5, 0.5,
+        [](Document &owner) { owner.applyMaskForEntireLayer(true, SVMaskType::rect, 0.0, 1.0); });
+    submenu->addSeparator();
+    add("Menu.title.left-half", Alignment::leading, 0.5, 1.0, region(-0.25, 0, 0.5, 1.0));
+    add("Menu.title.right-half", Alignment::trailing, 0.5, 1.0, region(0.25, 0, 0.5, 1.0));
+    add("Menu.title.top-half", Alignment::top, 1.0, 0.5, region(0, 0.25, 1.0, 0.5));
+    add("Menu.title.bottom-half", Alignment::bottom, 1.0, 0.5, region(0, -0.25, 1.0, 0.5));
+    submenu->addSeparator();
+    add("Menu.title.top-left", Alignment::topLeading, 0.5, 0.5, region(-0.25, 0.25, 0.5, 0.5));
+    add("Menu.title.top-right", Alignment::topTrailing, 0.5, 0.5, region(0.25, 0.25, 0.5, 0.5));
+    add("Menu.title.bottom-left", Alignment::bottomLeading, 0.5, 0.5, region(-0.25, -0.25, 0.5, 0.5));
+    add("Menu.title.bottom-right", Alignment::bottomTrailing, 0.5, 0.5, region(0.25, -0.25, 0.5, 0.5));
+    submenu->addSeparator();
+    constexpr double third = 1.0 / 3.0;
+    add("Menu.title.left-third", Alignment::leading, 0.33, 1.0, region(-third, 0, third, 1.0));
+    add("Menu.title.middle-third", Alignment::center, 0.33, 1.0, region(0, 0, third, 1.0));
+    add("Menu.title.right-third", Alignment::trailing, 0.33, 1.0, region(third, 0, third, 1.0));
+}
+
+void SVMacAuthoringStageViewController::addFileMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
+                                                    const std::shared_ptr<SVVisualObject> &layer,
+                                                    const std::shared_ptr<SVTransform> &)
+{
+    const auto document = std::dynamic_pointer_cast<Document>(this->document());
+    if (!document || !layer)
+        return;
+    const std::weak_ptr<Document> weak = document;
+    const QString optionsTable = QStringLiteral("SVMacOptionsView");
+    const bool unlocked = !layer->locked();
+    const auto withDocument = [weak](std::function<void(Document &)> work) {
+        return [weak, work] {
+            if (const auto owner = weak.lock())
+                work(*owner);
+        };
+    };
+    QMenu *submenu = SVMacStageMenu::addSubMenu(menu, platform::localized(QStringLiteral("File"), optionsTable));
+    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Get Info"), optionsTable),
+                                       key(Qt::ControlModifier, Qt::Key_I), State::off, true,
+                                       withDocument([layer](Document &owner) { owner.showInfo(layer, nullptr); })});
+    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Quick Look"), optionsTable),
+                                       {},
+                                       State::off,
+                                       true,
+                                       withDocument([](Document &owner) { owner.showQuicklookPanel(); })});
+    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Reveal in Finder"), optionsTable),
+                                       {},
+                                       State::off,
+                                       true,
+                                       withDocument([layer](Document &owner) { owner.revealMediaFile(layer); })});
+    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Replace Media File…"), optionsTable),
+                                       {},
+                                       State::off,
+                                       unlocked,
+                                       withDocument([layer](Document &owner) { owner.replaceMediaFile(layer, {}); })});
+    submenu->addSeparator();
+    const QString isPlaceholder = menuText(QStringLiteral("Is Placeholder"));
+    SVMacStageMenu::addItem(*submenu, {isPlaceholder, key(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_P),
+                                       state(layer->isPlaceholder()), unlocked, namedStep(weak, isPlaceholder, [layer] {
+                                           layer->setIsPlaceholder(!layer->isPlaceholder());
+                                       })});
+    if (!layer->isPlaceholder())
+        return;
+    const QString grayStyle = menuText(QStringLiteral("Gray Style"));
+    SVMacStageMenu::addItem(
+        *submenu, {grayStyle, {}, state(layer->applyPlaceholderStyle()), unlocked, namedStep(weak, grayStyle, [layer] {
+                       layer->setApplyPlaceholderStyle(!layer->applyPlaceholderStyle());
+                   })});
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("When replacing the file")), {}, State::off, false, {}});
+    const char *behaviors[] = {"Do Nothing",
+                               "Fit to Stage",
+                               "Fill Stage",
+                               "Fit to Layer (Preserving Animation)",
+                               "Fill Layer (Preserving Animation)",
+                               "Fit to Mask",
+                               "Fill Mask"};
+    for (qint64 raw = 0; raw < qint64(std::size(behaviors)); ++raw)
+        fileReplaceBehaviorMenuItem(*submenu, layer, menuText(QString::fromLatin1(behaviors[raw])), raw);
+}
+
+QAction *SVMacAuthoringStageViewController::fileReplaceBehaviorMenuItem(QMenu &menu,
+                                                                        const std::shared_ptr<SVVisualObject> &layer,
+                                                                        const QString &title, qint64 behavior)
+{
+    const std::weak_ptr<Document> weak = std::dynamic_pointer_cast<Document>(document());
+    return SVMacStageMenu::addItem(menu, {title,
+                                          {},
+                                          state(layer->fileReplaceBehavior() == behavior),
+                                          !layer->locked(),
+                                          namedStep(weak, menuText(QStringLiteral("Placeholder Behavior")),
+                                                    [layer, behavior] { layer->setFileReplaceBehavior(behavior); }),
+                                          1});
+}
+
+void SVMacAuthoringStageViewController::addGeometryItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
+                                                         const std::shared_ptr<SVVisualObject> &layer,
+                                                         const std::shared_ptr<SVTransform> &transform)
+{
+    const auto document = std::dynamic_pointer_cast<Document>(this->document());
+    if (!document || !layer || !transform)
+        return;
+    const std::weak_ptr<SVMacAuthoringStageViewController> weak =
+        std::static_pointer_cast<SVMacAuthoringStageViewController>(shared_from_this());
+    const std::weak_ptr<Document> weakDocument = document;
+    const auto onStage = [weak](std::function<void(SVMacAuthoringStageViewController &)> work) {
+        return [weak, work] {
+            if (const auto stage = weak.lock())
+                work(*stage);
+        };
+    };
+    menu.addSeparator();
+    SVMacStageMenu::addItem(menu,
+                            {menuText(QStringLiteral("Edit Geometry…")), key(Qt::AltModifier, Qt::Key_E), State::off,
+                             !layer->locked(), onStage([transform](auto &stage) { stage.editGeometry(transform); })});
+    SVMacStageMenu::addItem(menu,
+                            {menuText(QStringLiteral("Copy Geometry")), key(Qt::AltModifier, Qt::Key_C), State::off,
+                             true, onStage([transform](auto &stage) { stage.copyGeometry(transform); })});
+    SVMacStageMenu::addItem(menu, {menuText(QStringLiteral("Paste Geometry")), key(Qt::AltModifier, Qt::Key_V),
+                                   State::off, canPasteGeometry(),
+                                   onStage([transform](auto &stage) { stage.pasteGeometry(transform); })});
+    SVMacStageMenu::addItem(menu, {menuText(QStringLiteral("Sync Geometry")),
+                                   {},
+                                   document->syncGeometryState(),
+                                   document->canToggleSyncGeometry(),
+                                   [weakDocument] {
+                                       if (const auto owner = weakDocument.lock())
+                                           owner->toggleSyncGeometry(nullptr);
+                                   }});
+}
+
+void SVMacAuthoringStageViewController::addCopyPasteItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
+                                                          const std::shared_ptr<SVVisualObject> &layer,
+                                                          const std::shared_ptr<SVTransform> &)
+{
+    const std::weak_ptr<SVMacAuthoringStageViewController> weak =
+        std::static_pointer_cast<SVMacAuthoringStageViewController>(shared_from_this());
+    const auto onStage = [weak](std::function<void(SVMacAuthoringStageViewController &)> work) {
+        return [weak, work] {
+            if (const auto stage = weak.lock())
+                work(*stage);
+        };
+    };
+    const QString table = QStringLiteral("SVMacAuthoringStageViewController");
+    menu.addSeparator();
+    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Cut Layer"), table),
+                                   {},
+                                   State::off,
+                                   canCutLayer(),
+                                   onStage([layer](auto &stage) { stage.cutLayer(layer); })});
+    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Copy Layer"), table),
+                                   {},
+                                   State::off,
+                                   canCopyLayer(),
+                                   onStage([layer](auto &stage) { stage.copyLayer(layer); })});
+    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Paste Layer"), table),
+                                   {},
+                                   State::off,
+                                   canPasteLayer(),
+                                   onStage([slide](auto &stage) { stage.pasteLayer(slide); })});
+    SVMacStageMenu::addItem(menu, {platform::localized(QStringLiteral("Delete Layer"), table),
+                                   {},
+                                   State::off,
+                                   canDeleteLayer(),
+                                   onStage([layer](auto &stage) { stage.deleteLayer(layer); })});
+}
+
+void SVMacAuthoringStageViewController::addMiscItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
+                                                     const std::shared_ptr<SVVisualObject> &layer,
+                                                     const std::shared_ptr<SVTransform> &)
+{
+    const auto document = std::dynamic_pointer_cast<Document>(this->document());
+    if (!document || !layer)
+        return;
+    const QString locked = menuText(QStringLiteral("Locked"));
+    menu.addSeparator();
+    SVMacStageMenu::addItem(menu, {locked, {}, state(layer->locked()), true, namedStep(document, locked, [layer] {
+                                       layer->setLocked(!layer->locked());
+                                   })});
+}
+
+// ---- Background and foreground ----
+
+namespace {
+
+void toggleSetting(SVMacAuthoringStageViewController &stage, QAction *sender, bool (SVSettings::*get)() const,
+                   void (SVSettings::*set)(bool), const QString &name)
+{
+    const auto settings = sender ? sender->data().value<std::shared_ptr<SVSettings>>() : nullptr;
+    if (!settings)
+        return;
+    platform::UndoGroupGuard group(stage.undoManager(), menuText(name));
+    ((*settings).*set)(!((*settings).*get)());
+}
+
+} // namespace
+
+void SVMacAuthoringStageViewController::toggleForegroundLayerLocked(QAction *sender)
+{
+    toggleSetting(*this, sender, &SVSettings::foregroundLocked, &SVSettings::setForegroundLocked,
+                  QStringLiteral("Locked"));
+}
+
+void SVMacAuthoringStageViewController::toggleForegroundLayerHidden(QAction *sender)
+{
+    toggleSetting(*this, sender, &SVSettings::foregroundHidden, &SVSettings::setForegroundHidden,
+                  QStringLiteral("Hidden"));
+}
+
+void SVMacAuthoringStageViewController::toggleBackgroundLayerLocked(QAction *sender)
+{
+    toggleSetting(*this, sender, &SVSettings::backgroundLocked, &SVSettings::setBackgroundLocked,
+                  QStringLiteral("Locked"));
+}
+
+void SVMacAuthoringStageViewController::toggleBackgroundLayerHidden(QAction *sender)
+{
+    toggleSetting(*this, sender, &SVSettings::backgroundHidden, &SVSettings::setBackgroundHidden,
+                  QStringLiteral("Hidden"));
+}
