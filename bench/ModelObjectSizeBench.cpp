@@ -146,8 +146,8 @@ template <class Make> void registerCase(const std::string &name, double goalByte
 
 platform::PlistValue storedForm(const SVModelObject &object)
 {
-    return platform::StructuredEncoder::encodeToValue(object,
-                                                      SVModelObject::codingUserInfo(SVModelObject::CodingPurpose::fileIO));
+    return platform::StructuredEncoder::encodeToValue(
+        object, SVModelObject::codingUserInfo(SVModelObject::CodingPurpose::fileIO));
 }
 
 template <class T> std::function<std::shared_ptr<T>()> decoding(const T &original)
