@@ -143,8 +143,9 @@ private:
     };
     static Links &all()
     {
-        static Links links;
-        return links;
+        // Never destroyed: objects that outlive the statics at exit still let go of their link.
+        static Links *const links = new Links;
+        return *links;
     }
 
     explicit DocumentLink(const std::shared_ptr<SVDocument> &document) : m_document(document) {}
