@@ -16,8 +16,12 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManager.h"
 
+#include "platform/foundation/ObserverStorage.h"
+
 #include <QRandomGenerator>
+#include <algorithm>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 static_assert(SVModelObjectGraphProtocol<SVModelObject>);
@@ -85,13 +89,69 @@ std::optional<QUuid> parseUUID(QStringView text, bool lowerCase)
 
 } // namespace
 
-// What few objects have: kept out of the base, which every point and colour pays for.
-struct SVModelObject::Extras {
+// What few objects have: kept out of the base, which every point and colour pays for, in the record that
+// observers use as well.
+struct SVModelObject::Extras : platform::ObserverStorage {
     std::optional<QString> uuidText;
     std::optional<qint64> version;
     AutoDeselectHandlers autoDeselectHandlers;
 
     bool isEmpty() const { return !uuidText && !version && autoDeselectHandlers.isEmpty(); }
+};
+
+// A document holds hundreds of thousands of objects: they share one weak reference to it instead of
+// holding one each. Links are counted under one lock, since objects may be made and dropped on any thread;
+// a link lives while an object points at it, and its weak reference keeps the document's control block,
+// so a later document never takes an old document's link.
+class SVModelObject::DocumentLink {
+public:
+    static DocumentLink *retain(const std::shared_ptr<SVDocument> &document)
+    {
+        if (!document)
+            return nullptr;
+        Links &links = all();
+        const std::lock_guard lock(links.mutex);
+        for (DocumentLink *link : links.live) {
+            if (!link->m_document.owner_before(document) && !document.owner_before(link->m_document)) {
+                ++link->m_count;
+                return link;
+            }
+        }
+        links.live.push_back(new DocumentLink(document));
+        return links.live.back();
+    }
+
+    static void release(DocumentLink *link)
+    {
+        if (!link)
+            return;
+        Links &links = all();
+        const std::lock_guard lock(links.mutex);
+        if (--link->m_count > 0)
+            return;
+        links.live.erase(std::find(links.live.begin(), links.live.end(), link));
+        delete link;
+    }
+
+    std::shared_ptr<SVDocument> document() const { return m_document.lock(); }
+
+private:
+    // Few: one for each document that has objects.
+    struct Links {
+        std::mutex mutex;
+        std::vector<DocumentLink *> live;
+    };
+    static Links &all()
+    {
+        // Never destroyed: objects that outlive the statics at exit still let go of their link.
+        static Links *const links = new Links;
+        return *links;
+    }
+
+    explicit DocumentLink(const std::shared_ptr<SVDocument> &document) : m_document(document) {}
+
+    const std::weak_ptr<SVDocument> m_document;
+    std::size_t m_count = 1;
 };
 
 QString toString(SVModelObject::Key key)
@@ -122,7 +182,7 @@ SVModelObject::Error::Error(Errors error, const QString &message)
 
 SVModelObject::SVModelObject(const std::shared_ptr<SVDocument> &document,
                              const std::shared_ptr<platform::Object> &parent)
-    : m_document(document), m_parent(parent), m_uuid(randomUUID())
+    : m_documentLink(DocumentLink::retain(document)), m_parent(parent), m_uuid(randomUUID())
 {
     // Drawn here rather than on first use: background work (file names of thumbnails and previews) may ask
     // for the identity off the main thread, and a first draw there would race with the main thread's.
@@ -155,6 +215,7 @@ SVModelObject::~SVModelObject()
 {
     callAutoDeselectHandlers(false);
     platform::cancelAllDelayedPerforms(this);
+    DocumentLink::release(m_documentLink);
 }
 
 void SVModelObject::readStructuredBase(const platform::StructuredDecoder &decoder)
@@ -176,8 +237,8 @@ void SVModelObject::readStructuredBase(const platform::StructuredDecoder &decode
 void SVModelObject::readArchivedBase(platform::KeyedUnarchiver &coder)
 {
     // Every entry is optional here: an unreadable one keeps its default and the object is still made.
-    m_document = std::dynamic_pointer_cast<SVDocument>(
-        platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(Key::document)));
+    storeDocument(std::dynamic_pointer_cast<SVDocument>(
+        platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(Key::document))));
     m_parent = std::dynamic_pointer_cast<platform::Object>(
         platform::KeyedUnarchiver::codingObject(coder.decodeObjectIfPresent(Key::parent)));
     storeVersion(coder.decodeIfPresent<qint64>(Key::version).value_or(0));
@@ -212,13 +273,24 @@ void SVModelObject::setDocument(const std::shared_ptr<SVDocument> &document)
 {
     if (!document)
         unregisterUUID();
-    m_document = document;
+    storeDocument(document);
     if (document) {
         validateAndRegisterUUID();
         didSetDocument();
     } else {
         callAutoDeselectHandlers(true);
     }
+}
+
+std::shared_ptr<SVDocument> SVModelObject::document() const
+{
+    return m_documentLink ? m_documentLink->document() : nullptr;
+}
+
+void SVModelObject::storeDocument(const std::shared_ptr<SVDocument> &document)
+{
+    DocumentLink *const old = std::exchange(m_documentLink, DocumentLink::retain(document));
+    DocumentLink::release(old);
 }
 
 void SVModelObject::documentWillClose()
@@ -272,7 +344,8 @@ void SVModelObject::setUUID(const QString &uuid)
 
 const QString *SVModelObject::uuidText() const
 {
-    return m_extras && m_extras->uuidText ? &*m_extras->uuidText : nullptr;
+    const Extras *record = existingExtras();
+    return record && record->uuidText ? &*record->uuidText : nullptr;
 }
 
 const QUuid &SVModelObject::uuidBytes() const
@@ -288,8 +361,8 @@ void SVModelObject::storeUUID(const QUuid &uuid)
 {
     m_uuid = uuid;
     m_hasUUID = true;
-    if (m_extras && m_extras->uuidText) {
-        m_extras->uuidText.reset();
+    if (Extras *record = existingExtras(); record && record->uuidText) {
+        record->uuidText.reset();
         trimExtras();
     }
 }
@@ -301,12 +374,11 @@ QString SVModelObject::newUUIDString()
 
 QString SVModelObject::uuidString(const QUuid &uuid)
 {
-    const uchar bytes[16] = {uchar(uuid.data1 >> 24), uchar(uuid.data1 >> 16), uchar(uuid.data1 >> 8),
-                             uchar(uuid.data1),       uchar(uuid.data2 >> 8),  uchar(uuid.data2),
-                             uchar(uuid.data3 >> 8),  uchar(uuid.data3),       uuid.data4[0],
-                             uuid.data4[1],           uuid.data4[2],           uuid.data4[3],
-                             uuid.data4[4],           uuid.data4[5],           uuid.data4[6],
-                             uuid.data4[7]};
+    const uchar bytes[16] = {
+        uchar(uuid.data1 >> 24), uchar(uuid.data1 >> 16), uchar(uuid.data1 >> 8), uchar(uuid.data1),
+        uchar(uuid.data2 >> 8),  uchar(uuid.data2),       uchar(uuid.data3 >> 8), uchar(uuid.data3),
+        uuid.data4[0],           uuid.data4[1],           uuid.data4[2],          uuid.data4[3],
+        uuid.data4[4],           uuid.data4[5],           uuid.data4[6],          uuid.data4[7]};
     static constexpr char digits[] = "0123456789ABCDEF";
     QString text(36, Qt::Uninitialized);
     QChar *out = text.data();
@@ -420,7 +492,8 @@ QHash<QString, QString> SVModelObject::uuidMap()
 
 qint64 SVModelObject::version() const
 {
-    return m_extras && m_extras->version ? *m_extras->version : m_version;
+    const Extras *record = existingExtras();
+    return record && record->version ? *record->version : m_version;
 }
 
 void SVModelObject::setVersion(qint64 version)
@@ -430,12 +503,13 @@ void SVModelObject::setVersion(qint64 version)
 
 void SVModelObject::storeVersion(qint64 version)
 {
-    if (version == m_version && !m_extras)
+    Extras *record = existingExtras();
+    if (version == m_version && !(record && record->version))
         return;
     if (version >= std::numeric_limits<qint32>::min() && version <= std::numeric_limits<qint32>::max()) {
         m_version = qint32(version);
-        if (m_extras && m_extras->version) {
-            m_extras->version.reset();
+        if (record && record->version) {
+            record->version.reset();
             trimExtras();
         }
     } else {
@@ -443,27 +517,39 @@ void SVModelObject::storeVersion(qint64 version)
     }
 }
 
+std::unique_ptr<platform::ObserverStorage> SVModelObject::makeSideRecord() const
+{
+    return std::make_unique<Extras>();
+}
+
 SVModelObject::Extras &SVModelObject::extras()
 {
-    if (!m_extras)
-        m_extras = std::make_unique<Extras>();
-    return *m_extras;
+    platform::ObserverStorage &record = ensureSideRecord();
+    Q_ASSERT(dynamic_cast<Extras *>(&record));
+    return static_cast<Extras &>(record);
+}
+
+SVModelObject::Extras *SVModelObject::existingExtras() const
+{
+    // Every record of a model object is made by makeSideRecord() above.
+    return static_cast<Extras *>(sideRecord());
 }
 
 void SVModelObject::trimExtras()
 {
-    if (m_extras && m_extras->isEmpty())
-        m_extras.reset();
+    if (const Extras *record = existingExtras(); record && record->isEmpty())
+        dropSideRecordIfUnobserved();
 }
 
 SVModelObject::AutoDeselectHandlers SVModelObject::autoDeselectHandlers() const
 {
-    return m_extras ? m_extras->autoDeselectHandlers : AutoDeselectHandlers();
+    const Extras *record = existingExtras();
+    return record ? record->autoDeselectHandlers : AutoDeselectHandlers();
 }
 
 void SVModelObject::setAutoDeselectHandlers(AutoDeselectHandlers handlers)
 {
-    if (handlers.isEmpty() && !m_extras)
+    if (handlers.isEmpty() && !existingExtras())
         return;
     extras().autoDeselectHandlers = std::move(handlers);
     trimExtras();
@@ -555,9 +641,9 @@ platform::NotificationCenter::Token
 SVModelObject::selectionDidChange(std::function<void(const platform::Notification &)> handler) const
 {
     // The selection controller posts the object as a platform::Object; the identity must be the same pointer.
-    return platform::NotificationCenter::defaultCenter().addObserver(
-        HVSelectionController::objectDidChangeNotification, static_cast<const platform::Object *>(this),
-        std::move(handler));
+    return platform::NotificationCenter::defaultCenter().addObserver(HVSelectionController::objectDidChangeNotification,
+                                                                     static_cast<const platform::Object *>(this),
+                                                                     std::move(handler));
 }
 
 // Coding

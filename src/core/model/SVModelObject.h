@@ -69,7 +69,8 @@ template <class D> struct IsModelPointer<std::shared_ptr<D>> : std::bool_constan
 //
 // A slideshow holds hundreds of thousands of these, so the base is kept small: the identity is its 16 bytes,
 // drawn when first needed and made into text when asked; what few objects have (deselect handlers, an
-// identity text not in the stored form, a version beyond 32 bits) lies in a side record made on demand.
+// identity text not in the stored form, a version beyond 32 bits) lies in the side record that observers use
+// too, made on demand; the document is reached through a link that all of its objects share.
 class SVModelObject : public HVSelectable, public platform::KeyedCoding {
 public:
     using UpdateOptions = SVUpdateOptions;
@@ -148,7 +149,7 @@ public:
     const platform::PropertyTable &propertyTable() const override;
 
     // Links.
-    std::shared_ptr<SVDocument> document() const { return m_document.lock(); }
+    std::shared_ptr<SVDocument> document() const;
     // Attaches (registering the identity, then didSetDocument()) or, with null, detaches (unregistering
     // the identity, then telling the deselect handlers). Subclasses pass the document on to their children
     // after calling the base.
@@ -452,14 +453,20 @@ private:
     // The identity's bytes, drawn now if the object has none yet; only for an identity in the stored form.
     const QUuid &uuidBytes() const;
     void storeUUID(const QUuid &uuid);
-    // The side record, made on first use and dropped again once it holds nothing.
+    // The side record, made on first use and dropped again once it holds nothing and nobody observed it.
     struct Extras;
     Extras &extras();
+    // The record when there is one; like the identity bytes, it is no part of the object's value.
+    Extras *existingExtras() const;
     void trimExtras();
+    std::unique_ptr<platform::ObserverStorage> makeSideRecord() const override;
+    // Points the object at the document's link (none for null), letting go of the old one.
+    void storeDocument(const std::shared_ptr<SVDocument> &document);
 
-    std::weak_ptr<SVDocument> m_document;
+    // One per document, counted by the objects that point at it.
+    class DocumentLink;
+    DocumentLink *m_documentLink = nullptr;
     std::weak_ptr<platform::Object> m_parent;
-    std::unique_ptr<Extras> m_extras;
     mutable QUuid m_uuid;
     // The version when it fits, as it all but always does; otherwise it lies in the side record.
     qint32 m_version = modelVersion;

@@ -171,12 +171,30 @@ ObjectPointer Object::childForKey(QStringView key) const
     return property && property->isObject() ? property->child(*this) : nullptr;
 }
 
+std::unique_ptr<ObserverStorage> Object::makeSideRecord() const
+{
+    return std::make_unique<ObserverStorage>();
+}
+
+ObserverStorage &Object::ensureSideRecord()
+{
+    if (!m_observers)
+        m_observers = makeSideRecord();
+    return *m_observers;
+}
+
+void Object::dropSideRecordIfUnobserved()
+{
+    if (m_observers && !m_observers->observed)
+        m_observers.reset();
+}
+
 ObserverStorage &Object::observerStorage()
 {
     Q_ASSERT(DispatchQueue::isMainThread());
-    if (!m_observers)
-        m_observers = std::make_unique<ObserverStorage>();
-    return *m_observers;
+    ObserverStorage &storage = ensureSideRecord();
+    storage.observed = true;
+    return storage;
 }
 
 Publisher<> &Object::objectWillChange()

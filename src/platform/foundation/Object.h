@@ -24,7 +24,8 @@ class PropertyTable;
 // observers (KVO tokens) then receive old and new values, and so do observers of keys declared in the
 // property table as depending on the changed key.
 //
-// An object that nobody observes or subscribes to pays a single empty pointer for all of this.
+// An object that nobody observes or subscribes to pays a single empty pointer for all of this, which
+// subclasses share for their own rarely used state.
 // Everything here is for the main thread only, except publishObjectWillChange(), which may be called
 // from any thread and delivers on the main queue.
 class Object : public HVInstanceInfoMixin, public std::enable_shared_from_this<Object> {
@@ -94,6 +95,15 @@ public:
     virtual void setNilValueForKey(const QString &key);
 
 protected:
+    // The record of what few objects have: the observers' storage and whatever a subclass keeps there.
+    // A subclass that keeps state of its own makes a subclass of ObserverStorage here; the record is made
+    // on first need (never while the subclass is not yet or no longer constructed).
+    virtual std::unique_ptr<ObserverStorage> makeSideRecord() const;
+    ObserverStorage *sideRecord() const { return m_observers.get(); }
+    ObserverStorage &ensureSideRecord();
+    // Drops the record unless observers have used it; for a subclass whose own state there is gone.
+    void dropSideRecordIfUnobserved();
+
     // Told when an observation registers or drops `key` on this object: a plain key, or the rest of
     // an observed key path when its first key is not in the table.
     virtual void keyPathObservationStarted(const QString &key) { Q_UNUSED(key); }

@@ -12,9 +12,13 @@ namespace platform {
 
 class KeyValueObservation;
 
-// What an object allocates once someone observes it or subscribes to it.
+// What an object allocates once someone observes it or subscribes to it. A subclass of Object may keep
+// its own rarely used state in a subclass of this record (see Object::makeSideRecord), so that an object
+// pays one pointer and at most one allocation for both.
 class ObserverStorage {
 public:
+    virtual ~ObserverStorage() = default;
+
     struct Registration {
         QString key;
         std::shared_ptr<KeyValueObservation> observation;
@@ -37,6 +41,8 @@ public:
     Subject<> willChange;
     std::vector<Registration> registrations;
     std::vector<PendingChange> pending;
+    // Set once observers or subscribers have used the record: from then on it stays with the object.
+    bool observed = false;
 };
 
 } // namespace platform

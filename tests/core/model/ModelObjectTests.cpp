@@ -11,6 +11,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
+#include <thread>
 
 using platform::KVO;
 using Options = SVModelObject::UpdateOptions;
@@ -483,6 +485,98 @@ TEST(ModelObjectStorageTest, RareEntriesSurviveTheClearingOfOthers)
     EXPECT_EQ(thing->version(), std::numeric_limits<qint64>::min());
     thing.reset();
     EXPECT_EQ(calls, 0);
+}
+
+TEST(ModelObjectStorageTest, ObserversAndRareEntriesShareOneRecordInEitherOrder)
+{
+    // Observers and the rare entries live in one record: clearing the entries must not take the
+    // observers with it, whichever came first, and observing must not lose the entries.
+    for (const bool observeFirst : {true, false}) {
+        SCOPED_TRACE(observeFirst ? "observed first" : "entries first");
+        auto thing = std::make_shared<ProbeThing>();
+        int willChange = 0;
+        int observed = 0;
+        platform::Cancellable token;
+        std::optional<KVO> observation;
+        const auto observe = [&] {
+            token = thing->objectWillChange().sink([&willChange] { ++willChange; });
+            observation.emplace(thing, QStringLiteral("amount"), KVO::Options(),
+                                [&observed](platform::Object &, const platform::KeyValueChange &) { ++observed; });
+        };
+        if (observeFirst)
+            observe();
+        thing->setUUID(QStringLiteral("odd"));
+        thing->setAutoDeselectHandlers({{QStringLiteral("c"), [](HVSelectable &, bool) {}}});
+        if (!observeFirst)
+            observe();
+        EXPECT_EQ(thing->uuid(), QStringLiteral("odd"));
+        EXPECT_EQ(thing->autoDeselectHandlers().size(), 1);
+
+        thing->setAutoDeselectHandlers({});
+        thing->resetUUID();
+        EXPECT_TRUE(SVModelObject::isUUIDString(thing->uuid()));
+        thing->setAmount(2.0);
+        EXPECT_EQ(willChange, 1);
+        EXPECT_EQ(observed, 1);
+        thing->setUUID(QStringLiteral("odd again"));
+        EXPECT_EQ(thing->uuid(), QStringLiteral("odd again"));
+    }
+}
+
+TEST(ModelObjectDocumentLinkTest, ObjectsFollowTheirOwnDocumentOnly)
+{
+    auto first = std::make_shared<SVDocument>();
+    auto second = std::make_shared<SVDocument>();
+    auto made = std::make_shared<ProbeThing>(first, nullptr);
+    auto attached = SVModelObject::make<ProbeThing>();
+    attached->setDocument(first);
+    auto moved = SVModelObject::make<ProbeThing>();
+    moved->setDocument(first);
+    moved->setDocument(second);
+    EXPECT_EQ(made->document(), first);
+    EXPECT_EQ(attached->document(), first);
+    EXPECT_EQ(moved->document(), second);
+
+    // Objects outliving their document read none, also once a new document exists (perhaps where the old
+    // one was).
+    first.reset();
+    auto third = std::make_shared<SVDocument>();
+    auto later = SVModelObject::make<ProbeThing>();
+    later->setDocument(third);
+    EXPECT_EQ(made->document(), nullptr);
+    EXPECT_EQ(attached->document(), nullptr);
+    EXPECT_EQ(moved->document(), second);
+    EXPECT_EQ(later->document(), third);
+    moved->setDocument(nullptr);
+    EXPECT_EQ(moved->document(), nullptr);
+    EXPECT_EQ(second.use_count(), 1) << "objects hold their document weakly";
+}
+
+TEST(ModelObjectDocumentLinkTest, ObjectsMadeAndDroppedOnOtherThreadsKeepTheLinkCounted)
+{
+    auto document = std::make_shared<SVDocument>();
+    auto kept = SVModelObject::make<ProbeThing>();
+    kept->setDocument(document);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([document] {
+            for (int i = 0; i < 2000; ++i) {
+                auto made = std::make_shared<ProbeThing>(document, nullptr);
+                made.reset();
+            }
+        });
+    }
+    for (int i = 0; i < 2000; ++i) {
+        auto passing = SVModelObject::make<ProbeThing>();
+        passing->setDocument(document);
+        passing->setDocument(nullptr);
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    EXPECT_EQ(kept->document(), document);
+    kept.reset();
+    auto fresh = std::make_shared<ProbeThing>(document, nullptr);
+    EXPECT_EQ(fresh->document(), document);
 }
 
 TEST_F(ModelObjectTest, AttachingAnObjectToItsOwnDocumentAgainKeepsItsIdentity)
