@@ -330,6 +330,7 @@ void SVMacAuthoringStageContainerViewController::cleanup()
     removeControls();
     m_observers.clear();
     m_fixPointObservers.clear();
+    m_targetMaskObserver.cancel();
     m_slideObjectObserver.cancel();
     m_transformObserver.cancel();
     for (const auto &stage : {m_left, m_right})
@@ -650,6 +651,16 @@ void SVMacAuthoringStageContainerViewController::syncTargetObjectsNow()
                 })));
     }
     updatePanAndZoomFixPoint();
+    m_targetMaskObserver.cancel();
+    if (const auto layer = targetVisualObject()) {
+        m_targetMaskObserver = platform::Cancellable::holding(platform::KVO(
+            layer, QStringLiteral("effectMask.enabled"), platform::KVO::Options(),
+            [weakFixPoint](platform::Object &, const platform::KeyValueChange &) {
+                if (const auto self =
+                        std::static_pointer_cast<SVMacAuthoringStageContainerViewController>(weakFixPoint.lock()))
+                    self->m_objectWillChange.send();
+            }));
+    }
     fadeControls(targetLayerRenderer() != nullptr);
     m_transformObserver.cancel();
     if (const auto transform = targetTransform()) {

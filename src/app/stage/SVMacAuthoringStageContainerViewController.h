@@ -184,6 +184,8 @@ private:
     platform::Cancellable m_transformObserver;
     // The target transform and its opposite, followed for the fix point.
     std::vector<platform::Cancellable> m_fixPointObservers;
+    // The target layer's mask being turned on or off: the control bar shows its switch accordingly.
+    platform::Cancellable m_targetMaskObserver;
     std::optional<qint64> m_slideIndex;
     double m_captionAlpha = 0.0;
     bool m_isTargetLocked = false;
