@@ -1,5 +1,6 @@
 #include "SVMacAuthoringStageContainerViewController.h"
 
+#include "SVMacAuthoringStageControlsView.h"
 #include "SVMacAuthoringStageView.h"
 #include "SVMacAuthoringStageViewController.h"
 
@@ -25,10 +26,14 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 QString SVMacAuthoringStageContainerViewController::localizedStageString(const char *key)
 {
@@ -55,6 +60,41 @@ bool isSelected(const std::shared_ptr<SVLayerRendererProtocol> &renderer)
     return mixin && mixin->layerRenderer().isSelected();
 }
 
+// Tells the container when its view changes size or is shown; the container places the stages itself.
+class ViewWatcher : public QObject {
+public:
+    ViewWatcher(QWidget *view, std::function<void(QEvent::Type)> onEvent)
+        : QObject(view), m_view(view), m_onEvent(std::move(onEvent))
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            m_onEvent(event->type());
+        return false;
+    }
+
+private:
+    QWidget *m_view;
+    std::function<void(QEvent::Type)> m_onEvent;
+};
+
+// The stage views are GL windows, which a real display draws over the plain widgets beside them: what lies
+// over a stage is a native window of its own, stacked above.
+void stackAboveStages(QWidget *overlay)
+{
+    if (!overlay)
+        return;
+    overlay->setAttribute(Qt::WA_NativeWindow);
+    overlay->raise();
+}
+
+constexpr int controlsWidth = 600;
+constexpr int controlsHeight = 60;
+
 } // namespace
 
 std::shared_ptr<SVMacAuthoringStageContainerViewController> SVMacAuthoringStageContainerViewController::make()
@@ -75,14 +115,23 @@ QWidget *SVMacAuthoringStageContainerViewController::loadView()
 {
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("SVMacAuthoringDocument.stage"));
-    m_layout = new QHBoxLayout(view);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    for (const auto &stage : {m_left, m_right})
+        stage->view()->setParent(view);
     installStageViews();
     m_pinnedLayerSelectionWarning = new QLabel(localizedStageString("Pinned Layer Selection"), view);
     m_pinnedLayerSelectionWarning->setObjectName(QStringLiteral("SVMacAuthoringDocument.stage.pinned"));
     m_pinnedLayerSelectionWarning->adjustSize();
     m_pinnedLayerSelectionWarning->setHidden(!m_pinnedVisualObject);
+    stackAboveStages(m_pinnedLayerSelectionWarning);
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    new ViewWatcher(view, [weakSelf](QEvent::Type type) {
+        const auto self = std::static_pointer_cast<SVMacAuthoringStageContainerViewController>(weakSelf.lock());
+        if (!self)
+            return;
+        if (type == QEvent::Show)
+            self->applyMinimumSize();
+        self->layOutStages();
+    });
     return view;
 }
 
@@ -92,17 +141,144 @@ void SVMacAuthoringStageContainerViewController::installStageViews()
                                 const char *caption) {
         QWidget *stageView = stage->view();
         stageView->setObjectName(QString::fromLatin1(name));
-        m_layout->addWidget(stageView, 1);
         if (QLabel *label = stage->label()) {
             label->setText(localizedStageString(caption));
             label->adjustSize();
-            label->setGraphicsEffect(new QGraphicsOpacityEffect(label));
-            label->raise();
+            stackAboveStages(label);
         }
     };
     install(m_left, "SVMacAuthoringDocument.stage.left", "Start");
     install(m_right, "SVMacAuthoringDocument.stage.right", "Finish");
     m_right->view()->setVisible(false);
+    setCaptionOpacity(m_captionAlpha);
+}
+
+void SVMacAuthoringStageContainerViewController::layOutStages()
+{
+    QWidget *view = viewIfLoaded();
+    if (!view)
+        return;
+    // Each stage is the area's width times the factor; the finish stage starts where the start stage
+    // ends, so for a still slide it lies just outside the area.
+    const int width = view->width();
+    const int height = view->height();
+    const int stageWidth = int(std::lround(width * m_stageWidthFactor));
+    m_left->view()->setGeometry(0, 0, stageWidth, height);
+    m_right->view()->setGeometry(stageWidth, 0, stageWidth, height);
+    if (QWidget *controls = m_controlsHostingView) {
+        controls->setGeometry((width - controlsWidth) / 2, height - controlsHeight, controlsWidth, controlsHeight);
+        controls->raise();
+    }
+    if (m_pinnedLayerSelectionWarning)
+        m_pinnedLayerSelectionWarning->raise();
+}
+
+void SVMacAuthoringStageContainerViewController::applyMinimumSize()
+{
+    QWidget *view = viewIfLoaded();
+    QWidget *window = view ? view->window() : nullptr;
+    // Only the document window is held to it: a stage row on its own keeps its sidebar's limits.
+    if (!window || window == view || window->objectName() != QStringLiteral("SVMacDocumentWindow"))
+        return;
+    const QSize around = window->size() - view->size();
+    window->setMinimumSize(std::max(window->minimumWidth(), minimumWidth + std::max(0, around.width())),
+                           std::max(window->minimumHeight(), minimumHeight + std::max(0, around.height())));
+}
+
+void SVMacAuthoringStageContainerViewController::installControls()
+{
+    QWidget *view = this->view();
+    if (m_controlsHostingView)
+        return;
+    const auto document = this->document();
+    const auto self = std::static_pointer_cast<SVMacAuthoringStageContainerViewController>(shared_from_this());
+    auto *host = new QWidget(view);
+    host->setObjectName(QStringLiteral("SVMacAuthoringDocument.stage.controls"));
+    host->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *controls =
+        new SVMacAuthoringStageControlsView(self, document ? document->sharedUndoManager() : nullptr, host);
+    layout->addWidget(controls);
+    // The bar fades as a whole; its host is a native window over the stages and shows only while it fades
+    // or is shown.
+    auto *opacity = new QGraphicsOpacityEffect(controls);
+    opacity->setOpacity(0.0);
+    controls->setGraphicsEffect(opacity);
+    m_controlsHostingView = host;
+    m_controlsView = controls;
+    stackAboveStages(host);
+    host->setHidden(true);
+    layOutStages();
+}
+
+void SVMacAuthoringStageContainerViewController::removeControls()
+{
+    if (m_controlsFade)
+        m_controlsFade->stop();
+    delete m_controlsFade.data();
+    delete m_controlsHostingView.data();
+}
+
+SVMacAuthoringStageControlsView *SVMacAuthoringStageContainerViewController::controlsView() const
+{
+    return dynamic_cast<SVMacAuthoringStageControlsView *>(m_controlsView.data());
+}
+
+double SVMacAuthoringStageContainerViewController::controlsAlpha() const
+{
+    const auto *effect =
+        m_controlsView ? dynamic_cast<QGraphicsOpacityEffect *>(m_controlsView->graphicsEffect()) : nullptr;
+    return effect ? effect->opacity() : 0.0;
+}
+
+void SVMacAuthoringStageContainerViewController::fadeControls(bool shown)
+{
+    QWidget *host = m_controlsHostingView;
+    auto *effect = m_controlsView ? dynamic_cast<QGraphicsOpacityEffect *>(m_controlsView->graphicsEffect()) : nullptr;
+    if (!host || !effect)
+        return;
+    if (shown) {
+        host->setHidden(false);
+        host->raise();
+    }
+    const double alpha = shown ? 1.0 : 0.0;
+    // A fade in the other direction is turned around from where it is; its end no longer hides the bar.
+    if (m_controlsFade)
+        m_controlsFade->stop();
+    delete m_controlsFade.data();
+    if (effect->opacity() == alpha) {
+        host->setHidden(!shown);
+        return;
+    }
+    auto *fade = new QVariantAnimation(host);
+    fade->setDuration(animationMilliseconds);
+    fade->setStartValue(effect->opacity());
+    fade->setEndValue(alpha);
+    QObject::connect(fade, &QVariantAnimation::valueChanged, effect,
+                     [effect](const QVariant &value) { effect->setOpacity(value.toDouble()); });
+    QObject::connect(fade, &QVariantAnimation::finished, host, [host, shown] { host->setHidden(!shown); });
+    m_controlsFade = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void SVMacAuthoringStageContainerViewController::setCaptionOpacity(double alpha)
+{
+    m_captionOpacity = alpha;
+    for (const auto &stage : {m_left, m_right}) {
+        QLabel *label = stage ? stage->label() : nullptr;
+        if (!label)
+            continue;
+        // A native window cannot be see-through: the caption's text carries the faintness.
+        QPalette palette = label->palette();
+        QColor text = palette.color(QPalette::WindowText);
+        text.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+        palette.setColor(QPalette::WindowText, text);
+        label->setPalette(palette);
+        label->setVisible(alpha > 0.0);
+        if (alpha > 0.0)
+            label->raise();
+    }
 }
 
 void SVMacAuthoringStageContainerViewController::prepare()
@@ -120,6 +296,7 @@ void SVMacAuthoringStageContainerViewController::prepare()
             return container ? container->selectionStyle() : SVLayerSelectionStyle::none;
         });
     }
+    installControls();
     installObservers();
     syncSlideIndex();
 }
@@ -150,8 +327,10 @@ void SVMacAuthoringStageContainerViewController::cleanup()
     // A turn interrupted by the window closing leaves no undo group open and no dimmed mask.
     if (m_isUsingJogwheel)
         endUsingJogwheel();
+    removeControls();
     m_observers.clear();
     m_fixPointObservers.clear();
+    m_targetMaskObserver.cancel();
     m_slideObjectObserver.cancel();
     m_transformObserver.cancel();
     for (const auto &stage : {m_left, m_right})
@@ -181,8 +360,9 @@ std::shared_ptr<SVSlideObject> SVMacAuthoringStageContainerViewController::slide
     return slideAt(document(), m_slideIndex);
 }
 
-std::shared_ptr<SVSlideObject> SVMacAuthoringStageContainerViewController::slideAt(
-    const std::shared_ptr<SVDocument> &document, const std::optional<qint64> &index)
+std::shared_ptr<SVSlideObject>
+SVMacAuthoringStageContainerViewController::slideAt(const std::shared_ptr<SVDocument> &document,
+                                                    const std::optional<qint64> &index)
 {
     if (!index || !document || !document->slideshowController())
         return nullptr;
@@ -230,18 +410,58 @@ void SVMacAuthoringStageContainerViewController::setSlideIndex(std::optional<qin
 void SVMacAuthoringStageContainerViewController::syncLayout()
 {
     const auto slide = slideObject();
-    if (!slide || !m_layout)
+    if (!slide || !viewIfLoaded())
         return;
     const bool animated = slide->animated();
     m_captionAlpha = animated ? 0.25 : 0.0;
-    m_right->view()->setVisible(animated);
-    for (const auto &stage : {m_left, m_right}) {
-        if (QLabel *label = stage->label()) {
-            if (auto *effect = dynamic_cast<QGraphicsOpacityEffect *>(label->graphicsEffect()))
-                effect->setOpacity(m_captionAlpha);
-            label->setVisible(animated);
-        }
+    animateLayout(animated ? 0.5 : 1.0, m_captionAlpha);
+}
+
+void SVMacAuthoringStageContainerViewController::animateLayout(double factor, double captionAlpha)
+{
+    QWidget *view = viewIfLoaded();
+    if (m_layoutAnimation)
+        m_layoutAnimation->stop();
+    delete m_layoutAnimation.data();
+    // The finish stage is shown for the whole way in and hidden only once it has left the area.
+    const bool twoStages = factor < 1.0;
+    // The view may outlive the container in the window's widget tree.
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    const auto finish = [weakSelf, twoStages, factor, captionAlpha] {
+        const auto self = std::static_pointer_cast<SVMacAuthoringStageContainerViewController>(weakSelf.lock());
+        if (!self)
+            return;
+        self->m_stageWidthFactor = factor;
+        self->setCaptionOpacity(captionAlpha);
+        self->m_right->view()->setVisible(twoStages);
+        self->layOutStages();
+    };
+    if (twoStages)
+        m_right->view()->setVisible(true);
+    const double fromFactor = m_stageWidthFactor;
+    const double fromAlpha = m_captionOpacity;
+    if (!view->isVisible() || (fromFactor == factor && fromAlpha == captionAlpha)) {
+        finish();
+        return;
     }
+    auto *animation = new QVariantAnimation(view);
+    animation->setDuration(animationMilliseconds);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, view,
+                     [weakSelf, fromFactor, fromAlpha, factor, captionAlpha](const QVariant &value) {
+                         const auto self =
+                             std::static_pointer_cast<SVMacAuthoringStageContainerViewController>(weakSelf.lock());
+                         if (!self)
+                             return;
+                         const double progress = value.toDouble();
+                         self->m_stageWidthFactor = fromFactor + (factor - fromFactor) * progress;
+                         self->setCaptionOpacity(fromAlpha + (captionAlpha - fromAlpha) * progress);
+                         self->layOutStages();
+                     });
+    QObject::connect(animation, &QVariantAnimation::finished, view, finish);
+    m_layoutAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void SVMacAuthoringStageContainerViewController::resetTargetKeyframeIndexIfNeeded()
@@ -431,6 +651,17 @@ void SVMacAuthoringStageContainerViewController::syncTargetObjectsNow()
                 })));
     }
     updatePanAndZoomFixPoint();
+    m_targetMaskObserver.cancel();
+    if (const auto layer = targetVisualObject()) {
+        m_targetMaskObserver = platform::Cancellable::holding(platform::KVO(
+            layer, QStringLiteral("effectMask.enabled"), platform::KVO::Options(),
+            [weakFixPoint](platform::Object &, const platform::KeyValueChange &) {
+                if (const auto self =
+                        std::static_pointer_cast<SVMacAuthoringStageContainerViewController>(weakFixPoint.lock()))
+                    self->m_objectWillChange.send();
+            }));
+    }
+    fadeControls(targetLayerRenderer() != nullptr);
     m_transformObserver.cancel();
     if (const auto transform = targetTransform()) {
         const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();

@@ -9,6 +9,7 @@
 #include "platform/foundation/Subject.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
+#include <QPointer>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -21,8 +22,9 @@ class SVMacAuthoringStageViewController;
 class SVSlideObject;
 class SVTransform;
 class SVVisualObject;
-class QHBoxLayout;
 class QLabel;
+class QVariantAnimation;
+class SVMacAuthoringStageControlsView;
 namespace platform {
 class UndoManager;
 }
@@ -59,6 +61,14 @@ public:
     // alone fills the area.
     void syncLayout();
     double captionAlpha() const { return m_captionAlpha; }
+    // The share of the area's width each stage has now: 0.5 for an animated slide, 1 for a still one,
+    // between the two while a change of layout is animated.
+    double stageWidthFactor() const { return m_stageWidthFactor; }
+    // The smallest stage area the document window leaves.
+    static constexpr int minimumWidth = 500;
+    static constexpr int minimumHeight = 200;
+    // Changes of layout and of the control bar's visibility are animated over this time.
+    static constexpr int animationMilliseconds = 250;
     void resetTargetKeyframeIndexIfNeeded();
 
     // ---- Target ----
@@ -81,6 +91,12 @@ public:
     QLabel *pinnedLayerSelectionWarning() const { return m_pinnedLayerSelectionWarning; }
     // Switches the target between the start and the finish stage.
     void toggleTargetKeyframeIndex();
+    // The control bar's host, 600 x 60 at the bottom centre; shown while there is a target renderer.
+    // Null before the container is prepared and after its cleanup.
+    QWidget *controlsHostingView() const { return m_controlsHostingView.data(); }
+    SVMacAuthoringStageControlsView *controlsView() const;
+    // The bar's opacity now: 1 with a target, 0 without, between the two while it fades.
+    double controlsAlpha() const;
     // Sent before any part of the target changes, and when the target transform changes.
     platform::Publisher<> &objectWillChange() { return m_objectWillChange; }
 
@@ -129,6 +145,16 @@ protected:
 private:
     void installStageViews();
     void installObservers();
+    void installControls();
+    void removeControls();
+    // Fades the bar in or out; it is hidden once it has faded out.
+    void fadeControls(bool shown);
+    // Places the stages for the current width factor and keeps the bar and the captions above them.
+    void layOutStages();
+    void animateLayout(double factor, double captionAlpha);
+    void setCaptionOpacity(double alpha);
+    // The document window never gets narrower or lower than what leaves the stage area its minimum.
+    void applyMinimumSize();
     void setTargetVisualObject(const std::shared_ptr<SVVisualObject> &layer);
     void setTargetTransform(const std::shared_ptr<SVTransform> &transform);
     void setTargetLayerRenderer(const std::shared_ptr<SVLayerRendererProtocol> &renderer);
@@ -147,12 +173,19 @@ private:
 
     std::shared_ptr<SVMacAuthoringStageViewController> m_left;
     std::shared_ptr<SVMacAuthoringStageViewController> m_right;
-    QHBoxLayout *m_layout = nullptr;
+    QPointer<QWidget> m_controlsHostingView;
+    QPointer<QWidget> m_controlsView;
+    QPointer<QVariantAnimation> m_controlsFade;
+    QPointer<QVariantAnimation> m_layoutAnimation;
+    double m_stageWidthFactor = 1.0;
+    double m_captionOpacity = 0.0;
     std::vector<platform::Cancellable> m_observers;
     platform::Cancellable m_slideObjectObserver;
     platform::Cancellable m_transformObserver;
     // The target transform and its opposite, followed for the fix point.
     std::vector<platform::Cancellable> m_fixPointObservers;
+    // The target layer's mask being turned on or off: the control bar shows its switch accordingly.
+    platform::Cancellable m_targetMaskObserver;
     std::optional<qint64> m_slideIndex;
     double m_captionAlpha = 0.0;
     bool m_isTargetLocked = false;

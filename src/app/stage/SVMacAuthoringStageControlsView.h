@@ -1,31 +1,51 @@
 #pragma once
 
+#include "platform/foundation/Cancellable.h"
+
 #include <QWidget>
 #include <memory>
 
 class SVMacAuthoringStageContainerViewController;
+class QAbstractButton;
 class QSlider;
+namespace platform {
+class UndoManager;
+}
 
-// The stage's control bar: a zoom wheel (one unit doubles or halves the zoom) and a rotation wheel for the
-// container's target. A turn shows the grid, snaps to the guides as it goes and, once released, is
-// reported with the container's didChangeZoom or didChangeRotation.
+// The stage's control bar: a zoom wheel (one unit doubles or halves the zoom), a rotation wheel and, for a
+// target layer with an enabled mask, a switch between editing the layer and its mask. A turn shows the
+// grid, snaps to the guides as it goes and, once released, is reported with the container's didChangeZoom
+// or didChangeRotation. The bar follows every change of the container's target.
 class SVMacAuthoringStageControlsView : public QWidget {
 public:
     // Steps of the wheels per unit of the container's logarithmic zoom and per degree.
     static constexpr int zoomStepsPerUnit = 100;
     static constexpr int rotationStepsPerDegree = 10;
 
-    explicit SVMacAuthoringStageControlsView(std::shared_ptr<SVMacAuthoringStageContainerViewController> container,
-                                             QWidget *parent = nullptr);
+    // The bar refers to the container weakly: it lies in the container's own view.
+    explicit SVMacAuthoringStageControlsView(
+        const std::shared_ptr<SVMacAuthoringStageContainerViewController> &container,
+        const std::shared_ptr<platform::UndoManager> &undoManager = nullptr, QWidget *parent = nullptr);
 
     QSlider *zoomWheel() const { return m_zoomWheel; }
     QSlider *rotationWheel() const { return m_rotationWheel; }
-    // The wheels show the target's values again.
+    // The layer/mask switch and its two sides.
+    QWidget *maskSwitch() const { return m_maskSwitch; }
+    QAbstractButton *layerButton() const { return m_layerButton; }
+    QAbstractButton *maskButton() const { return m_maskButton; }
+    std::shared_ptr<platform::UndoManager> undoManager() const { return m_undoManager.lock(); }
+    // The wheels and the switch show the target's values again.
     void syncFromTarget();
 
 private:
-    std::shared_ptr<SVMacAuthoringStageContainerViewController> m_container;
+    std::weak_ptr<SVMacAuthoringStageContainerViewController> m_container;
+    std::weak_ptr<platform::UndoManager> m_undoManager;
     QSlider *m_zoomWheel = nullptr;
     QSlider *m_rotationWheel = nullptr;
+    QWidget *m_maskSwitch = nullptr;
+    QAbstractButton *m_layerButton = nullptr;
+    QAbstractButton *m_maskButton = nullptr;
     bool m_isSyncing = false;
+    bool m_isSyncPending = false;
+    platform::Cancellable m_targetSubscription;
 };

@@ -1,0 +1,225 @@
+#include "PlaybackFixtures.h"
+
+#include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "stage/SVMacAuthoringStageControlsView.h"
+#include "stage/SVMacAuthoringStageViewController.h"
+
+#include "controllers/SVVisualObjectsController.h"
+#include "effects/SVMaskEffectObject.h"
+#include "layers/SVVisualObject.h"
+#include "model/SVTransform.h"
+#include "slideshow/SVSlideObject.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+namespace {
+
+using playbackfixtures::WindowShow;
+using Container = SVMacAuthoringStageContainerViewController;
+
+// A shown window on a show of two slides with one photo each; the playhead on the first slide.
+struct ShownStage {
+    WindowShow show{2};
+    std::shared_ptr<Container> container = show.document->authoringStageContainerViewController();
+
+    ShownStage()
+    {
+        show.document->showWindows();
+        show.document->window()->resize(1280, 800);
+        show.controller().setPlayhead(0, false, false);
+        testsupport::drainMainQueue();
+    }
+    std::shared_ptr<SVVisualObject> layer(size_t slide) const
+    {
+        return show.controller().slideObjects()[slide]->visualObjects().front();
+    }
+    void select(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const
+    {
+        platform::ObjectList objects(layers.begin(), layers.end());
+        show.controller().visualObjectsController()->setSelectedObjects(objects, false);
+        testsupport::drainMainQueue();
+    }
+    QWidget *bar() const { return container->controlsHostingView(); }
+    bool barShown() const { return bar() && bar()->isVisible() && container->controlsAlpha() == 1.0; }
+    bool barGone() const { return bar() && bar()->isHidden() && container->controlsAlpha() == 0.0; }
+};
+
+TEST(StageContainerLayout, TheControlBarFadesInWithATargetAndIsHiddenOnceItFadedOutWithout)
+{
+    ShownStage stage;
+    QWidget *bar = stage.bar();
+    ASSERT_TRUE(bar) << "made with the container";
+    EXPECT_TRUE(stage.barGone()) << "no target yet";
+    QWidget *area = stage.container->containerView();
+    EXPECT_EQ(bar->parentWidget(), area);
+    EXPECT_TRUE(stage.container->controlsView()->undoManager() == stage.show.document->sharedUndoManager());
+
+    stage.select({stage.layer(0)});
+    EXPECT_TRUE(bar->isVisible()) << "shown as soon as the fade starts";
+    EXPECT_LT(stage.container->controlsAlpha(), 1.0) << "it fades in, it does not appear";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return stage.barShown(); }));
+    EXPECT_EQ(bar->size(), QSize(600, 60));
+    EXPECT_EQ(bar->geometry().center().x(), area->rect().center().x());
+    EXPECT_EQ(bar->geometry().bottom(), area->rect().bottom());
+
+    stage.select({});
+    EXPECT_TRUE(bar->isVisible()) << "still fading out";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return stage.barGone(); }));
+
+    // A fade out turned around by a new target leaves the bar shown.
+    stage.select({stage.layer(0)});
+    ASSERT_TRUE(testsupport::spinUntil([&] { return stage.barShown(); }));
+    stage.select({});
+    stage.select({stage.layer(0)});
+    ASSERT_TRUE(testsupport::spinUntil([&] { return stage.container->controlsAlpha() == 1.0; }));
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(bar->isVisible());
+
+    bar->window()->resize(1000, 700);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(bar->geometry().center().x(), area->rect().center().x()) << "the bar follows the area";
+    EXPECT_EQ(bar->geometry().bottom(), area->rect().bottom());
+
+    stage.container->setDocument(nullptr);
+    EXPECT_FALSE(stage.container->controlsHostingView()) << "removed by the cleanup";
+    stage.container->setDocument(stage.show.document);
+    EXPECT_TRUE(stage.container->controlsHostingView()) << "and made again with the next document";
+}
+
+TEST(StageContainerLayout, TheBarOffersTheLayerMaskSwitchExactlyForAnEnabledMaskAndSwitchesTheTarget)
+{
+    ShownStage stage;
+    const auto layer = stage.layer(0);
+    const auto mask = layer->effectMask();
+    ASSERT_TRUE(mask);
+    mask->setEnabled(false);
+    stage.select({layer});
+    SVMacAuthoringStageControlsView *controls = stage.container->controlsView();
+    ASSERT_TRUE(controls);
+    EXPECT_TRUE(controls->maskSwitch()->isHidden());
+
+    mask->setEnabled(true);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(controls->maskSwitch()->isHidden()) << "the bar follows the mask being turned on";
+    EXPECT_TRUE(controls->layerButton()->isChecked());
+
+    controls->maskButton()->click();
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(stage.container->isEditingMask());
+    EXPECT_EQ(stage.container->targetTransform(), mask->objectInTransformsAtIndex(0));
+    EXPECT_TRUE(controls->maskButton()->isChecked());
+
+    controls->layerButton()->click();
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(stage.container->isEditingMask());
+    EXPECT_EQ(stage.container->targetTransform(), layer->objectInTransformsAtIndex(0));
+
+    stage.select({});
+    EXPECT_TRUE(controls->maskSwitch()->isHidden()) << "no target, no mask";
+}
+
+TEST(StageContainerLayout, TheInstalledBarsWheelsDriveTheTargetBetweenBeginAndEndOfTheJogWheel)
+{
+    ShownStage stage;
+    const auto layer = stage.layer(0);
+    const auto mask = layer->effectMask();
+    mask->setOpacity(0.8);
+    stage.select({layer});
+    stage.show.document->undoManager()->removeAllActions();
+    const auto transform = stage.container->targetTransform();
+    SVMacAuthoringStageControlsView *controls = stage.container->controlsView();
+    int zoomReports = 0;
+    int rotationReports = 0;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    const auto zoomObserver = platform::Cancellable::holding(
+        center.addObserver(Container::didChangeZoom, nullptr, [&](const auto &...) { ++zoomReports; }));
+    const auto rotationObserver = platform::Cancellable::holding(
+        center.addObserver(Container::didChangeRotation, nullptr, [&](const auto &...) { ++rotationReports; }));
+
+    struct Turn {
+        QSlider *wheel;
+        int value;
+        double zoom;
+        double rotation;
+        int zoomReports;
+        int rotationReports;
+    };
+    for (const Turn &turn :
+         {Turn{controls->zoomWheel(), 100, 2.0, 0.0, 1, 0}, Turn{controls->rotationWheel(), 255, 2.0, -25.5, 1, 1}}) {
+        turn.wheel->setSliderDown(true);
+        EXPECT_DOUBLE_EQ(mask->opacity(), 0.5) << "the turn began";
+        turn.wheel->setValue(turn.value);
+        testsupport::drainMainQueue();
+        EXPECT_EQ(turn.wheel->value(), turn.value) << "a held wheel is not moved back by the target's change";
+        turn.wheel->setSliderDown(false);
+        EXPECT_DOUBLE_EQ(mask->opacity(), 0.8) << "the turn ended";
+        EXPECT_DOUBLE_EQ(transform->zoom(), turn.zoom);
+        EXPECT_NEAR(transform->rotation(), turn.rotation, 1e-9);
+        EXPECT_EQ(zoomReports, turn.zoomReports);
+        EXPECT_EQ(rotationReports, turn.rotationReports);
+    }
+    stage.show.document->undoManager()->undo();
+    EXPECT_NEAR(transform->rotation(), 0.0, 1e-9) << "each turn is one step";
+    EXPECT_DOUBLE_EQ(transform->zoom(), 2.0);
+
+    // A change made elsewhere shows on the wheels.
+    transform->setZoom(0.5);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(controls->zoomWheel()->value(), -100);
+}
+
+TEST(StageContainerLayout, TheChangeBetweenOneStageAndTwoIsAnimatedAndEndsAtHalfOrFullWidth)
+{
+    ShownStage stage;
+    const auto slides = stage.show.controller().slideObjects();
+    QWidget *area = stage.container->containerView();
+    QWidget *left = stage.container->leftStageViewController()->view();
+    QWidget *right = stage.container->rightStageViewController()->view();
+    QLabel *captions[] = {stage.container->leftStageViewController()->label(),
+                          stage.container->rightStageViewController()->label()};
+    ASSERT_TRUE(slides[0]->animated()) << "a new slide is animated";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return stage.container->stageWidthFactor() == 0.5; }));
+
+    struct Step {
+        bool animated;
+        double factor;
+        double captionAlpha;
+    };
+    for (const Step &step : {Step{false, 1.0, 0.0}, Step{true, 0.5, 0.25}, Step{false, 1.0, 0.0}}) {
+        SCOPED_TRACE(step.animated);
+        slides[0]->setAnimated(step.animated);
+        testsupport::drainMainQueue();
+        EXPECT_DOUBLE_EQ(stage.container->captionAlpha(), step.captionAlpha);
+        EXPECT_NE(stage.container->stageWidthFactor(), step.factor) << "not at once";
+        EXPECT_FALSE(right->isHidden()) << "the finish stage is seen coming and going";
+        ASSERT_TRUE(testsupport::spinUntil([&] { return stage.container->stageWidthFactor() == step.factor; }));
+        const int width = qRound(area->width() * step.factor);
+        EXPECT_EQ(left->geometry(), QRect(0, 0, width, area->height()));
+        EXPECT_EQ(right->geometry(), QRect(width, 0, width, area->height()));
+        EXPECT_EQ(right->isHidden(), !step.animated);
+        for (QLabel *caption : captions) {
+            EXPECT_EQ(caption->isHidden(), !step.animated);
+            EXPECT_NEAR(caption->palette().color(QPalette::WindowText).alphaF(), step.captionAlpha, 0.01);
+        }
+    }
+}
+
+TEST(StageContainerLayout, TheDocumentWindowKeepsTheStageAreaAtItsMinimumSize)
+{
+    ShownStage stage;
+    QWidget *window = stage.show.document->window();
+    QWidget *area = stage.container->containerView();
+    EXPECT_LT(window->minimumWidth(), 1280) << "the window's first size stays allowed";
+    EXPECT_LT(window->minimumHeight(), 800);
+    window->resize(300, 150);
+    testsupport::drainMainQueue();
+    EXPECT_GE(area->width(), Container::minimumWidth);
+    EXPECT_GE(area->height(), Container::minimumHeight);
+}
+
+} // namespace
