@@ -57,9 +57,12 @@ QImage SVTextureTileLoader::decode(const QString &path, double scale)
 }
 
 std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QString &path, int maxTextureSize,
-                                                          SVTextureTileCache::Options options)
+                                                          SVTextureTileCache::Options options, double decodedScale)
 {
     const int side = std::max(1, maxTextureSize);
+    double sigma = options.deflickered ? deflickerSigma : 0.0;
+    if (options.deflickerScaledToDecode && decodedScale > 0 && decodedScale < 1)
+        sigma *= decodedScale;
     // In place when this is the image's only reference (same depth, so no second buffer).
     const QImage premultiplied = std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const int columns = (premultiplied.width() + side - 1) / side;
@@ -76,8 +79,7 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
                 texture = Texture::create(PixelFormat::rgba8, piece.width(), piece.height(),
                                           Texture::fullMipLevelCount(piece.width(), piece.height()));
                 texture->upload(piece, 0);
-                SVMetalMipmapBuilder::shared().createHighQualityMipmapLevels(
-                    *texture, options.deflickered ? deflickerSigma : 0, true);
+                SVMetalMipmapBuilder::shared().createHighQualityMipmapLevels(*texture, sigma, true);
             } else {
                 texture = Texture::fromImage(piece, PixelFormat::rgba8, false);
             }
@@ -134,7 +136,7 @@ void SVTextureTileLoader::load(SVTextureTileCache &cache, const QString &path, d
             std::vector<SVTextureTilePtr> tiles;
             {
                 const platform::gpu::EglContext::Scope scope(*context_);
-                tiles = upload(std::move(image), path, context_->maxTextureSize(), options);
+                tiles = upload(std::move(image), path, context_->maxTextureSize(), options, scale);
             }
             if (cached)
                 cache.set(tiles, size, path, scale, options);
@@ -174,8 +176,8 @@ void SVTextureTileLoader::prefetch(const QString &path, double scale, SVTextureT
             QImage image = decode(path, scale);
             const QSizeF size(image.size());
             const platform::gpu::EglContext::Scope scope(*context_);
-            made = std::make_shared<SVTextureTileCache::Tiles>(
-                SVTextureTileCache::Tiles{upload(std::move(image), path, context_->maxTextureSize(), options), size});
+            made = std::make_shared<SVTextureTileCache::Tiles>(SVTextureTileCache::Tiles{
+                upload(std::move(image), path, context_->maxTextureSize(), options, scale), size});
         } catch (const GpuError &) {
             // The load that asks for it reports the failure when it meets it itself.
         }
