@@ -256,8 +256,9 @@ void SVMetalImageLayerRenderer::uploadPendingImage()
         return;
     const int side = metal->maxTextureSize() * 16000 / 16384;
     try {
-        m_textureTiles =
-            SVTextureTileLoader::upload(*m_pendingImage, url()->toLocalFile(), side, tileOptions(), decodeScale());
+        // Handed over, so that the upload converts the picture in place instead of beside this copy.
+        m_textureTiles = SVTextureTileLoader::upload(std::move(*m_pendingImage), url()->toLocalFile(), side,
+                                                     tileOptions(), decodeScale());
         m_maxTextureSize = QSizeF(side, side);
     } catch (const GpuError &error) {
         platform::logRender().error(instanceIdentifier() + QStringLiteral(".__load(with:) ERROR ") + error.message());

@@ -64,24 +64,29 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
     if (options.deflickerScaledToDecode && decodedScale > 0 && decodedScale < 1)
         sigma *= decodedScale;
     // In place when this is the image's only reference (same depth, so no second buffer).
-    const QImage premultiplied = std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    const int columns = (premultiplied.width() + side - 1) / side;
-    const int rows = (premultiplied.height() + side - 1) / side;
+    QImage premultiplied = std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const int width = premultiplied.width();
+    const int height = premultiplied.height();
+    const int columns = (width + side - 1) / side;
+    const int rows = (height + side - 1) / side;
     std::vector<SVTextureTilePtr> tiles;
+    std::vector<TexturePtr> chains;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const QRect bounds(column * side, row * side, std::min(side, premultiplied.width() - column * side),
-                               std::min(side, premultiplied.height() - row * side));
-            const QImage piece = columns * rows == 1 ? premultiplied : premultiplied.copy(bounds);
+            const QRect bounds(column * side, row * side, std::min(side, width - column * side),
+                               std::min(side, height - row * side));
             TexturePtr texture;
-            if (options.mipmapped) {
-                // The full chain: level 0 is the upload, the builder fills the rest.
-                texture = Texture::create(PixelFormat::rgba8, piece.width(), piece.height(),
-                                          Texture::fullMipLevelCount(piece.width(), piece.height()));
-                texture->upload(piece, 0);
-                SVMetalMipmapBuilder::shared().createHighQualityMipmapLevels(*texture, sigma, true);
-            } else {
-                texture = Texture::fromImage(piece, PixelFormat::rgba8, false);
+            {
+                const QImage piece = columns * rows == 1 ? premultiplied : premultiplied.copy(bounds);
+                if (options.mipmapped) {
+                    // The full chain: level 0 is the upload, the builder fills the rest.
+                    texture = Texture::create(PixelFormat::rgba8, piece.width(), piece.height(),
+                                              Texture::fullMipLevelCount(piece.width(), piece.height()));
+                    texture->upload(piece, 0);
+                    chains.push_back(texture);
+                } else {
+                    texture = Texture::fromImage(piece, PixelFormat::rgba8, false);
+                }
             }
             tiles.push_back(std::make_shared<SVTextureTile>(texture, QRectF(bounds), path));
             tiles.back()->setWantsLeftMargin(column == 0);
@@ -90,6 +95,11 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
             tiles.back()->setWantsBottomMargin(row == rows - 1);
         }
     }
+    // The pixels are in the textures now: the picture goes before the mipmap passes make their work
+    // textures, so that it is never held beside them.
+    premultiplied = QImage();
+    for (const TexturePtr &texture : chains)
+        SVMetalMipmapBuilder::shared().createHighQualityMipmapLevels(*texture, sigma, true);
     return tiles;
 }
 
