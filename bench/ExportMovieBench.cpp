@@ -40,6 +40,7 @@
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -95,6 +96,22 @@ void resetPeak()
 }
 
 std::map<std::string, double> &peaks()
+{
+    static std::map<std::string, double> kept;
+    return kept;
+}
+
+// The CPU time of every thread of the process so far, in seconds: the work a phase did, which other
+// programs on the machine change far less than its wall time.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::map<std::string, double> &cpuSeconds()
 {
     static std::map<std::string, double> kept;
     return kept;
@@ -198,6 +215,7 @@ void BM_ExportReferenceJob(benchmark::State &state)
     const Job reference = job();
     const auto document = show(reference);
     resetPeak();
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         const auto service = std::make_shared<SVExportServiceController>(settings(reference));
         const auto waiter = std::make_shared<Waiter>();
@@ -218,8 +236,10 @@ void BM_ExportReferenceJob(benchmark::State &state)
             return;
         }
     }
+    cpuSeconds()["export"] = processCpuSeconds() - cpuBefore;
     peaks()["export"] = peakMiB();
     state.counters["peak_MiB"] = peaks()["export"];
+    state.counters["cpu_s"] = cpuSeconds()["export"];
 }
 
 // The same encoder on frames made beforehand: distinct noisy pictures, cycled.
@@ -238,6 +258,7 @@ void BM_EncodeRenderedFrames(benchmark::State &state)
     const int64_t count = SVEngine::make<SVExportPreflightEngine>(show(reference), 1.0, 30.0)->frameCount(30.0, 1.0);
     state.counters["frames"] = double(count);
     resetPeak();
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         platform::media::MovieWriter::Settings writer;
         writer.path = QDir(folder().path()).filePath("baseline.mp4");
@@ -248,8 +269,10 @@ void BM_EncodeRenderedFrames(benchmark::State &state)
             encoder.appendVideoFrame(frames[size_t(i) % frames.size()], reference.width * 4, true);
         encoder.finish();
     }
+    cpuSeconds()["encode"] = processCpuSeconds() - cpuBefore;
     peaks()["encode"] = peakMiB();
     state.counters["peak_MiB"] = peaks()["encode"];
+    state.counters["cpu_s"] = cpuSeconds()["encode"];
 }
 
 BENCHMARK(BM_ExportReferenceJob)->Unit(benchmark::kSecond)->Iterations(1);
@@ -267,6 +290,8 @@ int main(int argc, char **argv)
         std::printf("export / encoding alone: %.2f, peak memory %.0f MiB (export %.0f MiB, encoding alone %.0f MiB)\n",
                     reporter.time("BM_ExportReferenceJob") / encode, std::max(peaks()["export"], peaks()["encode"]),
                     peaks()["export"], peaks()["encode"]);
+    if (const double encode = cpuSeconds()["encode"]; encode > 0)
+        std::printf("CPU time of all threads, export / encoding alone: %.2f\n", cpuSeconds()["export"] / encode);
     benchmark::Shutdown();
     return 0;
 }
