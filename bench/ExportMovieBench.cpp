@@ -1,7 +1,8 @@
 // The reference export job: 20 photos of 6000 x 4000 (noisy, all different, JPEG quality 90), 20 slides of 5 s
 // with a pan-zoom from 1.0 to 1.2 (1 being the photo filling the frame) and 1 s cross-dissolves, exported at 1080p and 30 fps with H.264 (preset
 // medium, CRF 20, yuv420p) into MP4 without sound. The baseline encodes the same number of frames, rendered
-// beforehand, with the same encoder settings. The figure is export / encoding alone, with the peak memory.
+// beforehand, with the same encoder settings. The figure is export / encoding alone, with each one's own peak
+// resident memory.
 // Under CTest (SLIDOVIA_BENCH_SLIDES set) the job is 2 slides of 320 x 180 photos at 160 x 90.
 // SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,width,height" picks any other size, e.g. "3,6000,4000,960,540"
 // for a reduced job that keeps the photos' size.
@@ -31,9 +32,14 @@
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -69,6 +75,46 @@ Job job()
         result = Job{values[0], values[1], values[2], values[3], values[4]};
     }
     return result;
+}
+
+// The process's resident peak since the last resetPeak(), in MiB (VmHWM; 0 where /proc does not tell).
+double peakMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
+// Starts a new resident peak, so that each benchmark's peak is its own and not the photos' making nor the
+// heap the benchmark before left to the allocator.
+void resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::map<std::string, double> &peaks()
+{
+    static std::map<std::string, double> kept;
+    return kept;
+}
+
+// The CPU time of every thread of the process so far, in seconds: the work a phase did, which other
+// programs on the machine change far less than its wall time.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::map<std::string, double> &cpuSeconds()
+{
+    static std::map<std::string, double> kept;
+    return kept;
 }
 
 QTemporaryDir &folder()
@@ -168,6 +214,8 @@ void BM_ExportReferenceJob(benchmark::State &state)
 {
     const Job reference = job();
     const auto document = show(reference);
+    resetPeak();
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         const auto service = std::make_shared<SVExportServiceController>(settings(reference));
         const auto waiter = std::make_shared<Waiter>();
@@ -188,6 +236,10 @@ void BM_ExportReferenceJob(benchmark::State &state)
             return;
         }
     }
+    cpuSeconds()["export"] = processCpuSeconds() - cpuBefore;
+    peaks()["export"] = peakMiB();
+    state.counters["peak_MiB"] = peaks()["export"];
+    state.counters["cpu_s"] = cpuSeconds()["export"];
 }
 
 // The same encoder on frames made beforehand: distinct noisy pictures, cycled.
@@ -205,6 +257,8 @@ void BM_EncodeRenderedFrames(benchmark::State &state)
     // As many frames as the export writes.
     const int64_t count = SVEngine::make<SVExportPreflightEngine>(show(reference), 1.0, 30.0)->frameCount(30.0, 1.0);
     state.counters["frames"] = double(count);
+    resetPeak();
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         platform::media::MovieWriter::Settings writer;
         writer.path = QDir(folder().path()).filePath("baseline.mp4");
@@ -215,6 +269,10 @@ void BM_EncodeRenderedFrames(benchmark::State &state)
             encoder.appendVideoFrame(frames[size_t(i) % frames.size()], reference.width * 4, true);
         encoder.finish();
     }
+    cpuSeconds()["encode"] = processCpuSeconds() - cpuBefore;
+    peaks()["encode"] = peakMiB();
+    state.counters["peak_MiB"] = peaks()["encode"];
+    state.counters["cpu_s"] = cpuSeconds()["encode"];
 }
 
 BENCHMARK(BM_ExportReferenceJob)->Unit(benchmark::kSecond)->Iterations(1);
@@ -228,11 +286,12 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     if (const double encode = reporter.time("BM_EncodeRenderedFrames"); encode > 0)
-        std::printf("export / encoding alone: %.2f, peak memory %.0f MiB\n",
-                    reporter.time("BM_ExportReferenceJob") / encode, double(usage.ru_maxrss) / 1024.0);
+        std::printf("export / encoding alone: %.2f, peak memory %.0f MiB (export %.0f MiB, encoding alone %.0f MiB)\n",
+                    reporter.time("BM_ExportReferenceJob") / encode, std::max(peaks()["export"], peaks()["encode"]),
+                    peaks()["export"], peaks()["encode"]);
+    if (const double encode = cpuSeconds()["encode"]; encode > 0)
+        std::printf("CPU time of all threads, export / encoding alone: %.2f\n", cpuSeconds()["export"] / encode);
     benchmark::Shutdown();
     return 0;
 }

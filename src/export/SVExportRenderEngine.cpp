@@ -17,6 +17,11 @@
 
 std::atomic<bool> SVExportRenderEngine::reduceAliasingArtefacts{true};
 
+SVExportRenderEngine::SVExportRenderEngine(double renderScale, double framerate, double outputPixelsPerStageUnit)
+    : SVEngine(renderScale, framerate), m_outputPixelsPerStageUnit(outputPixelsPerStageUnit)
+{
+}
+
 SVExportRenderEngine::~SVExportRenderEngine()
 {
     if (!m_prefetched.empty())
@@ -38,8 +43,6 @@ SVExportRenderEngine::withExportScales(const std::shared_ptr<SVEngineMediaObject
 double SVExportRenderEngine::pictureRenderScale(double engineScale, double outputPixelsPerStageUnit,
                                                const std::vector<SVTransform::Values> &transforms)
 {
-    // Half again the shown size keeps edges sharp while the picture moves by fractions of a pixel.
-    constexpr double sharpnessMargin = 1.5;
     if (!(outputPixelsPerStageUnit > 0) || !std::isfinite(outputPixelsPerStageUnit) || transforms.empty())
         return engineScale;
     double largestZoom = 0.0;
@@ -48,9 +51,17 @@ double SVExportRenderEngine::pictureRenderScale(double engineScale, double outpu
             return engineScale;
         largestZoom = std::max(largestZoom, std::abs(transform.zoom));
     }
-    const double needed = largestZoom * outputPixelsPerStageUnit * sharpnessMargin;
-    // Never below a texel per 64 pixels of the picture, so that a layer zoomed to almost nothing still loads.
-    return needed > 0 ? std::min(engineScale, std::max(needed, 1.0 / 64)) : engineScale;
+    const double needed = largestZoom * outputPixelsPerStageUnit;
+    if (!(needed > 0))
+        return engineScale;
+    // The smallest power-of-two reduction that still has a texel for every pixel the frame shows: the decoder
+    // reduces by powers of two as it decodes (no resampling pass), and the mipmap levels the frame samples
+    // are then those of the whole picture, so the movie looks as it would with the whole decode. Never below
+    // a texel per 64 pixels of the picture, so that a layer zoomed to almost nothing still loads.
+    double scale = 1.0;
+    while (scale > 1.0 / 64 && scale / 2 >= needed)
+        scale /= 2;
+    return std::min(engineScale, scale);
 }
 
 namespace {
@@ -156,7 +167,8 @@ void SVExportRenderEngine::prefetchPictures(const SVEngineSlideObject &slide)
         if (!location || !location->isLocalFile())
             continue;
         SVMetalImageLayerRenderer::prefetchTiles(location->toLocalFile(), image->renderScale(),
-                                                 image->deflickerValues(), image->isAnimated(), image->effectValues());
+                                                 image->deflickerValues(), image->isAnimated(), image->effectValues(),
+                                                 true);
     }
 }
 

@@ -14,20 +14,21 @@ class SVEngineSlideObject;
 // time is the frame time; the coming slide's media load synchronously before the frame that needs them,
 // while the pictures of the slide after it are decoded ahead on the tile loader's thread; audio items stay
 // silent (the sound is composed apart); videos decode the exact frame; the show never loops. Make it with
-// SVEngine::make<SVExportRenderEngine>(document, renderScale, framerate).
+// SVEngine::make<SVExportRenderEngine>(document, renderScale, framerate, outputPixelsPerStageUnit).
 class SVExportRenderEngine : public SVEngine, public SVExportFramerateMixin {
 public:
-    using SVEngine::SVEngine;
+    // `outputPixelsPerStageUnit` is the frame's pixels per stage unit: photos are then decoded at the smallest
+    // power-of-two reduction that still covers what the frame shows of them at their largest zoom; 0 decodes
+    // them whole. It is given here because the engine makes its layers as it is made.
+    explicit SVExportRenderEngine(double renderScale = 1.0, double framerate = 60.0,
+                                  double outputPixelsPerStageUnit = 0.0);
     // Pictures decoded ahead and never shown (a cancelled export) are let go.
     ~SVExportRenderEngine() override;
 
     // Read while an engine makes its layers: off, every layer renders at scale 1.
     static std::atomic<bool> reduceAliasingArtefacts;
 
-    // Frame pixels per stage unit. Photos are then decoded at no more pixels than the frame shows of them
-    // at their largest zoom (with a margin for sharpness under motion); 0 decodes them whole.
     double outputPixelsPerStageUnit() const { return m_outputPixelsPerStageUnit; }
-    void setOutputPixelsPerStageUnit(double scale) { m_outputPixelsPerStageUnit = scale; }
     // The render scale a picture layer needs: its engine scale, lowered to what the frame shows of it.
     static double pictureRenderScale(double engineScale, double outputPixelsPerStageUnit,
                                      const std::vector<SVTransform::Values> &transforms);

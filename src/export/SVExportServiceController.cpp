@@ -5,6 +5,7 @@
 #include "SVExportErrorInfo.h"
 #include "SVExportRenderEngine.h"
 #include "SVExportRenderQueue.h"
+#include "SVExportRendererFactory.h"
 #include "SVExportStageView.h"
 #include "audio/SVAudioMixer.h"
 #include "SVAuthoringSlideshowController.h"
@@ -287,15 +288,14 @@ void SVExportServiceController::createEngine()
         const auto &stage = exported->settings();
         const double scale =
             renderScaleFor(render, stage ? double(stage->width()) : 0.0, stage ? double(stage->height()) : 0.0);
+        double outputPixelsPerStageUnit = 0.0;
+        if (stage && stage->width() > 0 && stage->height() > 0)
+            outputPixelsPerStageUnit = std::max(double(render.width) / double(stage->width()),
+                                                double(render.height) / double(stage->height()));
         SVTextureTileCache::shared().purge();
-        auto engine = SVEngine::make<SVExportRenderEngine>(exported, scale, render.framerate);
-        if (stage && stage->width() > 0 && stage->height() > 0) {
-            const double horizontal = double(render.width) / double(stage->width());
-            const double vertical = double(render.height) / double(stage->height());
-            engine->setOutputPixelsPerStageUnit(std::max(horizontal, vertical));
-        }
-        if (!engine->rendererFactory())
-            engine->setRendererFactory(std::make_shared<SVMetalRendererFactory>());
+        auto engine = SVEngine::make<SVExportRenderEngine>(exported, scale, render.framerate, outputPixelsPerStageUnit);
+        engine->setRendererFactory(std::make_shared<SVExportRendererFactory>(
+            engine->rendererFactory() ? engine->rendererFactory() : std::make_shared<SVMetalRendererFactory>()));
         engine->setStageView(view);
         view->setRenderDelegate(std::static_pointer_cast<SVEngineRenderProtocol>(engine));
         engine->setDelegate({});

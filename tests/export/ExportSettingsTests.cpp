@@ -271,7 +271,7 @@ TEST(ExportDescriptions, summariesReadAsTheUserExpects)
 
 } // namespace
 
-TEST(ExportRenderScale, APictureIsDecodedAtWhatTheFrameShowsOfItAtItsLargestZoom)
+TEST(ExportRenderScale, APictureIsDecodedAtThePowerOfTwoThatCoversWhatTheFrameShowsAtItsLargestZoom)
 {
     const auto zooms = [](std::initializer_list<double> values) {
         std::vector<SVTransform::Values> transforms;
@@ -288,16 +288,24 @@ TEST(ExportRenderScale, APictureIsDecodedAtWhatTheFrameShowsOfItAtItsLargestZoom
         std::vector<SVTransform::Values> transforms;
         double expected;
     } cases[] = {
-        // A 6000-pixel photo on a 3840 stage exported at 1920: 0.54 zoom, to 1.2 times that.
-        {1.0, 0.5, zooms({0.54, 0.648}), 0.648 * 0.5 * 1.5},
+        // A 6000-pixel photo on a 3840 stage exported at 1920: 0.54 zoom, to 1.2 times that, shows 1944
+        // pixels of its width; half of the photo covers them.
+        {1.0, 0.5, zooms({0.54, 0.648}), 0.5},
+        // Exactly a quarter shown: a quarter; a hair more: half.
+        {1.0, 1.0, zooms({0.25}), 0.25},
+        {1.0, 1.0, zooms({0.2501}), 0.5},
+        // Mirrored zooms count by their size.
+        {1.0, 1.0, zooms({-0.1, 0.05}), 0.125},
         // Never above the engine's own scale.
         {1.0, 1.0, zooms({2.0}), 1.0},
-        {0.5, 1.0, zooms({0.9}), 0.5},
+        {1.0, 1.0, zooms({0.6}), 1.0},
+        {0.3, 1.0, zooms({0.9}), 0.3},
         // A layer zoomed to almost nothing still gets a texel per 64 pixels.
         {1.0, 0.5, zooms({0.0001}), 1.0 / 64},
         // Nothing known: the engine's scale.
         {1.0, 0.0, zooms({0.5}), 1.0},
         {1.0, 0.5, {}, 1.0},
+        {1.0, 0.5, zooms({0.0}), 1.0},
         {1.0, 0.5, zooms({std::nan("")}), 1.0},
         {1.0, std::numeric_limits<double>::infinity(), zooms({0.5}), 1.0},
     };

@@ -47,6 +47,18 @@ std::vector<SVVertexBufferTile> SVMetalImageLayerRenderer::vertexTiles() const
     return m_vertexTiles;
 }
 
+void SVMetalImageLayerRenderer::setTileCache(std::shared_ptr<SVTextureTileCache> cache)
+{
+    std::lock_guard lock(m_lock);
+    m_tileCache = std::move(cache);
+}
+
+void SVMetalImageLayerRenderer::setDeflickerScaledToDecode(bool scaled)
+{
+    std::lock_guard lock(m_lock);
+    m_deflickerScaledToDecode = scaled;
+}
+
 bool SVMetalImageLayerRenderer::allowTextureCaching() const
 {
     return allowsTextureCaching(effectValues());
@@ -63,19 +75,21 @@ double SVMetalImageLayerRenderer::decodeScaleFor(double renderScale)
 }
 
 SVTextureTileCache::Options SVMetalImageLayerRenderer::tileOptionsFor(const SVImageObject::DeflickerValues &deflicker,
-                                                                      bool animated)
+                                                                      bool animated, bool deflickerScaledToDecode)
 {
     const auto [mipmap, blur] = deflicker.mipmapParams(animated);
-    return {mipmap, mipmap && blur > 0};
+    const bool deflickered = mipmap && blur > 0;
+    return {mipmap, deflickered, deflickered && deflickerScaledToDecode};
 }
 
 void SVMetalImageLayerRenderer::prefetchTiles(const QString &path, double renderScale,
                                               const SVImageObject::DeflickerValues &deflicker, bool animated,
-                                              const SVLayerEffectValues &effects)
+                                              const SVLayerEffectValues &effects, bool deflickerScaledToDecode)
 {
     if (path.isEmpty() || !allowsTextureCaching(effects))
         return;
-    SVTextureTileLoader::shared().prefetch(path, decodeScaleFor(renderScale), tileOptionsFor(deflicker, animated));
+    SVTextureTileLoader::shared().prefetch(path, decodeScaleFor(renderScale),
+                                           tileOptionsFor(deflicker, animated, deflickerScaledToDecode));
 }
 
 std::vector<SVMetalImageLayerRenderer::TexturePtr> SVMetalImageLayerRenderer::srcTextures() const
@@ -145,7 +159,12 @@ double SVMetalImageLayerRenderer::decodeScale() const
 
 SVTextureTileCache::Options SVMetalImageLayerRenderer::tileOptions() const
 {
-    return tileOptionsFor(deflickerValues(), isAnimated());
+    bool scaled = false;
+    {
+        std::lock_guard lock(m_lock);
+        scaled = m_deflickerScaledToDecode;
+    }
+    return tileOptionsFor(deflickerValues(), isAnimated(), scaled);
 }
 
 // ---- loading ----
@@ -183,10 +202,16 @@ bool SVMetalImageLayerRenderer::loadMedia()
 bool SVMetalImageLayerRenderer::loadTiles(const QString &path)
 {
     if (allowTextureCaching()) {
+        std::shared_ptr<SVTextureTileCache> cache;
+        {
+            std::lock_guard lock(m_lock);
+            cache = m_tileCache;
+        }
         std::promise<std::pair<std::shared_ptr<SVTextureTileCache::Tiles>, std::optional<QString>>> answer;
         auto answered = answer.get_future();
+        // The answer is awaited here, so the cache outlives the load that uses it.
         SVTextureTileLoader::shared().load(
-            SVTextureTileCache::shared(), path, decodeScale(), tileOptions(),
+            cache ? *cache : SVTextureTileCache::shared(), path, decodeScale(), tileOptions(),
             [&answer](std::shared_ptr<SVTextureTileCache::Tiles> tiles, std::optional<QString> error) {
                 answer.set_value({std::move(tiles), std::move(error)});
             });
@@ -231,7 +256,9 @@ void SVMetalImageLayerRenderer::uploadPendingImage()
         return;
     const int side = metal->maxTextureSize() * 16000 / 16384;
     try {
-        m_textureTiles = SVTextureTileLoader::upload(*m_pendingImage, url()->toLocalFile(), side, tileOptions());
+        // Handed over, so that the upload converts the picture in place instead of beside this copy.
+        m_textureTiles = SVTextureTileLoader::upload(std::move(*m_pendingImage), url()->toLocalFile(), side,
+                                                     tileOptions(), decodeScale());
         m_maxTextureSize = QSizeF(side, side);
     } catch (const GpuError &error) {
         platform::logRender().error(instanceIdentifier() + QStringLiteral(".__load(with:) ERROR ") + error.message());

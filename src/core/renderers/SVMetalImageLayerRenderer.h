@@ -22,18 +22,25 @@ public:
     QSizeF maxTextureSize() const;
     std::vector<SVTextureTilePtr> textureTiles() const;
     std::vector<SVVertexBufferTile> vertexTiles() const;
+    // The cache the picture's tiles are shared through: the process's own unless another is given (an
+    // export gives one that keeps nothing, so that a shown picture goes as soon as its slide does).
+    void setTileCache(std::shared_ptr<SVTextureTileCache> cache);
+    // Whether the deflicker's pre-blur shrinks with a reduced decode (see SVTextureTileCache::Options); off
+    // for the stage, on for an export, whose reduced decodes stand for the whole picture.
+    void setDeflickerScaledToDecode(bool scaled);
     // False when a blur or stylize effect is on: those change the tiles' pixels, so the picture is then
     // decoded for this renderer alone.
     virtual bool allowTextureCaching() const;
     // What a renderer with these values asks the tile cache for, so that others can ask the same ahead.
     static bool allowsTextureCaching(const SVLayerEffectValues &effects);
     static double decodeScaleFor(double renderScale);
-    static SVTextureTileCache::Options tileOptionsFor(const SVImageObject::DeflickerValues &deflicker, bool animated);
+    static SVTextureTileCache::Options tileOptionsFor(const SVImageObject::DeflickerValues &deflicker, bool animated,
+                                                      bool deflickerScaledToDecode = false);
     // Starts loading, on the tile loader's thread, the tiles a renderer with these values will ask the
     // shared cache for, so that its load finds them there instead of waiting for a decode; nothing for a
     // picture kept out of the cache or a path that is not a file's.
     static void prefetchTiles(const QString &path, double renderScale, const SVImageObject::DeflickerValues &deflicker,
-                              bool animated, const SVLayerEffectValues &effects);
+                              bool animated, const SVLayerEffectValues &effects, bool deflickerScaledToDecode = false);
     // The input texture of every tile that has one, in tile order.
     std::vector<TexturePtr> srcTextures() const;
     // Per tile: the input and intermediate textures, and the guided filter's work textures.
@@ -73,6 +80,8 @@ private:
     // GL context current (else at the next upload or draw).
     void updateTileChains();
 
+    std::shared_ptr<SVTextureTileCache> m_tileCache;
+    bool m_deflickerScaledToDecode = false;
     QSizeF m_maxTextureSize;
     std::vector<SVTextureTilePtr> m_textureTiles;
     std::vector<SVVertexBufferTile> m_vertexTiles;

@@ -42,7 +42,7 @@ const QString tilesOperation = QStringLiteral("tiles(for:_:completionHandler:)")
 } // namespace
 
 struct SVTextureTileCache::State {
-    using Key = std::tuple<QString, qint64, bool, bool>;
+    using Key = std::tuple<QString, qint64, bool, bool, bool>;
     struct Entry {
         std::optional<QString> sourceID; // set once the tiles are stored
         std::shared_ptr<const Tiles> tiles;
@@ -57,7 +57,8 @@ struct SVTextureTileCache::State {
 
     static Key keyOf(const QString &path, double scale, Options options)
     {
-        return {path, scalePercent(scale), options.mipmapped, options.deflickered};
+        return {path, scalePercent(scale), options.mipmapped, options.deflickered,
+                options.deflickered && options.deflickerScaledToDecode};
     }
 };
 
@@ -113,7 +114,8 @@ QString SVTextureTileCache::key(const QString &path, double scale, Options optio
     if (!options.mipmapped)
         text += QStringLiteral(" no mipmaps");
     if (options.deflickered)
-        text += QStringLiteral(" deflickered");
+        text +=
+            options.deflickerScaledToDecode ? QStringLiteral(" deflickered to scale") : QStringLiteral(" deflickered");
     return text;
 }
 

@@ -32,6 +32,9 @@ public:
     struct Options {
         bool mipmapped = true;
         bool deflickered = false;
+        // The deflicker's pre-blur is meant in the whole picture's pixels: a picture decoded at a reduced
+        // scale is blurred by that much less, as the whole picture's mipmap levels of its size are.
+        bool deflickerScaledToDecode = false;
     };
     // Runs `work` on the main queue `seconds` from now; tests put in a clock of their own.
     using Scheduler = std::function<void(double seconds, std::function<void()> work)>;

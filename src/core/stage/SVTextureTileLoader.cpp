@@ -57,29 +57,36 @@ QImage SVTextureTileLoader::decode(const QString &path, double scale)
 }
 
 std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QString &path, int maxTextureSize,
-                                                          SVTextureTileCache::Options options)
+                                                          SVTextureTileCache::Options options, double decodedScale)
 {
     const int side = std::max(1, maxTextureSize);
+    double sigma = options.deflickered ? deflickerSigma : 0.0;
+    if (options.deflickerScaledToDecode && decodedScale > 0 && decodedScale < 1)
+        sigma *= decodedScale;
     // In place when this is the image's only reference (same depth, so no second buffer).
-    const QImage premultiplied = std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    const int columns = (premultiplied.width() + side - 1) / side;
-    const int rows = (premultiplied.height() + side - 1) / side;
+    QImage premultiplied = std::move(image).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const int width = premultiplied.width();
+    const int height = premultiplied.height();
+    const int columns = (width + side - 1) / side;
+    const int rows = (height + side - 1) / side;
     std::vector<SVTextureTilePtr> tiles;
+    std::vector<TexturePtr> chains;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const QRect bounds(column * side, row * side, std::min(side, premultiplied.width() - column * side),
-                               std::min(side, premultiplied.height() - row * side));
-            const QImage piece = columns * rows == 1 ? premultiplied : premultiplied.copy(bounds);
+            const QRect bounds(column * side, row * side, std::min(side, width - column * side),
+                               std::min(side, height - row * side));
             TexturePtr texture;
-            if (options.mipmapped) {
-                // The full chain: level 0 is the upload, the builder fills the rest.
-                texture = Texture::create(PixelFormat::rgba8, piece.width(), piece.height(),
-                                          Texture::fullMipLevelCount(piece.width(), piece.height()));
-                texture->upload(piece, 0);
-                SVMetalMipmapBuilder::shared().createHighQualityMipmapLevels(
-                    *texture, options.deflickered ? deflickerSigma : 0, true);
-            } else {
-                texture = Texture::fromImage(piece, PixelFormat::rgba8, false);
+            {
+                const QImage piece = columns * rows == 1 ? premultiplied : premultiplied.copy(bounds);
+                if (options.mipmapped) {
+                    // The full chain: level 0 is the upload, the builder fills the rest.
+                    texture = Texture::create(PixelFormat::rgba8, piece.width(), piece.height(),
+                                              Texture::fullMipLevelCount(piece.width(), piece.height()));
+                    texture->upload(piece, 0);
+                    chains.push_back(texture);
+                } else {
+                    texture = Texture::fromImage(piece, PixelFormat::rgba8, false);
+                }
             }
             tiles.push_back(std::make_shared<SVTextureTile>(texture, QRectF(bounds), path));
             tiles.back()->setWantsLeftMargin(column == 0);
@@ -88,6 +95,11 @@ std::vector<SVTextureTilePtr> SVTextureTileLoader::upload(QImage image, const QS
             tiles.back()->setWantsBottomMargin(row == rows - 1);
         }
     }
+    // The pixels are in the textures now: the picture goes before the mipmap passes make their work
+    // textures, so that it is never held beside them.
+    premultiplied = QImage();
+    for (const TexturePtr &texture : chains)
+        SVMetalMipmapBuilder::shared().createHighQualityMipmapLevels(*texture, sigma, true);
     return tiles;
 }
 
@@ -134,7 +146,7 @@ void SVTextureTileLoader::load(SVTextureTileCache &cache, const QString &path, d
             std::vector<SVTextureTilePtr> tiles;
             {
                 const platform::gpu::EglContext::Scope scope(*context_);
-                tiles = upload(std::move(image), path, context_->maxTextureSize(), options);
+                tiles = upload(std::move(image), path, context_->maxTextureSize(), options, scale);
             }
             if (cached)
                 cache.set(tiles, size, path, scale, options);
@@ -174,8 +186,8 @@ void SVTextureTileLoader::prefetch(const QString &path, double scale, SVTextureT
             QImage image = decode(path, scale);
             const QSizeF size(image.size());
             const platform::gpu::EglContext::Scope scope(*context_);
-            made = std::make_shared<SVTextureTileCache::Tiles>(
-                SVTextureTileCache::Tiles{upload(std::move(image), path, context_->maxTextureSize(), options), size});
+            made = std::make_shared<SVTextureTileCache::Tiles>(SVTextureTileCache::Tiles{
+                upload(std::move(image), path, context_->maxTextureSize(), options, scale), size});
         } catch (const GpuError &) {
             // The load that asks for it reports the failure when it meets it itself.
         }

@@ -31,8 +31,9 @@ public:
     // The image cut into tiles of at most `maxTextureSize` pixels a side, with their margin flags, uploaded
     // into rgba8 textures (a full mip chain when `mipmapped`). Needs a current context of the share group.
     // An image handed over by move is converted in place, so that a large picture is not held twice.
+    // `decodedScale` is the scale the image was decoded at, for a deflicker scaled to the decode.
     static std::vector<SVTextureTilePtr> upload(QImage image, const QString &path, int maxTextureSize,
-                                                SVTextureTileCache::Options options);
+                                                SVTextureTileCache::Options options, double decodedScale = 1.0);
 
     // The tiles of a file from the cache, or loaded on the loader's queue and stored in the cache. The
     // completion runs once: with the tiles, or with none and the reason.

@@ -1,0 +1,33 @@
+#include "SVExportRendererFactory.h"
+
+#include "renderers/SVMetalImageLayerRenderer.h"
+#include "stage/SVTextureTileCache.h"
+
+SVExportRendererFactory::SVExportRendererFactory(std::shared_ptr<SVRendererFactory> wrapped)
+    : m_wrapped(std::move(wrapped)), m_tileCache(std::make_shared<SVTextureTileCache>())
+{
+    m_tileCache->setEnabled(false);
+}
+
+std::shared_ptr<SVStageRendererProtocol> SVExportRendererFactory::makeStageRenderer(const SVSettings::Values &settings)
+{
+    return m_wrapped ? m_wrapped->makeStageRenderer(settings) : nullptr;
+}
+
+std::shared_ptr<SVTransitionRendererProtocol>
+SVExportRendererFactory::makeTransitionRenderer(const SVTransitionObject::Values &transition,
+                                                const SVSettings::Values &settings)
+{
+    return m_wrapped ? m_wrapped->makeTransitionRenderer(transition, settings) : nullptr;
+}
+
+std::shared_ptr<SVLayerRendererProtocol> SVExportRendererFactory::makeLayerRenderer(LayerKind kind,
+                                                                                    const SVSettings::Values &settings)
+{
+    auto renderer = m_wrapped ? m_wrapped->makeLayerRenderer(kind, settings) : nullptr;
+    if (const auto picture = std::dynamic_pointer_cast<SVMetalImageLayerRenderer>(renderer)) {
+        picture->setTileCache(m_tileCache);
+        picture->setDeflickerScaledToDecode(true);
+    }
+    return renderer;
+}
