@@ -197,10 +197,13 @@ TEST(StageGesture, TheStageOffersNoGesturesOutsideAuthoringAndTheTopmostLayerFir
 {
     DragStage fixture;
     const auto gestures = fixture.stage->orderedGestures();
-    ASSERT_EQ(gestures.size(), 6u);
-    EXPECT_EQ(gestures[0].name, QStringLiteral("zoomLayerMouseGesture(for:visualObject:transform:logicalSize:)"));
-    EXPECT_EQ(gestures[1].name, QStringLiteral("rotateLayerMouseGesture(for:visualObject:transform:logicalSize:)"));
-    EXPECT_EQ(gestures[2].name, QStringLiteral("moveLayerMouseGesture(for:visualObject:transform:logicalSize:)"));
+    // The top layer's gestures come first: its double click, then (past the makers between) its drags.
+    ASSERT_EQ(gestures.size(), 8u);
+    EXPECT_EQ(gestures[0].name, QStringLiteral("doubleClickGesture(for:visualObject:action:)"));
+    EXPECT_EQ(gestures[1].name, QStringLiteral("zoomLayerMouseGesture(for:visualObject:transform:logicalSize:)"));
+    EXPECT_EQ(gestures[2].name, QStringLiteral("rotateLayerMouseGesture(for:visualObject:transform:logicalSize:)"));
+    EXPECT_EQ(gestures[3].name, QStringLiteral("moveLayerMouseGesture(for:visualObject:transform:logicalSize:)"));
+    EXPECT_EQ(gestures[4].name, QStringLiteral("doubleClickGesture(for:visualObject:action:)"));
 
     fixture.stage->setMode(SVControllerMode::playback);
     EXPECT_TRUE(fixture.stage->orderedGestures().empty());

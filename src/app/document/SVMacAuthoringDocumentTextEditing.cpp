@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -22,18 +24,27 @@ bool isTextEditor(const QWidget *widget)
 
 void SVMacAuthoringDocument::endTextEditing(TextEditingEnd how)
 {
-    const auto end = [this, how] {
-        for (const auto &stage : {leftStageViewController(), rightStageViewController()})
+    const std::shared_ptr<SVMacAuthoringStageViewController> stages[] = {leftStageViewController(),
+                                                                        rightStageViewController()};
+    QWidget *window = this->window();
+    QWidget *focus = window ? window->focusWidget() : nullptr;
+    // Buttons and sliders keep their focus unless every focus must go.
+    if (focus && !how.clearAnyFocus && !isTextEditor(focus))
+        focus = nullptr;
+    const auto end = [&stages, focus] {
+        for (const auto &stage : stages)
             if (stage)
                 stage->endEditing();
-        QWidget *window = this->window();
-        QWidget *focus = window ? window->focusWidget() : nullptr;
-        // Buttons and sliders keep their focus unless every focus must go.
-        if (focus && (how.clearAnyFocus || isTextEditor(focus)))
+        if (focus)
             focus->clearFocus();
     };
+    // A group with nothing in it would still count as a change of the document: only an edit that
+    // writes something is grouped.
+    const bool writes = focus || std::any_of(std::begin(stages), std::end(stages), [](const auto &stage) {
+                            return stage && stage->hasTextEditingChanges();
+                        });
     const auto &undo = sharedUndoManager();
-    if (how.insideOpenUndoGroup && undo)
+    if (how.insideOpenUndoGroup && undo && writes)
         undo->withLocalUndoGroup(end);
     else
         end();

@@ -191,6 +191,8 @@ public:
     SVMacAuthoringTextView *editingTextView() const;
     SVMacAuthoringTransformView *editingTransformView() const;
     bool hasUncommitedTextEditingChanges() const { return m_hasUncommitedTextEditingChanges; }
+    // The editor's text differs from what was last written: ending the edit will write it.
+    bool hasTextEditingChanges() const;
     // Lays the editor over the layer as it now stands at this stage's keyframe.
     void updateTransformView();
     // Writes the editor's text to the text object now.

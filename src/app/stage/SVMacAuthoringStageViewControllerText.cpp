@@ -7,7 +7,6 @@
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVMacAuthoringStageContainerViewController.h"
-#include "controllers/SVObjectArrayController.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVDocument.h"
@@ -113,6 +112,11 @@ bool SVMacAuthoringStageViewController::isEditing() const
 bool SVMacAuthoringStageViewController::canInsertPlaceholder() const
 {
     return isEditing();
+}
+
+bool SVMacAuthoringStageViewController::hasTextEditingChanges() const
+{
+    return m_editingTextView && m_editingTextObject && m_editingTextView->textStorage() != m_editingTextBaseline;
 }
 
 SVMacAuthoringTextView *SVMacAuthoringStageViewController::editingTextView() const
@@ -287,19 +291,21 @@ void SVMacAuthoringStageViewController::endEditing()
 void SVMacAuthoringStageViewController::observeTextEditingSelection()
 {
     const auto controller = authoringController();
-    const auto &selection = controller ? controller->visualObjectsController() : nullptr;
-    if (!selection)
+    const auto &layers = controller ? controller->visualObjectsController() : nullptr;
+    if (!layers || !m_editingTextObject)
         return;
     const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     m_textEditingSelectionObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        SVObjectArrayController::selectionDidChangeNotification, selection.get(), [weakSelf](const auto &) {
+        HVSelectionController::selectionDidChangeNotification, static_cast<const HVSelectionController *>(layers.get()),
+        [weakSelf](const auto &) {
+            // Later: the selection may change in the middle of a command that still needs the editor.
             platform::DispatchQueue::main().async([weakSelf] {
                 const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock());
                 const auto controller = self ? self->authoringController() : nullptr;
                 if (!controller || !self->m_editingTextObject || !controller->visualObjectsController())
                     return;
                 const auto selected = controller->visualObjectsController()->selectedObjects();
-                const void *edited = self->m_editingTextObject.get();
+                const platform::Object *edited = self->m_editingTextObject.get();
                 if (std::none_of(selected.begin(), selected.end(),
                                  [edited](const auto &object) { return object.get() == edited; }))
                     self->endEditing();

@@ -55,6 +55,8 @@ std::optional<SVMacGesture> moveBubbleTailMouseGesture(const std::shared_ptr<SVM
         // when the stage has gone meanwhile.
         std::weak_ptr<SVDocument> document;
         platform::UndoManager *registrationOff = nullptr;
+        // Between the press and the first ending: a cancelled drag that is released later ends once.
+        bool active = false;
     };
     const auto state = std::make_shared<State>();
     const std::weak_ptr<SVMacAuthoringStageViewController> weakStage = stage;
@@ -75,6 +77,7 @@ std::optional<SVMacGesture> moveBubbleTailMouseGesture(const std::shared_ptr<SVM
         state->anchorRect = textObject->pointerAnchorRect(0.0);
         state->startVector = currentArrowVector(*textObject);
         state->lastVector = state->startVector;
+        state->active = true;
         const auto stage = weakStage.lock();
         const auto document = stage ? stage->document() : nullptr;
         // The live changes of the drag are not recorded; the end records the whole drag as one change.
@@ -86,7 +89,7 @@ std::optional<SVMacGesture> moveBubbleTailMouseGesture(const std::shared_ptr<SVM
     };
     gesture.onChanged = [weakStage, textObject, transform, state](const QSinglePointEvent &event) {
         const auto stage = weakStage.lock();
-        if (!stage || textObject->locked() || !stage->allowModifying(textObject))
+        if (!state->active || !stage || textObject->locked() || !stage->allowModifying(textObject))
             return;
         const auto point = stagePoint(event, *stage);
         if (!point)
@@ -99,6 +102,8 @@ std::optional<SVMacGesture> moveBubbleTailMouseGesture(const std::shared_ptr<SVM
         SVMacAuthoringStageViewController::setArrowVector(vector, *textObject);
     };
     const auto end = [weakStage, textObject, state](const QSinglePointEvent &) {
+        if (!std::exchange(state->active, false))
+            return;
         const auto stage = weakStage.lock();
         platform::UndoManager *undo = std::exchange(state->registrationOff, nullptr);
         const auto document = state->document.lock();
