@@ -5,6 +5,7 @@
 #include "stage/SVMacAuthoringStageView.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVMacAuthoringTextControlPoint.h"
+#include "stage/SVMacAuthoringTextFrameView.h"
 #include "stage/SVMacAuthoringTextView.h"
 
 #include "SVAuthoringSlideshowController.h"
@@ -40,6 +41,21 @@ TEST(StageTextEditing, ADoubleClickOnATextLayerEditsItsTextInPlace)
     EXPECT_EQ(transform->origin(), fixture.stage->viewPoint({400, 100}));
     EXPECT_DOUBLE_EQ(transform->scale(), fixture.stage->stageScaleFactor());
     EXPECT_TRUE(transform->geometry().contains(fixture.stage->viewPoint({400, 100}).toPoint()));
+    // Around the text: the frame 2 units out, a handle of 8.5 window points on the middle of each side.
+    const QRect text = fixture.editor()->geometry();
+    const auto frames = SVMacAuthoringTextView::subviewsOf<SVMacAuthoringTextFrameView>(transform->content());
+    ASSERT_EQ(frames.size(), 1u);
+    const auto *frame = frames.front();
+    EXPECT_EQ(frame->geometry(), text.adjusted(-2, -2, 2, 2));
+    const auto handles = SVMacAuthoringTextView::subviewsOf<SVMacAuthoringTextControlPoint>(transform->content());
+    ASSERT_EQ(handles.size(), 2u);
+    for (const auto *handle : handles) {
+        const QPointF centre = QRectF(handle->geometry()).center();
+        EXPECT_NEAR(centre.x(), text.left() + handle->superviewAnchor().x() * text.width(), 1.0);
+        EXPECT_NEAR(centre.y(), text.top() + 0.5 * text.height(), 1.0);
+        EXPECT_NEAR(handle->width() * transform->scale(), 8.5, transform->scale());
+        EXPECT_DOUBLE_EQ(handle->borderWidth() * transform->scale(), 0.5) << "half a window point at any zoom";
+    }
 
     // The layer moved elsewhere (by the control bar, say) takes the editor along.
     fixture.transform()->setX(200);
@@ -257,7 +273,7 @@ TEST(StageTextEditing, TheWidthHandlesChangeTheWidthByTwiceTheirTravel)
         ASSERT_TRUE(fixture.stage->isEditing());
         auto *transform = fixture.stage->editingTransformView();
         SVMacAuthoringTextControlPoint *handle = nullptr;
-        for (auto *point : transform->content()->findChildren<SVMacAuthoringTextControlPoint *>())
+        for (auto *point : SVMacAuthoringTextView::subviewsOf<SVMacAuthoringTextControlPoint>(transform->content()))
             if (point->superviewAnchor().x() == row.anchorX)
                 handle = point;
         ASSERT_TRUE(handle);

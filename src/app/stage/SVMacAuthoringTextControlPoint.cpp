@@ -16,9 +16,7 @@ SVMacAuthoringTextControlPoint::SVMacAuthoringTextControlPoint(QWidget *parent) 
 
 double SVMacAuthoringTextControlPoint::borderWidth() const
 {
-    const auto *text = parentWidget()
-                           ? parentWidget()->findChild<SVMacAuthoringTextView *>(QString(), Qt::FindDirectChildrenOnly)
-                           : nullptr;
+    const auto *text = SVMacAuthoringTextView::of(parentWidget());
     return text ? text->convertFromScreen(0.5) : 0.5;
 }
 

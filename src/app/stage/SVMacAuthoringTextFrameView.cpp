@@ -13,12 +13,8 @@ SVMacAuthoringTextFrameView::SVMacAuthoringTextFrameView(QWidget *parent) : QWid
 
 void SVMacAuthoringTextFrameView::paintEvent(QPaintEvent *)
 {
-    double line = 1.0;
-    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget())
-        if (const auto *text = ancestor->findChild<SVMacAuthoringTextView *>(QString(), Qt::FindDirectChildrenOnly)) {
-            line = text->convertFromScreen(1.0);
-            break;
-        }
+    const auto *text = SVMacAuthoringTextView::of(parentWidget());
+    const double line = text ? text->convertFromScreen(1.0) : 1.0;
     QPainter painter(this);
     const QRectF bounds = rect();
     // Black along the bounds twice as wide, then white inside it: the black shows as an edge.

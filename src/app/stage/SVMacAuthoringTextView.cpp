@@ -151,7 +151,7 @@ void SVMacAuthoringTransformView::updatePlacement()
     QWidget *carried = content();
     if (!carried)
         return;
-    const auto *text = carried->findChild<SVMacAuthoringTextView *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto *text = SVMacAuthoringTextView::of(carried);
     // The text view's centre is the origin of the scene.
     const QPointF centre = text ? QRectF(text->geometry()).center() : QRectF(carried->rect()).center();
     m_proxy->setPos(-centre);
@@ -284,7 +284,9 @@ void SVMacAuthoringTextView::resizeSubviews()
         carrier->resize(carrierSize);
     const QRectF bounds(geometry());
     const double handle = convertFromScreen(8.5);
-    for (QObject *child : carrier->children()) {
+    // A copy: raising a handle reorders the children.
+    const QObjectList children = carrier->children();
+    for (QObject *child : children) {
         if (auto *frame = dynamic_cast<SVMacAuthoringTextFrameView *>(child)) {
             frame->setGeometry(bounds.adjusted(-2, -2, 2, 2).toAlignedRect());
         } else if (auto *point = dynamic_cast<SVMacAuthoringTextControlPoint *>(child)) {
@@ -297,6 +299,12 @@ void SVMacAuthoringTextView::resizeSubviews()
     }
     if (auto *transform = transformView())
         transform->updatePlacement();
+}
+
+SVMacAuthoringTextView *SVMacAuthoringTextView::of(const QWidget *carrier)
+{
+    const auto views = subviewsOf<SVMacAuthoringTextView>(carrier);
+    return views.empty() ? nullptr : views.front();
 }
 
 SVMacAuthoringTransformView *SVMacAuthoringTextView::transformView() const

@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QGraphicsProxyWidget;
 class SVMacAuthoringTextView;
@@ -88,6 +89,19 @@ public:
 
     // Places the frame views and the width handles of the carrier around the view and fits the carrier.
     void resizeSubviews();
+    // The text view a carrier holds, none for another widget. (Without meta-objects of their own the
+    // editor's widgets are told apart by their C++ types.)
+    static SVMacAuthoringTextView *of(const QWidget *carrier);
+    // The frame views and handles of the carrier, in the same way.
+    template <class View> static std::vector<View *> subviewsOf(const QWidget *carrier)
+    {
+        std::vector<View *> views;
+        if (carrier)
+            for (QObject *child : carrier->children())
+                if (auto *view = dynamic_cast<View *>(child))
+                    views.push_back(view);
+        return views;
+    }
     // The transform view carrying the view, none before it is carried.
     SVMacAuthoringTransformView *transformView() const;
     // A length of the window in the view's units.
