@@ -178,8 +178,8 @@ TEST(StageTextEditing, DeletingAllTextDropsTheFixedWidthInTheSameStep)
 
 TEST(StageTextEditing, PlaceholdersGoAtTheCaretOrReplaceTheSelection)
 {
-    const QString token = SVTextTokenObserver::classNamed(QStringLiteral("SVTextTokenObserverSlideshowTitle"))
-                              ->localizedTokenString();
+    const QString token =
+        SVTextTokenObserver::classNamed(QStringLiteral("SVTextTokenObserverSlideshowTitle"))->localizedTokenString();
     ASSERT_FALSE(token.isEmpty());
     const struct {
         QString key;
@@ -217,9 +217,12 @@ TEST(StageTextEditing, ImageCreditsListEachStockPhotographerOnce)
     TextStage fixture;
     auto &controller = fixture.show.controller();
     const auto slide = controller.slideObjects()[0];
-    const QString names[] = {QStringLiteral("john-doe-abc123-unsplash.jpg"), QStringLiteral("pexels-jane-roe-12345.jpg"),
-                             QStringLiteral("pexels.jpg"), QStringLiteral("holiday.jpg"),
-                             QStringLiteral("JOHN-DOE-xyz-unsplash.jpg"), QStringLiteral("pexels-max-1.jpg")};
+    const QString names[] = {QStringLiteral("john-doe-abc123-unsplash.jpg"),
+                             QStringLiteral("pexels-jane-roe-12345.jpg"),
+                             QStringLiteral("pexels.jpg"),
+                             QStringLiteral("holiday.jpg"),
+                             QStringLiteral("JOHN-DOE-xyz-unsplash.jpg"),
+                             QStringLiteral("pexels-max-1.jpg")};
     qsizetype index = 0;
     for (const QString &name : names)
         controller.insert(authoringfixtures::photo(*fixture.show.document, name), slide, index++);

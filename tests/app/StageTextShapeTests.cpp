@@ -134,8 +134,8 @@ TEST(StageTextShape, RegistrationComesBackWhenTheStageIsGoneBeforeTheEnd)
     BubbleStage fixture;
     auto stage = std::make_shared<SVMacAuthoringStageViewController>();
     stage->setDocument(fixture.show.document);
-    auto gesture = SVMacStageLayerGestures::moveBubbleTailMouseGesture(stage, nullptr, fixture.text,
-                                                                       fixture.transform());
+    auto gesture =
+        SVMacStageLayerGestures::moveBubbleTailMouseGesture(stage, nullptr, fixture.text, fixture.transform());
     ASSERT_TRUE(gesture);
     const QMouseEvent event = BubbleStage::press(QPointF(10, 10));
     gesture->onBegan(event);

@@ -25,7 +25,7 @@ bool isTextEditor(const QWidget *widget)
 void SVMacAuthoringDocument::endTextEditing(TextEditingEnd how)
 {
     const std::shared_ptr<SVMacAuthoringStageViewController> stages[] = {leftStageViewController(),
-                                                                        rightStageViewController()};
+                                                                         rightStageViewController()};
     QWidget *window = this->window();
     QWidget *focus = window ? window->focusWidget() : nullptr;
     // Buttons and sliders keep their focus unless every focus must go.
@@ -40,9 +40,8 @@ void SVMacAuthoringDocument::endTextEditing(TextEditingEnd how)
     };
     // A group with nothing in it would still count as a change of the document: only an edit that
     // writes something is grouped.
-    const bool writes = focus || std::any_of(std::begin(stages), std::end(stages), [](const auto &stage) {
-                            return stage && stage->hasTextEditingChanges();
-                        });
+    const bool writes = focus || std::any_of(std::begin(stages), std::end(stages),
+                                             [](const auto &stage) { return stage && stage->hasTextEditingChanges(); });
     const auto &undo = sharedUndoManager();
     if (how.insideOpenUndoGroup && undo && writes)
         undo->withLocalUndoGroup(end);

@@ -161,8 +161,8 @@ void SVMacAuthoringTransformView::updatePlacement()
     // Centred on the origin, so that the scene's origin falls on it.
     const double halfWidth = std::ceil(std::max(std::abs(box.left()), std::abs(box.right()))) + 1;
     const double halfHeight = std::ceil(std::max(std::abs(box.top()), std::abs(box.bottom()))) + 1;
-    setGeometry(QRectF(m_origin.x() - halfWidth, m_origin.y() - halfHeight, 2 * halfWidth, 2 * halfHeight)
-                    .toAlignedRect());
+    setGeometry(
+        QRectF(m_origin.x() - halfWidth, m_origin.y() - halfHeight, 2 * halfWidth, 2 * halfHeight).toAlignedRect());
     centerOn(QPointF(0, 0));
 }
 
@@ -293,7 +293,8 @@ void SVMacAuthoringTextView::resizeSubviews()
             const QPointF anchor = point->superviewAnchor();
             const QPointF centre(bounds.left() + anchor.x() * bounds.width(),
                                  bounds.top() + anchor.y() * bounds.height());
-            point->setGeometry(QRectF(centre.x() - handle / 2, centre.y() - handle / 2, handle, handle).toAlignedRect());
+            point->setGeometry(
+                QRectF(centre.x() - handle / 2, centre.y() - handle / 2, handle, handle).toAlignedRect());
             point->raise();
         }
     }

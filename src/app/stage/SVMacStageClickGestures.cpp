@@ -58,8 +58,8 @@ std::optional<SVMacGesture> doubleClickGesture(const std::shared_ptr<SVMacAuthor
             return false;
         const auto point = stagePoint(event, *stage);
         // The mask does not count: a double click on the layer outside its mask still switches mask editing.
-        return point && SVAuthoringLayerRendererMixin::hitTestRect(*point, layer->logicalSize(), transform->values(),
-                                                                   QPointF());
+        return point &&
+               SVAuthoringLayerRendererMixin::hitTestRect(*point, layer->logicalSize(), transform->values(), QPointF());
     };
     gesture.onEnded = [weakStage, weakRenderer, layer](const QSinglePointEvent &) {
         const auto stage = weakStage.lock();

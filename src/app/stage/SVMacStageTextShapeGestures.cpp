@@ -81,7 +81,8 @@ std::optional<SVMacGesture> moveBubbleTailMouseGesture(const std::shared_ptr<SVM
         const auto stage = weakStage.lock();
         const auto document = stage ? stage->document() : nullptr;
         // The live changes of the drag are not recorded; the end records the whole drag as one change.
-        if (platform::UndoManager *undo = document ? document->undoManager() : nullptr; undo && !state->registrationOff) {
+        if (platform::UndoManager *undo = document ? document->undoManager() : nullptr;
+            undo && !state->registrationOff) {
             undo->disableUndoRegistration();
             state->registrationOff = undo;
             state->document = document;
