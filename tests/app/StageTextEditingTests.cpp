@@ -27,8 +27,14 @@ using stagetextfixtures::TextStage;
 TEST(StageTextEditing, ADoubleClickOnATextLayerEditsItsTextInPlace)
 {
     TextStage fixture;
+    auto &connections = fixture.show.document->menuConnections;
+    std::vector<std::optional<int>> tabs;
+    const auto savedTab =
+        std::exchange(connections.setSelectedSidebarTab, [&tabs](std::optional<int> tab) { tabs.push_back(tab); });
     fixture.beginEditing();
+    connections.setSelectedSidebarTab = savedTab;
     ASSERT_TRUE(fixture.stage->isEditing());
+    EXPECT_EQ(tabs.size(), 1u) << "the options sidebar shows";
     ASSERT_TRUE(fixture.stage->canInsertPlaceholder());
     EXPECT_EQ(fixture.editor()->toPlainText(), QStringLiteral("Hello"));
     EXPECT_EQ(fixture.editor()->textCursor().selectedText(), QStringLiteral("Hello")) << "all of it is selected";
@@ -121,8 +127,9 @@ TEST(StageTextEditing, EveryEndingWritesPendingTypingAtOnce)
     const std::function<void(TextStage &)> endings[] = {
         [](TextStage &f) { f.key(Qt::Key_Enter, Qt::KeypadModifier); },
         [](TextStage &f) { f.show.document->endTextEditing({}); },
-        // As the start of playback ends it.
+        // As the start of playback ends it, and the stage's own change of mode.
         [](TextStage &f) { f.show.document->endTextEditing({.clearAnyFocus = true}); },
+        [](TextStage &f) { f.stage->setMode(SVControllerMode::playback); },
         // Another layer selected ends the edit of this one.
         [](TextStage &f) { f.show.controller().select({f.show.controller().slideObjects()[0]}, {f.photo}, {}, true); },
     };
@@ -136,6 +143,7 @@ TEST(StageTextEditing, EveryEndingWritesPendingTypingAtOnce)
         EXPECT_FALSE(fixture.stage->isEditing());
         EXPECT_EQ(fixture.string(), QStringLiteral("Hi"));
         EXPECT_EQ(fixture.undo()->undoActionName(), QStringLiteral("Edit Text"));
+        fixture.stage->setMode(SVControllerMode::authoring);
     }
 }
 
@@ -310,6 +318,19 @@ TEST(StageTextEditing, TheWidthHandlesChangeTheWidthByTwiceTheirTravel)
         EXPECT_DOUBLE_EQ(fixture.editor()->frameSize().width(), startWidth);
         EXPECT_DOUBLE_EQ(fixture.editor()->frameSize().height(), startHeight);
         EXPECT_FALSE(fixture.undo()->canUndo());
+    }
+}
+
+TEST(StageTextEditing, AHandleWithoutAGestureOnlyTracksThePress)
+{
+    QWidget carrier;
+    SVMacAuthoringTextControlPoint handle(&carrier);
+    EXPECT_EQ(handle.superviewAnchor(), QPointF(0.0, 0.5));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(6, 6), QPointF(6, 6), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&handle, &event);
+        EXPECT_EQ(handle.isMouseDown(), type != QEvent::MouseButtonRelease);
     }
 }
 
