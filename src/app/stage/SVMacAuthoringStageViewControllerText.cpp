@@ -225,6 +225,8 @@ void SVMacAuthoringStageViewController::addTextView(const std::shared_ptr<SVText
     textView->selectAll();
     m_editingTransformView->show();
     m_editingTransformView->raise();
+    // The keys reach the text through the view that carries it.
+    m_editingTransformView->setFocus(Qt::OtherFocusReason);
     textView->setFocus(Qt::OtherFocusReason);
 }
 
