@@ -158,6 +158,7 @@ TEST(StageGesture, TheStageOffersNoGesturesOutsideAuthoringAndTheTopmostLayerFir
     DragStage fixture;
     // The gestures of one layer in trial order (others, such as menus, may come in between).
     const QStringList oneLayer{
+        QStringLiteral("doubleClickGesture(for:visualObject:action:)"),
         QStringLiteral("zoomLayerTrackpadGesture(for:transform:)"),
         QStringLiteral("rotateLayerTrackpadGesture(for:transform:)"),
         QStringLiteral("maskControlPointMouseGesture(for:visualObject:transform:logicalSize:)"),

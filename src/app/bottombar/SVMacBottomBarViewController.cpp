@@ -249,15 +249,8 @@ void SVMacBottomBarViewController::_updateStatusMessage()
 
 void SVMacBottomBarViewController::resignFirstResponder() const
 {
-    const auto document = authoringDocument();
-    QWidget *window = document ? document->window() : nullptr;
-    QWidget *focus = window ? window->focusWidget() : nullptr;
-    if (!focus)
-        return;
-    // Only a field being edited gives up the focus; buttons and sliders keep theirs.
-    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus) ||
-        qobject_cast<QAbstractSpinBox *>(focus))
-        focus->clearFocus();
+    if (const auto document = authoringDocument())
+        document->endTextEditing({});
 }
 
 void SVMacBottomBarViewController::documentWillClose()

@@ -493,6 +493,18 @@ public:
     // ---- Missing media and sheets (SVMacAuthoringDocumentAssistants.cpp) ----
     // (end of assistants)
 
+    // ---- Text editing on the stage (SVMacAuthoringDocumentTextEditing.cpp) ----
+    struct TextEditingEnd {
+        // The edit's last change joins the undo group that is open (a command that follows it is one step).
+        bool insideOpenUndoGroup = false;
+        // Any widget of the window gives up the keyboard focus, not only a text field.
+        bool clearAnyFocus = false;
+    };
+    // Ends text editing in the document's window before a command: the stages' in-place edits (their text
+    // written back) and the text field being edited.
+    void endTextEditing(TextEditingEnd how);
+    // (end of text editing)
+
 private:
     std::unique_ptr<SVMacDocumentWindowController> m_windowController;
     bool m_closed = false;

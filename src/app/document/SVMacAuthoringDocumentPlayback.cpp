@@ -62,12 +62,10 @@ static QWidget *stagePaneOf(const SVMacAuthoringDocument &document)
     return container ? container->containerView() : nullptr;
 }
 
-// Ends text editing in every window of the document.
-static void resignFirstResponders(const SVMacAuthoringDocument &document)
+// Ends text editing in every window of the document; no widget keeps the focus while the show plays.
+static void resignFirstResponders(SVMacAuthoringDocument &document)
 {
-    if (QWidget *window = document.window())
-        if (QWidget *focus = window->focusWidget())
-            focus->clearFocus();
+    document.endTextEditing({.clearAnyFocus = true});
 }
 
 std::chrono::milliseconds SVMacAuthoringDocument::playbackStartTimeout()

@@ -43,6 +43,11 @@ void SVMacAuthoringStageView::mousePressEvent(QMouseEvent *event)
     SVMetalStageView::mousePressEvent(event);
 }
 
+void SVMacAuthoringStageView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
 void SVMacAuthoringStageView::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();

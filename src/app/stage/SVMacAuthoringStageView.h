@@ -36,6 +36,8 @@ public:
 protected:
     QString metalViewClassName() const override { return QStringLiteral("SVMacAuthoringStageView"); }
     void mousePressEvent(QMouseEvent *event) override;
+    // The second press of a double click is offered to the gestures as a press.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     // Keys go to the gesture in progress first.

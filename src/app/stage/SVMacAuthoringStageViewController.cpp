@@ -174,6 +174,8 @@ void SVMacAuthoringStageViewController::setDocument(const std::shared_ptr<SVDocu
 
 void SVMacAuthoringStageViewController::setMode(SVControllerMode mode)
 {
+    if (mode != SVControllerMode::authoring)
+        endEditing();
     SVMacDocumentViewController::setMode(mode);
 }
 
@@ -214,6 +216,7 @@ void SVMacAuthoringStageViewController::cleanup()
     // A drag cut short by the document leaving still closes its undo step while the manager is there.
     if (m_stageView)
         m_stageView->endActiveGesture();
+    endEditing();
     if (const auto controller = m_delegateOf.lock())
         controller->delegates().remove(this);
     m_delegateOf.reset();

@@ -9,12 +9,15 @@
 #include "renderers/SVStageGuidesMixin.h"
 
 #include "platform/foundation/Cancellable.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVMenuItemHandler.h"
+#include "text/SVAttributedString.h"
 
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +25,9 @@
 class SVAuthoringSlideshowController;
 class SVMacAuthoringStageContainerViewController;
 class SVMacAuthoringStageView;
+class SVMacAuthoringTextView;
+class SVMacAuthoringTransformView;
+class SVTextObject;
 class SVSlideObject;
 class SVVisualObject;
 class QLabel;
@@ -215,6 +221,43 @@ public:
     // (end of snapping)
 
     // ---- Text editing on the stage and text shapes (text) ----
+    // A text layer is edited in place: a text widget lies over the layer with its placement, the layer's
+    // rendered text hidden. The text is written back 0.75 s after the last change and when the edit ends,
+    // each time as one undo step "Edit Text"; an edit that changed nothing writes nothing.
+    static constexpr std::chrono::milliseconds textCommitDelay{750};
+    // Called when any stage begins or ends an in-place edit (the menus move the italic key equivalent).
+    static std::function<void()> &willBeginTextEditingHandler();
+    static std::function<void()> &didEndTextEditingHandler();
+    // Starts editing the layer drawn by `layerRenderer`; nothing without a document and its authoring
+    // controller, or while the view is not loaded.
+    void beginEditing(const std::shared_ptr<SVTextObject> &textObject,
+                      const std::shared_ptr<SVLayerRendererProtocol> &layerRenderer);
+    // Writes pending typing back and takes the editor away; nothing while not editing.
+    void endEditing();
+    bool isEditing() const;
+    bool canInsertPlaceholder() const;
+    // `key` names a text token class ("SVTextTokenObserverSlideshowTitle"); an unknown one inserts nothing.
+    void insertPlaceholder(const QString &key);
+    void insertImageCredits();
+    // The photographers of the stock photos the slides show, one a line, in slide and layer order.
+    QString imageCredits() const;
+    const std::shared_ptr<SVTextObject> &editingTextObject() const { return m_editingTextObject; }
+    std::shared_ptr<SVLayerRendererProtocol> editingLayerRenderer() const { return m_editingLayerRenderer.lock(); }
+    SVMacAuthoringTextView *editingTextView() const;
+    SVMacAuthoringTransformView *editingTransformView() const;
+    bool hasUncommitedTextEditingChanges() const { return m_hasUncommitedTextEditingChanges; }
+    // The editor's text differs from what was last written: ending the edit will write it.
+    bool hasTextEditingChanges() const;
+    // Lays the editor over the layer as it now stands at this stage's keyframe.
+    void updateTransformView();
+    // Writes the editor's text to the text object now.
+    void coalescedUpdateTextObject();
+    // The drag of a width handle: none while not editing. `factor` is -2 for the left handle, 2 for the right.
+    std::optional<SVMacGesture> resizeTextWidthMouseGesture(const std::shared_ptr<SVTextObject> &textObject,
+                                                            double factor);
+    // An undoable change of the editor's size; undo and redo come back through here.
+    void resize(SVMacAuthoringTextView *textView, const QSizeF &size);
+    static void setArrowVector(const QPointF &vector, SVTextObject &textObject);
     // (end of text)
 
     // ---- Context menus, stage menu commands and pasteboard (menus) ----
@@ -313,6 +356,29 @@ private:
     int m_rotationSnapCount = 0;
     // (end of private snapping)
     // -- private: text --
+    void addTransformView();
+    void addTextView(const std::shared_ptr<SVTextObject> &textObject);
+    void addFrameView();
+    void addControlPoint(const QPointF &anchor, double factor);
+    void textDidChange();
+    void textViewDidChangeSelection();
+    void textDidEndEditing();
+    // Schedules the write-back; each call moves it to textCommitDelay after itself.
+    void updateTextObject();
+    // Ends the edit once its layer is no longer selected.
+    void observeTextEditingSelection();
+    std::shared_ptr<SVTextObject> m_editingTextObject;
+    // Kept after the edit ends.
+    std::weak_ptr<SVLayerRendererProtocol> m_editingLayerRenderer;
+    QPointer<SVMacAuthoringTransformView> m_editingTransformView;
+    QPointer<SVMacAuthoringTextView> m_editingTextView;
+    bool m_hasUncommitedTextEditingChanges = false;
+    // The name of the next write-back: an insertion names it "Insert Placeholder".
+    QString m_pendingTextActionName;
+    // The text last written (or found at the start), in the editor's form.
+    SVAttributedString m_editingTextBaseline;
+    std::vector<platform::Cancellable> m_textEditingObservers;
+    platform::NotificationCenter::Token m_textEditingSelectionObserver;
     // (end of private text)
     // -- private: menus --
     // Names the document's last undo step, when there is a document with an undo manager.

@@ -6,6 +6,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
+#include <QListWidget>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -108,7 +110,8 @@ private:
     void nameUndoAction(const QString &key);
     void setChaptersExpanded(bool expanded);
 
-    QListWidget *m_list = nullptr;
+    // Guarded: a refresh queued before the window closed may run once the list has gone with it.
+    QPointer<QListWidget> m_list;
     QLabel *m_wheel = nullptr;
     std::shared_ptr<Relay> m_relay;
     platform::Cancellable m_playheadObservation;

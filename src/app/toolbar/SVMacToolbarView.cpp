@@ -68,12 +68,6 @@ const AuthoringRow authoringRows[] = {
     {"toolbar-map", "Insert Map", {62, 50}},
 };
 
-bool isTextEditor(const QWidget *widget)
-{
-    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget) ||
-           qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
-}
-
 } // namespace
 
 SVMacToolbarView::SVMacToolbarView(const std::shared_ptr<SVMacToolbarViewController> &controller, QWidget *parent)
@@ -167,16 +161,9 @@ std::function<void()> SVMacToolbarView::click(std::function<void(SVMacToolbarVie
 void SVMacToolbarView::resignFirstResponder()
 {
     const auto controller = m_controller.lock();
-    const auto document = controller ? controller->authoringDocument() : nullptr;
-    QWidget *window = document ? document->window() : nullptr;
-    QWidget *editor = window ? window->focusWidget() : nullptr;
-    if (!editor || !isTextEditor(editor))
-        return;
     // The edit's last change is committed as it ends: keep it inside whatever undo group is open.
-    if (const auto &undoManager = document->sharedUndoManager())
-        undoManager->withLocalUndoGroup([editor] { editor->clearFocus(); });
-    else
-        editor->clearFocus();
+    if (const auto document = controller ? controller->authoringDocument() : nullptr)
+        document->endTextEditing({.insideOpenUndoGroup = true});
 }
 
 void SVMacToolbarView::scheduleRefresh()
