@@ -178,51 +178,30 @@ void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::sha
         };
     };
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, menuText(QStringLiteral("Layer")));
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send to Front")),
-                                       {},
-                                       State::off,
-                                       document->canSendToFront(),
-                                       command(&Document::sendToFront)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send Forward")),
-                                       {},
-                                       State::off,
-                                       document->canSendForward(),
-                                       command(&Document::sendForward)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send Backward")),
-                                       {},
-                                       State::off,
-                                       document->canSendBackward(),
-                                       command(&Document::sendBackward)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Send to Back")),
-                                       {},
-                                       State::off,
-                                       document->canSendToBack(),
-                                       command(&Document::sendToBack)});
+    struct Item {
+        const char *title;
+        State state;
+        bool enabled;
+        void (Document::*run)(QAction *);
+    };
+    const auto addItems = [&](std::initializer_list<Item> items) {
+        for (const Item &item : items)
+            SVMacStageMenu::addItem(
+                *submenu, {menuText(QString::fromLatin1(item.title)), {}, item.state, item.enabled, command(item.run)});
+    };
+    addItems({{"Send to Front", State::off, document->canSendToFront(), &Document::sendToFront},
+              {"Send Forward", State::off, document->canSendForward(), &Document::sendForward},
+              {"Send Backward", State::off, document->canSendBackward(), &Document::sendBackward},
+              {"Send to Back", State::off, document->canSendToBack(), &Document::sendToBack}});
     submenu->addSeparator();
-    SVMacStageMenu::addItem(
-        *submenu,
-        {menuText(QStringLiteral("Locked")), {}, document->lockedState(), true, command(&Document::toggleLocked)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Hidden")),
-                                       {},
-                                       document->hiddenState(),
-                                       document->canToggleHidden(),
-                                       command(&Document::toggleHidden)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Mirrored")),
-                                       {},
-                                       document->mirroredState(),
-                                       document->canToggleMirrored(),
-                                       command(&Document::toggleMirrored)});
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Discardable")),
-                                       {},
-                                       document->discardableState(),
-                                       document->canToggleDiscardable(),
-                                       command(&Document::toggleDiscardable)});
+    addItems({{"Locked", document->lockedState(), true, &Document::toggleLocked},
+              {"Hidden", document->hiddenState(), document->canToggleHidden(), &Document::toggleHidden},
+              {"Mirrored", document->mirroredState(), document->canToggleMirrored(), &Document::toggleMirrored},
+              {"Discardable", document->discardableState(), document->canToggleDiscardable(),
+               &Document::toggleDiscardable}});
     if (SVPrefs::shared().showPseudo3D())
-        SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Pseudo 3D Stack")),
-                                           {},
-                                           document->pseudo3DLayerState(),
-                                           document->canTogglePseudo3DLayer(),
-                                           command(&Document::togglePseudo3DLayer)});
+        addItems({{"Pseudo 3D Stack", document->pseudo3DLayerState(), document->canTogglePseudo3DLayer(),
+                   &Document::togglePseudo3DLayer}});
     submenu->addSeparator();
     const auto controller = document->authoringController();
     const bool unlocked = !layer->locked();
