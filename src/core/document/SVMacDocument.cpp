@@ -121,6 +121,15 @@ SVMacDocument::~SVMacDocument()
     removeOwnWorkingFolder();
 }
 
+void SVMacDocument::deleteOnMainThread(SVMacDocument *document)
+{
+    if (platform::DispatchQueue::isMainThread()) {
+        delete document;
+        return;
+    }
+    platform::DispatchQueue::main().async([document] { delete document; });
+}
+
 std::optional<QString> SVMacDocument::makeWorkingFolder(const std::optional<QUrl> &packageURL)
 {
     QString base = packageURL ? QDir::cleanPath(packageURL->toLocalFile()) : rootFolder;

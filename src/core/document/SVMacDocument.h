@@ -36,11 +36,15 @@ public:
     // Saving is off until a subclass or its owner allows it. Create documents through create().
     SVMacDocument();
     ~SVMacDocument() override;
+    // Deletes the document at once on the main thread, else in the main queue's next turn.
+    static void deleteOnMainThread(SVMacDocument *document);
 
     // A new document with its settings and its backend controllers in place.
+    // Background work that holds a document for a moment may drop its last reference; the document
+    // (with its windows) is then deleted on the main thread, never on the worker.
     template <class T = SVMacDocument> static std::shared_ptr<T> create()
     {
-        auto document = std::make_shared<T>();
+        std::shared_ptr<T> document(new T(), [](T *doomed) { deleteOnMainThread(doomed); });
         document->initialize();
         return document;
     }

@@ -7,9 +7,12 @@
 
 #include "support/TestSupport.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QStringList>
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +148,41 @@ TEST(DocumentTest, modeReachesEveryControllerEvenWhenUnchanged)
     document->setMode(SVControllerMode::authoring);
     EXPECT_EQ(noting->mode(), SVControllerMode::authoring);
     EXPECT_EQ(document->slideshowController()->mode(), SVControllerMode::authoring);
+}
+
+namespace {
+
+// Records the thread its destructor runs on.
+class WatchedDocument : public SVMacDocument {
+public:
+    std::function<void()> onDelete;
+    ~WatchedDocument() override
+    {
+        if (onDelete)
+            onDelete();
+    }
+};
+
+} // namespace
+
+TEST(DocumentTest, theLastReferenceDroppedOnAWorkerDeletesTheDocumentOnTheMainThread)
+{
+    std::atomic<bool> deleted = false;
+    std::atomic<bool> deletedOnMain = false;
+    auto document = SVMacDocument::create<WatchedDocument>();
+    document->onDelete = [&] {
+        deletedOnMain = platform::DispatchQueue::isMainThread();
+        deleted = true;
+    };
+    std::thread worker([held = std::move(document)]() mutable { held.reset(); });
+    worker.join();
+    EXPECT_FALSE(deleted) << "not on the worker";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return deleted.load(); }));
+    EXPECT_TRUE(deletedOnMain);
+
+    deleted = false;
+    auto onMain = SVMacDocument::create<WatchedDocument>();
+    onMain->onDelete = [&] { deleted = true; };
+    onMain.reset();
+    EXPECT_TRUE(deleted) << "at once on the main thread";
 }
