@@ -1,6 +1,7 @@
 #include "StageTextFixtures.h"
 
 #include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAppDelegate.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageView.h"
 #include "stage/SVMacAuthoringStageViewController.h"
@@ -16,7 +17,10 @@
 #include "renderers/SVAuthoringLayerRendererMixin.h"
 #include "tokens/SVTextTokenObserver.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -353,6 +357,26 @@ TEST(StageTextEditing, TheHandlersAroundAnEditAreCalled)
     }
     willBegin = savedBegin;
     didEnd = savedEnd;
+}
+
+TEST(StageTextEditing, WhileTextIsEditedCtrlIIsNoLongerGetInfo)
+{
+    SVMacAppDelegate::shared(); // it installs the handlers
+    TextStage fixture;
+    const auto getInfoKeys = [] {
+        QStringList keys;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            for (QMenuBar *menuBar : window->findChildren<QMenuBar *>())
+                for (QAction *item : menuBar->findChildren<QAction *>(QStringLiteral("window.get-info")))
+                    keys << item->shortcut().toString();
+        return keys;
+    };
+    ASSERT_FALSE(getInfoKeys().isEmpty()) << "the document window has its menu bar";
+    EXPECT_TRUE(getInfoKeys().contains(QStringLiteral("Ctrl+I")));
+    fixture.beginEditing();
+    EXPECT_FALSE(getInfoKeys().contains(QStringLiteral("Ctrl+I")));
+    fixture.stage->endEditing();
+    EXPECT_TRUE(getInfoKeys().contains(QStringLiteral("Ctrl+I")));
 }
 
 } // namespace

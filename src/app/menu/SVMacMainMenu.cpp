@@ -5,6 +5,7 @@
 #include "platform/foundation/Localization.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -347,4 +348,12 @@ void SVMacMainMenu::choose(QAction &item, const Target &target)
 QMenu *SVMacMainMenu::menu(const QMenuBar &menuBar, const QString &identifier)
 {
     return menuBar.findChild<QMenu *>(identifier);
+}
+
+void SVMacMainMenu::setKeyEquivalent(const QString &identifier, const QKeySequence &keys)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        for (QMenuBar *menuBar : window->findChildren<QMenuBar *>())
+            for (QAction *item : menuBar->findChildren<QAction *>(identifier))
+                item->setShortcut(keys);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -42,4 +43,6 @@ public:
     static void choose(QAction &item, const Target &target);
     // The menu of the menu bar (at any depth) with the identifier; null when there is none.
     static QMenu *menu(const QMenuBar &menuBar, const QString &identifier);
+    // Gives the item with the identifier, in every window's menu bar, these keys (none: no keys).
+    static void setKeyEquivalent(const QString &identifier, const QKeySequence &keys);
 };

@@ -4,8 +4,10 @@
 
 #include "SVBuildInfo.h"
 #include "document/SVMacAuthoringDocument.h"
+#include "menu/SVMacMainMenu.h"
 #include "preferences/SVLinkKeys.h"
 #include "slideshow/SVTransitionType.h"
+#include "stage/SVMacAuthoringStageViewController.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -86,6 +88,16 @@ SVMacAppDelegate &SVMacAppDelegate::shared()
 
 SVMacAppDelegate::SVMacAppDelegate() : m_menuItemHandlers(makeMenuItemHandlers())
 {
+    // While text is edited on the stage, Ctrl+I makes it italic instead of showing the info panel.
+    const QKeySequence infoKeys(QStringLiteral("Ctrl+I"));
+    SVMacAuthoringStageViewController::willBeginTextEditingHandler() = [infoKeys] {
+        SVMacMainMenu::setKeyEquivalent(QStringLiteral("window.get-info"), QKeySequence());
+        SVMacMainMenu::setKeyEquivalent(QStringLiteral("edit.format.italic"), infoKeys);
+    };
+    SVMacAuthoringStageViewController::didEndTextEditingHandler() = [infoKeys] {
+        SVMacMainMenu::setKeyEquivalent(QStringLiteral("edit.format.italic"), QKeySequence());
+        SVMacMainMenu::setKeyEquivalent(QStringLiteral("window.get-info"), infoKeys);
+    };
 }
 
 HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
