@@ -540,6 +540,7 @@ TEST(StageObservers, SettingsChangesRebuildOnlyThePictureWhoseFileReallyChanged)
 } // namespace
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace {
 
@@ -565,6 +566,19 @@ TEST(StageObservers, TheFixPointIsAskedForAgainWhenTheTargetTransformOrMaskEditi
     EXPECT_EQ(posted, 2);
     container->setIsEditingMask(true);
     EXPECT_GE(posted, 3);
+
+    // Showing or hiding the fix point draws it again.
+    testsupport::drainMainQueue();
+    const int before = posted;
+    const QString key = QStringLiteral("showPanAndZoomFixPoint");
+    const QVariant saved = platform::prefs().value(key);
+    platform::prefs().setValue(key, false);
+    testsupport::drainMainQueue();
+    EXPECT_GT(posted, before);
+    if (saved.isValid())
+        platform::prefs().setValue(key, saved);
+    else
+        platform::prefs().removeObject(key);
 }
 
 } // namespace

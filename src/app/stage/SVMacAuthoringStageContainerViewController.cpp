@@ -25,6 +25,7 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -315,6 +316,9 @@ void SVMacAuthoringStageContainerViewController::installObservers()
         };
     };
     m_observers.push_back(controller->playheadDidChange(with([](auto &self) { self.syncSlideIndex(); })));
+    // The fix point is drawn again when the user shows or hides it.
+    m_observers.push_back(platform::Cancellable::holding(platform::prefs().observe(
+        QStringLiteral("showPanAndZoomFixPoint"), with([](auto &self) { self.updatePanAndZoomFixPoint(); }))));
     if (const auto &selection = controller->visualObjectsController()) {
         m_observers.push_back(platform::Cancellable::holding(platform::NotificationCenter::defaultCenter().addObserver(
             HVSelectionController::selectionDidChangeNotification, selection.get(),

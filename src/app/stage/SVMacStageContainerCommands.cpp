@@ -30,34 +30,6 @@ constexpr double minimumZoom = SVMacAuthoringStageViewController::minimumZoom;
 const QString placeholderPrefix = QStringLiteral("edit.insert-placeholder.");
 const QString imageCreditsIdentifier = QStringLiteral("edit.insert.image-credits");
 
-// The stage's snapping and text insertion come with its gestures and text editing; until the stage offers
-// them these do nothing.
-template <class Stage> void snapToGuides(Stage &stage, bool position, bool rotation, bool zoom)
-{
-    if constexpr (requires { stage.snapToGuides(position, rotation, zoom); })
-        stage.snapToGuides(position, rotation, zoom);
-}
-
-template <class Stage> bool canInsertPlaceholder(const Stage &stage)
-{
-    if constexpr (requires { bool(stage.canInsertPlaceholder()); })
-        return stage.canInsertPlaceholder();
-    else
-        return false;
-}
-
-template <class Stage> void insertPlaceholder(Stage &stage, const QString &key)
-{
-    if constexpr (requires { stage.insertPlaceholder(key); })
-        stage.insertPlaceholder(key);
-}
-
-template <class Stage> void insertImageCredits(Stage &stage)
-{
-    if constexpr (requires { stage.insertImageCredits(); })
-        stage.insertImageCredits();
-}
-
 void hideMainMenuItems(const QString &identifier)
 {
     // Every window carries its own copy of the main menu.
@@ -227,7 +199,7 @@ void SVMacAuthoringStageContainerViewController::endUsingJogwheel()
 void SVMacAuthoringStageContainerViewController::constrainZoom() const
 {
     if (const auto stage = targetStageViewController())
-        snapToGuides(*stage, false, false, true);
+        stage->snapToGuides(false, false, true);
 }
 
 void SVMacAuthoringStageContainerViewController::constrainRotation() const
@@ -238,7 +210,7 @@ void SVMacAuthoringStageContainerViewController::constrainRotation() const
     // std::round takes halves away from zero.
     transform->setRotation(std::round(transform->rotation() * 10.0) / 10.0);
     if (const auto stage = targetStageViewController())
-        snapToGuides(*stage, false, true, false);
+        stage->snapToGuides(false, true, false);
 }
 
 // ---- Zoom commands ----
@@ -333,7 +305,7 @@ HVMenuItemHandlers SVMacAuthoringStageContainerViewController::menuItemHandlers(
     const auto canInsert = [container](QAction &) {
         const auto self = container();
         const auto stage = self ? self->targetStageViewController() : nullptr;
-        return stage && canInsertPlaceholder(*stage);
+        return stage && stage->canInsertPlaceholder();
     };
     HVMenuItemHandlers handlers{
         move("slideshow.layer.move-left", -1.0, 0.0),
@@ -349,7 +321,7 @@ HVMenuItemHandlers SVMacAuthoringStageContainerViewController::menuItemHandlers(
                               const auto self = container();
                               const auto stage = self ? self->targetStageViewController() : nullptr;
                               if (stage && item.objectName().startsWith(placeholderPrefix))
-                                  insertPlaceholder(*stage, item.objectName().mid(placeholderPrefix.size()));
+                                  stage->insertPlaceholder(item.objectName().mid(placeholderPrefix.size()));
                           }},
         HVMenuItemHandler{imageCreditsIdentifier,
                           {},
@@ -359,7 +331,7 @@ HVMenuItemHandlers SVMacAuthoringStageContainerViewController::menuItemHandlers(
                           [container](QAction &) {
                               const auto self = container();
                               if (const auto stage = self ? self->targetStageViewController() : nullptr)
-                                  insertImageCredits(*stage);
+                                  stage->insertImageCredits();
                           }},
     };
     return handlers;

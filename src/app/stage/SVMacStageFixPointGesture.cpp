@@ -38,15 +38,6 @@ bool showsFixPointPreference()
     return !value.isValid() || value.toBool();
 }
 
-// Text editing on the stage comes with its own part of the stage controller.
-template <class Stage> bool isEditingText(const Stage &stage)
-{
-    if constexpr (requires { bool(stage.editingTextView()); })
-        return bool(stage.editingTextView());
-    else
-        return false;
-}
-
 } // namespace
 
 bool SVMacAuthoringStageViewController::suspendUpdatingPanAndZoomFixPoint()
@@ -92,7 +83,7 @@ std::vector<SVVertex> SVMacAuthoringStageViewController::updatePanAndZoomFixPoin
     std::vector<SVVertex> vertices;
     const auto container = containerViewController();
     const auto target = targetVisualObject();
-    if (showsFixPointPreference() && !isEditingText(*this) && container && !container->isEditingMask() &&
+    if (showsFixPointPreference() && !editingTextView() && container && !container->isEditingMask() &&
         animatedParent(target)) {
         for (const auto &entry : layerRenderers())
             if (entry.layer.lock() == target)
