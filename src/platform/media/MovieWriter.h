@@ -44,6 +44,8 @@ public:
         // H.264 and HEVC: the encoder's speed preset and constant-quality level.
         QString preset = QStringLiteral("medium");
         int crf = 20;
+        // H.264 and HEVC: the encoder's worker threads; 0 picks them with automaticEncoderThreads().
+        int encoderThreads = 0;
     };
     struct AudioSettings {
         AudioCodec codec = AudioCodec::aac;
@@ -89,6 +91,14 @@ public:
     int64_t videoFramesWritten() const;
     // The first failure, once there is one.
     std::optional<QString> failure() const;
+
+    // The threads the H.264/HEVC encoder is given: the settings' count, else automaticEncoderThreads()
+    // for this machine; 0 for the other codecs.
+    int encoderThreads() const;
+    // The encoders' own choice (one and a half threads a core) buys little speed past a dozen threads,
+    // and each thread keeps frames of its own: tens of MB at 1080p, four times that at 2160p. So: the
+    // cores, at most 12 up to 1080p and fewer as frames grow, at least 2.
+    static int automaticEncoderThreads(int width, int height, int cores);
 
     // The names of the video encoders this FFmpeg has.
     static QStringList availableVideoEncoders();
