@@ -260,6 +260,8 @@ void BM_EncodeRenderedFrames(benchmark::State &state)
     const int64_t count = SVEngine::make<SVExportPreflightEngine>(show(reference), 1.0, 30.0)->frameCount(30.0, 1.0);
     state.counters["frames"] = double(count);
     int threads = 0;
+    // As the export does, so that a baseline run alone keeps its large blocks the same way.
+    SVExportServiceController::returnLargeBlocksToTheSystem();
     resetPeak();
     const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {

@@ -213,19 +213,23 @@ TEST(MovieWriter, aFullDiskIsReported)
     }
 }
 
-// The thread count reaches the encoder: both encoders write the options they ran with into the stream,
-// and the writer reports what it gave. Automatic counts follow the cores, capped by the frame size.
+// The thread count and the look-ahead reach the encoder: both encoders write the options they ran with
+// into the stream, and the writer reports what it gave. Automatic counts follow the cores, capped by the
+// frame size.
 TEST(MovieWriter, theEncoderRunsWithTheThreadsItIsGiven)
 {
     struct Row {
         MovieWriter::VideoCodec codec;
         int threads;
+        int lookahead;
         const char *written;
+        const char *lookaheadWritten;
     };
     const Row rows[] = {
-        {MovieWriter::VideoCodec::h264, 3, " threads=3 "},
-        {MovieWriter::VideoCodec::h264, 7, " threads=7 "},
-        {MovieWriter::VideoCodec::hevc, 3, "numa-pools=3 "},
+        {MovieWriter::VideoCodec::h264, 3, 20, " threads=3 ", " rc_lookahead=20 "},
+        // 0: the preset's own (veryfast looks 10 ahead).
+        {MovieWriter::VideoCodec::h264, 7, 0, " threads=7 ", " rc_lookahead=10 "},
+        {MovieWriter::VideoCodec::hevc, 3, 20, "numa-pools=3 ", ""},
     };
     const QString folder = testsupport::temporaryFolder();
     for (const Row &row : rows) {
@@ -234,6 +238,7 @@ TEST(MovieWriter, theEncoderRunsWithTheThreadsItIsGiven)
         SCOPED_TRACE(path.toStdString());
         auto settings = tinyMovie(path, row.codec, "mov");
         settings.video.encoderThreads = row.threads;
+        settings.video.lookaheadFrames = row.lookahead;
         {
             MovieWriter writer(settings);
             EXPECT_EQ(writer.encoderThreads(), row.threads);
@@ -242,7 +247,9 @@ TEST(MovieWriter, theEncoderRunsWithTheThreadsItIsGiven)
         }
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll().contains(row.written));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.contains(row.written));
+        EXPECT_TRUE(bytes.contains(row.lookaheadWritten));
         EXPECT_TRUE(exporttest::probe(path).ok);
     }
 
@@ -257,8 +264,8 @@ TEST(MovieWriter, theEncoderRunsWithTheThreadsItIsGiven)
         int width, height, cores, threads;
     };
     const Machine machines[] = {
-        {1920, 1080, 16, 12}, {1920, 1080, 64, 12}, {1920, 1080, 6, 6}, {1280, 720, 1, 2},
-        {1920, 1080, 0, 2},   {3840, 2160, 16, 8},  {3840, 2160, 4, 4}, {2560, 1440, 32, 10},
+        {1920, 1080, 16, 8}, {1920, 1080, 64, 8}, {1920, 1080, 6, 6}, {1280, 720, 1, 2},
+        {1920, 1080, 0, 2},  {3840, 2160, 16, 6}, {3840, 2160, 4, 4}, {2560, 1440, 32, 6},
     };
     for (const Machine &m : machines)
         EXPECT_EQ(MovieWriter::automaticEncoderThreads(m.width, m.height, m.cores), m.threads)

@@ -259,6 +259,9 @@ void MovieWriter::Private::openVideo()
             if (v.h264Profile == QLatin1String("baseline"))
                 c.max_b_frames = 0;
             c.thread_count = threads;
+            if (v.lookaheadFrames > 0)
+                av_dict_set(&options, "x264-params",
+                            QByteArray("rc-lookahead=" + QByteArray::number(v.lookaheadFrames)).constData(), 0);
         } else {
             const QByteArray x265 = "log-level=error:pools=" + QByteArray::number(threads);
             av_dict_set(&options, "x265-params", x265.constData(), 0);
@@ -581,7 +584,7 @@ int MovieWriter::encoderThreads() const
 int MovieWriter::automaticEncoderThreads(int width, int height, int cores)
 {
     const int64_t pixels = int64_t(std::max(width, 1)) * std::max(height, 1);
-    const int most = pixels <= 1920 * 1088 ? 12 : pixels <= 2560 * 1600 ? 10 : 8;
+    const int most = pixels <= 1920 * 1088 ? 8 : 6;
     return std::clamp(cores, 2, most);
 }
 

@@ -46,6 +46,9 @@ public:
         int crf = 20;
         // H.264 and HEVC: the encoder's worker threads; 0 picks them with automaticEncoderThreads().
         int encoderThreads = 0;
+        // H.264: the frames the rate control looks ahead, 0 for the preset's own. Medium looks 40 ahead; 20
+        // gives the same quality at the same CRF (within 0.05 dB) and keeps ~130 MB fewer frames at 1080p.
+        int lookaheadFrames = 20;
     };
     struct AudioSettings {
         AudioCodec codec = AudioCodec::aac;
@@ -96,8 +99,9 @@ public:
     // for this machine; 0 for the other codecs.
     int encoderThreads() const;
     // The encoders' own choice (one and a half threads a core) buys little speed past a dozen threads,
-    // and each thread keeps frames of its own: tens of MB at 1080p, four times that at 2160p. So: the
-    // cores, at most 12 up to 1080p and fewer as frames grow, at least 2.
+    // and each thread keeps frames of its own: ~22 MB at 1080p, four times that at 2160p. An export draws
+    // its frames on the same cores, so the encoder needs fewer than it would alone: the cores, at most 8
+    // up to 1080p and 6 above, at least 2.
     static int automaticEncoderThreads(int width, int height, int cores);
 
     // The names of the video encoders this FFmpeg has.
