@@ -220,16 +220,18 @@ TEST(MovieWriter, theEncoderRunsWithTheThreadsItIsGiven)
 {
     struct Row {
         MovieWriter::VideoCodec codec;
+        const char *preset;
         int threads;
         int lookahead;
         const char *written;
         const char *lookaheadWritten;
     };
     const Row rows[] = {
-        {MovieWriter::VideoCodec::h264, 3, 20, " threads=3 ", " rc_lookahead=20 "},
-        // 0: the preset's own (veryfast looks 10 ahead).
-        {MovieWriter::VideoCodec::h264, 7, 0, " threads=7 ", " rc_lookahead=10 "},
-        {MovieWriter::VideoCodec::hevc, 3, 20, "numa-pools=3 ", ""},
+        {MovieWriter::VideoCodec::h264, "medium", 3, 20, " threads=3 ", " rc_lookahead=20 "},
+        // 0: the preset's own; a preset that looks less far keeps its own.
+        {MovieWriter::VideoCodec::h264, "medium", 7, 0, " threads=7 ", " rc_lookahead=40 "},
+        {MovieWriter::VideoCodec::h264, "veryfast", 5, 20, " threads=5 ", " rc_lookahead=10 "},
+        {MovieWriter::VideoCodec::hevc, "veryfast", 3, 20, "numa-pools=3 ", ""},
     };
     const QString folder = testsupport::temporaryFolder();
     for (const Row &row : rows) {
@@ -239,6 +241,7 @@ TEST(MovieWriter, theEncoderRunsWithTheThreadsItIsGiven)
         auto settings = tinyMovie(path, row.codec, "mov");
         settings.video.encoderThreads = row.threads;
         settings.video.lookaheadFrames = row.lookahead;
+        settings.video.preset = row.preset;
         {
             MovieWriter writer(settings);
             EXPECT_EQ(writer.encoderThreads(), row.threads);

@@ -117,6 +117,19 @@ AVSampleFormat sampleFormatFor(const AVCodec &codec)
     return codec.sample_fmts[0];
 }
 
+// How far libx264's presets look ahead; unknown names leave the choice to the encoder.
+int x264Lookahead(const QString &preset)
+{
+    static const std::pair<const char *, int> presets[] = {
+        {"ultrafast", 0}, {"superfast", 0}, {"veryfast", 10}, {"faster", 20}, {"fast", 30},
+        {"medium", 40},   {"slow", 50},     {"slower", 60},   {"veryslow", 60}, {"placebo", 60},
+    };
+    for (const auto &[name, frames] : presets)
+        if (preset == QLatin1String(name))
+            return frames;
+    return 0;
+}
+
 struct VideoJob {
     QByteArray bytes;
     int stride = 0;
@@ -259,7 +272,7 @@ void MovieWriter::Private::openVideo()
             if (v.h264Profile == QLatin1String("baseline"))
                 c.max_b_frames = 0;
             c.thread_count = threads;
-            if (v.lookaheadFrames > 0)
+            if (v.lookaheadFrames > 0 && v.lookaheadFrames < x264Lookahead(v.preset))
                 av_dict_set(&options, "x264-params",
                             QByteArray("rc-lookahead=" + QByteArray::number(v.lookaheadFrames)).constData(), 0);
         } else {

@@ -46,8 +46,9 @@ public:
         int crf = 20;
         // H.264 and HEVC: the encoder's worker threads; 0 picks them with automaticEncoderThreads().
         int encoderThreads = 0;
-        // H.264: the frames the rate control looks ahead, 0 for the preset's own. Medium looks 40 ahead; 20
-        // gives the same quality at the same CRF (within 0.05 dB) and keeps ~130 MB fewer frames at 1080p.
+        // H.264: the most frames the rate control looks ahead, 0 for the preset's own; never more than the
+        // preset's. Medium looks 40 ahead; 20 gives the same quality at the same CRF (within 0.05 dB) and
+        // keeps ~130 MB fewer frames at 1080p.
         int lookaheadFrames = 20;
     };
     struct AudioSettings {
