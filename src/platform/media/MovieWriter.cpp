@@ -121,7 +121,7 @@ AVSampleFormat sampleFormatFor(const AVCodec &codec)
 int x264Lookahead(const QString &preset)
 {
     static const std::pair<const char *, int> presets[] = {
-        {"ultrafast", 0}, {"superfast", 0}, {"veryfast", 10}, {"faster", 20}, {"fast", 30},
+        {"ultrafast", 0}, {"superfast", 0}, {"veryfast", 10}, {"faster", 20},   {"fast", 30},
         {"medium", 40},   {"slow", 50},     {"slower", 60},   {"veryslow", 60}, {"placebo", 60},
     };
     for (const auto &[name, frames] : presets)
