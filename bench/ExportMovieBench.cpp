@@ -5,7 +5,8 @@
 // resident memory.
 // Under CTest (SLIDOVIA_BENCH_SLIDES set) the job is 2 slides of 320 x 180 photos at 160 x 90.
 // SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,width,height" picks any other size, e.g. "3,6000,4000,960,540"
-// for a reduced job that keeps the photos' size.
+// for a reduced job that keeps the photos' size. SLIDOVIA_BENCH_ENCODER_THREADS gives both phases' encoder that
+// many threads (default: the writer's own choice).
 
 #include "RatioReporter.h"
 
@@ -204,6 +205,7 @@ SVExportSettings settings(const Job &job)
     result.render.fadeDuration = 1.0;
     result.video.codec = SVExportSettings::Video::Codec::H264;
     result.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
+    result.video.encoderThreads = qEnvironmentVariableIntValue("SLIDOVIA_BENCH_ENCODER_THREADS");
     result.file.tmpFolderURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("work"));
     result.file.tmpFileURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("work/movie.mp4"));
     result.file.dstFileURL = QUrl::fromLocalFile(QDir(folder().path()).filePath("Show.mp4"));
@@ -257,6 +259,9 @@ void BM_EncodeRenderedFrames(benchmark::State &state)
     // As many frames as the export writes.
     const int64_t count = SVEngine::make<SVExportPreflightEngine>(show(reference), 1.0, 30.0)->frameCount(30.0, 1.0);
     state.counters["frames"] = double(count);
+    int threads = 0;
+    // As the export does, so that a baseline run alone keeps its large blocks the same way.
+    SVExportServiceController::returnLargeBlocksToTheSystem();
     resetPeak();
     const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
@@ -265,11 +270,13 @@ void BM_EncodeRenderedFrames(benchmark::State &state)
         writer.container = "mp4";
         writer.video = exportSettings.videoSettings();
         platform::media::MovieWriter encoder(writer);
+        threads = encoder.encoderThreads();
         for (int64_t i = 0; i < count; ++i)
             encoder.appendVideoFrame(frames[size_t(i) % frames.size()], reference.width * 4, true);
         encoder.finish();
     }
     cpuSeconds()["encode"] = processCpuSeconds() - cpuBefore;
+    state.counters["encoder_threads"] = threads;
     peaks()["encode"] = peakMiB();
     state.counters["peak_MiB"] = peaks()["encode"];
     state.counters["cpu_s"] = cpuSeconds()["encode"];

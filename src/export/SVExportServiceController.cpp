@@ -30,6 +30,8 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <malloc.h>
+#include <mutex>
 
 namespace {
 
@@ -160,9 +162,17 @@ void SVExportServiceController::setStep(SVExportStep step)
 void SVExportServiceController::exportMovie()
 {
     platform::logExport().debug(logName("export()"));
+    returnLargeBlocksToTheSystem();
     report([](SVExportDelegate &d) { d.willStartExporting(); });
     m_startTime = absoluteTime();
     runLink(0);
+}
+
+void SVExportServiceController::returnLargeBlocksToTheSystem()
+{
+    static std::once_flag once;
+    // A fixed threshold also keeps the trim threshold at its default, so freed heap tops go back too.
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 4 << 20); });
 }
 
 void SVExportServiceController::runLink(size_t index)

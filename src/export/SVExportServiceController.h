@@ -69,6 +69,10 @@ public:
 
     // What the engine step chooses: 1.0 above two thirds of the stage, else the factor.
     static double renderScaleFor(const SVExportSettings::Render &render, double stageWidth, double stageHeight);
+    // Blocks of 4 MiB and more (decoded pictures, frames, the encoder's frames) go back to the system when
+    // freed, instead of the allocator raising its threshold past them and keeping them. Process-wide and
+    // once: what an export does, the next does again.
+    static void returnLargeBlocksToTheSystem();
 
 private:
     struct Link;

@@ -391,6 +391,7 @@ MovieWriter::VideoSettings SVExportSettings::videoSettings() const
     const SVTime frame = SVExportFramerateMixin::exportFrameDuration(render.framerate);
     v.frameDurationValue = frame.value();
     v.frameDurationTimescale = frame.timescale();
+    v.encoderThreads = video.encoderThreads;
     if (video.codec == Video::Codec::H264) {
         const ProfileRow &row = profileRows[static_cast<int>(video.profileLevel)];
         v.h264Profile = QString::fromLatin1(row.profile);

@@ -69,6 +69,9 @@ struct SVExportSettings {
         bool automaticKeyframeInterval = true;
         int64_t keyframeInterval = 30;
         double quality = 1.0;
+        // The H.264/HEVC encoder's worker threads, 0 for the writer's choice. A property of the machine,
+        // not of the movie: never stored.
+        int encoderThreads = 0;
 
         QString description() const;
         bool operator==(const Video &) const = default;

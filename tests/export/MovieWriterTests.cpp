@@ -6,10 +6,12 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -209,6 +211,68 @@ TEST(MovieWriter, aFullDiskIsReported)
     } catch (const MovieWriterError &error) {
         EXPECT_FALSE(QString::fromUtf8(error.what()).isEmpty());
     }
+}
+
+// The thread count and the look-ahead reach the encoder: both encoders write the options they ran with
+// into the stream, and the writer reports what it gave. Automatic counts follow the cores, capped by the
+// frame size.
+TEST(MovieWriter, theEncoderRunsWithTheThreadsItIsGiven)
+{
+    struct Row {
+        MovieWriter::VideoCodec codec;
+        const char *preset;
+        int threads;
+        int lookahead;
+        const char *written;
+        const char *lookaheadWritten;
+    };
+    const Row rows[] = {
+        {MovieWriter::VideoCodec::h264, "medium", 3, 20, " threads=3 ", " rc_lookahead=20 "},
+        // 0: the preset's own; a preset that looks less far keeps its own.
+        {MovieWriter::VideoCodec::h264, "medium", 7, 0, " threads=7 ", " rc_lookahead=40 "},
+        {MovieWriter::VideoCodec::h264, "veryfast", 5, 20, " threads=5 ", " rc_lookahead=10 "},
+        {MovieWriter::VideoCodec::hevc, "veryfast", 3, 20, "numa-pools=3 ", ""},
+    };
+    const QString folder = testsupport::temporaryFolder();
+    for (const Row &row : rows) {
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("threads%1-%2.mov").arg(int(row.codec)).arg(row.threads));
+        SCOPED_TRACE(path.toStdString());
+        auto settings = tinyMovie(path, row.codec, "mov");
+        settings.video.encoderThreads = row.threads;
+        settings.video.lookaheadFrames = row.lookahead;
+        settings.video.preset = row.preset;
+        {
+            MovieWriter writer(settings);
+            EXPECT_EQ(writer.encoderThreads(), row.threads);
+            writeFrames(writer, 4, Qt::gray);
+            writer.finish();
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.contains(row.written));
+        EXPECT_TRUE(bytes.contains(row.lookaheadWritten));
+        EXPECT_TRUE(exporttest::probe(path).ok);
+    }
+
+    auto automatic = tinyMovie(QDir(folder).filePath("automatic.mp4"), MovieWriter::VideoCodec::h264, "mp4");
+    EXPECT_EQ(MovieWriter(automatic).encoderThreads(),
+              MovieWriter::automaticEncoderThreads(160, 90, int(std::thread::hardware_concurrency())));
+    auto prores = tinyMovie(QDir(folder).filePath("prores.mov"), MovieWriter::VideoCodec::prores422, "mov");
+    prores.video.encoderThreads = 5;
+    EXPECT_EQ(MovieWriter(prores).encoderThreads(), 0);
+
+    struct Machine {
+        int width, height, cores, threads;
+    };
+    const Machine machines[] = {
+        {1920, 1080, 16, 8}, {1920, 1080, 64, 8}, {1920, 1080, 6, 6}, {1280, 720, 1, 2},
+        {1920, 1080, 0, 2},  {3840, 2160, 16, 6}, {3840, 2160, 4, 4}, {2560, 1440, 32, 6},
+    };
+    for (const Machine &m : machines)
+        EXPECT_EQ(MovieWriter::automaticEncoderThreads(m.width, m.height, m.cores), m.threads)
+            << m.width << " x " << m.height << " on " << m.cores << " cores";
 }
 
 } // namespace

@@ -117,6 +117,19 @@ AVSampleFormat sampleFormatFor(const AVCodec &codec)
     return codec.sample_fmts[0];
 }
 
+// How far libx264's presets look ahead; unknown names leave the choice to the encoder.
+int x264Lookahead(const QString &preset)
+{
+    static const std::pair<const char *, int> presets[] = {
+        {"ultrafast", 0}, {"superfast", 0}, {"veryfast", 10}, {"faster", 20},   {"fast", 30},
+        {"medium", 40},   {"slow", 50},     {"slower", 60},   {"veryslow", 60}, {"placebo", 60},
+    };
+    for (const auto &[name, frames] : presets)
+        if (preset == QLatin1String(name))
+            return frames;
+    return 0;
+}
+
 struct VideoJob {
     QByteArray bytes;
     int stride = 0;
@@ -145,6 +158,7 @@ struct MovieWriter::Private {
     Packet packet;
     int64_t videoPts = 0;
     int64_t audioPts = 0;
+    int threads = 0;
     bool headerWritten = false;
 
     std::thread worker;
@@ -242,6 +256,9 @@ void MovieWriter::Private::openVideo()
     switch (v.codec) {
     case VideoCodec::h264:
     case VideoCodec::hevc:
+        threads = v.encoderThreads > 0
+                      ? v.encoderThreads
+                      : automaticEncoderThreads(v.width, v.height, int(std::thread::hardware_concurrency()));
         av_dict_set(&options, "preset", v.preset.toLatin1().constData(), 0);
         if (v.averageBitRate)
             c.bit_rate = *v.averageBitRate;
@@ -254,8 +271,13 @@ void MovieWriter::Private::openVideo()
                 c.level = v.h264Level;
             if (v.h264Profile == QLatin1String("baseline"))
                 c.max_b_frames = 0;
+            c.thread_count = threads;
+            if (v.lookaheadFrames > 0 && v.lookaheadFrames < x264Lookahead(v.preset))
+                av_dict_set(&options, "x264-params",
+                            QByteArray("rc-lookahead=" + QByteArray::number(v.lookaheadFrames)).constData(), 0);
         } else {
-            av_dict_set(&options, "x265-params", "log-level=error", 0);
+            const QByteArray x265 = "log-level=error:pools=" + QByteArray::number(threads);
+            av_dict_set(&options, "x265-params", x265.constData(), 0);
             // QuickTime players look for the hvc1 tag.
             c.codec_tag = MKTAG('h', 'v', 'c', '1');
         }
@@ -565,6 +587,18 @@ std::optional<QString> MovieWriter::failure() const
 {
     std::lock_guard lock(d->mutex);
     return d->failure;
+}
+
+int MovieWriter::encoderThreads() const
+{
+    return d->threads;
+}
+
+int MovieWriter::automaticEncoderThreads(int width, int height, int cores)
+{
+    const int64_t pixels = int64_t(std::max(width, 1)) * std::max(height, 1);
+    const int most = pixels <= 1920 * 1088 ? 8 : 6;
+    return std::clamp(cores, 2, most);
 }
 
 QStringList MovieWriter::availableVideoEncoders()
