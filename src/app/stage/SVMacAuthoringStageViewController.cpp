@@ -195,6 +195,8 @@ void SVMacAuthoringStageViewController::prepare()
 {
     platform::logStage().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
     view();
+    if (!snapSound)
+        snapSound = makeSnapSound();
     const auto controller = authoringController();
     if (!controller)
         return;

@@ -199,8 +199,10 @@ public:
     int horizontalSnapCount() const { return m_horizontalSnapCount; }
     int verticalSnapCount() const { return m_verticalSnapCount; }
     int rotationSnapCount() const { return m_rotationSnapCount; }
-    // Played when a further snap begins; none (silent) unless set.
+    // Played when a further snap begins; none (silent) without the sound file.
     std::function<void()> snapSound;
+    // The program's snap sound at a quarter of full volume; none when it cannot be read.
+    static std::function<void()> makeSnapSound();
 
     // The point of an animated slide's layer that stays still while it pans and zooms between keyframes.
     // Frozen while a handle is dragged.

@@ -2,18 +2,25 @@
 
 #include "SVMacAuthoringStageContainerViewController.h"
 
+#include "audio/SVAudioPlayer.h"
 #include "document/SVDocument.h"
 #include "effects/SVMaskEffectObject.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVCustomGuide.h"
 #include "model/SVTransform.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVModifierKeys.h"
 #include "renderers/SVAuthoringStageRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSinglePointEvent>
+#include <QStandardPaths>
+#include <QUrl>
 #include <cmath>
 #include <numbers>
 
@@ -92,6 +99,42 @@ void SVMacAuthoringStageViewController::setFixedEdges(const SVVisualObject &laye
         mixin.fixedMinY = e.minY;
     else if (ry < -0.45)
         mixin.fixedMaxY = e.maxY;
+}
+
+std::function<void()> SVMacAuthoringStageViewController::makeSnapSound()
+{
+    // The player reads files: the sound is copied from the program's resources into the cache once.
+    static const std::optional<QUrl> file = []() -> std::optional<QUrl> {
+        QFile resource(QStringLiteral(":/slidovia/sounds/SVSnapSound.aif"));
+        if (!resource.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray bytes = resource.readAll();
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            return std::nullopt;
+        const QString path = folder + QStringLiteral("/SVSnapSound.aif");
+        QFile existing(path);
+        if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != bytes) {
+            QSaveFile copy(path);
+            if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
+                return std::nullopt;
+        }
+        return QUrl::fromLocalFile(path);
+    }();
+    if (!file)
+        return nullptr;
+    try {
+        auto player = std::make_shared<SVAudioPlayer>(*file, false, std::nullopt, std::nullopt,
+                                                      std::vector<SVAudioMarker::Values>{});
+        player->setVolume(0.25);
+        return [player] {
+            player->stop();
+            player->play();
+        };
+    } catch (const std::exception &error) {
+        platform::logStage().error(QStringLiteral("The snap sound cannot be played: ") + QString::fromUtf8(error.what()));
+        return nullptr;
+    }
 }
 
 bool SVMacAuthoringStageViewController::allowSnapping()
