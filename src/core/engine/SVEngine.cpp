@@ -932,6 +932,9 @@ void SVEngine::renderAt(const SVTime &slideshowTime)
     frame.transition.outgoingSlideEffects = &m_outgoingSlideEffectValues;
     if (const SVEngineSlideObject *current = slideAt(m_currentSlideIndex))
         frame.transition.incomingSlideEffects = &current->slideEffectValues();
+    frame.layersIntoFrame =
+        x > 1.0 && m_stageRenderer->drawsSettledLayersIntoFrame() &&
+        !(frame.transition.incomingSlideEffects && frame.transition.incomingSlideEffects->anyEnabled());
     frame.render();
 }
 
