@@ -51,6 +51,8 @@ struct Layout {
     // Zoom (1 fills the frame) and centre of each picture on every slide; the first pans and zooms.
     std::vector<std::pair<double, QPointF>> layers;
     bool grayscaleSecondSlide = false;
+    // A stage narrower than the frame is framed with bars beside it.
+    int stageWidth = 1920;
 };
 
 // Two slides of 2 s with a 1 s transition of `kind` between them, on a blue-grey background.
@@ -71,11 +73,11 @@ std::shared_ptr<SVDocument> show(const Layout &layout, SVTransitionType::Value k
         slides[1]->setEffectGrayscale(grayscale);
     }
     document->setSlideObjects(slides);
-    document->settings()->setWidth(1920);
+    document->settings()->setWidth(layout.stageWidth);
     document->settings()->setHeight(1080);
     document->settings()->setBackgroundColor(std::make_shared<SVColor>(0.2, 0.4, 0.6, 1.0));
     document->attachModelAfterReading();
-    const double fill = std::max(1920.0 / 480, 1080.0 / 320);
+    const double fill = std::max(layout.stageWidth / 480.0, 1080.0 / 320);
     for (int i = 0; i < 2; ++i) {
         for (size_t l = 0; l < layout.layers.size(); ++l) {
             const auto [zoom, centre] = layout.layers[l];
@@ -178,6 +180,7 @@ const Layout layouts[] = {
     {"aPictureFillingTheFrame", {{1.0, {0.0, 0.0}}}},
     {"picturesOverlappingOverTheBackground", {{0.4, {-300.0, 100.0}}, {0.3, {200.0, -50.0}}}},
     {"aSecondSlideWithASlideEffect", {{1.0, {0.0, 0.0}}}, true},
+    {"aStageNarrowerThanTheFrame", {{1.0, {0.0, 0.0}}}, false, 1440},
 };
 
 } // namespace
