@@ -192,7 +192,12 @@ TEST(ExportFrameDraw, aSettledSlideDrawnStraightIntoTheFrameLooksAsThroughTheSta
 {
     using T = SVTransitionType;
     for (const Layout &layout : layouts) {
-        for (const T::Value kind : {T::dissolve, T::push, T::cube, T::zoom, T::cut}) {
+        // Every kind where the pictures leave the background bare, where a kind drawing anything but the
+        // settled slide would show.
+        std::vector<T::Value> kinds{T::dissolve, T::cut};
+        if (layout.layers.size() > 1)
+            kinds.assign(T::allTypes().begin(), T::allTypes().end());
+        for (const T::Value kind : kinds) {
             const auto document = show(layout, kind);
             Export direct(document, false);
             Export staged(document, true);
