@@ -1,6 +1,7 @@
 #include "SVExportRendererFactory.h"
 
 #include "renderers/SVMetalImageLayerRenderer.h"
+#include "stage/SVMetalStageRenderer.h"
 #include "stage/SVTextureTileCache.h"
 
 SVExportRendererFactory::SVExportRendererFactory(std::shared_ptr<SVRendererFactory> wrapped)
@@ -11,7 +12,10 @@ SVExportRendererFactory::SVExportRendererFactory(std::shared_ptr<SVRendererFacto
 
 std::shared_ptr<SVStageRendererProtocol> SVExportRendererFactory::makeStageRenderer(const SVSettings::Values &settings)
 {
-    return m_wrapped ? m_wrapped->makeStageRenderer(settings) : nullptr;
+    auto renderer = m_wrapped ? m_wrapped->makeStageRenderer(settings) : nullptr;
+    if (const auto stage = std::dynamic_pointer_cast<SVMetalStageRenderer>(renderer))
+        stage->setDrawsSettledLayersIntoFrame(true);
+    return renderer;
 }
 
 std::shared_ptr<SVTransitionRendererProtocol>

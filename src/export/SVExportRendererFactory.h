@@ -9,6 +9,7 @@ class SVTextureTileCache;
 // picture's levels of that size would be. The process's cache holds a picture for a while after
 // its last renderer lets it go, for the stage to show it again; an export never does, and holding several
 // slides' pictures would only raise its memory. Pictures loaded ahead are still taken by their load.
+// The stage draws a slide whose transition is over straight into the frame, without the stage texture.
 class SVExportRendererFactory : public SVRendererFactory {
 public:
     explicit SVExportRendererFactory(std::shared_ptr<SVRendererFactory> wrapped);

@@ -932,6 +932,11 @@ void SVEngine::renderAt(const SVTime &slideshowTime)
     frame.transition.outgoingSlideEffects = &m_outgoingSlideEffectValues;
     if (const SVEngineSlideObject *current = slideAt(m_currentSlideIndex))
         frame.transition.incomingSlideEffects = &current->slideEffectValues();
+    // Without a transition renderer nothing lays the stage texture into the frame.
+    frame.layersIntoFrame =
+        x > 1.0 && frame.transition.renderer && frame.transition.renderer->drawsOnlyTheSlideOnceOver() &&
+        m_stageRenderer->drawsSettledLayersIntoFrame() &&
+        !(frame.transition.incomingSlideEffects && frame.transition.incomingSlideEffects->anyEnabled());
     frame.render();
 }
 

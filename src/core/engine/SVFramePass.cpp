@@ -10,15 +10,35 @@ void SVFramePass::render() const
         for (const Layer &layer : pass.layers)
             layer.renderer->preApplyEffects(layer.lifetimeFraction, systemTime);
     }
+    const auto drawLayers = [this](const LayerPass &pass) {
+        for (const Layer &layer : pass.layers) {
+            layer.renderer->draw(layer.visualValues, layer.lifetimeFraction, layer.opacity, layer.layerTransform,
+                                 layer.maskTransform, systemTime, SVLayerSelectionStyle::none);
+        }
+    };
+    const auto drawStageLayer = [this](const StageLayer &layer) {
+        if (layer.renderer) {
+            layer.renderer->draw(nullptr, 0.0, layer.opacity, layer.transform, layer.maskTransform, systemTime,
+                                 SVLayerSelectionStyle::none);
+        }
+    };
+    if (layersIntoFrame && stage) {
+        stage->beginRenderingFrame();
+        drawStageLayer(background);
+        for (const LayerPass &pass : passes) {
+            if (pass.drawn)
+                drawLayers(pass);
+        }
+        drawStageLayer(foreground);
+        stage->endRenderingFrame();
+        return;
+    }
     for (const LayerPass &pass : passes) {
         if (!pass.drawn)
             continue;
         if (stage)
             stage->beginRenderingLayers(pass.phase);
-        for (const Layer &layer : pass.layers) {
-            layer.renderer->draw(layer.visualValues, layer.lifetimeFraction, layer.opacity, layer.layerTransform,
-                                 layer.maskTransform, systemTime, SVLayerSelectionStyle::none);
-        }
+        drawLayers(pass);
         if (stage)
             stage->endRenderingLayers(pass.phase);
     }
@@ -28,12 +48,6 @@ void SVFramePass::render() const
     }
     if (stage)
         stage->beginRenderingFrame();
-    const auto drawStageLayer = [this](const StageLayer &layer) {
-        if (layer.renderer) {
-            layer.renderer->draw(nullptr, 0.0, layer.opacity, layer.transform, layer.maskTransform, systemTime,
-                                 SVLayerSelectionStyle::none);
-        }
-    };
     drawStageLayer(background);
     if (transition.renderer) {
         if (transition.outgoingSlideEffects)

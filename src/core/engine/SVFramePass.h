@@ -55,6 +55,10 @@ struct SVFramePass {
 
     SVStageRendererProtocol *stage = nullptr;
     std::vector<LayerPass> passes;
+    // The layers of the drawn passes go straight into the frame, over the background and under the
+    // foreground, and the transition is left out: for a slide whose transition is over and which has no
+    // slide effects, where the transition would only lay the stage texture over the background as it is.
+    bool layersIntoFrame = false;
     StageLayer background;
     Transition transition;
     StageLayer foreground;

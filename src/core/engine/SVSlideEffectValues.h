@@ -15,4 +15,9 @@ struct SVSlideEffectValues {
 
     // The records of the slide's effect objects, on the model's thread; an empty slot gives the default.
     static SVSlideEffectValues of(const SVSlideObject &slide);
+
+    bool anyEnabled() const
+    {
+        return grayscale.enabled || sepia.enabled || vignette.enabled || film.enabled || video.enabled;
+    }
 };

@@ -36,4 +36,7 @@ public:
     virtual void setView(const std::shared_ptr<SVStageViewProtocol> &view) = 0;
     // Loads the GPU resources at once; with a group, the group is entered while loading.
     virtual void load(platform::DispatchGroup *group = nullptr) = 0;
+    // Whether a frame whose transition is over may have the slide's layers drawn straight into the frame
+    // (see SVFramePass::layersIntoFrame): one full-frame pass and one clear fewer. Asked at every frame.
+    virtual bool drawsSettledLayersIntoFrame() const { return false; }
 };

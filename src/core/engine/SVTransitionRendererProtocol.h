@@ -31,6 +31,9 @@ public:
                                    double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) = 0;
     virtual void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                                   double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) = 0;
+    // Whether, once over, it draws the incoming stage texture as it is and nothing else, so that the slide
+    // may be drawn straight into the frame in its place (SVFramePass::layersIntoFrame).
+    virtual bool drawsOnlyTheSlideOnceOver() const { return false; }
     virtual void resize(const QSizeF &size) = 0;
     // Points of padding around the stage.
     virtual void setMaskPadding(float padding) = 0;

@@ -180,6 +180,19 @@ void SVMetalStageRenderer::beginRenderingFrame()
     openPass(metal, metal->destinationTexture(), metal->clearColor(), QStringLiteral("Render frame"));
 }
 
+bool SVMetalStageRenderer::drawsSettledLayersIntoFrame() const
+{
+    if (!m_drawsSettledLayersIntoFrame)
+        return false;
+    const auto metal = context();
+    if (!metal)
+        return false;
+    const auto destination = metal->destinationTexture();
+    const auto stage = metal->incomingStageTexture();
+    return destination && stage && destination->width() == stage->width() && destination->height() == stage->height() &&
+           !metal->debugRendering();
+}
+
 void SVMetalStageRenderer::endRenderingFrame()
 {
     const auto encoder = renderCommandEncoder();

@@ -66,6 +66,12 @@ public:
     void beginRenderingFrame() override;
     void endRenderingFrame() override;
 
+    // Off unless set (the export sets it): then a settled slide is drawn straight into the frame wherever
+    // that draws it as the stage texture would, i.e. the destination has the stage texture's size (the same
+    // placement and sampling) and "debugRendering" (which tints the transition) is off.
+    void setDrawsSettledLayersIntoFrame(bool draws) { m_drawsSettledLayersIntoFrame = draws; }
+    bool drawsSettledLayersIntoFrame() const override;
+
     // Hooks of the frame pass for the editing stage; empty here.
     virtual void drawGrid(Encoder &encoder);
     virtual void drawMask(Encoder &encoder);
@@ -87,6 +93,7 @@ private:
     SVSettings::Values m_settingsValues;
     SVColor::Values m_maskColor{0.4, 0.4, 0.4, 0.4};
     bool m_shouldRenderMask = true;
+    bool m_drawsSettledLayersIntoFrame = false;
     BufferPtr m_stageMaskVertexBuffer;
     // Loaded where no GL context was current: the buffers and stage textures are made at the first frame.
     bool m_loadPending = false;

@@ -61,6 +61,8 @@ public:
     // The base frame: effect filters for the time, then both stage textures through renderPipeline().
     void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                           double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
+    // Every kind but the blur leaves only the incoming slide once its fraction is past 1.
+    bool drawsOnlyTheSlideOnceOver() const override { return true; }
     void resize(const QSizeF &size) override;
     void setMaskPadding(float padding) override { SVMetalRenderer::setMaskPadding(padding); }
     void setView(const std::shared_ptr<SVStageViewProtocol> &view) override { SVMetalRenderer::setView(view); }

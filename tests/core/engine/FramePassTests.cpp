@@ -181,6 +181,15 @@ const Case cases[] = {
      {"pre coming 0.1", "pre text 0.1", "begin incoming", "draw coming f0.1 o1 x3 m4 mirrored=1",
       "draw text f0.1 o0.25 x5 m6 mirrored=0", "end incoming", "begin frame", "transition 1 1 0.3",
       "draw foreground f0 o0.5 x8 m8", "end frame"}},
+    {"aSettledSlideDrawnIntoTheFrameGoesBetweenBackgroundAndForegroundWithoutTransition",
+     [](Frame &frame) {
+         frame.pass.passes[0].drawn = false;
+         frame.pass.passes[1].phase = Phase::active;
+         frame.pass.layersIntoFrame = true;
+     },
+     {"pre leaving 0.9", "pre coming 0.1", "pre text 0.1", "begin frame", "draw background f0 o0.75 x7 m7 t2",
+      "draw coming f0.1 o1 x3 m4 mirrored=1 t2", "draw text f0.1 o0.25 x5 m6 mirrored=0 t2",
+      "draw foreground f0 o0.5 x8 m8 t2", "end frame"}},
     {"withoutAStageTheRenderersStillDraw",
      [](Frame &frame) {
          frame.pass.stage = nullptr;

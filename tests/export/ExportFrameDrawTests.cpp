@@ -1,0 +1,232 @@
+#include "SVExportRenderEngine.h"
+#include "SVExportRenderQueue.h"
+#include "SVExportRendererFactory.h"
+#include "SVExportStageView.h"
+#include "document/SVMacDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "effects/SVGrayscaleEffectObject.h"
+#include "layers/SVImageObject.h"
+#include "model/SVColor.h"
+#include "model/SVTransform.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
+#include "stage/SVMetalContext.h"
+#include "stage/SVMetalRendererFactory.h"
+#include "stage/SVMetalStageRenderer.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int frameWidth = 320;
+constexpr int frameHeight = 180;
+
+// A noisy picture of its own colour, so that any shift, flip or resampling shows in the frame.
+QString picture(int index)
+{
+    const QString path = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("draw%1.png").arg(index));
+    if (QFile::exists(path))
+        return path;
+    QImage image(480, 320, QImage::Format_RGB32);
+    QRandomGenerator random(quint32(index) + 11u);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = int(random.generate() & 63) - 32;
+            row[x] = qRgb(std::clamp(40 + 60 * index + x / 3 + noise, 0, 255), std::clamp(30 + y / 2 + noise, 0, 255),
+                          std::clamp(200 - 50 * index + noise, 0, 255));
+        }
+    }
+    image.save(path, "PNG");
+    return path;
+}
+
+struct Layout {
+    const char *name;
+    // Zoom (1 fills the frame) and centre of each picture on every slide; the first pans and zooms.
+    std::vector<std::pair<double, QPointF>> layers;
+    bool grayscaleSecondSlide = false;
+    // A stage narrower than the frame is framed with bars beside it.
+    int stageWidth = 1920;
+};
+
+// Two slides of 2 s with a 1 s transition of `kind` between them, on a blue-grey background.
+std::shared_ptr<SVDocument> show(const Layout &layout, SVTransitionType::Value kind)
+{
+    const auto document = SVMacDocument::create();
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    for (int i = 0; i < 2; ++i) {
+        auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
+        slide->setTransitionObject(SVModelObject::make<SVTransitionObject>(SVTransitionType(kind), 1.0));
+        slide->setDuration(2.0);
+        slide->setAnimated(true);
+        slides.push_back(slide);
+    }
+    if (layout.grayscaleSecondSlide) {
+        auto grayscale = SVModelObject::make<SVGrayscaleEffectObject>(nullptr, nullptr);
+        grayscale->setEnabled(true);
+        slides[1]->setEffectGrayscale(grayscale);
+    }
+    document->setSlideObjects(slides);
+    document->settings()->setWidth(layout.stageWidth);
+    document->settings()->setHeight(1080);
+    document->settings()->setBackgroundColor(std::make_shared<SVColor>(0.2, 0.4, 0.6, 1.0));
+    document->attachModelAfterReading();
+    const double fill = std::max(layout.stageWidth / 480.0, 1080.0 / 320);
+    for (int i = 0; i < 2; ++i) {
+        for (size_t l = 0; l < layout.layers.size(); ++l) {
+            const auto [zoom, centre] = layout.layers[l];
+            auto image = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+            SVMediaObject::MediaValues values = image->mediaValues();
+            values.workingFileRef = SVMediaFileRef::make(QUrl::fromLocalFile(picture(i * 2 + int(l))));
+            values.lifetime = 1;
+            image->setMediaValues(values);
+            std::vector<std::shared_ptr<SVTransform>> transforms{
+                std::make_shared<SVTransform>(centre.x(), centre.y(), zoom * fill)};
+            if (l == 0)
+                transforms.push_back(std::make_shared<SVTransform>(centre.x() + 0.05, centre.y(), 1.2 * zoom * fill));
+            image->setTransforms(transforms);
+            slides[size_t(i)]->insertObjectInVisualObjects(image, int(l));
+        }
+    }
+    return document;
+}
+
+// The export's renderers, but with the stage always drawing through its stage textures.
+class ThroughStageTextures : public SVExportRendererFactory {
+public:
+    ThroughStageTextures() : SVExportRendererFactory(std::make_shared<SVMetalRendererFactory>()) {}
+    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVSettings::Values &settings) override
+    {
+        auto renderer = SVExportRendererFactory::makeStageRenderer(settings);
+        if (const auto stage = std::dynamic_pointer_cast<SVMetalStageRenderer>(renderer))
+            stage->setDrawsSettledLayersIntoFrame(false);
+        return renderer;
+    }
+};
+
+// An export engine on its own render thread, stepped frame by frame in order as an export steps it.
+class Export {
+public:
+    Export(const std::shared_ptr<SVDocument> &document, bool throughStageTextures)
+    {
+        m_queue.sync([&] {
+            m_view = std::make_shared<SVExportStageView>(QRectF(0, 0, frameWidth, frameHeight), m_queue.device());
+            m_engine = SVEngine::make<SVExportRenderEngine>(document, 1.0, 30.0, 0.0);
+            m_engine->setRendererFactory(
+                throughStageTextures
+                    ? std::shared_ptr<SVRendererFactory>(std::make_shared<ThroughStageTextures>())
+                    : std::make_shared<SVExportRendererFactory>(std::make_shared<SVMetalRendererFactory>()));
+            m_engine->setStageView(m_view);
+            m_view->setRenderDelegate(std::static_pointer_cast<SVEngineRenderProtocol>(m_engine));
+            m_engine->setDelegate({});
+            m_engine->preload(0);
+        });
+    }
+    ~Export()
+    {
+        m_queue.sync([this] {
+            m_engine.reset();
+            m_view.reset();
+        });
+    }
+
+    QImage frame(int64_t index)
+    {
+        QImage image;
+        m_queue.sync([&] {
+            const auto destination = m_view->context()->createTexture(QSizeF(frameWidth, frameHeight));
+            m_engine->renderFrame(index, SVTime(index * 20, 600), destination);
+            image = destination->readImage();
+        });
+        return image;
+    }
+
+    QImage stageTexture()
+    {
+        QImage image;
+        m_queue.sync([&] { image = m_view->context()->incomingStageTexture()->readImage(); });
+        return image;
+    }
+
+private:
+    SVExportRenderQueue m_queue;
+    std::shared_ptr<SVExportStageView> m_view;
+    std::shared_ptr<SVExportRenderEngine> m_engine;
+};
+
+int largestDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column)
+            largest = std::max({largest, std::abs(qRed(p[column]) - qRed(q[column])),
+                                std::abs(qGreen(p[column]) - qGreen(q[column])),
+                                std::abs(qBlue(p[column]) - qBlue(q[column]))});
+    }
+    return largest;
+}
+
+const Layout layouts[] = {
+    {"aPictureFillingTheFrame", {{1.0, {0.0, 0.0}}}},
+    {"picturesOverlappingOverTheBackground", {{0.4, {-300.0, 100.0}}, {0.3, {200.0, -50.0}}}},
+    {"aSecondSlideWithASlideEffect", {{1.0, {0.0, 0.0}}}, true},
+    {"aStageNarrowerThanTheFrame", {{1.0, {0.0, 0.0}}}, false, 1440},
+};
+
+} // namespace
+
+// A slide whose transition is over is drawn straight into the frame, without its stage texture and the
+// transition's pass over it: every frame of the show, the settled ones and those of the transition (which
+// still go through the stage textures), looks as it does through the stage textures.
+TEST(ExportFrameDraw, aSettledSlideDrawnStraightIntoTheFrameLooksAsThroughTheStageTexture)
+{
+    using T = SVTransitionType;
+    for (const Layout &layout : layouts) {
+        // Every kind where the pictures leave the background bare, where a kind drawing anything but the
+        // settled slide would show.
+        std::vector<T::Value> kinds{T::dissolve, T::cut};
+        if (layout.layers.size() > 1)
+            kinds.assign(T::allTypes().begin(), T::allTypes().end());
+        for (const T::Value kind : kinds) {
+            const auto document = show(layout, kind);
+            Export direct(document, false);
+            Export staged(document, true);
+            // 30 frames a second over both slides: settled, in the transition, settled again.
+            for (int64_t index = 0; index < 150; index += 7) {
+                const QImage straight = direct.frame(index);
+                const QImage reference = staged.frame(index);
+                ASSERT_FALSE(straight.isNull());
+                EXPECT_LE(largestDifference(straight, reference), 1)
+                    << layout.name << ", transition " << int(kind) << ", frame " << index;
+            }
+        }
+    }
+}
+
+// The pan-zoom moves the picture from frame to frame; a settled slide's frames leave the stage texture as it was.
+TEST(ExportFrameDraw, theFramesOfASettledSlideLeaveTheStageTextureAlone)
+{
+    const auto document = show(layouts[0], SVTransitionType::dissolve);
+    Export direct(document, false);
+    Export staged(document, true);
+    for (int64_t index = 0; index <= 40; index += 5) {
+        direct.frame(index);
+        staged.frame(index);
+    }
+    const QImage directBefore = direct.stageTexture();
+    const QImage stagedBefore = staged.stageTexture();
+    direct.frame(45);
+    staged.frame(45);
+    EXPECT_EQ(largestDifference(direct.stageTexture(), directBefore), 0);
+    EXPECT_GT(largestDifference(staged.stageTexture(), stagedBefore), 0);
+}
