@@ -167,6 +167,8 @@ TEST(StageSnapping, DragsSnapWithinTenUnitsAndThreeDegreesButNotWhileMetaIsHeld)
 TEST(StageSnapping, TheSoundMarksASnapThatBeginsAndMetaResetsTheCounters)
 {
     DragStage fixture;
+    ASSERT_TRUE(fixture.stage->snapSound) << "the program's own sound is loaded with the stage";
+    fixture.stage->snapSound(); // plays, quietly, without harm
     int sounds = 0;
     fixture.stage->snapSound = [&sounds] { ++sounds; };
     const auto move = [&](const QPointF &to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
