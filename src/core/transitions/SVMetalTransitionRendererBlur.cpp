@@ -89,8 +89,11 @@ void SVMetalTransitionRendererBlur::renderTransition(double transitionFraction, 
     SVMetalUniformsTransition transition = transitionUniforms(transitionFraction);
     const float alpha = std::clamp(float(3.0 * transitionFraction - 1.0), 0.0f, 1.0f);
     transition.color = {1, 1, 1, 1};
-    drawSingleTexture(metal->outgoingSecondaryStageTexture(), vertex, transition,
-                      effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction), false);
+    // Once the transition is over the outgoing slide is gone: its blurred copy would otherwise stay
+    // visible wherever the incoming slide leaves the background bare.
+    if (transitionFraction < 1.0)
+        drawSingleTexture(metal->outgoingSecondaryStageTexture(), vertex, transition,
+                          effectsUniforms(Kind::outgoing, outgoingSlideLifetimeFraction), false);
     transition.color = {alpha, alpha, alpha, alpha};
     drawSingleTexture(metal->incomingSecondaryStageTexture(), vertex, transition,
                       effectsUniforms(Kind::incoming, incomingSlideLifetimeFraction), false);

@@ -17,8 +17,6 @@ public:
                            double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
     void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                           double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;
-    // Once over, it still draws the outgoing slide's blurred copy under the incoming one.
-    bool drawsOnlyTheSlideOnceOver() const override { return false; }
     // Both slides at full weight; the frame fades the incoming one by the colour.
     SVMetalUniformsTransition transitionUniforms(double fraction) const override;
 

@@ -84,4 +84,21 @@ TEST_F(TransitionFrameTest, HalfWayEveryTypeShowsItsReferencePicture)
     }
 }
 
+// Once a blur is over nothing of the outgoing slide stays: where the incoming slide leaves the stage bare
+// the background shows.
+TEST_F(TransitionFrameTest, AFinishedBlurLeavesNothingOfTheOutgoingSlideWhereTheIncomingIsBare)
+{
+    QImage halfBare = slideImage(incomingColor, incomingMark);
+    for (int y = 0; y < stageHeight; ++y)
+        for (int x = stageWidth / 2; x < stageWidth; ++x)
+            halfBare.setPixelColor(x, y, Qt::transparent);
+    metal()->setIncomingStageTexture(platform::gpu::Texture::fromImage(halfBare));
+    const QImage frame = render(with(T::blur, 0, 0, 9), 1.0);
+    EXPECT_TRUE(pixelNear(frame, stageWidth / 4, stageHeight / 2, incomingColor, 3));
+    EXPECT_TRUE(pixelNear(frame, 3 * stageWidth / 4, stageHeight / 2, QColor(0, 0, 0), 3)) << "the clear colour";
+    // Half-way the outgoing slide still shows there, blurred.
+    const QImage halfWay = render(with(T::blur, 0, 0, 9), 0.5);
+    EXPECT_TRUE(pixelNear(halfWay, 3 * stageWidth / 4, stageHeight / 2, outgoingColor, 12));
+}
+
 } // namespace
