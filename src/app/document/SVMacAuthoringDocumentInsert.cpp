@@ -49,18 +49,6 @@ State stateOf(const std::vector<bool> &values)
     return !values.empty() && values.front() ? State::on : State::off;
 }
 
-// The stage container keeps the slide it shows once it has a stage of its own; until then the stage
-// follows the authoring playhead, and so does this.
-template <class Container>
-std::shared_ptr<SVSlideObject> slideShownBy(const Container &container,
-                                            const SVAuthoringSlideshowController &controller)
-{
-    if constexpr (requires { container.slideObject(); })
-        return container.slideObject();
-    else
-        return controller.objectInSlideObjectsAtIndex(controller.playhead());
-}
-
 // Extensions a file dialog offers for a type identifier (every identifier of the type table that conforms
 // to it), or the text itself when it is a bare extension.
 QStringList extensionsFor(const QString &type)
@@ -124,7 +112,7 @@ std::shared_ptr<SVSlideObject> SVMacAuthoringDocument::currentStageSlide() const
     const auto container = authoringStageContainerViewController();
     if (!controller || !container)
         return nullptr;
-    return slideShownBy(*container, *controller);
+    return container->slideObject();
 }
 
 QList<QUrl> SVMacAuthoringDocument::askForFiles(const FileRequest &request)

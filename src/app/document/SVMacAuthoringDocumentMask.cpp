@@ -38,52 +38,24 @@ using Layers = std::vector<std::shared_ptr<SVVisualObject>>;
 
 const QString maskTable = QStringLiteral("SVMacEffectMaskInspector");
 
-// The stage container takes these once it has a stage of its own to edit; until then they have nothing
-// to act on.
-template <class Container> void setEditingMask(Container &container, bool editing)
-{
-    if constexpr (requires { container.setIsEditingMask(editing); })
-        container.setIsEditingMask(editing);
-}
-
 enum class StageZoom { fill, fit, increment, decrement };
-
-// The zooms act on the editing stage: the container's when it offers them, else its left stage's. Answers
-// whether the target had them.
-template <class Target> bool zoomOn(Target &target, StageZoom zoom)
-{
-    if constexpr (requires {
-                      target.zoomToFillStage();
-                      target.zoomToFitStage();
-                      target.incrementZoom();
-                      target.decrementZoom();
-                  }) {
-        switch (zoom) {
-        case StageZoom::fill:
-            target.zoomToFillStage();
-            break;
-        case StageZoom::fit:
-            target.zoomToFitStage();
-            break;
-        case StageZoom::increment:
-            target.incrementZoom();
-            break;
-        case StageZoom::decrement:
-            target.decrementZoom();
-            break;
-        }
-        return true;
-    } else {
-        return false;
-    }
-}
 
 void zoomStage(SVMacAuthoringStageContainerViewController &container, StageZoom zoom)
 {
-    if (zoomOn(container, zoom))
-        return;
-    if (const auto stage = container.leftStageViewController())
-        zoomOn(*stage, zoom);
+    switch (zoom) {
+    case StageZoom::fill:
+        container.zoomToFillStage();
+        break;
+    case StageZoom::fit:
+        container.zoomToFitStage();
+        break;
+    case StageZoom::increment:
+        container.incrementZoom();
+        break;
+    case StageZoom::decrement:
+        container.decrementZoom();
+        break;
+    }
 }
 
 template <class Object> std::vector<std::shared_ptr<Object>> selected(const HVSelectionController &selection)
@@ -158,7 +130,7 @@ void SVMacAuthoringDocument::applyMaskNone()
             mask->setEnabled(false);
     }
     if (const auto container = authoringStageContainerViewController())
-        setEditingMask(*container, false);
+        container->setIsEditingMask(false);
 }
 
 void SVMacAuthoringDocument::applyMaskForEntireLayer()
@@ -174,7 +146,7 @@ void SVMacAuthoringDocument::applyMaskForEntireLayer(bool enabled, SVMaskType ty
     platform::UndoGroupGuard group(undoManager(), platform::localized(QStringLiteral("Mask"), maskTable));
     controller->applyMaskForEntireLayer(enabled, type, feather, opacity, [](const SVVisualObject &) { return true; });
     if (const auto container = authoringStageContainerViewController())
-        setEditingMask(*container, enabled);
+        container->setIsEditingMask(enabled);
 }
 
 void SVMacAuthoringDocument::applyMaskForStageRegion(double x, double y, double width, double height)
@@ -191,7 +163,7 @@ void SVMacAuthoringDocument::applyMaskForStageRegion(double x, double y, double 
     platform::UndoGroupGuard group(undoManager(), platform::localized(QStringLiteral("Mask"), maskTable));
     controller->applyMaskForStageRegion(x, y, width, height, enabled, type, feather, opacity);
     if (const auto container = authoringStageContainerViewController())
-        setEditingMask(*container, enabled);
+        container->setIsEditingMask(enabled);
 }
 
 // ---- Handler lists ----

@@ -55,20 +55,11 @@ qint64 prevChapterTarget(const std::shared_ptr<SVSlideObject> &reference)
     return chapter ? chapter->startIndex().value_or(0) : 0;
 }
 
-// The playback modes' running engine, where the document has them.
-template <class Doc> std::shared_ptr<SVEnginePublicAPI> runningPlaybackEngine(const Doc &document)
-{
-    if constexpr (requires { std::shared_ptr<SVEnginePublicAPI>(document.playbackEngine()); })
-        return document.playbackEngine();
-    else
-        return nullptr;
-}
-
 } // namespace
 
 std::shared_ptr<SVEnginePublicAPI> SVMacAuthoringDocument::navigationEngine() const
 {
-    return runningPlaybackEngine(*this);
+    return playbackEngine();
 }
 
 bool SVMacAuthoringDocument::canJumpToFirstSlide() const

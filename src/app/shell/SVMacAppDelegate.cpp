@@ -46,20 +46,6 @@ public:
     }
 };
 
-// The document controller's quit where it has one; else each window asks about its unsaved changes, and
-// one that stays open keeps the program running.
-template <class Controller> void quitApplication(Controller &controller)
-{
-    if constexpr (requires { controller.quit(); }) {
-        controller.quit();
-    } else {
-        QApplication::closeAllWindows();
-        const auto &documents = controller.documents();
-        if (std::all_of(documents.begin(), documents.end(), [](const auto &document) { return document->isClosed(); }))
-            QCoreApplication::quit();
-    }
-}
-
 HVMenuItemHandler linkHandler(const char *identifier, const QString &key, const QString &topic = QString())
 {
     HVMenuItemHandler handler;
@@ -109,9 +95,8 @@ HVMenuItemHandlers SVMacAppDelegate::makeMenuItemHandlers()
     handlers.push_back({QStringLiteral("file.open"), {}, {}, {}, {}, [](QAction &) {
                             SVMacDocumentController::shared().openDocument();
                         }});
-    handlers.push_back({QStringLiteral("app.quit"), {}, {}, {}, {}, [](QAction &) {
-                            quitApplication(SVMacDocumentController::shared());
-                        }});
+    handlers.push_back(
+        {QStringLiteral("app.quit"), {}, {}, {}, {}, [](QAction &) { SVMacDocumentController::shared().quit(); }});
     handlers.push_back({QStringLiteral("app.about"), {}, {}, {}, {}, [](QAction &) {
                             QMessageBox::about(QApplication::activeWindow(), localized("About Slidovia"),
                                                QStringLiteral("Slidovia %1").arg(SVBuildInfo::version()));
