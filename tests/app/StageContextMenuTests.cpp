@@ -301,7 +301,7 @@ TEST(StageContextMenu, ALockedLayerKeepsOnlyItsLockAndFileItemsEnabled)
                  {"Layer/Locked", true},
                  {"Locked", true},
                  {"File/Get Info", true},
-                 {"File/Reveal in Finder", true},
+                 {"File/Show in File Manager", true},
                  {"File/Replace Media File…", false},
                  {"File/Is Placeholder", false},
                  {"Edit Geometry…", false},

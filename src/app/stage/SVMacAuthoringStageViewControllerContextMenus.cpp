@@ -64,6 +64,15 @@ std::function<void()> namedStep(const std::weak_ptr<Document> &document, const Q
     };
 }
 
+// An action on the document, which does nothing once the document is gone.
+std::function<void()> onDocument(const std::weak_ptr<Document> &weak, std::function<void(Document &)> work)
+{
+    return [weak, work = std::move(work)] {
+        if (const auto owner = weak.lock())
+            work(*owner);
+    };
+}
+
 } // namespace
 
 void SVMacAuthoringStageViewController::addMapMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
@@ -171,12 +180,6 @@ void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::sha
         return;
     const std::weak_ptr<Document> weak = document;
     // The document's commands work on its selection, which holds the clicked layer by now.
-    const auto command = [weak](void (Document::*run)(QAction *)) {
-        return [weak, run] {
-            if (const auto owner = weak.lock())
-                ((*owner).*run)(nullptr);
-        };
-    };
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, menuText(QStringLiteral("Layer")));
     struct Item {
         const char *title;
@@ -186,8 +189,12 @@ void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::sha
     };
     const auto addItems = [&](std::initializer_list<Item> items) {
         for (const Item &item : items)
-            SVMacStageMenu::addItem(
-                *submenu, {menuText(QString::fromLatin1(item.title)), {}, item.state, item.enabled, command(item.run)});
+            SVMacStageMenu::addItem(*submenu,
+                                    {menuText(QString::fromLatin1(item.title)),
+                                     {},
+                                     item.state,
+                                     item.enabled,
+                                     onDocument(weak, [run = item.run](Document &owner) { (owner.*run)(nullptr); })});
     };
     addItems({{"Send to Front", State::off, document->canSendToFront(), &Document::sendToFront},
               {"Send Forward", State::off, document->canSendForward(), &Document::sendForward},
@@ -240,11 +247,11 @@ void SVMacAuthoringStageViewController::addMaskMenu(QMenu &menu, const std::shar
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, platform::localized(QStringLiteral("Mask"), maskTable));
     const auto add = [&](const char *key, Alignment alignment, double width, double height,
                          std::function<void(Document &)> apply) {
-        Item item{
-            u' ' + platform::localized(QString::fromLatin1(key), maskTable), {}, State::off, unlocked, [weak, apply] {
-                if (const auto owner = weak.lock())
-                    apply(*owner);
-            }};
+        Item item{u' ' + platform::localized(QString::fromLatin1(key), maskTable),
+                  {},
+                  State::off,
+                  unlocked,
+                  onDocument(weak, std::move(apply))};
         item.image = picture(alignment, width, height);
         SVMacStageMenu::addItem(*submenu, std::move(item));
     };
@@ -283,31 +290,28 @@ void SVMacAuthoringStageViewController::addFileMenu(QMenu &menu, const std::shar
     const std::weak_ptr<Document> weak = document;
     const QString optionsTable = QStringLiteral("SVMacOptionsView");
     const bool unlocked = !layer->locked();
-    const auto withDocument = [weak](std::function<void(Document &)> work) {
-        return [weak, work] {
-            if (const auto owner = weak.lock())
-                work(*owner);
-        };
-    };
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, platform::localized(QStringLiteral("File"), optionsTable));
     SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Get Info"), optionsTable),
                                        key(Qt::ControlModifier, Qt::Key_I), State::off, true,
-                                       withDocument([layer](Document &owner) { owner.showInfo(layer, nullptr); })});
+                                       onDocument(weak, [layer](Document &owner) { owner.showInfo(layer, nullptr); })});
     SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Quick Look"), optionsTable),
                                        {},
                                        State::off,
                                        true,
-                                       withDocument([](Document &owner) { owner.showQuicklookPanel(); })});
-    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Reveal in Finder"), optionsTable),
-                                       {},
-                                       State::off,
-                                       true,
-                                       withDocument([layer](Document &owner) { owner.revealMediaFile(layer); })});
-    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Replace Media File…"), optionsTable),
-                                       {},
-                                       State::off,
-                                       unlocked,
-                                       withDocument([layer](Document &owner) { owner.replaceMediaFile(layer, {}); })});
+                                       onDocument(weak, [](Document &owner) { owner.showQuicklookPanel(); })});
+    SVMacStageMenu::addItem(
+        *submenu, {platform::localized(QStringLiteral("Reveal in Finder"), optionsTable, QStringLiteral("-custom"),
+                                       QString(), QStringLiteral("Show in File Manager")),
+                   {},
+                   State::off,
+                   true,
+                   onDocument(weak, [layer](Document &owner) { owner.revealMediaFile(layer); })});
+    SVMacStageMenu::addItem(*submenu,
+                            {platform::localized(QStringLiteral("Replace Media File…"), optionsTable),
+                             {},
+                             State::off,
+                             unlocked,
+                             onDocument(weak, [layer](Document &owner) { owner.replaceMediaFile(layer, {}); })});
     submenu->addSeparator();
     const QString isPlaceholder = menuText(QStringLiteral("Is Placeholder"));
     SVMacStageMenu::addItem(*submenu, {isPlaceholder, key(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_P),
