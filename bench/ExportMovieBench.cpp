@@ -1,12 +1,11 @@
 // The reference export job: 20 photos of 6000 x 4000 (noisy, all different, JPEG quality 90), 20 slides of 5 s
-// with a pan-zoom from 1.0 to 1.2 (1 being the photo filling the frame) and 1 s cross-dissolves, exported at 1080p and 30 fps with H.264 (preset
-// medium, CRF 20, yuv420p) into MP4 without sound. The baseline encodes the same number of frames, rendered
-// beforehand, with the same encoder settings. The figure is export / encoding alone, with each one's own peak
-// resident memory.
-// Under CTest (SLIDOVIA_BENCH_SLIDES set) the job is 2 slides of 320 x 180 photos at 160 x 90.
-// SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,width,height" picks any other size, e.g. "3,6000,4000,960,540"
-// for a reduced job that keeps the photos' size. SLIDOVIA_BENCH_ENCODER_THREADS gives both phases' encoder that
-// many threads (default: the writer's own choice).
+// with a pan-zoom from 1.0 to 1.2 (1 being the photo filling the frame) and 1 s cross-dissolves, exported at 1080p and
+// 30 fps with H.264 (preset medium, CRF 20, yuv420p) into MP4 without sound. The baseline encodes the export's own
+// frames again (decoded back from its movie, the decoding's time taken off) with the same encoder settings. The figure
+// is export / encoding alone, with each one's own peak resident memory. Under CTest (SLIDOVIA_BENCH_SLIDES set) the job
+// is 2 slides of 320 x 180 photos at 160 x 90. SLIDOVIA_BENCH_JOB="slides,photoWidth,photoHeight,width,height" picks
+// any other size, e.g. "3,6000,4000,960,540" for a reduced job that keeps the photos' size.
+// SLIDOVIA_BENCH_ENCODER_THREADS gives both phases' encoder that many threads (default: the writer's own choice).
 
 #include "RatioReporter.h"
 
@@ -19,6 +18,7 @@
 #include "layers/SVImageObject.h"
 #include "model/SVTransform.h"
 #include "platform/media/MovieWriter.h"
+#include "platform/media/VideoFrameReader.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
@@ -32,9 +32,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <benchmark/benchmark.h>
 #include <algorithm>
 #include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -70,7 +71,8 @@ Job job()
             if (const int value = part.trimmed().toInt(); value > 0)
                 values.push_back(value);
         if (values.size() != 5) {
-            std::fprintf(stderr, "SLIDOVIA_BENCH_JOB wants five positive numbers: slides,photoWidth,photoHeight,width,height\n");
+            std::fprintf(
+                stderr, "SLIDOVIA_BENCH_JOB wants five positive numbers: slides,photoWidth,photoHeight,width,height\n");
             std::exit(2);
         }
         result = Job{values[0], values[1], values[2], values[3], values[4]};
@@ -172,7 +174,8 @@ std::shared_ptr<SVDocument> show(const Job &job)
         // Zoom 1 of the job is the photo filling the frame, as a photo placed on a slide does; the pan-zoom
         // goes from there to 1.2 times that.
         const double fill = std::max(1920.0 / job.photoWidth, 1080.0 / job.photoHeight);
-        image->setTransforms({std::make_shared<SVTransform>(0.0, 0.0, fill), std::make_shared<SVTransform>(0.0, 0.0, 1.2 * fill)});
+        image->setTransforms(
+            {std::make_shared<SVTransform>(0.0, 0.0, fill), std::make_shared<SVTransform>(0.0, 0.0, 1.2 * fill)});
         slides[size_t(i)]->insertObjectInVisualObjects(image, 0);
     }
     return document;
@@ -244,38 +247,56 @@ void BM_ExportReferenceJob(benchmark::State &state)
     state.counters["cpu_s"] = cpuSeconds()["export"];
 }
 
-// The same encoder on frames made beforehand: distinct noisy pictures, cycled.
+// The same encoder on the export's own frames, decoded back from its movie one at a time and handed over
+// as the export hands its frames. The decoding is timed alone first and taken off, so that the figure is
+// the encoding's alone. (Frames of other pictures would not do: a cut at every frame is far harder to
+// encode than a pan-zoom.)
 void BM_EncodeRenderedFrames(benchmark::State &state)
 {
     const Job reference = job();
     const SVExportSettings exportSettings = settings(reference);
-    std::vector<QByteArray> frames;
-    for (int i = 0; i < 8; ++i) {
-        QImage picture = QImage(photo(i % reference.slides, reference))
-                             .scaled(reference.width, reference.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_ARGB32);
-        frames.emplace_back(reinterpret_cast<const char *>(picture.constBits()), int(picture.sizeInBytes()));
+    const QString movie = exportSettings.file.dstFileURL.value_or(QUrl()).toLocalFile();
+    const int maxPixels = reference.width * reference.height;
+    const auto eachFrame = [&](const std::function<void(QByteArray)> &take) -> bool {
+        const auto reader = platform::media::VideoFrameReader::open(movie, maxPixels);
+        if (!reader)
+            return false;
+        while (const auto frame = reader->readFrame()) {
+            const QImage picture = frame->picture.image().convertToFormat(QImage::Format_ARGB32);
+            take(QByteArray(reinterpret_cast<const char *>(picture.constBits()), int(picture.sizeInBytes())));
+        }
+        return !reader->failed();
+    };
+    int64_t count = 0;
+    const auto decodeStart = std::chrono::steady_clock::now();
+    const double decodeCpuBefore = processCpuSeconds();
+    if (!eachFrame([&count](QByteArray) { ++count; })) {
+        state.SkipWithError("the export's movie is missing or unreadable: run the export first");
+        return;
     }
-    // As many frames as the export writes.
-    const int64_t count = SVEngine::make<SVExportPreflightEngine>(show(reference), 1.0, 30.0)->frameCount(30.0, 1.0);
+    const double decodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - decodeStart).count();
+    const double decodeCpu = processCpuSeconds() - decodeCpuBefore;
     state.counters["frames"] = double(count);
+    state.counters["decode_s"] = decodeSeconds;
     int threads = 0;
     // As the export does, so that a baseline run alone keeps its large blocks the same way.
     SVExportServiceController::returnLargeBlocksToTheSystem();
     resetPeak();
     const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         platform::media::MovieWriter::Settings writer;
         writer.path = QDir(folder().path()).filePath("baseline.mp4");
         writer.container = "mp4";
         writer.video = exportSettings.videoSettings();
         platform::media::MovieWriter encoder(writer);
         threads = encoder.encoderThreads();
-        for (int64_t i = 0; i < count; ++i)
-            encoder.appendVideoFrame(frames[size_t(i) % frames.size()], reference.width * 4, true);
+        eachFrame([&](QByteArray frame) { encoder.appendVideoFrame(std::move(frame), reference.width * 4, true); });
         encoder.finish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(std::max(seconds - decodeSeconds, 1e-9));
     }
-    cpuSeconds()["encode"] = processCpuSeconds() - cpuBefore;
+    cpuSeconds()["encode"] = processCpuSeconds() - cpuBefore - decodeCpu;
     state.counters["encoder_threads"] = threads;
     peaks()["encode"] = peakMiB();
     state.counters["peak_MiB"] = peaks()["encode"];
@@ -283,7 +304,7 @@ void BM_EncodeRenderedFrames(benchmark::State &state)
 }
 
 BENCHMARK(BM_ExportReferenceJob)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_EncodeRenderedFrames)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_EncodeRenderedFrames)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 
