@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -247,10 +248,11 @@ void BM_ExportReferenceJob(benchmark::State &state)
     state.counters["cpu_s"] = cpuSeconds()["export"];
 }
 
-// The same encoder on the export's own frames, decoded back from its movie one at a time and handed over
-// as the export hands its frames. The decoding is timed alone first and taken off, so that the figure is
-// the encoding's alone. (Frames of other pictures would not do: a cut at every frame is far harder to
-// encode than a pan-zoom.)
+// The same encoder on the export's own frames, decoded back from its movie and handed over as the export
+// hands its frames. (Frames of other pictures would not do: a cut at every frame is far harder to encode
+// than a pan-zoom.) The decoding runs on this thread while the encoder works on its own, its colour
+// conversion spread over the cores in batches, so that it keeps ahead of the encoder; its CPU time, measured
+// alone first, is taken off the phase's.
 void BM_EncodeRenderedFrames(benchmark::State &state)
 {
     const Job reference = job();
@@ -261,9 +263,22 @@ void BM_EncodeRenderedFrames(benchmark::State &state)
         const auto reader = platform::media::VideoFrameReader::open(movie, maxPixels);
         if (!reader)
             return false;
-        while (const auto frame = reader->readFrame()) {
-            const QImage picture = frame->picture.image().convertToFormat(QImage::Format_ARGB32);
-            take(QByteArray(reinterpret_cast<const char *>(picture.constBits()), int(picture.sizeInBytes())));
+        const auto toBgra = [](const platform::media::VideoPicture &picture) {
+            const QImage image = picture.image().convertToFormat(QImage::Format_ARGB32);
+            return QByteArray(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes()));
+        };
+        for (bool more = true; more;) {
+            std::vector<platform::media::VideoPicture> batch;
+            while (batch.size() < 16) {
+                auto frame = reader->readFrame();
+                if (!frame) {
+                    more = false;
+                    break;
+                }
+                batch.push_back(std::move(frame->picture));
+            }
+            for (QByteArray &frame : QtConcurrent::blockingMapped<std::vector<QByteArray>>(batch, toBgra))
+                take(std::move(frame));
         }
         return !reader->failed();
     };
@@ -293,8 +308,7 @@ void BM_EncodeRenderedFrames(benchmark::State &state)
         threads = encoder.encoderThreads();
         eachFrame([&](QByteArray frame) { encoder.appendVideoFrame(std::move(frame), reference.width * 4, true); });
         encoder.finish();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(std::max(seconds - decodeSeconds, 1e-9));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     cpuSeconds()["encode"] = processCpuSeconds() - cpuBefore - decodeCpu;
     state.counters["encoder_threads"] = threads;
