@@ -22,7 +22,7 @@ namespace {
 using State = SVMediaObject::AuthoringState;
 
 // One picture layer per entry: its picture's pixel size, its keyframe zooms and its warning state.
-struct LayerSpec {
+struct WarnedLayer {
     QSize pictureSize;
     std::vector<double> zooms;
     State state = State::zoomWarning;
@@ -35,20 +35,20 @@ struct WarnedShow {
     std::vector<std::shared_ptr<SVImageObject>> layers;
     QWidget anchor;
 
-    explicit WarnedShow(const std::vector<LayerSpec> &specs)
+    explicit WarnedShow(const std::vector<WarnedLayer> &wanted)
     {
         document->didOpen(nullptr);
         testsupport::drainMainQueue();
         std::vector<std::shared_ptr<SVSlideObject>> slides;
-        for (size_t index = 0; index < specs.size(); ++index) {
-            const LayerSpec &spec = specs[index];
-            QImage picture(spec.pictureSize, QImage::Format_RGB32);
+        for (size_t index = 0; index < wanted.size(); ++index) {
+            const WarnedLayer &entry = wanted[index];
+            QImage picture(entry.pictureSize, QImage::Format_RGB32);
             picture.fill(QColor(40, 120, 200));
             const QString path = testsupport::temporaryFolder() + QStringLiteral("/picture%1.png").arg(index);
             EXPECT_TRUE(picture.save(path, "PNG"));
             auto layer = authoringfixtures::mediaFrom<SVImageObject>(*document, path);
             std::vector<std::shared_ptr<SVTransform>> transforms;
-            for (const double zoom : spec.zooms)
+            for (const double zoom : entry.zooms)
                 transforms.push_back(SVModelObject::make<SVTransform>(0.0, 0.0, zoom, 0.0));
             layer->setStoredTransforms(transforms);
             auto slide = SVModelObject::make<SVSlideObject>();
@@ -59,14 +59,14 @@ struct WarnedShow {
         }
         document->setSlideObjects(slides);
         document->attachModelAfterReading();
-        for (size_t index = 0; index < specs.size(); ++index) {
-            if (specs[index].locked)
+        for (size_t index = 0; index < wanted.size(); ++index) {
+            if (wanted[index].locked)
                 layers[index]->setLocked(true);
         }
         testsupport::drainMainQueue();
         // The states last: reading the model works them out anew.
-        for (size_t index = 0; index < specs.size(); ++index)
-            layers[index]->setAuthoringState(specs[index].state);
+        for (size_t index = 0; index < wanted.size(); ++index)
+            layers[index]->setAuthoringState(wanted[index].state);
         undo().removeAllActions();
         anchor.resize(40, 20);
         anchor.show();
