@@ -346,6 +346,19 @@ protected:
 
 private:
     // -- private: snapping --
+    // Snaps per axis, and of the rotation (none: the snap does not turn, and its count stays).
+    struct SnapCounts {
+        int horizontal = 0;
+        int vertical = 0;
+        std::optional<int> rotation;
+    };
+    using TargetSnap = std::function<SnapCounts(SVStageGuidesMixin &, const std::shared_ptr<SVVisualObject> &,
+                                                const std::shared_ptr<SVTransform> &, std::vector<SVVertex> &)>;
+    // Every snap of the target: its transform at the container's keyframe with the guides brought up to date;
+    // `snap` adds its guide lines and gives its counts (`counts` while snapping is off); the counts are stored
+    // (the sound rising with them) and the lines and the fix point handed to the renderer. True when anything
+    // snapped.
+    bool snapTarget(SnapCounts counts, const TargetSnap &snap);
     // Stores the counts, playing the snap sound where one rose.
     void storeSnapCounts(int horizontal, int vertical, std::optional<int> rotation);
     std::vector<SVGuide> maskHandleGuides(const std::shared_ptr<SVVisualObject> &layer, bool horizontal) const;

@@ -132,7 +132,8 @@ std::function<void()> SVMacAuthoringStageViewController::makeSnapSound()
             player->play();
         };
     } catch (const std::exception &error) {
-        platform::logStage().error(QStringLiteral("The snap sound cannot be played: ") + QString::fromUtf8(error.what()));
+        platform::logStage().error(QStringLiteral("The snap sound cannot be played: ") +
+                                   QString::fromUtf8(error.what()));
         return nullptr;
     }
 }
@@ -165,7 +166,7 @@ void SVMacAuthoringStageViewController::updateGuidesIfTargetChanged()
     guides().updateGuides();
 }
 
-bool SVMacAuthoringStageViewController::snapToGuides(bool position, bool rotation, bool zoom)
+bool SVMacAuthoringStageViewController::snapTarget(SnapCounts counts, const TargetSnap &snap)
 {
     const auto layer = targetVisualObject();
     const auto container = containerViewController();
@@ -175,48 +176,46 @@ bool SVMacAuthoringStageViewController::snapToGuides(bool position, bool rotatio
         return false;
     updateGuidesIfTargetChanged();
     std::vector<SVVertex> guideVertices;
-    int horizontal = 0, vertical = 0, turned = 0;
     SVStageGuidesMixin &mixin = guides();
     mixin.setAllowSnapping(allowSnapping());
-    if (mixin.allowSnapping()) {
-        if (rotation)
-            turned = mixin.snapRotation(layer, transform, rotationEpsilon, guideVertices);
-        if (position)
-            std::tie(horizontal, vertical) = mixin.snapPosition(layer, transform, positionEpsilon, guideVertices, zoom);
-        else if (zoom)
-            std::tie(horizontal, vertical) = mixin.snapZoom(layer, transform, positionEpsilon, guideVertices);
-    }
-    storeSnapCounts(horizontal, vertical, turned);
+    if (mixin.allowSnapping())
+        counts = snap(mixin, layer, transform, guideVertices);
+    storeSnapCounts(counts.horizontal, counts.vertical, counts.rotation);
     const std::vector<SVVertex> marker = updatePanAndZoomFixPoint();
     guideVertices.insert(guideVertices.end(), marker.begin(), marker.end());
     renderer->setGridLines(mixin.gridVertices());
     renderer->setOverlayLines(guideVertices);
-    return horizontal > 0 || vertical > 0 || turned > 0;
+    return counts.horizontal > 0 || counts.vertical > 0 || counts.rotation.value_or(0) > 0;
+}
+
+bool SVMacAuthoringStageViewController::snapToGuides(bool position, bool rotation, bool zoom)
+{
+    const SnapCounts none{0, 0, 0};
+    return snapTarget(none, [=](SVStageGuidesMixin &mixin, const std::shared_ptr<SVVisualObject> &layer,
+                                const std::shared_ptr<SVTransform> &transform, std::vector<SVVertex> &guideVertices) {
+        SnapCounts counts = none;
+        if (rotation)
+            counts.rotation = mixin.snapRotation(layer, transform, rotationEpsilon, guideVertices);
+        if (position)
+            std::tie(counts.horizontal, counts.vertical) =
+                mixin.snapPosition(layer, transform, positionEpsilon, guideVertices, zoom);
+        else if (zoom)
+            std::tie(counts.horizontal, counts.vertical) =
+                mixin.snapZoom(layer, transform, positionEpsilon, guideVertices);
+        return counts;
+    });
 }
 
 bool SVMacAuthoringStageViewController::snapToGuides(std::optional<double> fixedMinX, std::optional<double> fixedMaxX,
                                                      std::optional<double> fixedMinY, std::optional<double> fixedMaxY)
 {
-    const auto layer = targetVisualObject();
-    const auto container = containerViewController();
-    const auto transform = container ? container->targetTransform() : nullptr;
-    const auto renderer = stageRenderer();
-    if (!layer || !transform || !renderer)
-        return false;
-    updateGuidesIfTargetChanged();
-    std::vector<SVVertex> guideVertices;
-    int horizontal = 0, vertical = 0;
-    SVStageGuidesMixin &mixin = guides();
-    mixin.setAllowSnapping(allowSnapping());
-    if (mixin.allowSnapping())
-        std::tie(horizontal, vertical) = mixin.snapPositionAndZoom(layer, transform, positionEpsilon, guideVertices,
-                                                                   fixedMinX, fixedMaxX, fixedMinY, fixedMaxY);
-    storeSnapCounts(horizontal, vertical, std::nullopt);
-    const std::vector<SVVertex> marker = updatePanAndZoomFixPoint();
-    guideVertices.insert(guideVertices.end(), marker.begin(), marker.end());
-    renderer->setGridLines(mixin.gridVertices());
-    renderer->setOverlayLines(guideVertices);
-    return horizontal > 0 || vertical > 0;
+    return snapTarget({}, [=](SVStageGuidesMixin &mixin, const std::shared_ptr<SVVisualObject> &layer,
+                              const std::shared_ptr<SVTransform> &transform, std::vector<SVVertex> &guideVertices) {
+        SnapCounts counts;
+        std::tie(counts.horizontal, counts.vertical) = mixin.snapPositionAndZoom(
+            layer, transform, positionEpsilon, guideVertices, fixedMinX, fixedMaxX, fixedMinY, fixedMaxY);
+        return counts;
+    });
 }
 
 bool SVMacAuthoringStageViewController::snapToGuides(QPointF &point, const std::vector<SVGuide> &horizontal,
