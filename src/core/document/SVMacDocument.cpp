@@ -123,11 +123,7 @@ SVMacDocument::~SVMacDocument()
 
 void SVMacDocument::deleteOnMainThread(SVMacDocument *document)
 {
-    if (platform::DispatchQueue::isMainThread()) {
-        delete document;
-        return;
-    }
-    platform::DispatchQueue::main().async([document] { delete document; });
+    platform::DispatchQueue::main().asyncIfNeeded([document] { delete document; });
 }
 
 std::optional<QString> SVMacDocument::makeWorkingFolder(const std::optional<QUrl> &packageURL)
