@@ -5,6 +5,7 @@
 #include "audio/SVAudioPlayer.h"
 #include "document/SVDocument.h"
 #include "effects/SVMaskEffectObject.h"
+#include "engine/SVCoreBundle.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVCustomGuide.h"
 #include "model/SVTransform.h"
@@ -15,11 +16,7 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QSinglePointEvent>
-#include <QStandardPaths>
 #include <QUrl>
 #include <cmath>
 #include <numbers>
@@ -103,24 +100,7 @@ void SVMacAuthoringStageViewController::setFixedEdges(const SVVisualObject &laye
 
 std::function<void()> SVMacAuthoringStageViewController::makeSnapSound()
 {
-    // The player reads files: the sound is copied from the program's resources into the cache once.
-    static const std::optional<QUrl> file = []() -> std::optional<QUrl> {
-        QFile resource(QStringLiteral(":/slidovia/sounds/SVSnapSound.aif"));
-        if (!resource.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QByteArray bytes = resource.readAll();
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        if (folder.isEmpty() || !QDir().mkpath(folder))
-            return std::nullopt;
-        const QString path = folder + QStringLiteral("/SVSnapSound.aif");
-        QFile existing(path);
-        if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != bytes) {
-            QSaveFile copy(path);
-            if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
-                return std::nullopt;
-        }
-        return QUrl::fromLocalFile(path);
-    }();
+    const std::optional<QUrl> file = SVCoreBundle::urlForResource(QStringLiteral("SVSnapSound.aif"));
     if (!file)
         return nullptr;
     try {

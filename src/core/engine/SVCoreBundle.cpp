@@ -1,11 +1,13 @@
 #include "SVCoreBundle.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -37,18 +39,31 @@ QString resourceFolder()
 
 std::optional<QUrl> SVCoreBundle::urlForResource(const QString &name)
 {
-    if (name != QLatin1String(missingMediaFileName))
-        return std::nullopt;
     static std::mutex lock;
     const std::lock_guard guard(lock);
     const QString path = QDir(resourceFolder()).filePath(name);
-    if (!QFileInfo(path).isFile()) {
-        // Written under another name and moved into place, so that a process reading it meanwhile never
-        // sees half a file.
+    // Written under another name and moved into place, so that a process reading it meanwhile never sees
+    // half a file.
+    const auto write = [&path](const std::function<bool(QSaveFile &)> &fill) {
         QSaveFile file(path);
-        if (!QDir().mkpath(resourceFolder()) || !file.open(QIODevice::WriteOnly) ||
-            !missingMediaImage().save(&file, "PNG") || !file.commit())
+        return QDir().mkpath(resourceFolder()) && file.open(QIODevice::WriteOnly) && fill(file) && file.commit();
+    };
+    if (name == QLatin1String(missingMediaFileName)) {
+        if (!QFileInfo(path).isFile() && !write([](QSaveFile &file) { return missingMediaImage().save(&file, "PNG"); }))
             return std::nullopt;
+        return QUrl::fromLocalFile(path);
     }
+    // The program's own resources, compiled in under their names; readers of files get a copy.
+    if (name.isEmpty() || name.contains(u'/'))
+        return std::nullopt;
+    QFile resource(QStringLiteral(":/slidovia/bundle/") + name);
+    if (!resource.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = resource.readAll();
+    QFile existing(path);
+    const bool current = existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes;
+    existing.close();
+    if (!current && !write([&bytes](QSaveFile &file) { return file.write(bytes) == bytes.size(); }))
+        return std::nullopt;
     return QUrl::fromLocalFile(path);
 }

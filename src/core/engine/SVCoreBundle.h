@@ -4,8 +4,9 @@
 #include <QUrl>
 #include <optional>
 
-// The core library's own resources as files. Until the library ships a resource folder, the pictures it
-// needs are drawn once and kept in a folder of the user's cache.
+// The program's own resources as files, kept in a folder of the user's cache: the pictures the core library
+// draws once, and the files compiled into the program under ":/slidovia/bundle/" (copied out when missing
+// or changed).
 class SVCoreBundle {
 public:
     static constexpr const char *missingMediaFileName = "missing-media-file.png";

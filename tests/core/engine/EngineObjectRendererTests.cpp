@@ -106,6 +106,7 @@ TEST(EngineObjectRendererTest, theMissingMediaPictureIsThere)
     ASSERT_TRUE(url);
     EXPECT_FALSE(QImageReader(url->toLocalFile()).read().isNull());
     EXPECT_FALSE(SVCoreBundle::urlForResource(QStringLiteral("no-such-resource.png")));
+    EXPECT_FALSE(SVCoreBundle::urlForResource(QStringLiteral("../printing/SVMacPrinting.css"))) << "names only";
 }
 
 TEST(EngineObjectVideoFramesTest, singleFramesAtATime)
