@@ -123,7 +123,11 @@ SVMacDocument::~SVMacDocument()
 
 void SVMacDocument::deleteOnMainThread(SVMacDocument *document)
 {
-    platform::DispatchQueue::main().asyncIfNeeded([document] { delete document; });
+    if (platform::DispatchQueue::isMainThread()) {
+        delete document;
+        return;
+    }
+    platform::DispatchQueue::main().async([document] { delete document; });
 }
 
 std::optional<QString> SVMacDocument::makeWorkingFolder(const std::optional<QUrl> &packageURL)
