@@ -123,6 +123,8 @@ SVMacDocument::~SVMacDocument()
 
 void SVMacDocument::deleteOnMainThread(SVMacDocument *document)
 {
+    // Not the main queue's asyncIfNeeded: a document let go on the main thread while the program's statics
+    // are destroyed must not reach for the main queue, which may be gone by then.
     if (platform::DispatchQueue::isMainThread()) {
         delete document;
         return;
