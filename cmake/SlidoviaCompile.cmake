@@ -26,3 +26,10 @@ function(slidovia_qt_pch target)
     <QUuid> <QUrl> <QPointF> <QSizeF> <QRectF>
     <memory> <functional> <optional> <string> <vector> <mutex>)
 endfunction()
+
+# Debug sections are written compressed: the build folder of every test and benchmark program takes a
+# fraction of the disk, and debuggers read them as they are.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
