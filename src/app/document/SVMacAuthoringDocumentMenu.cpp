@@ -84,194 +84,136 @@ void removeGeneratedItems(QMenu &menu)
     }
 }
 
-// The window's other parts answer the menus through these where the document, its playback modes or its
-// controllers offer the member; each is looked for when this file is built, so a part that is not there
-// leaves its entry unset (and its items disabled). Entries a caller set already are kept.
-template <class Doc> void connectMenuDefaults(Doc &document)
+// The window's other parts answer the menus through these: the document, its playback modes and its
+// controllers. Entries a caller set already are kept.
+void connectMenuDefaults(SVMacAuthoringDocument &document)
 {
     auto &c = document.menuConnections;
-    const std::weak_ptr<Doc> weak = std::static_pointer_cast<Doc>(document.shared_from_this());
+    const std::weak_ptr<SVMacAuthoringDocument> weak =
+        std::static_pointer_cast<SVMacAuthoringDocument>(document.shared_from_this());
     using Tag = SVMediaObject::MediaValues::Tag;
-    if constexpr (requires(Doc & d) { d.preparePreviewPlayback(false); }) {
-        if (!c.preparePreviewPlayback)
-            c.preparePreviewPlayback = [weak](bool forNarration) {
-                if (const auto d = weak.lock())
-                    d->preparePreviewPlayback(forNarration);
-            };
-    }
-    if constexpr (requires(Doc & d) { d.startFullscreenPlayback(0); }) {
-        if (!c.startFullscreenPlayback)
-            c.startFullscreenPlayback = [weak](qint64 slide) {
-                if (const auto d = weak.lock())
-                    d->startFullscreenPlayback(static_cast<int>(slide));
-            };
-    }
-    if constexpr (requires(Doc & d) { bool(d.isStartingPlayback()); }) {
-        if (!c.isStartingPlayback)
-            c.isStartingPlayback = [weak] {
-                const auto d = weak.lock();
-                return d && d->isStartingPlayback();
-            };
-    }
-    if constexpr (requires(Doc & d) {
-                      bool(d.muteAudioState(Tag::music));
-                      d.toggleMuteAudio(Tag::music);
-                  }) {
-        if (!c.isAudioMuted)
-            c.isAudioMuted = [weak](qint64 tag) {
-                const auto d = weak.lock();
-                return d && d->muteAudioState(static_cast<Tag>(tag));
-            };
-        if (!c.toggleMuteAudio)
-            c.toggleMuteAudio = [weak](qint64 tag) {
-                if (const auto d = weak.lock())
-                    d->toggleMuteAudio(static_cast<Tag>(tag));
-            };
-    }
-    if constexpr (requires(Doc & d) {
-                      d.toolbarViewController()->setStoryboardViewMode(d.toolbarViewController()->storyboardViewMode());
-                  }) {
-        if (!c.storyboardViewMode)
-            c.storyboardViewMode = [weak] {
-                const auto d = weak.lock();
-                const auto toolbar = d ? d->toolbarViewController() : nullptr;
-                return toolbar ? static_cast<int>(toolbar->storyboardViewMode()) : -1;
-            };
-        if (!c.setStoryboardViewMode)
-            c.setStoryboardViewMode = [weak](int mode) {
-                const auto d = weak.lock();
-                if (const auto toolbar = d ? d->toolbarViewController() : nullptr)
-                    toolbar->setStoryboardViewMode(static_cast<decltype(toolbar->storyboardViewMode())>(mode));
-            };
-    }
-    if constexpr (requires(Doc & d) {
-                      d.toolbarViewController()->setSelectedSidebarTab(d.toolbarViewController()->selectedSidebarTab());
-                  }) {
-        if (!c.selectedSidebarTab)
-            c.selectedSidebarTab = [weak]() -> std::optional<int> {
-                const auto d = weak.lock();
-                const auto toolbar = d ? d->toolbarViewController() : nullptr;
-                const auto tab = toolbar ? toolbar->selectedSidebarTab() : decltype(toolbar->selectedSidebarTab())();
-                return tab ? std::optional<int>(static_cast<int>(*tab)) : std::nullopt;
-            };
-        if (!c.setSelectedSidebarTab)
-            c.setSelectedSidebarTab = [weak](std::optional<int> tab) {
-                const auto d = weak.lock();
-                const auto toolbar = d ? d->toolbarViewController() : nullptr;
-                if (!toolbar)
-                    return;
-                using Tab = typename std::remove_cvref_t<decltype(toolbar->selectedSidebarTab())>::value_type;
-                toolbar->setSelectedSidebarTab(tab ? std::optional<Tab>(static_cast<Tab>(*tab)) : std::nullopt);
-            };
-    }
-    if constexpr (requires(Doc & d) { d.sidebarSplitViewController()->sidebarSplitViewItem().setCollapsed(false); }) {
-        if (!c.expandSidebar)
-            c.expandSidebar = [weak] {
-                const auto d = weak.lock();
-                if (const auto sidebar = d ? d->sidebarSplitViewController() : nullptr)
-                    sidebar->sidebarSplitViewItem().setCollapsed(false);
-            };
-    }
-    if constexpr (requires(Doc & d) {
-                      d.storyboardViewController()->selectedMediaObjects();
-                      d.storyboardViewController()->toggleQuicklookPanel();
-                      d.storyboardViewController()->didChangeSlideshow();
-                      d.storyboardViewController()->scrollPlayheadToVisible();
-                      bool(d.storyboardViewController()->canDelete());
-                      d.storyboardViewController()->deleteSelection();
-                  }) {
-        const auto storyboard = [weak] {
-            const auto d = weak.lock();
-            return d ? d->storyboardViewController() : nullptr;
+    if (!c.preparePreviewPlayback)
+        c.preparePreviewPlayback = [weak](bool forNarration) {
+            if (const auto d = weak.lock())
+                d->preparePreviewPlayback(forNarration);
         };
-        if (!c.selectedMediaObjects)
-            c.selectedMediaObjects = [storyboard] {
-                const auto controller = storyboard();
-                return controller ? controller->selectedMediaObjects() : decltype(controller->selectedMediaObjects())();
-            };
-        if (!c.toggleQuicklookPanel)
-            c.toggleQuicklookPanel = [storyboard] {
-                if (const auto controller = storyboard())
-                    controller->toggleQuicklookPanel();
-            };
-        if (!c.rebuildStoryboard)
-            c.rebuildStoryboard = [storyboard] {
-                if (const auto controller = storyboard())
-                    controller->didChangeSlideshow();
-            };
-        if (!c.scrollPlayheadToVisible)
-            c.scrollPlayheadToVisible = [storyboard] {
-                if (const auto controller = storyboard())
-                    controller->scrollPlayheadToVisible();
-            };
-        if (!c.canDeleteInStoryboard)
-            c.canDeleteInStoryboard = [storyboard] {
-                const auto controller = storyboard();
-                return controller && controller->canDelete();
-            };
-        if (!c.deleteInStoryboard)
-            c.deleteInStoryboard = [storyboard] {
-                if (const auto controller = storyboard())
-                    controller->deleteSelection();
-            };
-    }
-    if constexpr (requires(Doc & d, const std::shared_ptr<SVMediaObject> &object) { d.showInfo(object, nullptr); }) {
-        if (!c.showInfo)
-            c.showInfo = [weak](const std::shared_ptr<SVMediaObject> &object) {
-                if (const auto d = weak.lock())
-                    d->showInfo(object, nullptr);
-            };
-    }
-    if constexpr (requires(Doc & d) { d.leftStageViewController()->reload(); }) {
-        if (!c.reloadStage)
-            c.reloadStage = [weak] {
-                const auto d = weak.lock();
-                if (!d)
-                    return;
-                if (const auto left = d->leftStageViewController())
-                    left->reload();
-                if (const auto right = d->rightStageViewController())
-                    right->reload();
-            };
-    }
-}
-
-// The document controller's save, save-as, revert and close, where it offers them; false when it does not.
-template <class Controller, class Doc>
-bool performDocumentControllerAction(Controller &controller, const QString &action,
-                                     const std::shared_ptr<Doc> &document)
-{
-    if (action == QLatin1String("save")) {
-        if constexpr (requires { controller.saveDocument(document); }) {
-            controller.saveDocument(document);
-            return true;
-        }
-    } else if (action == QLatin1String("saveAs")) {
-        if constexpr (requires { controller.saveDocumentAs(document); }) {
-            controller.saveDocumentAs(document);
-            return true;
-        }
-    } else if (action == QLatin1String("revert")) {
-        if constexpr (requires { controller.revertDocument(document); }) {
-            controller.revertDocument(document);
-            return true;
-        }
-    } else if (action == QLatin1String("close")) {
-        if constexpr (requires { controller.closeDocument(document); }) {
-            controller.closeDocument(document);
-            return true;
-        }
-    }
-    return false;
-}
-
-template <class Controller> constexpr bool offersSaveAsAndRevert()
-{
-    return requires(Controller & controller, const std::shared_ptr<SVMacAuthoringDocument> &document)
-    {
-        controller.saveDocumentAs(document);
-        controller.revertDocument(document);
+    if (!c.startFullscreenPlayback)
+        c.startFullscreenPlayback = [weak](qint64 slide) {
+            if (const auto d = weak.lock())
+                d->startFullscreenPlayback(static_cast<int>(slide));
+        };
+    if (!c.isStartingPlayback)
+        c.isStartingPlayback = [weak] {
+            const auto d = weak.lock();
+            return d && d->isStartingPlayback();
+        };
+    if (!c.isAudioMuted)
+        c.isAudioMuted = [weak](qint64 tag) {
+            const auto d = weak.lock();
+            return d && d->muteAudioState(static_cast<Tag>(tag));
+        };
+    if (!c.toggleMuteAudio)
+        c.toggleMuteAudio = [weak](qint64 tag) {
+            if (const auto d = weak.lock())
+                d->toggleMuteAudio(static_cast<Tag>(tag));
+        };
+    if (!c.storyboardViewMode)
+        c.storyboardViewMode = [weak] {
+            const auto d = weak.lock();
+            const auto toolbar = d ? d->toolbarViewController() : nullptr;
+            return toolbar ? static_cast<int>(toolbar->storyboardViewMode()) : -1;
+        };
+    if (!c.setStoryboardViewMode)
+        c.setStoryboardViewMode = [weak](int mode) {
+            const auto d = weak.lock();
+            if (const auto toolbar = d ? d->toolbarViewController() : nullptr)
+                toolbar->setStoryboardViewMode(static_cast<decltype(toolbar->storyboardViewMode())>(mode));
+        };
+    if (!c.selectedSidebarTab)
+        c.selectedSidebarTab = [weak]() -> std::optional<int> {
+            const auto d = weak.lock();
+            const auto toolbar = d ? d->toolbarViewController() : nullptr;
+            const auto tab = toolbar ? toolbar->selectedSidebarTab() : decltype(toolbar->selectedSidebarTab())();
+            return tab ? std::optional<int>(static_cast<int>(*tab)) : std::nullopt;
+        };
+    if (!c.setSelectedSidebarTab)
+        c.setSelectedSidebarTab = [weak](std::optional<int> tab) {
+            const auto d = weak.lock();
+            const auto toolbar = d ? d->toolbarViewController() : nullptr;
+            if (!toolbar)
+                return;
+            using Tab = typename std::remove_cvref_t<decltype(toolbar->selectedSidebarTab())>::value_type;
+            toolbar->setSelectedSidebarTab(tab ? std::optional<Tab>(static_cast<Tab>(*tab)) : std::nullopt);
+        };
+    if (!c.expandSidebar)
+        c.expandSidebar = [weak] {
+            const auto d = weak.lock();
+            if (const auto sidebar = d ? d->sidebarSplitViewController() : nullptr)
+                sidebar->sidebarSplitViewItem().setCollapsed(false);
+        };
+    const auto storyboard = [weak] {
+        const auto d = weak.lock();
+        return d ? d->storyboardViewController() : nullptr;
     };
+    if (!c.selectedMediaObjects)
+        c.selectedMediaObjects = [storyboard] {
+            const auto controller = storyboard();
+            return controller ? controller->selectedMediaObjects() : decltype(controller->selectedMediaObjects())();
+        };
+    if (!c.toggleQuicklookPanel)
+        c.toggleQuicklookPanel = [storyboard] {
+            if (const auto controller = storyboard())
+                controller->toggleQuicklookPanel();
+        };
+    if (!c.rebuildStoryboard)
+        c.rebuildStoryboard = [storyboard] {
+            if (const auto controller = storyboard())
+                controller->didChangeSlideshow();
+        };
+    if (!c.scrollPlayheadToVisible)
+        c.scrollPlayheadToVisible = [storyboard] {
+            if (const auto controller = storyboard())
+                controller->scrollPlayheadToVisible();
+        };
+    if (!c.canDeleteInStoryboard)
+        c.canDeleteInStoryboard = [storyboard] {
+            const auto controller = storyboard();
+            return controller && controller->canDelete();
+        };
+    if (!c.deleteInStoryboard)
+        c.deleteInStoryboard = [storyboard] {
+            if (const auto controller = storyboard())
+                controller->deleteSelection();
+        };
+    if (!c.showInfo)
+        c.showInfo = [weak](const std::shared_ptr<SVMediaObject> &object) {
+            if (const auto d = weak.lock())
+                d->showInfo(object, nullptr);
+        };
+    if (!c.reloadStage)
+        c.reloadStage = [weak] {
+            const auto d = weak.lock();
+            if (!d)
+                return;
+            if (const auto left = d->leftStageViewController())
+                left->reload();
+            if (const auto right = d->rightStageViewController())
+                right->reload();
+        };
+}
+
+// The document controller's save, save-as, revert and close; any other action is left alone.
+void performDocumentControllerAction(SVMacDocumentController &controller, const QString &action,
+                                     const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    if (action == QLatin1String("save"))
+        controller.saveDocument(document);
+    else if (action == QLatin1String("saveAs"))
+        controller.saveDocumentAs(document);
+    else if (action == QLatin1String("revert"))
+        controller.revertDocument(document);
+    else if (action == QLatin1String("close"))
+        controller.closeDocument(document);
 }
 
 } // namespace
@@ -399,14 +341,11 @@ bool SVMacAuthoringDocument::validateStandardMenuItem(QAction &item)
     if (action == QLatin1String("close") || action == QLatin1String("showFontPanel") ||
         action == QLatin1String("showColorPanel"))
         return true;
-    // A document never saved needs a place first, which the document controller asks for.
-    constexpr bool controllerSaves = offersSaveAsAndRevert<SVMacDocumentController>();
-    if (action == QLatin1String("save"))
-        return controllerSaves || fileURL().has_value();
-    if (action == QLatin1String("saveAs"))
-        return controllerSaves;
+    // A document never saved is given a place by the document controller, which asks for one.
+    if (action == QLatin1String("save") || action == QLatin1String("saveAs"))
+        return true;
     if (action == QLatin1String("revert"))
-        return controllerSaves && fileURL().has_value() && isDocumentEdited();
+        return fileURL().has_value() && isDocumentEdited();
     if (action == QLatin1String("selectAll") || action == QLatin1String("deselectAll"))
         return slideshowController() != nullptr;
     return false;
@@ -438,15 +377,8 @@ void SVMacAuthoringDocument::performStandardAction(const QString &action, QActio
                 platform::logGeneral().error(QStringLiteral("Undo refused: %1").arg(QString::fromUtf8(error.what())));
             }
         }
-    } else if (performDocumentControllerAction(SVMacDocumentController::shared(), action, weakSelf().lock())) {
-        return;
-    } else if (action == QLatin1String("save")) {
-        if (const auto url = fileURL())
-            save(*url, fileType(), SaveOperation::save);
-    } else if (action == QLatin1String("close")) {
-        // The window asks about unsaved changes before it goes.
-        if (m_windowController && m_windowController->window())
-            m_windowController->window()->close();
+    } else {
+        performDocumentControllerAction(SVMacDocumentController::shared(), action, weakSelf().lock());
     }
 }
 
