@@ -28,6 +28,15 @@ namespace {
 
 using stagetextfixtures::TextStage;
 
+// The item of the document window's menu bar.
+QAction &menuItem(SVMacAuthoringDocument &document, const QString &identifier)
+{
+    QAction *item = document.window()->findChild<QMenuBar *>()->findChild<QAction *>(identifier);
+    if (!item)
+        throw std::runtime_error(identifier.toStdString() + " is not in the menu bar");
+    return *item;
+}
+
 TEST(StageTextEditing, ADoubleClickOnATextLayerEditsItsTextInPlace)
 {
     TextStage fixture;
@@ -371,12 +380,49 @@ TEST(StageTextEditing, WhileTextIsEditedCtrlIIsNoLongerGetInfo)
                     keys << item->shortcut().toString();
         return keys;
     };
+    QAction &italic = menuItem(*fixture.show.document, QStringLiteral("edit.format.italic"));
     ASSERT_FALSE(getInfoKeys().isEmpty()) << "the document window has its menu bar";
     EXPECT_TRUE(getInfoKeys().contains(QStringLiteral("Ctrl+I")));
+    EXPECT_TRUE(italic.shortcut().isEmpty());
     fixture.beginEditing();
     EXPECT_FALSE(getInfoKeys().contains(QStringLiteral("Ctrl+I")));
+    EXPECT_EQ(italic.shortcut().toString(), QStringLiteral("Ctrl+I"));
     fixture.stage->endEditing();
     EXPECT_TRUE(getInfoKeys().contains(QStringLiteral("Ctrl+I")));
+    EXPECT_TRUE(italic.shortcut().isEmpty());
+}
+
+TEST(StageTextEditing, TheFormatItemsActOnTheEditedText)
+{
+    TextStage fixture;
+    SVMacAuthoringDocument &document = *fixture.show.document;
+    QAction &bold = menuItem(document, QStringLiteral("edit.format.bold"));
+    QAction &italic = menuItem(document, QStringLiteral("edit.format.italic"));
+    EXPECT_FALSE(document.validateMenuItem(bold)) << "no text to format";
+    EXPECT_FALSE(document.validateMenuItem(italic));
+
+    fixture.beginEditing();
+    ASSERT_TRUE(fixture.stage->isEditing());
+    fixture.editor()->selectAll();
+    ASSERT_TRUE(document.validateMenuItem(italic));
+    EXPECT_FALSE(italic.isChecked());
+    document.performMenuItem(italic);
+    document.performMenuItem(bold);
+    ASSERT_TRUE(document.validateMenuItem(bold));
+    ASSERT_TRUE(document.validateMenuItem(italic));
+    EXPECT_TRUE(bold.isChecked());
+    EXPECT_TRUE(italic.isChecked());
+    fixture.stage->endEditing();
+    ASSERT_TRUE(fixture.text->text());
+    EXPECT_EQ(fixture.text->text()->fontFace(), QStringLiteral("Bold Italic"));
+    EXPECT_EQ(fixture.undo()->undoActionName(), QStringLiteral("Edit Text"));
+
+    // Once more takes the style off again.
+    fixture.beginEditing();
+    fixture.editor()->selectAll();
+    document.performMenuItem(italic);
+    fixture.stage->endEditing();
+    EXPECT_EQ(fixture.text->text()->fontFace(), QStringLiteral("Bold"));
 }
 
 } // namespace

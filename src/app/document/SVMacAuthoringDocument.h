@@ -27,6 +27,7 @@
 
 class QMimeData;
 class QScreen;
+class QTextEdit;
 class QWidget;
 class SVEngineProtocol;
 class SVEnginePublicAPI;
@@ -149,6 +150,9 @@ public:
     void deleteItems(QAction *item);
     void showFontPanel();
     void showColorPanel();
+    // The text the formatting items ("bold", "italic") act on: the focused rich-text view, else the text
+    // being edited on a stage; null when there is neither.
+    QTextEdit *formattingTextView() const;
     // Ends the open undo group of the document's undo manager; nothing without one.
     void endUndoGrouping();
     void emptyAction() {}

@@ -25,6 +25,7 @@
 #include "slideshow/SVSlideObject.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
+#include "stage/SVMacAuthoringTextView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "text/SVLocalizedStringParser.h"
 #include "toolbar/SVMacToolbarViewController.h"
@@ -35,9 +36,11 @@
 #include "platform/foundation/UndoManagerError.h"
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QMenu>
+#include <QTextEdit>
 #include <QMenuBar>
 
 namespace {
@@ -68,6 +71,24 @@ bool always(Document &, QAction &)
 void appendAll(HVMenuItemHandlers &table, HVMenuItemHandlers handlers)
 {
     table.insert(table.end(), std::make_move_iterator(handlers.begin()), std::make_move_iterator(handlers.end()));
+}
+
+// Bold and italic of the selection (or of what is typed next at the caret): on when the selection's
+// format has it.
+bool textFormatIsOn(const QTextEdit &text, const QString &action)
+{
+    const QTextCharFormat format = text.currentCharFormat();
+    return action == QLatin1String("bold") ? format.fontWeight() > QFont::Normal : format.fontItalic();
+}
+
+void toggleTextFormat(QTextEdit &text, const QString &action)
+{
+    QTextCharFormat change;
+    if (action == QLatin1String("bold"))
+        change.setFontWeight(textFormatIsOn(text, action) ? QFont::Normal : QFont::Bold);
+    else
+        change.setFontItalic(!textFormatIsOn(text, action));
+    text.mergeCurrentCharFormat(change);
 }
 
 const QString chapterMenuIdentifier = QStringLiteral("slideshow.chapter");
@@ -338,6 +359,12 @@ bool SVMacAuthoringDocument::validateStandardMenuItem(QAction &item)
             item.setText(authoringUndo->redoMenuTitle());
         return undo && undo->canRedo();
     }
+    if (action == QLatin1String("bold") || action == QLatin1String("italic")) {
+        QTextEdit *text = formattingTextView();
+        item.setCheckable(true);
+        item.setChecked(text && textFormatIsOn(*text, action));
+        return text != nullptr;
+    }
     if (action == QLatin1String("close") || action == QLatin1String("showFontPanel") ||
         action == QLatin1String("showColorPanel"))
         return true;
@@ -365,7 +392,10 @@ void SVMacAuthoringDocument::performStandardAction(const QString &action, QActio
         selectAll();
     else if (action == QLatin1String("deselectAll"))
         deselectAll();
-    else if (action == QLatin1String("showFontPanel"))
+    else if (action == QLatin1String("bold") || action == QLatin1String("italic")) {
+        if (QTextEdit *text = formattingTextView())
+            toggleTextFormat(*text, action);
+    } else if (action == QLatin1String("showFontPanel"))
         showFontPanel();
     else if (action == QLatin1String("showColorPanel"))
         showColorPanel();
@@ -414,6 +444,17 @@ void SVMacAuthoringDocument::showFontPanel()
     m_fontPanel->show();
     m_fontPanel->raise();
     m_fontPanel->activateWindow();
+}
+
+QTextEdit *SVMacAuthoringDocument::formattingTextView() const
+{
+    if (auto *focused = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+        focused && focused->acceptRichText() && !focused->isReadOnly() && focused->window() == window())
+        return focused;
+    for (const auto &stage : {leftStageViewController(), rightStageViewController()})
+        if (QTextEdit *editing = stage ? stage->editingTextView() : nullptr)
+            return editing;
+    return nullptr;
 }
 
 void SVMacAuthoringDocument::showColorPanel()

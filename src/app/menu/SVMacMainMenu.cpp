@@ -112,6 +112,10 @@ std::vector<Entry> menuBarEntries()
                  separator(),
                  standard("edit.show-fonts", "Show Fonts…", "showFontPanel", keys("Ctrl+T")),
                  standard("edit.show-colors", "Show Colors…", "showColorPanel", keys("Ctrl+Shift+C")),
+                 // Ctrl+I is Get Info's; it moves to Italic while a text is edited on the stage.
+                 submenu("edit.format", "Format",
+                         {standard("edit.format.bold", "Bold", "bold", QKeySequence::Bold),
+                          standard("edit.format.italic", "Italic", "italic")}),
                  separator(),
                  item("app.preferences", "Preferences…", QKeySequence::Preferences)}),
         submenu(
