@@ -244,7 +244,8 @@ void SVMacAuthoringDocument::runFullscreenPreflight(QScreen *screen)
     auto step = std::make_shared<std::function<void()>>();
     *step = [weak, alive, state, target, step] {
         const auto self = weak.lock();
-        if (!self || !alive.lock()) {
+        // A closed document may live on a while (its closing runs queued work); its start is off.
+        if (!self || !alive.lock() || self->m_closed) {
             *step = nullptr;
             return;
         }
@@ -294,7 +295,7 @@ void SVMacAuthoringDocument::runFullscreenPreflight(QScreen *screen)
         *step = nullptr;
         platform::DispatchQueue::main().async([weak, alive, target] {
             const auto self = weak.lock();
-            if (self && alive.lock())
+            if (self && alive.lock() && !self->m_closed)
                 self->finishFullscreenPlayback(target);
         });
     };
