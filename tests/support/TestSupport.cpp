@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -25,6 +27,9 @@ bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
 void drainMainQueue()
 {
     for (int i = 0; i < 3; ++i) {
+        // Work another thread queued on the main queue a moment ago may not have its event posted yet,
+        // which left it for a later drain; it runs here all the same.
+        platform::DispatchQueue::main().runPending();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
