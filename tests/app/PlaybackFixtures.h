@@ -5,6 +5,7 @@
 #include "AppFixtures.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "controllers/SVVisualObjectsController.h"
 
 #include "layers/SVImageObject.h"
 #include "model/SVTransform.h"
@@ -57,6 +58,13 @@ struct WindowShow {
     WindowShow &operator=(const WindowShow &) = delete;
 
     SVAuthoringSlideshowController &controller() const { return *document->authoringController(); }
+    // Selects the layers as the user does, and lets the stage follow.
+    void selectLayers(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const
+    {
+        platform::ObjectList objects(layers.begin(), layers.end());
+        controller().visualObjectsController()->setSelectedObjects(objects, false);
+        testsupport::drainMainQueue();
+    }
 };
 
 } // namespace playbackfixtures

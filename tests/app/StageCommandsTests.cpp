@@ -38,9 +38,7 @@ struct Targeted {
     {
         show.controller().setPlayhead(0, false, false);
         layer = show.controller().slideObjects()[0]->visualObjects().front();
-        platform::ObjectList objects{layer};
-        show.controller().visualObjectsController()->setSelectedObjects(objects, false);
-        testsupport::drainMainQueue();
+        show.selectLayers({layer});
         transform = container->targetTransform();
         undo().removeAllActions();
     }

@@ -38,12 +38,6 @@ struct ShownStage {
     {
         return show.controller().slideObjects()[slide]->visualObjects().front();
     }
-    void select(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const
-    {
-        platform::ObjectList objects(layers.begin(), layers.end());
-        show.controller().visualObjectsController()->setSelectedObjects(objects, false);
-        testsupport::drainMainQueue();
-    }
     QWidget *bar() const { return container->controlsHostingView(); }
     bool barShown() const { return bar() && bar()->isVisible() && container->controlsAlpha() == 1.0; }
     bool barGone() const { return bar() && bar()->isHidden() && container->controlsAlpha() == 0.0; }
@@ -59,7 +53,7 @@ TEST(StageContainerLayout, TheControlBarFadesInWithATargetAndIsHiddenOnceItFaded
     EXPECT_EQ(bar->parentWidget(), area);
     EXPECT_TRUE(stage.container->controlsView()->undoManager() == stage.show.document->sharedUndoManager());
 
-    stage.select({stage.layer(0)});
+    stage.show.selectLayers({stage.layer(0)});
     EXPECT_TRUE(bar->isVisible()) << "shown as soon as the fade starts";
     EXPECT_LT(stage.container->controlsAlpha(), 1.0) << "it fades in, it does not appear";
     ASSERT_TRUE(testsupport::spinUntil([&] { return stage.barShown(); }));
@@ -67,15 +61,15 @@ TEST(StageContainerLayout, TheControlBarFadesInWithATargetAndIsHiddenOnceItFaded
     EXPECT_EQ(bar->geometry().center().x(), area->rect().center().x());
     EXPECT_EQ(bar->geometry().bottom(), area->rect().bottom());
 
-    stage.select({});
+    stage.show.selectLayers({});
     EXPECT_TRUE(bar->isVisible()) << "still fading out";
     ASSERT_TRUE(testsupport::spinUntil([&] { return stage.barGone(); }));
 
     // A fade out turned around by a new target leaves the bar shown.
-    stage.select({stage.layer(0)});
+    stage.show.selectLayers({stage.layer(0)});
     ASSERT_TRUE(testsupport::spinUntil([&] { return stage.barShown(); }));
-    stage.select({});
-    stage.select({stage.layer(0)});
+    stage.show.selectLayers({});
+    stage.show.selectLayers({stage.layer(0)});
     ASSERT_TRUE(testsupport::spinUntil([&] { return stage.container->controlsAlpha() == 1.0; }));
     testsupport::drainMainQueue();
     EXPECT_TRUE(bar->isVisible());
@@ -98,7 +92,7 @@ TEST(StageContainerLayout, TheBarOffersTheLayerMaskSwitchExactlyForAnEnabledMask
     const auto mask = layer->effectMask();
     ASSERT_TRUE(mask);
     mask->setEnabled(false);
-    stage.select({layer});
+    stage.show.selectLayers({layer});
     SVMacAuthoringStageControlsView *controls = stage.container->controlsView();
     ASSERT_TRUE(controls);
     EXPECT_TRUE(controls->maskSwitch()->isHidden());
@@ -119,7 +113,7 @@ TEST(StageContainerLayout, TheBarOffersTheLayerMaskSwitchExactlyForAnEnabledMask
     EXPECT_FALSE(stage.container->isEditingMask());
     EXPECT_EQ(stage.container->targetTransform(), layer->objectInTransformsAtIndex(0));
 
-    stage.select({});
+    stage.show.selectLayers({});
     EXPECT_TRUE(controls->maskSwitch()->isHidden()) << "no target, no mask";
 }
 
@@ -129,7 +123,7 @@ TEST(StageContainerLayout, TheInstalledBarsWheelsDriveTheTargetBetweenBeginAndEn
     const auto layer = stage.layer(0);
     const auto mask = layer->effectMask();
     mask->setOpacity(0.8);
-    stage.select({layer});
+    stage.show.selectLayers({layer});
     stage.show.document->undoManager()->removeAllActions();
     const auto transform = stage.container->targetTransform();
     SVMacAuthoringStageControlsView *controls = stage.container->controlsView();

@@ -59,14 +59,8 @@ struct MenuStage {
         show.controller().insert(top, slide, 1);
         for (const auto &view : {stage, finishStage})
             view->view()->resize(1088, 668);
-        select({top});
+        show.selectLayers({top});
         undo().removeAllActions();
-    }
-    void select(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const
-    {
-        platform::ObjectList objects(layers.begin(), layers.end());
-        show.controller().visualObjectsController()->setSelectedObjects(objects, false);
-        testsupport::drainMainQueue();
     }
     platform::UndoManager &undo() const { return *show.document->undoManager(); }
 
@@ -156,7 +150,7 @@ TEST(StageContextMenu, TheSectionsFollowTheLayerKind)
 TEST(StageContextMenu, ARightPressOnTheStagePopsUpTheMenuOfTheTopmostLayerUnderIt)
 {
     MenuStage fixture;
-    fixture.select({});
+    fixture.show.selectLayers({});
     const QPointF point = fixture.stage->viewPoint({500, 0});
     QMouseEvent press(QEvent::MouseButtonPress, point, point, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(fixture.stage->stageView().get(), &press);
@@ -190,7 +184,7 @@ TEST(StageContextMenu, AClickOutsideTheLayerOrItsEnabledMaskOpensNoMenu)
 TEST(StageContextMenu, OpeningSelectsAnUnselectedLayerAsAnUndoableStepAndKeepsASelectionOfSeveral)
 {
     MenuStage fixture;
-    fixture.select({fixture.bottom});
+    fixture.show.selectLayers({fixture.bottom});
     fixture.undo().removeAllActions();
     ASSERT_TRUE(fixture.menu());
     EXPECT_TRUE(fixture.show.controller().isSelected(fixture.top));
@@ -200,7 +194,7 @@ TEST(StageContextMenu, OpeningSelectsAnUnselectedLayerAsAnUndoableStepAndKeepsAS
     EXPECT_TRUE(fixture.show.controller().isSelected(fixture.bottom));
     EXPECT_FALSE(fixture.show.controller().isSelected(fixture.top));
 
-    fixture.select({fixture.top, fixture.bottom});
+    fixture.show.selectLayers({fixture.top, fixture.bottom});
     const MenuPointer menu = fixture.menu();
     ASSERT_TRUE(menu);
     EXPECT_EQ(fixture.show.controller().visualObjectsController()->selectedObjectCount(), 2);

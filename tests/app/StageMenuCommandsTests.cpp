@@ -52,14 +52,8 @@ struct TwoLayers {
         photo->setStoredTransforms({SVModelObject::make<SVTransform>(), SVModelObject::make<SVTransform>()});
         top = photo;
         show.controller().insert(top, slide, 1);
-        select({top});
+        show.selectLayers({top});
         undo().removeAllActions();
-    }
-    void select(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const
-    {
-        platform::ObjectList objects(layers.begin(), layers.end());
-        show.controller().visualObjectsController()->setSelectedObjects(objects, false);
-        testsupport::drainMainQueue();
     }
     platform::UndoManager &undo() const { return *show.document->undoManager(); }
     // The stage's handler, validated and run as the main menu does.
@@ -111,7 +105,8 @@ TEST(StageMenuCommands, PinAndCounterpartFollowTheContainer)
     } cases[] = {
         {true, 0, "Select Layer at Finish"}, {true, 1, "Select Layer at Start"}, {false, 0, "Select Layer at Start"}};
     for (const auto &row : cases) {
-        fixture.select(row.withTarget ? std::vector{fixture.top} : std::vector<std::shared_ptr<SVVisualObject>>{});
+        fixture.show.selectLayers(row.withTarget ? std::vector{fixture.top}
+                                                 : std::vector<std::shared_ptr<SVVisualObject>>{});
         if (!row.withTarget) {
             fixture.container->syncTargetObjectsNow();
         }
@@ -140,7 +135,7 @@ TEST(StageMenuCommands, PasteGeometryTakesPositionZoomAndRotationAsTheyAreAtPast
     fixture.handler(handlers, "edit.copy-geometry").action(item);
     source->setX(111);
 
-    fixture.select({fixture.bottom});
+    fixture.show.selectLayers({fixture.bottom});
     ASSERT_TRUE(fixture.handler(handlers, "edit.paste-geometry").isEnabled(item));
     fixture.undo().removeAllActions();
     fixture.handler(handlers, "edit.paste-geometry").action(item);
@@ -222,7 +217,7 @@ TEST(StageMenuCommands, LayerCommandsNeedOneSelectedLayerButPasteOnlyALayerToPas
     } cases[] = {{{fixture.top}, true}, {{fixture.top, fixture.bottom}, false}, {{}, false}};
     fixture.stage->copyLayer(fixture.bottom);
     for (const auto &row : cases) {
-        fixture.select(row.selection);
+        fixture.show.selectLayers(row.selection);
         EXPECT_EQ(fixture.stage->canCopyLayer(), row.single);
         EXPECT_EQ(fixture.stage->canCutLayer(), row.single);
         EXPECT_EQ(fixture.stage->canDeleteLayer(), row.single);

@@ -35,13 +35,6 @@ std::shared_ptr<SVVisualObject> layerOf(const WindowShow &show, size_t slide)
     return show.controller().slideObjects()[slide]->visualObjects().front();
 }
 
-void select(const WindowShow &show, const std::vector<std::shared_ptr<SVVisualObject>> &layers)
-{
-    platform::ObjectList objects(layers.begin(), layers.end());
-    show.controller().visualObjectsController()->setSelectedObjects(objects, false);
-    testsupport::drainMainQueue();
-}
-
 // What kind of renderer each entry is, in drawing order.
 QStringList kinds(const SVMacAuthoringStageViewController &stage)
 {
@@ -198,7 +191,7 @@ TEST(Stage, TheTargetFollowsASingleLayerSelectionAndTheKeyframeChoiceNeverEditsT
     testsupport::drainMainQueue();
     const bool wasEdited = show.document->isDocumentEdited();
 
-    select(show, {first});
+    show.selectLayers({first});
     EXPECT_EQ(container->targetVisualObject(), first);
     EXPECT_EQ(container->targetTransform(), first->objectInTransformsAtIndex(0));
     EXPECT_EQ(container->oppositeTargetTransform(), first->objectInTransformsAtIndex(1));
@@ -217,16 +210,16 @@ TEST(Stage, TheTargetFollowsASingleLayerSelectionAndTheKeyframeChoiceNeverEditsT
     EXPECT_EQ(container->targetKeyframeIndex(), 0);
     EXPECT_EQ(show.document->isDocumentEdited(), wasEdited);
 
-    select(show, {first, second});
+    show.selectLayers({first, second});
     EXPECT_EQ(container->targetVisualObject(), first) << "several layers keep the target";
     container->setIsTargetLocked(true);
-    select(show, {second});
+    show.selectLayers({second});
     EXPECT_EQ(container->targetVisualObject(), first) << "a locked target stays";
     container->setIsTargetLocked(false);
     container->syncTargetObjects();
     testsupport::drainMainQueue();
     EXPECT_EQ(container->targetVisualObject(), second);
-    select(show, {});
+    show.selectLayers({});
     EXPECT_FALSE(container->targetVisualObject());
     EXPECT_FALSE(container->targetTransform());
     EXPECT_FALSE(container->targetLayerRenderer());
@@ -261,7 +254,7 @@ TEST(Stage, MaskEditingTargetsTheMasksTransformsAndFallsBackWhenTheMaskIsOff)
     const auto mask = layer->effectMask();
     ASSERT_TRUE(mask);
     mask->setEnabled(true);
-    select(show, {layer});
+    show.selectLayers({layer});
     container->setIsEditingMask(true);
     testsupport::drainMainQueue();
     EXPECT_EQ(container->targetTransform(), mask->objectInTransformsAtIndex(0));
@@ -550,7 +543,7 @@ TEST(StageObservers, TheFixPointIsAskedForAgainWhenTheTargetTransformOrMaskEditi
     const auto container = show.document->authoringStageContainerViewController();
     show.controller().setPlayhead(0, false, false);
     const auto layer = layerOf(show, 0);
-    select(show, {layer});
+    show.selectLayers({layer});
     int posted = 0;
     const void *object = nullptr;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
