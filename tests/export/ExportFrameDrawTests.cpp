@@ -14,6 +14,7 @@
 #include "stage/SVMetalContext.h"
 #include "stage/SVMetalRendererFactory.h"
 #include "stage/SVMetalStageRenderer.h"
+#include "support/ImageDifference.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::largestDifference;
 
 constexpr int frameWidth = 320;
 constexpr int frameHeight = 180;
@@ -159,22 +162,6 @@ private:
     std::shared_ptr<SVExportStageView> m_view;
     std::shared_ptr<SVExportRenderEngine> m_engine;
 };
-
-int largestDifference(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int largest = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int column = 0; column < x.width(); ++column)
-            largest = std::max({largest, std::abs(qRed(p[column]) - qRed(q[column])),
-                                std::abs(qGreen(p[column]) - qGreen(q[column])),
-                                std::abs(qBlue(p[column]) - qBlue(q[column]))});
-    }
-    return largest;
-}
 
 const Layout layouts[] = {
     {"aPictureFillingTheFrame", {{1.0, {0.0, 0.0}}}},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/stage/StageTestSupport.h"
+#include "support/ImageDifference.h"
 
 #include "stage/SVMetalContext.h"
 
@@ -36,23 +37,7 @@ protected:
     std::shared_ptr<SVMetalContext> metal;
 };
 
-// The largest difference of any channel between two images of the same size, in 0 … 255 steps; 256 when
-// the sizes differ.
-inline int largestDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return 256;
-    const QImage x = a.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    const QImage y = b.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    int largest = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar *p = x.constScanLine(row);
-        const uchar *q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 4; ++i)
-            largest = std::max(largest, std::abs(int(p[i]) - int(q[i])));
-    }
-    return largest;
-}
+using testsupport::largestDifference;
 
 // Compares with tests/data/reference/<name>.png; on a mismatch (or without the file) the image is written
 // beside the test program as <name>.actual.png to look at.
@@ -103,8 +88,8 @@ inline QImage drawnPerson(QImage *figure, int width, double cx, bool busyBackdro
         painter.fillRect(width - 70, 240, 60, 30, QColor(90, 60, 140));
     }
     QPainterPath body;
-    body.addEllipse(QPointF(cx, 100), 36, 46);                      // head
-    body.addRect(cx - 14, 140, 28, 30);                               // neck
+    body.addEllipse(QPointF(cx, 100), 36, 46);                         // head
+    body.addRect(cx - 14, 140, 28, 30);                                // neck
     body.addRoundedRect(cx - 80, 165, 160, height - 165 + 20, 40, 40); // shoulders and shirt
     body.setFillRule(Qt::WindingFill);
     painter.setPen(Qt::NoPen);
