@@ -240,6 +240,9 @@ void SVMacAuthoringDocument::close()
     if (m_closed)
         return;
     m_closed = true;
+    // A full-screen start still in its preflight is called off: closing runs queued work while it waits for
+    // file work, which would otherwise carry the preflight on to its end.
+    m_preflightToken.reset();
     // The document controller lets go of the document in closeHandler; it stays alive to the end here.
     const auto keepAlive = shared_from_this();
     prepareForClosing();

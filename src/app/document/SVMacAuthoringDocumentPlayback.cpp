@@ -244,8 +244,7 @@ void SVMacAuthoringDocument::runFullscreenPreflight(QScreen *screen)
     auto step = std::make_shared<std::function<void()>>();
     *step = [weak, alive, state, target, step] {
         const auto self = weak.lock();
-        // A closed document may live on a while (its closing runs queued work); its start is off.
-        if (!self || !alive.lock() || self->m_closed) {
+        if (!self || !alive.lock()) {
             *step = nullptr;
             return;
         }
@@ -295,7 +294,7 @@ void SVMacAuthoringDocument::runFullscreenPreflight(QScreen *screen)
         *step = nullptr;
         platform::DispatchQueue::main().async([weak, alive, target] {
             const auto self = weak.lock();
-            if (self && alive.lock() && !self->m_closed)
+            if (self && alive.lock())
                 self->finishFullscreenPlayback(target);
         });
     };
