@@ -1,15 +1,53 @@
 #include "SVMacPlaybackAssistantViewController.h"
 
 #include "document/SVMacAuthoringDocument.h"
+#include "playback/SVFullscreenPlaybackWindow.h"
+#include "playback/SVPlaybackScreen.h"
+#include "preferences/SVPrefs.h"
+
+#include "controllers/SVSlideshowController.h"
+
+#include <QScreen>
+
+namespace {
+
+// The slide full-screen playback would start at.
+qint64 startSlide(const SVMacAuthoringDocument &document)
+{
+    const auto &controller = document.slideshowController();
+    return SVPrefs::shared().playFromBeginning() || !controller ? 0 : controller->playhead();
+}
+
+bool canPlayFullScreen(const SVMacAuthoringDocument &document)
+{
+    const auto &controller = document.slideshowController();
+    return controller && document.window() && document.mode() != SVControllerMode::playback &&
+           !document.isStartingPlayback() && !document.playbackStageViewController() &&
+           !SVFullscreenPlaybackWindow::shared() && startSlide(document) < controller->countOfSlideObjects();
+}
+
+} // namespace
 
 HVMenuItemHandlers
-SVMacPlaybackAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &)
+SVMacPlaybackAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
-    return {};
+    const std::weak_ptr<SVMacAuthoringDocument> weak = document;
+    HVMenuItemHandler fullscreen;
+    fullscreen.identifier = QStringLiteral("play.fullscreen");
+    fullscreen.isEnabled = [weak](QAction &) {
+        const auto document = weak.lock();
+        return document && canPlayFullScreen(*document);
+    };
+    fullscreen.action = [weak](QAction &) {
+        const auto document = weak.lock();
+        if (document && canPlayFullScreen(*document) && SVPlaybackScreen::checkMediaFiles(document))
+            showSheet(document);
+    };
+    return {fullscreen};
 }
 
 void SVMacPlaybackAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
     if (document)
-        document->startFullscreenPlayback(0);
+        document->startFullscreenPlayback(int(startSlide(*document)));
 }

@@ -6,11 +6,13 @@
 
 class SVMacAuthoringDocument;
 
-// The sheet that starts full-screen playback. Its menu items come with the sheet itself; until then it serves none.
+// The sheet that starts full-screen playback, and its menu item "play.fullscreen": enabled while the
+// document could start playing from the slide full-screen playback starts at.
 class SVMacPlaybackAssistantViewController {
 public:
     // Shows the sheet that starts full-screen playback; until the sheet exists, full-screen playback starts
-    // at once on the remembered screen.
+    // at once on the remembered screen, from the first slide when the preferences say so, else from the
+    // playhead.
     static void showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document);
     static HVMenuItemHandlers menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &document);
 };

@@ -323,7 +323,11 @@ void SVMacAuthoringDocument::finishFullscreenPlayback(QScreen *screen)
     resignFirstResponders(*this);
     window->showFullScreen();
     window->raise();
-    if (QWidget *documentWindow = this->window(); documentWindow && documentWindow->isVisible())
+    window->activateWindow();
+    // The document window comes forward only where it does not cover the show: on a screen of its own,
+    // with the teleprompter in it.
+    if (QWidget *documentWindow = this->window();
+        documentWindow && documentWindow->isVisible() && documentWindow->screen() != screen)
         documentWindow->raise();
 }
 
@@ -378,6 +382,11 @@ void SVMacAuthoringDocument::cleanupAfterPlayback()
         window->setContentView(nullptr);
         window->close();
         window->deleteLater();
+        // The keys go back to the document window, which the full-screen window had taken them from.
+        if (QWidget *documentWindow = this->window(); documentWindow && documentWindow->isVisible()) {
+            documentWindow->raise();
+            documentWindow->activateWindow();
+        }
     }
     m_isPlaybackPaused = false;
     if (mode() != SVControllerMode::authoring)
@@ -480,7 +489,6 @@ void SVMacAuthoringDocument::didChangeState(const std::shared_ptr<SVEngineProtoc
 {
     if (!isEngineOf(playbackStageViewController(), engine))
         return;
-    m_playbackState.send(state);
     // The engine may go from initializing to playing without reporting the first: any running state
     // that comes while the start is pending enters playback mode.
     const bool entering = m_isStartingPlayback || mode() != SVControllerMode::playback;
@@ -508,6 +516,8 @@ void SVMacAuthoringDocument::didChangeState(const std::shared_ptr<SVEngineProtoc
         cleanupAfterPlayback();
         break;
     }
+    // Listeners read the paused flag with the state: it is set by now.
+    m_playbackState.send(state);
     if (const auto narration = recordNarrationController())
         narration->didChangeState(engine, state);
     if (SVRemoteWebServer::shared().isRunning())

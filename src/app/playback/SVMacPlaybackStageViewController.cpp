@@ -1,12 +1,17 @@
 #include "SVMacPlaybackStageViewController.h"
 
 #include "SVMacRecordNarrationController.h"
+#include "SVPlaybackKeys.h"
 #include "document/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageViewHost.h"
 
+#include "audio/SVAudioPlayer.h"
+#include "document/SVDocument.h"
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVPlaybackEngine.h"
 #include "engine/SVRecordingEngine.h"
+#include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSlideObject.h"
 #include "stage/SVTextureTileCache.h"
 #include "stageview/SVDisplayLink.h"
 #include "stageview/SVMetalStageView.h"
@@ -14,6 +19,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <mutex>
 
@@ -27,22 +33,6 @@ public:
     {
         std::lock_guard lock(this->frameLock());
         work();
-    }
-};
-
-// The stage view of playback: keys go to the controller's monitor when it is installed.
-class PlaybackStageView : public SVMetalStageView {
-public:
-    using SVMetalStageView::SVMetalStageView;
-    std::function<bool(int key)> keyHandler;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (keyHandler && keyHandler(event->key()))
-            event->accept();
-        else
-            SVMetalStageView::keyPressEvent(event);
     }
 };
 
@@ -146,16 +136,12 @@ SVMacPlaybackStageViewController::~SVMacPlaybackStageViewController()
 
 QWidget *SVMacPlaybackStageViewController::loadView()
 {
-    auto stageView = SVMacStageViewHost::makeStageView<PlaybackStageView>(QRectF(0, 0, 640, 360));
+    auto stageView = SVMacStageViewHost::makeStageView<SVMetalStageView>(QRectF(0, 0, 640, 360));
     auto *stage = stageView.get();
     m_stageView = stageView;
     const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     const auto self = [weakSelf] {
         return std::static_pointer_cast<SVMacPlaybackStageViewController>(weakSelf.lock());
-    };
-    stage->keyHandler = [self](int key) {
-        const auto controller = self();
-        return controller && controller->handleKey(key);
     };
     auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacPlaybackStageViewController"));
     view->setFocusPolicy(Qt::StrongFocus);
@@ -227,8 +213,19 @@ void SVMacPlaybackStageViewController::prepare()
         return;
     }
     tryEngine("play()", [&] { m_engine->play(); });
-    if (m_stageView)
+    if (m_stageView) {
+        // A click on the stage moves on from a slide that waits for one; it ends nothing.
+        m_stageView->setDidClickHandler([weak = std::weak_ptr(m_engine)](const QMouseEvent &) {
+            const auto engine = weak.lock();
+            try {
+                if (engine)
+                    engine->jumpWithUserEvent();
+            } catch (const std::exception &) {
+                // A slide that waits for no click keeps playing.
+            }
+        });
         m_stageView->setPaused(false);
+    }
 }
 
 void SVMacPlaybackStageViewController::failLater(const QString &message)
@@ -254,7 +251,7 @@ void SVMacPlaybackStageViewController::cleanup()
     m_engine.reset();
     m_withEngineLock = nullptr;
     m_forwarder.reset();
-    m_keyMonitor = false;
+    m_keyMonitor.reset();
     SVTextureTileCache::shared().setEnabled(true);
     if (auto *view = viewIfLoaded()) {
         view->hide();
@@ -343,41 +340,86 @@ void SVMacPlaybackStageViewController::stop()
 
 void SVMacPlaybackStageViewController::installStageView(QWidget *pane)
 {
+    if (!pane)
+        return;
     SVMacStageViewHost::installOver(view(), pane);
+    installKeyMonitor();
 }
+
+// Sees each key press once: at the window it comes to (a widget window or a stage's own GL window),
+// before any widget in it and before the application's other filters, which were installed earlier.
+class SVMacPlaybackStageViewController::KeyMonitor final : public QObject {
+public:
+    explicit KeyMonitor(std::weak_ptr<platform::ViewController> controller) : m_controller(std::move(controller))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeyMonitor() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !receiver->isWindowType())
+            return false;
+        if (const auto controller = std::static_pointer_cast<SVMacPlaybackStageViewController>(m_controller.lock()))
+            controller->onKeyDown(*static_cast<QKeyEvent *>(event));
+        return false;
+    }
+
+private:
+    std::weak_ptr<platform::ViewController> m_controller;
+};
 
 void SVMacPlaybackStageViewController::installKeyMonitor()
 {
-    m_keyMonitor = true;
+    if (!m_keyMonitor && qApp)
+        m_keyMonitor = std::make_unique<KeyMonitor>(weak_from_this());
     if (auto *view = viewIfLoaded())
         view->setFocus();
 }
 
-bool SVMacPlaybackStageViewController::handleKey(int key)
+bool SVMacPlaybackStageViewController::leaveLoopingChapter()
 {
-    if (!m_keyMonitor || !m_engine)
+    const auto document = this->document();
+    if (!m_engine || !document)
         return false;
-    switch (key) {
-    case Qt::Key_Escape:
-        stop();
-        return true;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-    case Qt::Key_PageDown:
-    case Qt::Key_Space:
-        jumpToSuccSlide();
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_PageUp:
-        jumpToPrevSlide();
-        return true;
-    case Qt::Key_P:
+    const auto &slides = document->slideObjects();
+    const int index = m_engine->currentValues().currentSlideIndex;
+    if (index < 0 || index >= int(slides.size()))
+        return false;
+    const auto chapter = slides[size_t(index)]->currentChapter();
+    if (!chapter || !chapter->loops())
+        return false;
+    // A looping chapter with nowhere to go keeps looping.
+    const auto next = slides[size_t(index)]->nextChapter();
+    if (const auto start = next ? next->startIndex() : std::nullopt)
+        tryEngine("jump(to:)", [&] { m_engine->jumpTo(int(*start)); });
+    return true;
+}
+
+void SVMacPlaybackStageViewController::onKeyDown(const QKeyEvent &event)
+{
+    if (!document() || isClosing())
+        return;
+    if (event.key() == Qt::Key_PageDown && leaveLoopingChapter())
+        return;
+    using namespace SVPlaybackKeys;
+    const auto space = SVPrefs::shared().spaceKeyBehavior.value();
+    if (isPlaybackPauseKey(event, m_isFullscreenPlayback, space))
         pause();
-        return true;
-    default:
-        return false;
-    }
+    else if (isPlaybackStopKey(event, m_isFullscreenPlayback, space))
+        stop();
+    else if (isPlaybackPrevKey(event))
+        jumpToPrevSlide();
+    else if (isPlaybackSuccKey(event))
+        jumpToSuccSlide();
+    else if (isMasterVolumeUpKey(event))
+        SVAudioPlayer::changeMasterVolume(0.05);
+    else if (isMasterVolumeDownKey(event))
+        SVAudioPlayer::changeMasterVolume(-0.05);
 }
 
 void SVMacPlaybackStageViewController::synchronizedWithEngine(const std::function<void()> &work)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QWidget;
 class SVDocument;
 class SVEnginePublicAPI;
@@ -69,11 +70,15 @@ public:
     // Once for every audio marker the engine handled, on the main queue.
     platform::Publisher<> &playbackAudioMarkerPublisher() { return m_audioMarker; }
 
-    // Puts the stage over the pane (the window's stage pane for preview).
+    // Puts the stage over the pane (the window's stage pane for preview) and installs the key monitor.
     void installStageView(QWidget *pane);
-    // Keys on the stage drive playback: Escape stops, the arrows and the space bar step, P pauses.
+    // From now until cleanup every key press of the application, in whichever window, goes through
+    // onKeyDown() first and then on as usual.
     void installKeyMonitor();
-    bool hasKeyMonitor() const { return m_keyMonitor; }
+    bool hasKeyMonitor() const { return bool(m_keyMonitor); }
+    // The playback keys (SVPlaybackKeys): pause or resume, stop, previous and next slide, master volume;
+    // Page Down first leaves a looping chapter. Nothing once the document is gone or closing.
+    void onKeyDown(const QKeyEvent &event);
 
     // Runs the work while holding the running engine's frame lock; without an engine, unlocked.
     virtual void synchronizedWithEngine(const std::function<void()> &work);
@@ -87,14 +92,15 @@ protected:
 
 private:
     class EngineForwarder;
+    class KeyMonitor;
     void releaseStageView();
-    bool handleKey(int key);
+    bool leaveLoopingChapter();
     void failLater(const QString &message);
 
     int m_startIndex = 0;
     bool m_forRecordingNarration = false;
     bool m_isFullscreenPlayback = false;
-    bool m_keyMonitor = false;
+    std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::shared_ptr<SVMetalStageView> m_stageView;
     std::shared_ptr<SVPlaybackEngine> m_engine;
     std::function<void(const std::function<void()> &)> m_withEngineLock;

@@ -20,11 +20,17 @@
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 
+#include "platform/widgets/HVColorTheme.h"
+
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -34,6 +40,60 @@ QString localized(const QString &key)
 {
     return platform::localized(key, table);
 }
+
+// The role of a row's selected flag.
+constexpr int selectedRole = Qt::UserRole;
+
+// The strip of slide cells on the theme's background; a release of the left button is a click, with the
+// modifiers held at that moment.
+class SlideList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    std::function<void(int row, Qt::KeyboardModifiers modifiers)> clicked;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QListWidget::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && clicked)
+            clicked(indexAt(event->position().toPoint()).row(), event->modifiers());
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(viewport());
+            painter.fillRect(viewport()->rect(),
+                             HVColorTheme::of(this).backgroundColor(HVColorTheme::colorSchemeOf(this)));
+        }
+        QListWidget::paintEvent(event);
+    }
+};
+
+// A slide's cell: a rounded panel in the theme's fill with a fine outline, in the highlight colour while
+// the slide is selected.
+class SlideCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QWidget *view = option.widget;
+        const HVColorTheme theme = HVColorTheme::of(view);
+        const HVColorScheme scheme = HVColorTheme::colorSchemeOf(view);
+        const bool selected = index.data(selectedRole).toBool();
+        const QRectF cell = QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(
+            QPen(selected ? theme.hiliteColor(scheme, true, 1.0) : theme.strokeColor(scheme, true, 1.0), 1.0));
+        painter->setBrush(selected ? theme.hiliteColor(scheme, true, 1.0) : theme.fillColor(scheme, true, 2.0));
+        painter->drawRoundedRect(cell, 4.0, 4.0);
+        painter->setPen(selected ? QColor(Qt::white) : theme.contentColor(scheme, true, 1.0));
+        painter->setFont(index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>() : option.font);
+        painter->drawText(cell, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -88,15 +148,17 @@ QWidget *SVMacStoryboardViewController::loadView()
     m_wheel->setObjectName(QStringLiteral("SVMacStoryboardViewController.loadingWheel"));
     m_wheel->setVisible(m_loadingWheelVisible);
     layout->addWidget(m_wheel);
-    m_list = new QListWidget(view);
+    auto *list = new SlideList(view);
+    m_list = list;
     m_list->setObjectName(QStringLiteral("SVMacStoryboardViewController.slides"));
     m_list->setFlow(QListView::LeftToRight);
     m_list->setWrapping(false);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSpacing(4);
+    m_list->setItemDelegate(new SlideCellDelegate(m_list));
     layout->addWidget(m_list);
-    QObject::connect(m_list, &QListWidget::itemClicked, m_list,
-                     [this](QListWidgetItem *item) { slideClicked(m_list->row(item)); });
+    list->clicked = [this](int row, Qt::KeyboardModifiers modifiers) { slideClicked(row, modifiers); };
     refresh();
     return view;
 }
@@ -175,12 +237,7 @@ void SVMacStoryboardViewController::refresh()
             const double width = m_viewMode == ViewMode::timeline ? slide->duration() * 24.0 * m_timelineScale
                                                                   : 96.0 * m_storyboardScale;
             item->setSizeHint(QSize(std::clamp(int(width), 24, 4000), 64));
-            const bool selected = controller->isSelected(slide);
-            item->setData(Qt::UserRole, selected);
-            if (selected) {
-                item->setBackground(m_list->palette().highlight());
-                item->setForeground(m_list->palette().highlightedText());
-            }
+            item->setData(selectedRole, controller->isSelected(slide));
             if (index == m_playheadSlide) {
                 QFont font = item->font();
                 font.setBold(true);
@@ -199,16 +256,36 @@ QStringList SVMacStoryboardViewController::rowTexts() const
     return texts;
 }
 
-void SVMacStoryboardViewController::slideClicked(int row)
+void SVMacStoryboardViewController::slideClicked(int row, Qt::KeyboardModifiers modifiers)
 {
     const auto controller = this->controller();
-    if (!controller || row < 0)
+    const auto document = this->document();
+    auto *undo = document ? document->undoManager() : nullptr;
+    if (!controller || !undo)
         return;
-    const auto slide = controller->objectInSlideObjectsAtIndex(row);
-    if (!slide)
-        return;
-    controller->setPlayhead(row, false, true);
-    controller->selectionController()->modifySelectionAccordingToCurrentMode(slide, nullptr);
+    const auto slide = row >= 0 ? controller->objectInSlideObjectsAtIndex(row) : nullptr;
+    std::vector<std::shared_ptr<SVModelObject>> objects;
+    if (slide)
+        objects.push_back(slide);
+    const qsizetype index = slide ? row : 0;
+    undo->makeDiscardableChanges([&] {
+        auto range = platform::ClosedRange<qsizetype>{index, index};
+        if (modifiers.testFlag(Qt::ControlModifier)) {
+            controller->selectionController()->toggleSelection(objects);
+        } else if (modifiers.testFlag(Qt::ShiftModifier) && m_lastShiftSelectRange) {
+            range = {std::min(index, m_lastShiftSelectRange->lowerBound),
+                     std::max(index, m_lastShiftSelectRange->upperBound)};
+            controller->selectionController()->selectSlideObjectsInRange(range);
+        } else {
+            controller->select(objects, true);
+        }
+        m_lastShiftSelectRange = range;
+        // Below no slide the playhead goes after the last one.
+        controller->setPlayhead(slide ? row : std::numeric_limits<qint64>::max(), false, true);
+        undo->setActionName(platform::Localization::shared().localized(
+            QStringLiteral("Selection"), QStringLiteral("SVMacAuthoringStageViewController"),
+            QStringLiteral("-custom")));
+    });
 }
 
 void SVMacStoryboardViewController::nameUndoAction(const QString &key)

@@ -3,6 +3,7 @@
 #include "window/SVMacDocumentViewController.h"
 
 #include "platform/foundation/Cancellable.h"
+#include "platform/foundation/ClosedRange.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
@@ -22,9 +23,12 @@ class SVMediaObject;
 class SVSlideObject;
 class SVVisualObject;
 
-// The storyboard pane: the slides of the show in order, each with its number, duration and chapter, the
-// selected slides highlighted and the playhead's slide marked. A click on a slide moves the playhead there
-// and selects the slide by the selection rules. It also owns the chapter commands of the slides.
+// The storyboard pane: the slides of the show in order, each a cell in the window's colour theme with its
+// number, duration and chapter, the selected slides highlighted and the playhead's slide marked. A click
+// selects the slide alone, Ctrl-click adds or removes it, Shift-click selects the slides from the last
+// clicked range to it; each moves the playhead to the slide, as one discardable step "Selection". A click
+// beyond the last slide clears the selection and puts the playhead after the end. It also owns the chapter
+// commands of the slides.
 class SVMacStoryboardViewController : public SVMacDocumentViewController {
 public:
     enum class ViewMode : int { storyboard = 0, timeline = 1 };
@@ -95,6 +99,11 @@ public:
     // The texts of the rows as shown, for the pane's own checks.
     QStringList rowTexts() const;
 
+    // A click on the slide at the row (none: below no slide) with the modifier keys held at its release.
+    void slideClicked(int row, Qt::KeyboardModifiers modifiers);
+    // The slides of the last click, where a Shift-click extends from; none before the first click.
+    std::optional<platform::ClosedRange<qsizetype>> lastShiftSelectRange() const { return m_lastShiftSelectRange; }
+
 protected:
     QWidget *loadView() override;
     void prepare() override;
@@ -106,7 +115,6 @@ private:
     std::shared_ptr<SVAuthoringSlideshowController> controller() const;
     void scheduleRefresh();
     void refresh();
-    void slideClicked(int row);
     void nameUndoAction(const QString &key);
     void setChaptersExpanded(bool expanded);
 
@@ -126,4 +134,5 @@ private:
     double m_timelineScale = 1.0;
     bool m_tracksExpanded = true;
     ViewMode m_viewMode = ViewMode::storyboard;
+    std::optional<platform::ClosedRange<qsizetype>> m_lastShiftSelectRange;
 };
