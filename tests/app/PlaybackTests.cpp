@@ -1,12 +1,14 @@
+#include "InsertCommandFixtures.h"
 #include "PlaybackFixtures.h"
 
 #include "playback/SVFullscreenPlaybackWindow.h"
-#include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVMacScrubbingStageViewController.h"
 #include "playback/SVMacTeleprompterViewController.h"
+#include "playback/SVPlaybackKeys.h"
 #include "remote/SVRemoteWebServer.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "toolbar/SVMacToolbarViewController.h"
 
 #include "engine/SVEngineSlideObject.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QScreen>
 #include <QSplitter>
 #include <QThread>
@@ -45,6 +48,24 @@ struct SilentEngines {
     ~SilentEngines() { SVMacPlaybackStageViewController::setEngineFactory(nullptr); }
     SilentEngines(const SilentEngines &) = delete;
     SilentEngines &operator=(const SilentEngines &) = delete;
+};
+
+// The offscreen stage view shows nothing: the test is the display and steps the engine's frames.
+struct FrameStepper {
+    std::shared_ptr<SVPlaybackEngine> engine;
+    SVTime now{0, 60};
+
+    bool until(const std::function<bool()> &done)
+    {
+        return testsupport::spinUntil(
+            [&] {
+                now = now + SVTime(1, 60);
+                engine->setCurrentSystemTime(now);
+                engine->render();
+                return done();
+            },
+            std::chrono::seconds(20));
+    }
 };
 
 class Playback : public ::testing::Test {
@@ -142,12 +163,19 @@ TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::playback));
         EXPECT_EQ(show.document->toolbarViewController()->mode(), SVControllerMode::playback);
         EXPECT_EQ(SVTextureTileCache::shared().entryCount(), 0) << "purged on entering playback";
+        const auto &toolbar = *show.document->toolbarViewController();
         EXPECT_EQ(show.document->isPlaybackPaused(), first == State::paused);
+        EXPECT_EQ(toolbar.isPaused(), first == State::paused);
 
+        // The play/pause button shows the state the engine is in, not the one before.
         ASSERT_TRUE(report(State::paused));
         EXPECT_TRUE(show.document->isPlaybackPaused());
+        EXPECT_TRUE(toolbar.isPaused());
+        EXPECT_EQ(toolbar.pauseIcon(), QStringLiteral("toolbar-play"));
         ASSERT_TRUE(report(State::playing));
         EXPECT_FALSE(show.document->isPlaybackPaused());
+        EXPECT_FALSE(toolbar.isPaused());
+        EXPECT_EQ(toolbar.pauseIcon(), QStringLiteral("toolbar-pause"));
 
         ASSERT_TRUE(report(State::stopped));
         EXPECT_FALSE(show.document->playbackStageViewController());
@@ -198,52 +226,96 @@ TEST_F(Playback, TheTransportDrivesTheRunningEngine)
     const auto stage = show.document->playbackStageViewController();
     const auto engine = engineOf(*show.document);
     ASSERT_TRUE(engine);
-    // The offscreen stage view shows nothing: the test is the display and steps the frames.
-    SVTime now(0, 60);
-    const auto frameUntil = [&](const std::function<bool()> &done) {
-        return testsupport::spinUntil(
-            [&] {
-                now = now + SVTime(1, 60);
-                engine->setCurrentSystemTime(now);
-                engine->render();
-                return done();
-            },
-            std::chrono::seconds(20));
-    };
-    ASSERT_TRUE(frameUntil([&] { return engine->currentValues().state == State::playing; }));
+    FrameStepper frames{engine};
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().state == State::playing; }));
     EXPECT_FALSE(show.document->canStepPlayback(-1)) << "on the first slide";
     EXPECT_TRUE(show.document->canStepPlayback(1));
     show.document->stepPlayback(1);
-    ASSERT_TRUE(frameUntil([&] { return engine->currentValues().currentSlideIndex == 1; }));
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().currentSlideIndex == 1; }));
     EXPECT_TRUE(stage->canJumpToPrevSlide());
 
     stage->jumpToSlide(engine->slideObjects()[2]->checkpointTime().seconds() + 0.01);
-    ASSERT_TRUE(frameUntil([&] { return engine->currentValues().currentSlideIndex == 2; }));
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().currentSlideIndex == 2; }));
     EXPECT_FALSE(show.document->canStepPlayback(1)) << "the last slide of a show that does not loop";
 
-    // Keys on the stage step only once the key monitor is installed.
-    const auto press = [&](Qt::Key key) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(stage->stageView().get(), &event);
+    // The preview's key monitor hears the keys of any window of the program, the document window's
+    // included, where the focus stays during a preview.
+    ASSERT_TRUE(stage->hasKeyMonitor());
+    QWidget *window = show.document->window();
+    window->winId();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
     };
     press(Qt::Key_Left);
-    int frames = 0;
-    frameUntil([&] { return ++frames == 30; });
-    EXPECT_EQ(engine->currentValues().currentSlideIndex, 2);
-    stage->installKeyMonitor();
-    press(Qt::Key_Left);
-    ASSERT_TRUE(frameUntil([&] { return engine->currentValues().currentSlideIndex == 1; }));
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().currentSlideIndex == 1; }));
+    press(Qt::Key_B);
+    ASSERT_TRUE(frames.until([&] { return show.document->isPlaybackPaused(); }));
+    press(Qt::Key_Period);
+    ASSERT_TRUE(frames.until([&] { return !show.document->isPlaybackPaused(); }));
 
     EXPECT_TRUE(show.document->canPausePlayback());
     show.document->pausePlayback();
-    ASSERT_TRUE(frameUntil([&] { return show.document->isPlaybackPaused(); }));
+    ASSERT_TRUE(frames.until([&] { return show.document->isPlaybackPaused(); }));
     show.document->pausePlayback();
-    ASSERT_TRUE(frameUntil([&] { return !show.document->isPlaybackPaused(); }));
+    ASSERT_TRUE(frames.until([&] { return !show.document->isPlaybackPaused(); }));
 
     // Stopped by its own fade-out, the engine takes the window back to authoring.
     show.document->stopPlayback();
-    ASSERT_TRUE(frameUntil([&] { return !show.document->playbackStageViewController(); }));
+    ASSERT_TRUE(frames.until([&] { return !show.document->playbackStageViewController(); }));
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
+    EXPECT_FALSE(stage->hasKeyMonitor()) << "the keys are the window's again";
+}
+
+TEST_F(Playback, EscapeCtrlPeriodAndTheSpaceBarStopAPreview)
+{
+    WindowShow show(2);
+    SVPrefs::shared().spaceKeyBehavior.setValue(SVPrefs::SpaceKeyBehavior::playStop);
+    QWidget *window = show.document->window();
+    window->winId();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } stops[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Period, Qt::ControlModifier}, {Qt::Key_Space, {}}};
+    for (const auto &c : stops) {
+        SCOPED_TRACE(QKeySequence(int(c.key) | int(c.modifiers)).toString().toStdString());
+        show.document->preparePreviewPlayback();
+        const auto engine = engineOf(*show.document);
+        ASSERT_TRUE(engine);
+        FrameStepper frames{engine};
+        ASSERT_TRUE(frames.until([&] { return engine->currentValues().state == State::playing; }));
+        QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+        EXPECT_TRUE(frames.until([&] { return !show.document->playbackStageViewController(); }));
+        EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
+    }
+}
+
+TEST_F(Playback, PlayFullScreenIsThereWheneverTheShowCanStartFullScreen)
+{
+    WindowShow show(2);
+    const auto &handlers = show.document->menuItemHandlers();
+    const auto fullscreen = QStringLiteral("play.fullscreen");
+    SVPrefs::shared().setPlayFromBeginning(false);
+    show.controller().setPlayhead(1, false, false);
+    EXPECT_TRUE(commandfixtures::isEnabled(handlers, fullscreen));
+    show.controller().setPlayhead(2, false, false);
+    EXPECT_FALSE(commandfixtures::isEnabled(handlers, fullscreen)) << "no slide after the end";
+    SVPrefs::shared().setPlayFromBeginning(true);
+    EXPECT_TRUE(commandfixtures::isEnabled(handlers, fullscreen)) << "it starts at the first slide";
+
+    commandfixtures::choose(handlers, fullscreen);
+    EXPECT_TRUE(show.document->isStartingPlayback());
+    EXPECT_EQ(show.controller().playhead(), 0);
+    EXPECT_FALSE(commandfixtures::isEnabled(handlers, fullscreen)) << "one start at a time";
+    ASSERT_TRUE(testsupport::spinUntil([] { return SVFullscreenPlaybackWindow::shared() != nullptr; },
+                                       std::chrono::seconds(20)));
+    EXPECT_FALSE(commandfixtures::isEnabled(handlers, fullscreen));
+    SVMacAuthoringDocument::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+    show.document->stopPlayback();
+    EXPECT_TRUE(testsupport::spinUntil([] { return !SVFullscreenPlaybackWindow::shared(); }));
+    SVPrefs::shared().setPlayFromBeginning(false);
+    SVRemoteWebServer::shared().setCurrentDocument(nullptr);
 }
 
 TEST_F(Playback, FullScreenRunsItsPreflightOnTheMainThreadThenPlaysInAFramelessWindow)
@@ -347,6 +419,54 @@ TEST_F(Playback, ScrubbingShowsItsStageOverThePaneUntilItsDocumentGoes)
     EXPECT_FALSE(show.document->scrubbingStageViewController());
     EXPECT_FALSE(scrubbing->scrubbingEngine());
     EXPECT_FALSE(scrubbing->viewIfLoaded()->parentWidget());
+}
+
+TEST(PlaybackKeys, EachKeyOfARunningShowHasItsOneMeaning)
+{
+    using Space = SVPrefs::SpaceKeyBehavior;
+    enum Meaning { none, pause, stop, prev, succ, louder, softer };
+    const auto meaning = [](const QEvent &event, bool fullscreen, Space space) {
+        using namespace SVPlaybackKeys;
+        // Asked in this order, as the playback stage does: the first that answers acts.
+        if (isPlaybackPauseKey(event, fullscreen, space))
+            return pause;
+        if (isPlaybackStopKey(event, fullscreen, space))
+            return stop;
+        if (isPlaybackPrevKey(event))
+            return prev;
+        if (isPlaybackSuccKey(event))
+            return succ;
+        if (isMasterVolumeUpKey(event))
+            return louder;
+        return isMasterVolumeDownKey(event) ? softer : none;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, alt = Qt::AltModifier, shift = Qt::ShiftModifier;
+    const struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Meaning fullscreen, previewPlayStop, previewPlayPause;
+    } cases[] = {
+        {Qt::Key_Space, {}, pause, stop, pause},  {Qt::Key_Period, {}, pause, pause, pause},
+        {Qt::Key_Period, ctrl, stop, stop, stop}, {Qt::Key_Period, alt, none, none, none},
+        {Qt::Key_B, {}, pause, pause, pause},     {Qt::Key_B, ctrl, pause, pause, pause},
+        {Qt::Key_Escape, {}, stop, stop, stop},   {Qt::Key_Left, {}, prev, prev, prev},
+        {Qt::Key_Up, {}, prev, prev, prev},       {Qt::Key_PageUp, {}, prev, prev, prev},
+        {Qt::Key_Right, {}, succ, succ, succ},    {Qt::Key_Down, {}, succ, succ, succ},
+        {Qt::Key_PageDown, {}, succ, succ, succ}, {Qt::Key_Plus, shift, louder, louder, louder},
+        {Qt::Key_Plus, ctrl, none, none, none},   {Qt::Key_Minus, {}, softer, softer, softer},
+        {Qt::Key_Minus, alt, none, none, none},   {Qt::Key_P, {}, none, none, none},
+        {Qt::Key_Return, {}, none, none, none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QKeySequence(int(c.key) | int(c.modifiers)).toString().toStdString());
+        const QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_EQ(meaning(press, true, Space::playStop), c.fullscreen);
+        EXPECT_EQ(meaning(press, true, Space::playPause), c.fullscreen) << "full screen ignores the setting";
+        EXPECT_EQ(meaning(press, false, Space::playStop), c.previewPlayStop);
+        EXPECT_EQ(meaning(press, false, Space::playPause), c.previewPlayPause);
+        const QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers);
+        EXPECT_EQ(meaning(release, true, Space::playStop), none) << "only presses count";
+    }
 }
 
 TEST(PlaybackRemote, TheMasterVolumeBecomesAWholePercentage)

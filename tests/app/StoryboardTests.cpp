@@ -1,6 +1,10 @@
 #include "InsertCommandFixtures.h"
 
 #include "storyboard/SVMacStoryboardViewController.h"
+#include "theme/SVColorTheme.h"
+
+#include "platform/foundation/UndoManager.h"
+#include "platform/widgets/HVColorTheme.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -13,12 +17,12 @@ using commandfixtures::CommandShow;
 using commandfixtures::isEnabled;
 
 // A press and release at the point, as the user's click arrives.
-void click(QWidget *widget, const QPoint &point)
+void click(QWidget *widget, const QPoint &point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPointF local(point), global(widget->mapToGlobal(point));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, modifiers);
     QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, modifiers);
     QApplication::sendEvent(widget, &release);
 }
 
@@ -71,6 +75,100 @@ TEST(Storyboard, ClickingASlideMovesThePlayheadThereAndSelectsIt)
     EXPECT_FALSE(show.controller->isSelected(show.slide(0)));
     testsupport::drainMainQueue();
     EXPECT_TRUE(storyboard->rowTexts()[2].startsWith(QStringLiteral("▶")));
+}
+
+TEST(Storyboard, AClickSelectsItsSlideAloneCtrlToggledAndShiftExtendsTheRange)
+{
+    CommandShow show({1, 1, 1, 1, 1});
+    const auto storyboard = show.document->storyboardViewController();
+    QListWidget *list = slideList(*storyboard);
+    ASSERT_TRUE(list);
+    testsupport::drainMainQueue();
+    list->resize(800, 120);
+    const auto at = [&](int row) { return list->visualItemRect(list->item(row)).center(); };
+    const Qt::KeyboardModifiers plain = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    // As an insert of several photos leaves it: every slide selected.
+    show.controller->select({show.slide(0), show.slide(1), show.slide(2), show.slide(3), show.slide(4)}, {}, {}, false);
+    const struct Step {
+        const char *what;
+        int row;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> selected;
+        qint64 playhead;
+    } steps[] = {
+        {"a click on a selected slide narrows the selection to it", 3, plain, {3}, 3},
+        {"Shift extends from the last click", 1, shift, {1, 2, 3}, 1},
+        {"Shift again spans the last range and the slide", 4, shift, {1, 2, 3, 4}, 4},
+        {"Ctrl takes a selected slide out", 2, ctrl, {1, 3, 4}, 2},
+        {"Ctrl adds an unselected one", 0, ctrl, {0, 1, 3, 4}, 0},
+        {"Shift extends from the Ctrl-clicked slide", 1, shift, {0, 1}, 1},
+        {"a click on an unselected slide selects it alone", 4, plain, {4}, 4},
+        {"a click in the gap after a cell belongs to the cell's column", -2, plain, {2}, 2},
+        {"a click beyond the last slide clears the selection", -1, plain, {}, 5},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const QRect third = list->visualItemRect(list->item(2));
+        const QRect last = list->visualItemRect(list->item(4));
+        const QPoint point = step.row >= 0    ? at(step.row)
+                             : step.row == -2 ? QPoint(third.right() + 2, third.center().y())
+                                              : QPoint(last.right() + last.width(), last.center().y());
+        click(list->viewport(), point, step.modifiers);
+        std::vector<int> selected;
+        for (int index = 0; index < 5; ++index)
+            if (show.controller->isSelected(show.slide(index)))
+                selected.push_back(index);
+        EXPECT_EQ(selected, step.selected);
+        EXPECT_EQ(show.controller->playhead(), step.playhead);
+        // Looking is not editing: each click is one discardable step of its own.
+        EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Selection"));
+        EXPECT_TRUE(show.undo().undoActionIsDiscardable());
+    }
+    // Shift with no click before it is a plain click.
+    CommandShow fresh({1, 1, 1});
+    const auto other = fresh.document->storyboardViewController();
+    QListWidget *otherList = slideList(*other);
+    testsupport::drainMainQueue();
+    otherList->resize(800, 120);
+    EXPECT_FALSE(other->lastShiftSelectRange());
+    click(otherList->viewport(), otherList->visualItemRect(otherList->item(2)).center(), shift);
+    EXPECT_TRUE(fresh.controller->isSelected(fresh.slide(2)));
+    EXPECT_FALSE(fresh.controller->isSelected(fresh.slide(0)));
+    EXPECT_FALSE(fresh.controller->isSelected(fresh.slide(1)));
+}
+
+TEST(Storyboard, CellsArePanelsInTheWindowsThemeAndTheSelectedOnesInItsHighlight)
+{
+    CommandShow show({1, 1});
+    const auto storyboard = show.document->storyboardViewController();
+    QListWidget *list = slideList(*storyboard);
+    ASSERT_TRUE(list);
+    show.controller->select({show.slide(1)}, {}, {}, false);
+    testsupport::drainMainQueue();
+    list->resize(400, 120);
+    list->doItemsLayout();
+    for (const HVColorScheme scheme : {HVColorScheme::dark, HVColorScheme::light}) {
+        SCOPED_TRACE(scheme == HVColorScheme::dark ? "dark" : "light");
+        const HVColorTheme theme = SVColorTheme::slidovia();
+        HVColorTheme::install(list, theme);
+        HVColorTheme::setColorScheme(list, scheme);
+        const QImage image = list->viewport()->grab().toImage();
+        const QColor background = theme.backgroundColor(scheme);
+        const QRect unselected = list->visualItemRect(list->item(0));
+        const QRect selected = list->visualItemRect(list->item(1));
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+                   std::abs(a.blue() - b.blue()) <= 3;
+        };
+        const QColor strip = image.pixelColor(image.width() - 5, image.height() / 2);
+        EXPECT_TRUE(near(strip, background)) << "the strip is the window's background, not a white sheet";
+        // Inside each cell, away from its number.
+        const QColor cell = image.pixelColor(unselected.left() + 8, unselected.top() + 8);
+        const QColor highlighted = image.pixelColor(selected.left() + 8, selected.top() + 8);
+        EXPECT_FALSE(near(cell, background)) << "an unselected cell is a panel of its own";
+        EXPECT_TRUE(near(highlighted, theme.hiliteColor(scheme, true, 1.0)));
+        EXPECT_EQ(cell.lightness() < 128, scheme == HVColorScheme::dark) << "the cell's shade follows the scheme";
+    }
 }
 
 TEST(Storyboard, DeleteRemovesTheSelectionAsOneStepWhileCutCopyAndPasteWaitForThePasteboard)

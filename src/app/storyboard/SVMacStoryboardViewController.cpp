@@ -45,7 +45,7 @@ QString localized(const QString &key)
 constexpr int selectedRole = Qt::UserRole;
 
 // The strip of slide cells on the theme's background; a release of the left button is a click, with the
-// modifiers held at that moment.
+// modifiers held at that moment, on the slide whose column holds it: a cell and the gap after it.
 class SlideList : public QListWidget {
 public:
     using QListWidget::QListWidget;
@@ -56,7 +56,15 @@ protected:
     {
         QListWidget::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && clicked)
-            clicked(indexAt(event->position().toPoint()).row(), event->modifiers());
+            clicked(columnAt(event->position().x()), event->modifiers());
+    }
+    int columnAt(double x) const
+    {
+        for (int row = 0; row < count(); ++row) {
+            if (x <= visualItemRect(item(row)).right() + spacing())
+                return row;
+        }
+        return -1;
     }
     void paintEvent(QPaintEvent *event) override
     {
@@ -214,35 +222,43 @@ void SVMacStoryboardViewController::refresh()
     if (!m_list)
         return;
     m_refreshing = true;
-    m_list->clear();
     m_slideObservations.clear();
     const auto controller = this->controller();
-    if (controller) {
-        const auto slides = controller->slideObjects();
-        for (qsizetype index = 0; index < qsizetype(slides.size()); ++index) {
-            const auto &slide = slides[size_t(index)];
-            // A slide's own changes (its duration, its chapter) show without a change of the show.
-            m_slideObservations.push_back(slide->objectWillChange().sink([this] { scheduleRefresh(); }));
-            if (const auto &chapter = slide->chapterObject())
-                m_slideObservations.push_back(chapter->objectWillChange().sink([this] { scheduleRefresh(); }));
-            QString text = QStringLiteral("%1\n%2 s").arg(index + 1).arg(slide->duration(), 0, 'f', 1);
-            if (const auto &chapter = slide->chapterObject())
-                text.prepend((chapter->expanded() ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + chapter->name() +
-                             u'\n');
-            if (index == m_playheadSlide)
-                text.prepend(QStringLiteral("▶ "));
-            auto *item = new QListWidgetItem(text, m_list);
-            item->setTextAlignment(Qt::AlignCenter);
-            // The timeline gives each slide room by its duration; the storyboard gives every slide the same.
-            const double width = m_viewMode == ViewMode::timeline ? slide->duration() * 24.0 * m_timelineScale
-                                                                  : 96.0 * m_storyboardScale;
-            item->setSizeHint(QSize(std::clamp(int(width), 24, 4000), 64));
-            item->setData(selectedRole, controller->isSelected(slide));
-            if (index == m_playheadSlide) {
-                QFont font = item->font();
-                font.setBold(true);
-                item->setFont(font);
-            }
+    const auto slides = controller ? controller->slideObjects() : std::vector<std::shared_ptr<SVSlideObject>>{};
+    // The rows are kept and only changed: during playback the playhead asks for a refresh at every frame,
+    // and a list rebuilt that often never gets to lay its rows out.
+    while (m_list->count() > int(slides.size()))
+        delete m_list->takeItem(m_list->count() - 1);
+    while (m_list->count() < int(slides.size()))
+        (new QListWidgetItem(m_list))->setTextAlignment(Qt::AlignCenter);
+    for (qsizetype index = 0; index < qsizetype(slides.size()); ++index) {
+        const auto &slide = slides[size_t(index)];
+        // A slide's own changes (its duration, its chapter) show without a change of the show.
+        m_slideObservations.push_back(slide->objectWillChange().sink([this] { scheduleRefresh(); }));
+        if (const auto &chapter = slide->chapterObject())
+            m_slideObservations.push_back(chapter->objectWillChange().sink([this] { scheduleRefresh(); }));
+        QString text = QStringLiteral("%1\n%2 s").arg(index + 1).arg(slide->duration(), 0, 'f', 1);
+        if (const auto &chapter = slide->chapterObject())
+            text.prepend((chapter->expanded() ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + chapter->name() + u'\n');
+        const bool atPlayhead = index == m_playheadSlide;
+        if (atPlayhead)
+            text.prepend(QStringLiteral("▶ "));
+        // The timeline gives each slide room by its duration; the storyboard gives every slide the same.
+        const double width =
+            m_viewMode == ViewMode::timeline ? slide->duration() * 24.0 * m_timelineScale : 96.0 * m_storyboardScale;
+        const QSize size(std::clamp(int(width), 24, 4000), 64);
+        const bool selected = controller->isSelected(slide);
+        QListWidgetItem *item = m_list->item(int(index));
+        if (item->text() != text)
+            item->setText(text);
+        if (item->sizeHint() != size)
+            item->setSizeHint(size);
+        if (item->data(selectedRole).toBool() != selected || !item->data(selectedRole).isValid())
+            item->setData(selectedRole, selected);
+        if (item->font().bold() != atPlayhead) {
+            QFont font = item->font();
+            font.setBold(atPlayhead);
+            item->setFont(font);
         }
     }
     m_refreshing = false;
