@@ -5,6 +5,7 @@
 #include "SVAppearance.h"
 #include "document/SVWorkingFolderSweep.h"
 #include "platform/gpu/Device.h"
+#include "preferences/SVLoggerConfig.h"
 #include "preferences/SVPrefs.h"
 #include "sheets/SVSheetAppearance.h"
 #include "shell/SVMacAppDelegate.h"
@@ -13,6 +14,8 @@
 #include "stage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
 #include "theme/SVColorTheme.h"
+
+#include "platform/foundation/HVLogger.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,13 +35,14 @@ void SVApplicationStartup::run()
     QCoreApplication::setApplicationName(QStringLiteral("Slidovia"));
     QCoreApplication::setApplicationVersion(SVBuildInfo::version());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationIdentifier));
+    openLog();
     // Before anything asks for the shared appearance, which reads its environment once.
     installAppearanceEnvironment();
     // Sheets wear the program's colour theme in the scheme they are shown in.
     setSheetAppearanceApplier([](QWidget &sheet, std::optional<SVAppearance::Appearance> appearance) {
         const HVColorScheme scheme = !appearance ? SVColorTheme::currentColorScheme()
                                      : *appearance == SVAppearance::Appearance::dark ? HVColorScheme::dark
-                                                                                      : HVColorScheme::light;
+                                                                                     : HVColorScheme::light;
         SVColorTheme::slidovia().apply(&sheet, scheme);
     });
     SVTransitionObject::registerDefaultPrefs();
@@ -68,6 +72,17 @@ SVAppearance::UserInterfaceTheme SVApplicationStartup::appearanceTheme(SVPrefs::
         break;
     }
     return SVAppearance::UserInterfaceTheme::dark;
+}
+
+void SVApplicationStartup::openLog()
+{
+    try {
+        platform::HVLogger::openLogFile();
+    } catch (const platform::HVLogger::Error &error) {
+        // The program runs without its log file rather than not at all.
+        qWarning("%s", error.what());
+    }
+    SVLoggerConfig::shared().configureLogging();
 }
 
 void SVApplicationStartup::installAppearanceEnvironment()
