@@ -8,6 +8,7 @@
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "document/SVDocument.h"
+#include "document/SVMacAuthoringDocument.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
@@ -207,8 +208,14 @@ void SVMacStoryboardViewController::slideClicked(int row)
     const auto slide = controller->objectInSlideObjectsAtIndex(row);
     if (!slide)
         return;
-    controller->setPlayhead(row, false, true);
-    controller->selectionController()->modifySelectionAccordingToCurrentMode(slide, nullptr);
+    const auto select = [&] {
+        controller->setPlayhead(row, false, true);
+        controller->selectionController()->modifySelectionAccordingToCurrentMode(slide, nullptr);
+    };
+    if (const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document()))
+        document->makeSelectionChanges(select);
+    else
+        select();
 }
 
 void SVMacStoryboardViewController::nameUndoAction(const QString &key)
