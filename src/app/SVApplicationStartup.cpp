@@ -4,6 +4,7 @@
 
 #include "SVAppearance.h"
 #include "document/SVWorkingFolderSweep.h"
+#include "engine/SVPreviewEngine.h"
 #include "platform/gpu/Device.h"
 #include "preferences/SVLoggerConfig.h"
 #include "preferences/SVPrefs.h"
@@ -47,8 +48,10 @@ void SVApplicationStartup::run()
     });
     SVTransitionObject::registerDefaultPrefs();
     SVMetalRendererFactory::install();
-    // Slide and document previews render on the GPU, through the stage's own renderers.
+    // Slide and document previews render on the GPU, through the stage's own renderers, with the slide's
+    // media loaded.
     SVMetalPreviewStageView::install();
+    SVPreviewEngine::install();
     // Layer thumbnails show the layer's colour correction, grayscale and sepia.
     SVMetalFilter::installThumbnailFilter();
     // The background contexts go on the windows' display before any of them is made.
