@@ -4,7 +4,9 @@
 
 #include "SVAppearance.h"
 #include "document/SVWorkingFolderSweep.h"
+#include "engine/SVPreviewEngine.h"
 #include "platform/gpu/Device.h"
+#include "preferences/SVLoggerConfig.h"
 #include "preferences/SVPrefs.h"
 #include "sheets/SVSheetAppearance.h"
 #include "shell/SVMacAppDelegate.h"
@@ -13,6 +15,8 @@
 #include "stage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
 #include "theme/SVColorTheme.h"
+
+#include "platform/foundation/HVLogger.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,19 +36,22 @@ void SVApplicationStartup::run()
     QCoreApplication::setApplicationName(QStringLiteral("Slidovia"));
     QCoreApplication::setApplicationVersion(SVBuildInfo::version());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationIdentifier));
+    openLog();
     // Before anything asks for the shared appearance, which reads its environment once.
     installAppearanceEnvironment();
     // Sheets wear the program's colour theme in the scheme they are shown in.
     setSheetAppearanceApplier([](QWidget &sheet, std::optional<SVAppearance::Appearance> appearance) {
         const HVColorScheme scheme = !appearance ? SVColorTheme::currentColorScheme()
                                      : *appearance == SVAppearance::Appearance::dark ? HVColorScheme::dark
-                                                                                      : HVColorScheme::light;
+                                                                                     : HVColorScheme::light;
         SVColorTheme::slidovia().apply(&sheet, scheme);
     });
     SVTransitionObject::registerDefaultPrefs();
     SVMetalRendererFactory::install();
-    // Slide and document previews render on the GPU, through the stage's own renderers.
+    // Slide and document previews render on the GPU, through the stage's own renderers, with the slide's
+    // media loaded.
     SVMetalPreviewStageView::install();
+    SVPreviewEngine::install();
     // Layer thumbnails show the layer's colour correction, grayscale and sepia.
     SVMetalFilter::installThumbnailFilter();
     // The background contexts go on the windows' display before any of them is made.
@@ -68,6 +75,17 @@ SVAppearance::UserInterfaceTheme SVApplicationStartup::appearanceTheme(SVPrefs::
         break;
     }
     return SVAppearance::UserInterfaceTheme::dark;
+}
+
+void SVApplicationStartup::openLog()
+{
+    try {
+        platform::HVLogger::openLogFile();
+    } catch (const platform::HVLogger::Error &error) {
+        // The program runs without its log file rather than not at all.
+        qWarning("%s", error.what());
+    }
+    SVLoggerConfig::shared().configureLogging();
 }
 
 void SVApplicationStartup::installAppearanceEnvironment()

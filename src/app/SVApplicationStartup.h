@@ -11,6 +11,7 @@ public:
     // Before the application object: on X11, Qt draws windows through EGL unless the user chose otherwise,
     // so that stage windows share textures with the background contexts.
     static void prepareEnvironment();
+    // Opens the log file first, cut to its newest 2,000,000 bytes, with the log levels of the preferences.
     // Also connects the application's theme to the "userInterfaceTheme" preference and lets the
     // application delegate see key presses.
     static void run();
@@ -21,5 +22,6 @@ public:
     static const char *const applicationIdentifier;
 
 private:
+    static void openLog();
     static void installAppearanceEnvironment();
 };

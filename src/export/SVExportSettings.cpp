@@ -16,7 +16,7 @@ namespace {
 
 QString exportText(const char *key)
 {
-    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVExportSettings"));
+    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVExportSettings"));
 }
 
 // ---- Coded form ----

@@ -7,6 +7,8 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QString>
+#include <algorithm>
 
 namespace appfixtures {
 
@@ -24,6 +26,18 @@ inline void closeWithoutAsking(SVMacAuthoringDocument &document)
 {
     document.close();
     testsupport::drainMainQueue();
+}
+
+// Whether the text is UTF-8 that was read as Latin-1 ("Open Other\u00e2\u0080\u00a6" for "Open Other\u2026"):
+// all of it fits Latin-1, and its bytes read as UTF-8 give other, valid text.
+inline bool looksMisdecoded(const QString &text)
+{
+    const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+    const bool nonAscii = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+    if (!latin1 || !nonAscii)
+        return false;
+    const QString reread = QString::fromUtf8(text.toLatin1());
+    return reread != text && !reread.contains(QChar::ReplacementCharacter);
 }
 
 } // namespace appfixtures

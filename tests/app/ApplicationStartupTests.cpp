@@ -9,6 +9,11 @@
 #include "support/TestSupport.h"
 
 #include "platform/coding/PlistDictionary.h"
+#include "platform/foundation/HVLogger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -20,9 +25,40 @@ namespace {
 
 class ApplicationStartupTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { SVApplicationStartup::run(); }
-    static void TearDownTestSuite() { setSheetAppearanceApplier({}); }
+    static void SetUpTestSuite()
+    {
+        // A log left long by earlier runs, which start-up must cut.
+        const QString log = platform::HVLogger::defaultLogFilePath();
+        QDir().mkpath(QFileInfo(log).absolutePath());
+        QFile file(log);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const QByteArray line(99, 'x');
+            for (int i = 0; i < 25'000; ++i)
+                file.write(line + '\n');
+        }
+        file.close();
+        SVApplicationStartup::run();
+    }
+    static void TearDownTestSuite()
+    {
+        setSheetAppearanceApplier({});
+        platform::HVLogger::closeLogFile();
+    }
 };
+
+TEST_F(ApplicationStartupTest, StartingOpensTheLogFileCutToItsLimit)
+{
+    ASSERT_TRUE(platform::HVLogger::isLogFileOpen());
+    EXPECT_EQ(platform::HVLogger::logFilePath(), platform::HVLogger::defaultLogFilePath());
+    EXPECT_TRUE(platform::HVLogger::logFilePath().endsWith(QStringLiteral("/Slidovia/SlidoviaLog.txt")));
+    platform::HVLogger::log().error("written after start-up");
+    QFile file(platform::HVLogger::logFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray contents = file.readAll();
+    EXPECT_TRUE(contents.endsWith("ERROR written after start-up\n"));
+    EXPECT_LT(contents.size(), 2'100'000) << "cut to 2,000,000 bytes before start-up wrote to it";
+    EXPECT_GT(contents.size(), 1'900'000) << "the newest lines stay";
+}
 
 TEST_F(ApplicationStartupTest, SheetsWearTheProgramsThemeInTheirScheme)
 {

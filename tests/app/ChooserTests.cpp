@@ -41,6 +41,25 @@ TEST(Chooser, NewShowsOneChooserAndEveryShowingClearsTheDefaultTitle)
     EXPECT_EQ(chooserView()->tabs()->count(), 4);
 }
 
+TEST(Chooser, EveryTextReadsAsWritten)
+{
+    Prompts prompts;
+    SVMacDocumentController::shared().showChooser();
+    ASSERT_TRUE(chooserView());
+    QStringList texts;
+    for (const auto *button : chooserView()->findChildren<QAbstractButton *>())
+        texts << button->text();
+    for (const auto *label : chooserView()->findChildren<QLabel *>())
+        texts << label->text();
+    for (const auto *field : chooserView()->findChildren<QLineEdit *>())
+        texts << field->placeholderText();
+    for (int tab = 0; tab < chooserView()->tabs()->count(); ++tab)
+        texts << chooserView()->tabs()->tabText(tab);
+    for (const QString &text : texts)
+        EXPECT_FALSE(appfixtures::looksMisdecoded(text)) << text.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Open Other\u2026"))) << texts.join(u'|').toStdString();
+}
+
 TEST(Chooser, TheSelectedPaneIsKeptInTheUserDefaults)
 {
     Prompts prompts;

@@ -47,7 +47,12 @@ TEST(DocumentController, APackageThatCannotBeReadSaysSoAndOpensNothing)
         prompts.errors.clear();
         EXPECT_FALSE(controller.openDocumentPresentingError(QUrl::fromLocalFile(folder + u'/' + name)));
         ASSERT_EQ(prompts.errors.size(), 1) << name.toStdString();
-        EXPECT_TRUE(prompts.errors.front().contains(name)) << prompts.errors.front().toStdString();
+        // A sentence for the user, with the name in typographic quotes, and no internal code.
+        const QStringList lines = prompts.errors.front().split(u'\n');
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], QStringLiteral("The slideshow “%1” could not be opened.").arg(name));
+        EXPECT_EQ(lines[1], QStringLiteral("The slideshow is damaged or incomplete, so its contents cannot be read."))
+            << name.toStdString();
         EXPECT_TRUE(controller.documents().empty());
     }
     EXPECT_TRUE(controller.recentDocumentURLs().isEmpty());
@@ -72,6 +77,32 @@ TEST(DocumentController, ANewDocumentIsUntitledAndItsWindowOpensZoomed)
     // The request is used up by this window.
     EXPECT_FALSE(platform::prefs().contains(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey)));
     EXPECT_EQ(controller.currentDocument(), document);
+}
+
+TEST(DocumentController, TheWindowTitleNamesTheShowAndShowsItsUnsavedChanges)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const auto document = controller.newDocument();
+    ASSERT_TRUE(document);
+    QWidget *window = document->window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
+    EXPECT_FALSE(window->isWindowModified());
+
+    document->settings()->setTitle(QStringLiteral("Trip"));
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(window->isWindowModified());
+
+    prompts.savePaths = {testsupport::temporaryFolder() + QStringLiteral("/Trip")};
+    bool saved = false;
+    controller.saveDocumentAs(document, [&saved](bool written) { saved = written; });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return saved; }));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Trip[*]"));
+    EXPECT_FALSE(window->isWindowModified());
+
+    document->undoManager()->undo();
+    EXPECT_TRUE(window->isWindowModified()) << "undone after the save is a change again";
 }
 
 TEST(DocumentController, ANewDocumentIsRecordedWithItsStageSizeInTheLogOnly)

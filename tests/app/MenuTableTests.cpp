@@ -146,6 +146,17 @@ TEST(MenuTable, EveryWindowGetsTheMainMenuWithEveryIdentifierOfTheTable)
     }
 }
 
+TEST(MenuTable, ItemTitlesReadAsWrittenAndNameTransitionsByTheirTitles)
+{
+    Window window({1});
+    for (const auto *action : menuBar(window).findChildren<QAction *>())
+        EXPECT_FALSE(appfixtures::looksMisdecoded(action->text())) << action->text().toStdString();
+    EXPECT_EQ(itemOf(window, QStringLiteral("file.open")).text(), QStringLiteral("Open\u2026"));
+    EXPECT_EQ(itemOf(window, QStringLiteral("slideshow.transition.linearWipe")).text(), QStringLiteral("Linear Wipe"));
+    EXPECT_EQ(itemOf(window, QStringLiteral("slideshow.transition.thumbThrough")).text(),
+              QStringLiteral("Thumb-Through"));
+}
+
 TEST(MenuTable, ThePseudo3DItemShowsOnlyWhenThePreferenceWasOnAtWindowLoad)
 {
     RestoredDefault restore(SVPrefs::showPseudo3DKey);

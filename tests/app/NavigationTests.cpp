@@ -1,9 +1,16 @@
+#include "InsertCommandFixtures.h"
 #include "MenuFixtures.h"
 
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "slideshow/SVSettings.h"
 
+#include "storyboard/SVMacStoryboardViewController.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,19 +152,74 @@ TEST(Navigation, NextChapterIsEnabledExactlyWhenItMovesInAuthoring)
     }
 }
 
-TEST(Navigation, SlideJumpsAreDiscardableAndChapterJumpsAreSelectionSteps)
+TEST(Navigation, EveryJumpAndLayerStepIsADiscardableSelectionStep)
 {
-    Window window({1, 1, 1, 1}, {0, 2});
-    window.document->jumpToSlide(1);
-    ASSERT_TRUE(window.undo().canUndo());
-    EXPECT_TRUE(window.undo().undoActionIsDiscardable());
-    EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Selection"));
-    window.undo().removeAllActions();
-    window.document->jumpToSuccChapter();
-    EXPECT_EQ(window.controller->playhead(), 2);
-    ASSERT_TRUE(window.undo().canUndo());
-    EXPECT_FALSE(window.undo().undoActionIsDiscardable());
-    EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Selection"));
+    Window window({2, 1, 1, 1}, {0, 2});
+    const auto slide = window.slide(0);
+    const struct {
+        const char *what;
+        std::function<void()> step;
+    } steps[] = {
+        {"slide jump", [&] { window.document->jumpToSlide(1); }},
+        {"next chapter", [&] { window.document->jumpToSuccChapter(); }},
+        {"previous chapter", [&] { window.document->jumpToPrevChapter(); }},
+        {"last slide", [&] { window.document->jumpToLastSlide(); }},
+        {"layer step",
+         [&] {
+             window.controller->select({slide}, {slide->objectInVisualObjectsAtIndex(0)}, {}, false);
+             window.document->selectLayer(1);
+         }},
+        {"select all", [&] { window.document->selectAll(); }},
+        {"deselect all", [&] { window.document->deselectAll(); }},
+    };
+    // As it is once opened.
+    window.document->updateChangeCount(SVMacDocument::ChangeType::cleared);
+    for (const auto &row : steps) {
+        SCOPED_TRACE(row.what);
+        window.undo().removeAllActions();
+        row.step();
+        ASSERT_TRUE(window.undo().canUndo());
+        EXPECT_TRUE(window.undo().undoActionIsDiscardable());
+        EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Selection"));
+        EXPECT_FALSE(window.document->isDocumentEdited());
+    }
+    EXPECT_EQ(window.controller->playhead(), 0) << "deselect all goes back to the start";
+}
+
+TEST(Navigation, LookingThroughAShowByClickingItsSlidesLeavesItUnedited)
+{
+    commandfixtures::CommandShow window({1, 1, 1});
+    // As the program does: a click's registrations form one step, and the show is unedited once opened.
+    window.undo().setGroupsByEvent(true);
+    window.document->updateChangeCount(SVMacDocument::ChangeType::cleared);
+    const auto storyboard = window.document->storyboardViewController();
+    ASSERT_TRUE(storyboard);
+    auto *list = storyboard->view()->findChild<QListWidget *>(QStringLiteral("SVMacStoryboardViewController.slides"));
+    ASSERT_TRUE(list);
+    testsupport::drainMainQueue();
+    list->resize(600, 120);
+    for (const int row : {1, 2, 0, 2}) {
+        const QPoint point = list->visualItemRect(list->item(row)).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(point), QPointF(list->viewport()->mapToGlobal(point)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &event);
+        }
+        testsupport::drainMainQueue();
+        EXPECT_EQ(window.controller->playhead(), row);
+        window.document->jumpToSuccSlide();
+        testsupport::drainMainQueue();
+    }
+    EXPECT_FALSE(window.document->isDocumentEdited());
+
+    // A real change still counts, and Undo names it rather than the selection steps around it.
+    window.slide(0)->setAnimated(!window.slide(0)->animated());
+    testsupport::drainMainQueue();
+    window.document->jumpToSlide(2);
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(window.document->isDocumentEdited());
+    window.undo().undo();
+    EXPECT_FALSE(window.document->isDocumentEdited());
 }
 
 TEST(Navigation, PlaybackAsksTheEngineAndLeavesThePlayheadAlone)

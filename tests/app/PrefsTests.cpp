@@ -2,7 +2,10 @@
 
 #include "SVApplicationStartup.h"
 #include "preferences/SVLinkKeys.h"
+#include "preferences/SVLoggerConfig.h"
 #include "preferences/SVPrefs.h"
+
+#include "platform/foundation/LogCategories.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,36 @@ TEST(Prefs, LinkKeysNameTheirUserDefaults)
     EXPECT_EQ(SVLinkKeys::helpURL, QStringLiteral("helpURL2"));
     EXPECT_EQ(SVLinkKeys::halvornRatingSurveyURL, QStringLiteral("halvornRatingSurveyURL"));
     EXPECT_EQ(SVLinkKeys::introVideoURL, QStringLiteral("introVideoURL"));
+}
+
+TEST(LoggerConfig, EachAreaLogsAtItsOwnStoredLevel)
+{
+    using Level = platform::HVLogger::Level;
+    const QString keys[] = {QStringLiteral("logLevelMedia"), QStringLiteral("logLevelGeneral"),
+                            QStringLiteral("logLevelRender"), QStringLiteral("logLevelText"),
+                            SVLoggerConfig::logEnabledKey};
+    std::vector<std::unique_ptr<RestoredDefault>> restored;
+    for (const QString &key : keys)
+        restored.push_back(std::make_unique<RestoredDefault>(key));
+    auto &prefs = platform::prefs();
+    prefs.setValue(keys[0], static_cast<qint64>(Level::debug));
+    prefs.setValue(keys[1], static_cast<qint64>(Level::warning));
+    prefs.setValue(keys[2], 7); // names no level
+    prefs.setValue(keys[3], QStringLiteral("verbose"));
+    prefs.setValue(SVLoggerConfig::logEnabledKey, false);
+    SVLoggerConfig::shared().configureLogging();
+    EXPECT_TRUE(platform::logMedia().passes(Level::debug));
+    EXPECT_FALSE(platform::logGeneral().passes(Level::debug));
+    EXPECT_TRUE(platform::logGeneral().passes(Level::warning));
+    EXPECT_EQ(platform::logRender().maxLevel(), Level::error);
+    EXPECT_EQ(platform::logText().maxLevel(), Level::error);
+    EXPECT_EQ(platform::logStage().maxLevel(), Level::warning) << "an unset level is the warning level";
+    EXPECT_EQ(platform::HVLogger::log().maxLevel(), Level::error) << "logging off passes errors only";
+
+    restored.clear();
+    SVLoggerConfig::shared().configureLogging();
+    EXPECT_EQ(platform::logMedia().maxLevel(), Level::warning);
+    EXPECT_EQ(platform::HVLogger::log().maxLevel(), platform::HVLogger::allLevels);
 }
 
 } // namespace

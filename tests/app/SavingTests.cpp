@@ -2,8 +2,11 @@
 
 #include "SVAuthoringDocumentError.h"
 #include "document/SVMediaFileRef.h"
+#include "engine/SVPreviewEngine.h"
 #include "layers/SVImageObject.h"
 #include "slideshow/SVSlideObject.h"
+#include "stage/SVMetalRendererFactory.h"
+#include "stageview/SVMetalPreviewStageView.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -143,6 +146,53 @@ TEST(Saving, AFullSaveShowsItsProgressOnTheWindowAndTakesItAwayAfterwards)
     EXPECT_EQ(shownWhileSaving, 1);
     testsupport::drainMainQueue();
     EXPECT_EQ(visibleSheets(), 0);
+}
+
+TEST(Saving, TheSlidePreviewsInThePackageShowTheirPictures)
+{
+    Prompts prompts;
+    // What the program installs at start-up: slide previews render on the GPU through the preview engine.
+    SVMetalRendererFactory::install();
+    SVMetalPreviewStageView::install();
+    SVPreviewEngine::install();
+    const QString folder = testsupport::temporaryFolder();
+    // One colour each, so that what is checked does not depend on which way up the stage draws.
+    const QColor colours[] = {QColor(220, 40, 30), QColor(30, 60, 210)};
+    QList<QUrl> pictures;
+    for (const QColor &colour : colours) {
+        QImage picture(640, 360, QImage::Format_RGB32);
+        picture.fill(colour);
+        pictures << QUrl::fromLocalFile(folder + QStringLiteral("/%1.png").arg(colour.name().mid(1)));
+        ASSERT_TRUE(picture.save(pictures.back().toLocalFile()));
+    }
+    auto &controller = SVMacDocumentController::shared();
+    const auto document = controller.newDocument();
+    ASSERT_TRUE(document);
+    const auto imported = document->importFiles(pictures);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return imported.isSettled(); }));
+    ASSERT_EQ(document->slideObjects().size(), 2u);
+
+    prompts.savePaths = {folder + QStringLiteral("/Previews")};
+    bool saved = false;
+    // At once, before any thumbnail or picture of the new slides has loaded.
+    controller.saveDocumentAs(document, [&saved](bool written) { saved = written; });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return saved; }));
+
+    const QDir cache(folder + QStringLiteral("/Previews.svs/Cache"));
+    for (size_t index = 0; index < 2; ++index) {
+        const auto &slide = document->slideObjects()[index];
+        SCOPED_TRACE(index);
+        const QImage preview(cache.filePath(slide->previewFilename()));
+        ASSERT_FALSE(preview.isNull());
+        for (const QPoint point :
+             {QPoint(preview.width() / 2, preview.height() / 2), QPoint(preview.width() / 3, preview.height() / 3),
+              QPoint(preview.width() * 2 / 3, preview.height() * 2 / 3)}) {
+            const QColor seen = preview.pixelColor(point);
+            EXPECT_NEAR(seen.red(), colours[index].red(), 16) << seen.name().toStdString();
+            EXPECT_NEAR(seen.green(), colours[index].green(), 16) << seen.name().toStdString();
+            EXPECT_NEAR(seen.blue(), colours[index].blue(), 16) << seen.name().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -27,8 +27,7 @@ constexpr ScaleRange timelineRange{0.075, 2.0};
 
 QString text(const char *key)
 {
-    return platform::localized(QString::fromLatin1(key),
-                               QString::fromLatin1(SVMacBottomBarViewController::stringsTable));
+    return platform::localized(QString::fromUtf8(key), QString::fromLatin1(SVMacBottomBarViewController::stringsTable));
 }
 
 QString tracksIcon(bool expanded)

@@ -32,8 +32,7 @@ std::function<void(double)> &remoteMasterVolumeHandler()
 
 QString localizedWord(const char *key)
 {
-    return platform::localized(QString::fromLatin1(key),
-                               QString::fromLatin1(SVMacBottomBarViewController::stringsTable));
+    return platform::localized(QString::fromUtf8(key), QString::fromLatin1(SVMacBottomBarViewController::stringsTable));
 }
 
 QString statusUpdateIdentifier(const SVMacBottomBarViewController &controller)

@@ -25,7 +25,7 @@ namespace {
 
 QString text(const char *key)
 {
-    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacDocumentChooserView"));
+    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacDocumentChooserView"));
 }
 
 constexpr int maximumStageEdge = 16384;

@@ -211,6 +211,9 @@ public:
     void selectLayer(int offset);
     // The engine the commands drive during preview or full-screen playback; none in authoring.
     virtual std::shared_ptr<class SVEnginePublicAPI> navigationEngine() const;
+    // Runs a change of the selection or the playhead as one discardable undo step named "Selection", so
+    // that looking through a show never counts as editing it.
+    void makeSelectionChanges(const std::function<void()> &changes);
     // (end of navigation)
 
     // ---- Keyboard, selection and window commands (SVMacAuthoringDocumentCommands.cpp) ----
@@ -537,8 +540,8 @@ private:
     // (end of private menu)
 
     // -- private: navigation --
-    // Sets the playhead, brings the selection along and names the step "Selection".
-    void moveAuthoringPlayhead(qint64 index, bool discardable);
+    // Sets the playhead and brings the selection along, as a selection change.
+    void moveAuthoringPlayhead(qint64 index);
     // (end of private navigation)
 
     // -- private: commands --

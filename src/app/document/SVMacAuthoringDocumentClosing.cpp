@@ -22,7 +22,7 @@ namespace {
 
 QString text(const char *key)
 {
-    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacAuthoringDocument"));
+    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacAuthoringDocument"));
 }
 
 constexpr int progressSteps = 1000;

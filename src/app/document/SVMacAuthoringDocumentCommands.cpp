@@ -152,16 +152,17 @@ void SVMacAuthoringDocument::selectAll()
     const auto controller = slideshowController();
     if (!controller)
         return;
-    controller->slideObjectsController()->setSelectedObjects(objectList(controller->slideObjects()), true);
-    controller->transitionObjectsController()->setSelectedObjects(objectList(controller->transitionObjects()), true);
-    controller->visualObjectsController()->setSelectedObjects(objectList(controller->visualObjects()), true);
-    controller->imageObjectsController()->setSelectedObjects(objectList(controller->imageObjects()), true);
-    controller->videoObjectsController()->setSelectedObjects(objectList(controller->videoObjects()), true);
-    controller->textObjectsController()->setSelectedObjects(objectList(controller->textObjects()), true);
-    controller->audioObjectsController()->setSelectedObjects(objectList(controller->audioObjects()), true);
-    controller->setPlayhead(0);
-    if (auto *undo = undoManager())
-        undo->setActionName(localized("Selection", "SVMacAuthoringDocument"));
+    makeSelectionChanges([&] {
+        controller->slideObjectsController()->setSelectedObjects(objectList(controller->slideObjects()), true);
+        controller->transitionObjectsController()->setSelectedObjects(objectList(controller->transitionObjects()),
+                                                                      true);
+        controller->visualObjectsController()->setSelectedObjects(objectList(controller->visualObjects()), true);
+        controller->imageObjectsController()->setSelectedObjects(objectList(controller->imageObjects()), true);
+        controller->videoObjectsController()->setSelectedObjects(objectList(controller->videoObjects()), true);
+        controller->textObjectsController()->setSelectedObjects(objectList(controller->textObjects()), true);
+        controller->audioObjectsController()->setSelectedObjects(objectList(controller->audioObjects()), true);
+        controller->setPlayhead(0);
+    });
 }
 
 void SVMacAuthoringDocument::deselectAll()
@@ -169,16 +170,16 @@ void SVMacAuthoringDocument::deselectAll()
     const auto controller = slideshowController();
     if (!controller)
         return;
-    controller->slideObjectsController()->setSelectedObjects({}, true);
-    controller->transitionObjectsController()->setSelectedObjects({}, true);
-    controller->visualObjectsController()->setSelectedObjects({}, true);
-    controller->imageObjectsController()->setSelectedObjects({}, true);
-    controller->videoObjectsController()->setSelectedObjects({}, true);
-    controller->textObjectsController()->setSelectedObjects({}, true);
-    controller->audioObjectsController()->setSelectedObjects({}, true);
-    controller->setPlayhead(0);
-    if (auto *undo = undoManager())
-        undo->setActionName(localized("Selection", "SVMacAuthoringDocument"));
+    makeSelectionChanges([&] {
+        controller->slideObjectsController()->setSelectedObjects({}, true);
+        controller->transitionObjectsController()->setSelectedObjects({}, true);
+        controller->visualObjectsController()->setSelectedObjects({}, true);
+        controller->imageObjectsController()->setSelectedObjects({}, true);
+        controller->videoObjectsController()->setSelectedObjects({}, true);
+        controller->textObjectsController()->setSelectedObjects({}, true);
+        controller->audioObjectsController()->setSelectedObjects({}, true);
+        controller->setPlayhead(0);
+    });
 }
 
 void SVMacAuthoringDocument::toggleIsPlaceholder()

@@ -167,7 +167,7 @@ void SVMacAuthoringDocument::jumpToSlide(qint64 index)
         tryJump([&] { engine->jumpTo(static_cast<int>(index)); });
         return;
     }
-    moveAuthoringPlayhead(index, true);
+    moveAuthoringPlayhead(index);
 }
 
 void SVMacAuthoringDocument::jumpToPrevChapter()
@@ -188,7 +188,7 @@ void SVMacAuthoringDocument::jumpToPrevChapter()
     // no earlier chapter: the target stays 0 rather than a chapter near the end.
     if (!reference && playhead > 0)
         reference = controller->objectInSlideObjectsAtIndex(controller->countOfSlideObjects() - 2);
-    moveAuthoringPlayhead(prevChapterTarget(reference), false);
+    moveAuthoringPlayhead(prevChapterTarget(reference));
 }
 
 void SVMacAuthoringDocument::jumpToSuccChapter()
@@ -207,26 +207,31 @@ void SVMacAuthoringDocument::jumpToSuccChapter()
     const auto slide = controller->objectInSlideObjectsAtIndex(controller->playhead());
     if (!slide)
         return;
-    moveAuthoringPlayhead(succChapterTarget(*controller, *slide, false), false);
+    moveAuthoringPlayhead(succChapterTarget(*controller, *slide, false));
 }
 
-void SVMacAuthoringDocument::moveAuthoringPlayhead(qint64 index, bool discardable)
+void SVMacAuthoringDocument::makeSelectionChanges(const std::function<void()> &changes)
+{
+    platform::UndoManager *undo = undoManager();
+    if (!undo) {
+        changes();
+        return;
+    }
+    undo->makeDiscardableChanges([&] {
+        changes();
+        undo->setActionName(selectionActionName());
+    });
+}
+
+void SVMacAuthoringDocument::moveAuthoringPlayhead(qint64 index)
 {
     const auto controller = authoringController();
-    auto *undo = undoManager();
     if (!controller)
         return;
-    const auto move = [&] {
+    makeSelectionChanges([&] {
         controller->SVSlideshowController::setPlayhead(index);
         controller->syncSelectionToPlayhead();
-        undo->setActionName(selectionActionName());
-    };
-    if (undo) {
-        if (discardable)
-            undo->makeDiscardableChanges(move);
-        else
-            move();
-    }
+    });
     std::weak_ptr<SVMacAuthoringDocument> weak = weakSelf();
     platform::DispatchQueue::main().async([weak] {
         const auto document = weak.lock();
@@ -251,7 +256,5 @@ void SVMacAuthoringDocument::selectLayer(int offset)
     const auto neighbour = slide->objectInVisualObjectsAtIndex(*index + offset);
     if (!neighbour)
         return;
-    controller->select({slide}, {neighbour}, {}, true);
-    if (auto *undo = undoManager())
-        undo->setActionName(selectionActionName());
+    makeSelectionChanges([&] { controller->select({slide}, {neighbour}, {}, true); });
 }

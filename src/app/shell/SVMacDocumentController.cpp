@@ -14,6 +14,7 @@
 #include "slideshow/SVSettings.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/KVO.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManager.h"
@@ -33,7 +34,7 @@ namespace {
 
 QString text(const char *key)
 {
-    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacDocumentController"));
+    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacDocumentController"));
 }
 
 QString cleanPath(const QUrl &url)
@@ -41,15 +42,24 @@ QString cleanPath(const QUrl &url)
     return QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
 }
 
-QString describe(const std::exception_ptr &error)
+// What the log keeps of a failure.
+QString technicalDescription(const std::exception_ptr &error)
 {
     try {
-        std::rethrow_exception(error);
+        if (error)
+            std::rethrow_exception(error);
     } catch (const std::exception &failure) {
         return QString::fromUtf8(failure.what());
     } catch (...) {
-        return text("An unknown error occurred.");
     }
+    return QStringLiteral("unknown error");
+}
+
+// The log keeps the technical text; the user reads a sentence.
+void presentFailure(QWidget *parent, const QString &message, const std::exception_ptr &error)
+{
+    platform::logFileIO().error(message + u' ' + technicalDescription(error));
+    SVMacModalPrompts::presentError(parent, message, SVMacModalPrompts::describe(error));
 }
 
 bool isUserCancelled(const std::exception_ptr &error)
@@ -245,10 +255,9 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::newDocument()
         auto document = SVMacDocument::create<SVMacAuthoringDocument>();
         addDocument(document);
         return document;
-    } catch (const std::exception &error) {
+    } catch (...) {
         platform::prefs().removeObject(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey));
-        SVMacModalPrompts::presentError(nullptr, text("A new slideshow could not be made."),
-                                        QString::fromUtf8(error.what()));
+        presentFailure(nullptr, text("A new slideshow could not be made."), std::current_exception());
         presentChooserIfNeeded();
         return nullptr;
     }
@@ -286,20 +295,16 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocumentPre
 {
     try {
         return openDocument(url);
-    } catch (const std::exception &error) {
-        presentOpenError(url, QString::fromUtf8(error.what()));
     } catch (...) {
-        presentOpenError(url, text("An unknown error occurred."));
+        presentOpenError(url, std::current_exception());
     }
     return nullptr;
 }
 
-void SVMacDocumentController::presentOpenError(const QUrl &url, const QString &detail)
+void SVMacDocumentController::presentOpenError(const QUrl &url, const std::exception_ptr &error)
 {
-    platform::logFileIO().error(QStringLiteral("Cannot open ") + url.toLocalFile() + QStringLiteral(": ") + detail);
-    SVMacModalPrompts::presentError(
-        currentDocument() ? currentDocument()->window() : nullptr,
-        text("The slideshow “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()), detail);
+    presentFailure(currentDocument() ? currentDocument()->window() : nullptr,
+                   text("The slideshow “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()), error);
     // The chooser made way for the document that did not open: it comes back when nothing else is open.
     presentChooserIfNeeded();
 }
@@ -374,9 +379,8 @@ void SVMacDocumentController::saveDocument(const std::shared_ptr<SVMacAuthoringD
                    [this, weak, done](const SVMacDocument::SaveResult &result) {
                        if (result.error && !isUserCancelled(result.error)) {
                            const auto strong = weak.lock();
-                           SVMacModalPrompts::presentError(strong ? strong->window() : nullptr,
-                                                           text("The slideshow could not be saved."),
-                                                           describe(result.error));
+                           presentFailure(strong ? strong->window() : nullptr,
+                                          text("The slideshow could not be saved."), result.error);
                        }
                        if (done)
                            done(result.written && !result.error);
@@ -422,9 +426,8 @@ void SVMacDocumentController::saveDocumentAs(const std::shared_ptr<SVMacAuthorin
                        const bool saved = result.written && !result.error;
                        if (result.error && !isUserCancelled(result.error)) {
                            const auto strong = weak.lock();
-                           SVMacModalPrompts::presentError(strong ? strong->window() : nullptr,
-                                                           text("The slideshow could not be saved."),
-                                                           describe(result.error));
+                           presentFailure(strong ? strong->window() : nullptr,
+                                          text("The slideshow could not be saved."), result.error);
                        }
                        if (saved)
                            noteNewRecentDocumentURL(target);
@@ -452,9 +455,8 @@ void SVMacDocumentController::revertDocument(const std::shared_ptr<SVMacAuthorin
         if (platform::UndoManager *undo = document->undoManager())
             undo->removeAllActions();
         document->updateChangeCount(SVMacDocument::ChangeType::cleared);
-    } catch (const std::exception &error) {
-        SVMacModalPrompts::presentError(document->window(), text("The slideshow could not be reverted."),
-                                        QString::fromUtf8(error.what()));
+    } catch (...) {
+        presentFailure(document->window(), text("The slideshow could not be reverted."), std::current_exception());
     }
 }
 
@@ -494,10 +496,32 @@ void SVMacDocumentController::addDocument(const std::shared_ptr<SVMacAuthoringDo
     document->closeHandler = [](SVMacAuthoringDocument &closed) { shared().removeDocument(closed); };
     m_documents.push_back(document);
     document->showWindows();
+    followWindowTitle(document);
+}
+
+void SVMacDocumentController::followWindowTitle(const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    const std::weak_ptr<SVMacAuthoringDocument> weak = document;
+    const auto apply = [weak] {
+        const auto strong = weak.lock();
+        QWidget *window = strong ? strong->window() : nullptr;
+        if (!window)
+            return;
+        // "[*]" is where the platform marks unsaved changes; the program's name follows on its own.
+        window->setWindowTitle(strong->displayName() + QStringLiteral("[*]"));
+        window->setWindowModified(strong->isDocumentEdited());
+    };
+    std::vector<platform::Cancellable> observers;
+    for (const QString &key : {SVMacDocument::displayNameKey, SVMacDocument::documentEditedKey})
+        observers.push_back(platform::Cancellable::holding(platform::KVO(
+            document, key, platform::KVO::Options(), [apply](platform::Object &, const auto &) { apply(); })));
+    m_windowTitles.emplace_back(document.get(), std::move(observers));
+    apply();
 }
 
 void SVMacDocumentController::removeDocument(const SVMacAuthoringDocument &document)
 {
+    std::erase_if(m_windowTitles, [&](const auto &entry) { return entry.first == &document; });
     const auto removed = std::erase_if(m_documents, [&](const auto &open) { return open.get() == &document; });
     if (removed && m_documents.empty() && lastDocumentClosed)
         lastDocumentClosed();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QUrl>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,11 +109,14 @@ protected:
 private:
     void chooserWillClose();
     void checkWhetherAnythingIsOpen();
-    void presentOpenError(const QUrl &url, const QString &detail);
+    void presentOpenError(const QUrl &url, const std::exception_ptr &error);
+    // The window's title follows the document's name and shows its unsaved changes.
+    void followWindowTitle(const std::shared_ptr<SVMacAuthoringDocument> &document);
 
     static std::optional<QUrl> s_duplicateDocumentURL;
 
     std::vector<std::shared_ptr<SVMacAuthoringDocument>> m_documents;
+    std::vector<std::pair<const SVMacAuthoringDocument *, std::vector<platform::Cancellable>>> m_windowTitles;
     QPointer<HVBorderlessWindow> m_chooserWindow;
     int m_selectedTab = 0;
     std::vector<platform::Cancellable> m_observers;

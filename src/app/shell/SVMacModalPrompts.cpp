@@ -1,10 +1,17 @@
 #include "SVMacModalPrompts.h"
 
+#include "SVAuthoringDocumentError.h"
+#include "document/SVDocumentError.h"
+#include "model/SVModelObject.h"
+
+#include "platform/coding/CodingError.h"
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/Localization.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QPushButton>
+#include <cerrno>
 
 namespace {
 
@@ -12,7 +19,7 @@ const QString packageExtension = QStringLiteral("svs");
 
 QString text(const char *key)
 {
-    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacDocumentController"));
+    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacDocumentController"));
 }
 
 } // namespace
@@ -89,4 +96,41 @@ void SVMacModalPrompts::presentError(QWidget *parent, const QString &message, co
     box.setObjectName(QStringLiteral("SVMacDocumentController.error"));
     box.setInformativeText(detail);
     box.exec();
+}
+
+QString SVMacModalPrompts::describe(const std::exception_ptr &error)
+{
+    const QString damaged = text("The slideshow is damaged or incomplete, so its contents cannot be read.");
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const SVDocumentException &failure) {
+        return failure.error() == SVDocumentError::unknownFileFormat
+                   ? text("It is not a slideshow, or it is of a kind Slidovia cannot read.")
+                   : damaged;
+    } catch (const platform::CodingError &) {
+        return damaged;
+    } catch (const SVModelObject::Error &) {
+        return damaged;
+    } catch (const platform::FileError &failure) {
+        switch (failure.code()) {
+        case ENOSPC:
+        case EDQUOT:
+            return text("There is not enough free space on the disk.");
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return text("You do not have permission to use this location.");
+        case ENOENT:
+        case ENOTDIR:
+            return text("The file or folder does not exist.");
+        default:
+            return text("The disk could not be read or written.");
+        }
+    } catch (const SVAuthoringDocumentError &failure) {
+        // Its messages are written for users.
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+    }
+    return text("An unexpected error occurred.");
 }

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -30,6 +31,8 @@ public:
     // Where a new package is to go, always ending in the package extension.
     static std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &suggestedName);
     static void presentError(QWidget *parent, const QString &message, const QString &detail);
+    // Why the work failed, in a sentence for the user; the exception's own text is for the log.
+    static QString describe(const std::exception_ptr &error);
 
     struct Answerers {
         std::function<int(const Alert &alert)> alert;

@@ -39,7 +39,7 @@
 QString SVMacAuthoringStageContainerViewController::localizedStageString(const char *key)
 {
     return platform::Localization::shared().localized(
-        QString::fromLatin1(key), QStringLiteral("SVMacAuthoringStageViewController"), QStringLiteral("-custom"));
+        QString::fromUtf8(key), QStringLiteral("SVMacAuthoringStageViewController"), QStringLiteral("-custom"));
 }
 
 namespace {

@@ -19,7 +19,7 @@ namespace {
 QString localized(const char *key)
 {
     return platform::Localization::shared().localized(
-        QString::fromLatin1(key), QStringLiteral("SVMacAuthoringStageViewController"), QStringLiteral("-custom"));
+        QString::fromUtf8(key), QStringLiteral("SVMacAuthoringStageViewController"), QStringLiteral("-custom"));
 }
 
 } // namespace

@@ -247,7 +247,7 @@ void SVMacAuthoringStageViewController::addMaskMenu(QMenu &menu, const std::shar
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, platform::localized(QStringLiteral("Mask"), maskTable));
     const auto add = [&](const char *key, Alignment alignment, double width, double height,
                          std::function<void(Document &)> apply) {
-        Item item{u' ' + platform::localized(QString::fromLatin1(key), maskTable),
+        Item item{u' ' + platform::localized(QString::fromUtf8(key), maskTable),
                   {},
                   State::off,
                   unlocked,

@@ -8,6 +8,7 @@
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
 #include "document/SVDocument.h"
+#include "document/SVMacAuthoringDocument.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
@@ -275,16 +276,15 @@ QStringList SVMacStoryboardViewController::rowTexts() const
 void SVMacStoryboardViewController::slideClicked(int row, Qt::KeyboardModifiers modifiers)
 {
     const auto controller = this->controller();
-    const auto document = this->document();
-    auto *undo = document ? document->undoManager() : nullptr;
-    if (!controller || !undo)
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document());
+    if (!controller || !document)
         return;
     const auto slide = row >= 0 ? controller->objectInSlideObjectsAtIndex(row) : nullptr;
     std::vector<std::shared_ptr<SVModelObject>> objects;
     if (slide)
         objects.push_back(slide);
     const qsizetype index = slide ? row : 0;
-    undo->makeDiscardableChanges([&] {
+    document->makeSelectionChanges([&] {
         auto range = platform::ClosedRange<qsizetype>{index, index};
         if (modifiers.testFlag(Qt::ControlModifier)) {
             controller->selectionController()->toggleSelection(objects);
@@ -298,9 +298,6 @@ void SVMacStoryboardViewController::slideClicked(int row, Qt::KeyboardModifiers 
         m_lastShiftSelectRange = range;
         // Below no slide the playhead goes after the last one.
         controller->setPlayhead(slide ? row : std::numeric_limits<qint64>::max(), false, true);
-        undo->setActionName(platform::Localization::shared().localized(
-            QStringLiteral("Selection"), QStringLiteral("SVMacAuthoringStageViewController"),
-            QStringLiteral("-custom")));
     });
 }
 

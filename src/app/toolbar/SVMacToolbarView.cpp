@@ -40,7 +40,7 @@ const QColor svyellow = QColor::fromRgbF(1.0f, 0.8f, 0.0f);
 
 QString title(const char *key)
 {
-    return platform::localized(QString::fromLatin1(key), QString::fromLatin1(Controller::stringsTable));
+    return platform::localized(QString::fromUtf8(key), QString::fromLatin1(Controller::stringsTable));
 }
 
 struct TabRow {

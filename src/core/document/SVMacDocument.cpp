@@ -11,6 +11,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FreedMemory.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 
 #include <QDir>
@@ -184,9 +185,21 @@ void SVMacDocument::makeWindowControllers()
     windowControllerDidLoad();
 }
 
+const QString SVMacDocument::documentEditedKey = QStringLiteral("documentEdited");
+const QString SVMacDocument::displayNameKey = QStringLiteral("displayName");
+
+QString SVMacDocument::displayName() const
+{
+    if (const std::optional<QUrl> url = fileURL())
+        return QFileInfo(url->toLocalFile()).completeBaseName();
+    return platform::localized(QStringLiteral("Untitled"), QStringLiteral("SVMacDocument"));
+}
+
 void SVMacDocument::setFileURL(const std::optional<QUrl> &url)
 {
+    willChangeValue(displayNameKey);
     setPackageURL(url);
+    didChangeValue(displayNameKey);
     const std::lock_guard lock(m_ownWorkingFolderLock);
     if (!m_usesSeparateWorkingDirectory && !m_ownWorkingFolder)
         setWorkingDirectoryURL(url);
@@ -452,22 +465,29 @@ QByteArray SVMacDocument::data(const QString &typeName)
 
 void SVMacDocument::updateChangeCount(ChangeType change)
 {
+    qint64 count = m_changeCount;
     switch (change) {
     case ChangeType::done:
     case ChangeType::redone:
-        ++m_changeCount;
+        ++count;
         break;
     case ChangeType::undone:
-        --m_changeCount;
+        --count;
         break;
     case ChangeType::cleared:
-        m_changeCount = 0;
+        count = 0;
         m_autosavedChangeCount = 0;
         break;
     case ChangeType::autosaved:
         m_autosavedChangeCount = m_changeCount;
         break;
     }
+    const bool turns = (count != 0) != isDocumentEdited();
+    if (turns)
+        willChangeValue(documentEditedKey);
+    m_changeCount = count;
+    if (turns)
+        didChangeValue(documentEditedKey);
 }
 
 void SVMacDocument::autosave(SaveCompletion completion)

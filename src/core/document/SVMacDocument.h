@@ -111,8 +111,14 @@ public:
     virtual bool writesBesidePlace(const QUrl &url, SaveOperation operation) const;
 
     // The count of unsaved changes: done and redone add one, undone takes one away, cleared resets.
+    // Observers of documentEditedKey hear when isDocumentEdited() turns.
     void updateChangeCount(ChangeType change);
     bool isDocumentEdited() const { return m_changeCount != 0; }
+    // The name people know the document by: its package's name without the extension, else "Untitled".
+    // Observers of displayNameKey hear when the file URL changes.
+    QString displayName() const;
+    static const QString documentEditedKey;
+    static const QString displayNameKey;
     bool hasUnautosavedChanges() const { return m_changeCount != m_autosavedChangeCount; }
     // Saves in place when the document has a file and changes since the last save or autosave.
     virtual void autosave(SaveCompletion completion = {});

@@ -58,17 +58,31 @@ void SVPreviewEngine::renderImage(const std::shared_ptr<SVSlideObject> &slide, d
         completion(std::nullopt);
         return;
     }
-    platform::SharedQueues::serial().async([document, slide, view, fraction, completion = std::move(completion)] {
-        // The renderers make and free their GPU objects while they load and go, in the view's context.
-        std::shared_ptr<SVPreviewEngine> engine;
-        view->withContext([&] { engine = std::make_shared<SVPreviewEngine>(document, slide, view, fraction); });
-        view->setRenderDelegate(engine);
-        view->render();
-        std::optional<QImage> image = view->image();
-        view->setRenderDelegate(nullptr);
-        view->withContext([&] { engine.reset(); });
-        completion(std::move(image));
+    platform::SharedQueues::serial().async([slide, view, fraction, completion = std::move(completion)] {
+        completion(renderImageHere(slide, fraction, view));
     });
+}
+
+std::optional<QImage> SVPreviewEngine::renderImageHere(const std::shared_ptr<SVSlideObject> &slide, double fraction,
+                                                       const std::shared_ptr<SVPreviewStageView> &view)
+{
+    const std::shared_ptr<SVDocument> document = slide ? slide->document() : nullptr;
+    if (!document || !view)
+        return std::nullopt;
+    // The renderers make and free their GPU objects while they load and go, in the view's context.
+    std::shared_ptr<SVPreviewEngine> engine;
+    view->withContext([&] { engine = std::make_shared<SVPreviewEngine>(document, slide, view, fraction); });
+    view->setRenderDelegate(engine);
+    const bool rendered = view->render();
+    std::optional<QImage> image = rendered ? view->image() : std::nullopt;
+    view->setRenderDelegate(nullptr);
+    view->withContext([&] { engine.reset(); });
+    return image;
+}
+
+void SVPreviewEngine::install()
+{
+    SVSlideObject::setImageRenderer(&SVPreviewEngine::renderImageHere);
 }
 
 std::shared_ptr<SVPreviewStageView> SVPreviewEngine::stageView(const SVSlideObject &slide, int maxEdge)

@@ -42,6 +42,11 @@ public:
     static void renderImage(const std::shared_ptr<SVSlideObject> &slide, double fraction,
                             const std::shared_ptr<SVPreviewStageView> &stageView, Completion completion,
                             int maxEdge = defaultMaxEdge);
+    // The same render on the calling thread; none without a document.
+    static std::optional<QImage> renderImageHere(const std::shared_ptr<SVSlideObject> &slide, double fraction,
+                                                 const std::shared_ptr<SVPreviewStageView> &stageView);
+    // Makes this engine what slide previews render through (SVSlideObject::setImageRenderer). Once, at start-up.
+    static void install();
     // A view of the slideshow's proportions whose longest edge is `maxEdge`; none without a document or
     // settings, and off the main thread.
     static std::shared_ptr<SVPreviewStageView> stageView(const SVSlideObject &slide, int maxEdge = defaultMaxEdge);

@@ -305,6 +305,13 @@ public:
     static std::shared_ptr<SVPreviewStageView> largePreviewStageView();
     static void setLargePreviewStageView(const std::shared_ptr<SVPreviewStageView> &view);
 
+    // Renders one frame of the slide at a fraction of its duration into the stage view, loading its media,
+    // on the calling thread. The program installs the preview engine's once, at start-up; without one a
+    // frame is composed from the layers' thumbnails as far as they have loaded.
+    using ImageRenderer = std::function<std::optional<QImage>(
+        const std::shared_ptr<SVSlideObject> &slide, double fraction, const std::shared_ptr<SVPreviewStageView> &view)>;
+    static void setImageRenderer(ImageRenderer renderer);
+
     // Renders one frame of the slide at a fraction of its duration into the stage view on the shared serial
     // queue and hands the image, or none, to the handler there. Without a document or a view the handler
     // gets none at once.

@@ -32,8 +32,9 @@ SharedStageViews &sharedStageViews()
     return views;
 }
 
-// Until the stage renders slides, a preview frame is the slide's layer thumbnails in stacking order, each
-// fitted into the frame. They are taken on the model's thread when the render is asked for.
+// Where no renderer is installed (the model without the engine), a preview frame is the slide's layer
+// thumbnails in stacking order, each fitted into the frame. They are taken on the model's thread when the
+// render is asked for, so a layer whose thumbnail has not loaded yet is left out.
 class ThumbnailComposer : public SVPreviewStageView::RenderDelegate {
 public:
     explicit ThumbnailComposer(const SVSlideObject &slide)
@@ -69,6 +70,36 @@ std::optional<QImage> renderFrame(const std::shared_ptr<SVPreviewStageView> &sta
     const bool rendered = stageView->render();
     stageView->setRenderDelegate(nullptr);
     return rendered ? stageView->image() : std::nullopt;
+}
+
+struct InstalledRenderer {
+    std::mutex lock;
+    SVSlideObject::ImageRenderer renderer;
+};
+
+InstalledRenderer &installedRenderer()
+{
+    static InstalledRenderer installed;
+    return installed;
+}
+
+// The render of one still, prepared on the caller's thread and run on the shared serial queue.
+std::function<std::optional<QImage>()> prepareRender(const std::shared_ptr<SVSlideObject> &slide, double fraction,
+                                                     const std::shared_ptr<SVPreviewStageView> &stageView)
+{
+    SVSlideObject::ImageRenderer renderer;
+    {
+        InstalledRenderer &installed = installedRenderer();
+        const std::lock_guard lock(installed.lock);
+        renderer = installed.renderer;
+    }
+    if (renderer) {
+        return [renderer, slide, fraction, stageView]() -> std::optional<QImage> {
+            return stageView ? renderer(slide, fraction, stageView) : std::nullopt;
+        };
+    }
+    const auto composer = std::make_shared<ThumbnailComposer>(*slide);
+    return [stageView, composer] { return renderFrame(stageView, composer); };
 }
 
 std::optional<QUrl> cacheURL(const std::optional<QUrl> &folder, const QString &filename)
@@ -122,6 +153,13 @@ void SVSlideObject::setLargePreviewStageView(const std::shared_ptr<SVPreviewStag
     SharedStageViews &views = sharedStageViews();
     const std::lock_guard lock(views.lock);
     views.large = view;
+}
+
+void SVSlideObject::setImageRenderer(ImageRenderer renderer)
+{
+    InstalledRenderer &installed = installedRenderer();
+    const std::lock_guard lock(installed.lock);
+    installed.renderer = std::move(renderer);
 }
 
 // Plain storage
@@ -206,10 +244,10 @@ void SVSlideObject::asyncRenderPreviewImage()
     if (!self || !document())
         return;
     const std::shared_ptr<SVPreviewStageView> stageView = previewStageView();
-    const auto composer = std::make_shared<ThumbnailComposer>(*this);
+    const auto render = prepareRender(self, 0.5, stageView);
     m_previewGroup.enter();
     // The job holds the slide until it has left the group.
-    platform::SharedQueues::serial().async([self, stageView, composer] {
+    platform::SharedQueues::serial().async([self, render] {
         const std::shared_ptr<SVCacheFileRef> fileRef = self->previewFileRef();
         std::optional<QUrl> url = fileRef ? fileRef->url() : std::nullopt;
         if (!url)
@@ -233,7 +271,7 @@ void SVSlideObject::asyncRenderPreviewImage()
             self->m_previewGroup.leave();
             return;
         }
-        if (const std::optional<QImage> rendered = renderFrame(stageView, composer)) {
+        if (const std::optional<QImage> rendered = render()) {
             // Back where it was read from, or to the default location.
             self->savePreview(rendered, fileRef);
             self->setStoredPreviewImage(rendered);
@@ -247,16 +285,14 @@ void SVSlideObject::renderImage(const std::shared_ptr<SVSlideObject> &slide, dou
                                 const std::shared_ptr<SVPreviewStageView> &stageView,
                                 std::function<void(std::optional<QImage>)> completionHandler)
 {
-    // The composed thumbnails do not move over the slide's time, so the fraction does not change them yet.
-    Q_UNUSED(fraction);
     if (!slide || !slide->document() || !stageView) {
         if (completionHandler)
             completionHandler(std::nullopt);
         return;
     }
-    const auto composer = std::make_shared<ThumbnailComposer>(*slide);
-    platform::SharedQueues::serial().async([stageView, composer, handler = std::move(completionHandler)] {
-        const std::optional<QImage> image = renderFrame(stageView, composer);
+    const auto render = prepareRender(slide, fraction, stageView);
+    platform::SharedQueues::serial().async([render, handler = std::move(completionHandler)] {
+        const std::optional<QImage> image = render();
         if (handler)
             handler(image);
     });

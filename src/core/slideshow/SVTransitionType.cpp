@@ -12,6 +12,8 @@ namespace {
 
 struct TypeFacts {
     const char *name;
+    // The English title users read, where no string table gives one.
+    const char *title;
     QStringList usedProperties;
     double incomingStartFraction;
     double outgoingEndFraction;
@@ -27,32 +29,32 @@ const TypeFacts &facts(SVTransitionType type)
     };
     // Indexed by raw value + 2.
     static const TypeFacts table[] = {
-        {"random", {}, 0.0, 1.0},
-        {"multiple", {}, 0.0, 1.0},
-        {"cut", {}, 0.0, 0.0},
-        {"fade", list({"duration", "option", "color"}), 0.5, 0.5},
-        {"dissolve", list({"duration"}), 0.0, 1.0},
-        {"linearWipe", list({"duration", "softness", "angle"}), 0.0, 1.0},
-        {"slide", list({"duration", "angle", "option"}), 0.0, 1.0},
-        {"push", list({"duration", "angle", "option"}), 0.0, 1.0},
-        {"flip", list({"duration", "amount", "angle"}), 0.0, 1.0},
-        {"cube", list({"duration", "angle"}), 0.0, 1.0},
-        {"circularWipe", list({"duration", "softness", "direction"}), 0.0, 1.0},
-        {"angularWipe", list({"duration", "direction"}), 0.0, 1.0},
-        {"twirl", list({"duration", "direction"}), 0.5, 0.5},
-        {"zoom", list({"duration", "amount", "direction"}), 0.0, 1.0},
-        {"aperture", list({"duration"}), 0.5, 0.5},
-        {"shuffle", list({"duration", "direction", "option"}), 0.0, 1.0},
-        {"topple", list({"duration"}), 0.0, 1.0},
-        {"thumbThrough", list({"duration", "direction", "option"}), 0.0, 1.0},
-        {"flash", list({"duration"}), 0.5, 0.5},
-        {"pixelate", list({"duration", "amount"}), 0.5, 0.5},
-        {"blinds", list({"duration", "amount", "softness", "angle"}), 0.0, 1.0},
-        {"brokenTube", list({"duration"}), 0.7, 0.7},
-        {"barnDoor", list({"duration", "option"}), 0.0, 1.0},
-        {"blur", list({"duration", "amount"}), 0.0, 1.0},
-        {"pageCurl", list({"duration", "direction"}), 0.0, 1.0},
-        {"count", {}, 0.0, 1.0},
+        {"random", "Random", {}, 0.0, 1.0},
+        {"multiple", "Multiple", {}, 0.0, 1.0},
+        {"cut", "Cut", {}, 0.0, 0.0},
+        {"fade", "Fade", list({"duration", "option", "color"}), 0.5, 0.5},
+        {"dissolve", "Dissolve", list({"duration"}), 0.0, 1.0},
+        {"linearWipe", "Linear Wipe", list({"duration", "softness", "angle"}), 0.0, 1.0},
+        {"slide", "Slide", list({"duration", "angle", "option"}), 0.0, 1.0},
+        {"push", "Push", list({"duration", "angle", "option"}), 0.0, 1.0},
+        {"flip", "Flip", list({"duration", "amount", "angle"}), 0.0, 1.0},
+        {"cube", "Cube", list({"duration", "angle"}), 0.0, 1.0},
+        {"circularWipe", "Circular Wipe", list({"duration", "softness", "direction"}), 0.0, 1.0},
+        {"angularWipe", "Angular Wipe", list({"duration", "direction"}), 0.0, 1.0},
+        {"twirl", "Twirl", list({"duration", "direction"}), 0.5, 0.5},
+        {"zoom", "Zoom", list({"duration", "amount", "direction"}), 0.0, 1.0},
+        {"aperture", "Aperture", list({"duration"}), 0.5, 0.5},
+        {"shuffle", "Shuffle", list({"duration", "direction", "option"}), 0.0, 1.0},
+        {"topple", "Topple", list({"duration"}), 0.0, 1.0},
+        {"thumbThrough", "Thumb-Through", list({"duration", "direction", "option"}), 0.0, 1.0},
+        {"flash", "Flash", list({"duration"}), 0.5, 0.5},
+        {"pixelate", "Pixelate", list({"duration", "amount"}), 0.5, 0.5},
+        {"blinds", "Blinds", list({"duration", "amount", "softness", "angle"}), 0.0, 1.0},
+        {"brokenTube", "Broken Tube", list({"duration"}), 0.7, 0.7},
+        {"barnDoor", "Barn Door", list({"duration", "option"}), 0.0, 1.0},
+        {"blur", "Blur", list({"duration", "amount"}), 0.0, 1.0},
+        {"pageCurl", "Page Curl", list({"duration", "direction"}), 0.0, 1.0},
+        {"count", "", {}, 0.0, 1.0},
     };
     return table[type.rawValue() + 2];
 }
@@ -87,7 +89,8 @@ QString SVTransitionType::name() const
 QString SVTransitionType::displayName() const
 {
     return platform::Localization::shared().localized(name(), QStringLiteral("SVTransitionObject"),
-                                                      QStringLiteral("-custom"));
+                                                      QStringLiteral("-custom"),
+                                                      QString::fromLatin1(facts(*this).title));
 }
 
 QString SVTransitionType::deselectedIconName() const

@@ -1,8 +1,13 @@
 #include "slideshow/SVTransitionType.h"
 
+#include "platform/foundation/Localization.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
 
@@ -143,4 +148,49 @@ TEST_F(TransitionRandomPick, StartsWithEveryRealTypeAndDropsPseudoTypes)
     SVTransitionType::setRandomCanditates(
         {SVTransitionType::random, SVTransitionType::cube, SVTransitionType::count, SVTransitionType::multiple});
     EXPECT_EQ(SVTransitionType::randomCanditates(), std::vector<SVTransitionType>{SVTransitionType::cube});
+}
+
+TEST(TransitionType, UsersReadTitlesWhereNoStringTableNamesTheType)
+{
+    const struct {
+        SVTransitionType::Value type;
+        const char *title;
+    } titles[] = {
+        {SVTransitionType::cut, "Cut"},
+        {SVTransitionType::linearWipe, "Linear Wipe"},
+        {SVTransitionType::thumbThrough, "Thumb-Through"},
+        {SVTransitionType::brokenTube, "Broken Tube"},
+        {SVTransitionType::pageCurl, "Page Curl"},
+        {SVTransitionType::random, "Random"},
+    };
+    for (const auto &row : titles)
+        EXPECT_EQ(SVTransitionType(row.type).displayName(), QString::fromUtf8(row.title));
+    // No identifier shows through: every title starts upper-case and has no capital inside a word.
+    for (const SVTransitionType type : SVTransitionType::allTypes()) {
+        const QString title = type.displayName();
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_FALSE(title.isEmpty());
+        EXPECT_TRUE(title.front().isUpper());
+        for (qsizetype i = 1; i < title.size(); ++i)
+            EXPECT_FALSE(title[i].isUpper() && title[i - 1].isLower());
+    }
+}
+
+TEST(TransitionType, AStringTableStillNamesTheTypeInTheUsersLanguage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir(folder.path()).mkpath(QStringLiteral("de"));
+    QFile table(folder.path() + QStringLiteral("/de/SVTransitionObject.strings"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("\"pageCurl\" = \"Eselsohr\";\n");
+    table.close();
+    auto &localization = platform::Localization::shared();
+    const QStringList paths = localization.searchPaths();
+    localization.setSearchPaths({folder.path()});
+    localization.setLanguages({QStringLiteral("de")});
+    EXPECT_EQ(SVTransitionType(SVTransitionType::pageCurl).displayName(), QStringLiteral("Eselsohr"));
+    EXPECT_EQ(SVTransitionType(SVTransitionType::linearWipe).displayName(), QStringLiteral("Linear Wipe"));
+    localization.setSearchPaths(paths);
+    localization.setLanguages({});
 }
