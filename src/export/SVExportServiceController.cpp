@@ -422,14 +422,14 @@ void SVExportServiceController::renderFrames()
             report([progress](SVExportDelegate &d) { d.setExportProgress(progress); });
             const QImage picture(reinterpret_cast<const uchar *>(pixels.bytes.constData()), pixels.width,
                                  pixels.height, pixels.width * 4, QImage::Format_ARGB32);
-            const QImage small = picture.mirrored(false, true).scaled(std::max(1, width / 6), std::max(1, height / 6),
-                                                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage small = picture.scaled(std::max(1, width / 6), std::max(1, height / 6), Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation);
             QByteArray jpeg;
             QBuffer buffer(&jpeg);
             if (buffer.open(QIODevice::WriteOnly) && small.save(&buffer, "JPEG", 80))
                 report([&jpeg](SVExportDelegate &d) { d.setExportThumbnail(jpeg); });
         }
-        if (!writer.appendVideoFrame(std::move(pixels.bytes), pixels.width * 4, true))
+        if (!writer.appendVideoFrame(std::move(pixels.bytes), pixels.width * 4, false))
             throw SVExportError(SVExportError::Code::renderFailed, QStringLiteral("Failed to append a frame"));
         writeSoundUntil(static_cast<int64_t>(std::llround(
             double(frameDuration.value()) * double(frame + 1) * SVExportAudioComposition::sampleRate /

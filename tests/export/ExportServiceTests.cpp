@@ -6,10 +6,12 @@
 #include "SVExportStep.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
-#include "platform/media/MediaFixtures.h"
 #include "layers/SVVideoObject.h"
+#include "model/SVTransform.h"
+#include "platform/media/MediaFixtures.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
+#include "support/Orientation.h"
 #include "support/TestSupport.h"
 
 #include <QColor>
@@ -154,6 +156,28 @@ TEST(ExportService, aShowBecomesAMovieWithItsFramesAndColours)
     ASSERT_EQ(job.delegate->thumbnails.size(), 3u);
     EXPECT_EQ(QImage::fromData(job.delegate->thumbnails[0], "JPEG").size(), QSize(26, 15));
     EXPECT_EQ(filesUnder(folder), (QStringList{"Show.mp4", "colour0.png", "colour1.png"}));
+}
+
+// The movie's frames and the progress thumbnails show the picture the right way up and round.
+TEST(ExportService, theMovieAndItsThumbnailsShowThePictureUpright)
+{
+    const QString folder = testsupport::temporaryFolder();
+    const auto document = exporttest::colourShow(folder, {Qt::black}, 1.0);
+    // The slide's picture, an eighth of the stage on each side, painted over with the four quarters and made
+    // to fill the frame.
+    orientation::writeQuarters(QDir(folder).filePath("colour0.png"), QSize(240, 135));
+    const auto layer = document->slideObjects()[0]->visualObjects()[0];
+    layer->setTransforms({std::make_shared<SVTransform>(0.0, 0.0, 8.0, 0.0)});
+    Export job{SVExportController::create(tinySettings(folder))};
+    job.controller->setDocument(document);
+    job.run();
+    const QString movie = QDir(folder).filePath("Show.mp4");
+    const QImage frame = exporttest::decodedFrame(movie, 10);
+    EXPECT_TRUE(orientation::showsQuartersUpright(frame, QRectF(0, 0, 160, 90)));
+    std::lock_guard lock(job.delegate->mutex);
+    ASSERT_FALSE(job.delegate->thumbnails.empty());
+    const QImage thumbnail = QImage::fromData(job.delegate->thumbnails.front(), "JPEG");
+    EXPECT_TRUE(orientation::showsQuartersUpright(thumbnail, QRectF(QPointF(), thumbnail.size())));
 }
 
 TEST(ExportService, withoutDocumentOrSourceTheLoadFails)

@@ -71,7 +71,7 @@ public:
         endFrame();
         return true;
     }
-    // The drawable as drawn so far. Row 0 is the bottom of the view (clip y = -1), as GL draws.
+    // The drawable as drawn so far. Row 0 is the top of the view, as windows and readbacks show it.
     QImage image() const { return m_destination->readImage(); }
 
 private:

@@ -238,7 +238,9 @@ SVMetalContext::TexturePtr SVMetalContext::createTexture(QSizeF size)
 SVMetalContext::RenderPassDescriptor SVMetalContext::renderPassDescriptor(TexturePtr texture,
                                                                           const ClearColor &clearColor)
 {
-    return {std::move(texture), clearColor};
+    const bool frame = texture && texture == destinationTexture();
+    return {std::move(texture), clearColor,
+            frame ? RenderPassDescriptor::Origin::upperLeft : RenderPassDescriptor::Origin::lowerLeft};
 }
 
 std::shared_ptr<platform::gpu::Sampler> SVMetalContext::buildTextureSampler(bool debug)

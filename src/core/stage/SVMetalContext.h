@@ -25,6 +25,12 @@
 // library, the texture of the frame being drawn, the stage textures of the outgoing and incoming slides,
 // the film-effect texture, the sampler, the view's geometry and the fixed catalogue of pipelines, built
 // once when the context is made. Used on the thread that renders its view, with its GL context current.
+//
+// Which way the stage's textures run: the stage textures (and every other pass of the stage) hold the
+// stage as GL draws it, row 0 at the stage's bottom, as the texture coordinates of layers and
+// transitions expect. The frame drawn into the destination texture is what leaves the stage (windows,
+// full screen, previews, export): its pass puts the stage's top into row 0, as QImage, uploads, readbacks
+// and the window's blit count rows. renderPassDescriptor() is the one place that decides this.
 class SVMetalContext : public HVInstanceInfoMixin {
 public:
     using Texture = platform::gpu::Texture;
@@ -156,7 +162,8 @@ public:
     // made.
     virtual TexturePtr createTexture(QSizeF size);
 
-    // One colour attachment on the texture, cleared to the colour and stored.
+    // One colour attachment on the texture, cleared to the colour and stored; top row first when the
+    // texture is the destination texture.
     virtual RenderPassDescriptor renderPassDescriptor(TexturePtr texture, const ClearColor &clearColor = {0, 0, 0, 0});
     // Builds the sampler (mip filter nearest when debugging), stores it and returns it.
     virtual std::shared_ptr<platform::gpu::Sampler> buildTextureSampler(bool debug);

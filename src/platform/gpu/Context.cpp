@@ -1,5 +1,7 @@
 #include "Context.h"
 
+#include "GpuError.h"
+
 // libepoxy's headers must come before Qt's, which would pull in the system GL header.
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
@@ -15,6 +17,13 @@ bool hasCurrentContext()
     // when it exits have no context to be deleted in.
     return eglGetCurrentContext() != EGL_NO_CONTEXT ||
            (QGuiApplication::instance() && QOpenGLContext::currentContext() != nullptr);
+}
+
+void requireDrawingFeatures(const QString &maker)
+{
+    if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control"))
+        throw GpuError(GpuError::Code::noContext,
+                       maker + QStringLiteral(": no clip control (OpenGL 4.5 or GL_ARB_clip_control)"));
 }
 
 } // namespace platform::gpu

@@ -23,6 +23,9 @@ public:
 
 // Whether any GL context (our EGL ones or a Qt window's) is current on this thread.
 bool hasCurrentContext();
+// Throws GpuError::noContext, naming `maker`, when the current context lacks what the GPU layer needs
+// beyond GL 3.3 core: clip control (GL 4.5 or GL_ARB_clip_control), with which passes draw top row first.
+void requireDrawingFeatures(const QString &maker);
 
 // Makes a context current for a scope and releases it again at the end.
 class CurrentContext {

@@ -2,6 +2,8 @@
 
 #include "GpuError.h"
 
+#include <optional>
+
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
@@ -102,10 +104,18 @@ std::unique_ptr<EglContext> EglContext::create(void *nativeDisplay, const EglCon
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     result->maxTextureSize_ = maxSize;
+    std::optional<GpuError> missing;
+    try {
+        requireDrawingFeatures(QStringLiteral("EGL"));
+    } catch (const GpuError &error) {
+        missing = error;
+    }
     if (previousContext != EGL_NO_CONTEXT)
         eglMakeCurrent(previousDisplay, previousDraw, previousRead, previousContext);
     else
         result->doneCurrent();
+    if (missing)
+        throw *missing;
     return result;
 }
 

@@ -55,6 +55,12 @@ std::unique_ptr<QtWindowContext> QtWindowContext::create(QSurface *surface)
     GLint limit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
     result->maxTextureSize_ = limit;
+    try {
+        requireDrawingFeatures(QStringLiteral("Qt"));
+    } catch (const GpuError &) {
+        result->doneCurrent();
+        throw;
+    }
     result->doneCurrent();
     return result;
 }

@@ -31,7 +31,7 @@ bool driverHasDebugLabels()
 } // namespace
 
 RenderCommandEncoder::RenderCommandEncoder(const RenderPassDescriptor &pass)
-    : texture_(pass.texture), hasDebugLabels_(driverHasDebugLabels())
+    : texture_(pass.texture), origin_(pass.origin), hasDebugLabels_(driverHasDebugLabels())
 {
     if (!texture_)
         throw GpuError(GpuError::Code::framebufferIncomplete, QStringLiteral("a render pass without a texture"));
@@ -186,7 +186,13 @@ void RenderCommandEncoder::drawPrimitives(PrimitiveType type, int vertexStart, i
     bindRecords(vertexRecords_, &vertexBytesBinding);
     bindRecords(fragmentRecords_, &fragmentBytesBinding);
     applyTextures();
+    // Only for the draw: GL work between two draws (filter passes, other targets) keeps GL's origin.
+    const bool upperLeft = origin_ == RenderPassDescriptor::Origin::upperLeft;
+    if (upperLeft)
+        glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     glDrawArrays(glPrimitive(type), vertexStart, vertexCount);
+    if (upperLeft)
+        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
 }
 
 void RenderCommandEncoder::endEncoding()

@@ -78,6 +78,7 @@ private:
     void setBytes(std::vector<std::unique_ptr<Buffer>> &records, const void *bytes, std::size_t length, unsigned index);
 
     TexturePtr texture_;
+    RenderPassDescriptor::Origin origin_ = RenderPassDescriptor::Origin::lowerLeft;
     std::unique_ptr<Framebuffer> framebuffer_;
     VertexArrayName vertexArray_;
     bool hasDebugLabels_ = false;

@@ -96,7 +96,7 @@ TEST_F(LayerGpuTest, theEnginesFrameDrawsBackgroundLayersInOrderWithOpacityAndTh
     EXPECT_TRUE(near(layers.pixelColor(135, 45), QColor(0, 0, 255, 128))) << "the blue layer at half alone";
 
     // The frame: the background picture inside the foreground's frame.
-    const QImage shown = stageView->image().mirrored(false, true);
+    const QImage shown = stageView->image();
     EXPECT_TRUE(near(shown.pixelColor(25, 45), Qt::green)) << "the background";
     EXPECT_TRUE(near(shown.pixelColor(5, 45), Qt::white)) << "the foreground's frame";
     EXPECT_TRUE(near(shown.pixelColor(80, 3), Qt::white)) << "the foreground's frame";

@@ -3,6 +3,7 @@
 #include "document/SVCacheFileRef.h"
 #include "slideshow/SVRasterPreviewStageView.h"
 
+#include "support/Orientation.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -116,6 +117,17 @@ TEST_F(SlidePreviewTest, BackgroundRenderNeedsTheSharedStageView)
     ASSERT_TRUE(testsupport::spinUntil([&] { return slide->previewFileRef() != nullptr; }));
     EXPECT_EQ(slide->previewFileRef()->url(), QUrl::fromLocalFile(cacheFile("/work")));
     EXPECT_TRUE(document->fileIOGroup().wait(std::chrono::seconds(5)));
+}
+
+TEST_F(SlidePreviewTest, ThePreviewShowsItsLayerUpright)
+{
+    auto layer = image();
+    layer->setThumbnailImage(orientation::quarters(QSize(16, 9)));
+    slide->insertObjectInVisualObjects(layer, 0);
+    useStageView();
+    const std::optional<QImage> preview = slide->previewImage();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(orientation::showsQuartersUpright(*preview, QRectF(QPointF(), preview->size())));
 }
 
 TEST_F(SlidePreviewTest, AsyncRequestDoesNotWait)

@@ -48,7 +48,7 @@ TEST_F(StageGpuTest, theEnginesFrameShowsTheBackgroundInsideTheStageAndBlackBars
     engine->preload(0);
 
     const QColor teal = QColor::fromRgbF(0.0f, 0.5f, 0.5f, 1.0f);
-    // The stage is 160 x 90 pixels, rows 35 to 125 from the bottom.
+    // The stage is 160 x 90 pixels, rows 35 to 125 from the top.
     for (const double seconds : {10.0, 10.5, 12.5}) {
         ASSERT_TRUE(view->frame(SVTime::fromSeconds(seconds)));
         testsupport::drainMainQueue();

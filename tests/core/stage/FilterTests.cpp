@@ -4,6 +4,7 @@
 #include "effects/SVGrayscaleEffectObject.h"
 #include "effects/SVSepiaEffectObject.h"
 #include "stage/SVMetalFilter.h"
+#include "support/Orientation.h"
 
 #include <QImage>
 #include <future>
@@ -130,6 +131,19 @@ TEST(MetalFilter, SaturationZeroTurnsGreyAndOneWithWhiteTintKeepsTheColours)
             }
         }
     }
+}
+
+// A layer thumbnail comes back from the GPU the way up it went in.
+TEST(MetalFilter, AFilteredThumbnailKeepsItsTopAndItsLeft)
+{
+    SVColorCorrectionEffectValues colorCorrection;
+    colorCorrection.enabled = true;
+    colorCorrection.saturation = 1.0;
+    const QImage image = orientation::quarters(QSize(16, 8));
+    const Result result = run(SVMetalFilter::sharedThumbnailFilter(), image,
+                              SVMetalFilter::effectsUniforms(colorCorrection, noGrayscale, noSepia));
+    ASSERT_TRUE(result.image);
+    EXPECT_TRUE(orientation::showsQuartersUpright(*result.image, QRectF(0, 0, 16, 8), 2));
 }
 
 TEST(MetalFilter, SepiaWarmsAGreyAndAFilterThatCannotRunAnswersOnceWithNone)

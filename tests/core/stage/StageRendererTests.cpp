@@ -43,7 +43,7 @@ void expectPixel(const QImage &image, int x, int y, const QColor &expected, cons
 }
 
 // A 1920 x 1080 stage in a square view of 200 pixels: the stage is 200 x 112.5 pixels, rows 43.75 to
-// 156.25 from the bottom, and the mask covers the rows above and below.
+// 156.25 from the top, and the mask covers the rows above and below.
 class StageRendererTest : public StageGpuTest {
 protected:
     void SetUp() override
@@ -163,9 +163,9 @@ TEST_F(StageRendererTest, theFrameIsClearedOpaqueWithTheBackgroundAndMaskedOutsi
     const QImage image = frame();
     expectPixel(image, 100, 100, background, "stage centre");
     expectPixel(image, 5, 60, background, "stage's left part");
-    expectPixel(image, 100, 20, Qt::black, "below the stage");
-    expectPixel(image, 100, 180, Qt::black, "above the stage");
-    expectPixel(image, 100, 0, Qt::black, "the view's bottom edge");
+    expectPixel(image, 100, 20, Qt::black, "above the stage");
+    expectPixel(image, 100, 180, Qt::black, "below the stage");
+    expectPixel(image, 100, 0, Qt::black, "the view's top edge");
     expectPixel(image, 199, 199, Qt::black, "the view's corner");
     EXPECT_FALSE(view->context()->renderCommandEncoder()->debugGroups().size()) << "the group was closed";
     EXPECT_TRUE(view->context()->renderCommandEncoder()->hasEnded());
@@ -178,7 +178,7 @@ TEST_F(StageRendererTest, debugRenderingDrawsTheMaskInHalfGreyAtHalfAlpha)
     loadForPlayback();
     const QImage image = frame();
     // 50 % grey at 50 % alpha, premultiplied, over the background: 0.5 + 0.5 x background.
-    expectPixel(image, 100, 20, QColor::fromRgbF(0.6f, 0.7f, 0.8f, 1.0f), "below the stage");
+    expectPixel(image, 100, 20, QColor::fromRgbF(0.6f, 0.7f, 0.8f, 1.0f), "above the stage");
     expectPixel(image, 100, 100, background, "stage centre");
 }
 
@@ -196,12 +196,12 @@ TEST_F(StageRendererTest, theOutlineIsBlackOnTheStageEdge)
             black += image.pixelColor(100, row) == QColor(Qt::black);
         return black;
     };
-    EXPECT_EQ(blackRows(42, 45), 1) << "the bottom edge at 43.75";
-    EXPECT_EQ(blackRows(155, 158), 1) << "the top edge at 156.25";
-    expectPixel(image, 100, 40, masked, "below the bottom edge");
-    expectPixel(image, 100, 47, background, "above the bottom edge");
-    expectPixel(image, 100, 152, background, "below the top edge");
-    expectPixel(image, 100, 160, masked, "above the top edge");
+    EXPECT_EQ(blackRows(42, 45), 1) << "the top edge at 43.75";
+    EXPECT_EQ(blackRows(155, 158), 1) << "the bottom edge at 156.25";
+    expectPixel(image, 100, 40, masked, "above the top edge");
+    expectPixel(image, 100, 47, background, "below the top edge");
+    expectPixel(image, 100, 152, background, "above the bottom edge");
+    expectPixel(image, 100, 160, masked, "below the bottom edge");
 }
 
 TEST_F(StageRendererTest, aNewMaskColourShowsOnlyAfterTheVertexBuffersAreBuilt)

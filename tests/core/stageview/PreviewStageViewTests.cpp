@@ -2,17 +2,18 @@
 
 #include "document/SVMacDocument.h"
 #include "document/SVMediaFileRef.h"
-#include "layers/SVImageObject.h"
-#include "model/SVColor.h"
-#include "slideshow/SVSettings.h"
-#include "support/TestSupport.h"
 #include "engine/SVPreviewEngine.h"
 #include "engine/SVStageRendererProtocol.h"
 #include "engine/SVTransitionRendererProtocol.h"
+#include "layers/SVImageObject.h"
+#include "model/SVColor.h"
+#include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "stage/SVMetalRenderer.h"
 #include "stage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
+#include "support/Orientation.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QPainter>
@@ -194,13 +195,11 @@ TEST(PreviewStageView, aPreviewEnginesRenderersFindTheirContextThroughIt)
     }
 }
 
-TEST(PreviewStageView, aSlidePreviewIsDrawnOnTheGpuWithItsLayers)
+// A 1920 x 1080 slide on a blue background with the picture of the file as its one layer, drawn by the
+// preview engine in the installed GPU view of 64 x 36 pixels.
+std::optional<QImage> gpuPreview(const QString &picture)
 {
     SVMetalRendererFactory::install();
-    const QString picture = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("layer.png"));
-    QImage red(960, 540, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    ASSERT_TRUE(red.save(picture));
     const auto document = SVMacDocument::create();
     auto slide = SVModelObject::make<SVSlideObject>(nullptr, nullptr);
     auto image = SVModelObject::make<SVImageObject>(nullptr, nullptr);
@@ -219,25 +218,45 @@ TEST(PreviewStageView, aSlidePreviewIsDrawnOnTheGpuWithItsLayers)
     SVMetalPreviewStageView::install();
     const auto view = SVPreviewEngine::stageView(*slide, 64);
     SVPreviewStageView::setMaker(nullptr);
-    ASSERT_TRUE(std::dynamic_pointer_cast<SVMetalPreviewStageView>(view)) << "the installed GPU view";
+    EXPECT_TRUE(std::dynamic_pointer_cast<SVMetalPreviewStageView>(view)) << "the installed GPU view";
     std::mutex mutex;
     std::optional<std::optional<QImage>> result;
     SVPreviewEngine::renderImage(slide, 0.5, view, [&](std::optional<QImage> rendered) {
         std::lock_guard lock(mutex);
         result = std::move(rendered);
     });
-    ASSERT_TRUE(testsupport::spinUntil([&] {
+    EXPECT_TRUE(testsupport::spinUntil([&] {
         std::lock_guard lock(mutex);
         return result.has_value();
     }));
     std::lock_guard lock(mutex);
-    ASSERT_TRUE(*result);
-    const QImage &frame = **result;
+    return result ? *result : std::nullopt;
+}
+
+TEST(PreviewStageView, aSlidePreviewIsDrawnOnTheGpuWithItsLayers)
+{
+    const QString picture = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("layer.png"));
+    QImage red(960, 540, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture));
+    const std::optional<QImage> result = gpuPreview(picture);
+    ASSERT_TRUE(result);
+    const QImage &frame = *result;
     ASSERT_EQ(frame.size(), QSize(64, 36));
     // The picture covers the middle quarter of the stage; the background shows around it.
     EXPECT_EQ(QColor(frame.pixel(32, 18)), QColor(Qt::red));
     EXPECT_EQ(QColor(frame.pixel(3, 3)), QColor(Qt::blue));
     EXPECT_EQ(QColor(frame.pixel(60, 32)), QColor(Qt::blue));
+}
+
+TEST(PreviewStageView, aSlidePreviewShowsThePictureUpright)
+{
+    const QString picture = orientation::writeQuarters(
+        QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("quarters.png")), QSize(960, 540));
+    const std::optional<QImage> frame = gpuPreview(picture);
+    ASSERT_TRUE(frame);
+    // The picture in the middle quarter of the stage, 32 x 18 pixels around the centre.
+    EXPECT_TRUE(orientation::showsQuartersUpright(*frame, QRectF(16, 9, 32, 18), 2));
 }
 
 } // namespace

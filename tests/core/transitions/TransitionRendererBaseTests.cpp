@@ -300,6 +300,7 @@ TEST_F(TransitionRendererGpuTest, DrawsAfterTheTransitionInTheSamePassFindNoText
         const auto renderer = makeRenderer(transition(type));
         const auto gpu = metal();
         gpu->setCommandBuffer(std::make_shared<platform::gpu::CommandBuffer>(QStringLiteral("Render frame")));
+        gpu->setDestinationTexture(view->destination());
         const auto encoder = gpu->commandBuffer()->makeRenderCommandEncoder(
             gpu->renderPassDescriptor(view->destination(), gpu->clearColor()));
         gpu->setRenderCommandEncoder(encoder);
@@ -318,7 +319,9 @@ TEST_F(TransitionRendererGpuTest, DrawsAfterTheTransitionInTheSamePassFindNoText
         encoder->drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangleStrip, 0, 4);
         encoder->endEncoding();
         gpu->commandBuffer()->waitUntilCompleted();
-        EXPECT_TRUE(pixelNear(view->image(), 40, 4, QColor(255, 0, 0))) << SVTransitionType(type).name().toStdString();
+        // The band along the stage's bottom edge, in the frame's lowest rows.
+        EXPECT_TRUE(pixelNear(view->image(), 40, stageHeight - 1 - 4, QColor(255, 0, 0)))
+            << SVTransitionType(type).name().toStdString();
     }
 }
 

@@ -4,7 +4,8 @@
 // bottom-left corner is marked (so that direction, reversal and flips show) and reads the frame back. The
 // stage is `stageWidth` x `stageHeight` units drawn pixel for pixel into a view of the same size, and both
 // stage textures have that size too, so stage pixel (x, y) is frame pixel (x, y). Rows count from the
-// bottom of the stage, as GL draws and as the frame is read back.
+// bottom of the stage, as the stage's y and its textures do: the frame, drawn top row first, is turned
+// over when it is read back.
 
 #include "../stage/StageTestSupport.h"
 
@@ -152,7 +153,7 @@ protected:
             encoder->endEncoding();
         gpu->setRenderCommandEncoder(nullptr);
         gpu->commandBuffer()->waitUntilCompleted();
-        return view->image();
+        return view->image().mirrored(false, true);
     }
     QImage render(const SVTransitionObject::Values &values, double fraction, bool reversed = false)
     {

@@ -107,6 +107,47 @@ TEST_F(RenderCommandEncoderTest, aFragmentTextureTintsAndLinesDrawOnePixelWide)
     EXPECT_EQ(image.pixelColor(4, 7), QColor(0, 0, 0, 0));
 }
 
+// A triangle in the upper half of the clip space with its right angle at the upper left, wound
+// counter-clockwise so that culling the back faces keeps it: the origin decides whether it lands in the
+// first rows of the texture or the last, and a pass of the other origin drawn in between keeps its own.
+TEST_F(RenderCommandEncoderTest, theOriginDecidesWhichRowsTheTopOfTheClipSpaceFillsAndFacingStays)
+{
+    using Origin = RenderPassDescriptor::Origin;
+    const struct {
+        Origin origin;
+        int topRow;    // the rows the triangle lands in, read back: 0 ... 3 are the image's top half
+        int bottomRow; // the rows it leaves clear
+    } cases[] = {{Origin::upperLeft, 1, 6}, {Origin::lowerLeft, 6, 1}};
+    const IdentityRecord record;
+    const auto triangle = buffer({{-1, 0, 0, 0, 1, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 1}, {-1, 1, 0, 0, 1, 0, 0, 1}});
+    const auto draw = [&](RenderCommandEncoder &encoder) {
+        encoder.setRenderPipelineState(pipeline);
+        encoder.setCullMode(RenderCommandEncoder::CullMode::back);
+        encoder.setVertexBytes(&record, sizeof(record), 1);
+        encoder.setVertexBuffer(triangle, 0, 0);
+        encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangle, 0, 3);
+    };
+    for (const auto &c : cases) {
+        const Origin other = c.origin == Origin::upperLeft ? Origin::lowerLeft : Origin::upperLeft;
+        const TexturePtr between = Texture::create(PixelFormat::rgba8, 8, 8);
+        RenderCommandEncoder encoder({target, {0, 0, 0, 0}, c.origin});
+        draw(encoder);
+        {
+            RenderCommandEncoder inBetween({between, {0, 0, 0, 0}, other});
+            draw(inBetween);
+        }
+        draw(encoder);
+        encoder.endEncoding();
+        const QImage image = target->readImage();
+        EXPECT_EQ(image.pixelColor(1, c.topRow), QColor(Qt::red)) << int(c.origin);
+        EXPECT_EQ(image.pixelColor(1, c.bottomRow), QColor(0, 0, 0, 0)) << int(c.origin);
+        EXPECT_EQ(image.pixelColor(6, c.topRow), QColor(0, 0, 0, 0)) << "the right of the upper half stays clear";
+        const QImage otherImage = between->readImage();
+        EXPECT_EQ(otherImage.pixelColor(1, c.bottomRow), QColor(Qt::red)) << "the pass in between, " << int(other);
+        EXPECT_EQ(otherImage.pixelColor(1, c.topRow), QColor(0, 0, 0, 0)) << int(other);
+    }
+}
+
 TEST_F(RenderCommandEncoderTest, debugGroupsNestAndEndingClosesThemAndStopsDrawing)
 {
     RenderCommandEncoder encoder({target, {0, 0, 0, 0}});
