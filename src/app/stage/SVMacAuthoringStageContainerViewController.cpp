@@ -202,6 +202,7 @@ void SVMacAuthoringStageContainerViewController::installControls()
     auto *host = new QWidget(view);
     host->setObjectName(QStringLiteral("SVMacAuthoringDocument.stage.controls"));
     host->setAutoFillBackground(true);
+    host->setPalette(SVMacAuthoringStageControlsView::barPalette(host->palette()));
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *controls =
