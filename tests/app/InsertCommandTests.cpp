@@ -2,6 +2,7 @@
 
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
+#include "slideshow/SVTransitionObject.h"
 
 #include "platform/media/MediaFixtures.h"
 
@@ -48,7 +49,7 @@ TEST(InsertCommands, EachInsertItemAsksForItsOwnTypesAndACancelledChoiceChangesN
     } cases[] = {
         {"slideshow.insert.images", {"public.image", "com.adobe.pdf"}, true},
         {"slideshow.insert.videos", {"public.movie"}, true},
-        {"slideshow.insert.text", {"public.rtf"}, true},
+        {"slideshow.insert.text", {"public.rtf", "public.plain-text"}, true},
         {"slideshow.insert.map", {"gpx"}, true},
         {"slideshow.insert.audio", {"public.audio"}, false},
     };
@@ -110,6 +111,79 @@ TEST(InsertCommands, ChosenFilesBecomeLayersAtThePlayheadOfTheMomentAsOneStepAnd
     show.undoTheOneStep(QStringLiteral("Insert"));
     EXPECT_EQ(show.controller->countOfSlideObjects(), 2);
     EXPECT_EQ(show.slide(1)->countOfVisualObjects(), 1);
+}
+
+TEST(InsertCommands, InsertTextMakesATitleOfAPlainTextFileInTheNewTextStyleAndNamesFilesWithoutWords)
+{
+    const struct {
+        const char *name;
+        QByteArray contents;
+        const char *words; // none: refused
+    } cases[] = {
+        {"title-lines.txt", "Hello plain title\r\nsecond line\r\n\r\n", "Hello plain title\nsecond line"},
+        {"title-utf8.txt", "Gr\xc3\xbc\xc3\x9f Gott", "Gr\u00fc\u00df Gott"},
+        {"title-latin1.txt", "Gr\xfc\xdf Gott", nullptr},
+        {"title-blank.txt", " \n\n", nullptr},
+        {"title-styled.rtf", "{\\rtf1\\ansi Styled}", "Styled"},
+    };
+    for (const auto &c : cases) {
+        CommandShow show({1, 1});
+        show.controller->setPlayhead(1, false, false);
+        show.undo().removeAllActions();
+        const QUrl url = fileIn(QString::fromLatin1(c.name));
+        mediafixtures::writeFile(url.toLocalFile(), c.contents);
+        show.document->chooseFiles = [&](const SVMacAuthoringDocument::FileRequest &) { return QList<QUrl>{url}; };
+
+        choose(show.document->menuItemHandlers_Slideshow_Insert(), QStringLiteral("slideshow.insert.text"));
+
+        if (!c.words) {
+            ASSERT_EQ(show.problems.size(), 1) << c.name;
+            EXPECT_TRUE(show.problems.front().contains(QString::fromLatin1(c.name))) << c.name;
+            EXPECT_EQ(show.controller->countOfSlideObjects(), 2) << c.name;
+            EXPECT_FALSE(show.undo().canUndo()) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(show.problems.isEmpty()) << c.name;
+        ASSERT_EQ(show.controller->countOfSlideObjects(), 3) << c.name;
+        const auto text = std::dynamic_pointer_cast<SVTextObject>(show.layer(1, 0));
+        ASSERT_TRUE(text && text->text()) << c.name;
+        EXPECT_EQ(text->text()->string(), QString::fromUtf8(c.words)) << c.name;
+        if (QString::fromLatin1(c.name).endsWith(QStringLiteral(".txt"))) {
+            const SVTextAttributes attributes = text->text()->attributesAt(0);
+            EXPECT_TRUE(attributes.font) << c.name;
+            EXPECT_EQ(attributes.foregroundColor, SVAuthoringSlideshowController::defaultFontColor()) << c.name;
+        }
+        show.undoTheOneStep(QStringLiteral("Insert"));
+    }
+}
+
+TEST(InsertCommands, AVideoComesInAtThePlayheadOnASlideThatLastsUntilTheClipEndsInTheNextTransition)
+{
+    CommandShow show({1, 1});
+    const auto first = show.slide(0), second = show.slide(1);
+    const double transition = second->transitionObject()->duration();
+    ASSERT_GT(transition, 0.0);
+    show.controller->setPlayhead(1, false, false);
+    show.undo().removeAllActions();
+    // Fifty frames at ten a second.
+    const QUrl clip = fileIn(QStringLiteral("insert-clip-5s.mp4"));
+    mediafixtures::writeMovie(clip.toLocalFile(), 50, 64, 48);
+    show.document->chooseFiles = [&](const SVMacAuthoringDocument::FileRequest &) { return QList<QUrl>{clip}; };
+
+    choose(show.document->menuItemHandlers_Slideshow_Insert(), QStringLiteral("slideshow.insert.videos"));
+
+    ASSERT_EQ(show.controller->countOfSlideObjects(), 3);
+    EXPECT_EQ(show.slide(0), first);
+    EXPECT_EQ(show.slide(2), second) << "the slide shown moves on behind the new one";
+    const auto video = std::dynamic_pointer_cast<SVVideoObject>(show.layer(1, 0));
+    ASSERT_TRUE(video);
+    EXPECT_NEAR(video->outPoint() - video->inPoint(), 5.0, 0.05);
+    // The clip plays on through the transition into the next slide and ends with it.
+    EXPECT_NEAR(show.slide(1)->duration() + second->transitionObject()->duration(), 5.0, 0.05);
+    EXPECT_EQ(show.controller->playhead(), 1);
+    EXPECT_TRUE(show.controller->isSelected(video));
+    show.undoTheOneStep(QStringLiteral("Insert"));
+    EXPECT_EQ(show.controller->countOfSlideObjects(), 2);
 }
 
 TEST(InsertCommands, AFileThatGivesNoLayerIsNamedAndNeitherCopiedNorInserted)

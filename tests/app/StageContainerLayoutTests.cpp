@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QAbstractButton>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSlider>
 #include <gtest/gtest.h>
@@ -165,6 +166,39 @@ TEST(StageContainerLayout, TheInstalledBarsWheelsDriveTheTargetBetweenBeginAndEn
     transform->setZoom(0.5);
     testsupport::drainMainQueue();
     EXPECT_EQ(controls->zoomWheel()->value(), -100);
+}
+
+TEST(StageContainerLayout, EachWheelIsCaptionedAndItsFieldShowsAndTakesTheValueAsOneStep)
+{
+    ShownStage stage;
+    const auto layer = stage.layer(0);
+    stage.show.selectLayers({layer});
+    stage.show.document->undoManager()->removeAllActions();
+    const auto transform = stage.container->targetTransform();
+    transform->setZoom(1.5);
+    transform->setRotation(-30);
+    testsupport::drainMainQueue();
+    SVMacAuthoringStageControlsView *controls = stage.container->controlsView();
+    QStringList captions;
+    for (const QLabel *label : controls->findChildren<QLabel *>())
+        captions << label->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Zoom")) && captions.contains(QStringLiteral("Rotation")))
+        << captions.join(u',').toStdString();
+    EXPECT_EQ(controls->zoomField()->text(), QStringLiteral("150 %"));
+    EXPECT_DOUBLE_EQ(controls->rotationField()->value(), 30.0) << "the rotation with its sign turned";
+
+    // A committed field writes the target; the wheel follows.
+    stage.show.document->undoManager()->removeAllActions();
+    controls->zoomField()->setValue(400);
+    testsupport::drainMainQueue();
+    EXPECT_DOUBLE_EQ(transform->zoom(), 4.0);
+    EXPECT_EQ(controls->zoomWheel()->value(), 2 * SVMacAuthoringStageControlsView::zoomStepsPerUnit);
+    controls->rotationField()->setValue(90);
+    testsupport::drainMainQueue();
+    EXPECT_DOUBLE_EQ(transform->rotation(), -90.0);
+    stage.show.document->undoManager()->undo();
+    EXPECT_DOUBLE_EQ(transform->rotation(), -30.0) << "each field change is one step";
+    EXPECT_DOUBLE_EQ(transform->zoom(), 4.0);
 }
 
 TEST(StageContainerLayout, TheChangeBetweenOneStageAndTwoIsAnimatedAndEndsAtHalfOrFullWidth)

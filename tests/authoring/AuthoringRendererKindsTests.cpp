@@ -137,6 +137,32 @@ TEST_F(AuthoringRendererKindsTest, aTextLayerAddsItsSevenObservationsOnlyWithATr
     EXPECT_DOUBLE_EQ(renderer->mediaContentScale(), 1.0);
 }
 
+TEST_F(AuthoringRendererKindsTest, aTextWithoutAFileShowsItsBitmapAndEveryNewOne)
+{
+    // A text just added has a bitmap but no file yet (this document has nowhere to write one).
+    auto text = SVModelObject::make<SVTextObject>(fixture.document, fixture.slide);
+    text->setStoredTransforms({SVModelObject::make<SVTransform>(at(0, 0))});
+    text->setText(SVAttributedString(QStringLiteral("Title")));
+    fixture.slide->setVisualObjects({text});
+    ASSERT_FALSE(text->workingFileRef());
+    auto renderer = std::make_shared<SVAuthoringTextLayerRenderer>(fixture.settings->values());
+    renderer->setView(view);
+    renderer->updateKVO(text);
+
+    renderer->load();
+    const std::optional<QImage> first = text->bitmapImage();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(renderer->loadFailed());
+    EXPECT_EQ(renderer->physicalSize(), QSizeF(first->size()));
+    EXPECT_FALSE(renderer->srcTextures().empty());
+
+    text->setText(SVAttributedString(QStringLiteral("A much longer title")));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return renderer->physicalSize().width() > first->width(); },
+                                       std::chrono::seconds(20)))
+        << "the new bitmap is shown without a file or a rebuild of the stage";
+    EXPECT_FALSE(renderer->loadFailed());
+}
+
 } // namespace
 
 namespace {

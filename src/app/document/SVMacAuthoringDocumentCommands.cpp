@@ -20,6 +20,7 @@
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "stage/SVMacAuthoringStageViewController.h"
 #include "toolbar/SVMacToolbarViewController.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -135,6 +136,10 @@ bool SVMacAuthoringDocument::onKeyDown(QKeyEvent &event)
         jumpToSuccSlide();
         return true;
     }
+    // Return edits the selected text, also when the stage does not have the keyboard.
+    if (const auto container = authoringStageContainerViewController();
+        container && SVMacAuthoringStageViewController::isEditTextKey(event) && container->beginEditingTargetText())
+        return true;
     if (!firstResponder)
         return false;
     // Delete in the media browser's list removes the storyboard's selection.

@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace {
@@ -75,6 +76,54 @@ QString nameFilter(const QStringList &types)
             patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
     }
     return patterns.isEmpty() ? QString() : QStringLiteral("(%1)").arg(patterns.join(u' '));
+}
+
+const QString plainTextType = QStringLiteral("public.plain-text");
+
+// The style of a new text: the show's text defaults, with the system font at 100 points where the
+// default font is not there.
+SVTextAttributes newTextAttributes(const SVAuthoringSlideshowController &controller)
+{
+    using Defaults = SVAuthoringSlideshowController;
+    SVTextAttributes attributes;
+    attributes.font = controller.newFont(Defaults::defaultFontFamily().value_or(QStringLiteral("Gill Sans")),
+                                         Defaults::defaultFontFace().value_or(QStringLiteral("Regular")),
+                                         Defaults::defaultFontSize());
+    if (!attributes.font) {
+        QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        system.setPointSizeF(100.0);
+        attributes.font = SVTextFont::fromQFont(system);
+    }
+    attributes.foregroundColor = Defaults::defaultFontColor();
+    SVTextAttributes::ParagraphStyle paragraph;
+    paragraph.alignment = Defaults::defaultTextAlignment();
+    attributes.paragraphStyle = paragraph;
+    return attributes;
+}
+
+// A text layer with the words of a plain text file (UTF-8) in the style of a new text; none for a file of
+// another type, one that cannot be read or decoded, or one without words.
+std::shared_ptr<SVVisualObject> plainTextLayer(const QUrl &url, const SVTextAttributes &attributes)
+{
+    const QString path = url.toLocalFile();
+    const std::optional<QString> type = SVTypeIdentifier::forFile(path);
+    if (!type || !SVTypeIdentifier::conforms(*type, plainTextType))
+        return nullptr;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString words = decode(file.readAll());
+    if (decode.hasError())
+        return nullptr;
+    words.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (words.endsWith(u'\n') || words.endsWith(u'\r'))
+        words.chop(1);
+    if (words.trimmed().isEmpty())
+        return nullptr;
+    auto layer = SVModelObject::make<SVTextObject>(nullptr, nullptr);
+    layer->setText(SVAttributedString(words, attributes));
+    return layer;
 }
 
 } // namespace
@@ -159,10 +208,15 @@ void SVMacAuthoringDocument::insertVisualFiles(const QStringList &types)
     const QList<QUrl> urls = askForFiles({platform::localized(QStringLiteral("Insert"), storyboardTable), types, true});
     if (urls.isEmpty())
         return;
+    // Plain text is taken where it is asked for: the text command's words become a title.
+    const bool takesPlainText = types.contains(plainTextType);
     Layers layers;
     QStringList refused;
     for (const QUrl &url : urls) {
-        if (auto layer = layerForInsertedFile(url))
+        auto layer = layerForInsertedFile(url);
+        if (!layer && takesPlainText)
+            layer = plainTextLayer(url, newTextAttributes(*controller));
+        if (layer)
             layers.push_back(std::move(layer));
         else
             refused << url.fileName();
@@ -260,24 +314,9 @@ void SVMacAuthoringDocument::addText()
     const auto slide = selected.empty() ? nullptr : std::dynamic_pointer_cast<SVSlideObject>(selected.front());
     if (!slide)
         return;
-    using Defaults = SVAuthoringSlideshowController;
-    SVTextAttributes attributes;
-    const double size = Defaults::defaultFontSize();
-    attributes.font = controller->newFont(Defaults::defaultFontFamily().value_or(QStringLiteral("Gill Sans")),
-                                          Defaults::defaultFontFace().value_or(QStringLiteral("Regular")), size);
-    if (!attributes.font) {
-        QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        system.setPointSizeF(100.0);
-        attributes.font = SVTextFont::fromQFont(system);
-    }
-    attributes.foregroundColor = Defaults::defaultFontColor();
-    SVTextAttributes::ParagraphStyle paragraph;
-    paragraph.alignment = Defaults::defaultTextAlignment();
-    attributes.paragraphStyle = paragraph;
-
     auto layer = SVModelObject::make<SVTextObject>(nullptr, nullptr);
-    layer->setText(
-        SVAttributedString(platform::localized(QStringLiteral("Double-click to Edit"), toolbarTable), attributes));
+    layer->setText(SVAttributedString(platform::localized(QStringLiteral("Double-click to Edit"), toolbarTable),
+                                      newTextAttributes(*controller)));
     platform::UndoGroupGuard group(undoManager(), platform::localized(QStringLiteral("Add Text"), toolbarTable));
     controller->insert(layer, slide, slide->countOfVisualObjects());
     controller->select({slide}, {layer}, {}, true);
@@ -557,7 +596,7 @@ HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Slideshow_Insert()
     return {
         files(QStringLiteral("slideshow.insert.images"), {SVTypeIdentifier::image, SVTypeIdentifier::pdf}),
         files(QStringLiteral("slideshow.insert.videos"), {SVTypeIdentifier::movie}),
-        files(QStringLiteral("slideshow.insert.text"), {QStringLiteral("public.rtf")}),
+        files(QStringLiteral("slideshow.insert.text"), {QStringLiteral("public.rtf"), plainTextType}),
         files(QStringLiteral("slideshow.insert.map"), {QStringLiteral("gpx")}),
         handler(weak, QStringLiteral("slideshow.insert.audio"),
                 [](SVMacAuthoringDocument &document, QAction &) { document.insertAudioFile(); }),

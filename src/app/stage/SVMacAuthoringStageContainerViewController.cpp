@@ -186,6 +186,12 @@ void SVMacAuthoringStageContainerViewController::applyMinimumSize()
                            std::max(window->minimumHeight(), minimumHeight + std::max(0, around.height())));
 }
 
+bool SVMacAuthoringStageContainerViewController::beginEditingTargetText() const
+{
+    const auto &stage = m_targetKeyframeIndex == 1 ? m_right : m_left;
+    return stage && stage->beginEditingTargetText();
+}
+
 void SVMacAuthoringStageContainerViewController::installControls()
 {
     QWidget *view = this->view();
@@ -196,6 +202,7 @@ void SVMacAuthoringStageContainerViewController::installControls()
     auto *host = new QWidget(view);
     host->setObjectName(QStringLiteral("SVMacAuthoringDocument.stage.controls"));
     host->setAutoFillBackground(true);
+    host->setPalette(SVMacAuthoringStageControlsView::barPalette(host->palette()));
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *controls =

@@ -43,6 +43,8 @@ public:
 
     std::shared_ptr<SVMacAuthoringStageViewController> leftStageViewController() const { return m_left; }
     std::shared_ptr<SVMacAuthoringStageViewController> rightStageViewController() const { return m_right; }
+    // Starts editing the target text layer on the stage of the target keyframe; true when an edit began.
+    bool beginEditingTargetText() const;
     // The view that holds the stages, or null before the view is made.
     QWidget *containerView() const { return viewIfLoaded(); }
     // Nudging the target by one stage unit and inserting text placeholders. Reading them hides the main

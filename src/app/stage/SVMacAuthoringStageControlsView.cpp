@@ -8,10 +8,13 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QButtonGroup>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -22,7 +25,67 @@ QString localized(const char *key)
         QString::fromUtf8(key), QStringLiteral("SVMacAuthoringStageViewController"), QStringLiteral("-custom"));
 }
 
+constexpr double smallPointSize = 11.0;
+constexpr int wheelWidth = 150;
+constexpr int fieldWidth = 64;
+
+// A number field that is written when the user commits it (Return or leaving it), not at each key.
+QDoubleSpinBox *numberField(QWidget *parent, const QString &name, const QString &suffix, int decimals, double minimum,
+                            double maximum)
+{
+    auto *field = new QDoubleSpinBox(parent);
+    field->setObjectName(name);
+    field->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setKeyboardTracking(false);
+    field->setDecimals(decimals);
+    field->setRange(minimum, maximum);
+    field->setSuffix(suffix);
+    field->setFixedWidth(fieldWidth);
+    field->setFocusPolicy(Qt::ClickFocus);
+    return field;
+}
+
+// One wheel of the bar: its caption and number field above the strip that is dragged.
+QWidget *wheelColumn(QWidget *parent, const QString &caption, QDoubleSpinBox *field, QSlider *wheel)
+{
+    auto *column = new QWidget(parent);
+    column->setFixedWidth(wheelWidth);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(caption, column);
+    label->setObjectName(wheel->objectName() + QStringLiteral("-label"));
+    row->addWidget(label);
+    row->addStretch(1);
+    field->setParent(column);
+    row->addWidget(field);
+    layout->addLayout(row);
+    wheel->setParent(column);
+    wheel->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(wheel);
+    return column;
+}
+
 } // namespace
+
+QPalette SVMacAuthoringStageControlsView::barPalette(const QPalette &base)
+{
+    // The bar lies over the dark surround of the stage in either appearance: a dark panel with light text.
+    QPalette palette = base;
+    const QColor panel(44, 44, 46);
+    const QColor text(232, 232, 232);
+    palette.setColor(QPalette::Window, panel);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, QColor(28, 28, 30));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, QColor(64, 64, 66));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(232, 232, 232, 84));
+    return palette;
+}
 
 SVMacAuthoringStageControlsView::SVMacAuthoringStageControlsView(
     const std::shared_ptr<SVMacAuthoringStageContainerViewController> &container,
@@ -30,14 +93,30 @@ SVMacAuthoringStageControlsView::SVMacAuthoringStageControlsView(
     : QWidget(parent), m_container(container), m_undoManager(undoManager)
 {
     setObjectName(QStringLiteral("SVMacAuthoringStageControlsView"));
+    QFont small = font();
+    small.setPointSizeF(smallPointSize);
+    setFont(small);
+    // The window's style sheet would give the captions and fields the window's colours: the bar sets its own.
+    setStyleSheet(QStringLiteral("QLabel { color: #e8e8e8; }"
+                                 "QDoubleSpinBox { color: #e8e8e8; background: #1c1c1e; border: 1px solid #5a5a5e; "
+                                 "border-radius: 3px; padding: 1px 3px; }"
+                                 "QPushButton { color: #e8e8e8; background: #404042; border: 1px solid #5a5a5e; "
+                                 "padding: 2px 8px; }"
+                                 "QPushButton:checked { background: #0a64d2; }"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(20);
 
     m_maskSwitch = new QWidget(this);
     m_maskSwitch->setObjectName(QStringLiteral("SVMacAuthoringStageControlsView.mask-switch"));
-    auto *switchLayout = new QHBoxLayout(m_maskSwitch);
+    auto *switchColumn = new QVBoxLayout(m_maskSwitch);
+    switchColumn->setContentsMargins(0, 0, 0, 0);
+    switchColumn->setSpacing(4);
+    switchColumn->addWidget(new QLabel(localized("Edit Mode"), m_maskSwitch), 0, Qt::AlignHCenter);
+    auto *switchLayout = new QHBoxLayout;
     switchLayout->setContentsMargins(0, 0, 0, 0);
     switchLayout->setSpacing(0);
+    switchColumn->addLayout(switchLayout);
     auto *sides = new QButtonGroup(m_maskSwitch);
     sides->setExclusive(true);
     for (auto [button, key] : {std::pair{&m_layerButton, "Layer"}, std::pair{&m_maskButton, "Mask"}}) {
@@ -58,9 +137,15 @@ SVMacAuthoringStageControlsView::SVMacAuthoringStageControlsView(
     m_rotationWheel = new QSlider(Qt::Horizontal, this);
     m_rotationWheel->setObjectName(QStringLiteral("SVMacAuthoringStageControlsView.rotation"));
     m_rotationWheel->setRange(-360 * rotationStepsPerDegree, 360 * rotationStepsPerDegree);
+    m_zoomField = numberField(this, QStringLiteral("SVMacAuthoringStageControlsView.zoom-field"), QStringLiteral(" %"),
+                              0, SVMacAuthoringStageViewController::minimumZoom * 100, 100000);
+    m_rotationField = numberField(this, QStringLiteral("SVMacAuthoringStageControlsView.rotation-field"),
+                                  QStringLiteral(" \u00B0"), 1, -36000, 36000);
+    layout->addStretch(1);
     layout->addWidget(m_maskSwitch);
-    layout->addWidget(m_zoomWheel, 1);
-    layout->addWidget(m_rotationWheel, 1);
+    layout->addWidget(wheelColumn(this, localized("Zoom"), m_zoomField, m_zoomWheel));
+    layout->addWidget(wheelColumn(this, localized("Rotation"), m_rotationField, m_rotationWheel));
+    layout->addStretch(1);
 
     const std::weak_ptr<SVMacAuthoringStageContainerViewController> weak = container;
     const auto with = [weak](auto work) {
@@ -90,6 +175,16 @@ SVMacAuthoringStageControlsView::SVMacAuthoringStageControlsView(
                     return;
                 shared.rotationBinding().setValue(double(value) / rotationStepsPerDegree);
                 shared.constrainRotation();
+            }));
+    connect(m_zoomField, &QDoubleSpinBox::valueChanged, this,
+            with([this](SVMacAuthoringStageContainerViewController &shared, double percent) {
+                if (!m_isSyncing)
+                    shared.linearZoomBinding().setValue(percent / 100.0);
+            }));
+    connect(m_rotationField, &QDoubleSpinBox::valueChanged, this,
+            with([this](SVMacAuthoringStageContainerViewController &shared, double degrees) {
+                if (!m_isSyncing)
+                    shared.rotationBinding().setValue(degrees);
             }));
     const auto released = [this, weak](const QString &notification) {
         if (const auto shared = weak.lock())
@@ -129,6 +224,11 @@ void SVMacAuthoringStageControlsView::syncFromTarget()
         m_zoomWheel->setValue(int(std::lround(container->logarithmicZoomBinding().value() * zoomStepsPerUnit)));
     if (!m_rotationWheel->isSliderDown())
         m_rotationWheel->setValue(int(std::lround(container->rotationBinding().value() * rotationStepsPerDegree)));
+    // A field being typed in keeps what the user typed.
+    if (!m_zoomField->hasFocus())
+        m_zoomField->setValue(container->linearZoomBinding().value() * 100.0);
+    if (!m_rotationField->hasFocus())
+        m_rotationField->setValue(container->rotationBinding().value());
     m_maskSwitch->setVisible(container->targetHasMask());
     (container->isEditingMask() ? m_maskButton : m_layerButton)->setChecked(true);
     m_isSyncing = false;

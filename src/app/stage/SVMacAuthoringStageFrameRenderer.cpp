@@ -214,7 +214,7 @@ SVMacAuthoringStageFrameRenderer::layerRenderers(const std::shared_ptr<SVVisualO
         renderer->setDeflickerValues(text->deflickerValues());
         renderer->setIsAnimated(animated);
         add(renderer, *renderer, text->bitmapScale() > 0.0 ? text->bitmapScale() : 1.0);
-        renderer->superUpdateKVO(layer);
+        renderer->updateKVO(layer);
         renderer->updateValues();
     } else if (const auto map = std::dynamic_pointer_cast<SVMapObject>(layer)) {
         image();

@@ -23,6 +23,11 @@ void SVMacAuthoringStageView::setNeedsDisplay()
 void SVMacAuthoringStageView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    // A window receives the second press of a double click twice: as a press and then as the
+    // double-click event. Only the latter counts, or the press would start a drag that takes the
+    // double click.
+    if (event->type() == QEvent::MouseButtonPress && (event->flags() & Qt::MouseEventCreatedDoubleClick))
+        return;
     if (m_activeGesture)
         return;
     if (event->button() == Qt::RightButton && showContextMenu(*event))
@@ -106,6 +111,10 @@ void SVMacAuthoringStageView::keyPressEvent(QKeyEvent *event)
     if (m_activeGesture && m_activeGesture->onKeyDown) {
         event->accept();
         m_activeGesture->onKeyDown(*event);
+        return;
+    }
+    if (m_keyHandler && m_keyHandler(*event)) {
+        event->accept();
         return;
     }
     SVMetalStageView::keyPressEvent(event);

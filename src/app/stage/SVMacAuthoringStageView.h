@@ -21,6 +21,8 @@ class SVMacAuthoringStageView : public SVMetalStageView, public SVRedisplayableV
 public:
     using GestureSource = std::function<std::vector<SVMacGesture>()>;
     using UndoManagerSource = std::function<platform::UndoManager *()>;
+    // Answers true for a key it used.
+    using KeyHandler = std::function<bool(const QKeyEvent &)>;
 
     explicit SVMacAuthoringStageView(const QRectF &frame = QRectF());
     ~SVMacAuthoringStageView() override;
@@ -29,6 +31,7 @@ public:
 
     void setGestureSource(GestureSource source) { m_gestureSource = std::move(source); }
     void setUndoManagerSource(UndoManagerSource source) { m_undoManagerSource = std::move(source); }
+    void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
     const std::optional<SVMacGesture> &activeGesture() const { return m_activeGesture; }
     // Ends the gesture in progress as a release would, so that its undo step is closed.
     void endActiveGesture();
@@ -40,7 +43,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    // Keys go to the gesture in progress first.
+    // Keys go to the gesture in progress first, then to the key handler.
     void keyPressEvent(QKeyEvent *event) override;
     // Trackpad pinch and rotation arrive as native gesture events.
     bool event(QEvent *event) override;
@@ -54,6 +57,7 @@ private:
 
     GestureSource m_gestureSource;
     UndoManagerSource m_undoManagerSource;
+    KeyHandler m_keyHandler;
     std::optional<SVMacGesture> m_activeGesture;
     // The active gesture came from a pinch or rotation: mouse events do not reach it.
     bool m_activeGestureIsNative = false;

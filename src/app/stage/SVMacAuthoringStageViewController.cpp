@@ -118,6 +118,11 @@ QWidget *SVMacAuthoringStageViewController::loadView()
         const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock());
         return self ? self->orderedGestures() : std::vector<SVMacGesture>();
     });
+    stage->setKeyHandler([weakController](const QKeyEvent &event) {
+        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock());
+        const auto container = self ? self->containerViewController() : nullptr;
+        return container && isEditTextKey(event) && container->beginEditingTargetText();
+    });
     stage->setUndoManagerSource([weakController]() -> platform::UndoManager * {
         const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock());
         return self ? self->undoManager() : nullptr;

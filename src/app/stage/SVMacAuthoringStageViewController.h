@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class SVAuthoringSlideshowController;
 class SVMacAuthoringStageContainerViewController;
 class SVMacAuthoringStageView;
@@ -237,6 +238,11 @@ public:
     // Writes pending typing back and takes the editor away; nothing while not editing.
     void endEditing();
     bool isEditing() const;
+    // Return on the stage: starts editing the container's target layer when it is an unlocked text drawn
+    // on this stage. True when an edit began.
+    bool beginEditingTargetText();
+    // Return or Enter without a modifier.
+    static bool isEditTextKey(const QKeyEvent &event);
     bool canInsertPlaceholder() const;
     // `key` names a text token class ("SVTextTokenObserverSlideshowTitle"); an unknown one inserts nothing.
     void insertPlaceholder(const QString &key);

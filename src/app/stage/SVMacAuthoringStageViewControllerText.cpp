@@ -5,6 +5,8 @@
 #include "SVMacAuthoringTextFrameView.h"
 #include "SVMacAuthoringTextView.h"
 
+#include "document/SVMacAuthoringDocument.h"
+
 #include "SVAuthoringSlideshowController.h"
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "controllers/SVVisualObjectsController.h"
@@ -31,8 +33,10 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QSet>
 #include <QTextCursor>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -176,6 +180,33 @@ void SVMacAuthoringStageViewController::beginEditing(const std::shared_ptr<SVTex
         handler();
 }
 
+bool SVMacAuthoringStageViewController::isEditTextKey(const QKeyEvent &event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool SVMacAuthoringStageViewController::beginEditingTargetText()
+{
+    const auto container = containerViewController();
+    if (!container || isEditing() || mode() != SVControllerMode::authoring)
+        return false;
+    const auto text = std::dynamic_pointer_cast<SVTextObject>(container->targetVisualObject());
+    if (!text || text->locked())
+        return false;
+    for (const auto &entry : layerRenderers()) {
+        if (entry.layer.lock() != text || !entry.mixin())
+            continue;
+        beginEditing(text, entry.renderer);
+        if (!isEditing())
+            return false;
+        if (const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document()))
+            document->showOptionsSidebar();
+        return true;
+    }
+    return false;
+}
+
 void SVMacAuthoringStageViewController::addTransformView()
 {
     auto *transformView = new SVMacAuthoringTransformView(viewIfLoaded());
@@ -225,9 +256,12 @@ void SVMacAuthoringStageViewController::addTextView(const std::shared_ptr<SVText
     textView->selectAll();
     m_editingTransformView->show();
     m_editingTransformView->raise();
-    // The keys reach the text through the view that carries it.
+    // The keys reach the text through the view that carries it. The double click left the window system's
+    // keyboard with the stage's own window: the editor's window takes it.
     m_editingTransformView->setFocus(Qt::OtherFocusReason);
     textView->setFocus(Qt::OtherFocusReason);
+    if (QWindow *window = m_editingTransformView->windowHandle())
+        window->requestActivate();
 }
 
 void SVMacAuthoringStageViewController::addFrameView()

@@ -93,3 +93,13 @@ std::optional<QImage> SVAuthoringTextLayerRenderer::loadImage(const QUrl &url)
         setPhysicalSize(QSizeF(image->size()));
     return image;
 }
+
+std::optional<QSize> SVAuthoringTextLayerRenderer::storedImageSize(const QString &path)
+{
+    {
+        const std::lock_guard lock(m_bitmapMutex);
+        if (m_bitmap && !m_bitmap->isNull())
+            return m_bitmap->size();
+    }
+    return SVMetalTextLayerRenderer::storedImageSize(path);
+}

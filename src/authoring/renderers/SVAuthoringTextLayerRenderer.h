@@ -34,6 +34,8 @@ public:
 protected:
     // The bitmap taken on the main thread, else the file at the URL.
     std::optional<QImage> loadImage(const QUrl &url) override;
+    // The bitmap's size: a new text has its bitmap before its file is written.
+    std::optional<QSize> storedImageSize(const QString &path) override;
 
 private:
     // Read on the main thread before each load; the loader thread only takes it.

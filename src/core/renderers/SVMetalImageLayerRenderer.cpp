@@ -103,7 +103,8 @@ std::vector<SVMetalImageLayerRenderer::TexturePtr> SVMetalImageLayerRenderer::sr
     return textures;
 }
 
-std::vector<std::vector<SVMetalImageLayerRenderer::TexturePtr>> SVMetalImageLayerRenderer::getIntermediateTextures() const
+std::vector<std::vector<SVMetalImageLayerRenderer::TexturePtr>>
+SVMetalImageLayerRenderer::getIntermediateTextures() const
 {
     std::lock_guard lock(m_lock);
     std::vector<std::vector<TexturePtr>> textures;
@@ -176,17 +177,15 @@ bool SVMetalImageLayerRenderer::loadMedia()
     dropGpuResources();
     const std::optional<QUrl> &location = url();
     const QString path = location && location->isLocalFile() ? location->toLocalFile() : QString();
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize stored = path.isEmpty() ? QSize() : reader.size();
-    if (!stored.isValid()) {
-        const QString error = QStringLiteral("failed to load image from ") + (location ? location->toString() : QString());
+    const std::optional<QSize> stored = storedImageSize(path);
+    if (!stored) {
+        const QString error =
+            QStringLiteral("failed to load image from ") + (location ? location->toString() : QString());
         platform::logRender().error(QStringLiteral("SVMetalImageLayerRenderer.loadImage(from:) ") + error);
         setLoadError(error);
         return false;
     }
-    // The size comes from the file, not from the bitmap, which may be decoded smaller.
-    setPhysicalSize(QSizeF(shownSize(reader, stored)));
+    setPhysicalSize(QSizeF(*stored));
     if (!context())
         return true;
     if (!loadTiles(path))
@@ -197,6 +196,19 @@ bool SVMetalImageLayerRenderer::loadMedia()
     buildSelectionVertexBuffer();
     loadImageMaskTexture();
     return true;
+}
+
+std::optional<QSize> SVMetalImageLayerRenderer::storedImageSize(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return std::nullopt;
+    // The size comes from the file, not from the bitmap, which may be decoded smaller.
+    return shownSize(reader, stored);
 }
 
 bool SVMetalImageLayerRenderer::loadTiles(const QString &path)
@@ -226,7 +238,7 @@ bool SVMetalImageLayerRenderer::loadTiles(const QString &path)
         adoptTiles(tiles->textureTiles);
         return true;
     }
-    std::optional<QImage> image = loadImage(*url());
+    std::optional<QImage> image = loadImage(url().value_or(QUrl()));
     if (!image)
         return false;
     std::lock_guard lock(m_lock);
@@ -241,8 +253,8 @@ std::optional<QImage> SVMetalImageLayerRenderer::loadImage(const QUrl &location)
     try {
         return SVTextureTileLoader::decode(location.toLocalFile(), decodeScale());
     } catch (const GpuError &error) {
-        const QString message = QStringLiteral("failed to load image from ") + location.toString() +
-                                QStringLiteral(": ") + error.message();
+        const QString message =
+            QStringLiteral("failed to load image from ") + location.toString() + QStringLiteral(": ") + error.message();
         platform::logRender().error(QStringLiteral("SVMetalImageLayerRenderer.loadImage(from:) ") + message);
         setLoadError(message);
         return std::nullopt;
@@ -257,8 +269,8 @@ void SVMetalImageLayerRenderer::uploadPendingImage()
     const int side = metal->maxTextureSize() * 16000 / 16384;
     try {
         // Handed over, so that the upload converts the picture in place instead of beside this copy.
-        m_textureTiles = SVTextureTileLoader::upload(std::move(*m_pendingImage), url()->toLocalFile(), side,
-                                                     tileOptions(), decodeScale());
+        m_textureTiles = SVTextureTileLoader::upload(std::move(*m_pendingImage), url().value_or(QUrl()).toLocalFile(),
+                                                     side, tileOptions(), decodeScale());
         m_maxTextureSize = QSizeF(side, side);
     } catch (const GpuError &error) {
         platform::logRender().error(instanceIdentifier() + QStringLiteral(".__load(with:) ERROR ") + error.message());

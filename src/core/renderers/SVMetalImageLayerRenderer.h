@@ -65,6 +65,8 @@ protected:
     // The picture decoded at the render scale (never larger); none, logged, when it cannot be read. Used
     // for pictures that are not cached.
     virtual std::optional<QImage> loadImage(const QUrl &url);
+    // The pixel size of the picture shown, none when there is none to show: the file's at `path`.
+    virtual std::optional<QSize> storedImageSize(const QString &path);
     void drawTexture(platform::gpu::RenderCommandEncoder &encoder) override;
     // The tiles of a load (the cache's or this renderer's own), with the picture's pixel size.
     void adoptTiles(std::vector<SVTextureTilePtr> tiles);
