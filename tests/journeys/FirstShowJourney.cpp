@@ -161,7 +161,7 @@ TEST_F(Journey, FirstShow)
     pause(1000ms);
     keep(QStringLiteral("reopened"));
     const QString copyPath = workPath(QStringLiteral("Trip again.svs"));
-    keyInDocument(QStringLiteral("ctrl+shift+s")); // File > Save As…
+    menuInDocument('f', 4); // File > Save As… (it has no shortcut here)
     ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Save"), copyPath));
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(copyPath + QStringLiteral("/Slideshow.plist")); }, 30s));
     const auto copy = PackageContents::read(copyPath);

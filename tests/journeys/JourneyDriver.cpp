@@ -601,6 +601,8 @@ void chooseFromMenu(Desktop &desktop, char letter, int downs)
     for (int step = 0; step < std::abs(downs); ++step)
         desktop.key(downs > 0 ? QStringLiteral("Down") : QStringLiteral("Up"));
     pause(200ms);
+    // The menu with the item about to be chosen, for whoever reads the journey afterwards.
+    desktop.keepScreenshot(QStringLiteral("menu-") + QChar::fromLatin1(letter));
     desktop.key(QStringLiteral("Return"));
 }
 
