@@ -1,0 +1,182 @@
+#include "Journey.h"
+
+#include <QFileInfo>
+
+using namespace journey;
+
+namespace {
+
+// Where the lime corner of the test picture is, within the picture as the stage shows it.
+QRect cornerOf(const QImage &screen, const QRect &picture)
+{
+    return pixels::regionOf(screen, pictureCorner, picture);
+}
+
+bool isMostlyBlack(const QString &path)
+{
+    const QImage image(path);
+    if (image.isNull())
+        return true;
+    int dark = 0, all = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4, ++all)
+            dark += qGray(image.pixel(x, y)) < 16;
+    return dark > all * 9 / 10;
+}
+
+} // namespace
+
+// A new user's first minutes: a show with a picture and a title, played, saved, closed and opened again.
+TEST_F(Journey, FirstShow)
+{
+    const QString picturePath = workPath(QStringLiteral("Harbour.png"));
+    writeTestPicture(picturePath);
+    const QString packagePath = workPath(QStringLiteral("Trip.svs"));
+
+    start();
+    ASSERT_TRUE(waitForChooser()) << "no chooser";
+    keep(QStringLiteral("chooser"));
+    const auto window = createShow(QStringLiteral("Trip"));
+    ASSERT_TRUE(window) << "no document window after Create";
+    const DocumentLayout layout(*window);
+    keep(QStringLiteral("new-show"));
+
+    ASSERT_TRUE(insertImages({picturePath})) << "the file dialog did not take the picture";
+    const QRect picture = waitForPictureOnStage(layout);
+    ASSERT_GT(picture.width(), 200) << "the picture does not show on the stage";
+    QImage screen = keep(QStringLiteral("picture-inserted"));
+
+    // Upright: red above blue, the lime corner at the top left.
+    const QRect corner = cornerOf(screen, picture);
+    const QRect top = pixels::regionOf(screen, pictureTop, picture);
+    const QRect bottom = pixels::regionOf(screen, pictureBottom, picture);
+    EXPECT_LT(top.center().y(), bottom.center().y()) << "the picture is upside down on the stage";
+    EXPECT_TRUE(!corner.isEmpty() && corner.center().y() < picture.center().y() &&
+                corner.center().x() < picture.center().x())
+        << "the picture's top-left corner is not at the top left of the stage";
+
+    // A layer dragged down moves down, as far as the mouse went.
+    const int drop = 120;
+    desktop->drag(picture.center(), picture.center() + QPoint(0, drop));
+    pause(700ms);
+    screen = keep(QStringLiteral("dragged-down"));
+    const QRect movedCorner = cornerOf(screen, layout.stagePane);
+    ASSERT_FALSE(movedCorner.isEmpty());
+    EXPECT_NEAR(movedCorner.top() - corner.top(), drop, 30) << "the layer did not follow the mouse down";
+
+    // A title: Add Text, then double-click it and type.
+    desktop->click(layout.emptyStageMargin);
+    pause(300ms);
+    const QImage beforeText = desktop->screenshot();
+    desktop->click(layout.addText);
+    QRect text;
+    waitUntil(
+        [&] {
+            text = pixels::changedRegion(beforeText, desktop->screenshot(), layout.stageCanvas & picture);
+            return text.width() > 20;
+        },
+        5s, 200ms);
+    const QImage placeholder = keep(QStringLiteral("text-added"));
+    const QString title = QStringLiteral("Hello Journey");
+    if (text.width() <= 20) {
+        ADD_FAILURE() << "Add Text shows nothing new on the stage";
+    } else {
+        desktop->doubleClick(text.center());
+        pause(600ms);
+        desktop->key(QStringLiteral("ctrl+a"));
+        desktop->type(title);
+        pause(300ms);
+        keep(QStringLiteral("title-typed"));
+        desktop->click(layout.emptyStageMargin);
+        pause(600ms);
+        const QImage typed = keep(QStringLiteral("title-done"));
+        EXPECT_GT(pixels::changedShare(placeholder, typed, text), 0.02)
+            << "typing did not change the text on the stage";
+    }
+
+    // Play, pause, stop. The slide's default animation moves while it plays.
+    desktop->click(layout.emptyStageMargin);
+    pause(300ms);
+    const QImage idle = desktop->screenshot();
+    const QRect buttons(layout.playPause - QPoint(70, 20), QSize(140, 40));
+    desktop->click(layout.playPause);
+    pause(1500ms);
+    const QImage playing = keep(QStringLiteral("playing"));
+    pause(1000ms);
+    EXPECT_GT(pixels::changedShare(playing, desktop->screenshot(), layout.stagePane, 12), 0.01)
+        << "nothing moves on the stage while the show plays";
+    desktop->click(layout.playPause);
+    pause(800ms);
+    const QImage paused = keep(QStringLiteral("paused"));
+    pause(1000ms);
+    EXPECT_LT(pixels::changedShare(paused, desktop->screenshot(), layout.stagePane, 12), 0.002)
+        << "the stage goes on moving after Pause";
+    const QRect playButton(layout.playPause - QPoint(18, 18), QSize(36, 36));
+    EXPECT_LT(pixels::changedShare(idle, paused, playButton), 0.01) << "the paused show's button does not offer Play";
+    desktop->click(layout.stop);
+    EXPECT_TRUE(
+        waitUntil([&] { return pixels::changedShare(idle, desktop->screenshot(), layout.stagePane, 30) < 0.02; }, 5s))
+        << "after Stop the stage does not show the slide as it was";
+    EXPECT_LT(pixels::changedShare(idle, desktop->screenshot(), buttons), 0.05) << "the buttons still show playback";
+    keep(QStringLiteral("stopped"));
+
+    ASSERT_TRUE(save(packagePath)) << "the show was not saved";
+    const QImage saved = keep(QStringLiteral("saved"));
+    const auto named = desktop->waitForWindow([&](const TopLevel &w) { return w.id == window->id; }, 1s);
+    EXPECT_TRUE(named && named->title.contains(QStringLiteral("Trip")))
+        << "the window's title does not name the show: " << (named ? named->title.toStdString() : "");
+
+    const auto contents = PackageContents::read(packagePath);
+    ASSERT_EQ(contents.error, QString());
+    ASSERT_EQ(contents.slides.size(), 1u);
+    const auto &layers = contents.slides.front().layers;
+    const auto image = std::find_if(layers.begin(), layers.end(),
+                                    [](const auto &layer) { return layer.className == u"SVImageObject"; });
+    ASSERT_NE(image, layers.end()) << "no picture in the saved slide";
+    EXPECT_GT(std::abs(image->position.y()), std::abs(image->position.x()) + 1) << "the drag down was not kept";
+    EXPECT_TRUE(std::any_of(layers.begin(), layers.end(), [&](const auto &layer) {
+        return layer.text.contains(title.toUtf8());
+    })) << "the typed title is not in the saved slide";
+    EXPECT_FALSE(contents.slides.front().previewPath.isEmpty()) << "no slide preview in the package";
+    if (!contents.slides.front().previewPath.isEmpty()) {
+        EXPECT_FALSE(isMostlyBlack(contents.slides.front().previewPath)) << "the saved slide preview is black";
+    }
+
+    menuInDocument('f', 2); // File > Close
+    EXPECT_FALSE(waitForPrompt(2s)) << "closing a saved show asks about changes";
+    EXPECT_TRUE(desktop->waitForWindowGone(window->id, 20s)) << "File > Close leaves the window open";
+    const auto chooser = waitForChooser();
+    EXPECT_TRUE(chooser) << "no chooser after the last show closed";
+    keep(QStringLiteral("closed"));
+    if (chooser)
+        closeChooser(*chooser);
+    expectCleanExit();
+
+    // Opened again from the command line, the show has the same slides with their layers where they were:
+    // saved once more under another name, it holds what the first save held.
+    start({packagePath});
+    const auto reopened = waitForDocumentWindow();
+    ASSERT_TRUE(reopened) << "the saved package does not open";
+    ASSERT_GT(waitForPictureOnStage(DocumentLayout(*reopened)).width(), 200);
+    pause(1000ms);
+    keep(QStringLiteral("reopened"));
+    const QString copyPath = workPath(QStringLiteral("Trip again.svs"));
+    menuInDocument('f', 4); // File > Save As… (it has no shortcut here)
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Save"), copyPath));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(copyPath + QStringLiteral("/Slideshow.plist")); }, 30s));
+    const auto copy = PackageContents::read(copyPath);
+    ASSERT_EQ(copy.slides.size(), contents.slides.size());
+    for (size_t slide = 0; slide < copy.slides.size(); ++slide) {
+        const auto &was = contents.slides[slide].layers;
+        const auto &is = copy.slides[slide].layers;
+        ASSERT_EQ(is.size(), was.size()) << "slide " << slide + 1;
+        for (size_t layer = 0; layer < is.size(); ++layer) {
+            EXPECT_EQ(is[layer].className, was[layer].className);
+            EXPECT_NEAR(is[layer].position.x(), was[layer].position.x(), 0.5) << "slide " << slide + 1;
+            EXPECT_NEAR(is[layer].position.y(), was[layer].position.y(), 0.5) << "slide " << slide + 1;
+        }
+    }
+    menuInDocument('f', -1); // File > Quit
+    EXPECT_FALSE(waitForPrompt(2s)) << "quitting a show just saved asks about changes";
+    expectCleanExit();
+}

@@ -1,0 +1,337 @@
+#include "Journey.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+
+namespace journey {
+
+void writeTestPicture(const QString &path, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(QRect(0, 0, size.width(), size.height() / 2), pictureTop);
+    painter.fillRect(QRect(0, size.height() / 2, size.width(), size.height() - size.height() / 2), pictureBottom);
+    painter.fillRect(QRect(0, 0, size.width() / 4, size.height() / 4), pictureCorner);
+    painter.end();
+    const bool photo = path.endsWith(QStringLiteral(".jpg"));
+    if (photo) {
+        // A little noise, as a camera leaves it, so that decoding and analysing take what a photo takes.
+        quint32 seed = static_cast<quint32>(qHash(path));
+        for (int y = 0; y < picture.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int noise = static_cast<int>(seed >> 28) - 8;
+                const QRgb p = line[x];
+                line[x] = qRgb(std::clamp(qRed(p) + noise, 0, 255), std::clamp(qGreen(p) + noise, 0, 255),
+                               std::clamp(qBlue(p) + noise, 0, 255));
+            }
+        }
+    }
+    ASSERT_TRUE(picture.save(path, photo ? "JPG" : "PNG", photo ? 90 : -1)) << path.toStdString();
+}
+
+DocumentLayout::DocumentLayout(const TopLevel &window)
+{
+    const QPoint origin = window.geometry.topLeft();
+    fileMenu = origin + QPoint(17, 9);
+    menuDrop = QRect(origin + QPoint(4, 26), QSize(140, 150));
+    stagePane = QRect(origin + QPoint(0, 19), QSize(1314, 670));
+    stageCanvas = stagePane.adjusted(0, 0, 0, -70);
+    playPause = origin + QPoint(635, 721);
+    stop = origin + QPoint(679, 721);
+    addText = origin + QPoint(254, 721);
+    emptyStageMargin = origin + QPoint(60, 300);
+    storyboard = QRect(origin + QPoint(0, 753), QSize(window.geometry.width(), 200));
+    statusBar = QRect(origin + QPoint(300, 953), QSize(1000, 28));
+}
+
+void Journey::SetUp()
+{
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString name = QString::fromLatin1(test->test_suite_name()) + u'.' + QString::fromLatin1(test->name());
+    name.replace(u'/', u'-');
+    outputFolder = QStringLiteral(SLIDOVIA_JOURNEY_OUTPUT "/") + name;
+    QDir(outputFolder).removeRecursively();
+    ASSERT_TRUE(work.isValid() && home.isValid());
+    desktop = std::make_unique<Desktop>(outputFolder);
+    ASSERT_TRUE(desktop->ready());
+}
+
+void Journey::TearDown()
+{
+    if (HasFailure() && desktop && desktop->ready())
+        keep(QStringLiteral("at-failure"));
+    if (program && HasFailure()) {
+        std::cerr << "program output is in " << outputFolder.toStdString() << "\n";
+        const QString distress = program->distressInOutput();
+        if (!distress.isEmpty())
+            std::cerr << distress.toStdString() << "\n";
+    }
+    program.reset();
+    desktop.reset();
+}
+
+void Journey::start(const QStringList &arguments)
+{
+    static int started = 0;
+    program = std::make_unique<Program>(*desktop, QStringLiteral(SLIDOVIA_PROGRAM), arguments, home.path(),
+                                        QStringLiteral("program-%1").arg(++started));
+}
+
+void Journey::expectCleanExit(std::chrono::milliseconds limit)
+{
+    ASSERT_TRUE(program);
+    const auto ending = program->waitForExit(limit);
+    ASSERT_TRUE(ending) << "the program did not end within " << limit.count() << " ms";
+    EXPECT_FALSE(ending->crashed || ending->status != 0) << "the program " << ending->describe().toStdString();
+    EXPECT_EQ(program->distressInOutput(), QString()) << "the program reports trouble";
+}
+
+std::optional<TopLevel> Journey::waitForTopLevel(const std::function<bool(const TopLevel &)> &matches,
+                                                 std::chrono::milliseconds limit)
+{
+    std::optional<TopLevel> found;
+    waitUntil(
+        [&] {
+            for (const auto &window : desktop->topLevels()) {
+                if (matches(window)) {
+                    found = window;
+                    return true;
+                }
+            }
+            // A program that has ended opens nothing more.
+            return program && !program->running();
+        },
+        limit, 100ms);
+    return found;
+}
+
+std::optional<TopLevel> Journey::waitForChooser(std::chrono::milliseconds limit)
+{
+    return waitForTopLevel([](const TopLevel &w) { return w.frame == w.geometry && w.geometry.width() < 1200; }, limit);
+}
+
+std::optional<TopLevel> Journey::waitForDocumentWindow(std::chrono::milliseconds limit)
+{
+    auto window =
+        waitForTopLevel([](const TopLevel &w) { return w.frame != w.geometry && w.geometry.width() >= 1200; }, limit);
+    if (!window)
+        return window;
+    // A window may be placed and sized again after it shows (an opened show is maximised a moment later):
+    // its places are known once it keeps still.
+    QElapsedTimer still;
+    still.start();
+    waitUntil(
+        [&] {
+            const auto now = waitForTopLevel([&](const TopLevel &w) { return w.id == window->id; }, 1s);
+            if (!now)
+                return true;
+            if (now->geometry != window->geometry) {
+                window = now;
+                still.restart();
+            }
+            return still.elapsed() > 1500;
+        },
+        15s, 100ms);
+    document = window;
+    return window;
+}
+
+void Journey::keyInDocument(const QString &combination)
+{
+    if (document) {
+        EXPECT_TRUE(desktop->focus(*document)) << "the document window does not take the keyboard";
+    }
+    desktop->key(combination);
+}
+
+void Journey::menuInDocument(char letter, int downs)
+{
+    if (document) {
+        EXPECT_TRUE(desktop->focus(*document)) << "the document window does not take the keyboard";
+    }
+    chooseFromMenu(*desktop, letter, downs);
+}
+
+std::optional<TopLevel> Journey::waitForPrompt(std::chrono::milliseconds limit)
+{
+    return waitForTopLevel(
+        [](const TopLevel &w) {
+            return w.frame != w.geometry && w.geometry.width() < 800 && w.geometry.height() < 400;
+        },
+        limit);
+}
+
+std::optional<TopLevel> Journey::createShow(const QString &title)
+{
+    const auto chooser = waitForChooser();
+    if (!chooser)
+        return std::nullopt;
+    const QPoint origin = chooser->geometry.topLeft();
+    desktop->click(origin + QPoint(534, 61)); // the Title field of New Slideshow
+    desktop->type(title);
+    desktop->click(origin + QPoint(534, 147)); // Create
+    return waitForDocumentWindow();
+}
+
+void Journey::closeChooser(const TopLevel &chooser)
+{
+    desktop->click(chooser.geometry.topLeft() + QPoint(20, 18));
+}
+
+bool Journey::insertImages(const QStringList &paths)
+{
+    keyInDocument(QStringLiteral("ctrl+shift+i"));
+    if (paths.size() == 1)
+        return chooseInFileDialog(*desktop, QStringLiteral("Open"), paths.front());
+    const auto dialog = desktop->waitForWindowTitled(QStringLiteral("Open"), 20s);
+    if (!dialog)
+        return false;
+    // Into the folder first; then the names, quoted, into the file-name field.
+    pause(500ms);
+    desktop->type(QFileInfo(paths.front()).absolutePath() + u'/');
+    desktop->key(QStringLiteral("Return"));
+    pause(800ms);
+    QStringList names;
+    for (const QString &path : paths)
+        names << u'"' + QFileInfo(path).fileName() + u'"';
+    return chooseInFileDialog(*desktop, QStringLiteral("Open"), names.join(u' '));
+}
+
+bool Journey::save(const QString &packagePath)
+{
+    const QString plist = packagePath + QStringLiteral("/Slideshow.plist");
+    const QDateTime before = QFileInfo(plist).lastModified();
+    keyInDocument(QStringLiteral("ctrl+s"));
+    if (!QFile::exists(plist) && !chooseInFileDialog(*desktop, QStringLiteral("Save"), packagePath))
+        return false;
+    return waitUntil([&] { return QFileInfo(plist).lastModified() != before; }, 30s);
+}
+
+void Journey::makeShow(const QString &packagePath, int slides)
+{
+    QStringList pictures;
+    for (int index = 1; index <= slides; ++index) {
+        pictures << workPath(QStringLiteral("picture-%1.png").arg(index));
+        writeTestPicture(pictures.back());
+    }
+    start();
+    const auto window = createShow(QFileInfo(packagePath).baseName());
+    ASSERT_TRUE(window) << "no document window after Create";
+    ASSERT_TRUE(insertImages(pictures));
+    ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
+    ASSERT_TRUE(save(packagePath));
+    menuInDocument('f', -1); // File > Quit
+    // How the program ends here is the business of the journeys about quitting.
+    ASSERT_TRUE(program->waitForExit(60s));
+    program.reset();
+    ASSERT_EQ(PackageContents::read(packagePath).slides.size(), static_cast<size_t>(slides));
+}
+
+void Journey::answerDontSave()
+{
+    desktop->key(QStringLiteral("Tab"));
+    desktop->key(QStringLiteral("space"));
+}
+
+QRect Journey::pictureOnStage(const QImage &screen, const DocumentLayout &layout) const
+{
+    return pixels::regionOf(screen, pictureTop, layout.stagePane) |
+           pixels::regionOf(screen, pictureBottom, layout.stagePane) |
+           pixels::regionOf(screen, pictureCorner, layout.stagePane);
+}
+
+QRect Journey::waitForPictureOnStage(const DocumentLayout &layout, std::chrono::milliseconds limit)
+{
+    QRect picture;
+    waitUntil(
+        [&] {
+            picture = pictureOnStage(desktop->screenshot(), layout);
+            return picture.width() > 200;
+        },
+        limit, 200ms);
+    return picture;
+}
+
+std::vector<QRect> Journey::storyboardCells(const QImage &screen, const DocumentLayout &layout) const
+{
+    // Columns that hold anything but the storyboard's background, in runs.
+    const QRect area = layout.storyboard.adjusted(0, 4, 0, -4);
+    // The background is the colour most of the storyboard has.
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); y += 7)
+        for (int x = area.left(); x <= area.right(); x += 7)
+            ++counts[screen.pixel(x, y)];
+    QRgb background = 0;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count) {
+        if (count.value() > counts.value(background))
+            background = count.key();
+    }
+    const auto differs = [&](int x) {
+        for (int y = area.top(); y <= area.bottom(); y += 3) {
+            const QRgb p = screen.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+                    std::abs(qBlue(p) - qBlue(background)) >
+                40)
+                return true;
+        }
+        return false;
+    };
+    // A cell is a run of such columns; gaps narrower than a few characters are inside a cell's caption.
+    std::vector<QRect> cells;
+    int runStart = -1, lastContent = -100;
+    for (int x = area.left(); x <= area.right() + 1; ++x) {
+        const bool content = x <= area.right() && differs(x);
+        if (content) {
+            if (runStart < 0)
+                runStart = x;
+            lastContent = x;
+        } else if (runStart >= 0 && x - lastContent > 16) {
+            if (lastContent - runStart >= 8)
+                cells.emplace_back(QPoint(runStart, area.top()), QPoint(lastContent, area.bottom()));
+            runStart = -1;
+        }
+    }
+    return cells;
+}
+
+bool Journey::waitForRest(const QRect &area, std::chrono::milliseconds calm, std::chrono::milliseconds limit)
+{
+    QImage last = desktop->screenshot();
+    QElapsedTimer still;
+    still.start();
+    return waitUntil(
+        [&] {
+            const QImage now = desktop->screenshot();
+            if (pixels::changedShare(last, now, area, 10) > 0) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() >= calm.count();
+        },
+        limit, 250ms);
+}
+
+std::optional<std::chrono::milliseconds> Journey::fileMenuResponse(const DocumentLayout &layout,
+                                                                   std::chrono::milliseconds limit)
+{
+    const QImage before = desktop->screenshot();
+    QElapsedTimer timer;
+    timer.start();
+    if (document)
+        desktop->focus(*document);
+    desktop->click(layout.fileMenu);
+    const bool opened = waitUntil(
+        [&] { return pixels::changedShare(before, desktop->screenshot(), layout.menuDrop) > 0.5; }, limit, 20ms);
+    const auto elapsed = std::chrono::milliseconds(timer.elapsed());
+    desktop->key(QStringLiteral("Escape"));
+    waitUntil([&] { return pixels::changedShare(before, desktop->screenshot(), layout.menuDrop) < 0.2; }, 5s);
+    if (!opened)
+        return std::nullopt;
+    return elapsed;
+}
+
+} // namespace journey

@@ -1,0 +1,94 @@
+#pragma once
+
+// What the journeys share: the real program on a desktop of its own, and the few things a user of Slidovia
+// does and looks at in every journey. Places on the screen are those of the 1600 × 1000 desktop.
+
+#include "JourneyDriver.h"
+#include "PackageContents.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace journey {
+
+// The test picture: red above blue, with a lime block in its top-left corner, so that a picture turned
+// upside down or mirrored shows at once.
+inline const QColor pictureTop{255, 0, 0};
+inline const QColor pictureBottom{0, 0, 255};
+inline const QColor pictureCorner{0, 255, 0};
+// Writes it as PNG, or as JPEG with noise in it (as a photo has) when `path` ends in .jpg.
+void writeTestPicture(const QString &path, QSize size = {1600, 900});
+
+// Where things are in the document window, measured from its client area.
+struct DocumentLayout {
+    explicit DocumentLayout(const TopLevel &window);
+    QPoint fileMenu;   // the File title of the menu bar
+    QRect menuDrop;    // where a menu of the menu bar opens, over the stage's empty margin
+    QRect stagePane;   // the stage with its margins
+    QRect stageCanvas; // the stage pane above the controls that may lie over its lower edge
+    QPoint playPause;  // the buttons under the stage
+    QPoint stop;
+    QPoint addText;
+    QPoint emptyStageMargin; // a place on the stage pane beside the stage
+    QRect storyboard;
+    QRect statusBar;
+};
+
+class Journey : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program; at most one runs at a time.
+    void start(const QStringList &arguments = {});
+    // Waits for the program to end by itself and expects it to end well: status 0 and no word of a crash.
+    void expectCleanExit(std::chrono::milliseconds limit = 60s);
+
+    // A top-level window that `matches`; gives up early when the program has ended.
+    std::optional<TopLevel> waitForTopLevel(const std::function<bool(const TopLevel &)> &matches,
+                                            std::chrono::milliseconds limit);
+    // The chooser (no decoration of the window manager), the document window (large, decorated) and a
+    // prompt (small, decorated).
+    std::optional<TopLevel> waitForChooser(std::chrono::milliseconds limit = 30s);
+    std::optional<TopLevel> waitForDocumentWindow(std::chrono::milliseconds limit = 30s);
+    std::optional<TopLevel> waitForPrompt(std::chrono::milliseconds limit = 5s);
+    // Keys and menu commands for the document window: it gets the keyboard first.
+    void keyInDocument(const QString &combination);
+    void menuInDocument(char letter, int downs);
+    // In the chooser: gives the show a title and creates it. Answers the document window.
+    std::optional<TopLevel> createShow(const QString &title);
+    void closeChooser(const TopLevel &chooser);
+    // Insert > Images… through the file dialog; several pictures must be in one folder.
+    bool insertImages(const QStringList &paths);
+    // Save (the first time: into `packagePath` through the save dialog); waits for the package on disk.
+    bool save(const QString &packagePath);
+    // Makes a show of `slides` slides with the test picture through the program itself, saves it into
+    // `packagePath` and quits. The journeys that begin with a show on disk start from it.
+    void makeShow(const QString &packagePath, int slides);
+    // Answers a prompt about unsaved changes with Don't Save (the button after the default one).
+    void answerDontSave();
+
+    // Where the test picture shows on the stage pane; empty when it does not.
+    QRect pictureOnStage(const QImage &screen, const DocumentLayout &layout) const;
+    // Waits for the test picture on the stage.
+    QRect waitForPictureOnStage(const DocumentLayout &layout, std::chrono::milliseconds limit = 30s);
+    // The slides of the storyboard, as places to click, from left to right.
+    std::vector<QRect> storyboardCells(const QImage &screen, const DocumentLayout &layout) const;
+    // Waits until `area` of the screen has not changed for `calm`; answers whether it came to rest in `limit`.
+    bool waitForRest(const QRect &area, std::chrono::milliseconds calm, std::chrono::milliseconds limit);
+    // Whether the window draws something new within `limit` after a click on the File menu.
+    std::optional<std::chrono::milliseconds> fileMenuResponse(const DocumentLayout &layout,
+                                                              std::chrono::milliseconds limit = 10s);
+
+    QImage keep(const QString &name) { return desktop->keepScreenshot(name); }
+    QString workPath(const QString &name) const { return work.filePath(name); }
+
+    QString outputFolder;
+    QTemporaryDir work{QDir::tempPath() + QStringLiteral("/journey-work-XXXXXX")};
+    QTemporaryDir home{QDir::tempPath() + QStringLiteral("/journey-home-XXXXXX")};
+    std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<Program> program;
+    std::optional<TopLevel> document; // the last document window that showed
+};
+
+} // namespace journey

@@ -1,0 +1,609 @@
+#include "JourneyDriver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+// After Qt's headers: Xlib's macros (None, Bool, Status, ...) would clash with names in them.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace journey {
+namespace {
+
+Display *xDisplay(void *display)
+{
+    return static_cast<Display *>(display);
+}
+
+// Windows come and go while they are looked at; a request about one that has just gone is no failure.
+int ignoreXErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// Whatever the test process starts ends with it, even when it is killed (a test's timeout).
+void endWithParent(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+std::optional<QByteArray> property(Display *display, Window window, const char *name, Atom type)
+{
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    const Atom atom = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, window, atom, 0, 1 << 20, False, type, &actualType, &format, &count, &remaining,
+                           &data) != Success ||
+        !data)
+        return std::nullopt;
+    // Xlib hands 32-bit items as longs.
+    const qsizetype itemSize = format == 32 ? sizeof(long) : format / 8;
+    QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(count) * itemSize);
+    XFree(data);
+    if (actualType == 0)
+        return std::nullopt;
+    return bytes;
+}
+
+std::vector<long> longs(const std::optional<QByteArray> &bytes)
+{
+    std::vector<long> values;
+    if (!bytes)
+        return values;
+    values.resize(bytes->size() / sizeof(long));
+    std::memcpy(values.data(), bytes->constData(), values.size() * sizeof(long));
+    return values;
+}
+
+QString titleOf(Display *display, Window window)
+{
+    if (auto name = property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False)))
+        return QString::fromUtf8(*name);
+    char *name = nullptr;
+    QString title;
+    if (XFetchName(display, window, &name) && name) {
+        title = QString::fromLocal8Bit(name);
+        XFree(name);
+    }
+    return title;
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit, std::chrono::milliseconds interval)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        if (done())
+            return true;
+        if (timer.elapsed() > limit.count())
+            return false;
+        pause(interval);
+    }
+}
+
+void pause(std::chrono::milliseconds duration)
+{
+    QThread::msleep(static_cast<unsigned long>(duration.count()));
+}
+
+QString Ending::describe() const
+{
+    return crashed ? QStringLiteral("crashed (signal or status %1)").arg(status)
+                   : QStringLiteral("exited with status %1").arg(status);
+}
+
+Desktop::Desktop(QString outputFolder) : outputFolder_(std::move(outputFolder))
+{
+    QDir().mkpath(outputFolder_);
+    const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/journey-desktop-XXXXXX"));
+    home_ = home.path();
+    QDir().mkpath(home_);
+
+    // -displayfd: the server takes a free display number itself and writes it out once it accepts clients.
+    server_ = std::make_unique<QProcess>();
+    endWithParent(*server_);
+    server_->setProcessChannelMode(QProcess::SeparateChannels);
+    server_->setStandardErrorFile(outputFolder_ + QStringLiteral("/xvfb.log"));
+    server_->start(QStringLiteral(SLIDOVIA_XVFB),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
+    QByteArray announced;
+    const bool announcedNumber = waitUntil(
+        [&] {
+            server_->waitForReadyRead(100);
+            announced += server_->readAllStandardOutput();
+            return announced.contains('\n') || server_->state() == QProcess::NotRunning;
+        },
+        20s);
+    bool parsed = false;
+    number_ = announced.trimmed().toInt(&parsed);
+    if (!announcedNumber || !parsed) {
+        ADD_FAILURE() << "Xvfb did not start (see " << outputFolder_.toStdString() << "/xvfb.log)";
+        return;
+    }
+    Display *display = XOpenDisplay(displayName().toLatin1().constData());
+    if (!display) {
+        ADD_FAILURE() << "cannot connect to the virtual display " << displayName().toStdString();
+        return;
+    }
+    XSetErrorHandler(ignoreXErrors);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        ADD_FAILURE() << "the virtual display has no XTest extension";
+        XCloseDisplay(display);
+        return;
+    }
+
+    windowManager_ = std::make_unique<QProcess>();
+    endWithParent(*windowManager_);
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), displayName());
+    environment.insert(QStringLiteral("HOME"), home_);
+    windowManager_->setProcessEnvironment(environment);
+    windowManager_->setStandardOutputFile(outputFolder_ + QStringLiteral("/openbox.log"));
+    windowManager_->setStandardErrorFile(outputFolder_ + QStringLiteral("/openbox.log"), QIODevice::Append);
+    windowManager_->start(QStringLiteral(SLIDOVIA_OPENBOX), {});
+    // A window manager announces itself on the root window once it manages windows.
+    const Window root = DefaultRootWindow(display);
+    if (!waitUntil([&] { return !longs(property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)).empty(); },
+                   20s)) {
+        ADD_FAILURE() << "openbox did not start (see " << outputFolder_.toStdString() << "/openbox.log)";
+        XCloseDisplay(display);
+        return;
+    }
+    display_ = display;
+}
+
+Desktop::~Desktop()
+{
+    if (display_)
+        XCloseDisplay(xDisplay(display_));
+    if (windowManager_)
+        stop(*windowManager_);
+    if (server_)
+        stop(*server_);
+    if (!home_.isEmpty())
+        QDir(home_).removeRecursively();
+}
+
+std::vector<TopLevel> Desktop::topLevels() const
+{
+    std::vector<TopLevel> windows;
+    Display *display = xDisplay(display_);
+    if (!display)
+        return windows;
+    const Window root = DefaultRootWindow(display);
+    for (const long id : longs(property(display, root, "_NET_CLIENT_LIST", XA_WINDOW))) {
+        const auto window = static_cast<Window>(id);
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+            continue;
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+            continue;
+        TopLevel top;
+        top.id = window;
+        top.title = titleOf(display, window);
+        top.geometry = QRect(x, y, attributes.width, attributes.height);
+        const auto extents = longs(property(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL));
+        top.frame = extents.size() == 4
+                        ? top.geometry.adjusted(static_cast<int>(-extents[0]), static_cast<int>(-extents[2]),
+                                                static_cast<int>(extents[1]), static_cast<int>(extents[3]))
+                        : top.geometry;
+        windows.push_back(top);
+    }
+    return windows;
+}
+
+std::optional<TopLevel> Desktop::waitForWindow(const std::function<bool(const TopLevel &)> &matches,
+                                               std::chrono::milliseconds limit) const
+{
+    std::optional<TopLevel> found;
+    waitUntil(
+        [&] {
+            for (const auto &window : topLevels()) {
+                if (matches(window)) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        limit, 100ms);
+    return found;
+}
+
+std::optional<TopLevel> Desktop::waitForWindowTitled(const QString &titlePart, std::chrono::milliseconds limit) const
+{
+    return waitForWindow([&](const TopLevel &window) { return window.title.contains(titlePart); }, limit);
+}
+
+bool Desktop::waitForWindowGone(unsigned long id, std::chrono::milliseconds limit) const
+{
+    return waitUntil(
+        [&] {
+            const auto windows = topLevels();
+            return std::none_of(windows.begin(), windows.end(), [id](const TopLevel &w) { return w.id == id; });
+        },
+        limit, 100ms);
+}
+
+bool Desktop::focus(const TopLevel &window)
+{
+    Display *display = xDisplay(display_);
+    if (!display)
+        return false;
+    const auto active = [&] {
+        const auto ids = longs(property(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW));
+        return !ids.empty() && static_cast<unsigned long>(ids.front()) == window.id;
+    };
+    if (waitUntil(active, 1500ms))
+        return true;
+    const int titleBar = window.geometry.top() - window.frame.top();
+    click(QPoint(window.frame.center().x(), window.frame.top() + std::max(titleBar / 2, 2)));
+    return waitUntil(active, 3s);
+}
+
+void Desktop::flush() const
+{
+    if (display_)
+        XSync(xDisplay(display_), False);
+}
+
+void Desktop::moveTo(QPoint point)
+{
+    if (!display_)
+        return;
+    XTestFakeMotionEvent(xDisplay(display_), -1, point.x(), point.y(), CurrentTime);
+    flush();
+    pause(30ms);
+}
+
+void Desktop::click(QPoint point, int button)
+{
+    if (!display_)
+        return;
+    moveTo(point);
+    XTestFakeButtonEvent(xDisplay(display_), static_cast<unsigned>(button), True, CurrentTime);
+    flush();
+    pause(40ms);
+    XTestFakeButtonEvent(xDisplay(display_), static_cast<unsigned>(button), False, CurrentTime);
+    flush();
+    pause(60ms);
+}
+
+void Desktop::doubleClick(QPoint point)
+{
+    if (!display_)
+        return;
+    moveTo(point);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(xDisplay(display_), 1, True, CurrentTime);
+        flush();
+        pause(20ms);
+        XTestFakeButtonEvent(xDisplay(display_), 1, False, CurrentTime);
+        flush();
+        pause(40ms);
+    }
+    pause(60ms);
+}
+
+void Desktop::drag(QPoint from, QPoint to, int steps)
+{
+    if (!display_)
+        return;
+    moveTo(from);
+    XTestFakeButtonEvent(xDisplay(display_), 1, True, CurrentTime);
+    flush();
+    pause(80ms);
+    for (int step = 1; step <= steps; ++step)
+        moveTo(from + (to - from) * step / steps);
+    pause(80ms);
+    XTestFakeButtonEvent(xDisplay(display_), 1, False, CurrentTime);
+    flush();
+    pause(100ms);
+}
+
+void Desktop::fakeKey(unsigned int keycode, bool press)
+{
+    XTestFakeKeyEvent(xDisplay(display_), keycode, press ? True : False, CurrentTime);
+    flush();
+    pause(12ms);
+}
+
+void Desktop::type(const QString &text)
+{
+    if (!display_)
+        return;
+    Display *display = xDisplay(display_);
+    const unsigned int shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (const QChar character : text) {
+        const auto symbol = static_cast<KeySym>(character.unicode());
+        const unsigned int code = XKeysymToKeycode(display, symbol);
+        if (character.unicode() < 0x20 || character.unicode() > 0x7e || code == 0) {
+            ADD_FAILURE() << "cannot type the character U+" << std::hex << static_cast<int>(character.unicode());
+            continue;
+        }
+        const bool shifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0) != symbol;
+        if (shifted)
+            fakeKey(shift, true);
+        fakeKey(code, true);
+        fakeKey(code, false);
+        if (shifted)
+            fakeKey(shift, false);
+    }
+    pause(50ms);
+}
+
+void Desktop::key(const QString &combination)
+{
+    if (!display_)
+        return;
+    Display *display = xDisplay(display_);
+    std::vector<unsigned int> codes;
+    for (const QString &part : combination.split(u'+')) {
+        const QString lower = part.toLower();
+        const QString name = lower == u"ctrl"    ? QStringLiteral("Control_L")
+                             : lower == u"shift" ? QStringLiteral("Shift_L")
+                             : lower == u"alt"   ? QStringLiteral("Alt_L")
+                             : lower == u"super" ? QStringLiteral("Super_L")
+                                                 : part;
+        const KeySym symbol = XStringToKeysym(name.toLatin1().constData());
+        const unsigned int code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+        if (code == 0) {
+            ADD_FAILURE() << "no key for '" << part.toStdString() << "' in " << combination.toStdString();
+            return;
+        }
+        codes.push_back(code);
+    }
+    for (const unsigned int code : codes)
+        fakeKey(code, true);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        fakeKey(*code, false);
+    pause(50ms);
+}
+
+QImage Desktop::screenshot() const
+{
+    Display *display = xDisplay(display_);
+    if (!display)
+        return {};
+    XImage *grab = XGetImage(display, DefaultRootWindow(display), 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!grab)
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    if (grab->bits_per_pixel == 32) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image.scanLine(y), grab->data + static_cast<qsizetype>(y) * grab->bytes_per_line,
+                        static_cast<size_t>(width) * 4);
+    } else {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned long pixel = XGetPixel(grab, x, y);
+                image.setPixel(x, y, qRgb((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff));
+            }
+    }
+    XDestroyImage(grab);
+    return image;
+}
+
+QImage Desktop::keepScreenshot(const QString &name)
+{
+    QImage image = screenshot();
+    image.save(QStringLiteral("%1/%2-%3.png").arg(outputFolder_).arg(++screenshots_, 2, 10, QChar(u'0')).arg(name));
+    return image;
+}
+
+Program::Program(Desktop &desktop, const QString &executable, const QStringList &arguments, const QString &home,
+                 const QString &logName)
+    : outputPath_(QStringLiteral("%1/%2-stdout.log").arg(desktop.outputFolder(), logName)),
+      errorPath_(QStringLiteral("%1/%2-stderr.log").arg(desktop.outputFolder(), logName))
+{
+    for (const char *folder : {"/.config", "/.local/share", "/runtime"})
+        QDir().mkpath(home + QString::fromLatin1(folder));
+    QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), desktop.displayName());
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    // The program runs on the display as a user's does, whatever platform the test process itself uses.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("xcb_egl"));
+    process_.setProcessEnvironment(environment);
+    process_.setWorkingDirectory(home);
+    process_.setStandardOutputFile(outputPath_);
+    process_.setStandardErrorFile(errorPath_);
+    endWithParent(process_);
+    process_.start(executable, arguments);
+    if (!process_.waitForStarted(10000))
+        ADD_FAILURE() << "cannot start " << executable.toStdString() << ": " << process_.errorString().toStdString();
+}
+
+Program::~Program()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+bool Program::running() const
+{
+    return process_.state() != QProcess::NotRunning;
+}
+
+std::optional<Ending> Program::waitForExit(std::chrono::milliseconds limit)
+{
+    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(static_cast<int>(limit.count())))
+        return std::nullopt;
+    return Ending{process_.exitStatus() == QProcess::CrashExit, process_.exitCode()};
+}
+
+namespace {
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+QString Program::standardOutput() const
+{
+    return readText(outputPath_);
+}
+
+QString Program::standardError() const
+{
+    return readText(errorPath_);
+}
+
+QString Program::distressInOutput() const
+{
+    static const QStringList signs{
+        QStringLiteral("AddressSanitizer"), QStringLiteral("malloc():"),    QStringLiteral("free():"),
+        QStringLiteral("double free"),      QStringLiteral("corrupted"),    QStringLiteral("Aborted"),
+        QStringLiteral("terminate called"), QStringLiteral("Segmentation"), QStringLiteral("ASSERT failure")};
+    QStringList found;
+    for (const QString &line : standardError().split(u'\n')) {
+        if (std::any_of(signs.begin(), signs.end(), [&](const QString &sign) { return line.contains(sign); }))
+            found << line;
+    }
+    return found.join(u'\n');
+}
+
+namespace pixels {
+
+bool near(QRgb colour, QColor expected, int tolerance)
+{
+    return std::abs(qRed(colour) - expected.red()) <= tolerance &&
+           std::abs(qGreen(colour) - expected.green()) <= tolerance &&
+           std::abs(qBlue(colour) - expected.blue()) <= tolerance;
+}
+
+QRect regionOf(const QImage &image, QColor colour, QRect within, int tolerance, int step)
+{
+    const QRect area = (within.isNull() ? image.rect() : within) & image.rect();
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int y = area.top(); y <= area.bottom(); y += step) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); x += step) {
+            if (!near(line[x], colour, tolerance))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+namespace {
+
+bool differs(QRgb a, QRgb b, int threshold)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > threshold;
+}
+
+} // namespace
+
+double changedShare(const QImage &before, const QImage &after, QRect area, int threshold)
+{
+    area &= before.rect() & after.rect();
+    if (area.isEmpty())
+        return 0;
+    qint64 changed = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        const auto *a = reinterpret_cast<const QRgb *>(before.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(after.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            ++all;
+            changed += differs(a[x], b[x], threshold);
+        }
+    }
+    return static_cast<double>(changed) / static_cast<double>(all);
+}
+
+QRect changedRegion(const QImage &before, const QImage &after, QRect area, int threshold)
+{
+    area &= before.rect() & after.rect();
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(before.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(after.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!differs(a[x], b[x], threshold))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace pixels
+
+bool chooseInFileDialog(Desktop &desktop, const QString &title, const QString &path)
+{
+    const auto dialog = desktop.waitForWindowTitled(title, 20s);
+    if (!dialog)
+        return false;
+    // The dialog lists its folder before it takes typing reliably.
+    pause(500ms);
+    desktop.key(QStringLiteral("ctrl+a"));
+    desktop.type(path);
+    pause(400ms);
+    desktop.key(QStringLiteral("Return"));
+    if (desktop.waitForWindowGone(dialog->id, 5s))
+        return true;
+    // A completion list that was open took the first Return.
+    desktop.key(QStringLiteral("Return"));
+    return desktop.waitForWindowGone(dialog->id, 10s);
+}
+
+void chooseFromMenu(Desktop &desktop, char letter, int downs)
+{
+    desktop.key(QStringLiteral("alt+") + QChar::fromLatin1(letter));
+    pause(500ms);
+    for (int step = 0; step < std::abs(downs); ++step)
+        desktop.key(downs > 0 ? QStringLiteral("Down") : QStringLiteral("Up"));
+    pause(200ms);
+    // The menu with the item about to be chosen, for whoever reads the journey afterwards.
+    desktop.keepScreenshot(QStringLiteral("menu-") + QChar::fromLatin1(letter));
+    desktop.key(QStringLiteral("Return"));
+}
+
+} // namespace journey

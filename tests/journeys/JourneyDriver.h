@@ -1,0 +1,143 @@
+#pragma once
+
+// Drives a real program under a private X server as a user does: synthetic input through XTest, and
+// nothing but what is on the screen, the files the program writes and its exit status to judge it by.
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace journey {
+
+// Polls `done` until it answers true or `limit` passes; answers whether it became true.
+bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit,
+               std::chrono::milliseconds interval = 50ms);
+void pause(std::chrono::milliseconds duration);
+
+// A top-level window as the window manager lists it; `frame` includes the manager's decoration.
+struct TopLevel {
+    unsigned long id = 0;
+    QString title;
+    QRect geometry;
+    QRect frame;
+};
+
+// The way a program ended: its exit status, or the signal that ended it.
+struct Ending {
+    bool crashed = false;
+    int status = -1;
+    QString describe() const;
+};
+
+// A virtual screen of its own (Xvfb on a free display number) with a window manager on it, and the input
+// and screenshots of a user sitting at it. Everything it starts ends with it, and with the test process.
+class Desktop {
+public:
+    static constexpr int width = 1600;
+    static constexpr int height = 1000;
+
+    // Fails the test (gtest assertion) when the server or the window manager does not come up.
+    explicit Desktop(QString outputFolder);
+    ~Desktop();
+    Desktop(const Desktop &) = delete;
+    Desktop &operator=(const Desktop &) = delete;
+
+    bool ready() const { return display_ != nullptr; }
+    QString displayName() const { return QStringLiteral(":%1").arg(number_); }
+    const QString &outputFolder() const { return outputFolder_; }
+
+    // Windows the window manager manages, in the order it lists them (oldest first).
+    std::vector<TopLevel> topLevels() const;
+    std::optional<TopLevel> waitForWindow(const std::function<bool(const TopLevel &)> &matches,
+                                          std::chrono::milliseconds limit = 30s) const;
+    std::optional<TopLevel> waitForWindowTitled(const QString &titlePart, std::chrono::milliseconds limit = 30s) const;
+    bool waitForWindowGone(unsigned long id, std::chrono::milliseconds limit = 30s) const;
+
+    // Makes sure `window` has the keyboard, as a user does before typing: waits for the window manager to
+    // give it, and clicks the window's title bar when it does not. Answers whether the window has it.
+    bool focus(const TopLevel &window);
+
+    void moveTo(QPoint point);
+    void click(QPoint point, int button = 1);
+    void doubleClick(QPoint point);
+    void rightClick(QPoint point) { click(point, 3); }
+    // Presses at `from`, moves in `steps` even steps to `to`, pausing between them as a hand does, releases.
+    void drag(QPoint from, QPoint to, int steps = 12);
+    // Types printable ASCII text, with Shift where the character needs it.
+    void type(const QString &text);
+    // A key combination in X keysym names joined by '+', e.g. "ctrl+shift+Return", "alt+f", "Escape".
+    void key(const QString &combination);
+
+    QImage screenshot() const;
+    // Saves a screenshot into the output folder as `name`.png (numbered in order) and answers it.
+    QImage keepScreenshot(const QString &name);
+
+private:
+    void flush() const;
+    void fakeKey(unsigned int keycode, bool press);
+
+    QString outputFolder_;
+    int number_ = -1;
+    void *display_ = nullptr; // Display *; kept out of the header, whose macros clash with Qt's names
+    std::unique_ptr<QProcess> server_;
+    std::unique_ptr<QProcess> windowManager_;
+    QString home_;
+    int screenshots_ = 0;
+};
+
+// The program under test, started as a separate process on a desktop with a home of its own: a fresh
+// HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR.
+class Program {
+public:
+    // Its output goes to `logName`-stdout.log and -stderr.log in the desktop's output folder.
+    Program(Desktop &desktop, const QString &executable, const QStringList &arguments, const QString &home,
+            const QString &logName = QStringLiteral("program"));
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    bool running() const;
+    std::optional<Ending> waitForExit(std::chrono::milliseconds limit = 30s);
+    QString standardOutput() const;
+    QString standardError() const;
+    // What the program wrote that tells of a crash or of damaged memory; empty when nothing did.
+    QString distressInOutput() const;
+
+private:
+    QProcess process_;
+    QString outputPath_;
+    QString errorPath_;
+};
+
+// Small image measurements over screenshots.
+namespace pixels {
+
+bool near(QRgb colour, QColor expected, int tolerance = 48);
+// The smallest rectangle holding every pixel of `within` near `colour`; empty when there is none. Pixels
+// are sampled every `step` pixels in both directions.
+QRect regionOf(const QImage &image, QColor colour, QRect within = {}, int tolerance = 48, int step = 2);
+// The share of pixels (0..1) in `area` whose colours differ between two images by more than `threshold`.
+double changedShare(const QImage &before, const QImage &after, QRect area, int threshold = 40);
+// The smallest rectangle holding the pixels of `area` that differ between two images.
+QRect changedRegion(const QImage &before, const QImage &after, QRect area, int threshold = 40);
+
+} // namespace pixels
+
+// Qt's own file dialog: types a path into its file-name field (which has the focus when it opens) and
+// confirms it. Waits for a dialog whose title contains `title` and for it to close.
+bool chooseInFileDialog(Desktop &desktop, const QString &title, const QString &path);
+// Opens the menu with mnemonic `letter` (Alt+letter, the first item highlighted), moves `downs` enabled
+// items down (negative: up, -1 is the last item) and chooses it.
+void chooseFromMenu(Desktop &desktop, char letter, int downs);
+
+} // namespace journey

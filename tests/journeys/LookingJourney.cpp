@@ -1,0 +1,50 @@
+#include "Journey.h"
+
+#include <QFile>
+
+using namespace journey;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Opening a show and clicking through its slides changes nothing, so closing it asks nothing.
+TEST_F(Journey, LookingIsNotEditing)
+{
+    const QString packagePath = workPath(QStringLiteral("Album.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 3));
+    const QByteArray stored = bytesOf(packagePath + QStringLiteral("/Slideshow.plist"));
+
+    start({packagePath});
+    const auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+    const auto cells = storyboardCells(keep(QStringLiteral("opened")), layout);
+    ASSERT_EQ(cells.size(), 3u) << "the storyboard does not show the three slides";
+    for (size_t index = 0; index < cells.size(); ++index) {
+        desktop->click(cells[index].center());
+        pause(700ms);
+        keep(QStringLiteral("slide-%1").arg(index + 1));
+    }
+
+    menuInDocument('f', 2); // File > Close
+    const auto prompt = waitForPrompt(3s);
+    EXPECT_FALSE(prompt) << "closing a show that was only looked at asks to keep changes";
+    if (prompt) {
+        keep(QStringLiteral("prompt"));
+        answerDontSave();
+    }
+    EXPECT_TRUE(desktop->waitForWindowGone(window->id, 20s));
+    const auto chooser = waitForChooser();
+    ASSERT_TRUE(chooser);
+    closeChooser(*chooser);
+    expectCleanExit();
+    EXPECT_EQ(bytesOf(packagePath + QStringLiteral("/Slideshow.plist")), stored) << "looking changed the package";
+}

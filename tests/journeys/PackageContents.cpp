@@ -1,0 +1,95 @@
+#include "PackageContents.h"
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+#include <plist/plist.h>
+
+namespace journey {
+namespace {
+
+using Node = plist_t;
+
+Node item(Node dictionary, const char *key)
+{
+    return dictionary && plist_get_node_type(dictionary) == PLIST_DICT ? plist_dict_get_item(dictionary, key) : nullptr;
+}
+
+QString string(Node node)
+{
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return {};
+    uint64_t length = 0;
+    const char *text = plist_get_string_ptr(node, &length);
+    return QString::fromUtf8(text, static_cast<qsizetype>(length));
+}
+
+double real(Node node)
+{
+    double value = 0;
+    if (node && plist_get_node_type(node) == PLIST_REAL)
+        plist_get_real_val(node, &value);
+    return value;
+}
+
+QByteArray data(Node node)
+{
+    if (!node || plist_get_node_type(node) != PLIST_DATA)
+        return {};
+    char *bytes = nullptr;
+    uint64_t length = 0;
+    plist_get_data_val(node, &bytes, &length);
+    QByteArray copy(bytes, static_cast<qsizetype>(length));
+    free(bytes);
+    return copy;
+}
+
+std::vector<Node> elements(Node array)
+{
+    std::vector<Node> nodes;
+    if (!array || plist_get_node_type(array) != PLIST_ARRAY)
+        return nodes;
+    for (uint32_t index = 0; index < plist_array_get_size(array); ++index)
+        nodes.push_back(plist_array_get_item(array, index));
+    return nodes;
+}
+
+} // namespace
+
+PackageContents PackageContents::read(const QString &packagePath)
+{
+    PackageContents contents;
+    QFile file(packagePath + QStringLiteral("/Slideshow.plist"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        contents.error = QStringLiteral("no Slideshow.plist in ") + packagePath;
+        return contents;
+    }
+    const QByteArray bytes = file.readAll();
+    Node root = nullptr;
+    plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
+    const std::unique_ptr<void, void (*)(Node)> owner(root, plist_free);
+    if (!root || plist_get_node_type(root) != PLIST_DICT) {
+        contents.error = QStringLiteral("Slideshow.plist of %1 is no property list").arg(packagePath);
+        return contents;
+    }
+    for (Node slideNode : elements(item(root, "slides"))) {
+        Slide slide;
+        const QString uuid = string(item(slideNode, "uuid"));
+        const QString preview = QStringLiteral("%1/Cache/SVSlideObject-preview-%2.jpg").arg(packagePath, uuid);
+        if (QFile::exists(preview))
+            slide.previewPath = preview;
+        for (Node layerNode : elements(item(slideNode, "visualItems"))) {
+            Layer layer;
+            layer.className = string(item(layerNode, "className"));
+            const auto transforms = elements(item(layerNode, "transforms"));
+            if (!transforms.empty())
+                layer.position = QPointF(real(item(transforms.front(), "x")), real(item(transforms.front(), "y")));
+            layer.text = data(item(layerNode, "text"));
+            slide.layers.push_back(std::move(layer));
+        }
+        contents.slides.push_back(std::move(slide));
+    }
+    return contents;
+}
+
+} // namespace journey

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QString>
+#include <vector>
+
+namespace journey {
+
+// What a saved slideshow package holds, as far as the journeys judge it: its slides and their layers.
+struct PackageContents {
+    struct Layer {
+        QString className;
+        // Where the layer starts on its slide (its first transform).
+        QPointF position;
+        // A text layer's text as stored (rich text); empty for other layers.
+        QByteArray text;
+    };
+    struct Slide {
+        std::vector<Layer> layers;
+        QString previewPath; // the slide preview in the package's cache, when there is one
+    };
+
+    QString error; // empty when the package was read
+    std::vector<Slide> slides;
+
+    static PackageContents read(const QString &packagePath);
+};
+
+} // namespace journey
