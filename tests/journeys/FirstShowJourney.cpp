@@ -106,6 +106,8 @@ TEST_F(Journey, FirstShow)
     EXPECT_GT(pixels::changedShare(playing, desktop->screenshot(), layout.stagePane, 12), 0.01)
         << "nothing moves on the stage while the show plays";
     desktop->click(layout.playPause);
+    // Away from the button, so that its look is not the hovered one the idle shot never had.
+    desktop->moveTo(layout.playPause + QPoint(0, 120));
     pause(800ms);
     const QImage paused = keep(QStringLiteral("paused"));
     pause(1000ms);
