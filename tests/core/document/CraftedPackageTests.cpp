@@ -573,3 +573,20 @@ TEST_F(OpeningRoadsTest, aPackageWithoutAnApplicationIdentifierReadsTheRunningPr
     }
     QGuiApplication::setDesktopFileName(before);
 }
+
+TEST_F(CraftedPackageTest, aTitleHoldingANulOpensWithoutItAndEverySaveSucceeds)
+{
+    edit(at::settings() / QStringLiteral("title"), setTo("MARK"));
+    QByteArray plist = mediafixtures::readFile(plistPath(package));
+    ASSERT_TRUE(plist.contains("<string>MARK</string>"));
+    plist.replace("<string>MARK</string>", "<string>\xC3\xA9&#0;</string>");
+    mediafixtures::writeFile(plistPath(package), plist);
+
+    const Opened opened = openRenderSaveAndReopen();
+    ASSERT_TRUE(opened.document) << opened.error;
+    EXPECT_EQ(opened.document->settings()->title(), QString(QChar(0xE9)));
+    EXPECT_TRUE(inPlace.written && !inPlace.error);
+    EXPECT_TRUE(elsewhere.written && !elsewhere.error);
+    EXPECT_EQ(reopenErrors, QStringList({QString(), QString()}));
+    EXPECT_EQ(entryAt(readPlist(package), at::settings() / QStringLiteral("title"))->toString(), QString(QChar(0xE9)));
+}
