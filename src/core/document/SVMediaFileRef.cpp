@@ -56,6 +56,8 @@ const QString SVMediaFileRef::defaultFolderName = QStringLiteral("Files");
 namespace {
 
 const QString filesPrefix = QStringLiteral("Files/");
+// Where packages of the earlier layout keep their media files, by kind, instead of "Files".
+const QStringList earlierLayoutFolders{QStringLiteral("Images"), QStringLiteral("Audio"), QStringLiteral("Titles")};
 // Written by deep copies only, which never reach a file.
 const QString deepCopySourceIsHintKey = QStringLiteral("sourceIsHint");
 
@@ -77,9 +79,9 @@ bool isLegacyCandidate(const QString &candidate)
     const qsizetype slash = candidate.indexOf(u'/');
     if (slash < 0)
         return false;
-    static const QStringList folders{QStringLiteral("Files"), QStringLiteral("Images"), QStringLiteral("Audio"),
-                                     QStringLiteral("Titles")};
-    return folders.contains(candidate.left(slash)) && SVFileRef::isPlainFilename(candidate.mid(slash + 1));
+    const QString folder = candidate.left(slash);
+    return (folder + u'/' == filesPrefix || earlierLayoutFolders.contains(folder)) &&
+           SVFileRef::isPlainFilename(candidate.mid(slash + 1));
 }
 
 } // namespace
@@ -155,9 +157,9 @@ void SVMediaFileRef::readLegacyKeys(const platform::KeyedDecodingContainer &cont
     std::optional<QString> found = legacySubPath(container, *package);
     if (!found)
         return;
-    for (const QString &folder : {QStringLiteral("Images/"), QStringLiteral("Audio/"), QStringLiteral("Titles/")}) {
-        if (found->startsWith(folder))
-            found->replace(folder, filesPrefix);
+    for (const QString &folder : earlierLayoutFolders) {
+        if (found->startsWith(folder + u'/'))
+            found->replace(folder + u'/', filesPrefix);
     }
     if (isConfinedSubPath(*found))
         m_subPath = std::move(found);
@@ -322,9 +324,24 @@ bool linksOutOfDocument(const QUrl &url, const SVDocument &owner)
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISLNK(status.st_mode))
         return false;
     const QString target = QFileInfo(path).canonicalFilePath();
-    return target.isEmpty() ||
-           !(isWithin(target, canonicalFolder(owner.packageURL())) ||
-             isWithin(target, canonicalFolder(owner.workingDirectoryURL())));
+    return target.isEmpty() || !(isWithin(target, canonicalFolder(owner.packageURL())) ||
+                                 isWithin(target, canonicalFolder(owner.workingDirectoryURL())));
+}
+
+// The file of a "Files/<name>" sub path in one of the earlier layout's folders of the package.
+std::optional<QUrl> earlierLayoutLocation(const QUrl &package, const QString &subPath)
+{
+    if (!subPath.startsWith(filesPrefix))
+        return std::nullopt;
+    const QString name = subPath.mid(filesPrefix.size());
+    if (!SVFileRef::isPlainFilename(name))
+        return std::nullopt;
+    for (const QString &folder : earlierLayoutFolders) {
+        const QUrl candidate = SVFileRef::appending(package, folder + u'/' + name);
+        if (platform::FileFacts::exists(candidate))
+            return candidate;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -337,7 +354,13 @@ std::optional<QUrl> SVMediaFileRef::lockedURL() const
     const std::optional<QUrl> workingDirectory = owner->workingDirectoryURL();
     if (!workingDirectory)
         return std::nullopt;
-    const QUrl location = appending(*workingDirectory, *m_subPath);
+    QUrl location = appending(*workingDirectory, *m_subPath);
+    // A document that works in a package of the earlier layout finds the file where that layout keeps it;
+    // the next save puts it in "Files".
+    if (workingDirectory == owner->packageURL() && !platform::FileFacts::exists(location)) {
+        if (std::optional<QUrl> earlier = earlierLayoutLocation(*workingDirectory, *m_subPath))
+            location = *earlier;
+    }
     if (linksOutOfDocument(location, *owner)) {
         platform::logFileIO().warning(QStringLiteral("A media file that links out of the document is not read: ") +
                                       location.toLocalFile());

@@ -373,8 +373,8 @@ void SVImageObject::readStructured(const platform::StructuredDecoder &decoder)
         if (const std::optional<Mode> mode = DeflickerValues::modeFromRaw(*raw))
             m_deflickerValues.mode = *mode;
     }
-    // A form written without the key reads the starting blur, as the other roads do.
-    m_deflickerValues.blur = container.decodeIfPresent<double>(toString(Key::deflickerBlur)).value_or(1.0);
+    // Unlike the property-list and archive roads, which keep the starting blur, a missing key is no blur.
+    m_deflickerValues.blur = container.decodeIfPresent<double>(toString(Key::deflickerBlur)).value_or(0.0);
     startLoadAfterReading();
 }
 
@@ -442,8 +442,7 @@ void SVImageObject::readArchive(platform::KeyedUnarchiver &coder)
         if (const std::optional<Mode> mode = DeflickerValues::modeFromRaw(*raw))
             m_deflickerValues.mode = *mode;
     }
-    m_deflickerValues.blur =
-        coder.decodeIfPresent<double>(Key::deflickerBlur).value_or(m_deflickerValues.blur);
+    m_deflickerValues.blur = coder.decodeIfPresent<double>(Key::deflickerBlur).value_or(m_deflickerValues.blur);
     startLoadAfterReading();
 }
 

@@ -136,6 +136,63 @@ SVAttributedString SVAttributedString::valueOr(const std::optional<SVAttributedS
     return text ? *text : SVAttributedString(fallback, defaultStyle());
 }
 
+SVTextAttributes SVAttributedString::truncate(qsizetype length)
+{
+    length = std::max<qsizetype>(length, 0);
+    SVTextAttributes removed;
+    qsizetype end = m_string.size();
+    while (!m_runs.empty() && end > length) {
+        Run &last = m_runs.back();
+        const qsizetype start = end - last.length;
+        if (start >= length) {
+            removed = std::move(last.attributes);
+            m_runs.pop_back();
+        } else {
+            removed = last.attributes;
+            last.length = length - start;
+        }
+        end = start;
+    }
+    if (length < m_string.size())
+        m_string.truncate(length);
+    return removed;
+}
+
+void SVAttributedStringSplicer::seek()
+{
+    const std::vector<SVAttributedString::Run> &runs = m_source.runs();
+    while (m_run < runs.size() && m_runStart + runs[m_run].length <= m_position) {
+        m_runStart += runs[m_run].length;
+        ++m_run;
+    }
+}
+
+void SVAttributedStringSplicer::copyTo(qsizetype end)
+{
+    end = std::min(end, m_source.length());
+    const std::vector<SVAttributedString::Run> &runs = m_source.runs();
+    while (m_position < end) {
+        seek();
+        if (m_run >= runs.size())
+            break;
+        const qsizetype pieceEnd = std::min(end, m_runStart + runs[m_run].length);
+        m_result.append(m_source.string().mid(m_position, pieceEnd - m_position), runs[m_run].attributes);
+        m_position = pieceEnd;
+    }
+}
+
+SVTextAttributes SVAttributedStringSplicer::attributesHere()
+{
+    seek();
+    return m_run < m_source.runs().size() ? m_source.runs()[m_run].attributes : SVTextAttributes();
+}
+
+SVAttributedString SVAttributedStringSplicer::finish()
+{
+    copyTo(m_source.length());
+    return std::move(m_result);
+}
+
 SVTextAttributes SVAttributedString::attributesAt(qsizetype position) const
 {
     qsizetype start = 0;

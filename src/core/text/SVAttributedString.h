@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -41,6 +42,9 @@ public:
     // Replaces the characters of the range by the text, which takes the attributes of the first replaced
     // character; for an empty range those of the character before it, else of the one after it.
     void replaceCharacters(const Range &range, const QString &text);
+    // Removes the characters from `length` on; answers the attributes of the first one removed (empty ones
+    // when none is). Costs time in proportion to what is removed.
+    SVTextAttributes truncate(qsizetype length);
     // The attributes at a position; empty ones past the end.
     SVTextAttributes attributesAt(qsizetype position) const;
     // Calls `change` on the attributes of every run piece inside the range (the whole string when absent).
@@ -104,4 +108,35 @@ private:
 
     QString m_string;
     std::vector<Run> m_runs;
+};
+
+// Copies a text front to back piece by piece, with texts inserted between the pieces: many replacements cost
+// time in proportion to the texts' lengths, where replacing range after range moves the rest every time.
+class SVAttributedStringSplicer {
+public:
+    explicit SVAttributedStringSplicer(const SVAttributedString &source) : m_source(source) {}
+
+    // Where the next piece starts in the source.
+    qsizetype position() const { return m_position; }
+    // Copies the source from the position up to `end`, with its attributes.
+    void copyTo(qsizetype end);
+    // Leaves the source out from the position up to `end`.
+    void skipTo(qsizetype end) { m_position = std::max(m_position, std::min(end, m_source.length())); }
+    // The attributes of the source character at the position; empty ones at the end.
+    SVTextAttributes attributesHere();
+    void insert(const QString &text, const SVTextAttributes &attributes) { m_result.append(text, attributes); }
+    // What is built so far.
+    SVAttributedString &result() { return m_result; }
+    // Copies the rest of the source and hands the text over.
+    SVAttributedString finish();
+
+private:
+    // Moves the run cursor to the run that holds the position.
+    void seek();
+
+    const SVAttributedString &m_source;
+    SVAttributedString m_result;
+    qsizetype m_position = 0;
+    size_t m_run = 0;
+    qsizetype m_runStart = 0;
 };

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
+#include <algorithm>
 #include <exception>
 #include <unordered_map>
 
@@ -282,13 +283,14 @@ public:
         while (position < info.size() && covered < characters.size()) {
             const std::optional<quint64> length = readVarint(info, position);
             const std::optional<quint64> index = readVarint(info, position);
-            if (!length || !index || *index >= quint64(dictionaries.size()) ||
-                *length > quint64(characters.size() - covered))
+            if (!length || !index || *index >= quint64(dictionaries.size()))
                 throw platform::CodingError(platform::CodingError::Kind::dataCorrupted,
                                             QStringLiteral("the text's runs do not fit its characters"));
-            object->text.append(characters.mid(covered, qsizetype(*length)),
-                                attributesFrom(dictionaries[qsizetype(*index)]));
-            covered += qsizetype(*length);
+            // The runs count the characters as stored; the list reader takes U+0000 out of them, so the
+            // runs may reach past the end, and the last ones are cut there.
+            const qsizetype taken = qsizetype(std::min(*length, quint64(characters.size() - covered)));
+            object->text.append(characters.mid(covered, taken), attributesFrom(dictionaries[qsizetype(*index)]));
+            covered += taken;
         }
         if (covered < characters.size())
             object->text.append(characters.mid(covered));
@@ -373,11 +375,7 @@ std::optional<SVAttributedString> SVAttributedStringArchive::decodeObject(KeyedU
 
 QByteArray SVAttributedStringArchive::archivedData(const SVAttributedString &text)
 {
-    try {
-        return KeyedArchiver::archivedData(archiveObject(text));
-    } catch (const std::exception &) {
-        return QByteArray();
-    }
+    return KeyedArchiver::archivedData(archiveObject(text));
 }
 
 std::optional<SVAttributedString> SVAttributedStringArchive::fromArchivedData(const QByteArray &data)
@@ -459,5 +457,9 @@ std::optional<QColor> SVAttributedStringArchive::colorFromArchivedData(const QBy
 
 SVAttributedString SVAttributedStringArchive::deepCopy(const SVAttributedString &text)
 {
-    return fromArchivedData(archivedData(text)).value_or(SVAttributedString());
+    try {
+        return fromArchivedData(archivedData(text)).value_or(SVAttributedString());
+    } catch (const std::exception &) {
+        return SVAttributedString();
+    }
 }

@@ -24,7 +24,8 @@ class SVAttributedStringArchive {
 public:
     static const QStringList &allowedClasses();
 
-    // Empty data when archiving fails.
+    // Throws the archiver's CodingError when the text cannot be archived (a character the list cannot
+    // hold), so that no save stores an empty text in its place.
     static QByteArray archivedData(const SVAttributedString &text);
     // None for anything but a readable archive of a styled text.
     static std::optional<SVAttributedString> fromArchivedData(const QByteArray &data);

@@ -25,10 +25,13 @@ const QRegularExpression &argumentPattern()
     return pattern;
 }
 
-// Every token begins with these characters: most texts hold none and need no pattern at all.
+// Every token begins with these characters, in any case, and ends at the first '>' after them.
+const QLatin1String tokenOpening("<LOCALIZED ");
+
+// Most texts hold no token and need no search at all.
 bool mayHoldTokens(const QString &string)
 {
-    return string.contains(QLatin1String("<LOCALIZED "), Qt::CaseInsensitive);
+    return string.contains(tokenOpening, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -59,17 +62,57 @@ QString SVLocalizedStringParser::replacement(const QString &tokenString)
 
 void SVLocalizedStringParser::localize(SVAttributedString &text)
 {
-    if (!mayHoldTokens(text.string()))
+    if (!mayHoldTokens(text.string()) || !tokenPattern().isValid())
         return;
-    const QRegularExpression &token = tokenPattern();
-    if (!token.isValid())
-        return;
-    // Every search starts again at the beginning: each replacement removes one '>' that no value can hold,
-    // so the loop ends.
-    for (QRegularExpressionMatch match = token.match(text.string()); match.hasMatch();
-         match = token.match(text.string())) {
-        text.replaceCharacters({match.capturedStart(0), match.capturedLength(0)}, replacement(match.captured(0)));
+    // The result is that of searching again from the beginning after every replacement, reached in one
+    // pass: the text before a replaced token holds no token, so the next one begins at the earliest an
+    // opening's length before the inserted value. Those characters and the value are searched again,
+    // joined to the source that follows; the rest of the text is searched once.
+    const QString &source = text.string();
+    const qsizetype reach = tokenOpening.size() - 1;
+    SVAttributedStringSplicer splicer(text);
+    // Where in the result a token may begin again; none before the first value.
+    std::optional<qsizetype> reopened;
+    bool replaced = false;
+    for (;;) {
+        SVAttributedString &result = splicer.result();
+        if (reopened) {
+            const qsizetype tail = result.length() - *reopened;
+            const QString window = result.string().mid(*reopened) + source.mid(splicer.position(), reach);
+            const qsizetype at = window.indexOf(tokenOpening, 0, Qt::CaseInsensitive);
+            if (at >= 0 && at < tail) {
+                // The closing '>' lies in the source: neither a value nor what precedes it by less than an
+                // opening can hold one after the opening.
+                const qsizetype start = *reopened + at;
+                const qsizetype close = source.indexOf(
+                    u'>', splicer.position() + std::max<qsizetype>(0, start + tokenOpening.size() - result.length()));
+                if (close < 0)
+                    break;
+                const QString token =
+                    result.string().mid(start) + source.mid(splicer.position(), close + 1 - splicer.position());
+                const SVTextAttributes attributes = result.truncate(start);
+                splicer.skipTo(close + 1);
+                const QString value = replacement(token);
+                splicer.insert(value, attributes);
+                reopened = std::max<qsizetype>(0, result.length() - value.size() - reach);
+                continue;
+            }
+        }
+        reopened.reset();
+        const qsizetype found = source.indexOf(tokenOpening, splicer.position(), Qt::CaseInsensitive);
+        const qsizetype close = found < 0 ? -1 : source.indexOf(u'>', found + tokenOpening.size());
+        if (close < 0)
+            break;
+        splicer.copyTo(found);
+        const SVTextAttributes attributes = splicer.attributesHere();
+        splicer.skipTo(close + 1);
+        const QString value = replacement(source.mid(found, close + 1 - found));
+        splicer.insert(value, attributes);
+        reopened = std::max<qsizetype>(0, result.length() - value.size() - reach);
+        replaced = true;
     }
+    if (replaced)
+        text = splicer.finish();
 }
 
 std::optional<SVAttributedString> SVLocalizedStringParser::localize(const std::optional<SVAttributedString> &text)
@@ -85,13 +128,9 @@ QString SVLocalizedStringParser::localize(const QString &string)
 {
     if (!mayHoldTokens(string))
         return string;
-    const QRegularExpression &token = tokenPattern();
-    if (!token.isValid())
-        return string;
-    QString result = string;
-    for (QRegularExpressionMatch match = token.match(result); match.hasMatch(); match = token.match(result))
-        result.replace(match.capturedStart(0), match.capturedLength(0), replacement(match.captured(0)));
-    return result;
+    SVAttributedString text(string);
+    localize(text);
+    return text.string();
 }
 
 std::optional<QString> SVLocalizedStringParser::localize(const std::optional<QString> &string)

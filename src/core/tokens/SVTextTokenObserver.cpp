@@ -290,12 +290,21 @@ void SVTextTokenObserver::replaceTokenStrings(SVAttributedString &text)
         if (!token.isEmpty())
             tokens.insert(token);
     }
-    qsizetype from = 0;
-    while (from <= text.length()) {
+    // One pass: each spelling keeps its next occurrence and is searched again only once the pass has gone
+    // beyond it. The earliest occurrence wins, the first spelling in order among those that start there.
+    // The pass goes on after the token, so a value holding a token text is not replaced again.
+    const QString &source = text.string();
+    std::vector<std::pair<QString, qsizetype>> next;
+    for (const QString &token : tokens)
+        next.emplace_back(token, source.indexOf(token, 0, Qt::CaseSensitive));
+    SVAttributedStringSplicer splicer(text);
+    bool replaced = false;
+    for (;;) {
         qsizetype found = -1;
         qsizetype foundLength = 0;
-        for (const QString &token : tokens) {
-            const qsizetype at = text.string().indexOf(token, from, Qt::CaseSensitive);
+        for (auto &[token, at] : next) {
+            if (at >= 0 && at < splicer.position())
+                at = source.indexOf(token, splicer.position(), Qt::CaseSensitive);
             if (at >= 0 && (found < 0 || at < found)) {
                 found = at;
                 foundLength = token.size();
@@ -303,10 +312,13 @@ void SVTextTokenObserver::replaceTokenStrings(SVAttributedString &text)
         }
         if (found < 0)
             break;
-        text.replaceCharacters({found, foundLength}, value);
-        // The search goes on after the value: a value holding a token text is not replaced again.
-        from = found + value.size();
+        splicer.copyTo(found);
+        splicer.insert(value, splicer.attributesHere());
+        splicer.skipTo(found + foundLength);
+        replaced = true;
     }
+    if (replaced)
+        text = splicer.finish();
 }
 
 QStringList SVTextTokenObserver::values(const QString &key, const std::vector<std::shared_ptr<SVMediaObject>> &objects)

@@ -2,6 +2,8 @@
 
 #include "CodingError.h"
 
+#include "platform/foundation/LogCategories.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -32,6 +34,11 @@ struct BinaryObject {
     bool container = false;
     bool dictionary = false;
     bool holdsNul = false; // a string with a U+0000 character
+    int kind = 0;
+    quint64 countAt = 0; // where the count is: the marker itself, or the bytes of the integer after it
+    int countWidth = 0;  // 0 when the count is in the marker
+    quint64 textAt = 0;  // where the characters start
+    quint64 count = 0;   // characters
 };
 
 class BinaryChecker {
@@ -49,6 +56,36 @@ public:
         for (quint64 i = 0; i < objectCount_; ++i)
             readObject(i);
         walkFromTop();
+    }
+
+    // Moves every string's other characters to its front over its NULs and writes the shorter count in
+    // place: the count's field keeps its width, and what follows the characters is never read.
+    qint64 removeNuls(QByteArray &data) const
+    {
+        qint64 removed = 0;
+        for (const BinaryObject &object : objects_) {
+            if (!object.holdsNul)
+                continue;
+            uchar *bytes = reinterpret_cast<uchar *>(data.data());
+            const int unit = object.kind == 0x6 ? 2 : 1;
+            quint64 kept = 0;
+            for (quint64 i = 0; i < object.count; ++i) {
+                const uchar *from = bytes + object.textAt + i * unit;
+                if (std::all_of(from, from + unit, [](uchar byte) { return byte == 0; }))
+                    continue;
+                std::memmove(bytes + object.textAt + kept * unit, from, size_t(unit));
+                ++kept;
+            }
+            removed += qint64(object.count - kept);
+            if (object.countWidth == 0) {
+                bytes[object.countAt] = uchar((bytes[object.countAt] & 0xF0) | kept);
+            } else {
+                quint64 value = kept;
+                for (int i = object.countWidth - 1; i >= 0; --i, value >>= 8)
+                    bytes[object.countAt + quint64(i)] = uchar(value & 0xFF);
+            }
+        }
+        return removed;
     }
 
 private:
@@ -106,6 +143,7 @@ private:
             need(position, count);
             objects_[index].byteSize = count;
             objects_[index].holdsNul = kind == 0x5 && std::memchr(bytes_ + position, 0, count) != nullptr;
+            noteText(objects_[index], kind, offset, info, position, count);
             return;
         }
         case 0x6: {
@@ -116,6 +154,7 @@ private:
             objects_[index].byteSize = count * 2;
             for (quint64 i = 0; i < count && !objects_[index].holdsNul; ++i)
                 objects_[index].holdsNul = bytes_[position + 2 * i] == 0 && bytes_[position + 2 * i + 1] == 0;
+            noteText(objects_[index], kind, offset, info, position, count);
             return;
         }
         case 0x8:
@@ -136,6 +175,15 @@ private:
         default:
             refuse(QStringLiteral("unknown object marker"));
         }
+    }
+
+    static void noteText(BinaryObject &object, int kind, quint64 marker, int info, quint64 textAt, quint64 count)
+    {
+        object.kind = kind;
+        object.textAt = textAt;
+        object.count = count;
+        object.countAt = info == 0xF ? marker + 2 : marker;
+        object.countWidth = info == 0xF ? int(textAt - marker - 2) : 0;
     }
 
     // The count of a sized object: in the marker, or in an integer object that follows it.
@@ -255,9 +303,18 @@ private:
 
 } // namespace
 
-void PlistInputCheck::checkBinary(const QByteArray &data, const PropertyList::Limits &limits)
+qint64 PlistInputCheck::checkBinary(QByteArray &data, const PropertyList::Limits &limits)
 {
-    BinaryChecker(data, limits).run();
+    BinaryChecker checker(data, limits);
+    checker.run();
+    return checker.removeNuls(data);
+}
+
+void PlistInputCheck::logRemovedNuls(qint64 count)
+{
+    logFileIO().warning(QStringLiteral("PropertyList: removed %1 NUL character(s) from string values, which no "
+                                       "property list can write back")
+                            .arg(count));
 }
 
 quint64 PlistInputCheck::expandedBytesLimit(quint64 dataSize)

@@ -12,7 +12,12 @@ namespace platform {
 // same bounds as it reads.
 class PlistInputCheck {
 public:
-    static void checkBinary(const QByteArray &data, const PropertyList::Limits &limits);
+    // Refuses what must not reach the parser. Answers how many U+0000 characters the list's string values
+    // held, and takes them out of `data` (a string keeps its other characters and its place), so that
+    // every string read can be written again.
+    static qint64 checkBinary(QByteArray &data, const PropertyList::Limits &limits);
+    // The line in the file log for U+0000 characters a reader took out of string values.
+    static void logRemovedNuls(qint64 count);
 
     // The most bytes of strings and data a binary list of `dataSize` bytes may expand to once every
     // reference to a shared string or data object is copied out.

@@ -2,6 +2,7 @@
 
 #include "CodingError.h"
 #include "PlistDictionary.h"
+#include "PlistInputCheck.h"
 #include "PlistKeyCache.h"
 
 #include <QDate>
@@ -93,6 +94,9 @@ public:
         : begin_(data.constData()), pos_(begin_), end_(begin_ + data.size()), limits_(limits)
     {
     }
+
+    // U+0000 characters taken out of string values.
+    qint64 removedNuls() const { return removedNuls_; }
 
     PlistValue run()
     {
@@ -298,8 +302,18 @@ private:
             }
             text = buffer_;
         }
-        if (text.contains('\0'))
-            failNul(element);
+        if (text.contains('\0')) {
+            if (element != Element::string)
+                failNul(element);
+            // Values drop the character, as the binary reader does.
+            withoutNul_.clear();
+            for (const char c : text) {
+                if (c != '\0')
+                    withoutNul_ += c;
+            }
+            removedNuls_ += text.size() - withoutNul_.size();
+            text = withoutNul_;
+        }
         readEndTag(element);
         return text;
     }
@@ -342,8 +356,12 @@ private:
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, base);
         if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
             fail(QStringLiteral("a malformed character reference"));
-        if (code == 0)
-            failNul(element);
+        if (code == 0) {
+            if (element != Element::string)
+                failNul(element);
+            ++removedNuls_;
+            return;
+        }
         if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             fail(QStringLiteral("a character reference to U+%1, which is no character").arg(code, 0, 16));
         appendUtf8(buffer_, char32_t(code));
@@ -587,6 +605,8 @@ private:
     const PropertyList::Limits &limits_;
     qint64 values_ = 0;
     QByteArray buffer_;
+    QByteArray withoutNul_;
+    qint64 removedNuls_ = 0;
     PlistKeyCache keys_;
     std::vector<PlistValue> pendingValues_;
     std::vector<QString> pendingKeys_;
@@ -596,7 +616,11 @@ private:
 
 PlistValue PlistXmlReader::read(const QByteArray &data, const PropertyList::Limits &limits)
 {
-    return Reader(data, limits).run();
+    Reader reader(data, limits);
+    PlistValue value = reader.run();
+    if (const qint64 removed = reader.removedNuls())
+        PlistInputCheck::logRemovedNuls(removed);
+    return value;
 }
 
 } // namespace platform

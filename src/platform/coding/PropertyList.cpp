@@ -340,9 +340,11 @@ PlistValue PropertyList::read(const QByteArray &data, const Limits &limits)
     if (*format == Format::xml)
         return PlistXmlReader::read(data, limits);
 
-    PlistInputCheck::checkBinary(data, limits);
+    QByteArray bytes = data;
+    if (const qint64 removed = PlistInputCheck::checkBinary(bytes, limits))
+        PlistInputCheck::logRemovedNuls(removed);
     plist_t parsed = nullptr;
-    plist_from_bin(data.constData(), static_cast<uint32_t>(data.size()), &parsed);
+    plist_from_bin(bytes.constData(), static_cast<uint32_t>(bytes.size()), &parsed);
     if (!parsed)
         unreadable(QStringLiteral("malformed binary form"));
     ParsedTree root{parsed};

@@ -21,7 +21,9 @@ public:
     static constexpr Limits defaultLimits{512, qint64(1) << 24, qint64(1) << 30};
 
     // Reads either form; throws CodingError (dataCorrupted) for anything else, truncated or malformed
-    // bytes, nesting deeper than the limit and lists larger than the limits.
+    // bytes, nesting deeper than the limit and lists larger than the limits. Keys holding U+0000 are
+    // refused; string values lose their U+0000 characters (with a line in the file log), so that whatever
+    // is read can be written again.
     static PlistValue read(const QByteArray &data, const Limits &limits = defaultLimits);
     // The form of the bytes, judged by their start; nothing when they are neither.
     static std::optional<Format> detectFormat(const QByteArray &data);

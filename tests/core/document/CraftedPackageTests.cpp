@@ -6,9 +6,11 @@
 
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVCacheFileRef.h"
+#include "document/SVDocumentValues.h"
 #include "document/SVMacDeclarativeDocument.h"
 #include "document/SVMediaFileRef.h"
 
+#include <QGuiApplication>
 #include <limits>
 
 using namespace craftedpackages;
@@ -277,7 +279,8 @@ void link(const QString &target, const QString &at)
         QDir(at).removeRecursively();
     else
         QFile::remove(at);
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0) << at.toStdString();
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0)
+        << at.toStdString();
 }
 
 // The first file of the package's folder whose name starts with the prefix.
@@ -361,6 +364,7 @@ namespace {
 struct OpenedModel {
     QStringList references;
     QStringList files;
+    QString applicationIdentifier;
     bool edited = false;
     std::string error;
 };
@@ -378,6 +382,7 @@ OpenedModel describeModel(const SVMacDocument &document)
 {
     OpenedModel model;
     model.edited = document.isDocumentEdited();
+    model.applicationIdentifier = document.applicationIdentifier();
     for (const auto &slide : document.slideObjects()) {
         for (const auto &object : slide->mediaObjects()) {
             if (const std::shared_ptr<SVMediaFileRef> &reference = object->workingFileRef())
@@ -523,4 +528,65 @@ TEST_F(OpeningRoadsTest, anEarlierLayoutWithoutATitlesFolderOpensWhicheverWayThe
         EXPECT_EQ(model.references, first.references) << road;
     }
     expectCanaryUntouched();
+}
+
+TEST_F(OpeningRoadsTest, anEarlierLayoutFindsItsMediaWhicheverWayThePackageIsOpened)
+{
+    // The earlier layout keeps pictures in "Images", sounds in "Audio" and rendered titles in "Titles".
+    const PlistPath background = at::settings() / QStringLiteral("backgroundFile");
+    for (const QString &folder : {QStringLiteral("Images"), QStringLiteral("Audio"), QStringLiteral("Titles")})
+        QDir(package).mkdir(folder);
+    for (const PlistPath &reference : {at::photoFileRef(), background}) {
+        const QString name = storedName(reference);
+        ASSERT_TRUE(QDir(package).rename(QStringLiteral("Files/") + name, QStringLiteral("Images/") + name));
+        keepOnlyLegacyKey(reference, QStringLiteral("relativePath"), QStringLiteral("Images/") + name);
+    }
+    const PlistPath title = at::titleLayer() / QStringLiteral("fileRef");
+    if (const QString name = storedName(title); !name.isEmpty()) {
+        ASSERT_TRUE(QDir(package).rename(QStringLiteral("Files/") + name, QStringLiteral("Titles/") + name));
+        keepOnlyLegacyKey(title, QStringLiteral("relativePath"), QStringLiteral("Titles/") + name);
+    }
+    edit({QStringLiteral("fileFormatVersion")}, setTo(qint64(5)));
+    ASSERT_TRUE(QDir(package + QStringLiteral("/Files")).removeRecursively());
+
+    const auto models = openedEveryWay();
+    const OpenedModel &first = models.front().second;
+    EXPECT_TRUE(first.files.contains(QStringLiteral("SVImageObject found"))) << first.files.join(u',').toStdString();
+    EXPECT_FALSE(first.files.join(u',').contains(QStringLiteral("missing"))) << first.files.join(u',').toStdString();
+    for (const auto &[road, model] : models) {
+        EXPECT_EQ(model.error, "") << road;
+        EXPECT_EQ(model.references, first.references) << road;
+        EXPECT_EQ(model.files, first.files) << road;
+    }
+    expectCanaryUntouched();
+}
+
+TEST_F(OpeningRoadsTest, aPackageWithoutAnApplicationIdentifierReadsTheRunningProgramsWhicheverWayItIsOpened)
+{
+    const QString before = QGuiApplication::desktopFileName();
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.slidovia.tests"));
+    edit({QStringLiteral("applicationIdentifier")}, removed());
+    edit({QStringLiteral("fileFormatVersion")}, setTo(qint64(5)));
+    for (const auto &[road, model] : openedEveryWay()) {
+        EXPECT_EQ(model.error, "") << road;
+        EXPECT_EQ(model.applicationIdentifier, QStringLiteral("org.slidovia.tests")) << road;
+    }
+    QGuiApplication::setDesktopFileName(before);
+}
+
+TEST_F(CraftedPackageTest, aTitleHoldingANulOpensWithoutItAndEverySaveSucceeds)
+{
+    edit(at::settings() / QStringLiteral("title"), setTo("MARK"));
+    QByteArray plist = mediafixtures::readFile(plistPath(package));
+    ASSERT_TRUE(plist.contains("<string>MARK</string>"));
+    plist.replace("<string>MARK</string>", "<string>\xC3\xA9&#0;</string>");
+    mediafixtures::writeFile(plistPath(package), plist);
+
+    const Opened opened = openRenderSaveAndReopen();
+    ASSERT_TRUE(opened.document) << opened.error;
+    EXPECT_EQ(opened.document->settings()->title(), QString(QChar(0xE9)));
+    EXPECT_TRUE(inPlace.written && !inPlace.error);
+    EXPECT_TRUE(elsewhere.written && !elsewhere.error);
+    EXPECT_EQ(reopenErrors, QStringList({QString(), QString()}));
+    EXPECT_EQ(entryAt(readPlist(package), at::settings() / QStringLiteral("title"))->toString(), QString(QChar(0xE9)));
 }

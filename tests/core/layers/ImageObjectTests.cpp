@@ -343,12 +343,12 @@ TEST_F(ImageObjectTest, UnknownFactsAreWrittenOnNoRoad)
     EXPECT_TRUE(plist.contains(QStringLiteral("deflickerBlur")));
 }
 
-TEST_F(ImageObjectTest, MissingBlurReadsOneOnEveryRoad)
+TEST_F(ImageObjectTest, MissingBlurReadsZeroOnTheStructuredRoadAndOneOnTheOthers)
 {
     const auto image = SVModelObject::make<SVImageObject>(nullptr, nullptr);
     PlistDictionary tree = structuredTree(*image);
     tree.remove(QStringLiteral("deflickerBlur"));
-    EXPECT_DOUBLE_EQ(fromStructured(tree)->deflickerBlur(), 1.0);
+    EXPECT_DOUBLE_EQ(fromStructured(tree)->deflickerBlur(), 0.0);
 
     PlistDictionary plist = image->plist();
     plist.remove(QStringLiteral("deflickerBlur"));

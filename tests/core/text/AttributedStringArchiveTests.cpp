@@ -2,6 +2,7 @@
 
 #include "text/SVAttributedStringArchive.h"
 
+#include "platform/coding/CodingError.h"
 #include "platform/coding/KeyedArchiver.h"
 #include "platform/coding/PropertyList.h"
 
@@ -129,4 +130,27 @@ TEST(AttributedStringArchive, BadDataReadsAsNoText)
     }
     EXPECT_EQ(SVAttributedStringArchive::deepCopy(SVAttributedString(QStringLiteral("copy"))),
               SVAttributedString(QStringLiteral("copy")));
+}
+
+TEST(AttributedStringArchive, AStoredNulIsRemovedAndTheTextArchivesAgain)
+{
+    // Two runs over "aXb", then the X turned into U+0000 in the binary archive's characters.
+    SVAttributedString text = texttest::title(QStringLiteral("aX"), 30.0, Qt::red);
+    text.append(texttest::title(QStringLiteral("b"), 30.0, Qt::blue));
+    QByteArray data = platform::KeyedArchiver::archivedData(SVAttributedStringArchive::archiveObject(text),
+                                                            platform::PropertyList::Format::binary);
+    const qsizetype at = data.indexOf("aXb");
+    ASSERT_GE(at, 0);
+    data[at + 1] = '\0';
+    const std::optional<SVAttributedString> read = SVAttributedStringArchive::fromArchivedData(data);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->string(), QStringLiteral("ab"));
+    EXPECT_EQ(read->textColor(SVAttributedString::Range{0, 1}), QColor(Qt::red));
+    EXPECT_EQ(SVAttributedStringArchive::fromArchivedData(SVAttributedStringArchive::archivedData(*read)), read);
+}
+
+TEST(AttributedStringArchive, ATextTheArchiverRefusesIsReportedNotStoredEmpty)
+{
+    const SVAttributedString withNul(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    EXPECT_THROW(SVAttributedStringArchive::archivedData(withNul), platform::CodingError);
 }

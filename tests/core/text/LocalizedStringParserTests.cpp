@@ -42,6 +42,14 @@ TEST(LocalizedStringParser, TokensBecomeTheVariantOfThePreferredLanguage)
         {{"en"}, "<LOCALIZED en=\"<LOCALIZED \"> en=\"x\">", "x"},
         {{"en"}, "No token here", "No token here"},
         {{"en"}, "<LOCALIZEDen=\"x\">", "<LOCALIZEDen=\"x\">"},
+        {{"en"}, "<LOCALIZED en=\"a\"><Localized en=\"b\"><lOcAlIzEd en=\"c\">", "abc"},
+        {{"en"}, "<<LOCALIZED en=\"a\">>", "<a>"},
+        {{"en"}, "<LOCALIZED en=\"a\" <LOCALIZED en=\"b\">>", "b>"},
+        // A value that completes an opening begun before it, or begins one, joins the text after it.
+        {{"en"}, "<LOCALI<LOCALIZED en=\"ZED \"> en=\"y\">", "y"},
+        {{"en"}, "<LOCALIZED en=\"<LOCAL\">IZED en=\"z\"> tail", "z tail"},
+        {{"en"}, "x <LOCALIZED en=\"<LOCALIZED \"><LOCALIZED en=\"en=|q|\">>", "x en=|q|>"},
+        {{"en"}, "<LOCALIZED en=\"<LOCALIZED \">", "<LOCALIZED "},
     };
     for (const Case &c : cases) {
         const LanguagesScope scope(c.languages);

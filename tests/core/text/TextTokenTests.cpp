@@ -164,6 +164,11 @@ TEST_F(TextTokens, DetectionAndReplacementCases)
         {"<SLIDE-NUMBER>/<SLIDE-COUNT> and <SLIDE-NUMBER>", "2/3 and 2"},
         {"<COPYRIGHT> <IMAGE-COPYRIGHT>", "(c) Ada "},
         {"<AUTHOR", "<AUTHOR"},
+        {"<AUTHOR><AUTOR><AUTEUR>", "AdaAdaAda"},
+        {"<<AUTHOR>>", "<Ada>"},
+        {"<AUTHOR<AUTHOR>>", "<AUTHORAda>"},
+        {"<AUT<AUTOR>HOR>", "<AUTAdaHOR>"},
+        {"<COPYRIGHT><AUTHOR>x<AUTEUR><COPYRIGHT>", "(c) AdaAdaxAda(c) Ada"},
     };
     for (const Case &c : cases) {
         const auto layer = addText(1, QString::fromUtf8(c.typed));

@@ -60,6 +60,12 @@ std::vector<QByteArray> dictionaryWithKey(const QByteArray &key)
     return {QByteArray("\xD1\x01\x02", 3), key, QByteArray(1, char(0x09))};
 }
 
+// The whole literal, NULs included.
+template <size_t size> QByteArray withNul(const char (&text)[size])
+{
+    return QByteArray(text, qsizetype(size) - 1);
+}
+
 void expectRefused(const char *name, const QByteArray &bytes, const char *reason)
 {
     try {
@@ -76,33 +82,63 @@ void expectRefused(const char *name, const QByteArray &bytes, const char *reason
 TEST(HostilePropertyList, KeysHoldingNulAreRefusedInEveryForm)
 {
     // The 53-byte list that made the library assert: a UTF-16 key of "é" and U+0000.
-    const QByteArray utf16Key = QByteArray::fromHex("62706c6973743030d101026200e900001001080b100000000000000101000000000"
-                                                    "000000300000000000000000000000000000012");
+    const QByteArray utf16Key =
+        QByteArray::fromHex("62706c6973743030d101026200e900001001080b100000000000000101000000000"
+                            "000000300000000000000000000000000000012");
     const struct {
         const char *name;
         QByteArray bytes;
     } cases[] = {
         {"binary UTF-16 key", utf16Key},
-        {"binary UTF-16 key starting with U+0000", binaryList(dictionaryWithKey(QByteArray("\x62\x00\x00\x00\x61", 5)))},
-        {"binary ASCII key", binaryList(dictionaryWithKey(QByteArray("\x53" "a\0b", 4)))},
+        {"binary UTF-16 key starting with U+0000",
+         binaryList(dictionaryWithKey(QByteArray("\x62\x00\x00\x00\x61", 5)))},
+        {"binary ASCII key", binaryList(dictionaryWithKey(QByteArray("\x53"
+                                                                     "a\0b",
+                                                                     4)))},
         {"XML key with a raw NUL", xmlList(QByteArray("<dict><key>a\0b</key><true/></dict>", 35))},
         {"XML key with a decimal reference", xmlList("<dict><key>a&#0;b</key><true/></dict>")},
         {"XML key with a hexadecimal reference", xmlList("<dict><key>&#x0000;</key><true/></dict>")},
-        {"XML key with NUL in CDATA",
-         xmlList(QByteArray("<dict><key>a<![CDATA[\0]]></key><true/></dict>", 46))},
+        {"XML key with NUL in CDATA", xmlList(QByteArray("<dict><key>a<![CDATA[\0]]></key><true/></dict>", 46))},
         {"XML key after a comment", xmlList("<dict><key><!-- x -->&#X00;</key><true/></dict>")},
     };
     for (const auto &c : cases)
         expectRefused(c.name, c.bytes, "NUL");
 }
 
-TEST(HostilePropertyList, NulOutsideKeysStillReads)
+TEST(HostilePropertyList, NulInValuesIsRemovedSoThatWhatIsReadCanBeWrittenAgain)
 {
-    // Values may hold U+0000; so may keys' neighbours in the same list.
-    const QByteArray binary = binaryList(
-        {QByteArray("\xD1\x01\x02", 3), QByteArray("\x51k", 2), QByteArray("\x62\x00\x61\x00\x00", 5)});
-    EXPECT_EQ(PropertyList::read(binary).toDictionary().value("k").toString(), QString(QStringLiteral("a")) + QChar(0));
+    // A dictionary of one entry "k" whose value is the given string object.
+    const auto binaryWithValue = [](const QByteArray &value) {
+        return binaryList({QByteArray("\xD1\x01\x02", 3), QByteArray("\x51k", 2), value});
+    };
+    const QString eAcute = QString(QChar(0xE9));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        {"binary UTF-16 with a trailing NUL", binaryWithValue(QByteArray("\x62\x00\x61\x00\x00", 5)), "a"},
+        {"binary UTF-16 of \"\u00e9\" and NUL", binaryWithValue(QByteArray("\x62\x00\xe9\x00\x00", 5)), eAcute},
+        {"binary ASCII with a NUL inside",
+         binaryWithValue(QByteArray("\x53"
+                                    "a\0b",
+                                    4)),
+         "ab"},
+        {"binary ASCII of NULs only", binaryWithValue(QByteArray("\x52\0\0", 3)), ""},
+        {"binary ASCII with a count after the marker",
+         binaryWithValue(sized(0x5, 16) + QByteArray("abcdefg\0hijklmn\0", 16)), "abcdefghijklmn"},
+        {"XML raw NUL", xmlList(withNul("<dict><key>k</key><string>a\0b</string></dict>")), "ab"},
+        {"XML references", xmlList("<dict><key>k</key><string>&#0;a&#x0;b&#X00;</string></dict>"), "ab"},
+        {"XML NUL in CDATA", xmlList(withNul("<dict><key>k</key><string>a<![CDATA[\0b]]></string></dict>")), "ab"},
+    };
+    for (const auto &c : cases) {
+        const PlistValue read = PropertyList::read(c.bytes);
+        EXPECT_EQ(read.toDictionary().value("k").toString(), c.expected) << c.name;
+        for (const PropertyList::Format format : {PropertyList::Format::xml, PropertyList::Format::binary})
+            EXPECT_EQ(PropertyList::read(PropertyList::write(read, format)), read) << c.name;
+    }
 
+    // Keys' neighbours in the same list are untouched.
     const PlistValue xml =
         PropertyList::read(xmlList("<dict><key>&#x10;</key><string>a</string><key>k&#x20;</key><true/></dict>"));
     EXPECT_EQ(xml.toDictionary().value(QString(QChar(0x10))).toString(), "a");

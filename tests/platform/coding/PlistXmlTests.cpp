@@ -276,7 +276,7 @@ TEST(PlistXml, RefusesWhatALenientReaderWouldGuess)
         {"an unterminated entity", xmlList("<string>a&amp</string>"), "entity"},
         {"a reference to no character", xmlList("<string>&#xD800;</string>"), "no character"},
         {"a reference beyond Unicode", xmlList("<string>&#1234567;</string>"), "no character"},
-        {"a NUL reference in a string", xmlList("<string>&#0;</string>"), "NUL"},
+        {"a NUL reference in a key", xmlList("<dict><key>&#0;</key><true/></dict>"), "NUL"},
         {"a key without a value", xmlList("<dict><key>a</key></dict>"), "has no value"},
         {"a value without a key", xmlList("<dict><integer>1</integer></dict>"), "where a key belongs"},
         {"a key outside a dictionary", xmlList("<array><key>a</key></array>"), "outside a dictionary"},
