@@ -2,7 +2,11 @@
 
 #include "shell/HVAppRatingController.h"
 
+#include "platform/widgets/HVMenuItemHandlerMixin.h"
+
+#include <QAction>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -39,6 +43,60 @@ TEST(Closing, TheUnsavedChangesQuestionDecidesWhatIsKeptAndWhetherTheWindowClose
         if (!row.closes) {
             EXPECT_TRUE(document->isDocumentEdited());
         }
+    }
+}
+
+TEST(Closing, TheWindowAndItsMenusOutliveTheEventThatClosedThem)
+{
+    // A window closed from the window itself: the item chosen, its menu and the window are still handling
+    // that event when the document closes, and deleting them under it let the widgets write into freed
+    // memory as the event unwound. (Quitting closes through the same document close.)
+    const struct {
+        const char *way;
+        bool edited;
+    } cases[] = {
+        {"file.close", false},
+        {"file.close", true},
+        {"close button", true},
+    };
+    for (const auto &row : cases) {
+        const std::string label = std::string(row.way) + (row.edited ? ", edited" : "");
+        const bool byMenu = QString::fromLatin1(row.way) != QStringLiteral("close button");
+        Prompts prompts;
+        auto &controller = SVMacDocumentController::shared();
+        auto document = controller.newDocument();
+        if (row.edited) {
+            shellfixtures::edit(*document, QStringLiteral("Edited"));
+            prompts.alertAnswers = {dontSave};
+        }
+        testsupport::drainMainQueue();
+        const std::weak_ptr<SVMacAuthoringDocument> weak = document;
+        const QPointer<QWidget> window = document->window();
+        ASSERT_TRUE(window) << label;
+        QPointer<QAction> item;
+        if (byMenu) {
+            const QList<QAction *> items = hvMenuItems(*window, QString::fromLatin1(row.way));
+            ASSERT_EQ(items.size(), 1) << label;
+            item = items.front();
+        }
+        document.reset();
+
+        if (item)
+            item->trigger();
+        else
+            window->close();
+        EXPECT_TRUE(weak.lock() && weak.lock()->isClosed()) << label;
+        EXPECT_TRUE(controller.documents().empty()) << label;
+        EXPECT_TRUE(window && !window->isVisible()) << label;
+        if (byMenu) {
+            EXPECT_TRUE(item) << label;
+        }
+
+        // Once the event is over, nothing of the document is left.
+        testsupport::drainMainQueue();
+        EXPECT_FALSE(window) << label;
+        EXPECT_TRUE(weak.expired()) << label;
+        EXPECT_EQ(prompts.asked.size(), row.edited ? 1 : 0) << label;
     }
 }
 

@@ -32,6 +32,8 @@ void drainMainQueue()
         platform::DispatchQueue::main().runPending();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // As the program's event loop does once the event that asked for them is over.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

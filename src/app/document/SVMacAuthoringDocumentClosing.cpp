@@ -243,7 +243,7 @@ void SVMacAuthoringDocument::close()
     // A full-screen start still in its preflight is called off: closing runs queued work while it waits for
     // file work, which would otherwise carry the preflight on to its end.
     m_preflightToken.reset();
-    // The document controller lets go of the document in closeHandler; it stays alive to the end here.
+    // The document controller lets go of the document in closeHandler.
     const auto keepAlive = shared_from_this();
     prepareForClosing();
     hideSaveProgressSheet();
@@ -255,4 +255,10 @@ void SVMacAuthoringDocument::close()
     if (closeHandler)
         closeHandler(*this);
     SVMacDocumentController::presentChooserIfNeeded();
+    // The close comes from the window's own menu item, key or close button: the window with its menus
+    // goes with the document, so both stay until that event is over. A deferred delete waits for it even
+    // when a prompt for another document runs an event loop inside it.
+    auto *release = new QObject;
+    QObject::connect(release, &QObject::destroyed, [keepAlive] {});
+    release->deleteLater();
 }
