@@ -167,13 +167,13 @@ SVMacAuthoringDocument::insertVisualFiles(const QStringList &types)
     for (const QUrl &url : urls)
         items.push_back(std::make_shared<SVURLDraggedFile>(url));
     const auto progress = SVImportProgress::make(qint64(items.size()));
-    const auto window = SVImportProgressWindow::begin(progress);
+    const auto progressWindow = SVImportProgressWindow::begin(progress, window());
     const auto refused = std::make_shared<QStringList>();
     const std::weak_ptr<SVMacAuthoringDocument> weak = weakSelf();
     visualObjectsPromise(items, progress, refused)
         .then(
-            [weak, index, refused, window, resolver](const VisualObjects &layers) {
-                window->end();
+            [weak, index, refused, progressWindow, resolver](const VisualObjects &layers) {
+                progressWindow->end();
                 const auto document = weak.lock();
                 if (!document || document->refusesImports())
                     return resolver.fulfill({});
@@ -184,8 +184,8 @@ SVMacAuthoringDocument::insertVisualFiles(const QStringList &types)
                 resolver.fulfill(document->insertImportedLayers(layers, index));
             },
             // A cancelled or closing import has nothing to tell; the document logged the failure.
-            [window, resolver](std::exception_ptr) {
-                window->end();
+            [progressWindow, resolver](std::exception_ptr) {
+                progressWindow->end();
                 resolver.fulfill({});
             });
     return promise;

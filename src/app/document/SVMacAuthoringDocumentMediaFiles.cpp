@@ -681,7 +681,7 @@ SVPromise<std::vector<std::shared_ptr<SVModelObject>>> SVMacAuthoringDocument::i
                 items.push_back(std::make_shared<SVURLDraggedFile>(file));
 
             auto progress = SVImportProgress::make(static_cast<qint64>(items.size()));
-            auto window = SVImportProgressWindow::begin(progress);
+            auto window = SVImportProgressWindow::begin(progress, document->window());
             document->visualObjectsPromise(items, progress)
                 .then(
                     [weak, resolver, fail, window](const VisualObjects &layers) {

@@ -6,6 +6,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/widgets/HVProgressWindowController.h"
 
+#include <QWindow>
+
 namespace {
 
 const QString documentTable = QStringLiteral("SVMacAuthoringDocument");
@@ -21,17 +23,19 @@ std::weak_ptr<SVImportProgressWindow> &owner()
 } // namespace
 
 SVImportProgressWindow::SVImportProgressWindow(const std::shared_ptr<SVImportProgress> &progress,
-                                               const QString &message)
-    : m_progress(progress), m_message(message)
+                                               const QString &message, QWidget *over)
+    : m_progress(progress), m_message(message), m_over(over)
 {
 }
 
-std::shared_ptr<SVImportProgressWindow> SVImportProgressWindow::begin(const std::shared_ptr<SVImportProgress> &progress)
+std::shared_ptr<SVImportProgressWindow> SVImportProgressWindow::begin(const std::shared_ptr<SVImportProgress> &progress,
+                                                                      QWidget *over)
 {
     // The pan-and-zoom strategies other than the image centre analyse every new image.
     const bool analyses = SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter;
     auto window = std::make_shared<SVImportProgressWindow>(
-        progress, analyses ? platform::localized(QStringLiteral("AI Image Analysis"), storyboardTable) : QString());
+        progress, analyses ? platform::localized(QStringLiteral("AI Image Analysis"), storyboardTable) : QString(),
+        over);
     owner() = window;
     const std::weak_ptr<SVImportProgressWindow> weak = window;
     // The import changes its progress on the main thread, where the window is updated too.
@@ -71,6 +75,12 @@ void SVImportProgressWindow::show()
     });
     update();
     window.show();
+    // Clicks in the document window must not bury it.
+    QWidget *dialog = window.window();
+    if (dialog && dialog->windowHandle() && m_over && m_over->window()->windowHandle()) {
+        dialog->windowHandle()->setTransientParent(m_over->window()->windowHandle());
+        dialog->raise();
+    }
 }
 
 void SVImportProgressWindow::update()

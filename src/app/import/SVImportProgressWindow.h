@@ -4,7 +4,9 @@
 
 #include "platform/foundation/Cancellable.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <chrono>
 #include <memory>
 
@@ -17,7 +19,9 @@ class SVImportProgressWindow : public std::enable_shared_from_this<SVImportProgr
 public:
     static constexpr std::chrono::milliseconds showDelay{500};
 
-    static std::shared_ptr<SVImportProgressWindow> begin(const std::shared_ptr<SVImportProgress> &progress);
+    // The window stays above `over` (the document's window), when given.
+    static std::shared_ptr<SVImportProgressWindow> begin(const std::shared_ptr<SVImportProgress> &progress,
+                                                         QWidget *over);
     ~SVImportProgressWindow();
 
     void setMessage(const QString &message);
@@ -27,7 +31,7 @@ public:
     bool isShown() const;
 
     // Use begin().
-    SVImportProgressWindow(const std::shared_ptr<SVImportProgress> &progress, const QString &message);
+    SVImportProgressWindow(const std::shared_ptr<SVImportProgress> &progress, const QString &message, QWidget *over);
 
 private:
     bool ownsWindow() const;
@@ -37,6 +41,7 @@ private:
     // The import holds its progress weakly: the window keeps it for as long as the import runs.
     std::shared_ptr<SVImportProgress> m_progress;
     QString m_message;
+    QPointer<QWidget> m_over;
     bool m_indeterminate = false;
     bool m_ended = false;
     bool m_shown = false;

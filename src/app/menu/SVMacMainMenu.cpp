@@ -1,7 +1,9 @@
 #include "SVMacMainMenu.h"
 
+#include "preferences/SVPrefs.h"
 #include "slideshow/SVTransitionType.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 
 #include <QAction>
@@ -11,9 +13,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <vector>
 
 namespace {
+
+const QString debugMenuIdentifier = QStringLiteral("debug");
 
 struct Entry {
     enum class Kind { item, separator, submenu };
@@ -88,36 +93,27 @@ std::vector<Entry> menuBarEntries()
                  item("app.quit", "Quit", QKeySequence::Quit)}),
         submenu("edit", "&Edit",
                 {standard("edit.undo", "Undo", "undo", QKeySequence::Undo),
-                 standard("edit.redo", "Redo", "redo", keys("Ctrl+Shift+Z")),
-                 separator(),
+                 standard("edit.redo", "Redo", "redo", keys("Ctrl+Shift+Z")), separator(),
                  standard("edit.cut", "Cut", "cut", QKeySequence::Cut),
                  standard("edit.copy", "Copy", "copy", QKeySequence::Copy),
                  standard("edit.paste", "Paste", "paste", QKeySequence::Paste),
                  item("edit.paste-on-top", "Paste on Top", keys("Ctrl+Alt+V")),
-                 standard("edit.delete", "Delete", "delete", QKeySequence::Delete),
-                 separator(),
+                 standard("edit.delete", "Delete", "delete", QKeySequence::Delete), separator(),
                  standard("edit.select-all", "Select All", "selectAll", QKeySequence::SelectAll),
-                 standard("edit.deselect-all", "Deselect All", "deselectAll", keys("Ctrl+Shift+A")),
-                 separator(),
-                 item("edit.copy-animation", "Copy Animation"),
-                 item("edit.paste-animation", "Paste Animation"),
-                 item("edit.copy-geometry", "Copy Geometry"),
-                 item("edit.paste-geometry", "Paste Geometry"),
-                 item("edit.sync-geometry", "Synchronize Geometry"),
-                 item("edit.edit-geometry", "Edit Geometry…"),
-                 separator(),
-                 item("edit.select-counterpart-layer", "Select Counterpart Layer"),
+                 standard("edit.deselect-all", "Deselect All", "deselectAll", keys("Ctrl+Shift+A")), separator(),
+                 item("edit.copy-animation", "Copy Animation"), item("edit.paste-animation", "Paste Animation"),
+                 item("edit.copy-geometry", "Copy Geometry"), item("edit.paste-geometry", "Paste Geometry"),
+                 item("edit.sync-geometry", "Synchronize Geometry"), item("edit.edit-geometry", "Edit Geometry…"),
+                 separator(), item("edit.select-counterpart-layer", "Select Counterpart Layer"),
                  item("edit.pin-layer-selection", "Pin Layer Selection"),
-                 item("edit.insert.image-credits", "Insert Image Credits"),
-                 separator(),
+                 item("edit.insert.image-credits", "Insert Image Credits"), separator(),
                  standard("edit.show-fonts", "Show Fonts…", "showFontPanel", keys("Ctrl+T")),
                  standard("edit.show-colors", "Show Colors…", "showColorPanel", keys("Ctrl+Shift+C")),
                  // Ctrl+I is Get Info's; it moves to Italic while a text is edited on the stage.
                  submenu("edit.format", "Format",
                          {standard("edit.format.bold", "Bold", "bold", QKeySequence::Bold),
                           standard("edit.format.italic", "Italic", "italic")}),
-                 separator(),
-                 item("app.preferences", "Preferences…", QKeySequence::Preferences)}),
+                 separator(), item("app.preferences", "Preferences…", QKeySequence::Preferences)}),
         submenu(
             "slideshow", "&Slideshow",
             {item("slideshow.settings", "Slideshow Settings…", keys("Ctrl+Alt+,")), separator(),
@@ -268,32 +264,61 @@ void add(QMenu &menu, const Entry &entry, const std::shared_ptr<SVMacMainMenu::T
                      [action, target] { SVMacMainMenu::choose(*action, *target); });
 }
 
-// Keeps the titles legible on whatever background the window's theme gives the bar: the window sets its
-// background colour only, so the text colour follows it here.
+// Wears the window's colours, with titles legible on whatever background the window's theme gives it (the
+// window may set its background colour only). The window's palette is followed explicitly: a style sheet
+// on the window keeps a child's palette from taking the window's later ones.
 class LegibleMenuBar final : public QMenuBar {
 public:
     using QMenuBar::QMenuBar;
+
+    void followParent()
+    {
+        if (m_watched == parentWidget())
+            return;
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = parentWidget();
+        if (m_watched)
+            m_watched->installEventFilter(this);
+    }
+
+    void adjustColours()
+    {
+        if (m_adjusting)
+            return;
+        QPalette colours = parentWidget() ? parentWidget()->palette() : QApplication::palette();
+        const bool darkBackground = colours.color(QPalette::Window).lightness() < 128;
+        const QColor text = darkBackground ? QColor(230, 230, 230) : QColor(20, 20, 20);
+        colours.setColor(QPalette::WindowText, text);
+        colours.setColor(QPalette::ButtonText, text);
+        if (colours == palette() && testAttribute(Qt::WA_SetPalette))
+            return;
+        m_adjusting = true;
+        setPalette(colours);
+        m_adjusting = false;
+    }
 
 protected:
     void changeEvent(QEvent *event) override
     {
         QMenuBar::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange)
-            adjustText();
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
+            event->type() == QEvent::ParentChange)
+            adjustColours();
+        if (event->type() == QEvent::ParentChange)
+            followParent();
     }
 
-public:
-    void adjustText()
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        QPalette colours = palette();
-        const bool darkBackground = colours.color(QPalette::Window).lightness() < 128;
-        const QColor text = darkBackground ? QColor(230, 230, 230) : QColor(20, 20, 20);
-        if (colours.color(QPalette::WindowText) == text && colours.color(QPalette::ButtonText) == text)
-            return;
-        colours.setColor(QPalette::WindowText, text);
-        colours.setColor(QPalette::ButtonText, text);
-        setPalette(colours);
+        if (watched == m_watched && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+            adjustColours();
+        return QMenuBar::eventFilter(watched, event);
     }
+
+private:
+    bool m_adjusting = false;
+    QPointer<QWidget> m_watched;
 };
 
 } // namespace
@@ -301,7 +326,8 @@ public:
 QMenuBar *SVMacMainMenu::makeMenuBar(QWidget *parent)
 {
     auto *bar = new LegibleMenuBar(parent);
-    bar->adjustText();
+    bar->followParent();
+    bar->adjustColours();
     return bar;
 }
 
@@ -318,6 +344,25 @@ void SVMacMainMenu::install(QMenuBar &menuBar, Target target)
         QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, shared] { validate(*menu, *shared); });
         menuBar.addMenu(menu);
     }
+    if (QMenu *debug = SVMacMainMenu::menu(menuBar, debugMenuIdentifier))
+        debug->menuAction()->setVisible(SVPrefs::shared().showDebugMenu());
+    // The Debug menu is for developers and support: every window's follows its preference.
+    static const platform::Cancellable followsPreference = SVPrefs::shared().objectWillChange().sink(
+        [] { platform::DispatchQueue::main().async([] { setDebugMenuShown(SVPrefs::shared().showDebugMenu()); }); });
+}
+
+void SVMacMainMenu::setDebugMenuShown(bool shown)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        for (QMenuBar *menuBar : window->findChildren<QMenuBar *>())
+            if (QMenu *debug = menu(*menuBar, debugMenuIdentifier))
+                debug->menuAction()->setVisible(shown);
+}
+
+bool SVMacMainMenu::isDebugMenuShown(const QMenuBar &menuBar)
+{
+    const QMenu *debug = menu(menuBar, debugMenuIdentifier);
+    return debug && debug->menuAction()->isVisible();
 }
 
 void SVMacMainMenu::validate(QMenu &menu, const Target &target)
