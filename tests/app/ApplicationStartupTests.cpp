@@ -10,6 +10,7 @@
 
 #include "platform/coding/PlistDictionary.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -20,9 +21,34 @@ namespace {
 
 class ApplicationStartupTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { SVApplicationStartup::run(); }
-    static void TearDownTestSuite() { setSheetAppearanceApplier({}); }
+    static void SetUpTestSuite()
+    {
+        paletteBefore() = QApplication::palette();
+        SVApplicationStartup::run();
+    }
+    // The program's theme stays with this suite: the other suites draw on the platform's palette.
+    static void TearDownTestSuite()
+    {
+        setSheetAppearanceApplier({});
+        QApplication::setPalette(paletteBefore());
+    }
+    static QPalette &paletteBefore()
+    {
+        static QPalette palette;
+        return palette;
+    }
 };
+
+TEST_F(ApplicationStartupTest, TheWholeApplicationWearsTheThemeOfTheAppearance)
+{
+    const HVColorScheme scheme = SVColorTheme::currentColorScheme();
+    const QPalette expected = SVColorTheme::slidovia().palette(scheme);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), expected.color(QPalette::Window));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Base), expected.color(QPalette::Base));
+    // A dialog the program does not theme itself starts from it.
+    QWidget dialog(nullptr, Qt::Dialog);
+    EXPECT_EQ(dialog.palette().color(QPalette::WindowText), expected.color(QPalette::WindowText));
+}
 
 TEST_F(ApplicationStartupTest, SheetsWearTheProgramsThemeInTheirScheme)
 {

@@ -105,7 +105,7 @@ TEST(ThemeColor, AppliedThemeAndSchemeReachEveryWidgetBelowTheWindow)
     EXPECT_EQ(HVColorTheme::of(leaf).backgroundColor(HVColorScheme::dark), hvGrey(0.19));
     EXPECT_EQ(window.palette().color(QPalette::Window), hvGrey(0.19));
     EXPECT_EQ(window.palette().color(QPalette::Highlight).rgb(), Color::svblue().rgb());
-    EXPECT_FALSE(window.styleSheet().isEmpty());
+    EXPECT_EQ(leaf->palette().color(QPalette::Highlight).rgb(), Color::svblue().rgb());
 
     // A nearer installation wins; a widget outside the window gets the library's default.
     HVColorTheme::setColorScheme(panel, HVColorScheme::light);
@@ -206,6 +206,29 @@ TEST(ThemeColor, TheApplicationPaletteGivesDialogsAndMenusTheThemeOfTheScheme)
             EXPECT_EQ(widget->palette().color(QPalette::Window), expected.color(QPalette::Window));
             EXPECT_EQ(widget->palette().color(QPalette::WindowText), expected.color(QPalette::WindowText));
             EXPECT_EQ(platform::isDarkMode(*widget), scheme == HVColorScheme::dark);
+        }
+    }
+    QApplication::setPalette(before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ThemeColor, AThemedWindowsChildrenWearItsPaletteWhateverTheApplicationsIs)
+{
+    const QPalette before = QApplication::palette();
+    for (const HVColorScheme applicationScheme : {HVColorScheme::dark, HVColorScheme::light}) {
+        SVColorTheme::applyToApplication(applicationScheme);
+        for (const HVColorScheme scheme : {HVColorScheme::light, HVColorScheme::dark}) {
+            QWidget window;
+            auto *child = new QWidget(&window);
+            SVColorTheme::slidovia().apply(&window, scheme);
+            auto *later = new QWidget(&window);
+            for (QWidget *widget : {child, later}) {
+                widget->ensurePolished();
+                EXPECT_EQ(widget->palette().color(QPalette::Window), SVColorTheme::slidovia().backgroundColor(scheme));
+            }
         }
     }
     QApplication::setPalette(before);
