@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
-#include <QPointer>
 #include <vector>
 
 namespace {
@@ -93,27 +92,36 @@ std::vector<Entry> menuBarEntries()
                  item("app.quit", "Quit", QKeySequence::Quit)}),
         submenu("edit", "&Edit",
                 {standard("edit.undo", "Undo", "undo", QKeySequence::Undo),
-                 standard("edit.redo", "Redo", "redo", keys("Ctrl+Shift+Z")), separator(),
+                 standard("edit.redo", "Redo", "redo", keys("Ctrl+Shift+Z")),
+                 separator(),
                  standard("edit.cut", "Cut", "cut", QKeySequence::Cut),
                  standard("edit.copy", "Copy", "copy", QKeySequence::Copy),
                  standard("edit.paste", "Paste", "paste", QKeySequence::Paste),
                  item("edit.paste-on-top", "Paste on Top", keys("Ctrl+Alt+V")),
-                 standard("edit.delete", "Delete", "delete", QKeySequence::Delete), separator(),
+                 standard("edit.delete", "Delete", "delete", QKeySequence::Delete),
+                 separator(),
                  standard("edit.select-all", "Select All", "selectAll", QKeySequence::SelectAll),
-                 standard("edit.deselect-all", "Deselect All", "deselectAll", keys("Ctrl+Shift+A")), separator(),
-                 item("edit.copy-animation", "Copy Animation"), item("edit.paste-animation", "Paste Animation"),
-                 item("edit.copy-geometry", "Copy Geometry"), item("edit.paste-geometry", "Paste Geometry"),
-                 item("edit.sync-geometry", "Synchronize Geometry"), item("edit.edit-geometry", "Edit Geometry…"),
-                 separator(), item("edit.select-counterpart-layer", "Select Counterpart Layer"),
+                 standard("edit.deselect-all", "Deselect All", "deselectAll", keys("Ctrl+Shift+A")),
+                 separator(),
+                 item("edit.copy-animation", "Copy Animation"),
+                 item("edit.paste-animation", "Paste Animation"),
+                 item("edit.copy-geometry", "Copy Geometry"),
+                 item("edit.paste-geometry", "Paste Geometry"),
+                 item("edit.sync-geometry", "Synchronize Geometry"),
+                 item("edit.edit-geometry", "Edit Geometry…"),
+                 separator(),
+                 item("edit.select-counterpart-layer", "Select Counterpart Layer"),
                  item("edit.pin-layer-selection", "Pin Layer Selection"),
-                 item("edit.insert.image-credits", "Insert Image Credits"), separator(),
+                 item("edit.insert.image-credits", "Insert Image Credits"),
+                 separator(),
                  standard("edit.show-fonts", "Show Fonts…", "showFontPanel", keys("Ctrl+T")),
                  standard("edit.show-colors", "Show Colors…", "showColorPanel", keys("Ctrl+Shift+C")),
                  // Ctrl+I is Get Info's; it moves to Italic while a text is edited on the stage.
                  submenu("edit.format", "Format",
                          {standard("edit.format.bold", "Bold", "bold", QKeySequence::Bold),
                           standard("edit.format.italic", "Italic", "italic")}),
-                 separator(), item("app.preferences", "Preferences…", QKeySequence::Preferences)}),
+                 separator(),
+                 item("app.preferences", "Preferences…", QKeySequence::Preferences)}),
         submenu(
             "slideshow", "&Slideshow",
             {item("slideshow.settings", "Slideshow Settings…", keys("Ctrl+Alt+,")), separator(),
@@ -264,61 +272,32 @@ void add(QMenu &menu, const Entry &entry, const std::shared_ptr<SVMacMainMenu::T
                      [action, target] { SVMacMainMenu::choose(*action, *target); });
 }
 
-// Wears the window's colours, with titles legible on whatever background the window's theme gives it (the
-// window may set its background colour only). The window's palette is followed explicitly: a style sheet
-// on the window keeps a child's palette from taking the window's later ones.
+// Keeps the titles legible on whatever background the window's theme gives the bar: the window sets its
+// background colour only, so the text colour follows it here.
 class LegibleMenuBar final : public QMenuBar {
 public:
     using QMenuBar::QMenuBar;
-
-    void followParent()
-    {
-        if (m_watched == parentWidget())
-            return;
-        if (m_watched)
-            m_watched->removeEventFilter(this);
-        m_watched = parentWidget();
-        if (m_watched)
-            m_watched->installEventFilter(this);
-    }
-
-    void adjustColours()
-    {
-        if (m_adjusting)
-            return;
-        QPalette colours = parentWidget() ? parentWidget()->palette() : QApplication::palette();
-        const bool darkBackground = colours.color(QPalette::Window).lightness() < 128;
-        const QColor text = darkBackground ? QColor(230, 230, 230) : QColor(20, 20, 20);
-        colours.setColor(QPalette::WindowText, text);
-        colours.setColor(QPalette::ButtonText, text);
-        if (colours == palette() && testAttribute(Qt::WA_SetPalette))
-            return;
-        m_adjusting = true;
-        setPalette(colours);
-        m_adjusting = false;
-    }
 
 protected:
     void changeEvent(QEvent *event) override
     {
         QMenuBar::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
-            event->type() == QEvent::ParentChange)
-            adjustColours();
-        if (event->type() == QEvent::ParentChange)
-            followParent();
+        if (event->type() == QEvent::PaletteChange)
+            adjustText();
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+public:
+    void adjustText()
     {
-        if (watched == m_watched && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
-            adjustColours();
-        return QMenuBar::eventFilter(watched, event);
+        QPalette colours = palette();
+        const bool darkBackground = colours.color(QPalette::Window).lightness() < 128;
+        const QColor text = darkBackground ? QColor(230, 230, 230) : QColor(20, 20, 20);
+        if (colours.color(QPalette::WindowText) == text && colours.color(QPalette::ButtonText) == text)
+            return;
+        colours.setColor(QPalette::WindowText, text);
+        colours.setColor(QPalette::ButtonText, text);
+        setPalette(colours);
     }
-
-private:
-    bool m_adjusting = false;
-    QPointer<QWidget> m_watched;
 };
 
 } // namespace
@@ -326,8 +305,7 @@ private:
 QMenuBar *SVMacMainMenu::makeMenuBar(QWidget *parent)
 {
     auto *bar = new LegibleMenuBar(parent);
-    bar->followParent();
-    bar->adjustColours();
+    bar->adjustText();
     return bar;
 }
 
