@@ -95,7 +95,9 @@ void SVApplicationStartup::installAppearanceEnvironment()
     environment.subscribeToPreferences = [](std::function<void()> handler) {
         return SVPrefs::shared().objectWillChange().sink([handler = std::move(handler)] { handler(); });
     };
-    // The windows take their colours from the theme; the application only records the appearance.
+    // The system's own scheme, read before the theme replaces the application's palette.
+    static const bool systemIsDark = qGuiApp && QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    // The whole application, menus and dialogs included, takes the theme's palette.
     environment.setApplicationAppearance = [](std::optional<SVAppearance::Appearance> appearance) {
         if (auto *application = QCoreApplication::instance()) {
             application->setProperty("appearance", !appearance ? QVariant()
@@ -103,9 +105,9 @@ void SVApplicationStartup::installAppearanceEnvironment()
                                                        ? QStringLiteral("dark")
                                                        : QStringLiteral("light"));
         }
+        const bool dark = appearance ? *appearance == SVAppearance::Appearance::dark : systemIsDark;
+        SVColorTheme::applyToApplication(dark ? HVColorScheme::dark : HVColorScheme::light);
     };
-    environment.systemIsDark = [] {
-        return qGuiApp && QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-    };
+    environment.systemIsDark = [] { return systemIsDark; };
     SVAppearance::setSharedEnvironment(std::move(environment));
 }

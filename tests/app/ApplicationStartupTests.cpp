@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -37,12 +38,20 @@ protected:
                 file.write(line + '\n');
         }
         file.close();
+        paletteBefore() = QApplication::palette();
         SVApplicationStartup::run();
     }
+    // The program's theme stays with this suite: the other suites draw on the platform's palette.
     static void TearDownTestSuite()
     {
         setSheetAppearanceApplier({});
+        QApplication::setPalette(paletteBefore());
         platform::HVLogger::closeLogFile();
+    }
+    static QPalette &paletteBefore()
+    {
+        static QPalette palette;
+        return palette;
     }
 };
 
@@ -58,6 +67,17 @@ TEST_F(ApplicationStartupTest, StartingOpensTheLogFileCutToItsLimit)
     EXPECT_TRUE(contents.endsWith("ERROR written after start-up\n"));
     EXPECT_LT(contents.size(), 2'100'000) << "cut to 2,000,000 bytes before start-up wrote to it";
     EXPECT_GT(contents.size(), 1'900'000) << "the newest lines stay";
+}
+
+TEST_F(ApplicationStartupTest, TheWholeApplicationWearsTheThemeOfTheAppearance)
+{
+    const HVColorScheme scheme = SVColorTheme::currentColorScheme();
+    const QPalette expected = SVColorTheme::slidovia().palette(scheme);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), expected.color(QPalette::Window));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Base), expected.color(QPalette::Base));
+    // A dialog the program does not theme itself starts from it.
+    QWidget dialog(nullptr, Qt::Dialog);
+    EXPECT_EQ(dialog.palette().color(QPalette::WindowText), expected.color(QPalette::WindowText));
 }
 
 TEST_F(ApplicationStartupTest, SheetsWearTheProgramsThemeInTheirScheme)

@@ -4,9 +4,19 @@
 #include "layers/SVVideoObject.h"
 #include "slideshow/SVTransitionObject.h"
 
-#include "platform/media/MediaFixtures.h"
+#include "analysis/SVImageAIPrefs.h"
 
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/MediaFixtures.h"
+#include "platform/widgets/HVProgressWindowController.h"
+
+#include <QDialog>
 #include <QDir>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -25,6 +35,13 @@ QUrl fileIn(const QString &name)
 QUrl photoUrl(const QString &name)
 {
     return QUrl::fromLocalFile(authoringfixtures::photoFile(name));
+}
+
+// The files are copied and analysed off the main thread: the command is done once its promise settles.
+void insertImagesAndWait(const CommandShow &show)
+{
+    auto inserted = show.document->insertVisualFiles({QStringLiteral("public.image")});
+    ASSERT_TRUE(testsupport::spinUntil([&] { return inserted.isSettled(); }));
 }
 
 QUrl toneUrl(const QString &name)
@@ -88,7 +105,7 @@ TEST(InsertCommands, ChosenFilesBecomeLayersAtThePlayheadOfTheMomentAsOneStepAnd
     const QDir files(show.document->workingDirectoryURL().value_or(QUrl()).toLocalFile() + QStringLiteral("/Files"));
     const qsizetype filesBefore = files.entryList(QDir::Files).size();
 
-    show.document->insertVisualFiles({QStringLiteral("public.image")});
+    insertImagesAndWait(show);
 
     ASSERT_EQ(show.problems.size(), 1);
     EXPECT_TRUE(show.problems.front().contains(QStringLiteral("insert-notes.txt")));
@@ -209,7 +226,7 @@ TEST(InsertCommands, AFileThatGivesNoLayerIsNamedAndNeitherCopiedNorInserted)
                          QStringLiteral("/Files"));
         const qsizetype filesBefore = files.entryList(QDir::Files).size();
 
-        show.document->insertVisualFiles({QStringLiteral("public.image")});
+        insertImagesAndWait(show);
 
         ASSERT_EQ(show.problems.size(), 1) << c.name;
         EXPECT_TRUE(show.problems.front().contains(QString::fromLatin1(c.name))) << c.name;
@@ -333,6 +350,221 @@ TEST(InsertCommands, AFileWithoutSoundIsReportedAndLeavesTheShowAsItWas)
     EXPECT_EQ(show.problems.size(), 1);
     EXPECT_TRUE(show.controller->audioObjects().empty());
     EXPECT_FALSE(show.undo().canUndo());
+}
+
+} // namespace
+
+namespace {
+
+using Strategy = SVImageAI::Prefs::PanAndZoomStrategy;
+
+// Every new image analysed for the duration of a test, the stored strategy put back afterwards.
+struct AnalysingStrategy {
+    std::optional<QVariant> stored = platform::prefs().contains(SVImageAI::Prefs::strategyKey)
+                                         ? std::optional(platform::prefs().value(SVImageAI::Prefs::strategyKey))
+                                         : std::nullopt;
+    AnalysingStrategy() { SVImageAI::prefs().setPanAndZoomStrategy(Strategy::attentionBased); }
+    ~AnalysingStrategy()
+    {
+        if (stored)
+            platform::prefs().setValue(SVImageAI::Prefs::strategyKey, *stored);
+        else
+            platform::prefs().removeObject(SVImageAI::Prefs::strategyKey);
+    }
+};
+
+// Holds every file's background work of an import until opened; records whether the work ran off the
+// main thread (on it, the gate lets it through at once, so that a wrong thread fails instead of hanging).
+struct ImportGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    std::atomic<int> entered{0};
+    std::atomic<bool> onMainThread{false};
+
+    void install(SVMacAuthoringDocument &document)
+    {
+        QThread *mainThread = QThread::currentThread();
+        document.willImportFileInBackground = [this, mainThread](const QUrl &) {
+            ++entered;
+            if (QThread::currentThread() == mainThread) {
+                onMainThread = true;
+                return;
+            }
+            std::unique_lock held(lock);
+            changed.wait(held, [this] { return open; });
+        };
+    }
+    void release()
+    {
+        {
+            std::lock_guard held(lock);
+            open = true;
+        }
+        changed.notify_all();
+    }
+};
+
+QList<QUrl> photos(const QString &prefix, int count)
+{
+    QList<QUrl> urls;
+    for (int index = 0; index < count; ++index)
+        urls << photoUrl(QStringLiteral("%1-%2.jpg").arg(prefix).arg(index));
+    return urls;
+}
+
+// The media files in the working folder; rendered titles, which come on a later turn, are not counted.
+qsizetype workingFileCount(const CommandShow &show)
+{
+    const QDir files(show.document->workingDirectoryURL().value_or(QUrl()).toLocalFile() + QStringLiteral("/Files"));
+    const QStringList names = files.entryList(QDir::Files);
+    return std::count_if(names.begin(), names.end(), [](const QString &name) { return !name.startsWith("title-"); });
+}
+
+TEST(InsertCommands, TheWindowAnswersWhileChosenPhotosAreCopiedAndAnalysedWithTheProgressShown)
+{
+    AnalysingStrategy analysing;
+    CommandShow show({1});
+    const QList<QUrl> chosen = photos(QStringLiteral("answering"), 12);
+    show.document->chooseFiles = [&](const SVMacAuthoringDocument::FileRequest &) { return chosen; };
+    ImportGate gate;
+    gate.install(*show.document);
+    auto &progressWindow = platform::HVProgressWindowController::shared();
+
+    QStringList events;
+    auto inserted = show.document->insertVisualFiles({QStringLiteral("public.image")});
+    events << QStringLiteral("command returned");
+    QTimer::singleShot(0, [&] { events << QStringLiteral("posted event"); });
+    // The first photo's work has begun and is held off the main thread; the main loop goes on meanwhile
+    // and the progress window comes up.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return gate.entered > 0 && events.size() == 2; }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return progressWindow.isVisible(); }));
+    EXPECT_FALSE(inserted.isSettled());
+    EXPECT_EQ(show.controller->countOfSlideObjects(), 1);
+    EXPECT_FALSE(show.undo().canUndo());
+
+    gate.release();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return inserted.isSettled(); }, std::chrono::seconds(60)));
+    events << QStringLiteral("import finished");
+    EXPECT_EQ(events, (QStringList{"command returned", "posted event", "import finished"}));
+    EXPECT_FALSE(gate.onMainThread);
+    EXPECT_EQ(gate.entered, 12);
+    EXPECT_FALSE(progressWindow.isVisible());
+    EXPECT_EQ(show.controller->countOfSlideObjects(), 1 + 12);
+    show.undoTheOneStep(QStringLiteral("Insert"));
+    EXPECT_EQ(show.controller->countOfSlideObjects(), 1);
+}
+
+// The layers that the synchronous road makes of the same files, inserted as the command inserts them.
+std::vector<std::shared_ptr<SVModelObject>> insertLayerByLayer(const CommandShow &show, const QList<QUrl> &urls,
+                                                               qsizetype index)
+{
+    std::vector<std::shared_ptr<SVVisualObject>> layers;
+    for (const QUrl &url : urls) {
+        if (auto layer = show.document->visualObject(url))
+            layers.push_back(std::move(layer));
+    }
+    using Options = SVAuthoringSlideshowController::Options;
+    const auto inserted = show.controller->insert(layers, index, 0,
+                                                  Options(Options::fillBlankSlides) | Options::fillPlaceholders |
+                                                      Options::breakAtChapter | Options::initializeAnimations |
+                                                      Options::adjustSlideDurationToMovies);
+    show.controller->select(inserted, false);
+    return inserted;
+}
+
+// What a user sees of a show: per slide its duration and, per layer, its kind, file, point of interest and
+// the start of its animation.
+std::vector<std::string> describeShow(const CommandShow &show)
+{
+    std::vector<std::string> lines;
+    for (const auto &slide : show.controller->slideObjects()) {
+        lines.push_back(QStringLiteral("slide %1 s").arg(slide->duration()).toStdString());
+        for (const auto &layer : slide->visualObjects()) {
+            const SVVisualObject &object = *layer;
+            QString line = QString::fromLatin1(typeid(object).name());
+            if (const auto media = std::dynamic_pointer_cast<SVMediaObject>(layer))
+                line += u' ' + media->mediaFileIdentifier().value_or(QString());
+            if (const auto image = std::dynamic_pointer_cast<SVImageObject>(layer); image && image->imagePOI())
+                line += QStringLiteral(" poi %1,%2").arg(image->imagePOI()->x()).arg(image->imagePOI()->y());
+            if (layer->countOfTransforms() > 0) {
+                const auto start = layer->objectInTransformsAtIndex(0);
+                line += QStringLiteral(" at %1,%2 zoom %3").arg(start->x()).arg(start->y()).arg(start->zoom());
+            }
+            lines.push_back(line.toStdString());
+        }
+    }
+    return lines;
+}
+
+TEST(InsertCommands, TheBackgroundImportGivesTheShowThatTheSynchronousRoadGives)
+{
+    AnalysingStrategy analysing;
+    const QUrl text = fileIn(QStringLiteral("same-notes.txt"));
+    mediafixtures::writeFile(text.toLocalFile(), "plain words");
+    const QUrl rtf = fileIn(QStringLiteral("same-title.rtf"));
+    mediafixtures::writeFile(rtf.toLocalFile(), "{\\rtf1\\ansi Hello}");
+    const QUrl clip = fileIn(QStringLiteral("same-clip.mp4"));
+    mediafixtures::writeMovie(clip.toLocalFile(), 3, 32, 24);
+    QList<QUrl> chosen = photos(QStringLiteral("same"), 3);
+    chosen.insert(1, text);
+    chosen.insert(2, clip);
+    chosen << rtf << photoUrl(QStringLiteral("same-last.jpg"));
+
+    CommandShow background({1, 0, 1});
+    background.controller->setPlayhead(1, false, false);
+    background.document->chooseFiles = [&](const SVMacAuthoringDocument::FileRequest &) { return chosen; };
+    insertImagesAndWait(background);
+
+    CommandShow synchronous({1, 0, 1});
+    insertLayerByLayer(synchronous, chosen, 1);
+
+    const std::vector<std::string> expected = describeShow(synchronous);
+    ASSERT_GT(expected.size(), 3 + 5);
+    EXPECT_EQ(describeShow(background), expected);
+    EXPECT_EQ(background.controller->visualObjectsController()->selectedObjects().size(),
+              synchronous.controller->visualObjectsController()->selectedObjects().size());
+    EXPECT_EQ(background.controller->playhead(), 1);
+    EXPECT_EQ(workingFileCount(background), workingFileCount(synchronous));
+    background.undoTheOneStep(QStringLiteral("Insert"));
+}
+
+TEST(InsertCommands, CancellingOrClosingDuringTheImportInsertsNothingAndKeepsNoCopy)
+{
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing" : "cancelling");
+        AnalysingStrategy analysing;
+        auto show = std::make_unique<CommandShow>(std::initializer_list<int>{1});
+        const QList<QUrl> chosen = photos(closing ? QStringLiteral("closed") : QStringLiteral("cancelled"), 6);
+        show->document->chooseFiles = [&](const SVMacAuthoringDocument::FileRequest &) { return chosen; };
+        const qsizetype filesBefore = workingFileCount(*show);
+        ImportGate gate;
+        gate.install(*show->document);
+        auto &progressWindow = platform::HVProgressWindowController::shared();
+
+        auto inserted = show->document->insertVisualFiles({QStringLiteral("public.image")});
+        ASSERT_TRUE(testsupport::spinUntil([&] { return gate.entered > 0 && progressWindow.isVisible(); }));
+        if (closing) {
+            // Closing waits for the copy under way; the gate opens while it waits.
+            QTimer::singleShot(0, [&] { gate.release(); });
+            appfixtures::closeWithoutAsking(*show->document);
+        } else {
+            progressWindow.window()->reject(); // the window's Cancel
+            gate.release();
+        }
+        ASSERT_TRUE(testsupport::spinUntil([&] { return inserted.isSettled(); }, std::chrono::seconds(60)));
+        EXPECT_TRUE(inserted.isFulfilled());
+        EXPECT_TRUE(inserted.value()->empty());
+        EXPECT_LT(gate.entered, 6) << "the import went on after it was called off";
+        EXPECT_FALSE(progressWindow.isVisible());
+        if (!closing) {
+            testsupport::drainMainQueue();
+            EXPECT_EQ(show->controller->countOfSlideObjects(), 1);
+            EXPECT_FALSE(show->undo().canUndo());
+            EXPECT_EQ(workingFileCount(*show), filesBefore);
+            EXPECT_TRUE(show->problems.isEmpty());
+        }
+    }
 }
 
 } // namespace

@@ -15,6 +15,9 @@
 #include "support/LogCapture.h"
 
 #include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/HVAppearance.h"
+#include "theme/SVColorTheme.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -484,6 +487,47 @@ TEST(MenuTable, HandlersOfAClosedDocumentAreInert)
         EXPECT_FALSE(handler.isEnabled(item));
         EXPECT_EQ(handler.state ? handler.state(item) : State::off, State::off);
         handler.action(item);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuTable, TheDebugMenuIsThereOnlyWhileItsPreferenceIsOn)
+{
+    RestoredDefault restore(SVPrefs::showDebugMenuKey);
+    platform::prefs().removeObject(SVPrefs::showDebugMenuKey);
+    Window hidden;
+    EXPECT_FALSE(SVMacMainMenu::isDebugMenuShown(menuBar(hidden))) << "shown to every user by default";
+
+    // Turned on while a window is open: that window follows on the main queue, a new one starts with it.
+    SVPrefs::shared().setShowDebugMenu(true);
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(SVMacMainMenu::isDebugMenuShown(menuBar(hidden)));
+    Window shown;
+    EXPECT_TRUE(SVMacMainMenu::isDebugMenuShown(menuBar(shown)));
+    QAction &undoLog = itemOf(shown, QStringLiteral("debug.undo"));
+    EXPECT_TRUE(shown.document->validateMenuItem(undoLog));
+
+    SVPrefs::shared().setShowDebugMenu(false);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(SVMacMainMenu::isDebugMenuShown(menuBar(hidden)));
+    EXPECT_FALSE(SVMacMainMenu::isDebugMenuShown(menuBar(shown)));
+}
+
+TEST(MenuTable, TheMenuBarTakesEachThemeOfItsWindowWithLegibleTitles)
+{
+    Window window;
+    QMenuBar &bar = menuBar(window);
+    QWidget *documentWindow = window.document->windowController()->window();
+    for (const HVColorScheme scheme : {HVColorScheme::dark, HVColorScheme::light, HVColorScheme::dark}) {
+        SCOPED_TRACE(scheme == HVColorScheme::dark ? "dark" : "light");
+        SVColorTheme::slidovia().apply(documentWindow, scheme);
+        const QColor background = bar.palette().color(QPalette::Window);
+        EXPECT_EQ(background, documentWindow->palette().color(QPalette::Window));
+        EXPECT_EQ(bar.palette().color(QPalette::Base), documentWindow->palette().color(QPalette::Base));
+        EXPECT_GE(SVColorTheme::contrastRatio(bar.palette().color(QPalette::WindowText), background), 4.5);
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include "theme/SVColorTheme.h"
+
 #include <QAbstractButton>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -230,9 +232,14 @@ TEST(StageContainerLayout, TheChangeBetweenOneStageAndTwoIsAnimatedAndEndsAtHalf
         EXPECT_EQ(left->geometry(), QRect(0, 0, width, area->height()));
         EXPECT_EQ(right->geometry(), QRect(width, 0, width, area->height()));
         EXPECT_EQ(right->isHidden(), !step.animated);
+        // A native window cannot be see-through: the caption is faint through its own colours, and legible.
         for (QLabel *caption : captions) {
             EXPECT_EQ(caption->isHidden(), !step.animated);
-            EXPECT_NEAR(caption->palette().color(QPalette::WindowText).alphaF(), step.captionAlpha, 0.01);
+            const QPalette colours = caption->palette();
+            EXPECT_TRUE(caption->autoFillBackground());
+            EXPECT_EQ(colours.color(QPalette::WindowText).alphaF(), 1.0);
+            EXPECT_GE(SVColorTheme::contrastRatio(colours.color(QPalette::WindowText), colours.color(QPalette::Window)),
+                      4.5);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "theme/SVButton.h"
+#include "theme/SVColorTheme.h"
 #include "theme/SVMacActionPopup.h"
 
 #include "support/LogCapture.h"
@@ -109,7 +110,8 @@ TEST(ThemeButton, TheActionPopupIsDimmedWhileDisabled)
                 lowest = std::min(lowest, double(image.pixelColor(x, y).lightnessF()));
         return lowest;
     };
-    HVColorTheme::setColorScheme(&window, HVColorScheme::light);
+    // As the program's windows are: the theme's palette as well as its scheme.
+    SVColorTheme::slidovia().apply(&window, HVColorScheme::light);
     const double enabled = darkest();
     window.setEnabled(false);
     EXPECT_GT(darkest(), enabled + 0.2);

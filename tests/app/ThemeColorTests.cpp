@@ -2,6 +2,11 @@
 
 #include "SVAppearance.h"
 
+#include "platform/widgets/HVAppearance.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -100,7 +105,7 @@ TEST(ThemeColor, AppliedThemeAndSchemeReachEveryWidgetBelowTheWindow)
     EXPECT_EQ(HVColorTheme::of(leaf).backgroundColor(HVColorScheme::dark), hvGrey(0.19));
     EXPECT_EQ(window.palette().color(QPalette::Window), hvGrey(0.19));
     EXPECT_EQ(window.palette().color(QPalette::Highlight).rgb(), Color::svblue().rgb());
-    EXPECT_FALSE(window.styleSheet().isEmpty());
+    EXPECT_EQ(leaf->palette().color(QPalette::Highlight).rgb(), Color::svblue().rgb());
 
     // A nearer installation wins; a widget outside the window gets the library's default.
     HVColorTheme::setColorScheme(panel, HVColorScheme::light);
@@ -156,6 +161,77 @@ TEST(ThemeColor, AFollowingWindowTakesEachNewSchemeOfTheAppearance)
     token.cancel();
     preferenceChanged();
     EXPECT_EQ(HVColorTheme::colorSchemeOf(&window), HVColorScheme::light);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ThemeColor, CaptionsFadeWithTheirOpacityButStayLegible)
+{
+    for (const HVColorScheme scheme : {HVColorScheme::dark, HVColorScheme::light}) {
+        SCOPED_TRACE(scheme == HVColorScheme::dark ? "dark" : "light");
+        const QColor background = SVColorTheme::slidovia().backgroundColor(scheme);
+        double previous = 0.0;
+        for (const double opacity : {0.0, 0.25, 0.6, 1.0}) {
+            SCOPED_TRACE(opacity);
+            const SVColorTheme::CaptionColors colors = SVColorTheme::captionColors(scheme, opacity);
+            EXPECT_EQ(colors.background, background);
+            EXPECT_EQ(colors.text.alphaF(), 1.0);
+            const double contrast = SVColorTheme::contrastRatio(colors.text, colors.background);
+            EXPECT_GE(contrast, 4.5);
+            EXPECT_GE(contrast, previous) << "a more opaque caption is never fainter";
+            previous = contrast;
+        }
+        // Fully opaque, the caption is the theme's content colour itself.
+        QColor content = SVColorTheme::slidovia().contentColor(scheme, true, 1.0);
+        content.setAlphaF(1.0f);
+        EXPECT_EQ(SVColorTheme::captionColors(scheme, 1.0).text.rgb(), content.rgb());
+        EXPECT_LT(SVColorTheme::contrastRatio(SVColorTheme::captionColors(scheme, 0.25).text, background),
+                  SVColorTheme::contrastRatio(content, background))
+            << "a faint caption is fainter than full text";
+    }
+}
+
+TEST(ThemeColor, TheApplicationPaletteGivesDialogsAndMenusTheThemeOfTheScheme)
+{
+    const QPalette before = QApplication::palette();
+    for (const HVColorScheme scheme : {HVColorScheme::dark, HVColorScheme::light}) {
+        SCOPED_TRACE(scheme == HVColorScheme::dark ? "dark" : "light");
+        SVColorTheme::applyToApplication(scheme);
+        const QPalette expected = SVColorTheme::slidovia().palette(scheme);
+        QMessageBox box;
+        QMenu menu;
+        for (const QWidget *widget : {static_cast<const QWidget *>(&box), static_cast<const QWidget *>(&menu)}) {
+            EXPECT_EQ(widget->palette().color(QPalette::Window), expected.color(QPalette::Window));
+            EXPECT_EQ(widget->palette().color(QPalette::WindowText), expected.color(QPalette::WindowText));
+            EXPECT_EQ(platform::isDarkMode(*widget), scheme == HVColorScheme::dark);
+        }
+    }
+    QApplication::setPalette(before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ThemeColor, AThemedWindowsChildrenWearItsPaletteWhateverTheApplicationsIs)
+{
+    const QPalette before = QApplication::palette();
+    for (const HVColorScheme applicationScheme : {HVColorScheme::dark, HVColorScheme::light}) {
+        SVColorTheme::applyToApplication(applicationScheme);
+        for (const HVColorScheme scheme : {HVColorScheme::light, HVColorScheme::dark}) {
+            QWidget window;
+            auto *child = new QWidget(&window);
+            SVColorTheme::slidovia().apply(&window, scheme);
+            auto *later = new QWidget(&window);
+            for (QWidget *widget : {child, later}) {
+                widget->ensurePolished();
+                EXPECT_EQ(widget->palette().color(QPalette::Window), SVColorTheme::slidovia().backgroundColor(scheme));
+            }
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 } // namespace

@@ -262,7 +262,9 @@ public:
     std::function<void(const QString &message)> reportCommandProblem;
 
     // Inserting at the playhead; the playhead of the moment the command starts is the place throughout.
-    void insertVisualFiles(const QStringList &types);
+    // The chosen files are copied and analysed off the main thread with a progress window; the promise
+    // settles once the layers are in, as one undo step (with nothing when no file gives a layer).
+    SVPromise<std::vector<std::shared_ptr<SVModelObject>>> insertVisualFiles(const QStringList &types);
     void insertAudioFile();
     void insertBlankSlide();
     void addText();
@@ -362,12 +364,19 @@ public:
     SVPromise<std::shared_ptr<SVDocument>> snippetDocumentPromise(const QUrl &url);
     // unsupportedType when the file gives no layer.
     SVPromise<std::shared_ptr<SVVisualObject>> visualObjectPromise(const DraggedFilePointer &item);
-    // In the order of the items, one after the other, each on a turn of its own. One failing item rejects
-    // the batch, and the files the batch copied into the package are removed again. The progress is held
-    // weakly and tested for cancellation before each item; a total set by the caller counts one unit per
-    // item.
+    // In the order of the items, one after the other; reading, copying and analysing a file run off the
+    // main thread. One failing item rejects the batch, and the files the batch copied into the package are
+    // removed again. The progress is held weakly and tested for cancellation before each item; a total set
+    // by the caller counts one unit per item.
     SVPromise<VisualObjects> visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
                                                   const std::shared_ptr<SVImportProgress> &progress = nullptr);
+    // The same, except that an item that gives no layer is left out and its file name added to `refused`.
+    SVPromise<VisualObjects> visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
+                                                  const std::shared_ptr<SVImportProgress> &progress,
+                                                  const std::shared_ptr<QStringList> &refused);
+    // Called off the main thread before each file of an import is copied and analysed there (tests hold
+    // the work with it). Set before the import starts.
+    std::function<void(const QUrl &url)> willImportFileInBackground;
     // A layer for an image, PDF, movie or RTF file: none for any other file, which is then not copied.
     std::shared_ptr<SVVisualObject> visualObject(const QUrl &url);
 
@@ -553,9 +562,6 @@ private:
     // (end of private commands)
 
     // -- private: insert --
-    // The one road from a chosen file to a layer that belongs to no document yet; none when the file
-    // cannot become one.
-    std::shared_ptr<class SVVisualObject> layerForInsertedFile(const QUrl &url);
     QList<QUrl> askForFiles(const FileRequest &request);
     void tellCommandProblem(const QString &message);
     // The one selected layer and its slide; none unless exactly one layer on a slide is selected.
@@ -571,17 +577,18 @@ private:
     // (end of private mask)
 
     // -- private: media files --
-    struct PreparedLayer {
-        std::shared_ptr<SVVisualObject> object;
-        // The package copy made for it, none when an earlier copy was reused.
-        std::shared_ptr<SVMediaFileRef> freshCopy;
-        std::shared_ptr<SVImageAI::PointOfInterestAnalyzer> analyzer;
-    };
+    // One file on its way to a layer (defined with the media files).
+    struct LayerFileWork;
     friend struct SVMediaImportBatch;
-    std::optional<PreparedLayer> prepareVisualObject(const QUrl &url);
+    // Main thread, after the file was read: false when it gives no layer. Plans the copy and the analysis.
+    bool planLayerFile(LayerFileWork &work) const;
+    // Main thread, after the copy and the analysis: the layer, none when the copy failed.
+    std::shared_ptr<SVVisualObject> makeLayer(LayerFileWork &work);
     void loadMetadata(const std::shared_ptr<SVVisualObject> &object, const QUrl &url);
     void logImportFailure(const QString &operation, const std::exception_ptr &error) const;
-    void removeImportedCopies(const std::vector<std::shared_ptr<SVMediaFileRef>> &copies);
+    void removeImportedCopies(const std::vector<PlannedMediaFileImport> &copies);
+    // Inserts imported layers at the slide index as one undo step "Insert", selected, the playhead there.
+    std::vector<std::shared_ptr<SVModelObject>> insertImportedLayers(const VisualObjects &layers, qsizetype index);
     bool refusesImports() const;
     platform::NotificationCenter::Token m_showInfoObserver;
     QPointer<QObject> m_infoWindow;

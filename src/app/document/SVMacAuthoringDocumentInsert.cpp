@@ -12,6 +12,8 @@
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
 #include "document/SVTypeIdentifier.h"
+#include "import/SVImportProgress.h"
+#include "import/SVImportProgressWindow.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
@@ -191,49 +193,68 @@ void SVMacAuthoringDocument::tellCommandProblem(const QString &message)
 
 // ---- Inserting ----
 
-std::shared_ptr<SVVisualObject> SVMacAuthoringDocument::layerForInsertedFile(const QUrl &url)
+SVPromise<std::vector<std::shared_ptr<SVModelObject>>>
+SVMacAuthoringDocument::insertVisualFiles(const QStringList &types)
 {
-    // The media import decides the kind before anything is copied, so that a file that gives no layer
-    // leaves the package as it was.
-    return visualObject(url);
-}
-
-void SVMacAuthoringDocument::insertVisualFiles(const QStringList &types)
-{
+    using Inserted = std::vector<std::shared_ptr<SVModelObject>>;
+    auto [promise, resolver] = SVPromise<Inserted>::pending();
     const auto controller = authoringController();
     const auto storyboard = storyboardViewController();
-    if (!controller || !storyboard)
-        return;
+    if (!controller || !storyboard || refusesImports()) {
+        resolver.fulfill({});
+        return promise;
+    }
     const qint64 index = controller->playhead();
     const QList<QUrl> urls = askForFiles({platform::localized(QStringLiteral("Insert"), storyboardTable), types, true});
-    if (urls.isEmpty())
-        return;
-    // Plain text is taken where it is asked for: the text command's words become a title.
-    const bool takesPlainText = types.contains(plainTextType);
-    Layers layers;
-    QStringList refused;
-    for (const QUrl &url : urls) {
-        auto layer = layerForInsertedFile(url);
-        if (!layer && takesPlainText)
-            layer = plainTextLayer(url, newTextAttributes(*controller));
-        if (layer)
-            layers.push_back(std::move(layer));
-        else
-            refused << url.fileName();
+    if (urls.isEmpty() || refusesImports()) {
+        resolver.fulfill({});
+        return promise;
     }
-    if (!refused.isEmpty())
-        tellCommandProblem(platform::localized(QStringLiteral("These files could not be inserted: %1"), storyboardTable)
-                               .arg(refused.join(QStringLiteral(", "))));
-    if (layers.empty())
-        return;
-    platform::UndoGroupGuard group(undoManager(), platform::localized(QStringLiteral("Insert"), storyboardTable));
-    using Options = SVAuthoringSlideshowController::Options;
-    const Options options = Options(Options::fillBlankSlides) | Options::fillPlaceholders | Options::breakAtChapter |
-                            Options::initializeAnimations | Options::adjustSlideDurationToMovies;
-    const auto inserted = controller->insert(layers, index, 0, options);
-    storyboard->invalidateHorizontalLayout(index);
-    controller->select(inserted, true);
-    controller->setPlayhead(index, false, true);
+    // Plain text is taken where it is asked for: the text command's words become a title. Such files are
+    // read here, as the layers they give need no copying or analysis.
+    const bool takesPlainText = types.contains(plainTextType);
+    VisualObjects titles;
+    QList<QUrl> media;
+    for (const QUrl &url : urls) {
+        auto title = takesPlainText ? plainTextLayer(url, newTextAttributes(*controller)) : nullptr;
+        if (title)
+            titles.push_back(std::move(title));
+        else
+            media.push_back(url);
+    }
+    if (media.isEmpty()) {
+        resolver.fulfill(insertImportedLayers(titles, index));
+        return promise;
+    }
+    // The media import decides the kind before anything is copied, so that a file that gives no layer
+    // leaves the package as it was.
+    std::vector<DraggedFilePointer> items;
+    for (const QUrl &url : media)
+        items.push_back(std::make_shared<SVURLDraggedFile>(url));
+    const auto progress = SVImportProgress::make(qint64(items.size()));
+    const auto progressWindow = SVImportProgressWindow::begin(progress, window());
+    const auto refused = std::make_shared<QStringList>();
+    const std::weak_ptr<SVMacAuthoringDocument> weak = weakSelf();
+    visualObjectsPromise(items, progress, refused)
+        .then(
+            [weak, index, refused, progressWindow, resolver, titles](VisualObjects layers) {
+                progressWindow->end();
+                const auto document = weak.lock();
+                if (!document || document->refusesImports())
+                    return resolver.fulfill({});
+                if (!refused->isEmpty())
+                    document->tellCommandProblem(
+                        platform::localized(QStringLiteral("These files could not be inserted: %1"), storyboardTable)
+                            .arg(refused->join(QStringLiteral(", "))));
+                layers.insert(layers.begin(), titles.begin(), titles.end());
+                resolver.fulfill(document->insertImportedLayers(layers, index));
+            },
+            // A cancelled or closing import has nothing to tell; the document logged the failure.
+            [progressWindow, resolver](std::exception_ptr) {
+                progressWindow->end();
+                resolver.fulfill({});
+            });
+    return promise;
 }
 
 void SVMacAuthoringDocument::insertAudioFile()

@@ -10,12 +10,14 @@
 #include "document/SVMediaFileRef.h"
 #include "document/SVTypeIdentifier.h"
 #include "import/SVImportProgress.h"
+#include "import/SVImportProgressWindow.h"
 #include "import/SVMediaFileInfoView.h"
 #include "import/SVMediaPreviewWindow.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
 #include "slideshow/SVAudioObject.h"
+#include "storyboard/SVMacStoryboardViewController.h"
 #include "text/SVRTFCodec.h"
 #include "window/SVMacDocumentWindowController.h"
 
@@ -24,6 +26,7 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/MetadataKeys.h"
 #include "platform/foundation/SharedQueues.h"
+#include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/ImageFactsReader.h"
@@ -38,7 +41,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -46,6 +48,7 @@
 namespace {
 
 const QString documentTable = QStringLiteral("SVMacAuthoringDocument");
+const QString storyboardTable = QStringLiteral("SVMacStoryboardViewController");
 
 QString describe(const std::exception_ptr &error)
 {
@@ -170,73 +173,113 @@ void SVMacAuthoringDocument::logImportFailure(const QString &operation, const st
 
 // ---- Layers from files ----
 
-std::optional<SVMacAuthoringDocument::PreparedLayer> SVMacAuthoringDocument::prepareVisualObject(const QUrl &url)
-{
-    const std::optional<LayerKind> kind = layerKind(url);
-    if (!kind)
-        return std::nullopt;
+struct SVMacAuthoringDocument::LayerFileWork {
+    explicit LayerFileWork(QUrl file) : url(std::move(file)) {}
 
-    if (*kind == LayerKind::rtf) {
-        // A text layer keeps its text, not the file: nothing is copied.
+    QUrl url;
+    std::optional<LayerKind> kind;
+    // A text layer's file, read with the rest.
+    QByteArray rtf;
+    std::optional<PlannedMediaFileImport> copy;
+    std::optional<SVImageAI::PointOfInterestAnalyzer::Options> analysis;
+    std::shared_ptr<SVImageAI::PointOfInterestAnalyzer> analyzer;
+    std::exception_ptr copyError;
+
+    // Any thread: what the file is, before anything is copied.
+    void read()
+    {
+        kind = layerKind(url);
+        if (kind != LayerKind::rtf)
+            return;
         QFile file(url.toLocalFile());
         if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        std::optional<SVAttributedString> text = SVRTFCodec::read(file.readAll());
-        if (!text)
-            return std::nullopt;
-        auto object = SVModelObject::make<SVTextObject>(nullptr, nullptr);
-        object->setText(text);
-        return PreparedLayer{object, nullptr, nullptr};
+            kind.reset();
+        else
+            rtf = file.readAll();
     }
 
-    const MediaFileRefPointer existing = fileRefForMediaFile(url);
-    const std::optional<QUrl> existingURL = existing ? existing->url() : std::nullopt;
-    MediaFileRefPointer reference;
-    try {
-        reference = importMediaFile(url);
-    } catch (const std::exception &) {
-        return std::nullopt;
+    // Any thread: the planned copy, then the analysis. The caller has entered the group; it is left once
+    // the copy is made, so that closing waits for the copy but not for the analysis.
+    void copyAndAnalyse(platform::DispatchGroup group)
+    {
+        try {
+            if (copy)
+                copyPlannedMediaFile(*copy, group);
+        } catch (...) {
+            copyError = std::current_exception();
+        }
+        group.leave();
+        if (copyError || !analysis)
+            return;
+        // The original file, not the package copy: its name and folder may matter to the analysis.
+        analyzer = std::make_shared<SVImageAI::PointOfInterestAnalyzer>(url);
+        analyzer->process(*analysis, nullptr);
     }
+};
+
+bool SVMacAuthoringDocument::planLayerFile(LayerFileWork &work) const
+{
+    if (!work.kind)
+        return false;
+    if (*work.kind == LayerKind::rtf)
+        return true;
+    work.copy = planMediaFileImport(work.url);
+    if (!work.copy)
+        return false;
+    if (*work.kind == LayerKind::image &&
+        SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
+        work.analysis = SVImageAI::PointOfInterestAnalyzer::Options::current(false);
+    return true;
+}
+
+std::shared_ptr<SVVisualObject> SVMacAuthoringDocument::makeLayer(LayerFileWork &work)
+{
+    if (!work.kind || work.copyError)
+        return nullptr;
+    if (*work.kind == LayerKind::rtf) {
+        // A text layer keeps its text, not the file: nothing is copied.
+        std::optional<SVAttributedString> text = SVRTFCodec::read(work.rtf);
+        if (!text)
+            return nullptr;
+        auto object = SVModelObject::make<SVTextObject>(nullptr, nullptr);
+        object->setText(text);
+        return object;
+    }
+    const MediaFileRefPointer reference = work.copy ? finishMediaFileImport(*work.copy) : nullptr;
     if (!reference)
-        return std::nullopt;
+        return nullptr;
 
     std::shared_ptr<SVMediaObject> media;
     std::shared_ptr<SVImageObject> image;
-    if (*kind == LayerKind::video) {
+    if (*work.kind == LayerKind::video) {
         media = SVModelObject::make<SVVideoObject>(nullptr, nullptr);
     } else {
         image = SVModelObject::make<SVImageObject>(nullptr, nullptr);
         media = image;
     }
     media->setWorkingFileRef(reference);
-    media->setOriginalFileRef(SVAbsoluteFileRef::make(url));
-    media->setMediaFileIdentifier(url.toString(QUrl::FullyEncoded));
-
-    PreparedLayer prepared;
-    prepared.object = std::dynamic_pointer_cast<SVVisualObject>(media);
-    if (reference->url() != existingURL)
-        prepared.freshCopy = reference;
-    if (*kind != LayerKind::pdf)
-        loadMetadata(prepared.object, url);
-    if (*kind == LayerKind::image &&
-        SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter) {
-        // The original file, not the package copy: its name and folder may matter to the analysis.
-        prepared.analyzer = std::make_shared<SVImageAI::PointOfInterestAnalyzer>(url);
-        image->setPoiAnalyzer(prepared.analyzer);
+    media->setOriginalFileRef(SVAbsoluteFileRef::make(work.url));
+    media->setMediaFileIdentifier(work.url.toString(QUrl::FullyEncoded));
+    auto object = std::dynamic_pointer_cast<SVVisualObject>(media);
+    if (*work.kind != LayerKind::pdf)
+        loadMetadata(object, work.url);
+    if (image && work.analyzer) {
+        image->setPoiAnalyzer(work.analyzer);
+        image->setImagePOI(work.analyzer->pointOfInterest());
     }
-    return prepared;
+    return object;
 }
 
 std::shared_ptr<SVVisualObject> SVMacAuthoringDocument::visualObject(const QUrl &url)
 {
-    std::optional<PreparedLayer> prepared = prepareVisualObject(url);
-    if (!prepared)
+    LayerFileWork work(url);
+    work.read();
+    if (!planLayerFile(work))
         return nullptr;
-    if (prepared->analyzer) {
-        prepared->analyzer->process(false);
-        std::static_pointer_cast<SVImageObject>(prepared->object)->setImagePOI(prepared->analyzer->pointOfInterest());
-    }
-    return prepared->object;
+    platform::DispatchGroup group = fileIOGroup();
+    group.enter();
+    work.copyAndAnalyse(group);
+    return makeLayer(work);
 }
 
 void SVMacAuthoringDocument::loadMetadata(const std::shared_ptr<SVVisualObject> &object, const QUrl &url)
@@ -256,24 +299,16 @@ void SVMacAuthoringDocument::loadMetadata(const std::shared_ptr<SVVisualObject> 
     });
 }
 
-void SVMacAuthoringDocument::removeImportedCopies(const std::vector<std::shared_ptr<SVMediaFileRef>> &copies)
+void SVMacAuthoringDocument::removeImportedCopies(const std::vector<PlannedMediaFileImport> &copies)
 {
-    const std::optional<QUrl> package = packageURL();
-    const std::optional<QUrl> working = workingDirectoryURL();
-    const bool separatePackage =
-        package && working &&
-        QFileInfo(package->toLocalFile()).canonicalFilePath() != QFileInfo(working->toLocalFile()).canonicalFilePath();
-    for (const std::shared_ptr<SVMediaFileRef> &copy : copies) {
-        const std::optional<QUrl> url = copy ? copy->url() : std::nullopt;
-        if (!url)
+    for (const PlannedMediaFileImport &copy : copies) {
+        if (copy.reusesCopy)
             continue;
-        QFile::remove(url->toLocalFile());
-        if (separatePackage) {
-            // The package copy is made on the serial queue; removing it there too comes after it.
-            const QString packaged =
-                QDir(package->toLocalFile()).filePath(SVDocument::filesFolderName + u'/' + url->fileName());
-            platform::SharedQueues::serial().async([packaged] { QFile::remove(packaged); });
-        }
+        QFile::remove(copy.destination.toLocalFile());
+        // The package copy is made on the serial queue; removing it there too comes after it.
+        if (copy.packaged)
+            platform::SharedQueues::serial().async(
+                [packaged = copy.packaged->toLocalFile()] { QFile::remove(packaged); });
     }
 }
 
@@ -340,80 +375,136 @@ SVPromise<std::shared_ptr<SVDocument>> SVMacAuthoringDocument::snippetDocumentPr
     });
 }
 
-// One batch of dragged items on its way to layers: each item on a turn of the main queue of its own, the
-// point-of-interest analysis of an image off the main thread, so that a drop of thousands of files leaves
-// the window responsive.
+// One batch of dragged items on its way to layers, one item after the other. Reading a file, copying it
+// into the package and analysing an image run on the shared concurrent queue; every step that touches the
+// document or makes a model object runs on the main queue, so that the window keeps answering while
+// thousands of files come in.
 struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
     using Resolver = SVPromise<SVMacAuthoringDocument::VisualObjects>::Resolver;
     using ImportError = SVMacAuthoringDocument::ImportError;
+    using Work = SVMacAuthoringDocument::LayerFileWork;
 
     std::weak_ptr<SVMacAuthoringDocument> document;
     std::vector<SVMacAuthoringDocument::DraggedFilePointer> items;
     std::weak_ptr<SVImportProgress> progress;
     QString operation;
     std::optional<Resolver> resolver;
+    // Set: an item that gives no layer is left out and named here instead of failing the batch.
+    std::shared_ptr<QStringList> refused;
+    std::function<void(const QUrl &)> willWork;
     size_t next = 0;
     SVMacAuthoringDocument::VisualObjects results;
-    std::vector<std::shared_ptr<SVMediaFileRef>> copies;
-    platform::Cancellable analysis;
+    std::vector<SVDocument::PlannedMediaFileImport> copies;
+
+    static std::shared_ptr<SVMediaImportBatch> make(SVMacAuthoringDocument &owner, QString operation,
+                                                    std::vector<SVMacAuthoringDocument::DraggedFilePointer> items,
+                                                    const std::shared_ptr<SVImportProgress> &progress)
+    {
+        auto batch = std::make_shared<SVMediaImportBatch>();
+        batch->document = std::static_pointer_cast<SVMacAuthoringDocument>(owner.shared_from_this());
+        batch->items = std::move(items);
+        batch->progress = progress;
+        batch->operation = std::move(operation);
+        batch->willWork = owner.willImportFileInBackground;
+        return batch;
+    }
+
+    SVPromise<SVMacAuthoringDocument::VisualObjects> start()
+    {
+        auto [promise, pending] = SVPromise<SVMacAuthoringDocument::VisualObjects>::pending();
+        resolver = pending;
+        platform::DispatchQueue::main().async([self = shared_from_this()] { self->step(); });
+        return promise;
+    }
+
+    // The document, unless it is gone or closing: an import begun before then stops, nothing more written.
+    std::shared_ptr<SVMacAuthoringDocument> openDocument() const
+    {
+        auto owner = document.lock();
+        return owner && !owner->refusesImports() ? owner : nullptr;
+    }
 
     void step()
     {
-        const auto owner = document.lock();
-        // An import begun before the document started closing stops there: nothing more is written.
-        if (!owner || owner->refusesImports())
+        if (!openDocument())
             return fail(importError(ImportError::documentIsClosing));
         if (next == items.size())
             return resolver->fulfill(results);
         if (const auto current = progress.lock(); current && current->isCancelled())
             return fail(importError(ImportError::userCancelled));
         auto self = shared_from_this();
-        items[next]->local().then([self](const SVDraggedFile::Local &local) { self->make(local); },
+        items[next]->local().then([self](const SVDraggedFile::Local &local) { self->read(local); },
                                   [self](std::exception_ptr error) { self->fail(error); });
     }
 
-    void make(const SVDraggedFile::Local &local)
+    void read(const SVDraggedFile::Local &local)
     {
-        const auto owner = document.lock();
-        if (!owner || owner->refusesImports())
+        if (!openDocument())
             return fail(importError(ImportError::documentIsClosing));
-        // Progresses that the copy makes while ours is current become its children.
-        const auto current = progress.lock();
-        const bool madeCurrent = current && SVProgress::current() != current;
-        if (madeCurrent)
-            current->becomeCurrent(0);
-        std::optional<SVMacAuthoringDocument::PreparedLayer> prepared = owner->prepareVisualObject(local.url);
-        if (madeCurrent)
-            current->resignCurrent();
-        const auto &item = items[next];
-        if (!prepared)
-            return fail(importError(ImportError::unsupportedType, item->identifier()));
-        if (prepared->freshCopy)
-            copies.push_back(prepared->freshCopy);
-        if (const auto media = std::dynamic_pointer_cast<SVMediaObject>(prepared->object))
-            media->setMediaFileIdentifier(item->identifier());
-        mergeItemMetadata(*prepared->object, local.metadata);
-        const std::shared_ptr<SVVisualObject> object = prepared->object;
-        if (!prepared->analyzer)
-            return finish(object);
-        auto self = shared_from_this();
-        analysis = prepared->analyzer->processAsync(
-            false, [self, object, analyzer = prepared->analyzer](const SVImageAI::PointOfInterestAnalyzer::Result &) {
-                std::static_pointer_cast<SVImageObject>(object)->setImagePOI(analyzer->pointOfInterest());
-                self->finish(object);
-            });
+        auto work = std::make_shared<Work>(local.url);
+        platform::SharedQueues::concurrent().async([self = shared_from_this(), local, work] {
+            work->read();
+            platform::DispatchQueue::main().async([self, local, work] { self->plan(local, work); });
+        });
     }
 
-    void finish(const std::shared_ptr<SVVisualObject> &object)
+    void plan(const SVDraggedFile::Local &local, const std::shared_ptr<Work> &work)
     {
-        results.push_back(object);
-        ++next;
-        // The finished analysis's token holds its completion, which holds this batch: let it go on a later
-        // turn, outside the completion that may be running now.
-        if (!analysis.isEmpty()) {
-            auto finished = std::make_shared<platform::Cancellable>(std::move(analysis));
-            platform::DispatchQueue::main().async([finished] {});
+        const auto owner = openDocument();
+        if (!owner)
+            return fail(importError(ImportError::documentIsClosing));
+        if (!owner->planLayerFile(*work))
+            return refuse();
+        platform::DispatchGroup group = owner->fileIOGroup();
+        group.enter();
+        platform::SharedQueues::concurrent().async([self = shared_from_this(), local, work, group] {
+            if (self->willWork)
+                self->willWork(work->url);
+            work->copyAndAnalyse(group);
+            platform::DispatchQueue::main().async([self, local, work] { self->make(local, work); });
+        });
+    }
+
+    void make(const SVDraggedFile::Local &local, const std::shared_ptr<Work> &work)
+    {
+        const bool copied = work->copy && !work->copyError;
+        if (copied)
+            copies.push_back(*work->copy);
+        const auto owner = openDocument();
+        if (!owner)
+            return fail(importError(ImportError::documentIsClosing));
+        const std::shared_ptr<SVVisualObject> object = owner->makeLayer(*work);
+        if (!object) {
+            // A copy that gave no layer goes at once, also when the batch goes on without the item.
+            if (copied) {
+                owner->removeImportedCopies({copies.back()});
+                copies.pop_back();
+            }
+            return refuse();
         }
+        // Chosen files are items of their own: the layer keeps what the file gave it.
+        if (!refused) {
+            if (const auto media = std::dynamic_pointer_cast<SVMediaObject>(object))
+                media->setMediaFileIdentifier(items[next]->identifier());
+            mergeItemMetadata(*object, local.metadata);
+        }
+        results.push_back(object);
+        advance();
+    }
+
+    void refuse()
+    {
+        const auto &item = items[next];
+        if (!refused)
+            return fail(importError(ImportError::unsupportedType, item->identifier()));
+        const QUrl url(item->identifier());
+        *refused << (url.isLocalFile() ? url.fileName() : item->identifier());
+        advance();
+    }
+
+    void advance()
+    {
+        ++next;
         if (const auto current = progress.lock(); current && current->totalUnitCount() > 0)
             current->setCompletedUnitCount(static_cast<qint64>(next));
         platform::DispatchQueue::main().async([self = shared_from_this()] { self->step(); });
@@ -436,16 +527,11 @@ SVPromise<std::shared_ptr<SVVisualObject>> SVMacAuthoringDocument::visualObjectP
     using Promise = SVPromise<std::shared_ptr<SVVisualObject>>;
     if (refusesImports())
         throw ImportException(ImportError::documentIsClosing);
-    auto batch = std::make_shared<SVMediaImportBatch>();
-    batch->document = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
-    batch->items = {item};
-    batch->operation = QStringLiteral("visualObjectPromise(for:)");
     auto [promise, resolver] = Promise::pending();
-    auto [many, manyResolver] = SVPromise<VisualObjects>::pending();
-    batch->resolver = manyResolver;
-    many.then([resolver](const VisualObjects &objects) { resolver.fulfill(objects.front()); },
+    SVMediaImportBatch::make(*this, QStringLiteral("visualObjectPromise(for:)"), {item}, nullptr)
+        ->start()
+        .then([resolver](const VisualObjects &objects) { resolver.fulfill(objects.front()); },
               [resolver](std::exception_ptr error) { resolver.reject(error); });
-    platform::DispatchQueue::main().async([batch] { batch->step(); });
     return promise;
 }
 
@@ -453,17 +539,38 @@ SVPromise<SVMacAuthoringDocument::VisualObjects>
 SVMacAuthoringDocument::visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
                                              const std::shared_ptr<SVImportProgress> &progress)
 {
+    return visualObjectsPromise(items, progress, nullptr);
+}
+
+SVPromise<SVMacAuthoringDocument::VisualObjects>
+SVMacAuthoringDocument::visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
+                                             const std::shared_ptr<SVImportProgress> &progress,
+                                             const std::shared_ptr<QStringList> &refused)
+{
     if (refusesImports())
         throw ImportException(ImportError::documentIsClosing);
-    auto batch = std::make_shared<SVMediaImportBatch>();
-    batch->document = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
-    batch->items = items;
-    batch->progress = progress;
-    batch->operation = QStringLiteral("visualObjectsPromise(for:progress:)");
-    auto [promise, resolver] = SVPromise<VisualObjects>::pending();
-    batch->resolver = resolver;
-    platform::DispatchQueue::main().async([batch] { batch->step(); });
-    return promise;
+    auto batch =
+        SVMediaImportBatch::make(*this, QStringLiteral("visualObjectsPromise(for:progress:)"), items, progress);
+    batch->refused = refused;
+    return batch->start();
+}
+
+std::vector<std::shared_ptr<SVModelObject>> SVMacAuthoringDocument::insertImportedLayers(const VisualObjects &layers,
+                                                                                         qsizetype index)
+{
+    const auto controller = authoringController();
+    if (!controller || layers.empty())
+        return {};
+    platform::UndoGroupGuard group(undoManager(), platform::localized(QStringLiteral("Insert"), storyboardTable));
+    using Options = SVAuthoringSlideshowController::Options;
+    const Options options = Options(Options::fillBlankSlides) | Options::fillPlaceholders | Options::breakAtChapter |
+                            Options::initializeAnimations | Options::adjustSlideDurationToMovies;
+    const auto inserted = controller->insert(layers, index, 0, options);
+    if (const auto storyboard = storyboardViewController())
+        storyboard->invalidateHorizontalLayout(index);
+    controller->select(inserted, true);
+    controller->setPlayhead(index, false, true);
+    return inserted;
 }
 
 // ---- Files dropped from the file manager ----
@@ -574,64 +681,27 @@ SVPromise<std::vector<std::shared_ptr<SVModelObject>>> SVMacAuthoringDocument::i
                 items.push_back(std::make_shared<SVURLDraggedFile>(file));
 
             auto progress = SVImportProgress::make(static_cast<qint64>(items.size()));
-            QPointer<QProgressDialog> dialog;
-            std::shared_ptr<platform::Cancellable> progressObservation;
-            if (items.size() > 1) {
-                dialog = new QProgressDialog(platform::localized(QStringLiteral("Importing Files…"), documentTable),
-                                             platform::localized(QStringLiteral("Cancel"), documentTable), 0,
-                                             static_cast<int>(items.size()), document->window());
-                dialog->setAttribute(Qt::WA_DeleteOnClose);
-                dialog->setMinimumDuration(500);
-                dialog->setAutoReset(false);
-                dialog->setAutoClose(false);
-                std::weak_ptr<SVImportProgress> weakProgress = progress;
-                QObject::connect(dialog, &QProgressDialog::canceled, [weakProgress] {
-                    if (const auto current = weakProgress.lock())
-                        current->cancel();
-                });
-                progressObservation = std::make_shared<platform::Cancellable>(progress->observe([dialog, weakProgress] {
-                    const auto current = weakProgress.lock();
-                    if (dialog && current)
-                        dialog->setValue(static_cast<int>(current->completedUnitCount()));
-                }));
-            }
-            auto closeDialog = [dialog, progressObservation]() mutable {
-                progressObservation.reset();
-                if (dialog)
-                    dialog->close();
-            };
-
-            SVPromise<VisualObjects> objects = document->visualObjectsPromise(items, progress);
-            objects.then(
-                [weak, resolver, fail, closeDialog, progress](const VisualObjects &layers) mutable {
-                    closeDialog();
-                    const auto owner = weak.lock();
-                    const auto controller = owner ? owner->authoringController() : nullptr;
-                    if (!owner || owner->refusesImports() || !controller)
-                        return fail(importError(ImportError::documentIsClosing));
-                    const qsizetype index = controller->playhead();
-                    platform::UndoManager *undo = owner->undoManager();
-                    if (undo)
-                        undo->beginUndoGrouping();
-                    const Inserted inserted =
-                        controller->insert(layers, index, 0,
-                                           SVAuthoringSlideshowController::Options::fillBlankSlides |
-                                               SVAuthoringSlideshowController::Options::fillPlaceholders |
-                                               SVAuthoringSlideshowController::Options::breakAtChapter |
-                                               SVAuthoringSlideshowController::Options::initializeAnimations |
-                                               SVAuthoringSlideshowController::Options::adjustSlideDurationToMovies);
-                    controller->select(inserted, true);
-                    controller->setPlayhead(index, false, true);
-                    if (undo) {
-                        undo->endUndoGrouping();
-                        undo->setActionName(platform::localized(QStringLiteral("Insert"), documentTable));
-                    }
-                    resolver.fulfill(inserted);
-                },
-                [fail, closeDialog](std::exception_ptr error) mutable {
-                    closeDialog();
-                    fail(error);
-                });
+            auto window = SVImportProgressWindow::begin(progress, document->window());
+            document->visualObjectsPromise(items, progress)
+                .then(
+                    [weak, resolver, fail, window](const VisualObjects &layers) {
+                        window->setMessage(platform::localized(QStringLiteral("Inserting Files"), storyboardTable));
+                        window->setIndeterminate();
+                        const auto owner = weak.lock();
+                        const auto controller = owner ? owner->authoringController() : nullptr;
+                        const auto inserted =
+                            owner && !owner->refusesImports() && controller
+                                ? std::optional(owner->insertImportedLayers(layers, controller->playhead()))
+                                : std::nullopt;
+                        window->end();
+                        if (!inserted)
+                            return fail(importError(ImportError::documentIsClosing));
+                        resolver.fulfill(*inserted);
+                    },
+                    [fail, window](std::exception_ptr error) {
+                        window->end();
+                        fail(error);
+                    });
         });
     });
     return promise;

@@ -1,7 +1,9 @@
 #include "SVMacMainMenu.h"
 
+#include "preferences/SVPrefs.h"
 #include "slideshow/SVTransitionType.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 
 #include <QAction>
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+const QString debugMenuIdentifier = QStringLiteral("debug");
 
 struct Entry {
     enum class Kind { item, separator, submenu };
@@ -318,6 +322,25 @@ void SVMacMainMenu::install(QMenuBar &menuBar, Target target)
         QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, shared] { validate(*menu, *shared); });
         menuBar.addMenu(menu);
     }
+    if (QMenu *debug = SVMacMainMenu::menu(menuBar, debugMenuIdentifier))
+        debug->menuAction()->setVisible(SVPrefs::shared().showDebugMenu());
+    // The Debug menu is for developers and support: every window's follows its preference.
+    static const platform::Cancellable followsPreference = SVPrefs::shared().objectWillChange().sink(
+        [] { platform::DispatchQueue::main().async([] { setDebugMenuShown(SVPrefs::shared().showDebugMenu()); }); });
+}
+
+void SVMacMainMenu::setDebugMenuShown(bool shown)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        for (QMenuBar *menuBar : window->findChildren<QMenuBar *>())
+            if (QMenu *debug = menu(*menuBar, debugMenuIdentifier))
+                debug->menuAction()->setVisible(shown);
+}
+
+bool SVMacMainMenu::isDebugMenuShown(const QMenuBar &menuBar)
+{
+    const QMenu *debug = menu(menuBar, debugMenuIdentifier);
+    return debug && debug->menuAction()->isVisible();
 }
 
 void SVMacMainMenu::validate(QMenu &menu, const Target &target)

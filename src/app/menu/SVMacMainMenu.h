@@ -43,6 +43,10 @@ public:
     static void choose(QAction &item, const Target &target);
     // The menu of the menu bar (at any depth) with the identifier; null when there is none.
     static QMenu *menu(const QMenuBar &menuBar, const QString &identifier);
+    // Shows or hides the Debug menu in every window's menu bar. Menu bars show it while the preference
+    // "showDebugMenu" is on and follow its changes on the main queue.
+    static void setDebugMenuShown(bool shown);
+    static bool isDebugMenuShown(const QMenuBar &menuBar);
     // Gives the item with the identifier, in every window's menu bar, these keys (none: no keys).
     static void setKeyEquivalent(const QString &identifier, const QKeySequence &keys);
 };

@@ -2,6 +2,7 @@
 
 const QString SVPrefs::gridTypeKey = QStringLiteral("gridType");
 const QString SVPrefs::showPseudo3DKey = QStringLiteral("showPseudo3D");
+const QString SVPrefs::showDebugMenuKey = QStringLiteral("showDebugMenu");
 const QString SVPrefs::playFromBeginningKey = QStringLiteral("playFromBeginning");
 
 SVPrefs &SVPrefs::shared()
@@ -15,6 +16,7 @@ SVPrefs::SVPrefs()
 {
     platform::prefs().registerDefaults({{gridTypeKey, static_cast<qint64>(SVStageGridType::regular)},
                                         {showPseudo3DKey, false},
+                                        {showDebugMenuKey, false},
                                         {playFromBeginningKey, true}});
     setStageGridType(gridType());
     const QString keys[] = {userInterfaceTheme.key(),
@@ -30,6 +32,7 @@ SVPrefs::SVPrefs()
                             imageVerticalPanDirection.key(),
                             gridTypeKey,
                             showPseudo3DKey,
+                            showDebugMenuKey,
                             playFromBeginningKey};
     for (const QString &key : keys) {
         m_observations.push_back(platform::prefs().observe(key, [this, key](const QString &, const QVariant &) {
@@ -58,6 +61,16 @@ bool SVPrefs::showPseudo3D() const
 void SVPrefs::setShowPseudo3D(bool show)
 {
     platform::prefs().setValue(showPseudo3DKey, show);
+}
+
+bool SVPrefs::showDebugMenu() const
+{
+    return platform::prefs().boolValue(showDebugMenuKey);
+}
+
+void SVPrefs::setShowDebugMenu(bool show)
+{
+    platform::prefs().setValue(showDebugMenuKey, show);
 }
 
 bool SVPrefs::playFromBeginning() const

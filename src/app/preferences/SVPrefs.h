@@ -98,6 +98,9 @@ public:
     // Off unless the user turned it on.
     bool showPseudo3D() const;
     void setShowPseudo3D(bool show);
+    // The Debug menu is there only while this is on; off unless turned on.
+    bool showDebugMenu() const;
+    void setShowDebugMenu(bool show);
     // Full-screen playback starts at the first slide rather than at the playhead; on unless turned off.
     bool playFromBeginning() const;
     void setPlayFromBeginning(bool fromBeginning);
@@ -107,6 +110,7 @@ public:
 
     static const QString gridTypeKey;
     static const QString showPseudo3DKey;
+    static const QString showDebugMenuKey;
     static const QString playFromBeginningKey;
 
     SVPrefs(const SVPrefs &) = delete;

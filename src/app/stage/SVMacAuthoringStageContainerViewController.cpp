@@ -17,6 +17,7 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "stage/SVTextureTileCache.h"
+#include "theme/SVColorTheme.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/HVSelectionController.h"
@@ -277,12 +278,17 @@ void SVMacAuthoringStageContainerViewController::setCaptionOpacity(double alpha)
         QLabel *label = stage ? stage->label() : nullptr;
         if (!label)
             continue;
-        // A native window cannot be see-through: the caption's text carries the faintness.
+        // A native window cannot be see-through: the caption's own colours carry the faintness, as far as
+        // it stays legible.
+        const SVColorTheme::CaptionColors colors =
+            SVColorTheme::captionColors(HVColorTheme::colorSchemeOf(label), alpha);
         QPalette palette = label->palette();
-        QColor text = palette.color(QPalette::WindowText);
-        text.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::WindowText, colors.text);
+        palette.setColor(QPalette::Window, colors.background);
         label->setPalette(palette);
+        label->setAutoFillBackground(true);
+        label->setContentsMargins(6, 2, 6, 2);
+        label->adjustSize();
         label->setVisible(alpha > 0.0);
         if (alpha > 0.0)
             label->raise();

@@ -2,9 +2,11 @@
 
 #include "SVAppearance.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace Color {
 
@@ -56,6 +58,55 @@ HVColorScheme currentColorScheme()
 void apply(QWidget *window, const SVAppearance &appearance)
 {
     slidovia().apply(window, colorScheme(appearance));
+}
+
+namespace {
+
+double luminance(const QColor &color)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+QColor mixed(const QColor &from, const QColor &to, double amount)
+{
+    const auto channel = [amount](double a, double b) { return float(a + (b - a) * amount); };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), 1.0f);
+}
+
+} // namespace
+
+double contrastRatio(const QColor &first, const QColor &second)
+{
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+CaptionColors captionColors(HVColorScheme scheme, double opacity)
+{
+    constexpr double legible = 4.5;
+    const HVColorTheme theme = slidovia();
+    const QColor background = theme.backgroundColor(scheme);
+    QColor content = theme.contentColor(scheme, true, 1.0);
+    content.setAlphaF(1.0f);
+    double amount = std::clamp(opacity, 0.0, 1.0);
+    QColor text = mixed(background, content, amount);
+    while (amount < 1.0 && contrastRatio(text, background) < legible) {
+        amount = std::min(1.0, amount + 0.01);
+        text = mixed(background, content, amount);
+    }
+    return {text, background};
+}
+
+void applyToApplication(HVColorScheme scheme)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    QApplication::setPalette(slidovia().palette(scheme));
 }
 
 void apply(QWidget *window)

@@ -27,6 +27,22 @@ HVColorScheme colorScheme(const SVAppearance &appearance);
 // that the painted views below it find.
 void apply(QWidget *window);
 void apply(QWidget *window, const SVAppearance &appearance);
+// The colours of a caption on a plain background that stands in for a see-through one (a native window over
+// the stage): the theme's content colour faded towards the theme's background by the opacity, but never
+// below a contrast of 4.5 to 1, so that a faint caption can still be read.
+struct CaptionColors {
+    QColor text;
+    QColor background;
+};
+CaptionColors captionColors(HVColorScheme scheme, double opacity);
+// The contrast ratio of two opaque colours (1 … 21), by their relative luminance.
+double contrastRatio(const QColor &first, const QColor &second);
+
+// Gives the whole application the theme in the scheme: the palette that every window, menu and dialog
+// starts from, so that those the program does not theme itself (menus, file dialogs, message boxes,
+// progress windows) agree with its own. Windows with a palette of their own keep it.
+void applyToApplication(HVColorScheme scheme);
+
 // Applies the theme now and again after every change of the application's appearance, for as long as
 // the token lives and the window exists.
 [[nodiscard]] platform::Cancellable follow(QWidget *window);

@@ -304,6 +304,13 @@ void PointOfInterestAnalyzer::process(bool forceAll)
     store(analyze(m_url, m_imageSize, Options::current(forceAll)));
 }
 
+void PointOfInterestAnalyzer::process(const Options &options, const std::atomic<bool> *cancelled)
+{
+    const Result result = analyze(m_url, m_imageSize, options, cancelled);
+    if (!result.cancelled)
+        store(result);
+}
+
 void PointOfInterestAnalyzer::store(const Result &result)
 {
     m_detectedItems = result.detectedItems;

@@ -82,6 +82,9 @@ public:
 
     // Runs the analyses the strategy asks for (all of them with forceAll) and replaces every result.
     void process(bool forceAll = false);
+    // The same with options taken earlier (on the main thread), so that it may run on another; a set flag
+    // stops it between steps and then nothing is stored.
+    void process(const Options &options, const std::atomic<bool> *cancelled);
     // The same off the main thread. The completion runs on the main queue after the result is stored in
     // this analyzer (if it still lives); cancelling or dropping the token stops the analysis at its next
     // step and then nothing is stored or called.

@@ -320,6 +320,25 @@ public:
     // copy of an unchanged file) and, when the document has a package, copies it there in the background.
     // Null without a working directory or for an unreadable source; throws the copy's platform::FileError.
     MediaFileRefPointer importMediaFile(const QUrl &from);
+
+    // The same import in three steps, so that the copying can run off the main thread: planned and
+    // finished on the main thread (they read and change the document), copied on any thread.
+    struct PlannedMediaFileImport {
+        QUrl source;
+        QString name;
+        // In the working directory's "Files".
+        QUrl destination;
+        // Where the package's own copy goes; none when the document works in its package.
+        std::optional<QUrl> packaged;
+        // The document's own unchanged copy is used again under its name: nothing is copied.
+        bool reusesCopy = false;
+    };
+    // None where importMediaFile gives null.
+    std::optional<PlannedMediaFileImport> planMediaFileImport(const QUrl &from) const;
+    // Nothing for a reused copy. The group (the document's fileIOGroup()) counts the package copy, which
+    // is made on the shared serial queue. Throws platform::FileError.
+    static void copyPlannedMediaFile(const PlannedMediaFileImport &plan, platform::DispatchGroup group);
+    MediaFileRefPointer finishMediaFileImport(const PlannedMediaFileImport &plan);
     // Gives the object a working file from its current working file, the reference's source or original,
     // or its original file, whichever first imports; the outside ones only through SVMediaFileStorage and
     // only when chosen in this session, never a location read from a document or an archive.

@@ -380,10 +380,31 @@ SVDocument::MediaFileRefPointer SVDocument::fileRefForMediaFile(const QUrl &url)
 
 SVDocument::MediaFileRefPointer SVDocument::importMediaFile(const QUrl &from)
 {
+    const std::optional<PlannedMediaFileImport> plan = planMediaFileImport(from);
+    if (!plan)
+        return nullptr;
+    if (plan->reusesCopy)
+        return finishMediaFileImport(*plan);
+    platform::DispatchGroup group = fileIOGroup();
+    group.enter();
+    try {
+        copyPlannedMediaFile(*plan, group);
+    } catch (...) {
+        group.leave();
+        throw;
+    }
+    MediaFileRefPointer reference = finishMediaFileImport(*plan);
+    group.leave();
+    return reference;
+}
+
+std::optional<SVDocument::PlannedMediaFileImport> SVDocument::planMediaFileImport(const QUrl &from) const
+{
     const std::optional<QUrl> workingDirectory = workingDirectoryURL();
     if (!workingDirectory || !platform::FileFacts::isReadable(from))
-        return nullptr;
-    const auto self = std::static_pointer_cast<SVDocument>(shared_from_this());
+        return std::nullopt;
+    PlannedMediaFileImport plan;
+    plan.source = from;
 
     // A file the document already holds, unchanged since, is not copied again.
     if (const MediaFileRefPointer existing = fileRefForMediaFile(from)) {
@@ -393,34 +414,37 @@ SVDocument::MediaFileRefPointer SVDocument::importMediaFile(const QUrl &from)
         // Property lists keep dates to the second, so a reference read back from one compares by seconds.
         if (existingURL && sourceDate && knownDate && platform::FileFacts::exists(*existingURL) &&
             knownDate->toSecsSinceEpoch() >= sourceDate->toSecsSinceEpoch()) {
-            MediaFileRefPointer reused = SVMediaFileRef::make(from);
             const std::optional<QString> existingSubPath = existing->subPath();
-            if (!reused || !existingSubPath)
-                return nullptr;
-            reused->didCreateWorkingFile(self, SVMediaFileRef::defaultFolderName, existingSubPath->section(u'/', -1));
-            return reused;
+            if (!existingSubPath)
+                return std::nullopt;
+            plan.name = existingSubPath->section(u'/', -1);
+            plan.reusesCopy = true;
+            return plan;
         }
     }
 
-    const QString name = uniqueFilename(from, std::nullopt, SVModelObject::newUUIDString());
-    const QUrl destination = child(child(*workingDirectory, filesFolder), name);
-    platform::DispatchGroup group = fileIOGroup();
-    group.enter();
-    try {
-        fastCopyFile(from, destination);
-        platform::FileFacts::repairAccessRightsIfNeeded(destination, QStringLiteral("importMediaFile(from:)"));
-    } catch (...) {
-        group.leave();
-        throw;
-    }
+    plan.name = uniqueFilename(from, std::nullopt, SVModelObject::newUUIDString());
+    plan.destination = child(child(*workingDirectory, filesFolder), plan.name);
     // A document that works in its package has placed the file there already: removing the "copy" would
     // remove the file itself.
     const std::optional<QUrl> package = packageURL();
     if (package &&
-        QFileInfo(pathOf(*package)).canonicalFilePath() != QFileInfo(pathOf(*workingDirectory)).canonicalFilePath()) {
-        const QUrl packaged = child(child(*package, filesFolder), name);
-        group.enter();
-        platform::SharedQueues::serial().async([destination, packaged, group]() mutable {
+        QFileInfo(pathOf(*package)).canonicalFilePath() != QFileInfo(pathOf(*workingDirectory)).canonicalFilePath())
+        plan.packaged = child(child(*package, filesFolder), plan.name);
+    return plan;
+}
+
+void SVDocument::copyPlannedMediaFile(const PlannedMediaFileImport &plan, platform::DispatchGroup group)
+{
+    if (plan.reusesCopy)
+        return;
+    fastCopyFile(plan.source, plan.destination);
+    platform::FileFacts::repairAccessRightsIfNeeded(plan.destination, QStringLiteral("importMediaFile(from:)"));
+    if (!plan.packaged)
+        return;
+    group.enter();
+    platform::SharedQueues::serial().async(
+        [destination = plan.destination, packaged = *plan.packaged, group]() mutable {
             removeItem(packaged);
             try {
                 fastCopyFile(destination, packaged);
@@ -429,11 +453,14 @@ SVDocument::MediaFileRefPointer SVDocument::importMediaFile(const QUrl &from)
             }
             group.leave();
         });
-    }
-    MediaFileRefPointer reference = SVMediaFileRef::make(from);
+}
+
+SVDocument::MediaFileRefPointer SVDocument::finishMediaFileImport(const PlannedMediaFileImport &plan)
+{
+    MediaFileRefPointer reference = SVMediaFileRef::make(plan.source);
     if (reference)
-        reference->didCreateWorkingFile(self, SVMediaFileRef::defaultFolderName, name);
-    group.leave();
+        reference->didCreateWorkingFile(std::static_pointer_cast<SVDocument>(shared_from_this()),
+                                        SVMediaFileRef::defaultFolderName, plan.name);
     return reference;
 }
 

@@ -132,26 +132,13 @@ QPalette HVColorTheme::palette(HVColorScheme scheme) const
     return palette;
 }
 
-QString HVColorTheme::styleSheet(HVColorScheme scheme) const
-{
-    const QPalette colors = palette(scheme);
-    const auto name = [&colors](QPalette::ColorRole role) {
-        return colors.color(QPalette::Active, role).name(QColor::HexRgb);
-    };
-    return QStringLiteral("QToolTip { color: %1; background-color: %2; border: 1px solid %3; }\n"
-                          "QLineEdit, QTextEdit, QPlainTextEdit { selection-background-color: %4; "
-                          "selection-color: %5; }")
-        .arg(name(QPalette::ToolTipText), name(QPalette::ToolTipBase), name(QPalette::Mid), name(QPalette::Highlight),
-             name(QPalette::HighlightedText));
-}
-
 void HVColorTheme::apply(QWidget *window, HVColorScheme scheme) const
 {
     if (!window)
         return;
     install(window, *this);
     setColorScheme(window, scheme);
+    // A palette only: a style sheet on the window would keep its children on the application's palette.
     window->setPalette(palette(scheme));
-    window->setStyleSheet(styleSheet(scheme));
     window->update();
 }

@@ -37,11 +37,9 @@ struct HVColorTheme {
     static void setColorScheme(QWidget *widget, HVColorScheme scheme);
     static HVColorScheme colorSchemeOf(const QWidget *widget);
 
-    // A palette of the theme's colours for plain Qt widgets, and a style sheet for what the palette does
-    // not reach (tool tips, selections).
+    // A palette of the theme's colours for plain Qt widgets (tool tips and selections included).
     QPalette palette(HVColorScheme scheme) const;
-    QString styleSheet(HVColorScheme scheme) const;
-    // Installs theme and scheme on a window and gives it the palette and the style sheet.
+    // Installs theme and scheme on a window and gives it the palette, which its children take.
     void apply(QWidget *window, HVColorScheme scheme) const;
 };
 

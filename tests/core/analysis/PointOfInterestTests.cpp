@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using Analyzer = SVImageAI::PointOfInterestAnalyzer;
 using Item = Analyzer::Item;
@@ -240,6 +242,28 @@ TEST_F(PointOfInterestAnalysis, analysisRunsOffTheMainThreadAndCanBeCancelled)
     wait([] { return false; }, 1500);
     EXPECT_FALSE(called);
     EXPECT_FALSE(other.duration()) << "nothing stored";
+}
+
+TEST_F(PointOfInterestAnalysis, optionsTakenEarlierServeAnAnalysisOnAnotherThreadAndASetFlagStoresNothing)
+{
+    ASSERT_TRUE(QFile::exists(portraitPath));
+    SVImageAI::prefs().setPanAndZoomStrategy(SVImageAI::Prefs::PanAndZoomStrategy::facesOnly);
+    const Analyzer::Options options = Analyzer::Options::current(false);
+    // A change of the preference after the options were taken does not reach the analysis.
+    SVImageAI::prefs().setPanAndZoomStrategy(SVImageAI::Prefs::PanAndZoomStrategy::imageCenter);
+
+    Analyzer analyzer(QUrl::fromLocalFile(portraitPath));
+    std::thread([&] { analyzer.process(options, nullptr); }).join();
+    EXPECT_EQ(analyzer.targetType(), Type::face);
+    EXPECT_TRUE(portraitFace.contains(*analyzer.pointOfInterest()));
+    EXPECT_TRUE(std::all_of(analyzer.detectedItems().begin(), analyzer.detectedItems().end(),
+                            [](const Item &item) { return item.type == Type::face; }));
+
+    Analyzer stopped(QUrl::fromLocalFile(portraitPath));
+    const std::atomic<bool> cancelled{true};
+    stopped.process(options, &cancelled);
+    EXPECT_FALSE(stopped.duration()) << "nothing stored";
+    EXPECT_TRUE(stopped.detectedItems().empty());
 }
 
 // The default animation of the portrait aims at the face: the layer is placed with the face on a thirds
