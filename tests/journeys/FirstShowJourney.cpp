@@ -24,6 +24,21 @@ bool isMostlyBlack(const QString &path)
     return dark > all * 9 / 10;
 }
 
+// The share of a button's icon, its lightest pixels near the middle, that two shots draw differently: the
+// button's own fill may change with its state, the icon tells what it offers.
+double iconDifference(const QImage &a, const QImage &b, QPoint centre)
+{
+    int differing = 0, icon = 0;
+    for (int y = centre.y() - 10; y <= centre.y() + 10; ++y) {
+        for (int x = centre.x() - 10; x <= centre.x() + 10; ++x) {
+            const bool inA = qGray(a.pixel(x, y)) > 170, inB = qGray(b.pixel(x, y)) > 170;
+            icon += inA || inB;
+            differing += inA != inB;
+        }
+    }
+    return icon ? double(differing) / icon : 1.0;
+}
+
 } // namespace
 
 // A new user's first minutes: a show with a picture and a title, played, saved, closed and opened again.
@@ -113,8 +128,11 @@ TEST_F(Journey, FirstShow)
     pause(1000ms);
     EXPECT_LT(pixels::changedShare(paused, desktop->screenshot(), layout.stagePane, 12), 0.002)
         << "the stage goes on moving after Pause";
-    const QRect playButton(layout.playPause - QPoint(18, 18), QSize(36, 36));
-    EXPECT_LT(pixels::changedShare(idle, paused, playButton), 0.01) << "the paused show's button does not offer Play";
+    // The paused button's icon is the idle one's (Play), far nearer to it than to the playing one's (Pause).
+    const double fromIdle = iconDifference(idle, paused, layout.playPause);
+    const double fromPlaying = iconDifference(playing, paused, layout.playPause);
+    EXPECT_LT(fromIdle + 0.2, fromPlaying) << "the paused show's button does not offer Play (" << fromIdle << " from the "
+                                           << "idle icon, " << fromPlaying << " from the playing one)";
     desktop->click(layout.stop);
     EXPECT_TRUE(
         waitUntil([&] { return pixels::changedShare(idle, desktop->screenshot(), layout.stagePane, 30) < 0.02; }, 5s))

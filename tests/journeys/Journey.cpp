@@ -208,7 +208,11 @@ bool Journey::save(const QString &packagePath)
     keyInDocument(QStringLiteral("ctrl+s"));
     if (!QFile::exists(plist) && !chooseInFileDialog(*desktop, QStringLiteral("Save"), packagePath))
         return false;
-    return waitUntil([&] { return QFileInfo(plist).lastModified() != before; }, 30s);
+    if (!waitUntil([&] { return QFileInfo(plist).lastModified() != before; }, 30s))
+        return false;
+    // The save is over, as a user sees it, once the window's title no longer marks the show edited.
+    return !document || desktop->waitForWindow(
+                            [&](const TopLevel &w) { return w.id == document->id && !w.title.endsWith(u'*'); }, 30s);
 }
 
 void Journey::makeShow(const QString &packagePath, int slides)
@@ -280,7 +284,7 @@ std::vector<QRect> Journey::storyboardCells(const QImage &screen, const Document
         }
         return false;
     };
-    // A cell is a run of such columns; gaps narrower than a few characters are inside a cell's caption.
+    // A cell is a run of such columns: a panel filled edge to edge, apart from its neighbours by a gap.
     std::vector<QRect> cells;
     int runStart = -1, lastContent = -100;
     for (int x = area.left(); x <= area.right() + 1; ++x) {
@@ -289,7 +293,7 @@ std::vector<QRect> Journey::storyboardCells(const QImage &screen, const Document
             if (runStart < 0)
                 runStart = x;
             lastContent = x;
-        } else if (runStart >= 0 && x - lastContent > 16) {
+        } else if (runStart >= 0 && x - lastContent > 3) {
             if (lastContent - runStart >= 8)
                 cells.emplace_back(QPoint(runStart, area.top()), QPoint(lastContent, area.bottom()));
             runStart = -1;

@@ -424,7 +424,9 @@ QImage Desktop::keepScreenshot(const QString &name)
 Program::Program(Desktop &desktop, const QString &executable, const QStringList &arguments, const QString &home,
                  const QString &logName)
     : outputPath_(QStringLiteral("%1/%2-stdout.log").arg(desktop.outputFolder(), logName)),
-      errorPath_(QStringLiteral("%1/%2-stderr.log").arg(desktop.outputFolder(), logName))
+      errorPath_(QStringLiteral("%1/%2-stderr.log").arg(desktop.outputFolder(), logName)),
+      programLog_(home + QStringLiteral("/.local/share/Slidovia/SlidoviaLog.txt")),
+      keptLog_(QStringLiteral("%1/%2-SlidoviaLog.txt").arg(desktop.outputFolder(), logName))
 {
     for (const char *folder : {"/.config", "/.local/share", "/runtime"})
         QDir().mkpath(home + QString::fromLatin1(folder));
@@ -454,6 +456,9 @@ Program::~Program()
         process_.kill();
         process_.waitForFinished(5000);
     }
+    // The program's own log goes with its output, as the private home it lies in is removed.
+    QFile::remove(keptLog_);
+    QFile::copy(programLog_, keptLog_);
 }
 
 bool Program::running() const

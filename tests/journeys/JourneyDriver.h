@@ -117,6 +117,8 @@ private:
     QProcess process_;
     QString outputPath_;
     QString errorPath_;
+    QString programLog_;
+    QString keptLog_;
 };
 
 // Small image measurements over screenshots.

@@ -18,6 +18,7 @@ TEST_F(Journey, FortyPhotos)
     const auto window = createShow(QStringLiteral("Forty"));
     ASSERT_TRUE(window) << "no document window after Create";
     const DocumentLayout layout(*window);
+    const QImage empty = desktop->screenshot();
     ASSERT_TRUE(insertImages(photos)) << "the file dialog did not take the photos";
 
     for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -29,7 +30,11 @@ TEST_F(Journey, FortyPhotos)
         pause(300ms);
     }
 
-    // Every photo becomes a slide: the storyboard and the status bar come to rest, and the saved show has them.
+    // Every photo becomes a slide: the slides arrive in the storyboard, which then comes to rest with the
+    // status bar, and the saved show has them.
+    EXPECT_TRUE(waitUntil([&] { return pixels::changedShare(empty, desktop->screenshot(), layout.storyboard) > 0.05; },
+                          180s, 200ms))
+        << "no slide arrived";
     EXPECT_TRUE(waitForRest(layout.storyboard | layout.statusBar, 4s, 180s)) << "the import never ends";
     const QString packagePath = workPath(QStringLiteral("Forty.svs"));
     ASSERT_TRUE(save(packagePath));

@@ -48,6 +48,9 @@ void HVProgressWindowController::makeWindow()
     m_window = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint);
     m_window->setObjectName(QStringLiteral("HVProgressWindow"));
     m_window->setModal(false);
+    // Work goes on while it shows: its appearing must not take the keys from the window the user types in
+    // (an Escape meant for a menu would cancel the work).
+    m_window->setAttribute(Qt::WA_ShowWithoutActivating);
     auto *layout = new QVBoxLayout(m_window);
     m_titleLabel = new QLabel(m_window);
     QFont bold = m_titleLabel->font();
