@@ -131,8 +131,9 @@ TEST_F(Journey, FirstShow)
     // The paused button's icon is the idle one's (Play), far nearer to it than to the playing one's (Pause).
     const double fromIdle = iconDifference(idle, paused, layout.playPause);
     const double fromPlaying = iconDifference(playing, paused, layout.playPause);
-    EXPECT_LT(fromIdle + 0.2, fromPlaying) << "the paused show's button does not offer Play (" << fromIdle << " from the "
-                                           << "idle icon, " << fromPlaying << " from the playing one)";
+    EXPECT_LT(fromIdle + 0.2, fromPlaying)
+        << "the paused show's button does not offer Play (" << fromIdle << " from the "
+        << "idle icon, " << fromPlaying << " from the playing one)";
     desktop->click(layout.stop);
     EXPECT_TRUE(
         waitUntil([&] { return pixels::changedShare(idle, desktop->screenshot(), layout.stagePane, 30) < 0.02; }, 5s))

@@ -509,6 +509,23 @@ QString Program::distressInOutput() const
 
 namespace pixels {
 
+namespace {
+
+// The smallest rectangle around the points added; empty without any.
+struct Bounds {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    void add(int x, int y)
+    {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    QRect rect() const { return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)); }
+};
+
+} // namespace
+
 bool near(QRgb colour, QColor expected, int tolerance)
 {
     return std::abs(qRed(colour) - expected.red()) <= tolerance &&
@@ -519,19 +536,15 @@ bool near(QRgb colour, QColor expected, int tolerance)
 QRect regionOf(const QImage &image, QColor colour, QRect within, int tolerance, int step)
 {
     const QRect area = (within.isNull() ? image.rect() : within) & image.rect();
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    Bounds bounds;
     for (int y = area.top(); y <= area.bottom(); y += step) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = area.left(); x <= area.right(); x += step) {
-            if (!near(line[x], colour, tolerance))
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+            if (near(line[x], colour, tolerance))
+                bounds.add(x, y);
         }
     }
-    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return bounds.rect();
 }
 
 namespace {
@@ -563,20 +576,16 @@ double changedShare(const QImage &before, const QImage &after, QRect area, int t
 QRect changedRegion(const QImage &before, const QImage &after, QRect area, int threshold)
 {
     area &= before.rect() & after.rect();
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    Bounds bounds;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto *a = reinterpret_cast<const QRgb *>(before.constScanLine(y));
         const auto *b = reinterpret_cast<const QRgb *>(after.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (!differs(a[x], b[x], threshold))
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+            if (differs(a[x], b[x], threshold))
+                bounds.add(x, y);
         }
     }
-    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return bounds.rect();
 }
 
 } // namespace pixels
