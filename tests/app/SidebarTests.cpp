@@ -76,6 +76,21 @@ TEST(SidebarSplitView, DraggingTheDividerIsHeldToTheSameLimits)
     }
 }
 
+// A window that grows (maximised after it first shows) moves the divider; the grab strip, a window of its
+// own over the stage, must follow it rather than stay where the divider was.
+TEST(SidebarSplitView, TheGripFollowsTheDividerWhenTheRowIsResized)
+{
+    auto row = shownRow(1000);
+    auto *grip = row->view()->findChild<QWidget *>(QStringLiteral("SVMacSidebarSplitViewController.divider-grip"));
+    ASSERT_TRUE(grip);
+    for (const int width : {1600, 1280, 900}) {
+        row->view()->resize(width, 400);
+        testsupport::drainMainQueue();
+        const double boundary = row->positionOfDivider();
+        EXPECT_NEAR(grip->geometry().center().x(), boundary, 1) << width;
+    }
+}
+
 TEST(SidebarSplitView, TheWidthIsSavedInTheDocumentAndRestoredWhenItOpens)
 {
     auto document = appfixtures::documentWithWindow();

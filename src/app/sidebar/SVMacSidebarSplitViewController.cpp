@@ -36,6 +36,10 @@ protected:
             if (m_owner.m_pendingSidebarWidth && static_cast<QWidget *>(watched)->isVisible())
                 m_owner.applySidebarWidth(*m_owner.m_pendingSidebarWidth);
             m_owner.layOutOverlays();
+            // The filter sees a resize before the split view shares the new width out among its panes:
+            // the overlays follow the divider once it has.
+            QMetaObject::invokeMethod(
+                this, [this] { m_owner.layOutOverlays(); }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
