@@ -152,6 +152,10 @@ TEST(InsertCommands, InsertTextMakesATitleOfAPlainTextFileInTheNewTextStyleAndNa
         show.document->chooseFiles = [&](const SVMacAuthoringDocument::FileRequest &) { return QList<QUrl>{url}; };
 
         choose(show.document->menuItemHandlers_Slideshow_Insert(), QStringLiteral("slideshow.insert.text"));
+        // Files that are no plain text go through the background import, whose end the menu item does not wait for.
+        EXPECT_TRUE(testsupport::spinUntil([&] {
+            return !show.problems.isEmpty() || show.controller->countOfSlideObjects() == 3;
+        })) << c.name;
 
         if (!c.words) {
             ASSERT_EQ(show.problems.size(), 1) << c.name;
@@ -189,7 +193,7 @@ TEST(InsertCommands, AVideoComesInAtThePlayheadOnASlideThatLastsUntilTheClipEnds
 
     choose(show.document->menuItemHandlers_Slideshow_Insert(), QStringLiteral("slideshow.insert.videos"));
 
-    ASSERT_EQ(show.controller->countOfSlideObjects(), 3);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return show.controller->countOfSlideObjects() == 3; }));
     EXPECT_EQ(show.slide(0), first);
     EXPECT_EQ(show.slide(2), second) << "the slide shown moves on behind the new one";
     const auto video = std::dynamic_pointer_cast<SVVideoObject>(show.layer(1, 0));

@@ -34,7 +34,6 @@ SVMacToolbarProgressView::SVMacToolbarProgressView(SVMacToolbarProgressSource so
       m_barHeight(barHeight), m_formatter(formatter)
 {
     setFixedSize(int(std::ceil(width)), int(std::ceil(height)));
-    m_textColor = accentColor();
 }
 
 SVMacToolbarProgressView::~SVMacToolbarProgressView() = default;
@@ -96,13 +95,13 @@ void SVMacToolbarProgressView::paintEvent(QPaintEvent *)
     painter.setClipPath(rounded);
     const double barTop = m_height - m_barHeight;
     const double elapsed = elapsedBarWidth();
-    painter.fillRect(QRectF(0, barTop, elapsed, m_barHeight), m_textColor);
+    painter.fillRect(QRectF(0, barTop, elapsed, m_barHeight), textColor());
     if (elapsed < m_width)
         painter.fillRect(QRectF(elapsed, barTop, m_width - elapsed, m_barHeight), barColor());
     painter.restore();
 
     painter.setFont(timecodeFont());
-    painter.setPen(m_textColor);
+    painter.setPen(textColor());
     painter.drawText(box.adjusted(0, 0, 0, -1), Qt::AlignCenter | Qt::TextSingleLine, timecodeString());
 }
 
@@ -157,12 +156,12 @@ void SVMacToolbarProgressView::showEvent(QShowEvent *event)
         m_subscriptions.push_back(m_source.subscribeToAudioMarkers([self] {
             if (!self)
                 return;
-            self->m_textColor = QColor(Qt::red);
+            self->m_flashing = true;
             self->update();
             platform::DispatchQueue::main().asyncAfter(markerFlash, [self] {
                 if (!self)
                     return;
-                self->m_textColor = self->accentColor();
+                self->m_flashing = false;
                 self->update();
             });
         }));

@@ -24,7 +24,8 @@ public:
     double time() const { return m_time; }
     double duration() const { return m_duration; }
     bool isDragging() const { return m_isDragging; }
-    QColor textColor() const { return m_textColor; }
+    // Red while an audio marker flashes, else the accent of the palette the view has now (its window's theme).
+    QColor textColor() const { return m_flashing ? QColor(Qt::red) : accentColor(); }
     QString timecodeString() const;
     // The time a horizontal position stands for: its fraction of the width, clamped to 0 … 1, of the duration.
     double time(const QPointF &point) const;
@@ -56,7 +57,7 @@ private:
     HVTimeCodeFormatter &m_formatter;
     double m_time = 0;
     double m_duration = 100;
-    QColor m_textColor;
+    bool m_flashing = false;
     bool m_isDragging = false;
     std::vector<platform::Cancellable> m_subscriptions;
 };
