@@ -135,6 +135,7 @@ TEST_F(Journey, FirstShow)
         << "the paused show's button does not offer Play (" << fromIdle << " from the "
         << "idle icon, " << fromPlaying << " from the playing one)";
     desktop->click(layout.stop);
+    desktop->moveTo(layout.stop + QPoint(0, 120));
     EXPECT_TRUE(
         waitUntil([&] { return pixels::changedShare(idle, desktop->screenshot(), layout.stagePane, 30) < 0.02; }, 5s))
         << "after Stop the stage does not show the slide as it was";

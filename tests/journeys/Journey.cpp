@@ -150,10 +150,29 @@ void Journey::keyInDocument(const QString &combination)
 
 void Journey::menuInDocument(char letter, int downs)
 {
-    if (document) {
-        EXPECT_TRUE(desktop->focus(*document)) << "the document window does not take the keyboard";
+    if (!document || letter != 'f') {
+        if (document) {
+            EXPECT_TRUE(desktop->focus(*document)) << "the document window does not take the keyboard";
+        }
+        chooseFromMenu(*desktop, letter, downs);
+        return;
     }
-    chooseFromMenu(*desktop, letter, downs);
+    // The File menu is opened as users mostly open it, by its title; opened so, no item is chosen yet, and
+    // the first key down (or up) takes the first (or last) one.
+    EXPECT_TRUE(desktop->focus(*document)) << "the document window does not take the keyboard";
+    const DocumentLayout layout(*document);
+    const QImage before = desktop->screenshot();
+    const auto opened = [&] { return pixels::changedShare(before, desktop->screenshot(), layout.menuDrop) > 0.5; };
+    desktop->click(layout.fileMenu);
+    if (!waitUntil(opened, 5s)) {
+        desktop->click(layout.fileMenu);
+        EXPECT_TRUE(waitUntil(opened, 5s)) << "the File menu does not open";
+    }
+    for (int step = 0; step < (downs > 0 ? downs + 1 : -downs); ++step)
+        desktop->key(downs > 0 ? QStringLiteral("Down") : QStringLiteral("Up"));
+    pause(200ms);
+    keep(QStringLiteral("menu-f"));
+    desktop->key(QStringLiteral("Return"));
 }
 
 std::optional<TopLevel> Journey::waitForPrompt(std::chrono::milliseconds limit)
