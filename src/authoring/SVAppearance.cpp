@@ -10,10 +10,23 @@ SVAppearance::Environment &sharedEnvironment()
     return environment;
 }
 
+SVAppearance *&sharedInstance()
+{
+    static SVAppearance *instance = nullptr;
+    return instance;
+}
+
 } // namespace
 
-SVAppearance::SVAppearance(Environment environment) : m_environment(std::move(environment))
+SVAppearance::SVAppearance(Environment environment)
 {
+    adopt(std::move(environment));
+}
+
+void SVAppearance::adopt(Environment environment)
+{
+    m_observer = {};
+    m_environment = std::move(environment);
     if (m_environment.setApplicationAppearance)
         m_environment.setApplicationAppearance(appearance());
     update();
@@ -23,13 +36,17 @@ SVAppearance::SVAppearance(Environment environment) : m_environment(std::move(en
 
 void SVAppearance::setSharedEnvironment(Environment environment)
 {
-    sharedEnvironment() = std::move(environment);
+    sharedEnvironment() = environment;
+    // Code that asked for the shared appearance before start-up set the environment made it without one:
+    // it takes the environment now.
+    if (SVAppearance *instance = sharedInstance())
+        instance->adopt(std::move(environment));
 }
 
 SVAppearance &SVAppearance::shared()
 {
     // Lives as long as the process; its subscription goes with it.
-    static SVAppearance *instance = new SVAppearance(sharedEnvironment());
+    static SVAppearance *instance = sharedInstance() = new SVAppearance(sharedEnvironment());
     return *instance;
 }
 

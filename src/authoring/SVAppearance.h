@@ -48,6 +48,8 @@ public:
     SVAppearance &operator=(const SVAppearance &) = delete;
 
 private:
+    void adopt(Environment environment);
+
     Environment m_environment;
     UserInterfaceTheme m_userInterfaceTheme = UserInterfaceTheme::dark;
     platform::Subject<> m_objectWillChange;
