@@ -357,4 +357,18 @@ std::optional<std::chrono::milliseconds> Journey::fileMenuResponse(const Documen
     return elapsed;
 }
 
+bool Journey::fileMenuByMnemonic(const DocumentLayout &layout)
+{
+    const QImage before = desktop->screenshot();
+    desktop->key(QStringLiteral("alt+f"));
+    const bool opened =
+        waitUntil([&] { return pixels::changedShare(before, desktop->screenshot(), layout.menuDrop) > 0.5; }, 3s);
+    keep(QStringLiteral("alt-f"));
+    if (opened) {
+        desktop->key(QStringLiteral("Escape"));
+        waitUntil([&] { return pixels::changedShare(before, desktop->screenshot(), layout.menuDrop) < 0.2; }, 5s);
+    }
+    return opened;
+}
+
 } // namespace journey

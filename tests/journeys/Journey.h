@@ -79,6 +79,9 @@ protected:
     // Whether the window draws something new within `limit` after a click on the File menu.
     std::optional<std::chrono::milliseconds> fileMenuResponse(const DocumentLayout &layout,
                                                               std::chrono::milliseconds limit = 10s);
+    // Whether Alt+F, pressed with nothing done to give the document window the keys first, opens the File
+    // menu within a few seconds; the menu is closed again with Escape.
+    bool fileMenuByMnemonic(const DocumentLayout &layout);
 
     QImage keep(const QString &name) { return desktop->keepScreenshot(name); }
     QString workPath(const QString &name) const { return work.filePath(name); }

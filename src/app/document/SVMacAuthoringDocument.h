@@ -26,6 +26,7 @@
 #include <vector>
 
 class QMimeData;
+class QProgressDialog;
 class QScreen;
 class QTextEdit;
 class QWidget;
@@ -530,6 +531,12 @@ private:
     std::shared_ptr<SaveProgressSheet> m_saveProgress;
     void showSaveProgressSheet(const std::shared_ptr<SVProgress> &progress);
     void hideSaveProgressSheet();
+    // A save's progress dialog on the document window, shown without taking the keys.
+    static QProgressDialog *makeSaveProgressDialog(QWidget *documentWindow);
+    // Deletes it at once (a progress dialog that is only hidden shows itself again when its timer fires);
+    // when it had the keys after all (the window system hands them to the modal dialog whenever the blocked
+    // document window is activated), they go straight back to the document window.
+    static void dismissSaveProgressDialog(QWidget *dialog);
     void showMissingMediaAlert();
     // (end of private closing)
 

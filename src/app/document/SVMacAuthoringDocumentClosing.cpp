@@ -138,11 +138,7 @@ void SVMacAuthoringDocument::showSaveProgressSheet(const std::shared_ptr<SVProgr
     if (!parent || !parent->isVisible())
         return;
     auto sheet = std::make_shared<SaveProgressSheet>();
-    auto *dialog = new QProgressDialog(parent);
-    dialog->setObjectName(QStringLiteral("SVMacAuthoringDocument.saveProgress"));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setCancelButton(nullptr);
-    dialog->setMinimumDuration(0);
+    QProgressDialog *dialog = makeSaveProgressDialog(parent);
     dialog->setRange(0, progressSteps);
     const std::optional<QUrl> package = fileURL();
     dialog->setLabelText(package ? text("Saving “%1”…").arg(QFileInfo(package->toLocalFile()).completeBaseName())
@@ -160,14 +156,37 @@ void SVMacAuthoringDocument::showSaveProgressSheet(const std::shared_ptr<SVProgr
     dialog->show();
 }
 
+QProgressDialog *SVMacAuthoringDocument::makeSaveProgressDialog(QWidget *documentWindow)
+{
+    auto *dialog = new QProgressDialog(documentWindow);
+    dialog->setObjectName(QStringLiteral("SVMacAuthoringDocument.saveProgress"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setCancelButton(nullptr);
+    dialog->setMinimumDuration(0);
+    // The keys stay with the document window. A dialog that took them would leave them nowhere as it
+    // closed, until the window manager gave them back: keys typed then (Alt+F just after a save) were lost.
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+    return dialog;
+}
+
+void SVMacAuthoringDocument::dismissSaveProgressDialog(QWidget *dialog)
+{
+    if (!dialog)
+        return;
+    const QPointer<QWidget> documentWindow = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    const bool hadKeys = dialog->isActiveWindow();
+    delete dialog;
+    if (hadKeys && documentWindow && documentWindow->isVisible())
+        documentWindow->activateWindow();
+}
+
 void SVMacAuthoringDocument::hideSaveProgressSheet()
 {
     if (!m_saveProgress)
         return;
     const auto sheet = std::exchange(m_saveProgress, nullptr);
     sheet->observation.cancel();
-    // Deleted at once: a progress dialog that is only hidden shows itself again when its timer fires.
-    delete sheet->dialog.data();
+    dismissSaveProgressDialog(sheet->dialog.data());
 }
 
 bool SVMacAuthoringDocument::windowShouldClose()

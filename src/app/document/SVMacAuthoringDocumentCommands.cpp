@@ -339,14 +339,10 @@ void SVMacAuthoringDocument::showSaveProgress(const std::shared_ptr<SVProgress> 
         if (!documentWindow)
             return;
         if (!document->m_saveProgressSheet) {
-            auto *sheet = new QProgressDialog(documentWindow);
-            sheet->setObjectName(QStringLiteral("SVMacAuthoringDocument.saveProgress"));
+            QProgressDialog *sheet = makeSaveProgressDialog(documentWindow);
             sheet->setWindowTitle(localized("Saving Slideshow", "SVMacAuthoringDocument"));
-            sheet->setCancelButton(nullptr);
-            sheet->setWindowModality(Qt::WindowModal);
             sheet->setAutoReset(false);
             sheet->setAutoClose(false);
-            sheet->setMinimumDuration(0);
             document->m_saveProgressSheet = sheet;
         }
         update();
@@ -360,6 +356,6 @@ void SVMacAuthoringDocument::hideSaveProgress()
     const std::weak_ptr<SVMacAuthoringDocument> weak = weakSelf();
     onMain([weak] {
         if (const auto document = weak.lock())
-            delete document->m_saveProgressSheet.data();
+            dismissSaveProgressDialog(document->m_saveProgressSheet.data());
     });
 }
