@@ -1,6 +1,10 @@
 #include "MenuFixtures.h"
 
+#include "assistants/SVMacAnimationAssistantViewController.h"
+#include "assistants/SVMacMapAssistantViewController.h"
+#include "layers/SVMapObject.h"
 #include "menu/SVMacMainMenu.h"
+#include "preferences/SVLoggerConfig.h"
 #include "preferences/SVLinkKeys.h"
 #include "preferences/SVPrefs.h"
 #include "shell/SVMacAppDelegate.h"
@@ -469,6 +473,27 @@ TEST(MenuTable, ShareAndDebugItemsWork)
     EXPECT_NE(document.undoLogView(), nullptr);
     document.hideUndoLogView();
     EXPECT_EQ(document.undoLogView(), nullptr);
+}
+
+// What the README says is noted in the log (Share, the map and animation assistants from the stage's
+// context menu) gets there at the levels a fresh installation has, not only with the logger opened wide.
+TEST(MenuTable, RequestsForMissingAssistantsReachTheLogAtTheDefaultLevel)
+{
+    Window window({1});
+    const RestoredDefault general(QStringLiteral("logLevelGeneral"));
+    platform::prefs().removeObject(QStringLiteral("logLevelGeneral"));
+    SVLoggerConfig::shared().configureLogging();
+    ASSERT_EQ(platform::logGeneral().maxLevel(), platform::HVLogger::Level::warning);
+    testsupport::LogCapture log(platform::logGeneral(), testsupport::LogCapture::Levels::asConfigured);
+    QAction &share = itemOf(window, QStringLiteral("share.youtube"));
+    share.setIcon(QIcon());
+    ASSERT_TRUE(window.document->validateMenuItem(share));
+    share.trigger();
+    SVMacAnimationAssistantViewController::showSheet(window.document);
+    SVMacMapAssistantViewController::showSheet(SVModelObject::make<SVMapObject>(nullptr, nullptr), window.document);
+    EXPECT_EQ(log.linesContaining(QStringLiteral("Sharing assistant requested for the kind \"youtube\"")).size(), 1);
+    EXPECT_EQ(log.linesContaining(QStringLiteral("animation assistant")).size(), 1);
+    EXPECT_EQ(log.linesContaining(QStringLiteral("map assistant")).size(), 1);
 }
 
 TEST(MenuTable, HandlersOfAClosedDocumentAreInert)

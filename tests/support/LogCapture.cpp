@@ -2,9 +2,10 @@
 
 namespace testsupport {
 
-LogCapture::LogCapture(platform::HVLogger &logger) : m_logger(logger), m_level(logger.maxLevel())
+LogCapture::LogCapture(platform::HVLogger &logger, Levels levels) : m_logger(logger), m_level(logger.maxLevel())
 {
-    m_logger.setMaxLevel(platform::HVLogger::Level::verbose);
+    if (levels == Levels::all)
+        m_logger.setMaxLevel(platform::HVLogger::Level::verbose);
     m_id = m_logger.addDestination(
         [this](platform::HVLogger::Level, const QString &message, const platform::HVLogger::Location &) {
             std::lock_guard lock(m_mutex);

@@ -8,10 +8,12 @@
 
 namespace testsupport {
 
-// Lines written to a logger while it lives, with the logger open to every level meanwhile.
+// Lines written to a logger while it lives, with the logger open to every level meanwhile, or (with
+// `Levels::asConfigured`) only those that pass the level the logger has, as the log file gets them.
 class LogCapture {
 public:
-    explicit LogCapture(platform::HVLogger &logger);
+    enum class Levels { all, asConfigured };
+    explicit LogCapture(platform::HVLogger &logger, Levels levels = Levels::all);
     ~LogCapture();
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;

@@ -17,7 +17,8 @@ void SVMacSharingCoordinator::share(const std::shared_ptr<SVMacAuthoringDocument
 {
     if (!document)
         return;
-    platform::logGeneral().debug(QStringLiteral("Sharing assistant requested for the kind \"%1\"").arg(kind()));
+    // The sharing assistants are not there yet: the request is noted where the default log level keeps it.
+    platform::logGeneral().warning(QStringLiteral("Sharing assistant requested for the kind \"%1\"").arg(kind()));
 }
 
 std::unique_ptr<SVMacSharingCoordinator> SVMacSharingCoordinator::make(const QString &kind)
