@@ -1,8 +1,6 @@
 // A title on the real stage window, with the mouse and keys coming through the X server: an added text shows
 // at once, a double click or Return opens its editor and what is typed becomes the text.
 
-#include "XTestInput.h"
-
 #include "app/PlaybackFixtures.h"
 
 #include "stage/SVMacAuthoringStageContainerViewController.h"
@@ -12,6 +10,7 @@
 #include "layers/SVTextObject.h"
 #include "model/SVTransform.h"
 #include "slideshow/SVSlideObject.h"
+#include "support/XTestInput.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -29,10 +28,28 @@ namespace {
 
 using playbackfixtures::WindowShow;
 
+// The X server's test extension on the test's own display: each event reaches the server, and the test's
+// windows have taken it in, before the next.
+xtest::Input &input()
+{
+    static xtest::Input shared(
+        xtest::Input::defaultDisplay(),
+        [](std::chrono::milliseconds duration) {
+            std::this_thread::sleep_for(duration);
+            testsupport::drainMainQueue();
+        },
+        {.afterMove = std::chrono::milliseconds(40),
+         .afterPress = std::chrono::milliseconds(40),
+         .afterRelease = std::chrono::milliseconds(40),
+         .afterKey = std::chrono::milliseconds(40),
+         .afterKeys = std::chrono::milliseconds(0)});
+    return shared;
+}
+
 TEST(StageTextEditingDisplay, AnAddedTitleShowsAtOnceOpensOnADoubleClickOrReturnAndTakesWhatIsTyped)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "display tests need an X server";
-    ASSERT_TRUE(xtestinput::available()) << "no X test extension";
+    ASSERT_TRUE(xtest::Input::available(xtest::Input::defaultDisplay())) << "no X test extension";
     WindowShow show(1, {Qt::blue});
     const auto slide = show.controller().slideObjects()[0];
     slide->setAnimated(false);
@@ -81,24 +98,24 @@ TEST(StageTextEditingDisplay, AnAddedTitleShowsAtOnceOpensOnADoubleClickOrReturn
 
     const auto transform = text->objectInTransformsAtIndex(0);
     const QPoint onText = onScreen(QPointF(transform->x(), transform->y()));
-    xtestinput::click(onText, 2);
+    input().click(onText, 1, 2);
     ASSERT_TRUE(testsupport::spinUntil([&] { return stage->isEditing(); }, std::chrono::seconds(5)))
         << "a double click opens the editor";
-    xtestinput::type(QStringLiteral("hi there"));
+    input().type(QStringLiteral("hi there"));
     EXPECT_TRUE(
         testsupport::spinUntil([&] { return text->string() == QStringLiteral("hi there"); }, std::chrono::seconds(5)))
         << "the typed words replace the text: " << text->string().value_or(QString()).toStdString();
-    xtestinput::key("KP_Enter");
+    EXPECT_TRUE(input().key(QStringLiteral("KP_Enter")));
     EXPECT_TRUE(testsupport::spinUntil([&] { return !stage->isEditing(); }, std::chrono::seconds(5)));
 
     // Well apart from the double click, a click on the title and Return.
     std::this_thread::sleep_for(
         std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200));
-    xtestinput::click(onText);
-    xtestinput::key("Return");
+    input().click(onText);
+    EXPECT_TRUE(input().key(QStringLiteral("Return")));
     EXPECT_TRUE(testsupport::spinUntil([&] { return stage->isEditing(); }, std::chrono::seconds(5)))
         << "Return opens the editor of the selected title";
-    xtestinput::key("KP_Enter");
+    EXPECT_TRUE(input().key(QStringLiteral("KP_Enter")));
     EXPECT_TRUE(testsupport::spinUntil([&] { return !stage->isEditing(); }, std::chrono::seconds(5)));
     EXPECT_EQ(text->string(), QStringLiteral("hi there"));
     window->hide();

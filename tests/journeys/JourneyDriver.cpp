@@ -1,5 +1,7 @@
 #include "JourneyDriver.h"
 
+#include "support/XTestInput.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,11 +13,9 @@
 #include <sys/prctl.h>
 
 // After Qt's headers: Xlib's macros (None, Bool, Status, ...) would clash with names in them.
-#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 namespace journey {
 namespace {
@@ -153,8 +153,7 @@ Desktop::Desktop(QString outputFolder) : outputFolder_(std::move(outputFolder))
         return;
     }
     XSetErrorHandler(ignoreXErrors);
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+    if (!xtest::Input::available(display)) {
         ADD_FAILURE() << "the virtual display has no XTest extension";
         XCloseDisplay(display);
         return;
@@ -178,6 +177,7 @@ Desktop::Desktop(QString outputFolder) : outputFolder_(std::move(outputFolder))
         return;
     }
     display_ = display;
+    input_ = std::make_unique<xtest::Input>(display, [](std::chrono::milliseconds duration) { pause(duration); });
 }
 
 Desktop::~Desktop()
@@ -271,123 +271,52 @@ bool Desktop::focus(const TopLevel &window)
     return waitUntil(active, 3s);
 }
 
-void Desktop::flush() const
-{
-    if (display_)
-        XSync(xDisplay(display_), False);
-}
-
 void Desktop::moveTo(QPoint point)
 {
-    if (!display_)
-        return;
-    XTestFakeMotionEvent(xDisplay(display_), -1, point.x(), point.y(), CurrentTime);
-    flush();
-    pause(30ms);
+    if (input_)
+        input_->moveTo(point);
 }
 
 void Desktop::click(QPoint point, int button)
 {
-    if (!display_)
-        return;
-    moveTo(point);
-    XTestFakeButtonEvent(xDisplay(display_), static_cast<unsigned>(button), True, CurrentTime);
-    flush();
-    pause(40ms);
-    XTestFakeButtonEvent(xDisplay(display_), static_cast<unsigned>(button), False, CurrentTime);
-    flush();
-    pause(60ms);
+    if (input_)
+        input_->click(point, button);
 }
 
 void Desktop::doubleClick(QPoint point)
 {
-    if (!display_)
+    if (!input_)
         return;
-    moveTo(point);
-    for (int i = 0; i < 2; ++i) {
-        XTestFakeButtonEvent(xDisplay(display_), 1, True, CurrentTime);
-        flush();
-        pause(20ms);
-        XTestFakeButtonEvent(xDisplay(display_), 1, False, CurrentTime);
-        flush();
-        pause(40ms);
-    }
+    input_->click(point, 1, 2);
     pause(60ms);
 }
 
 void Desktop::drag(QPoint from, QPoint to, int steps)
 {
-    if (!display_)
+    if (!input_)
         return;
-    moveTo(from);
-    XTestFakeButtonEvent(xDisplay(display_), 1, True, CurrentTime);
-    flush();
-    pause(80ms);
+    input_->moveTo(from);
+    input_->press(1);
+    pause(40ms);
     for (int step = 1; step <= steps; ++step)
-        moveTo(from + (to - from) * step / steps);
+        input_->moveTo(from + (to - from) * step / steps);
     pause(80ms);
-    XTestFakeButtonEvent(xDisplay(display_), 1, False, CurrentTime);
-    flush();
-    pause(100ms);
-}
-
-void Desktop::fakeKey(unsigned int keycode, bool press)
-{
-    XTestFakeKeyEvent(xDisplay(display_), keycode, press ? True : False, CurrentTime);
-    flush();
-    pause(12ms);
+    input_->release(1);
+    pause(40ms);
 }
 
 void Desktop::type(const QString &text)
 {
-    if (!display_)
+    if (!input_)
         return;
-    Display *display = xDisplay(display_);
-    const unsigned int shift = XKeysymToKeycode(display, XK_Shift_L);
-    for (const QChar character : text) {
-        const auto symbol = static_cast<KeySym>(character.unicode());
-        const unsigned int code = XKeysymToKeycode(display, symbol);
-        if (character.unicode() < 0x20 || character.unicode() > 0x7e || code == 0) {
-            ADD_FAILURE() << "cannot type the character U+" << std::hex << static_cast<int>(character.unicode());
-            continue;
-        }
-        const bool shifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0) != symbol;
-        if (shifted)
-            fakeKey(shift, true);
-        fakeKey(code, true);
-        fakeKey(code, false);
-        if (shifted)
-            fakeKey(shift, false);
-    }
-    pause(50ms);
+    for (const QChar character : input_->type(text))
+        ADD_FAILURE() << "cannot type the character U+" << std::hex << static_cast<int>(character.unicode());
 }
 
 void Desktop::key(const QString &combination)
 {
-    if (!display_)
-        return;
-    Display *display = xDisplay(display_);
-    std::vector<unsigned int> codes;
-    for (const QString &part : combination.split(u'+')) {
-        const QString lower = part.toLower();
-        const QString name = lower == u"ctrl"    ? QStringLiteral("Control_L")
-                             : lower == u"shift" ? QStringLiteral("Shift_L")
-                             : lower == u"alt"   ? QStringLiteral("Alt_L")
-                             : lower == u"super" ? QStringLiteral("Super_L")
-                                                 : part;
-        const KeySym symbol = XStringToKeysym(name.toLatin1().constData());
-        const unsigned int code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
-        if (code == 0) {
-            ADD_FAILURE() << "no key for '" << part.toStdString() << "' in " << combination.toStdString();
-            return;
-        }
-        codes.push_back(code);
-    }
-    for (const unsigned int code : codes)
-        fakeKey(code, true);
-    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
-        fakeKey(*code, false);
-    pause(50ms);
+    if (input_ && !input_->key(combination))
+        ADD_FAILURE() << "no key for a part of " << combination.toStdString();
 }
 
 QImage Desktop::screenshot() const

@@ -17,6 +17,10 @@
 
 using namespace std::chrono_literals;
 
+namespace xtest {
+class Input;
+}
+
 namespace journey {
 
 // Polls `done` until it answers true or `limit` passes; answers whether it became true.
@@ -83,12 +87,10 @@ public:
     QImage keepScreenshot(const QString &name);
 
 private:
-    void flush() const;
-    void fakeKey(unsigned int keycode, bool press);
-
     QString outputFolder_;
     int number_ = -1;
     void *display_ = nullptr; // Display *; kept out of the header, whose macros clash with Qt's names
+    std::unique_ptr<xtest::Input> input_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> windowManager_;
     QString home_;
