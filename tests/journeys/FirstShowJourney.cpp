@@ -62,13 +62,8 @@ TEST_F(Journey, FirstShow)
     QImage screen = keep(QStringLiteral("picture-inserted"));
 
     // Upright: red above blue, the lime corner at the top left.
+    EXPECT_TRUE(showsTestPictureUpright(screen, picture)) << "on the editing stage";
     const QRect corner = cornerOf(screen, picture);
-    const QRect top = pixels::regionOf(screen, pictureTop, picture);
-    const QRect bottom = pixels::regionOf(screen, pictureBottom, picture);
-    EXPECT_LT(top.center().y(), bottom.center().y()) << "the picture is upside down on the stage";
-    EXPECT_TRUE(!corner.isEmpty() && corner.center().y() < picture.center().y() &&
-                corner.center().x() < picture.center().x())
-        << "the picture's top-left corner is not at the top left of the stage";
 
     // A layer dragged down moves down, as far as the mouse went.
     const int drop = 120;

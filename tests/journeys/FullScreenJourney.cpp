@@ -28,8 +28,9 @@ TEST_F(Journey, FullScreen)
             return picture.width() > Desktop::width * 9 / 10 && pixels::changedShare(editing, screen, menuBar) > 0.5;
         },
         15s, 200ms);
-    keep(QStringLiteral("full-screen"));
+    const QImage fullScreenShot = keep(QStringLiteral("full-screen"));
     ASSERT_TRUE(fullScreen) << "Play Full Screen does not fill the screen with the show";
+    EXPECT_TRUE(showsTestPictureUpright(fullScreenShot, {}, 4)) << "in full-screen playback";
 
     pause(1000ms);
     desktop->key(QStringLiteral("Escape"));

@@ -33,6 +33,25 @@ void writeTestPicture(const QString &path, QSize size)
     ASSERT_TRUE(picture.save(path, photo ? "JPG" : "PNG", photo ? 90 : -1)) << path.toStdString();
 }
 
+::testing::AssertionResult showsTestPictureUpright(const QImage &image, QRect area, int step)
+{
+    const QRect top = pixels::regionOf(image, pictureTop, area, 48, step);
+    const QRect bottom = pixels::regionOf(image, pictureBottom, area, 48, step);
+    const QRect corner = pixels::regionOf(image, pictureCorner, area, 48, step);
+    const QRect picture = top | bottom | corner;
+    if (top.isEmpty() || bottom.isEmpty() || corner.isEmpty())
+        return ::testing::AssertionFailure() << "the test picture is not there (red " << !top.isEmpty() << ", blue "
+                                             << !bottom.isEmpty() << ", lime " << !corner.isEmpty() << ")";
+    if (top.center().y() >= bottom.center().y())
+        return ::testing::AssertionFailure() << "the picture is upside down: its red half is below its blue half";
+    if (corner.center().y() >= picture.center().y() || corner.center().x() >= picture.center().x())
+        return ::testing::AssertionFailure() << "the picture's lime corner is not at its top left but around ("
+                                             << corner.center().x() - picture.left() << ", "
+                                             << corner.center().y() - picture.top() << ") of "
+                                             << picture.width() << " x " << picture.height();
+    return ::testing::AssertionSuccess();
+}
+
 DocumentLayout::DocumentLayout(const TopLevel &window)
 {
     const QPoint origin = window.geometry.topLeft();

@@ -18,6 +18,9 @@ inline const QColor pictureBottom{0, 0, 255};
 inline const QColor pictureCorner{0, 255, 0};
 // Writes it as PNG, or as JPEG with noise in it (as a photo has) when `path` ends in .jpg.
 void writeTestPicture(const QString &path, QSize size = {1600, 900});
+// Whether `image` shows the test picture upright within `area` (all of it when null): red above blue, the
+// lime corner at the top left of the two. Pixels are sampled every `step` pixels.
+::testing::AssertionResult showsTestPictureUpright(const QImage &image, QRect area = {}, int step = 2);
 
 // Where things are in the document window, measured from its client area.
 struct DocumentLayout {
