@@ -1,3 +1,5 @@
+#include "stage/SVMetalRendererFactory.h"
+
 #include "platform/gpu/Device.h"
 
 #include <gtest/gtest.h>
@@ -5,10 +7,16 @@
 namespace {
 
 // As the program does at its start: the background contexts go on the windows' display before any of
-// them is made, whichever test comes first, so that stage windows share their textures.
+// them is made, whichever test comes first, so that stage windows share their textures; and the stage's
+// renderers are installed, without which the playback, full-screen and scrubbing stages draw nothing but
+// their black background (the editing stage has renderers of its own).
 class WindowSystemDisplay : public ::testing::Environment {
 public:
-    void SetUp() override { platform::gpu::Device::useWindowSystemDisplay(); }
+    void SetUp() override
+    {
+        platform::gpu::Device::useWindowSystemDisplay();
+        SVMetalRendererFactory::install();
+    }
 };
 
 [[maybe_unused]] ::testing::Environment *const registered =
