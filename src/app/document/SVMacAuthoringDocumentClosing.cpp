@@ -15,6 +15,7 @@
 #include "platform/foundation/LogCategories.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProgressDialog>
 
@@ -166,6 +167,7 @@ QProgressDialog *SVMacAuthoringDocument::makeSaveProgressDialog(QWidget *documen
     // The keys stay with the document window. A dialog that took them would leave them nowhere as it
     // closed, until the window manager gave them back: keys typed then (Alt+F just after a save) were lost.
     dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+    dialog->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     return dialog;
 }
 
@@ -176,7 +178,9 @@ void SVMacAuthoringDocument::dismissSaveProgressDialog(QWidget *dialog)
     const QPointer<QWidget> documentWindow = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
     const bool hadKeys = dialog->isActiveWindow();
     delete dialog;
-    if (hadKeys && documentWindow && documentWindow->isVisible())
+    // While the dialog blocked it, the document window may have been handed the keys by the window system
+    // without the application taking them (they went on to the modal dialog, which does not take them).
+    if ((hadKeys || !QGuiApplication::focusWindow()) && documentWindow && documentWindow->isVisible())
         documentWindow->activateWindow();
 }
 
