@@ -1,11 +1,12 @@
 // The outputs beside the editing stage on a real display, read back from the screen: playback in the
-// window, full-screen playback and the Quick Look window each show a photo upright.
+// window, full-screen playback, the scrubbing stage and the Quick Look window each show a photo upright.
 
 #include "app/PlaybackFixtures.h"
 
 #include "import/SVMediaPreviewWindow.h"
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVMacPlaybackStageViewController.h"
+#include "playback/SVMacScrubbingStageViewController.h"
 #include "remote/SVRemoteWebServer.h"
 
 #include "engine/SVEnginePublicAPI.h"
@@ -144,6 +145,26 @@ TEST_F(PlaybackOrientationDisplay, FullScreenPlaybackShowsThePhotoUpright)
     ASSERT_TRUE(fullscreen);
     EXPECT_TRUE(comesUpright([&] { return fullscreen->isVisible() ? globalRect(*fullscreen) : QRect(); },
                              [&] { return middleOf(stageIn(fullscreen->size())); }));
+}
+
+TEST_F(PlaybackOrientationDisplay, TheScrubbingStageShowsThePhotoUpright)
+{
+    show.document->prepareScrubbingPlayback();
+    const auto scrubbing = show.document->scrubbingStageViewController();
+    ASSERT_TRUE(scrubbing && scrubbing->scrubbingEngine());
+    QWidget *host = scrubbing->viewIfLoaded();
+    ASSERT_TRUE(host);
+    // As a user scrubs: the playhead moves through the slide, and the stage shows each time it reaches.
+    double seconds = 0;
+    EXPECT_TRUE(comesUpright(
+        [&] {
+            seconds = seconds >= 3 ? 0.1 : seconds + 0.1;
+            scrubbing->scrub(SVTime::fromSeconds(seconds));
+            testsupport::drainMainQueue();
+            return host->isVisible() ? globalRect(*host) : QRect();
+        },
+        [&] { return middleOf(stageIn(host->size())); }));
+    scrubbing->setDocument(nullptr);
 }
 
 TEST_F(PlaybackOrientationDisplay, TheQuickLookWindowShowsThePhotoUpright)

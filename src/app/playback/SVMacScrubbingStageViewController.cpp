@@ -45,6 +45,8 @@ void SVMacScrubbingStageViewController::prepare()
         return;
     try {
         m_engine = SVScrubbingEngine::create(document, m_stageView, nullptr);
+        // Without its renderers the engine draws nothing on the stage but its black background.
+        m_engine->createRenderers();
     } catch (const std::exception &error) {
         platform::logPlayback().error(QStringLiteral("SVMacScrubbingStageViewController.prepare() no engine: ") +
                                       QString::fromUtf8(error.what()));
