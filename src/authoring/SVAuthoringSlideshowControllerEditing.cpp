@@ -310,7 +310,7 @@ void SVAuthoringSlideshowController::adjustTransformsWithFileReplaceBehavior(
 void SVAuthoringSlideshowController::applyPointOfInterestZoom(const std::shared_ptr<SVVisualObject> &layer)
 {
     const auto image = std::dynamic_pointer_cast<SVImageObject>(layer);
-    if (image && typeid(*image) == typeid(SVImageObject) &&
+    if (const SVImageObject *object = image.get(); object && typeid(*object) == typeid(SVImageObject) &&
         SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
         m_animationController->applyZoomAnimationAI(*image, true);
 }
@@ -564,7 +564,8 @@ SVAuthoringSlideshowController::insert(const std::vector<std::shared_ptr<SVVisua
             const PlaceholderHit hit = nextPlaceholderLayerStartingAt(e, v, options.contains(Options::allowReplacing));
             if ((consumed == 0 && hit.slideIndex > e) || !hit.layer)
                 break;
-            const auto replacement = cloneAndReplaceVisualObjectWithType(hit.layer, typeid(*layer));
+            const SVVisualObject &object = *layer;
+            const auto replacement = cloneAndReplaceVisualObjectWithType(hit.layer, typeid(object));
             if (replacement) {
                 replacement->overrideLockedBegin();
                 replaceMediaFile(replacement, layer);
@@ -1007,7 +1008,7 @@ std::shared_ptr<SVVisualObject>
 SVAuthoringSlideshowController::cloneAndReplaceVisualObjectWithType(const std::shared_ptr<SVVisualObject> &layer,
                                                                     const std::type_info &type)
 {
-    if (!layer || layer->locked() || typeid(*layer) == type)
+    if (const SVVisualObject *object = layer.get(); !object || object->locked() || typeid(*object) == type)
         return layer;
     if (layer->isPlaceholder() &&
         layer->fileReplaceBehavior() == qint64(SVVisualObject::PlaceholderValues::FileReplaceBehavior::none))

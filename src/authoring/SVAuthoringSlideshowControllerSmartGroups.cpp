@@ -123,7 +123,8 @@ bool SVAuthoringSlideshowController::canCreateSmartGroup(const std::vector<std::
     for (const auto &layer : layers) {
         if (!layer || dynamic_cast<const SVVideoObject *>(layer.get()) || dynamic_cast<const SVMapObject *>(layer.get()))
             return false;
-        const std::type_info &type = typeid(*layer);
+        const SVVisualObject &object = *layer;
+        const std::type_info &type = typeid(object);
         if (previous && *previous != type)
             return false;
         previous = &type;

@@ -40,7 +40,7 @@ template <class Exact> platform::ObjectList exactly(const std::vector<std::share
 {
     platform::ObjectList found;
     for (const auto &layer : layers) {
-        if (layer && typeid(*layer) == typeid(Exact))
+        if (const SVVisualObject *object = layer.get(); object && typeid(*object) == typeid(Exact))
             found.push_back(layer);
     }
     return found;

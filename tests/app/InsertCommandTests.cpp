@@ -1,5 +1,6 @@
 #include "InsertCommandFixtures.h"
 
+#include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
 #include "slideshow/SVTransitionObject.h"
@@ -12,6 +13,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QMimeData>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -215,6 +217,7 @@ TEST(InsertCommands, AFileThatGivesNoLayerIsNamedAndNeitherCopiedNorInserted)
     } cases[] = {
         {"refused-notes.txt", "plain words"},
         {"refused-route.gpx", "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg/></trk></gpx>"},
+        {"refused-markup.gpx", "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg><trkpt lat=\"1\""},
         {"refused-broken.rtf", "not styled text at all"},
         {"refused-song.wav", QByteArray()},
     };
@@ -238,6 +241,58 @@ TEST(InsertCommands, AFileThatGivesNoLayerIsNamedAndNeitherCopiedNorInserted)
         EXPECT_EQ(show.controller->countOfSlideObjects(), 1) << c.name;
         EXPECT_EQ(show.slide(0)->countOfVisualObjects(), 1) << c.name;
         EXPECT_FALSE(show.undo().canUndo()) << c.name;
+    }
+}
+
+// Insert Map and a drop on the window both take a GPX track to a map layer with its route, its named places
+// and the map area that shows them; nothing is copied into the package.
+TEST(InsertCommands, AGpxTrackInsertedOrDroppedBecomesAMapOfItsRouteAndPlaces)
+{
+    const QUrl track = fileIn(QStringLiteral("insert-walk.GPX"));
+    mediafixtures::writeFile(track.toLocalFile(), R"(<?xml version="1.0"?>
+<gpx version="1.1"><wpt lat="47.5" lon="8.25"><name>Start</name></wpt>
+<trk><trkseg><trkpt lat="47.5" lon="8.25"><ele>410</ele></trkpt><trkpt lat="47.6" lon="8.5"/>
+<trkpt lat="47.7" lon="8.75"/></trkseg></trk></gpx>)");
+    for (const bool dropped : {false, true}) {
+        CommandShow show({1});
+        const QDir files(show.document->workingDirectoryURL().value_or(QUrl()).toLocalFile() +
+                         QStringLiteral("/Files"));
+        const qsizetype filesBefore = files.entryList(QDir::Files).size();
+        if (dropped) {
+            QMimeData data;
+            data.setUrls({track});
+            ASSERT_TRUE(show.document->canAcceptFileDrop(data));
+            show.document->performFileDrop(data);
+            ASSERT_TRUE(testsupport::spinUntil([&] { return show.controller->countOfSlideObjects() == 2; }));
+        } else {
+            show.document->chooseFiles = [&](const SVMacAuthoringDocument::FileRequest &) { return QList<QUrl>{track}; };
+            auto inserted = show.document->insertVisualFiles({QStringLiteral("gpx")});
+            ASSERT_TRUE(testsupport::spinUntil([&] { return inserted.isSettled(); }));
+        }
+
+        EXPECT_TRUE(show.problems.isEmpty()) << show.problems.join(u' ').toStdString();
+        EXPECT_EQ(files.entryList(QDir::Files).size(), filesBefore) << dropped;
+        std::shared_ptr<SVMapObject> map;
+        for (const auto &slide : show.controller->slideObjects())
+            for (const auto &layer : slide->visualObjects())
+                if (auto found = std::dynamic_pointer_cast<SVMapObject>(layer))
+                    map = found;
+        ASSERT_TRUE(map) << dropped;
+        ASSERT_TRUE(map->points());
+        ASSERT_EQ(map->points()->size(), 3u);
+        EXPECT_DOUBLE_EQ(map->points()->front().altitude, 410);
+        EXPECT_DOUBLE_EQ(map->points()->back().longitude, 8.75);
+        ASSERT_TRUE(map->locations());
+        ASSERT_EQ(map->locations()->size(), 1u);
+        EXPECT_EQ(map->locations()->front().waypointName, QStringLiteral("Start"));
+        const platform::MapRect area = map->mapRect();
+        for (const auto &point : *map->points()) {
+            const QPointF at = point.mapPoint();
+            EXPECT_TRUE(at.x() > area.minX() && at.x() < area.maxX() && at.y() > area.minY() && at.y() < area.maxY())
+                << point.latitude << " " << point.longitude;
+        }
+        show.undoTheOneStep(QStringLiteral("Insert"));
+        EXPECT_EQ(show.controller->countOfSlideObjects(), 1);
     }
 }
 

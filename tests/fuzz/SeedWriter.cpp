@@ -2,20 +2,34 @@
 // the media fixtures, each seed small: build/tests/fuzz/fuzz_seed_writer tests/fuzz/corpus
 #include "FuzzSupport.h"
 
+#include "pasteboard/SVMacPasteboard.h"
+#include "pasteboard/SVStagePasteboardForms.h"
+
 #include "document/SVMacDocument.h"
+#include "document/SVMediaFileRef.h"
+#include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
+#include "model/SVEnvelope.h"
+#include "model/SVPoint.h"
+#include "model/SVSnippetInfo.h"
+#include "model/SVTransform.h"
 #include "slideshow/SVSlideObject.h"
 #include "text/SVAttributedStringArchive.h"
 #include "text/SVRTFCodec.h"
+#include "tokens/SVTextTokenObserver.h"
 
 #include "platform/coding/KeyedArchiver.h"
 #include "platform/coding/PlistDictionary.h"
 #include "platform/coding/PropertyList.h"
+#include "platform/coding/StructuredEncoder.h"
 #include "platform/media/MediaFixtures.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <cstdio>
 
 using platform::PlistArray;
@@ -123,12 +137,11 @@ void writeDocumentSeeds()
     auto title = SVModelObject::make<SVTextObject>(nullptr, nullptr);
     title->setTextValues({SVAttributedString(QStringLiteral("Title"), look(30, Qt::white, true, false)), 400.0});
     document->slideObjects().front()->insertObjectInVisualObjects(title, 0);
+    // The whole stored form, settings and all: a document without settings is refused before its slides.
     const PlistValue withTitle = PropertyList::read(document->encodeToPropertyListData());
-    const PlistValue layer = withTitle.toDictionary().value("slides").toArray().at(0).toDictionary().value("visualItems");
-    PlistDictionary small{{"slides", PlistArray{PlistDictionary{{"visualItems", layer}}}}};
     for (const QString &target : {QStringLiteral("structured_decoder"), QStringLiteral("document_package")}) {
         seed(target, "one-slide.bplist", PropertyList::writeBinary(stored));
-        seed(target, "title-layer.bplist", PropertyList::writeBinary(small));
+        seed(target, "title-layer.bplist", PropertyList::writeBinary(withTitle));
     }
 }
 
@@ -166,6 +179,126 @@ QByteArray pdf()
            start + "\n%%EOF\n";
 }
 
+// What the stage's copies put on the clipboard: a title, a photo layer naming its file in a slideshow
+// package, a layer's geometry and its animation.
+void writePasteboardSeeds()
+{
+    SVMacPasteboard &pasteboard = SVMacPasteboard::shared();
+    SVStagePasteboardForms::registerWith(pasteboard);
+    const auto clipboard = [](const QString &type) { return QGuiApplication::clipboard()->mimeData()->data(type); };
+    auto title = SVModelObject::make<SVTextObject>(nullptr, nullptr);
+    title->setTextValues({styledText(), 400.0});
+    pasteboard.copy(std::static_pointer_cast<SVVisualObject>(title));
+    seed("pasteboard", "title.bplist", clipboard(SVStagePasteboardForms::layersMimeType));
+    auto photo = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+    photo->setWorkingFileRef(SVMediaFileRef::make(QUrl::fromLocalFile(QStringLiteral("/tmp/Show.svs/Files/photo.jpg"))));
+    pasteboard.copy(std::static_pointer_cast<SVVisualObject>(photo));
+    seed("pasteboard", "photo.bplist", clipboard(SVStagePasteboardForms::layersMimeType));
+    const auto transform = SVModelObject::make<SVTransform>(0.0, 0.0, 1.5, 30.0);
+    pasteboard.copy(transform);
+    seed("pasteboard", "geometry.bplist", clipboard(SVStagePasteboardForms::geometryMimeType));
+    auto animation = std::make_shared<SVStageAnimationParams>();
+    animation->speed = std::make_shared<SVEnvelope>(
+        SVEnvelope::PointList{std::make_shared<SVPoint>(0.0, 0.0), std::make_shared<SVPoint>(1.0, 1.0)});
+    animation->transforms = {SVModelObject::make<SVTransform>(), transform};
+    pasteboard.copy(animation);
+    seed("pasteboard", "animation.bplist", clipboard(SVStagePasteboardForms::animationMimeType));
+    pasteboard.clear();
+}
+
+// Waypoints with names, elevations and times, two tracks of several segments with what readers skip, and a
+// track long enough to be thinned.
+void writeTrackSeeds()
+{
+    seed("gpx_track", "walk.gpx",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<gpx version=\"1.1\" creator=\"seed\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+         "<metadata><name>Walk</name></metadata>\n"
+         "<wpt lat=\"47.5\" lon=\"8.25\"><ele>410</ele><time>2024-05-01T10:00:00Z</time><name>Start</name></wpt>\n"
+         "<wpt lat=\"-33.9\" lon=\"179.99\"><name>Date line &amp; more</name></wpt>\n"
+         "<rte><rtept lat=\"1\" lon=\"1\"/></rte>\n"
+         "<trk><name>Morning</name><trkseg>\n"
+         "<trkpt lat=\"47.5\" lon=\"8.25\"><ele>410.5</ele><time>2024-05-01T10:00:00.250Z</time></trkpt>\n"
+         "<trkpt lat=\"47.51\" lon=\"8.26\"><extensions><hr>120</hr></extensions></trkpt>\n"
+         "<trkpt lat=\"95\" lon=\"8\"/></trkseg><trkseg><trkpt lat=\"47.6\" lon=\"-179.9\"/></trkseg></trk>\n"
+         "<trk><trkseg><trkpt lat=\" 12.5 \" lon=\"1e1\"><ele>nan</ele><time>2024-05-01T12:00:00+02:00</time>"
+         "</trkpt></trkseg></trk>\n</gpx>\n");
+    QByteArray longTrack = "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg>\n";
+    for (int i = 0; i < 1100; ++i)
+        longTrack += QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\"/>\n").arg(46.5 + i * 1e-4).arg(7.9 - i * 1e-4).toUtf8();
+    seed("gpx_track", "long-track.gpx", longTrack + "</trkseg></trk></gpx>\n");
+}
+
+void writeNewsSeeds()
+{
+    seed("news_feed", "feed.json",
+         R"({"url": "https://example.org/news", "items": [
+  {"subject": "New transitions", "link": "https://example.org/news/1", "date": "2021-11-02T09:00:00Z"},
+  {"subject": "Older", "link": "https://example.org/news/0", "date": "2021-10-01T09:00:00+02:00"},
+  {"subject": "Undated", "link": "relative/link"},
+  "not an item", {"subject": 3, "date": "yesterday"}]}
+)");
+}
+
+// A snippet's information on the structured road, the property-list road and as an older keyed archive.
+void writeSnippetSeeds()
+{
+    const auto info = SVModelObject::make<SVSnippetInfo>();
+    SVSnippetInfo::Values values;
+    values.identifier = QStringLiteral("com.example.snippet.intro");
+    values.groupID = QStringLiteral("intro");
+    values.revision = 3;
+    values.minimumApplicationVersion = 6000;
+    values.installationPath = QStringLiteral("Snippets/Intro.svs");
+    values.displayNames = {{QStringLiteral("en"), QStringLiteral("Intro")}, {QStringLiteral("de"), QStringLiteral("Einleitung")}};
+    values.universal = true;
+    values.sortPriority = -2;
+    values.creatorURL = QStringLiteral("https://example.org/");
+    values.sourceURL = QStringLiteral("https://example.org/intro");
+    info->setValues(values);
+    seed("snippet_info", "structured.bplist", PropertyList::writeBinary(platform::StructuredEncoder::encodeToValue(*info)));
+    seed("snippet_info", "listed.plist", PropertyList::writeXML(info->plist()));
+    SVSnippetInfo::registerArchiveClass();
+    seed("snippet_info", "archived.bplist",
+         platform::KeyedArchiver::archivedData(
+             platform::KeyedArchiver::objectVariant(info)));
+}
+
+// Every placeholder token of a text layer once, localized-string tokens with their arguments, and a text
+// past libFuzzer's default input length with the tokens repeated.
+void writeTokenSeeds()
+{
+    QString text = QStringLiteral("Title ");
+    for (const SVTextTokenObserver::ClassInfo *info : SVTextTokenObserver::textObjectClasses())
+        for (const QString &token : info->tokenStrings)
+            text += token + u' ';
+    text += QStringLiteral("<LOCALIZED en=\"Hello\" de=\u201cHallo\u201d fr = \"Bonjour\"> <LOCALIZED xx> <TITLES>");
+    seed("text_tokens", "every-token.txt", text.toUtf8());
+    QString longText;
+    while (longText.size() < 20'000)
+        longText += text + QStringLiteral(" \u00e9\u20ac ");
+    seed("text_tokens", "long.txt", longText.toUtf8());
+}
+
+// An ID3 version 2.3 tag (title, album, artist, album artist, a comment) in front of a sound.
+QByteArray id3Tagged(const QByteArray &sound)
+{
+    const auto frame = [](const char *id, const QByteArray &text) {
+        const QByteArray body = QByteArray(1, '\0') + text;
+        QByteArray bytes(id, 4);
+        for (int shift : {24, 16, 8, 0})
+            bytes += char((body.size() >> shift) & 0xFF);
+        return bytes + QByteArray(2, '\0') + body;
+    };
+    const QByteArray frames = frame("TIT2", "Seed Song") + frame("TALB", "Seeds") + frame("TPE1", "Artist") +
+                              frame("TPE2", "Band") + frame("TBPM", "120") +
+                              frame("COMM", QByteArray("eng\0a comment", 13));
+    QByteArray header("ID3\x03\0\0", 6);
+    for (int shift : {21, 14, 7, 0})
+        header += char((frames.size() >> shift) & 0x7F);
+    return header + frames + sound;
+}
+
 void writeMediaSeeds()
 {
     const QByteArray tone = fileMadeBy(QStringLiteral("tone.wav"), [](const QString &path) { mediafixtures::writeTone(path, 0.1); });
@@ -184,6 +317,16 @@ void writeMediaSeeds()
     seed("image_metadata", "turned.jpg", jpeg);
     seed("image_metadata", "small.png", png(12, 6));
     seed("pdf_page", "page.pdf", pdf());
+    seed("video_frames", "movie.mkv", movie);
+    seed("video_frames", "h264.mp4", fileMadeBy(QStringLiteral("h264.mp4"), [](const QString &path) {
+        mediafixtures::writeH264Movie(path, 6, 32, 16, 25);
+    }));
+    seed("video_frames", "turned.mov", fileMadeBy(QStringLiteral("turned.mov"), [](const QString &path) {
+        mediafixtures::writeMovie(path, 4, 24, 16, 0, 1, -1, 0);
+    }));
+    seed("audio_tags", "tagged.mp3", id3Tagged(mp3));
+    seed("audio_tags", "movie.mkv", movie);
+    seed("audio_tags", "tone.wav", tone);
 }
 
 } // namespace
@@ -199,5 +342,10 @@ int main(int argc, char **argv)
     writeCodingSeeds();
     writeDocumentSeeds();
     writeMediaSeeds();
+    writePasteboardSeeds();
+    writeTrackSeeds();
+    writeNewsSeeds();
+    writeSnippetSeeds();
+    writeTokenSeeds();
     return 0;
 }

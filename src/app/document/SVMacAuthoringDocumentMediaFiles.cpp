@@ -9,14 +9,19 @@
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
 #include "document/SVTypeIdentifier.h"
+#include "import/SVDraggedFile.h"
 #include "import/SVImportProgress.h"
 #include "import/SVImportProgressWindow.h"
 #include "import/SVMediaFileInfoView.h"
 #include "import/SVMediaPreviewWindow.h"
 #include "layers/SVImageObject.h"
+#include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
+#include "renderers/SVGpxDocument.h"
+#include "renderers/SVMapRouteImport.h"
 #include "slideshow/SVAudioObject.h"
+#include "slideshow/SVSettings.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "text/SVRTFCodec.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -78,7 +83,7 @@ void mergeItemMetadata(SVVisualObject &object, const platform::PlistDictionary &
     object.setMetadata(merged);
 }
 
-enum class LayerKind { image, pdf, video, rtf };
+enum class LayerKind { image, pdf, video, rtf, track };
 
 // Decided from the file itself before anything is copied: a file that gives no layer, or that its reader
 // cannot open, never reaches the package.
@@ -86,6 +91,9 @@ std::optional<LayerKind> layerKind(const QUrl &url)
 {
     if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
         return std::nullopt;
+    // A GPX track becomes a map with its route; its reader decides whether it is one.
+    if (SVURLDraggedFile(url).isTrackType())
+        return LayerKind::track;
     const QString path = url.toLocalFile();
     const std::optional<QString> uti = SVTypeIdentifier::forFile(path);
     if (SVDraggedFile::isImageType(uti))
@@ -180,6 +188,9 @@ struct SVMacAuthoringDocument::LayerFileWork {
     std::optional<LayerKind> kind;
     // A text layer's file, read with the rest.
     QByteArray rtf;
+    // A map's route and named locations, from its track file.
+    SVMapObject::RoutePoints route;
+    SVMapObject::RoutePoints locations;
     std::optional<PlannedMediaFileImport> copy;
     std::optional<SVImageAI::PointOfInterestAnalyzer::Options> analysis;
     std::shared_ptr<SVImageAI::PointOfInterestAnalyzer> analyzer;
@@ -189,6 +200,8 @@ struct SVMacAuthoringDocument::LayerFileWork {
     void read()
     {
         kind = layerKind(url);
+        if (kind == LayerKind::track)
+            return readTrack();
         if (kind != LayerKind::rtf)
             return;
         QFile file(url.toLocalFile());
@@ -196,6 +209,21 @@ struct SVMacAuthoringDocument::LayerFileWork {
             kind.reset();
         else
             rtf = file.readAll();
+    }
+
+    // Only the route points are kept of the track: a long one is thinned as it is read.
+    void readTrack()
+    {
+        try {
+            const SVGpxDocument track = SVGpxDocument::read(url.toLocalFile());
+            route = SVMapRouteImport::routePoints(track);
+            locations = SVMapRouteImport::locations(track);
+        } catch (const SVGpxDocument::Error &error) {
+            platform::logStoryboard().warning(QStringLiteral("The track %1 gives no map: %2")
+                                                  .arg(url.toLocalFile(), QString::fromUtf8(error.what())));
+        }
+        if (route.empty() && locations.empty())
+            kind.reset();
     }
 
     // Any thread: the planned copy, then the analysis. The caller has entered the group; it is left once
@@ -221,7 +249,8 @@ bool SVMacAuthoringDocument::planLayerFile(LayerFileWork &work) const
 {
     if (!work.kind)
         return false;
-    if (*work.kind == LayerKind::rtf)
+    // A text layer keeps its text and a map its route: nothing is copied.
+    if (*work.kind == LayerKind::rtf || *work.kind == LayerKind::track)
         return true;
     work.copy = planMediaFileImport(work.url);
     if (!work.copy)
@@ -245,6 +274,8 @@ std::shared_ptr<SVVisualObject> SVMacAuthoringDocument::makeLayer(LayerFileWork 
         object->setText(text);
         return object;
     }
+    if (*work.kind == LayerKind::track)
+        return makeMapLayer(work);
     const MediaFileRefPointer reference = work.copy ? finishMediaFileImport(*work.copy) : nullptr;
     if (!reference)
         return nullptr;
@@ -268,6 +299,25 @@ std::shared_ptr<SVVisualObject> SVMacAuthoringDocument::makeLayer(LayerFileWork 
         image->setImagePOI(work.analyzer->pointOfInterest());
     }
     return object;
+}
+
+// The map area shows the whole route (else every location) on a stage of the slideshow's proportions.
+std::shared_ptr<SVVisualObject> SVMacAuthoringDocument::makeMapLayer(const LayerFileWork &work) const
+{
+    constexpr double padding = 0.1;
+    const SVSettings::Values stage = settings() ? settings()->values() : SVSettings::Values();
+    const platform::MapRect area =
+        SVMapRouteImport::enclosingMapRect(work.route.empty() ? work.locations : work.route, stage, padding);
+    auto map = SVModelObject::make<SVMapObject>(nullptr, nullptr);
+    map->setMinX(area.minX());
+    map->setMaxX(area.maxX());
+    map->setMinY(area.minY());
+    map->setMaxY(area.maxY());
+    if (!work.route.empty())
+        map->setPoints(work.route);
+    if (!work.locations.empty())
+        map->setLocations(work.locations);
+    return map;
 }
 
 std::shared_ptr<SVVisualObject> SVMacAuthoringDocument::visualObject(const QUrl &url)

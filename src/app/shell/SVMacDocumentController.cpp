@@ -376,7 +376,7 @@ void SVMacDocumentController::saveDocument(const std::shared_ptr<SVMacAuthoringD
     const std::weak_ptr<SVMacAuthoringDocument> weak = document;
     const QString type = document->fileType().isEmpty() ? SVDocumentFileUTI : document->fileType();
     document->save(*package, type, SVMacDocument::SaveOperation::save,
-                   [this, weak, done](const SVMacDocument::SaveResult &result) {
+                   [weak, done](const SVMacDocument::SaveResult &result) {
                        if (result.error && !isUserCancelled(result.error)) {
                            const auto strong = weak.lock();
                            presentFailure(strong ? strong->window() : nullptr,

@@ -6,6 +6,7 @@
 #include "SVMacStageGesture.h"
 
 #include "SVAuthoringSlideshowControllerDelegate.h"
+#include "pasteboard/SVStagePasteboardForms.h"
 #include "renderers/SVStageGuidesMixin.h"
 
 #include "platform/foundation/Cancellable.h"
@@ -269,12 +270,7 @@ public:
     // (end of text)
 
     // ---- Context menus, stage menu commands and pasteboard (menus) ----
-    // What Copy Animation puts on the pasteboard: the layer's first animation envelope and its keyframe
-    // transforms.
-    struct AnimationParams {
-        std::shared_ptr<SVEnvelope> speed;
-        std::vector<std::shared_ptr<SVTransform>> transforms;
-    };
+    using AnimationParams = SVStageAnimationParams;
     // The clipboard forms of layers, geometry and animation; once per process, before the first copy.
     static void registerPasteboardForms();
 

@@ -1,5 +1,6 @@
 #include "SVGpxDocument.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -23,7 +24,7 @@ std::optional<double> number(QStringView text)
 
 class Parser {
 public:
-    explicit Parser(const QByteArray &data) : m_xml(data) {}
+    explicit Parser(QIODevice *device) : m_xml(device) {}
 
     SVGpxDocument run()
     {
@@ -59,8 +60,9 @@ private:
     {
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == QLatin1String("wpt")) {
-                if (auto point = readPoint())
-                    m_document.waypoints.push_back(std::move(*point));
+                SVGpxDocument::Waypoint waypoint;
+                if (readPoint(waypoint, &waypoint.name))
+                    m_document.waypoints.push_back(std::move(waypoint));
             } else if (m_xml.name() == QLatin1String("trk")) {
                 readTrack();
             } else {
@@ -79,12 +81,15 @@ private:
                 SVGpxDocument::Segment segment;
                 while (m_xml.readNextStartElement()) {
                     if (m_xml.name() == QLatin1String("trkpt")) {
-                        if (auto point = readPoint())
-                            segment.push_back(std::move(*point));
+                        SVGpxDocument::Point point;
+                        if (readPoint(point, nullptr))
+                            segment.push_back(point);
                     } else {
                         m_xml.skipCurrentElement();
                     }
                 }
+                // The doubling of a long segment's list is given back.
+                segment.shrink_to_fit();
                 track.segments.push_back(std::move(segment));
             } else {
                 m_xml.skipCurrentElement();
@@ -93,34 +98,34 @@ private:
         m_document.tracks.push_back(std::move(track));
     }
 
-    // A point element with its children; none (the element consumed) when its coordinates are unusable.
-    std::optional<SVGpxDocument::Point> readPoint()
+    // A point element with its children (its name too where `name` is given); false (the element
+    // consumed) when its coordinates are unusable.
+    bool readPoint(SVGpxDocument::Point &point, std::optional<QString> *name)
     {
         count();
         const auto attributes = m_xml.attributes();
         const auto latitude = number(attributes.value(QLatin1String("lat")));
         const auto longitude = number(attributes.value(QLatin1String("lon")));
-        SVGpxDocument::Point point;
         while (m_xml.readNextStartElement()) {
-            const auto name = m_xml.name();
-            if (name == QLatin1String("ele")) {
-                point.elevation = number(m_xml.readElementText(QXmlStreamReader::SkipChildElements));
-            } else if (name == QLatin1String("time")) {
-                QDateTime time = QDateTime::fromString(
+            const auto element = m_xml.name();
+            if (element == QLatin1String("ele")) {
+                point.setElevation(number(m_xml.readElementText(QXmlStreamReader::SkipChildElements)));
+            } else if (element == QLatin1String("time")) {
+                const QDateTime time = QDateTime::fromString(
                     m_xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed(), Qt::ISODateWithMs);
                 if (time.isValid())
-                    point.time = time.toUTC();
-            } else if (name == QLatin1String("name")) {
-                point.name = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
+                    point.setTime(time);
+            } else if (name && element == QLatin1String("name")) {
+                *name = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
             } else {
                 m_xml.skipCurrentElement();
             }
         }
         if (!latitude || !longitude || std::abs(*latitude) > 90.0 || std::abs(*longitude) > 180.0)
-            return std::nullopt;
+            return false;
         point.latitude = *latitude;
         point.longitude = *longitude;
-        return point;
+        return true;
     }
 
     QXmlStreamReader m_xml;
@@ -130,9 +135,35 @@ private:
 
 } // namespace
 
+std::optional<double> SVGpxDocument::Point::elevation() const
+{
+    return std::isnan(m_elevation) ? std::nullopt : std::optional(m_elevation);
+}
+
+void SVGpxDocument::Point::setElevation(std::optional<double> metres)
+{
+    m_elevation = metres && std::isfinite(*metres) ? *metres : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::optional<QDateTime> SVGpxDocument::Point::time() const
+{
+    if (m_time == std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(m_time, Qt::UTC);
+}
+
+void SVGpxDocument::Point::setTime(const std::optional<QDateTime> &time)
+{
+    m_time = time && time->isValid() ? time->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
 SVGpxDocument SVGpxDocument::parse(const QByteArray &data)
 {
-    return Parser(data).run();
+    // Through a device, the reader decodes the markup a block at a time, not the whole file at once.
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return Parser(&buffer).run();
 }
 
 SVGpxDocument SVGpxDocument::read(const QString &path)
@@ -142,5 +173,5 @@ SVGpxDocument SVGpxDocument::read(const QString &path)
         throw Error(tr("The GPX file “%1” could not be opened: %2").arg(path, file.errorString()).toStdString());
     if (file.size() > maximumFileSize)
         throw Error(tr("The GPX file “%1” is too large.").arg(path).toStdString());
-    return parse(file.readAll());
+    return Parser(&file).run();
 }

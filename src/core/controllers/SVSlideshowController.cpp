@@ -257,7 +257,10 @@ template <class Layer> std::vector<std::shared_ptr<Layer>> SVSlideshowController
 std::vector<std::shared_ptr<SVImageObject>> SVSlideshowController::imageObjects() const
 {
     std::vector<std::shared_ptr<SVImageObject>> result = layersOf<SVImageObject>();
-    std::erase_if(result, [](const auto &layer) { return typeid(*layer) != typeid(SVImageObject); });
+    std::erase_if(result, [](const auto &layer) {
+        const SVImageObject &object = *layer;
+        return typeid(object) != typeid(SVImageObject);
+    });
     return result;
 }
 

@@ -82,17 +82,17 @@ public:
 
     // The keyframes, start first and finish last.
     const TransformList &transforms() const override { return m_transforms; }
-    std::vector<SVTransform::Values> transformValues() const;
+    std::vector<SVTransform::Values> transformValues() const override;
     // The list itself: no lock test, notice, undo or parenting.
-    void setStoredTransforms(TransformList transforms) { m_transforms = std::move(transforms); }
+    void setStoredTransforms(TransformList transforms) override { m_transforms = std::move(transforms); }
 
     // The to-many "transforms", announced to observers by index and undoable. A locked mask, an index
     // outside the list (0 … count for inserting) or an empty transform changes nothing.
-    qsizetype countOfTransforms() const { return static_cast<qsizetype>(m_transforms.size()); }
-    std::shared_ptr<SVTransform> objectInTransformsAtIndex(qsizetype index) const;
-    void insertObjectInTransforms(const std::shared_ptr<SVTransform> &transform, qsizetype index);
-    void removeObjectFromTransformsAtIndex(qsizetype index);
-    void replaceObjectInTransformsAtIndex(qsizetype index, const std::shared_ptr<SVTransform> &transform);
+    qsizetype countOfTransforms() const override { return static_cast<qsizetype>(m_transforms.size()); }
+    std::shared_ptr<SVTransform> objectInTransformsAtIndex(qsizetype index) const override;
+    void insertObjectInTransforms(const std::shared_ptr<SVTransform> &transform, qsizetype index) override;
+    void removeObjectFromTransformsAtIndex(qsizetype index) override;
+    void replaceObjectInTransformsAtIndex(qsizetype index, const std::shared_ptr<SVTransform> &transform) override;
 
     // The flat form older documents kept in the layer: "type" (the shape's raw value, 0 while disabled),
     // "width", "height", "feather", "opacity" (1 minus the opacity), "transforms" and "fileRef".

@@ -90,5 +90,4 @@ private:
     std::optional<QUrl> m_fileURL;
     std::shared_ptr<SVAudioPlayer> m_audioPlayer;
     std::optional<AudioPlaybackInfo> m_mediaStartInfo;
-    bool m_stopped = false;
 };

@@ -225,20 +225,20 @@ public:
     void setTransforms(const std::vector<std::shared_ptr<SVTransform>> &transforms);
     // The list as stored: no lock test, notice, undo or attaching.
     virtual const std::vector<std::shared_ptr<SVTransform>> &storedTransforms() const { return m_transforms; }
-    virtual void setStoredTransforms(std::vector<std::shared_ptr<SVTransform>> transforms)
+    void setStoredTransforms(std::vector<std::shared_ptr<SVTransform>> transforms) override
     {
         m_transforms = std::move(transforms);
     }
-    std::vector<SVTransform::Values> transformValues() const;
+    std::vector<SVTransform::Values> transformValues() const override;
     // The first and last keyframe's values; identity values without transforms.
-    SVTransform::Values startTransform() const;
-    SVTransform::Values finishTransform() const;
-    qsizetype countOfTransforms() const { return static_cast<qsizetype>(transforms().size()); }
-    std::shared_ptr<SVTransform> objectInTransformsAtIndex(qsizetype index) const;
+    SVTransform::Values startTransform() const override;
+    SVTransform::Values finishTransform() const override;
+    qsizetype countOfTransforms() const override { return static_cast<qsizetype>(transforms().size()); }
+    std::shared_ptr<SVTransform> objectInTransformsAtIndex(qsizetype index) const override;
     // The list accessors: ignored on a locked layer or a bad index; each registers its inverse for undo.
-    void insertObjectInTransforms(const std::shared_ptr<SVTransform> &transform, qsizetype index);
-    void removeObjectFromTransformsAtIndex(qsizetype index);
-    void replaceObjectInTransformsAtIndex(qsizetype index, const std::shared_ptr<SVTransform> &transform);
+    void insertObjectInTransforms(const std::shared_ptr<SVTransform> &transform, qsizetype index) override;
+    void removeObjectFromTransformsAtIndex(qsizetype index) override;
+    void replaceObjectInTransformsAtIndex(qsizetype index, const std::shared_ptr<SVTransform> &transform) override;
     // The keyframe at the other end of a two-keyframe motion, of the layer or of its mask.
     std::shared_ptr<SVTransform> oppositeTransform(const std::shared_ptr<SVTransform> &transform) const;
 

@@ -712,7 +712,7 @@ std::shared_ptr<SVModelObject> SVModelObject::deepCopy() const
                                                   userInfo);
         const std::shared_ptr<SVModelObject> copy = decodeSameClass(decoder);
         // A subclass that forgot decodeSameClass() would hand back a copy of its base.
-        if (!copy || typeid(*copy) != typeid(*this))
+        if (const SVModelObject *made = copy.get(); !made || typeid(*made) != typeid(*this))
             throw Error(Errors::deepCopyFailed, QStringLiteral("the copy is of another class"));
         copy->setParentOfChildObjects();
         return copy;

@@ -30,7 +30,7 @@ public:
     int bufferWidth() const { return m_bufferWidth; }
     int bufferHeight() const { return m_bufferHeight; }
     // The buffer size, in pixels.
-    QSize size() const { return SVPreviewStageView::size(); }
+    QSize size() const override { return SVPreviewStageView::size(); }
     double contentScaleFactor() const override { return 1.0; }
 
     std::shared_ptr<SVEngineRenderProtocol> renderDelegate() const override

@@ -161,14 +161,18 @@ std::optional<QImage> FrameConverter::convert(const AVFrame &frame, int maxPixel
     }
     if (!m_scaler)
         return std::nullopt;
-    QImage image(m_outputSize, QImage::Format_RGBA8888);
-    if (image.isNull())
+    // The scaler's vector code writes whole blocks of 16 pixels and may run past a line's end: it draws
+    // into lines padded to such blocks, with a spare line below, and the picture is cut out of that.
+    constexpr int block = 16;
+    const int paddedWidth = (m_outputSize.width() + block - 1) / block * block;
+    QImage padded(paddedWidth, m_outputSize.height() + 1, QImage::Format_RGBA8888);
+    if (padded.isNull())
         return std::nullopt;
-    uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    uint8_t *planes[4] = {padded.bits(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(padded.bytesPerLine()), 0, 0, 0};
     if (sws_scale(m_scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
         return std::nullopt;
-    return image;
+    return padded.copy(QRect(QPoint(0, 0), m_outputSize));
 }
 
 } // namespace platform::media

@@ -3,14 +3,25 @@
 #include "FFmpegPointers.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace platform::media {
 
 namespace {
 
+// FFmpeg hands on the numbers a file gives, which may lie outside the enumeration: read as a number, since
+// a load of such a value as the enumeration is undefined.
+template <class Enumeration> std::underlying_type_t<Enumeration> rawValue(const Enumeration &field)
+{
+    std::underlying_type_t<Enumeration> raw;
+    std::memcpy(&raw, &field, sizeof raw);
+    return raw;
+}
+
 VideoPicture::Matrix matrixOf(const AVFrame &frame)
 {
-    switch (frame.colorspace) {
+    switch (rawValue(frame.colorspace)) {
     case AVCOL_SPC_BT709:
         return VideoPicture::Matrix::bt709;
     case AVCOL_SPC_BT2020_NCL:
@@ -70,7 +81,7 @@ VideoPicture VideoPicture::fromFrame(const AVFrame &frame, double rotationDegree
     picture.codedSize_ = QSize(reference->width, reference->height);
     picture.quarterTurns_ = quarterTurnsOf(rotationDegrees);
     picture.matrix_ = matrixOf(*reference);
-    picture.fullRange_ = reference->format == AV_PIX_FMT_YUVJ420P || reference->color_range == AVCOL_RANGE_JPEG;
+    picture.fullRange_ = reference->format == AV_PIX_FMT_YUVJ420P || rawValue(reference->color_range) == AVCOL_RANGE_JPEG;
     for (int i = 0; i < 3; ++i) {
         picture.planes_[std::size_t(i)] = reference->data[i];
         picture.strides_[std::size_t(i)] = reference->linesize[i];

@@ -13,8 +13,12 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libavutil/log.h>
 }
+
+#include <cstring>
+#include <memory>
 
 using namespace platform::media;
 
@@ -199,6 +203,48 @@ TEST_F(HostileMediaTest, LargePdfPagesAreDrawnWithinThePixelCap)
         const std::optional<QImage> image = PdfFacts::renderPage(file, page, 2.5);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->size(), QSize(4096, 4096));
+    }
+}
+
+// A movie may label its pictures with colour numbers outside FFmpeg's lists, which FFmpeg hands on as they
+// are: such a picture is taken as unlabelled (its matrix by its size, limited range).
+TEST(VideoPictureLabels, ColourNumbersOutsideTheListsCountAsUnlabelled)
+{
+    const struct {
+        int height;
+        VideoPicture::Matrix matrix;
+    } cases[] = {{480, VideoPicture::Matrix::bt601}, {1080, VideoPicture::Matrix::bt709}};
+    for (const auto &c : cases) {
+        const std::unique_ptr<AVFrame, void (*)(AVFrame *)> frame(av_frame_alloc(), [](AVFrame *made) {
+            av_frame_free(&made);
+        });
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = 64;
+        frame->height = c.height;
+        ASSERT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+        const int colourSpace = 142, range = 77;
+        std::memcpy(&frame->colorspace, &colourSpace, sizeof colourSpace);
+        std::memcpy(&frame->color_range, &range, sizeof range);
+        const VideoPicture picture = VideoPicture::fromFrame(*frame, 0);
+        EXPECT_EQ(picture.layout(), VideoPicture::Layout::yuv420) << c.height;
+        EXPECT_EQ(picture.matrix(), c.matrix) << c.height;
+        EXPECT_FALSE(picture.fullRange()) << c.height;
+    }
+}
+
+// Pictures whose width is no whole block of the scaler's vector code: it writes past the end of each line,
+// which once overwrote the heap behind the picture (the C library ended the program on the next free).
+TEST_F(HostileMediaTest, PicturesOfOddWidthsAreConvertedWithinTheirBuffers)
+{
+    const QSize sizes[] = {{24, 16}, {18, 10}, {6, 4}, {70, 34}};
+    for (const QSize size : sizes) {
+        const QString movie = path(QStringLiteral("odd-%1x%2.mov").arg(size.width()).arg(size.height()));
+        mediafixtures::writeMovie(movie, 3, size.width(), size.height());
+        for (int round = 0; round < 3; ++round) {
+            const FrameGrabber::Result grabbed = FrameGrabber::frameAt(movie, 0.0, 64);
+            ASSERT_TRUE(grabbed.image) << grabbed.error.toStdString();
+            EXPECT_EQ(grabbed.image->size(), size.scaled(64, 64, Qt::KeepAspectRatio).boundedTo(size));
+        }
     }
 }
 
