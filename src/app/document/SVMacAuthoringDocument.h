@@ -481,12 +481,11 @@ public:
     // (end of playback)
 
     // ---- Printing (SVMacAuthoringDocumentPrinting.cpp) ----
-    class PrintError : public std::exception {
+    class PrintError : public std::runtime_error {
     public:
         enum class Code { notAvailable };
-        explicit PrintError(Code code) : m_code(code) {}
+        explicit PrintError(Code code);
         Code code() const { return m_code; }
-        const char *what() const noexcept override;
 
     private:
         Code m_code;
