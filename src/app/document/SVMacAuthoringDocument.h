@@ -323,6 +323,8 @@ public:
     void applyMaskForStageRegion(double x, double y, double width, double height);
     void applyMaskForStageRegion(double x, double y, double width, double height, bool enabled, class SVMaskType type,
                                  double feather, double opacity);
+    // One of the ready-made masks of the menus, on the selected layers.
+    void applyMaskPreset(const struct SVMaskPreset &preset);
     // (end of mask commands)
 
     // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
