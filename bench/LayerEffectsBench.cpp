@@ -95,8 +95,13 @@ const std::vector<Look> &looks()
         {"vignette", [](Effects &e) { e.vignette.enabled = true; }},
         {"film", [](Effects &e) { e.film.enabled = true; }},
         {"video", [](Effects &e) { e.video.enabled = true; }},
-        {"lensDistortion", [](Effects &e) { e.lensDistortion = {{true}, {0.5, 0.5}, 0.5, 1.0}; }},
-        {"blendAdd", [](Effects &e) { e.blendMode = {{true}, SVBlendMode::add}; }},
+        {"lensDistortion",
+         [](Effects &e) {
+             e.lensDistortion.enabled = true, e.lensDistortion[&SVLensDistortionEffectValues::center] = {0.5, 0.5},
+             e.lensDistortion[&SVLensDistortionEffectValues::factor] = 0.5,
+             e.lensDistortion[&SVLensDistortionEffectValues::radius] = 1.0;
+         }},
+        {"blendAdd", [](Effects &e) { e.blendMode.enabled = true, e.blendMode.mode = SVBlendMode::add; }},
         {"everything",
          [](Effects &e) {
              e.shadow.enabled = e.stroke.enabled = e.chromaKey.enabled = e.colorCorrection.enabled = true;

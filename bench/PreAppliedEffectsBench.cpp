@@ -57,7 +57,7 @@ void look(benchmark::State &state, SVEffectType type, bool kept)
     SVLayerEffectValues values;
     SVLayerEffectValues::Stylize &stylize = type == SVEffectType::comic ? values.comic : values.watercolor;
     stylize.enabled = true;
-    stylize.algorithm = 1;
+    stylize[&SVStylizeEffectValues::algorithm] = 1;
     const auto source = tile();
     const std::vector<SVMetalPreAppliedEffects::TextureGroup> groups = {SVMetalPreAppliedEffects::makeGroup(source, values)};
     SVMetalPreAppliedEffects effects;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VolumeAtTime.h"
+#include "engine/SVEngineSound.h"
 #include "engine/SVTime.h"
 #include "layers/SVMediaObject.h"
 #include "slideshow/SVAudioObject.h"
@@ -14,7 +15,7 @@ public:
     virtual ~SVExportPreflightEngineAudibleObject() = default;
 
     virtual const SVMediaObject::MediaValues &audibleMediaValues() const = 0;
-    virtual const SVAudioObject::Values &audibleAudioValues() const = 0;
+    virtual const SVEngineSound &audibleAudioValues() const = 0;
     virtual bool loops() const = 0;
     virtual SVTime audibleIncomingSlideshowTime() const = 0;
     virtual SVTime audibleUnloadingSlideshowTime() const = 0;

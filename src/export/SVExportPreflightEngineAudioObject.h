@@ -18,7 +18,7 @@ public:
     }
 
     const SVMediaObject::MediaValues &audibleMediaValues() const override { return mediaValues(); }
-    const SVAudioObject::Values &audibleAudioValues() const override { return audioValues(); }
+    const SVEngineSound &audibleAudioValues() const override { return audioValues(); }
     bool loops() const override { return audioOptions().loops; }
     SVTime audibleIncomingSlideshowTime() const override { return incomingSlideshowTime(); }
     SVTime audibleUnloadingSlideshowTime() const override { return unloadingSlideshowTime(); }

@@ -258,4 +258,13 @@ TEST_F(DocumentPrinting, ACancelledPreparationPrintsNothingAndAShowWithoutContro
     bare->close();
 }
 
+// Nothing to print is told as the other errors are, by a runtime error with its message.
+TEST(DocumentPrintError, IsARuntimeErrorThatSaysWhatWentWrong)
+{
+    const SVMacAuthoringDocument::PrintError error(SVMacAuthoringDocument::PrintError::Code::notAvailable);
+    const std::runtime_error &asRuntimeError = error;
+    EXPECT_STREQ(asRuntimeError.what(), "The slideshow cannot be printed: its pages could not be laid out.");
+    EXPECT_EQ(error.code(), SVMacAuthoringDocument::PrintError::Code::notAvailable);
+}
+
 } // namespace

@@ -1,11 +1,15 @@
 #include "PasteboardFixtures.h"
 #include "PlaybackFixtures.h"
 
+#include "menu/SVMacMainMenu.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageView.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVMacStageGesture.h"
 #include "stage/SVMacStageMenu.h"
+#include "window/SVMacDocumentWindowController.h"
+
+#include "SVMaskPresets.h"
 
 #include "controllers/SVVisualObjectsController.h"
 #include "effects/SVMaskEffectObject.h"
@@ -145,6 +149,43 @@ TEST(StageContextMenu, TheSectionsFollowTheLayerKind)
             EXPECT_TRUE(title == QLatin1String("-") || title.startsWith(u' ')) << title.toStdString();
         EXPECT_EQ(titles(*submenu(*menu, QStringLiteral("File"))).back(), QStringLiteral("Is Placeholder"));
     }
+}
+
+// The ready-made masks come from one table: the context menu and the menu bar list them alike, in its
+// order and groups, the context menu's titles set off by a space before the picture.
+TEST(StageContextMenu, TheMaskPresetsTableMakesTheContextMenuAndTheMenuBarAlike)
+{
+    MenuStage fixture;
+    QStringList expected;
+    QStringList identifiers;
+    for (const SVMaskPreset &preset : SVMaskPreset::all()) {
+        if (preset.startsGroup)
+            expected << QStringLiteral("-");
+        expected << QString::fromUtf8(preset.title);
+        identifiers << QString::fromLatin1(preset.identifier);
+    }
+    ASSERT_EQ(identifiers.size(), 13);
+
+    const MenuPointer menu = fixture.menu();
+    ASSERT_TRUE(menu);
+    QStringList context = titles(*submenu(*menu, QStringLiteral("Mask")));
+    for (QString &title : context) {
+        if (title == QLatin1String("-"))
+            continue;
+        EXPECT_TRUE(title.startsWith(u' ')) << title.toStdString();
+        title = title.mid(1);
+    }
+    EXPECT_EQ(context, expected);
+
+    QMenu *bar = SVMacMainMenu::menu(*fixture.show.document->windowController()->window()->menuBar(),
+                                     QStringLiteral("slideshow.mask"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(titles(*bar), expected);
+    QStringList barIdentifiers;
+    for (const QAction *action : bar->actions())
+        if (!action->isSeparator())
+            barIdentifiers << action->objectName();
+    EXPECT_EQ(barIdentifiers, identifiers);
 }
 
 TEST(StageContextMenu, ARightPressOnTheStagePopsUpTheMenuOfTheTopmostLayerUnderIt)

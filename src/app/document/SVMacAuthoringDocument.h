@@ -324,6 +324,8 @@ public:
     void applyMaskForStageRegion(double x, double y, double width, double height);
     void applyMaskForStageRegion(double x, double y, double width, double height, bool enabled, class SVMaskType type,
                                  double feather, double opacity);
+    // One of the ready-made masks of the menus, on the selected layers.
+    void applyMaskPreset(const struct SVMaskPreset &preset);
     // (end of mask commands)
 
     // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
@@ -482,12 +484,11 @@ public:
     // (end of playback)
 
     // ---- Printing (SVMacAuthoringDocumentPrinting.cpp) ----
-    class PrintError : public std::exception {
+    class PrintError : public std::runtime_error {
     public:
         enum class Code { notAvailable };
-        explicit PrintError(Code code) : m_code(code) {}
+        explicit PrintError(Code code);
         Code code() const { return m_code; }
-        const char *what() const noexcept override;
 
     private:
         Code m_code;

@@ -82,34 +82,6 @@ std::optional<SVTransitionType> writableTransitionType(QAction &item)
     return type;
 }
 
-struct MaskPreset {
-    const char *identifier;
-    // No region: the two whole-layer commands.
-    bool stageRegion;
-    double x, y, width, height;
-    SVMacEffectMaskButton::Alignment alignment;
-    double pictureWidth, pictureHeight;
-};
-
-constexpr double third = 1.0 / 3.0;
-using Align = SVMacEffectMaskButton::Alignment;
-
-const MaskPreset maskPresets[] = {
-    {"slideshow.mask.none", false, 0, 0, 0, 0, Align::center, 0, 0},
-    {"slideshow.mask.layer", false, 0, 0, 0, 0, Align::center, 0.5, 0.5},
-    {"slideshow.layer.mask.left-half", true, -0.25, 0, 0.5, 1, Align::leading, 0.5, 1},
-    {"slideshow.layer.mask.right-half", true, 0.25, 0, 0.5, 1, Align::trailing, 0.5, 1},
-    {"slideshow.layer.mask.top-half", true, 0, 0.25, 1, 0.5, Align::top, 1, 0.5},
-    {"slideshow.layer.mask.bottom-half", true, 0, -0.25, 1, 0.5, Align::bottom, 1, 0.5},
-    {"slideshow.layer.mask.top-left", true, -0.25, 0.25, 0.5, 0.5, Align::topLeading, 0.5, 0.5},
-    {"slideshow.layer.mask.top-right", true, 0.25, 0.25, 0.5, 0.5, Align::topTrailing, 0.5, 0.5},
-    {"slideshow.layer.mask.bottom-left", true, -0.25, -0.25, 0.5, 0.5, Align::bottomLeading, 0.5, 0.5},
-    {"slideshow.layer.mask.bottom-right", true, 0.25, -0.25, 0.5, 0.5, Align::bottomTrailing, 0.5, 0.5},
-    {"slideshow.layer.mask.left-third", true, -third, 0, third, 1, Align::leading, 0.33, 1},
-    {"slideshow.layer.mask.middle-third", true, 0, 0, third, 1, Align::center, 0.33, 1},
-    {"slideshow.layer.mask.right-third", true, third, 0, third, 1, Align::trailing, 0.33, 1},
-};
-
 bool hasSelectedLayer(const SVMacAuthoringDocument &document, QAction &)
 {
     return !document.selectedLayers().empty();
@@ -166,6 +138,21 @@ void SVMacAuthoringDocument::applyMaskForStageRegion(double x, double y, double 
         container->setIsEditingMask(enabled);
 }
 
+void SVMacAuthoringDocument::applyMaskPreset(const SVMaskPreset &preset)
+{
+    switch (preset.kind) {
+    case SVMaskPreset::Kind::none:
+        applyMaskNone();
+        break;
+    case SVMaskPreset::Kind::entireLayer:
+        applyMaskForEntireLayer();
+        break;
+    case SVMaskPreset::Kind::stageRegion:
+        applyMaskForStageRegion(preset.x, preset.y, preset.width, preset.height);
+        break;
+    }
+}
+
 // ---- Handler lists ----
 
 HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Slideshow_Mask()
@@ -175,22 +162,11 @@ HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Slideshow_Mask()
     const WeakDocument weak = commandhandlers::weakDocument(*this);
     const SVAppearance::ColorScheme scheme = SVAppearance::shared().colorScheme();
     HVMenuItemHandlers handlers;
-    for (const MaskPreset &preset : maskPresets) {
-        const QString identifier = QString::fromLatin1(preset.identifier);
-        std::function<void(SVMacAuthoringDocument &, QAction &)> action;
-        if (preset.stageRegion) {
-            action = [preset](SVMacAuthoringDocument &document, QAction &) {
-                document.applyMaskForStageRegion(preset.x, preset.y, preset.width, preset.height);
-            };
-        } else if (identifier == QLatin1String("slideshow.mask.none")) {
-            action = [](SVMacAuthoringDocument &document, QAction &) { document.applyMaskNone(); };
-        } else {
-            action = [](SVMacAuthoringDocument &document, QAction &) { document.applyMaskForEntireLayer(); };
-        }
-        HVMenuItemHandler entry = handler(weak, identifier, action, hasSelectedLayer);
+    for (const SVMaskPreset &preset : SVMaskPreset::all()) {
+        const auto action = [preset](SVMacAuthoringDocument &document, QAction &) { document.applyMaskPreset(preset); };
+        HVMenuItemHandler entry = handler(weak, QString::fromLatin1(preset.identifier), action, hasSelectedLayer);
         // Drawn once: a later change of the appearance keeps the pictures of the session.
-        const SVMacEffectMaskButton button(preset.alignment, preset.pictureWidth, preset.pictureHeight, {});
-        QIcon picture(QPixmap::fromImage(button.renderImage(scheme, true)));
+        QIcon picture = SVMacEffectMaskButton::presetPicture(preset, scheme);
         picture.setIsMask(true);
         entry.image = [picture](QAction &) -> std::optional<QIcon> { return picture; };
         handlers.push_back(std::move(entry));

@@ -10,9 +10,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-const char *SVMacAuthoringDocument::PrintError::what() const noexcept
+SVMacAuthoringDocument::PrintError::PrintError(Code code)
+    : std::runtime_error("The slideshow cannot be printed: its pages could not be laid out."), m_code(code)
 {
-    return "The slideshow cannot be printed: its pages could not be laid out.";
 }
 
 QPrinter &SVMacAuthoringDocument::printInfo()

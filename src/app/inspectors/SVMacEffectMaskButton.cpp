@@ -81,3 +81,9 @@ void SVMacEffectMaskButton::paintEvent(QPaintEvent *)
     const QColor ink = isDown() ? palette().highlight().color() : palette().buttonText().color();
     draw(painter, rect(), ink);
 }
+
+QIcon SVMacEffectMaskButton::presetPicture(const SVMaskPreset &preset, SVAppearance::ColorScheme colorScheme)
+{
+    const SVMacEffectMaskButton button(preset.pictureAlignment, preset.pictureWidth, preset.pictureHeight, {});
+    return QIcon(QPixmap::fromImage(button.renderImage(colorScheme, true)));
+}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "SVAppearance.h"
+#include "SVMaskPresets.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QImage>
 #include <functional>
 
@@ -10,17 +12,7 @@
 // alignment and sized by fractions of the stage. Pressing it runs the action.
 class SVMacEffectMaskButton : public QAbstractButton {
 public:
-    enum class Alignment {
-        center,
-        leading,
-        trailing,
-        top,
-        bottom,
-        topLeading,
-        topTrailing,
-        bottomLeading,
-        bottomTrailing
-    };
+    using Alignment = SVMaskPictureAlignment;
 
     SVMacEffectMaskButton(Alignment alignment, double width, double height, std::function<void()> action,
                           QWidget *parent = nullptr);
@@ -34,6 +26,8 @@ public:
     // The button drawn into an image for a menu item. A template image is black on transparent, so that the
     // menu can tint it; otherwise it takes the colours of the scheme.
     QImage renderImage(SVAppearance::ColorScheme colorScheme, bool isTemplate) const;
+    // The template picture of a ready-made mask, as its menu items show it.
+    static QIcon presetPicture(const SVMaskPreset &preset, SVAppearance::ColorScheme colorScheme);
 
     QSize sizeHint() const override { return {32, 20}; }
 

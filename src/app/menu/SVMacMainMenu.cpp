@@ -3,6 +3,8 @@
 #include "preferences/SVPrefs.h"
 #include "slideshow/SVTransitionType.h"
 
+#include "SVMaskPresets.h"
+
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 
@@ -53,6 +55,18 @@ Entry submenu(const char *identifier, const char *title, std::vector<Entry> chil
                  std::move(children)};
 }
 
+// The ready-made masks, in their table's order and groups.
+std::vector<Entry> maskPresetItems()
+{
+    std::vector<Entry> entries;
+    for (const SVMaskPreset &preset : SVMaskPreset::all()) {
+        if (preset.startsGroup)
+            entries.push_back(separator());
+        entries.push_back(item(preset.identifier, preset.title));
+    }
+    return entries;
+}
+
 // The items of a menu that also lists generated items keep a negative tag.
 std::vector<Entry> fixed(std::vector<Entry> entries)
 {
@@ -92,36 +106,27 @@ std::vector<Entry> menuBarEntries()
                  item("app.quit", "Quit", QKeySequence::Quit)}),
         submenu("edit", "&Edit",
                 {standard("edit.undo", "Undo", "undo", QKeySequence::Undo),
-                 standard("edit.redo", "Redo", "redo", keys("Ctrl+Shift+Z")),
-                 separator(),
+                 standard("edit.redo", "Redo", "redo", keys("Ctrl+Shift+Z")), separator(),
                  standard("edit.cut", "Cut", "cut", QKeySequence::Cut),
                  standard("edit.copy", "Copy", "copy", QKeySequence::Copy),
                  standard("edit.paste", "Paste", "paste", QKeySequence::Paste),
                  item("edit.paste-on-top", "Paste on Top", keys("Ctrl+Alt+V")),
-                 standard("edit.delete", "Delete", "delete", QKeySequence::Delete),
-                 separator(),
+                 standard("edit.delete", "Delete", "delete", QKeySequence::Delete), separator(),
                  standard("edit.select-all", "Select All", "selectAll", QKeySequence::SelectAll),
-                 standard("edit.deselect-all", "Deselect All", "deselectAll", keys("Ctrl+Shift+A")),
-                 separator(),
-                 item("edit.copy-animation", "Copy Animation"),
-                 item("edit.paste-animation", "Paste Animation"),
-                 item("edit.copy-geometry", "Copy Geometry"),
-                 item("edit.paste-geometry", "Paste Geometry"),
-                 item("edit.sync-geometry", "Synchronize Geometry"),
-                 item("edit.edit-geometry", "Edit Geometry…"),
-                 separator(),
-                 item("edit.select-counterpart-layer", "Select Counterpart Layer"),
+                 standard("edit.deselect-all", "Deselect All", "deselectAll", keys("Ctrl+Shift+A")), separator(),
+                 item("edit.copy-animation", "Copy Animation"), item("edit.paste-animation", "Paste Animation"),
+                 item("edit.copy-geometry", "Copy Geometry"), item("edit.paste-geometry", "Paste Geometry"),
+                 item("edit.sync-geometry", "Synchronize Geometry"), item("edit.edit-geometry", "Edit Geometry…"),
+                 separator(), item("edit.select-counterpart-layer", "Select Counterpart Layer"),
                  item("edit.pin-layer-selection", "Pin Layer Selection"),
-                 item("edit.insert.image-credits", "Insert Image Credits"),
-                 separator(),
+                 item("edit.insert.image-credits", "Insert Image Credits"), separator(),
                  standard("edit.show-fonts", "Show Fonts…", "showFontPanel", keys("Ctrl+T")),
                  standard("edit.show-colors", "Show Colors…", "showColorPanel", keys("Ctrl+Shift+C")),
                  // Ctrl+I is Get Info's; it moves to Italic while a text is edited on the stage.
                  submenu("edit.format", "Format",
                          {standard("edit.format.bold", "Bold", "bold", QKeySequence::Bold),
                           standard("edit.format.italic", "Italic", "italic")}),
-                 separator(),
-                 item("app.preferences", "Preferences…", QKeySequence::Preferences)}),
+                 separator(), item("app.preferences", "Preferences…", QKeySequence::Preferences)}),
         submenu(
             "slideshow", "&Slideshow",
             {item("slideshow.settings", "Slideshow Settings…", keys("Ctrl+Alt+,")), separator(),
@@ -149,19 +154,7 @@ std::vector<Entry> menuBarEntries()
                       item("slideshow.layer.discardable", "Discardable"),
                       item("slideshow.layer.smart-group", "Smart Group"),
                       item("slideshow.layer.pseudo3D", "Pseudo 3D")}),
-             submenu("slideshow.mask", "Mask",
-                     {item("slideshow.mask.none", "No Mask"), item("slideshow.mask.layer", "Whole Layer"), separator(),
-                      item("slideshow.layer.mask.left-half", "Left Half"),
-                      item("slideshow.layer.mask.right-half", "Right Half"),
-                      item("slideshow.layer.mask.top-half", "Top Half"),
-                      item("slideshow.layer.mask.bottom-half", "Bottom Half"), separator(),
-                      item("slideshow.layer.mask.top-left", "Top Left"),
-                      item("slideshow.layer.mask.top-right", "Top Right"),
-                      item("slideshow.layer.mask.bottom-left", "Bottom Left"),
-                      item("slideshow.layer.mask.bottom-right", "Bottom Right"), separator(),
-                      item("slideshow.layer.mask.left-third", "Left Third"),
-                      item("slideshow.layer.mask.middle-third", "Middle Third"),
-                      item("slideshow.layer.mask.right-third", "Right Third")}),
+             submenu("slideshow.mask", "Mask", maskPresetItems()),
              submenu("slideshow.animation", "Animation",
                      {item("slideshow.animation.toggle", "Animated"),
                       item("slideshow.animation.reverse", "Reverse Animation"), separator(),

@@ -13,7 +13,6 @@
 #include "SVAppearance.h"
 #include "SVAuthoringSlideshowController.h"
 #include "animation/SVSlideshowAnimationController.h"
-#include "effects/SVMaskType.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVVisualObject.h"
@@ -239,45 +238,20 @@ void SVMacAuthoringStageViewController::addMaskMenu(QMenu &menu, const std::shar
     const std::weak_ptr<Document> weak = document;
     const QString maskTable = QStringLiteral("SVMacEffectMaskInspector");
     const bool unlocked = !layer->locked();
-    using Alignment = SVMacEffectMaskButton::Alignment;
-    const auto picture = [](Alignment alignment, double width, double height) {
-        const SVMacEffectMaskButton button(alignment, width, height, [] {});
-        return QIcon(QPixmap::fromImage(button.renderImage(SVAppearance::shared().colorScheme(), true)));
-    };
+    const SVAppearance::ColorScheme scheme = SVAppearance::shared().colorScheme();
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, platform::localized(QStringLiteral("Mask"), maskTable));
-    const auto add = [&](const char *key, Alignment alignment, double width, double height,
-                         std::function<void(Document &)> apply) {
-        Item item{u' ' + platform::localized(QString::fromUtf8(key), maskTable),
-                  {},
-                  State::off,
-                  unlocked,
-                  onDocument(weak, std::move(apply))};
-        item.image = picture(alignment, width, height);
+    for (const SVMaskPreset &preset : SVMaskPreset::all()) {
+        if (preset.startsGroup)
+            submenu->addSeparator();
+        // The English title stands where the string table has none for the key.
+        const QString title = platform::localized(preset.titleKey(), maskTable, QStringLiteral("-custom"), QString(),
+                                                  QString::fromUtf8(preset.title));
+        Item item{u' ' + title, {}, State::off, unlocked, onDocument(weak, [preset](Document &owner) {
+                      owner.applyMaskPreset(preset);
+                  })};
+        item.image = SVMacEffectMaskButton::presetPicture(preset, scheme);
         SVMacStageMenu::addItem(*submenu, std::move(item));
-    };
-    const auto region = [](double x, double y, double width, double height) {
-        return [=](Document &owner) {
-            owner.applyMaskForStageRegion(x, y, width, height, true, SVMaskType::rect, 0.0, 1.0);
-        };
-    };
-    add("Menu.title.none", Alignment::leading, 0, 0, [](Document &owner) { owner.applyMaskNone(); });
-    add("Menu.title.layer", Alignment::center, 0.5, 0.5,
-        [](Document &owner) { owner.applyMaskForEntireLayer(true, SVMaskType::rect, 0.0, 1.0); });
-    submenu->addSeparator();
-    add("Menu.title.left-half", Alignment::leading, 0.5, 1.0, region(-0.25, 0, 0.5, 1.0));
-    add("Menu.title.right-half", Alignment::trailing, 0.5, 1.0, region(0.25, 0, 0.5, 1.0));
-    add("Menu.title.top-half", Alignment::top, 1.0, 0.5, region(0, 0.25, 1.0, 0.5));
-    add("Menu.title.bottom-half", Alignment::bottom, 1.0, 0.5, region(0, -0.25, 1.0, 0.5));
-    submenu->addSeparator();
-    add("Menu.title.top-left", Alignment::topLeading, 0.5, 0.5, region(-0.25, 0.25, 0.5, 0.5));
-    add("Menu.title.top-right", Alignment::topTrailing, 0.5, 0.5, region(0.25, 0.25, 0.5, 0.5));
-    add("Menu.title.bottom-left", Alignment::bottomLeading, 0.5, 0.5, region(-0.25, -0.25, 0.5, 0.5));
-    add("Menu.title.bottom-right", Alignment::bottomTrailing, 0.5, 0.5, region(0.25, -0.25, 0.5, 0.5));
-    submenu->addSeparator();
-    constexpr double third = 1.0 / 3.0;
-    add("Menu.title.left-third", Alignment::leading, 0.33, 1.0, region(-third, 0, third, 1.0));
-    add("Menu.title.middle-third", Alignment::center, 0.33, 1.0, region(0, 0, third, 1.0));
-    add("Menu.title.right-third", Alignment::trailing, 0.33, 1.0, region(third, 0, third, 1.0));
+    }
 }
 
 void SVMacAuthoringStageViewController::addFileMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,

@@ -20,11 +20,10 @@ SVEngineAudioObject::SVEngineAudioObject(const std::shared_ptr<SVAudioObject> &i
                                          std::shared_ptr<SVAudioMixer> mixer)
     : SVEngineMediaObject(item, slide, document, engine), m_audioPlayer(std::make_shared<SVAudioPlayer>(mixer))
 {
-    m_audioValues = item->values();
+    m_audioValues = SVEngineSound::of(item->values());
     // The snapshot always names its out point, so the loop and the natural length need no file.
     if (m_audioValues.outPoint == 0.0)
         m_audioValues.outPoint = item->duration();
-    copySoundEnvelopeAndMarkers(m_audioValues);
     m_audioOptions = item->options();
     setMediaDuration(m_audioValues.outPoint - m_audioValues.inPoint);
     if (const auto &fileRef = mediaValues().workingFileRef)
@@ -183,9 +182,7 @@ void SVEngineAudioObject::load()
         m_audioValues.inPoint > 0.0 ? std::optional<double>(m_audioValues.inPoint) : std::nullopt;
     const std::optional<double> outPoint =
         m_audioValues.outPoint > 0.0 ? std::optional<double>(m_audioValues.outPoint) : std::nullopt;
-    std::vector<SVAudioMarker::Values> markers;
-    for (const auto &marker : m_audioValues.audioMarkers)
-        markers.push_back(marker->values());
+    std::vector<SVAudioMarker::Values> markers = m_audioValues.audioMarkers;
     // Silent until the first frame sets the volume: a player starting at full volume would sound a burst
     // before the fade-in takes over.
     player->setVolume(0.0);

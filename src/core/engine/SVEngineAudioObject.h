@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SVEngineMediaObject.h"
+#include "SVEngineSound.h"
 #include "audio/SVAudioPlayerDelegate.h"
 #include "slideshow/SVAudioObject.h"
 
@@ -39,8 +40,8 @@ public:
                         std::shared_ptr<SVAudioMixer> mixer = nullptr);
     ~SVEngineAudioObject() override;
 
-    // The item's values, with an out point of 0 replaced by the file's length.
-    const SVAudioObject::Values &audioValues() const { return m_audioValues; }
+    // The item's sound, with an out point of 0 replaced by the file's length.
+    const SVEngineSound &audioValues() const { return m_audioValues; }
     const SVAudioObject::Options &audioOptions() const { return m_audioOptions; }
     // None once the engine has stopped. Any thread.
     std::shared_ptr<SVAudioPlayer> audioPlayer() const;
@@ -85,7 +86,7 @@ private:
     SVTime fadeWindow(bool automatic, double seconds, const std::function<SVTime()> &transition) const;
     std::shared_ptr<SVAudioPlayerDelegate> engineDelegate() const;
 
-    SVAudioObject::Values m_audioValues;
+    SVEngineSound m_audioValues;
     SVAudioObject::Options m_audioOptions;
     std::optional<QUrl> m_fileURL;
     std::shared_ptr<SVAudioPlayer> m_audioPlayer;

@@ -88,23 +88,9 @@ std::shared_ptr<SVEngineDuckingMixin> SVEngineMediaObject::duckingEngine() const
     return std::dynamic_pointer_cast<SVEngineDuckingMixin>(m_engine.lock());
 }
 
-void SVEngineMediaObject::copySoundEnvelopeAndMarkers(SVAudioObject::Values &values)
+void SVEngineMediaObject::changeDucking(const SVEngineSound &sound)
 {
-    if (values.volumeEnvelope) {
-        values.volumeEnvelope =
-            SVModelObject::make<SVEnvelope>(SVEngineVisualObject::snapshot(values.volumeEnvelope->values()).points);
-    }
-    std::vector<std::shared_ptr<SVAudioMarker>> markers;
-    for (const auto &marker : values.audioMarkers) {
-        if (marker)
-            markers.push_back(SVModelObject::make<SVAudioMarker>(marker->values()));
-    }
-    values.audioMarkers = std::move(markers);
-}
-
-void SVEngineMediaObject::changeDucking(const SVAudioObject::Values &values)
-{
-    if (!values.duckingEnabled)
+    if (!sound.duckingEnabled)
         return;
     const auto ducking = duckingEngine();
     if (!ducking)
@@ -116,16 +102,16 @@ void SVEngineMediaObject::changeDucking(const SVAudioObject::Values &values)
         ducking->popDuckingObject(shared_from_this());
 }
 
-double SVEngineMediaObject::currentAudioVolume(const SVAudioObject::Values &values, const SVTime &systemTime,
+double SVEngineMediaObject::currentAudioVolume(const SVEngineSound &sound, const SVTime &systemTime,
                                                const SVTime &slideshowTime) const
 {
     if (isMuted())
         return 0.0;
-    double volume = values.volume;
-    if (values.volumeEnvelope) {
+    double volume = sound.volume;
+    if (sound.volumeEnvelope) {
         const double position =
-            values.inPoint + values.playbackSpeed * (slideshowTime.seconds() - m_incomingSlideshowTime.seconds());
-        volume *= std::clamp(values.volumeEnvelope->values().y(position), 0.0, 10.0);
+            sound.inPoint + sound.playbackSpeed * (slideshowTime.seconds() - m_incomingSlideshowTime.seconds());
+        volume *= std::clamp(sound.volumeEnvelope->y(position), 0.0, 10.0);
     }
     const Phase current = phase();
     if (current <= Phase::incoming) {

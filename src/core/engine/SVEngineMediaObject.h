@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SVEngineMediaObjectPhase.h"
+#include "SVEngineSound.h"
 #include "SVEngineState.h"
 #include "SVTime.h"
 #include "audio/SVAudioPlayer.h"
@@ -163,8 +164,7 @@ public:
     // The item's volume at this frame: muted 0; the volume times its envelope at the file position
     // (limited to 0 … 10), faded over the incoming and outgoing windows, ducked unless this object is the
     // master, times the master volume; limited to 0 … 10.
-    double currentAudioVolume(const SVAudioObject::Values &values, const SVTime &systemTime,
-                              const SVTime &slideshowTime) const;
+    double currentAudioVolume(const SVEngineSound &sound, const SVTime &systemTime, const SVTime &slideshowTime) const;
     virtual void setVolume(double volume, const SVTime &systemTime)
     {
         (void)volume;
@@ -237,16 +237,13 @@ protected:
     int32_t frameTimescale() const;
 
     // ---- For the kinds with sound ----
-    // Gives the values their own envelope and markers, so that later edits of the model's do not reach the
-    // running show.
-    static void copySoundEnvelopeAndMarkers(SVAudioObject::Values &values);
     // A sound that ducks the others joins the engine's ducking objects as it starts to come in and leaves
     // them as it starts to go out; for didChangePhase().
-    void changeDucking(const SVAudioObject::Values &values);
+    void changeDucking(const SVEngineSound &sound);
     // The ducking factor of a sound that ducks the others; 0 for one that does not.
-    static double soundDuckingFactor(const SVAudioObject::Values &values)
+    static double soundDuckingFactor(const SVEngineSound &sound)
     {
-        return values.duckingEnabled ? values.duckingFactor : 0.0;
+        return sound.duckingEnabled ? sound.duckingFactor : 0.0;
     }
 
 private:

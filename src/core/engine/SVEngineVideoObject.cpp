@@ -15,8 +15,7 @@ SVEngineVideoObject::SVEngineVideoObject(const std::shared_ptr<SVVideoObject> &v
                                          const std::shared_ptr<SVEngineProtocol> &engine)
     : SVEngineVisualObject(video, slide, document, engine), m_videoValues(video->videoValues())
 {
-    m_audioValues = video->audioValues();
-    copySoundEnvelopeAndMarkers(m_audioValues);
+    m_audioValues = SVEngineSound::of(video->audioValues());
     m_audioOptions = video->audioOptions();
     // An out point of 0 is the clip's end: the model answers the length for it.
     setMediaDuration(video->outPoint() - video->inPoint());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVEngineSound.h"
 #include "SVEngineVisualObject.h"
 #include "layers/SVVideoObject.h"
 #include "slideshow/SVAudioObject.h"
@@ -22,7 +23,7 @@ public:
 
     const std::optional<SVVideoObject::VideoValues> &videoValues() const { return m_videoValues; }
     // The movie's sound values and options, in the form of an audio item's.
-    const SVAudioObject::Values &audioValues() const { return m_audioValues; }
+    const SVEngineSound &audioValues() const { return m_audioValues; }
     const SVAudioObject::Options &audioOptions() const { return m_audioOptions; }
     // The first renderer when it is a video renderer.
     std::shared_ptr<SVVideoLayerRendererProtocol> videoRenderer() const;
@@ -56,7 +57,7 @@ private:
     bool isOnScreen() const;
 
     std::optional<SVVideoObject::VideoValues> m_videoValues;
-    SVAudioObject::Values m_audioValues;
+    SVEngineSound m_audioValues;
     SVAudioObject::Options m_audioOptions;
     // The renderer that has this object's did-load handler; under the phase lock.
     std::weak_ptr<SVLayerRendererProtocol> m_didLoadHandlerRenderer;

@@ -37,7 +37,7 @@ SVEngineVisualObject::SVEngineVisualObject(const std::shared_ptr<SVVisualObject>
     if (const auto mask = layer->effectMask())
         m_effectMaskTransformValues = mask->transformValues();
     m_effectValues = SVLayerEffectValues::of(*layer);
-    m_effectValues.chromaKey.debug = 0;
+    m_effectValues.chromaKey[&SVChromaKeyEffectValues::debug] = 0;
     // Resolved now, on the model's thread; the file's existence is asked again when renderers are made.
     if (const auto &fileRef = mediaValues().workingFileRef)
         m_workingFileURL = fileRef->url();

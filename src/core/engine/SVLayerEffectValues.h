@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVPlainEffect.h"
 #include "effects/SVBackgroundEffectObject.h"
 #include "effects/SVBackgroundRemovalEffectObject.h"
 #include "effects/SVBlendModeEffectObject.h"
@@ -16,6 +17,7 @@
 #include "effects/SVStylizeEffectObject.h"
 #include "effects/SVVideoEffectObject.h"
 #include "effects/SVVignetteEffectObject.h"
+
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
@@ -27,10 +29,11 @@ class SVVisualObject;
 
 // The records of a layer's nineteen effects as a renderer draws them: plain values only (curves as
 // points, colours as components, files as locations), taken on the model's thread, so that a render or
-// export thread never reaches an effect object, its envelopes, colours or points. A default record is an
-// effect that is off, with the effect's starting values.
+// export thread never reaches an effect object, its envelopes, colours or points. Each kind's record holds
+// the fields of the kind's table (SVPlainEffect), and the few the kind codes by hand as members of their
+// own. A default record is an effect that is off, with the effect's starting values.
 struct SVLayerEffectValues {
-    // What every effect has: the switch and the strength over the owner's lifetime.
+    // The mask codes every field by hand, and its record is written out here.
     struct Common {
         bool enabled = false;
         // Empty when the effect has no strength curve.
@@ -43,109 +46,55 @@ struct SVLayerEffectValues {
         double feather = 2.0;
         double opacity = 1.0;
         std::optional<QUrl> fileURL;
+
+        static Mask of(const SVMaskEffectObject::Values &values);
     };
-    struct Background : Common {
-        SVBackgroundShape shape = SVBackgroundShape::box;
-        SVColor::Values color{1.0, 1.0, 1.0, 1.0};
-        SVPoint::Values padding{0.0, 0.0};
-        double cornerRadius = 50.0;
-        SVPoint::Values arrowVector{-100.0, -100.0};
-        double arrowWidth = 25.0;
-        double arrowBend = 0.5;
-        double spikeLength = 100.0;
-        double spikeJitter = 0.2;
+    struct Background : SVPlainEffect<SVBackgroundEffectObject> {
+        Background() : Background(starting()) {}
+        explicit Background(const Values &values) : SVPlainEffect(values), shape(values.shape) {}
+        bool operator==(const Background &other) const = default;
+
+        SVBackgroundShape shape;
     };
-    struct Stroke : Common {
-        SVColor::Values color{1.0, 1.0, 1.0, 1.0};
-        double width = 20.0;
-        SVStrokePlacement placement = SVStrokePlacement::centered;
+    struct Stroke : SVPlainEffect<SVStrokeEffectObject> {
+        Stroke() : Stroke(starting()) {}
+        explicit Stroke(const Values &values) : SVPlainEffect(values), placement(values.placement) {}
+        bool operator==(const Stroke &other) const = default;
+
+        SVStrokePlacement placement;
     };
-    struct Shadow : Common {
-        SVColor::Values color{0.0, 0.0, 0.0, 1.0};
-        double blurRadius = 10.0;
-        SVPoint::Values offset{0.0, -5.0};
+    using Shadow = SVPlainEffect<SVShadowEffectObject>;
+    struct ColorCorrection : SVPlainEffect<SVColorCorrectionEffectObject> {
+        ColorCorrection() : ColorCorrection(starting()) {}
+        explicit ColorCorrection(const Values &values);
+        bool operator==(const ColorCorrection &other) const = default;
+
+        SVColor::Values tint;
     };
-    struct ColorCorrection : Common {
-        SVColor::Values tint{1.0, 1.0, 1.0, 1.0};
-        double saturation = 1.0;
-        double contrast = 1.0;
-        double gamma = 1.0;
+    using Grayscale = SVPlainEffect<SVGrayscaleEffectObject>;
+    using Sepia = SVPlainEffect<SVSepiaEffectObject>;
+    using Blur = SVPlainEffect<SVBlurEffectObject>;
+    using Stylize = SVPlainEffect<SVStylizeEffectObject>;
+    using Film = SVPlainEffect<SVFilmEffectObject>;
+    using Video = SVPlainEffect<SVVideoEffectObject>;
+    using Vignette = SVPlainEffect<SVVignetteEffectObject>;
+    using LensDistortion = SVPlainEffect<SVLensDistortionEffectObject>;
+    using ChromaKey = SVPlainEffect<SVChromaKeyEffectObject>;
+    struct BlendMode : SVPlainEffect<SVBlendModeEffectObject> {
+        BlendMode() : BlendMode(starting()) {}
+        explicit BlendMode(const Values &values) : SVPlainEffect(values), mode(values.mode) {}
+        bool operator==(const BlendMode &other) const = default;
+
+        SVBlendMode mode;
     };
-    struct Grayscale : Common {
-        double red = 0.0;
-        double green = 0.0;
-        double blue = 0.0;
-    };
-    struct Sepia : Common {
-        double tone = 0.5;
-    };
-    struct Blur : Common {
-        double radius = 250.0;
-    };
-    struct Stylize : Common {
-        double smoothing = 0.5;
-        double detail = 0.5;
-        double inkStroke = 0.2;
-        double inkFill = 0.0;
-        double colorSteps = 5.0;
-        double colorFill = 0.5;
-        qint64 algorithm = 2;
-    };
-    struct Film : Common {
-        double grain = 0.5;
-        double scratches = 0.5;
-        double blotches = 0.5;
-        double jitter = 0.5;
-        double flicker = 0.5;
-    };
-    struct Video : Common {
-        double lineWidth = 1.5;
-        double lineContrast = 0.5;
-        double flicker = 0.25;
-    };
-    struct Vignette : Common {
-        double factor = 0.5;
-        double radius = 1.0;
-        double feather = 0.5;
-    };
-    struct LensDistortion : Common {
-        SVPoint::Values center{0.5, 0.5};
-        double factor = 0.0;
-        double radius = 1.0;
-    };
-    struct ChromaKey : Common {
-        SVEnvelope::Curve maskHue{{{0.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}, {1.0, 0.0}}};
-        SVEnvelope::Curve maskSat{{{0.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}, {1.0, 0.0}}};
-        SVEnvelope::Curve maskLuma{{{0.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}, {1.0, 0.0}}};
-        SVColor::Values despillColor{1.0, 1.0, 1.0, 1.0};
-        double despillFactor = 0.0;
-        qint64 debug = 0;
-    };
-    struct BlendMode : Common {
-        SVBlendMode mode = SVBlendMode::normal;
-    };
-    struct BackgroundRemoval : Common {
-        SVBackgroundRemovalQuality quality = SVBackgroundRemovalQuality::accurate;
+    struct BackgroundRemoval : SVPlainEffect<SVBackgroundRemovalEffectObject> {
+        BackgroundRemoval() : BackgroundRemoval(starting()) {}
+        explicit BackgroundRemoval(const Values &values);
+        bool operator==(const BackgroundRemoval &other) const = default;
+
+        SVBackgroundRemovalQuality quality;
         std::optional<QUrl> fileURL;
     };
-
-    // The plain copies of the effect objects' records.
-    static Mask of(const SVMaskEffectObject::Values &values);
-    static Background of(const SVBackgroundEffectObject::Values &values);
-    static Stroke of(const SVStrokeEffectObject::Values &values);
-    static Shadow of(const SVShadowEffectObject::Values &values);
-    static ColorCorrection of(const SVColorCorrectionEffectObject::Values &values);
-    static Grayscale of(const SVGrayscaleEffectObject::Values &values);
-    static Sepia of(const SVSepiaEffectObject::Values &values);
-    static Blur of(const SVBlurEffectObject::Values &values);
-    static Stylize of(const SVStylizeEffectObject::Values &values);
-    static Film of(const SVFilmEffectObject::Values &values);
-    static Video of(const SVVideoEffectObject::Values &values);
-    static Vignette of(const SVVignetteEffectObject::Values &values);
-    static LensDistortion of(const SVLensDistortionEffectObject::Values &values);
-    static ChromaKey of(const SVChromaKeyEffectObject::Values &values);
-    static BlendMode of(const SVBlendModeEffectObject::Values &values);
-    static BackgroundRemoval of(const SVBackgroundRemovalEffectObject::Values &values);
 
     Mask mask;
     Background background;

@@ -4,10 +4,9 @@
 
 namespace {
 
-template <class Effect>
-auto recordOf(const std::shared_ptr<Effect> &effect) -> decltype(SVLayerEffectValues::of(effect->values()))
+template <class Record, class Effect> Record recordOf(const std::shared_ptr<Effect> &effect)
 {
-    return effect ? SVLayerEffectValues::of(effect->values()) : decltype(SVLayerEffectValues::of(effect->values())){};
+    return effect ? Record(effect->values()) : Record();
 }
 
 } // namespace
@@ -15,10 +14,10 @@ auto recordOf(const std::shared_ptr<Effect> &effect) -> decltype(SVLayerEffectVa
 SVSlideEffectValues SVSlideEffectValues::of(const SVSlideObject &slide)
 {
     SVSlideEffectValues values;
-    values.grayscale = recordOf(slide.effectGrayscale());
-    values.sepia = recordOf(slide.effectSepia());
-    values.vignette = recordOf(slide.effectVignette());
-    values.film = recordOf(slide.effectFilm());
-    values.video = recordOf(slide.effectVideo());
+    values.grayscale = recordOf<SVLayerEffectValues::Grayscale>(slide.effectGrayscale());
+    values.sepia = recordOf<SVLayerEffectValues::Sepia>(slide.effectSepia());
+    values.vignette = recordOf<SVLayerEffectValues::Vignette>(slide.effectVignette());
+    values.film = recordOf<SVLayerEffectValues::Film>(slide.effectFilm());
+    values.video = recordOf<SVLayerEffectValues::Video>(slide.effectVideo());
     return values;
 }

@@ -519,3 +519,32 @@ private:
     // ---- end of the thumbnail state ----
     QStringList m_smartGroupUUIDs;
 };
+
+// Both halves of the layer, its editing and its coding, visit the slots.
+template <class F> void SVVisualObject::Effects::visit(F &&f)
+{
+    f(Key::effectMask, mask);
+    f(Key::effectBackground, background);
+    f(Key::effectStroke, stroke);
+    f(Key::effectShadow, shadow);
+    f(Key::effectColorCorrection, colorCorrection);
+    f(Key::effectGrayscale, grayscale);
+    f(Key::effectSepia, sepia);
+    f(Key::effectVignette, vignette);
+    f(Key::effectComic, comic);
+    f(Key::effectWatercolor, watercolor);
+    f(Key::effectEtching, etching);
+    f(Key::effectWoodcut, woodcut);
+    f(Key::effectFilm, film);
+    f(Key::effectVideo, video);
+    f(Key::effectBlur, blur);
+    f(Key::effectLensDistortion, lensDistortion);
+    f(Key::effectChromaKey, chromaKey);
+    f(Key::effectBlendMode, blendMode);
+    f(Key::effectBackgroundRemoval, backgroundRemoval);
+}
+
+template <class F> void SVVisualObject::Effects::visit(F &&f) const
+{
+    const_cast<Effects *>(this)->visit([&f](Key key, const auto &slot) { f(key, slot); });
+}

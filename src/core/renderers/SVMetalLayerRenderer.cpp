@@ -43,7 +43,7 @@ SVFloat4x4 operator*(const SVFloat4x4 &a, const SVFloat4x4 &b)
     return SVMetalRenderer::multiply(a, b);
 }
 
-float envelopeY(const SVLayerEffectValues::Common &effect, double t)
+template <class Effect> float envelopeY(const Effect &effect, double t)
 {
     return float(effect.amount.y(t));
 }
@@ -255,7 +255,7 @@ QStringList SVMetalLayerRenderer::functionConstants() const
         if (on)
             constants.append(QString::fromLatin1(name));
     }
-    const auto debug = int32_t(e.chromaKey.debug);
+    const auto debug = int32_t(e.chromaKey[&SVChromaKeyEffectValues::debug]);
     if (debug != 0)
         constants.append(QStringLiteral("fc_shouldApplyDebugColor=%1").arg(debug));
     return constants;
@@ -471,10 +471,10 @@ SVMetalUniformsLayer SVMetalLayerRenderer::layerUniforms(double t, double opacit
         record.maskInverseOpacity = 1 - maskOpacity;
     }
 
-    const float sw = float(e.stroke.width) / mz;
+    const float sw = float(e.stroke[&SVStrokeEffectValues::width]) / mz;
     if (shouldUseStrokeShader() && e.stroke.enabled && sw > 0 && !(maskOn && e.mask.maskType == SVMaskType::image)) {
         const float k = std::pow(envelopeY(e.stroke, t), 3.8f);
-        const SVFloat4 c = shaderColor(e.stroke.color);
+        const SVFloat4 c = shaderColor(e.stroke[&SVStrokeEffectValues::color]);
         record.strokeColor = {c.x * k, c.y * k, c.z * k, c.w * k};
         float inset = 0;
         float outset = 0;
@@ -511,14 +511,14 @@ SVMetalUniformsLayer SVMetalLayerRenderer::layerUniforms(double t, double opacit
 
     if (shouldUseShadowShader() && e.shadow.enabled) {
         const float amount = envelopeY(e.shadow, t);
-        const float blur = float(e.shadow.blurRadius) * amount / mz * rs;
+        const float blur = float(e.shadow[&SVShadowEffectValues::blurRadius]) * amount / mz * rs;
         const float theta = float(mr) / 180.0f * piF;
-        const float ox = float(e.shadow.offset.x) * -amount;
-        const float oy = float(e.shadow.offset.y) * -amount;
+        const float ox = float(e.shadow[&SVShadowEffectValues::offset].x) * -amount;
+        const float oy = float(e.shadow[&SVShadowEffectValues::offset].y) * -amount;
         const SVFloat2 d{std::cos(theta) * ox + std::sin(theta) * oy, -std::sin(theta) * ox + std::cos(theta) * oy};
         const float c = std::clamp(std::hypot(d.x, d.y) / (float(m_settingsValues.height) * 0.5f), 0.0f, 1.0f);
         const float k = 1 - std::sqrt(c);
-        const SVFloat4 sc = shaderColor(e.shadow.color);
+        const SVFloat4 sc = shaderColor(e.shadow[&SVShadowEffectValues::color]);
         record.shadowColor = {sc.x * sc.w * k, sc.y * sc.w * k, sc.z * sc.w * k, sc.w * k};
         const SVFloat2 grownMin = e.stroke.enabled ? record.strokeOuterEdgeMin : record.maskEdgeMin;
         const SVFloat2 grownMax = e.stroke.enabled ? record.strokeOuterEdgeMax : record.maskEdgeMax;
@@ -543,7 +543,8 @@ SVMetalUniformsEffects SVMetalLayerRenderer::effectsUniforms(double t, const SVT
 
     if (wantsEffect(SVEffectType::lensDistortion)) {
         record.lensDistortionEnabled = true;
-        record.lensDistortionStrength = envelopeY(e.lensDistortion, t) * float(e.lensDistortion.factor);
+        record.lensDistortionStrength =
+            envelopeY(e.lensDistortion, t) * float(e.lensDistortion[&SVLensDistortionEffectValues::factor]);
         record.lensDistortionAspect = aspect >= 1 ? SVFloat2{1, 1 / aspect} : SVFloat2{aspect, 1};
         record.lensDistortionCenter = {0.5f, 0.5f};
         record.lensDistortionParameters = {0.5f, 0.75f};
@@ -554,33 +555,34 @@ SVMetalUniformsEffects SVMetalLayerRenderer::effectsUniforms(double t, const SVT
         const float r = float(cc.tint.r);
         const float g = float(cc.tint.g);
         const float b = float(cc.tint.b);
-        const float s = float(cc.saturation);
-        const double c = cc.contrast - 1;
+        const float s = float(cc[&SVColorCorrectionEffectValues::saturation]);
+        const double c = cc[&SVColorCorrectionEffectValues::contrast] - 1;
         const float u = 1 - s;
         record.colorMatrix.columns[0] = {r * s + 0.299f * u, 0.299f * u, 0.299f * u, 0};
         record.colorMatrix.columns[1] = {0.587f * u, g * s + 0.587f * u, 0.587f * u, 0};
         record.colorMatrix.columns[2] = {0.114f * u, 0.114f * u, b * s + 0.114f * u, 0};
         record.colorMatrix.columns[3] = {0, 0, 0, u + s};
-        const float k = std::clamp((1 - float(cc.gamma)) * 0.1f, 0.0f, 1.0f);
+        const float k = std::clamp((1 - float(cc[&SVColorCorrectionEffectValues::gamma])) * 0.1f, 0.0f, 1.0f);
         const float ge = -k / (1 - k);
         record.contrastScale = float(c * 0.25);
         record.contrastOffset = float(1 - c * 0.25);
         record.contrastGamma = {float(c), ge};
         record.gammaOffset = 1 - ge;
-        record.colorCorrectionGamma = float(cc.gamma);
+        record.colorCorrectionGamma = float(cc[&SVColorCorrectionEffectValues::gamma]);
         record.colorCorrectionEnabled = true;
         record.colorCorrectionAmount = envelopeY(cc, t);
         filled.insert(SVEffectType::colorCorrection);
     }
     if (wantsEffect(SVEffectType::grayscale)) {
         record.grayscaleEnabled = true;
-        record.grayscaleWeights = {float(e.grayscale.red) + 0.299f, float(e.grayscale.green) + 0.587f,
-                                   float(e.grayscale.blue) + 0.114f, 0};
+        record.grayscaleWeights = {float(e.grayscale[&SVGrayscaleEffectValues::red]) + 0.299f,
+                                   float(e.grayscale[&SVGrayscaleEffectValues::green]) + 0.587f,
+                                   float(e.grayscale[&SVGrayscaleEffectValues::blue]) + 0.114f, 0};
         record.grayscaleAmount = e.sepia.enabled ? envelopeY(e.sepia, t) : envelopeY(e.grayscale, t);
         filled.insert(SVEffectType::grayscale);
     }
     if (wantsEffect(SVEffectType::sepia)) {
-        const float u = float(e.sepia.tone) * 0.5f + 0.5f;
+        const float u = float(e.sepia[&SVSepiaEffectValues::tone]) * 0.5f + 0.5f;
         // The slopes are the Float differences of the two end colours.
         const float slopes[3] = {std::bit_cast<float>(0x3EEB851Eu), std::bit_cast<float>(0x3E2E147Cu),
                                  std::bit_cast<float>(0x3EB33332u)};
@@ -593,16 +595,16 @@ SVMetalUniformsEffects SVMetalLayerRenderer::effectsUniforms(double t, const SVT
     }
     if (wantsEffect(SVEffectType::vignette)) {
         const SVLayerEffectValues::Vignette &v = e.vignette;
-        const float h = float(v.radius * 0.5);
+        const float h = float(v[&SVVignetteEffectValues::radius] * 0.5);
         const QSizeF size = physicalSize();
         const float w = float(size.width());
         const float ph = float(size.height());
         record.vignetteEnabled = true;
         record.vignetteAmount = envelopeY(v, t);
-        record.vignetteFactor = float(v.factor * v.factor);
+        record.vignetteFactor = float(v[&SVVignetteEffectValues::factor] * v[&SVVignetteEffectValues::factor]);
         record.vignetteInverseFactor = 1 - record.vignetteFactor;
-        const float inner = float(1 - v.feather * 0.99);
-        const float outer = float(v.feather * 0.99 + 1);
+        const float inner = float(1 - v[&SVVignetteEffectValues::feather] * 0.99);
+        const float outer = float(v[&SVVignetteEffectValues::feather] * 0.99 + 1);
         record.vignetteInnerRadius = {inner * h * w, inner * h * ph};
         record.vignetteOuterRadius = {outer * h * w, outer * h * ph};
         filled.insert(SVEffectType::vignette);
@@ -611,52 +613,53 @@ SVMetalUniformsEffects SVMetalLayerRenderer::effectsUniforms(double t, const SVT
     if (wantsEffect(SVEffectType::film)) {
         const SVLayerEffectValues::Film &fv = e.film;
         const float amount = envelopeY(fv, t);
-        const float jitter = float(fv.jitter);
+        const float jitter = float(fv[&SVFilmEffectValues::jitter]);
         record.filmEnabled = true;
-        record.filmGrainStrength = float(fv.grain) * (4 * amount);
+        record.filmGrainStrength = float(fv[&SVFilmEffectValues::grain]) * (4 * amount);
         record.filmGrainScale = {0.7168f / aspect, 0.3584f};
         record.filmGrainOffset = film.randomGrainOffset;
-        record.filmScratches[0] = float(fv.scratches) * amount;
+        record.filmScratches[0] = float(fv[&SVFilmEffectValues::scratches]) * amount;
         record.filmScratches[1] = film.randomScratchOffset;
-        record.filmScratches[2] = float(1 + fv.blotches * -0.13) < film.randomBlotchValue ? amount : 0.0f;
-        record.filmScratches[3] = float(fv.blotches) * 0.8f + 1;
+        record.filmScratches[2] =
+            float(1 + fv[&SVFilmEffectValues::blotches] * -0.13) < film.randomBlotchValue ? amount : 0.0f;
+        record.filmScratches[3] = float(fv[&SVFilmEffectValues::blotches]) * 0.8f + 1;
         record.filmBlotchOffset = film.randomBlotchOffset;
         record.filmBlotchSize = {0.3f, 0.3f};
         record.filmJitter = {amount * (0.0015f * jitter / aspect) * film.randomJitterFactor.x * film.randomJitterOffset.x,
                              amount * (0.008f * jitter) * film.randomJitterFactor.y * film.randomJitterOffset.y};
-        record.filmFlicker = 2 * (float(fv.flicker) * amount) * film.randomFlickerOffset + 1;
+        record.filmFlicker = 2 * (float(fv[&SVFilmEffectValues::flicker]) * amount) * film.randomFlickerOffset + 1;
         filled.insert(SVEffectType::film);
     }
     if (wantsEffect(SVEffectType::video)) {
         const SVLayerEffectValues::Video &vv = e.video;
         const float amount = envelopeY(vv, t);
         const float z = float(layer.zoom);
-        const float contrast = float(vv.lineContrast * 0.75);
+        const float contrast = float(vv[&SVVideoEffectValues::lineContrast] * 0.75);
         record.videoEnabled = true;
         record.videoLines[0] = amount;
-        record.videoLines[1] = float(vv.lineWidth) / (z * piF);
+        record.videoLines[1] = float(vv[&SVVideoEffectValues::lineWidth]) / (z * piF);
         record.videoLines[2] = -0.3f * contrast + 1;
         record.videoLines[3] = contrast;
-        record.videoFlicker = float(vv.flicker) * amount * film.randomFlickerOffset + 1;
+        record.videoFlicker = float(vv[&SVVideoEffectValues::flicker]) * amount * film.randomFlickerOffset + 1;
         filled.insert(SVEffectType::video);
     }
     if (wantsEffect(SVEffectType::chromaKey)) {
         const SVLayerEffectValues::ChromaKey &ck = e.chromaKey;
         record.chromaKeyEnabled = true;
-        record.chromaKeyHueRange = keyRange(ck.maskHue);
-        record.chromaKeySaturationRange = keyRange(ck.maskSat);
-        record.chromaKeyLumaRange = keyRange(ck.maskLuma);
-        const float d = float(ck.despillFactor);
+        record.chromaKeyHueRange = keyRange(ck[&SVChromaKeyEffectValues::maskHue]);
+        record.chromaKeySaturationRange = keyRange(ck[&SVChromaKeyEffectValues::maskSat]);
+        record.chromaKeyLumaRange = keyRange(ck[&SVChromaKeyEffectValues::maskLuma]);
+        const float d = float(ck[&SVChromaKeyEffectValues::despillFactor]);
         record.chromaKeyDespillFactor = d;
         const float m = d * 0.1f + 0.05f;
         const float mh = 0.1f * m;
         record.chromaKeyHueDespillRange = widened(record.chromaKeyHueRange, mh);
         record.chromaKeySaturationDespillRange = widened(record.chromaKeySaturationRange, m);
         record.chromaKeyLumaDespillRange = widened(record.chromaKeyLumaRange, m);
-        record.chromaKeyDespillColor = shaderColor(ck.despillColor);
+        record.chromaKeyDespillColor = shaderColor(ck[&SVChromaKeyEffectValues::despillColor]);
         filled.insert(SVEffectType::chromaKey);
     }
-    record.chromaKeyDebug = int32_t(e.chromaKey.debug);
+    record.chromaKeyDebug = int32_t(e.chromaKey[&SVChromaKeyEffectValues::debug]);
     std::lock_guard lock(m_lock);
     m_appliedEffects.insert(filled.begin(), filled.end());
     return record;
@@ -711,7 +714,8 @@ TexturePtr SVMetalLayerRenderer::buildShadowTexture(const platform::gpu::Texture
 {
     if (m_effectValues.mask.enabled)
         return nullptr;
-    return SVMetalShadow::shared().generate(texture, m_renderScale * m_effectValues.shadow.blurRadius);
+    return SVMetalShadow::shared().generate(texture,
+                                            m_renderScale * m_effectValues.shadow[&SVShadowEffectValues::blurRadius]);
 }
 
 std::vector<SVVertex> SVMetalLayerRenderer::layerVertices() const

@@ -179,7 +179,7 @@ void SVMetalPreAppliedEffects::preApplyEffects(SVMetalContext &context, const SV
         return;
     }
     if (shouldApplyEffect(values, SVEffectType::comic)) {
-        if (SVComicEffectObject::enableAlgorithm2 && values.comic.algorithm == 2)
+        if (SVComicEffectObject::enableAlgorithm2 && values.comic[&SVStylizeEffectValues::algorithm] == 2)
             preApplyComicEffect2(context, values.comic, groups, guidedGroups);
         else
             preApplyComicEffect1(context, values.comic, groups);
@@ -199,7 +199,7 @@ void SVMetalPreAppliedEffects::preApplyBlurEffect(SVMetalContext &context, const
     if (!ready(context, false, {}))
         return;
     const double amount = values.blur.amount.y(lifetimeFraction);
-    const float sigma = float(amount * values.blur.radius) * 0.5f;
+    const float sigma = float(amount * values.blur[&SVBlurEffectValues::radius]) * 0.5f;
     for (const TextureGroup &group : groups) {
         if (group.size() < 2 || group.front() == group.back())
             continue;
@@ -213,7 +213,7 @@ void SVMetalPreAppliedEffects::preApplyComicEffect1(SVMetalContext &context, con
 {
     if (!ready(context, true, SVMetalContext::Pipeline::comicEffect))
         return;
-    const float s = float(1 - v.smoothing);
+    const float s = float(1 - v[&SVStylizeEffectValues::smoothing]);
     const float sigma = 12 * s;
     const int radius = 2 * int(sigma);
     const float threshold = 0.1f * s;
@@ -221,10 +221,11 @@ void SVMetalPreAppliedEffects::preApplyComicEffect1(SVMetalContext &context, con
         if (group.size() != 3)
             return;
         applySeparatedBilateralBlur(context, group[0], group[2], group[1], radius, sigma, threshold);
-        gaussianBlur(group[1], group[2], float(v.inkStroke) * 10);
+        gaussianBlur(group[1], group[2], float(v[&SVStylizeEffectValues::inkStroke]) * 10);
         runComicShader(context, group[1], group[2], group[2],
-                       {float(v.colorSteps), float(v.colorFill * 2), float(v.inkStroke * 50), 0.004f,
-                        float(v.inkFill * 1.1 - 0.05)});
+                       {float(v[&SVStylizeEffectValues::colorSteps]), float(v[&SVStylizeEffectValues::colorFill] * 2),
+                        float(v[&SVStylizeEffectValues::inkStroke] * 50), 0.004f,
+                        float(v[&SVStylizeEffectValues::inkFill] * 1.1 - 0.05)});
     }
     didApplyEffect(SVEffectType::comic);
 }
@@ -241,13 +242,14 @@ void SVMetalPreAppliedEffects::preApplyComicEffect2(SVMetalContext &context, con
         if (t.size() != 3 || g.size() != 3)
             return;
         const double size = std::max(t[0]->width(), t[0]->height());
-        const double s = 1 - v.smoothing;
+        const double s = 1 - v[&SVStylizeEffectValues::smoothing];
         const auto [kernelSize, epsilon] = guidedFilterParams(size, s);
         applyGuidedFilter(context, t[0], g[0], g[1], g[2], t[1], kernelSize, epsilon);
-        gaussianBlur(t[1], t[2], float(std::sqrt(v.inkStroke) * size / 4000 * 12));
+        gaussianBlur(t[1], t[2], float(std::sqrt(v[&SVStylizeEffectValues::inkStroke]) * size / 4000 * 12));
         runComicShader(context, t[1], t[2], t[2],
-                       {float(v.colorSteps), float(v.colorFill * 2), float(v.inkStroke * 50), 0.004f,
-                        float(v.inkFill * 1.1 - 0.05)});
+                       {float(v[&SVStylizeEffectValues::colorSteps]), float(v[&SVStylizeEffectValues::colorFill] * 2),
+                        float(v[&SVStylizeEffectValues::inkStroke] * 50), 0.004f,
+                        float(v[&SVStylizeEffectValues::inkFill] * 1.1 - 0.05)});
     }
     didApplyEffect(SVEffectType::comic);
 }
@@ -258,14 +260,16 @@ void SVMetalPreAppliedEffects::preApplyWatercolorEffect(SVMetalContext &context,
 {
     if (!ready(context, true, SVMetalContext::Pipeline::watercolorEffect))
         return;
-    const float s = float(1 - v.smoothing);
+    const float s = float(1 - v[&SVStylizeEffectValues::smoothing]);
     const float sigma = 20 * s;
     const int radius = 2 * int(sigma);
     for (const TextureGroup &group : groups) {
         if (group.size() != 3)
             return;
         applySeparatedBilateralBlur(context, group[0], group[1], group[2], radius, sigma, 0.05f);
-        runFillShader(context, group[2], {float(v.colorSteps), float(v.colorFill * 2), 0, 0, 0});
+        runFillShader(
+            context, group[2],
+            {float(v[&SVStylizeEffectValues::colorSteps]), float(v[&SVStylizeEffectValues::colorFill] * 2), 0, 0, 0});
     }
     didApplyEffect(SVEffectType::watercolor);
 }
@@ -277,9 +281,11 @@ void SVMetalPreAppliedEffects::preApplyInkEffect(SVMetalContext &context, SVEffe
     if (!ready(context, true, SVMetalContext::Pipeline::comicEffect))
         return;
     const bool etching = type == SVEffectType::etching;
-    const float sigma = etching ? float(v.inkStroke) * 2 + 1 : float(v.inkStroke) * 15 + 15;
-    const ComicRecord record{5.0f, 0, float(v.inkStroke * (etching ? 30 : 40)), 0,
-                             float(etching ? v.inkFill : v.inkFill * 1.1 - 0.05)};
+    const float sigma = etching ? float(v[&SVStylizeEffectValues::inkStroke]) * 2 + 1
+                                : float(v[&SVStylizeEffectValues::inkStroke]) * 15 + 15;
+    const ComicRecord record{
+        5.0f, 0, float(v[&SVStylizeEffectValues::inkStroke] * (etching ? 30 : 40)), 0,
+        float(etching ? v[&SVStylizeEffectValues::inkFill] : v[&SVStylizeEffectValues::inkFill] * 1.1 - 0.05)};
     for (const TextureGroup &group : groups) {
         if (group.size() != 2)
             return;

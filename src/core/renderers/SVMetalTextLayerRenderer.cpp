@@ -85,9 +85,10 @@ void SVMetalTextLayerRenderer::drawShadowTexture(double lifetimeFraction, double
     const SVTransform::Values &mask = effectValues().mask.enabled ? maskTransform : layerTransform;
     SVMetalUniformsVertex vertexRecord = vertexUniforms(layerTransform, mask);
     // The offset is applied on the stage, after the text's own rotation and zoom.
-    vertexRecord.layerToStageMatrix =
-        multiply(translation(float(shadow.offset.x), float(shadow.offset.y), 0), vertexRecord.layerToStageMatrix);
-    const SVMetalUniformsShadow shadowRecord(shadow.amount.y(lifetimeFraction), shadow.color);
+    vertexRecord.layerToStageMatrix = multiply(
+        translation(float(shadow[&SVShadowEffectValues::offset].x), float(shadow[&SVShadowEffectValues::offset].y), 0),
+        vertexRecord.layerToStageMatrix);
+    const SVMetalUniformsShadow shadowRecord(shadow.amount.y(lifetimeFraction), shadow[&SVShadowEffectValues::color]);
     const SVMetalUniformsLayer layerRecord = layerUniforms(lifetimeFraction, opacity, layerTransform, mask);
     encoder->setRenderPipelineState(pipeline);
     encoder->setVertexBytes(&vertexRecord, sizeof(vertexRecord), 1);

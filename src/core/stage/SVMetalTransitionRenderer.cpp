@@ -435,17 +435,19 @@ SVMetalUniformsEffects SVMetalTransitionRenderer::effectsUniforms(const SVSlideE
                                                                   double fraction) const
 {
     SVMetalUniformsEffects record(true);
-    const auto y = [fraction](const SVLayerEffectValues::Common &effect) { return float(effect.amount.y(fraction)); };
+    const auto y = [fraction](const auto &effect) { return float(effect.amount.y(fraction)); };
 
     if (values.grayscale.enabled || values.sepia.enabled) {
         const auto &g = values.grayscale;
         record.grayscaleEnabled = true;
-        record.grayscaleWeights = {float(g.red + 0.299), float(g.green + 0.587), float(g.blue + 0.114), 0.0f};
+        record.grayscaleWeights = {float(g[&SVGrayscaleEffectValues::red] + 0.299),
+                                   float(g[&SVGrayscaleEffectValues::green] + 0.587),
+                                   float(g[&SVGrayscaleEffectValues::blue] + 0.114), 0.0f};
         if (!values.sepia.enabled) {
             record.grayscaleAmount = y(g);
         } else {
             const float amount = y(values.sepia);
-            const double t = values.sepia.tone * 0.5 + 0.5;
+            const double t = values.sepia[&SVSepiaEffectValues::tone] * 0.5 + 0.5;
             record.grayscaleAmount = amount;
             record.sepiaColor = {float(1.02 - 0.46 * t), float(0.93 - 0.17 * t), float(0.8 + 0.35 * t), 0.0f};
             record.sepiaEnabled = true;
@@ -454,15 +456,15 @@ SVMetalUniformsEffects SVMetalTransitionRenderer::effectsUniforms(const SVSlideE
         }
     }
     if (const auto &v = values.vignette; v.enabled) {
-        const double r = v.radius * 0.5;
+        const double r = v[&SVVignetteEffectValues::radius] * 0.5;
         const double W = double(m_settingsValues.width) * r;
         const double H = double(m_settingsValues.height) * r;
-        const double k = v.feather * 0.999;
+        const double k = v[&SVVignetteEffectValues::feather] * 0.999;
         const double a = 1.0 - k;
         const double b = k + 1.001;
         record.vignetteEnabled = true;
         record.vignetteAmount = y(v);
-        record.vignetteFactor = float(v.factor * v.factor);
+        record.vignetteFactor = float(v[&SVVignetteEffectValues::factor] * v[&SVVignetteEffectValues::factor]);
         record.vignetteInverseFactor = 1.0f - record.vignetteFactor;
         record.vignetteInnerRadius = {float(W * a), float(H * a)};
         record.vignetteOuterRadius = {float(W * b), float(H * b)};
@@ -472,31 +474,34 @@ SVMetalUniformsEffects SVMetalTransitionRenderer::effectsUniforms(const SVSlideE
         const float A = m_stageAspectRatio;
         const FilmEffectValues random = sharedFilmEffectValues();
         record.filmEnabled = true;
-        record.filmGrainStrength = float(f.grain) * 4.0f * amount;
+        record.filmGrainStrength = float(f[&SVFilmEffectValues::grain]) * 4.0f * amount;
         record.filmGrainScale = {0.9216f / A, 0.4608f};
         record.filmGrainOffset = random.randomGrainOffset;
-        record.filmScratches[0] = float(f.scratches) * amount;
+        record.filmScratches[0] = float(f[&SVFilmEffectValues::scratches]) * amount;
         record.filmScratches[1] = random.randomScratchOffset;
-        record.filmScratches[2] = 1.0f - 0.13f * float(f.blotches) < random.randomBlotchValue ? amount : 0.0f;
-        record.filmScratches[3] = float(f.blotches) * 0.8f + 1.0f;
+        record.filmScratches[2] =
+            1.0f - 0.13f * float(f[&SVFilmEffectValues::blotches]) < random.randomBlotchValue ? amount : 0.0f;
+        record.filmScratches[3] = float(f[&SVFilmEffectValues::blotches]) * 0.8f + 1.0f;
         record.filmBlotchOffset = random.randomBlotchOffset;
         record.filmBlotchSize = {0.3f, 0.3f};
-        record.filmJitter = {
-            amount * 0.0015f * float(f.jitter) / A * random.randomJitterFactor.x * random.randomJitterOffset.x,
-            amount * 0.008f * float(f.jitter) * random.randomJitterFactor.y * random.randomJitterOffset.y};
-        record.filmFlicker = float(f.flicker) * amount * 2.0f * random.randomFlickerOffset + 1.0f;
+        record.filmJitter = {amount * 0.0015f * float(f[&SVFilmEffectValues::jitter]) / A *
+                                 random.randomJitterFactor.x * random.randomJitterOffset.x,
+                             amount * 0.008f * float(f[&SVFilmEffectValues::jitter]) * random.randomJitterFactor.y *
+                                 random.randomJitterOffset.y};
+        record.filmFlicker = float(f[&SVFilmEffectValues::flicker]) * amount * 2.0f * random.randomFlickerOffset + 1.0f;
     }
     if (const auto &v = values.video; v.enabled) {
         const float amount = y(v);
         const qint64 n = m_settingsValues.height / 1080;
-        const double c = v.lineContrast * 0.75;
+        const double c = v[&SVVideoEffectValues::lineContrast] * 0.75;
         record.videoEnabled = true;
         record.videoLines[0] = amount;
-        record.videoLines[1] = float(double(n) * v.lineWidth / 3.1415925);
+        record.videoLines[1] = float(double(n) * v[&SVVideoEffectValues::lineWidth] / 3.1415925);
         record.videoLines[2] = float(1.0 - 0.3 * c);
         record.videoLines[3] = float(c);
-        record.videoFlicker =
-            float(v.flicker) * amount * SVMetalRenderer::sharedFilmEffectValues().randomFlickerOffset + 1.0f;
+        record.videoFlicker = float(v[&SVVideoEffectValues::flicker]) * amount *
+                                  SVMetalRenderer::sharedFilmEffectValues().randomFlickerOffset +
+                              1.0f;
     }
     return record;
 }

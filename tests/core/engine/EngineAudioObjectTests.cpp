@@ -343,3 +343,30 @@ TEST_F(EngineAudioObjectTest, soundsThatCannotBeHadFailTheItemAndHoldNothing)
     object->loadAsync();
     EXPECT_TRUE(testsupport::spinUntil([&] { return object->phase() == Phase::failed; }));
 }
+
+// The engine's copy takes the sound as plain values when it is made: later edits of the item's envelope
+// points and markers do not reach the running show, and an empty marker slot is left out.
+TEST_F(EngineAudioObjectTest, theCopyKeepsTheSoundAsItWasWhenTheShowBegan)
+{
+    Item backing = item(music);
+    const auto rising = std::make_shared<SVPoint>(4.0, 1.0);
+    backing.values.volumeEnvelope =
+        std::make_shared<SVEnvelope>(SVEnvelope::PointList{std::make_shared<SVPoint>(0.0, 0.0), rising});
+    const auto marker = SVModelObject::make<SVAudioMarker>(SVAudioMarker::Values{1.5, true, QStringLiteral("drop")});
+    backing.values.audioMarkers = {marker, nullptr};
+    const auto song = make(backing);
+
+    rising->setY(0.25);
+    marker->setValues(SVAudioMarker::Values{3.0, false, std::nullopt});
+
+    const SVEngineSound &sound = song->audioValues();
+    ASSERT_TRUE(sound.volumeEnvelope);
+    EXPECT_EQ(sound.volumeEnvelope->points, (std::vector<SVPoint::Values>{{0.0, 0.0}, {4.0, 1.0}}));
+    EXPECT_DOUBLE_EQ(sound.volumeEnvelope->y(2.0), 0.5);
+    ASSERT_EQ(sound.audioMarkers.size(), 1u);
+    EXPECT_EQ(sound.audioMarkers.front(), (SVAudioMarker::Values{1.5, true, QStringLiteral("drop")}));
+
+    Item bare = item(effects);
+    bare.values.volumeEnvelope.reset();
+    EXPECT_FALSE(make(bare, 1)->audioValues().volumeEnvelope) << "no envelope stays none";
+}

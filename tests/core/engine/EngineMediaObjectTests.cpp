@@ -312,7 +312,7 @@ TEST_F(EngineMediaObjectTest, theVolumeRule)
 {
     const auto item = itemOn(makeDocument({{5.0}, {5.0, ContinueType::slideDuration, SVTransitionType::fade, 2.0}}), 1);
     platform::prefs().setValue(SVEngineMediaObject::masterVolumeKey, 1.0);
-    SVAudioObject::Values values;
+    SVEngineSound values = SVEngineSound::of(SVAudioObject::Values());
     values.volume = 0.8;
     values.volumeEnvelope.reset();
     item->setPhase(Phase::active);
@@ -322,8 +322,7 @@ TEST_F(EngineMediaObjectTest, theVolumeRule)
     EXPECT_EQ(item->currentAudioVolume(values, at(0.0), at(0.0)), 10.0) << "limited to 10";
 
     values.volume = 1.0;
-    values.volumeEnvelope = std::make_shared<SVEnvelope>(
-        SVEnvelope::PointList{std::make_shared<SVPoint>(0.0, 0.0), std::make_shared<SVPoint>(10.0, 1.0)});
+    values.volumeEnvelope = SVEnvelope::Curve{{{0.0, 0.0}, {10.0, 1.0}}};
     // Two seconds into the item (its incoming slideshow time is 6 s) is 0.2 of the envelope.
     EXPECT_NEAR(item->currentAudioVolume(values, at(0.0), at(8.0)), 0.2, 1e-12);
 

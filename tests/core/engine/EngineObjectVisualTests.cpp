@@ -238,7 +238,8 @@ TEST_F(EngineImageObjectTest, theRendererGetsTheSnapshotsAndThePicture)
     EXPECT_FALSE(renderer->placeholderValues().isPlaceholder) << "playback never draws placeholder styling";
     EXPECT_EQ(renderer->transformValues(), image->transformValues());
     ASSERT_TRUE(renderer->pipelineEffectValues());
-    EXPECT_EQ(renderer->pipelineEffectValues()->chromaKey.debug, 0) << "no diagnostic view of the key";
+    EXPECT_EQ(renderer->pipelineEffectValues()->chromaKey[&SVChromaKeyEffectValues::debug], 0)
+        << "no diagnostic view of the key";
     EXPECT_EQ(renderer->pipelineBuildCount(), 1);
 
     object->setWantsAsyncLoading(false);

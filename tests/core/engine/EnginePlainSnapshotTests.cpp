@@ -89,9 +89,9 @@ TEST(EnginePlainSnapshotTest, snapshotsKeepTheirValuesWhenTheModelIsEditedAndThe
     const SVLayerEffectValues &effects = renderer->effectValues();
     EXPECT_TRUE(effects.blur.enabled);
     EXPECT_NEAR(effects.blur.amount.y(0.5), 0.4, 1e-9);
-    EXPECT_EQ(effects.shadow.color, (SVColor::Values{0.1, 0.2, 0.3, 1.0}));
-    EXPECT_EQ(effects.shadow.offset, (SVPoint::Values{3.0, 4.0}));
-    EXPECT_NEAR(effects.chromaKey.maskHue.y(0.5), 1.0, 1e-9);
+    EXPECT_EQ(effects.shadow[&SVShadowEffectValues::color], (SVColor::Values{0.1, 0.2, 0.3, 1.0}));
+    EXPECT_EQ(effects.shadow[&SVShadowEffectValues::offset], (SVPoint::Values{3.0, 4.0}));
+    EXPECT_NEAR(effects.chromaKey[&SVChromaKeyEffectValues::maskHue].y(0.5), 1.0, 1e-9);
     EXPECT_NEAR(renderer->visualValues().opacity.y(0.5), 0.5, 1e-9);
     EXPECT_TRUE(slideEffects.film.enabled);
     EXPECT_NEAR(slideEffects.film.amount.y(0.5), 0.4, 1e-9);
@@ -101,18 +101,13 @@ TEST(EnginePlainSnapshotTest, snapshotsKeepTheirValuesWhenTheModelIsEditedAndThe
 TEST(EnginePlainSnapshotTest, anEffectThatIsOffHasTheEffectsStartingValues)
 {
     const SVLayerEffectValues plain;
-    const SVLayerEffectValues::Shadow fromModel = SVLayerEffectValues::of(SVShadowEffectObject::Values());
-    EXPECT_EQ(plain.shadow.color, fromModel.color);
-    EXPECT_EQ(plain.shadow.offset, fromModel.offset);
-    EXPECT_EQ(plain.shadow.amount, fromModel.amount);
-    const auto chromaKey = SVLayerEffectValues::of(SVChromaKeyEffectObject::Values());
-    EXPECT_EQ(plain.chromaKey.maskHue, chromaKey.maskHue);
-    EXPECT_EQ(plain.chromaKey.despillColor, chromaKey.despillColor);
-    const auto background = SVLayerEffectValues::of(SVBackgroundEffectObject::Values());
-    EXPECT_EQ(plain.background.color, background.color);
-    EXPECT_EQ(plain.background.arrowVector, background.arrowVector);
-    EXPECT_EQ(plain.colorCorrection.tint, SVLayerEffectValues::of(SVColorCorrectionEffectObject::Values()).tint);
-    EXPECT_EQ(plain.lensDistortion.center, SVLayerEffectValues::of(SVLensDistortionEffectObject::Values()).center);
+    EXPECT_EQ(plain.shadow, SVLayerEffectValues::Shadow(SVShadowEffectObject::Values()));
+    EXPECT_EQ(plain.chromaKey, SVLayerEffectValues::ChromaKey(SVChromaKeyEffectObject::Values()));
+    EXPECT_EQ(plain.background, SVLayerEffectValues::Background(SVBackgroundEffectObject::Values()));
+    EXPECT_EQ(plain.colorCorrection, SVLayerEffectValues::ColorCorrection(SVColorCorrectionEffectObject::Values()));
+    EXPECT_EQ(plain.lensDistortion, SVLayerEffectValues::LensDistortion(SVLensDistortionEffectObject::Values()));
+    EXPECT_EQ(plain.shadow[&SVShadowEffectValues::offset], (SVPoint::Values{0.0, -5.0}));
+    EXPECT_FALSE(plain.shadow.enabled);
 }
 
 } // namespace

@@ -73,13 +73,13 @@ public:
     void setOutgoingSlideEffectValues(const SVSlideEffectValues &values) override
     {
         m_outgoing = values;
-        m_calls << "outgoing effects sepia " + number(values.sepia.tone);
+        m_calls << "outgoing effects sepia " + number(values.sepia[&SVSepiaEffectValues::tone]);
     }
     const SVSlideEffectValues &incomingSlideEffectValues() const override { return m_incoming; }
     void setIncomingSlideEffectValues(const SVSlideEffectValues &values) override
     {
         m_incoming = values;
-        m_calls << "incoming effects sepia " + number(values.sepia.tone);
+        m_calls << "incoming effects sepia " + number(values.sepia[&SVSepiaEffectValues::tone]);
     }
     bool reversed() const override { return false; }
     void setReversed(bool) override {}
@@ -118,8 +118,8 @@ struct Frame {
     Frame()
     {
         mirrored.mirrored = true;
-        outgoingEffects.sepia.tone = 0.1;
-        incomingEffects.sepia.tone = 0.9;
+        outgoingEffects.sepia[&SVSepiaEffectValues::tone] = 0.1;
+        incomingEffects.sepia[&SVSepiaEffectValues::tone] = 0.9;
         pass.stage = &stage;
         pass.systemTime = SVTime::fromSeconds(2.0);
         SVFramePass::LayerPass out;

@@ -111,7 +111,7 @@ TEST_F(LayerBadInputTest, withoutTheFilmImageTheFilmLookDrawsWithoutGrainAndSays
     ASSERT_FALSE(metal->filmEffectTexture());
     const QString path = writePicture(QStringLiteral("grey.png"), [](int, int) { return QColor(128, 128, 128); });
     Effects effects;
-    effects.film = {{true}, 1.0, 1.0, 1.0, 0.0, 0.0};
+    layertest::filmOf(effects.film, 1.0, 1.0, 1.0);
     RenderLogCapture log;
     const auto renderer = loadedFrom(this, view, settings(), path, effects);
     for (int i = 0; i < 2; ++i)

@@ -53,8 +53,10 @@ TEST_F(LayerEffectsTest, opacityAndBlendModesCombineTheLayerWithWhatLiesBeneath)
     };
     for (const Case &k : cases) {
         Effects effects;
-        if (k.mode)
-            effects.blendMode = {{true}, *k.mode};
+        if (k.mode) {
+            effects.blendMode.enabled = true;
+            effects.blendMode.mode = *k.mode;
+        }
         const QColor result = drawn(layer, effects, o, {d[0], d[1], d[2], 1});
         expectColour(result, k.combine(c[0] * o, d[0]), k.combine(c[1] * o, d[1]), k.combine(c[2] * o, d[2]), 1.0,
                      k.name);
@@ -70,7 +72,7 @@ TEST_F(LayerEffectsTest, grayscaleSepiaAndSaturationFollowTheirFormulas)
     Effects grayscale;
     grayscale.grayscale.enabled = true;
     expectColour(drawn(colour, grayscale), luma, luma, luma, 1, "grayscale");
-    grayscale.grayscale.red = 0.2;
+    grayscale.grayscale[&SVGrayscaleEffectValues::red] = 0.2;
     grayscale.grayscale.amount = SVEnvelope::Curve{{{0.0, 0.5}}};
     const double shifted = luma + 0.2 * r;
     expectColour(drawn(colour, grayscale), (r + shifted) / 2, (g + shifted) / 2, (b + shifted) / 2, 1,
@@ -78,12 +80,12 @@ TEST_F(LayerEffectsTest, grayscaleSepiaAndSaturationFollowTheirFormulas)
 
     Effects sepia;
     sepia.sepia.enabled = true;
-    sepia.sepia.tone = -1; // the sepia colour (1.02, 0.93, 0.8)
+    sepia.sepia[&SVSepiaEffectValues::tone] = -1; // the sepia colour (1.02, 0.93, 0.8)
     expectColour(drawn(colour, sepia), std::min(1.0, luma * 1.02), luma * 0.93, luma * 0.8, 1, "sepia");
 
     Effects saturation;
     saturation.colorCorrection.enabled = true;
-    saturation.colorCorrection.saturation = 0;
+    saturation.colorCorrection[&SVColorCorrectionEffectValues::saturation] = 0;
     expectColour(drawn(colour, saturation), luma, luma, luma, 1, "no saturation");
 }
 
@@ -91,9 +93,9 @@ TEST_F(LayerEffectsTest, theChromaKeyCutsTheKeyedHueOnly)
 {
     Effects key;
     key.chromaKey.enabled = true;
-    key.chromaKey.maskHue = SVEnvelope::Curve{{{0.25, 0}, {0.30, 1}, {0.37, 1}, {0.42, 0}}};
-    key.chromaKey.maskSat = SVEnvelope::Curve{{{0.3, 0}, {0.5, 1}, {1.0, 1}, {1.0, 0}}};
-    key.chromaKey.maskLuma = SVEnvelope::Curve{{{0.0, 0}, {0.0, 1}, {1.0, 1}, {1.0, 0}}};
+    key.chromaKey[&SVChromaKeyEffectValues::maskHue] = SVEnvelope::Curve{{{0.25, 0}, {0.30, 1}, {0.37, 1}, {0.42, 0}}};
+    key.chromaKey[&SVChromaKeyEffectValues::maskSat] = SVEnvelope::Curve{{{0.3, 0}, {0.5, 1}, {1.0, 1}, {1.0, 0}}};
+    key.chromaKey[&SVChromaKeyEffectValues::maskLuma] = SVEnvelope::Curve{{{0.0, 0}, {0.0, 1}, {1.0, 1}, {1.0, 0}}};
     expectColour(drawn(QColor(0, 255, 0), key), 0, 0, 0, 0, "green is keyed");
     expectColour(drawn(QColor(255, 0, 0), key), 1, 0, 0, 1, "red stays");
     expectColour(drawn(QColor(128, 160, 128), key), 128 / 255.0, 160 / 255.0, 128 / 255.0, 1,

@@ -55,31 +55,34 @@ TEST_F(LayerLooksTest, eachLookMatchesItsReferencePicture)
         {"stroke",
          [](Effects &e) {
              e.mask = {{true}, SVMaskType::rect, 24, 12, 0.0, 1.0, std::nullopt};
-             e.stroke = {{true}, SVColor::Values{1, 1, 1, 1}, 3.0, SVStrokePlacement::centered};
+             e.stroke.enabled = true;
+             e.stroke[&SVStrokeEffectValues::color] = {1, 1, 1, 1};
+             e.stroke[&SVStrokeEffectValues::width] = 3.0;
+             e.stroke.placement = SVStrokePlacement::centered;
          }},
         {"shadow",
          [](Effects &e) {
              e.mask = {{true}, SVMaskType::rect, 24, 12, 0.0, 1.0, std::nullopt};
-             e.shadow = {{true}, SVColor::Values{0, 0, 0, 1}, 2.0, SVPoint::Values{-3, 3}};
+             layertest::shadowOf(e.shadow, {0, 0, 0, 1}, 2.0, {-3, 3});
          }},
         {"vignette",
          [](Effects &e) {
              e.vignette.enabled = true;
-             e.vignette.factor = 1.0;
-             e.vignette.radius = 0.6;
-             e.vignette.feather = 0.5;
+             e.vignette[&SVVignetteEffectValues::factor] = 1.0;
+             e.vignette[&SVVignetteEffectValues::radius] = 0.6;
+             e.vignette[&SVVignetteEffectValues::feather] = 0.5;
          }},
         {"lens-distortion",
          [](Effects &e) {
              e.lensDistortion.enabled = true;
-             e.lensDistortion.factor = 0.6;
+             e.lensDistortion[&SVLensDistortionEffectValues::factor] = 0.6;
          }},
         {"video-lines",
          [](Effects &e) {
              e.video.enabled = true;
-             e.video.lineWidth = 1.0;
-             e.video.lineContrast = 1.0;
-             e.video.flicker = 0.0;
+             e.video[&SVVideoEffectValues::lineWidth] = 1.0;
+             e.video[&SVVideoEffectValues::lineContrast] = 1.0;
+             e.video[&SVVideoEffectValues::flicker] = 0.0;
          }},
     };
     for (const Case &c : cases) {
@@ -136,7 +139,7 @@ TEST_F(LayerLooksTest, anImageMaskCutsWhereItsTextureIsDarkAndIsAPlainRectangleW
 TEST_F(LayerLooksTest, filmGrainVariesTheLayerAndLeavesItsMeanAlone)
 {
     Effects effects;
-    effects.film = {{true}, 1.0, 0.0, 0.0, 0.0, 0.0};
+    layertest::filmOf(effects.film, 1.0, 0.0, 0.0);
     const QImage plain = drawOnce(*loaded({}));
     const QImage film = drawOnce(*loaded(effects));
     int changed = 0;

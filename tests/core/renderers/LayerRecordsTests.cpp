@@ -45,35 +45,61 @@ TEST(LayerPipelineTest, effectsSetTheVariantsSwitchesAndBlending)
              e.mask.maskType = SVMaskType::oval;
              e.stroke.enabled = true;
          },
-         {"fc_shouldApplyRectStroke"}, Blend::Operation::add, over},
+         {"fc_shouldApplyRectStroke"},
+         Blend::Operation::add,
+         over},
         {"oval mask and stroke",
          [](Effects &e) {
              e.mask.enabled = true;
              e.mask.maskType = SVMaskType::oval;
              e.stroke.enabled = true;
          },
-         {"fc_shouldApplyOvalMask", "fc_shouldApplyOvalStroke"}, Blend::Operation::add, over},
+         {"fc_shouldApplyOvalMask", "fc_shouldApplyOvalStroke"},
+         Blend::Operation::add,
+         over},
         {"multiple masks",
          [](Effects &e) {
              e.mask.enabled = true;
              e.mask.maskType = SVMaskType::multiple;
          },
-         {}, Blend::Operation::add, over},
+         {},
+         Blend::Operation::add,
+         over},
         {"sepia",
          [](Effects &e) { e.sepia.enabled = true; },
-         {"fc_shouldApplyGrayscaleEffect", "fc_shouldApplySepiaEffect"}, Blend::Operation::add, over},
+         {"fc_shouldApplyGrayscaleEffect", "fc_shouldApplySepiaEffect"},
+         Blend::Operation::add,
+         over},
         {"chroma key debug without the key",
-         [](Effects &e) { e.chromaKey.debug = 3; },
-         {"fc_shouldApplyDebugColor=3"}, Blend::Operation::add, over},
+         [](Effects &e) { e.chromaKey[&SVChromaKeyEffectValues::debug] = 3; },
+         {"fc_shouldApplyDebugColor=3"},
+         Blend::Operation::add,
+         over},
         {"blend add switched off",
          [](Effects &e) { e.blendMode.mode = SVBlendMode::add; },
-         {}, Blend::Operation::add, over},
-        {"add", [](Effects &e) { e.blendMode = {{true}, SVBlendMode::add}; }, {}, Blend::Operation::add, one},
-        {"subtract", [](Effects &e) { e.blendMode = {{true}, SVBlendMode::subtract}; }, {},
-         Blend::Operation::reverseSubtract, one},
-        {"lighten", [](Effects &e) { e.blendMode = {{true}, SVBlendMode::lighten}; }, {}, Blend::Operation::max,
+         {},
+         Blend::Operation::add,
+         over},
+        {"add",
+         [](Effects &e) { e.blendMode.enabled = true, e.blendMode.mode = SVBlendMode::add; },
+         {},
+         Blend::Operation::add,
          one},
-        {"darken", [](Effects &e) { e.blendMode = {{true}, SVBlendMode::darken}; }, {}, Blend::Operation::min, one},
+        {"subtract",
+         [](Effects &e) { e.blendMode.enabled = true, e.blendMode.mode = SVBlendMode::subtract; },
+         {},
+         Blend::Operation::reverseSubtract,
+         one},
+        {"lighten",
+         [](Effects &e) { e.blendMode.enabled = true, e.blendMode.mode = SVBlendMode::lighten; },
+         {},
+         Blend::Operation::max,
+         one},
+        {"darken",
+         [](Effects &e) { e.blendMode.enabled = true, e.blendMode.mode = SVBlendMode::darken; },
+         {},
+         Blend::Operation::min,
+         one},
     };
     for (const Case &c : cases) {
         SVMetalLayerRenderer renderer(SVSettings::Values{});
@@ -194,7 +220,7 @@ TEST(LayerRecordsTest, theLayerRecordsBandsMaskStrokeAndShadow)
 
     effects.mask = {{true}, SVMaskType::rect, 200, 100, 0.0, 1.0, std::nullopt};
     effects.stroke.enabled = true;
-    effects.stroke.width = 10;
+    effects.stroke[&SVStrokeEffectValues::width] = 10;
     effects.stroke.placement = SVStrokePlacement::centered;
     effects.stroke.amount = SVEnvelope::Curve{{{0.0, 0.5}}};
     renderer.setEffectValues(effects);
@@ -213,15 +239,15 @@ TEST(LayerRecordsTest, theLayerRecordsBandsMaskStrokeAndShadow)
     // The shadow fades as its offset grows towards half the stage's height; with the stroke on but not
     // filled it grows from a zero band.
     effects.mask = {};
-    effects.stroke.width = 0;
-    effects.shadow = {{true}, SVColor::Values{0, 0, 0, 1}, 10.0, SVPoint::Values{0, 0}};
+    effects.stroke[&SVStrokeEffectValues::width] = 0;
+    layertest::shadowOf(effects.shadow, {0, 0, 0, 1}, 10.0, {0, 0});
     renderer.setEffectValues(effects);
     record = renderer.layerUniforms(0, 1, at(0, 0, 1, 0), at(0, 0, 1, 0));
     EXPECT_TRUE(record.shadowEnabled);
     EXPECT_EQ(record.shadowColor.w, 1.0f);
     expectPair(record.shadowEdgeMin, -10, -10);
     expectPair(record.shadowEdgeMax, 10, 10);
-    effects.shadow.offset = {0, 540};
+    effects.shadow[&SVShadowEffectValues::offset] = {0, 540};
     renderer.setEffectValues(effects);
     record = renderer.layerUniforms(0, 1, at(0, 0, 1, 0), at(0, 0, 1, 0));
     EXPECT_EQ(record.shadowColor.w, 0.0f);
@@ -233,7 +259,7 @@ TEST(LayerRecordsTest, theEffectsRecordCarriesEachEnabledLook)
     SVMetalLayerRenderer renderer(SVSettings::Values{});
     renderer.setPhysicalSize(QSizeF(2000, 1000));
     Effects effects;
-    effects.chromaKey.debug = 2;
+    effects.chromaKey[&SVChromaKeyEffectValues::debug] = 2;
     renderer.setEffectValues(effects);
     SVMetalUniformsEffects plain = renderer.effectsUniforms(0, at(0, 0, 1, 0));
     SVMetalUniformsEffects expected(true);
@@ -243,9 +269,9 @@ TEST(LayerRecordsTest, theEffectsRecordCarriesEachEnabledLook)
 
     effects = {};
     effects.sepia.enabled = true;
-    effects.sepia.tone = -1;
+    effects.sepia[&SVSepiaEffectValues::tone] = -1;
     effects.sepia.amount = SVEnvelope::Curve{{{0.0, 0.25}}};
-    effects.grayscale.red = 0.1;
+    effects.grayscale[&SVGrayscaleEffectValues::red] = 0.1;
     effects.lensDistortion.enabled = true;
     effects.colorCorrection.enabled = true;
     effects.video.enabled = true;
@@ -269,9 +295,9 @@ TEST(LayerRecordsTest, theEffectsRecordCarriesEachEnabledLook)
                                       SVEffectType::grayscale, SVEffectType::sepia, SVEffectType::video}));
 
     renderer.setPhysicalSize(QSizeF(1000, 2000));
-    effects.sepia.tone = 1;
+    effects.sepia[&SVSepiaEffectValues::tone] = 1;
     effects.chromaKey.enabled = true;
-    effects.chromaKey.maskHue = SVEnvelope::Curve{{{0.2, 0.0}, {0.3, 1.0}}};
+    effects.chromaKey[&SVChromaKeyEffectValues::maskHue] = SVEnvelope::Curve{{{0.2, 0.0}, {0.3, 1.0}}};
     renderer.setEffectValues(effects);
     record = renderer.effectsUniforms(0, at(0, 0, 1, 0));
     expectPair(record.lensDistortionAspect, 0.5f, 1);

@@ -178,4 +178,25 @@ inline ::testing::AssertionResult matchesReference(const QImage &image, const QS
     return ::testing::AssertionSuccess();
 }
 
+// A switched-on shadow of the colour, blur and offset.
+inline void shadowOf(SVLayerEffectValues::Shadow &shadow, SVColor::Values color, double blurRadius,
+                     SVPoint::Values offset)
+{
+    shadow.enabled = true;
+    shadow[&SVShadowEffectValues::color] = color;
+    shadow[&SVShadowEffectValues::blurRadius] = blurRadius;
+    shadow[&SVShadowEffectValues::offset] = offset;
+}
+
+// A switched-on film look of the grain, scratches and blotches, without jitter or flicker.
+inline void filmOf(SVLayerEffectValues::Film &film, double grain, double scratches, double blotches)
+{
+    film.enabled = true;
+    film[&SVFilmEffectValues::grain] = grain;
+    film[&SVFilmEffectValues::scratches] = scratches;
+    film[&SVFilmEffectValues::blotches] = blotches;
+    film[&SVFilmEffectValues::jitter] = 0.0;
+    film[&SVFilmEffectValues::flicker] = 0.0;
+}
+
 } // namespace layertest

@@ -70,7 +70,7 @@ TEST_F(PictureLayerKindsTest, aTextsShadowComesFromItsShapeAndMovesOnTheStage)
         QStringLiteral("text.png"),
         [](int x, int y) { return std::abs(x - 31.5) < 4 && std::abs(y - 15.5) < 4 ? QColor(Qt::white) : QColor(0, 0, 0, 0); });
     Effects effects;
-    effects.shadow = {{true}, SVColor::Values{0, 0, 0, 1}, 1.0, SVPoint::Values{10, 0}};
+    layertest::shadowOf(effects.shadow, {0, 0, 0, 1}, 1.0, {10, 0});
     const auto renderer = make<SVMetalTextLayerRenderer>(effects);
     renderer->setUrl(QUrl::fromLocalFile(text));
     renderer->load();

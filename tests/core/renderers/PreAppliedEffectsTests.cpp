@@ -20,7 +20,7 @@ SVLayerEffectValues withBlur(double radius, SVEnvelope::Curve amount = {{{0.0, 1
 {
     SVLayerEffectValues values;
     values.blur.enabled = true;
-    values.blur.radius = radius;
+    values.blur[&SVBlurEffectValues::radius] = radius;
     values.blur.amount = std::move(amount);
     return values;
 }
@@ -136,7 +136,7 @@ TEST_F(RendererGpuTest, OnlyTheBlurRunsWhileItIsOnAndStylizeResultsAreKeptUntilI
 {
     const auto source = Texture::fromImage(rendererstest::stylizeInput(), PixelFormat::bgra8);
     SVLayerEffectValues values = withStylize(SVEffectType::comic, {});
-    values.comic.algorithm = 1;
+    values.comic[&SVStylizeEffectValues::algorithm] = 1;
     values.blur.enabled = true;
     Effects effects;
     for (int frame = 0; frame < 3; ++frame)
@@ -189,7 +189,7 @@ TEST_F(RendererGpuTest, SecondComicAlgorithmIsChosenByTheValuesAndWalksTheGuided
     cleared.fill(Qt::transparent);
     for (const qint64 algorithm : {1, 2}) {
         SVLayerEffectValues values = withStylize(SVEffectType::comic, {});
-        values.comic.algorithm = algorithm;
+        values.comic[&SVStylizeEffectValues::algorithm] = algorithm;
         const Effects::TextureGroup group = Effects::makeGroup(source, values);
         group[2]->upload(cleared);
         Effects effects;
@@ -228,9 +228,9 @@ TEST_F(RendererGpuTest, WatercolorWithoutSmoothingQuantisesEachChannel)
     const QImage input = rendererstest::stylizeInput();
     const auto source = Texture::fromImage(input, PixelFormat::bgra8);
     SVLayerEffectValues::Stylize stylize;
-    stylize.smoothing = 1; // sigma 0, radius 0: the bilateral passes copy
-    stylize.colorSteps = 4;
-    stylize.colorFill = 0.5; // fill 1: the quantised colour alone
+    stylize[&SVStylizeEffectValues::smoothing] = 1; // sigma 0, radius 0: the bilateral passes copy
+    stylize[&SVStylizeEffectValues::colorSteps] = 4;
+    stylize[&SVStylizeEffectValues::colorFill] = 0.5; // fill 1: the quantised colour alone
     const SVLayerEffectValues values = withStylize(SVEffectType::watercolor, stylize);
     const Effects::TextureGroup group = Effects::makeGroup(source, values);
     Effects effects;
@@ -262,11 +262,11 @@ TEST_F(RendererGpuTest, StylizeLooksMatchTheirReferencesAndNeverWriteTheSource)
                           Case{SVEffectType::etching, 1, "effects-etching"},
                           Case{SVEffectType::woodcut, 1, "effects-woodcut"}}) {
         SVLayerEffectValues::Stylize stylize;
-        stylize.smoothing = 0.7;
-        stylize.inkStroke = 0.3;
-        stylize.inkFill = 0.1;
-        stylize.colorSteps = 4;
-        stylize.algorithm = c.algorithm;
+        stylize[&SVStylizeEffectValues::smoothing] = 0.7;
+        stylize[&SVStylizeEffectValues::inkStroke] = 0.3;
+        stylize[&SVStylizeEffectValues::inkFill] = 0.1;
+        stylize[&SVStylizeEffectValues::colorSteps] = 4;
+        stylize[&SVStylizeEffectValues::algorithm] = c.algorithm;
         const SVLayerEffectValues values = withStylize(c.type, stylize);
         // Two renderers on one source (a shared tile): each has its own intermediate textures.
         const Effects::TextureGroup group = Effects::makeGroup(source, values);
@@ -297,9 +297,9 @@ TEST_F(LayerGpuTest, anImageLayerShowsItsPreAppliedLookAndLeavesOtherLayersOfThe
     metal->setCommandBuffer(std::make_shared<platform::gpu::CommandBuffer>());
     const QString path = writePicture(QStringLiteral("columns.png"), greyColumns);
     SVLayerEffectValues::Stylize stylize;
-    stylize.smoothing = 1; // no smoothing: the look is the quantisation alone
-    stylize.colorSteps = 4;
-    stylize.colorFill = 0.5;
+    stylize[&SVStylizeEffectValues::smoothing] = 1; // no smoothing: the look is the quantisation alone
+    stylize[&SVStylizeEffectValues::colorSteps] = 4;
+    stylize[&SVStylizeEffectValues::colorFill] = 0.5;
     const auto styled = make<SVMetalImageLayerRenderer>(withStylize(SVEffectType::watercolor, stylize));
     const auto plain = make<SVMetalImageLayerRenderer>();
     for (const auto &renderer : {styled, plain}) {

@@ -159,9 +159,9 @@ TEST(TransitionRendererEffects, SlideEffectsFillTheirFields)
 
     SVSlideEffectValues sepia;
     sepia.sepia.enabled = true;
-    sepia.sepia.tone = 0.2;
+    sepia.sepia[&SVSepiaEffectValues::tone] = 0.2;
     sepia.sepia.amount = ramp;
-    sepia.grayscale.red = 0.1; // disabled, yet its weights serve the sepia
+    sepia.grayscale[&SVGrayscaleEffectValues::red] = 0.1; // disabled, yet its weights serve the sepia
     auto record = renderer->effectsUniforms(sepia, 0.25);
     EXPECT_TRUE(record.grayscaleEnabled);
     EXPECT_TRUE(record.sepiaEnabled);
@@ -183,9 +183,9 @@ TEST(TransitionRendererEffects, SlideEffectsFillTheirFields)
 
     SVSlideEffectValues vignette;
     vignette.vignette.enabled = true;
-    vignette.vignette.factor = 0.5;
-    vignette.vignette.radius = 1.0;
-    vignette.vignette.feather = 0.5;
+    vignette.vignette[&SVVignetteEffectValues::factor] = 0.5;
+    vignette.vignette[&SVVignetteEffectValues::radius] = 1.0;
+    vignette.vignette[&SVVignetteEffectValues::feather] = 0.5;
     record = renderer->effectsUniforms(vignette, 0.5);
     EXPECT_TRUE(record.vignetteEnabled);
     EXPECT_FLOAT_EQ(record.vignetteFactor, 0.25f);
@@ -206,7 +206,7 @@ TEST(TransitionRendererEffects, SlideEffectsFillTheirFields)
         const auto video = SVMetalTransitionRenderer::make(transition(T::dissolve), tall);
         SVSlideEffectValues values;
         values.video.enabled = true;
-        values.video.lineContrast = 0.4;
+        values.video[&SVVideoEffectValues::lineContrast] = 0.4;
         record = video->effectsUniforms(values, 0.5);
         EXPECT_TRUE(record.videoEnabled);
         EXPECT_FLOAT_EQ(record.videoLines[0], 1.0f);
@@ -217,7 +217,7 @@ TEST(TransitionRendererEffects, SlideEffectsFillTheirFields)
 
     SVSlideEffectValues film;
     film.film.enabled = true;
-    film.film.grain = 0.5;
+    film.film[&SVFilmEffectValues::grain] = 0.5;
     record = renderer->effectsUniforms(film, 0.5);
     EXPECT_TRUE(record.filmEnabled);
     EXPECT_FLOAT_EQ(record.filmGrainStrength, 2.0f);
