@@ -12,8 +12,6 @@ namespace {
 class ProgramSaveTest : public InterruptedSaveTest {
 protected:
     QString childName() const override { return QStringLiteral("authoring_save_child"); }
-    // The program's document works in a folder of its own: the package changes only when it is saved.
-    bool comparesNamedFiles() const override { return true; }
 };
 
 class KilledProgramSaveTest : public ProgramSaveTest {};

@@ -288,9 +288,9 @@ protected:
     {
         return reopen(run.folder + u'/' + name, comparesNamedFiles());
     }
-    // Whether the versions compared hold every file their property lists name. Not for a document that
-    // works in its package, whose edits reach the package's files before any save.
-    virtual bool comparesNamedFiles() const { return false; }
+    // Whether the versions compared hold every file their property lists name: for every save but the bare
+    // property-list write, which names files it does not bring.
+    virtual bool comparesNamedFiles() const { return kind() != QStringLiteral("quick"); }
     // The version before the edit, as the comparisons see it.
     Version old() const
     {
