@@ -11,20 +11,22 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
-#include <QCoreApplication>
 
 #include <cerrno>
-#include <utility>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 
 std::atomic<bool> SVAuthoringDocument::s_isCreatingDocument{false};
 
@@ -295,10 +297,18 @@ void SVAuthoringDocument::fullSave(SaveCompletion completion)
     save(*package, fileType().isEmpty() ? SVDocumentFileUTI : fileType(), SaveOperation::save, std::move(completion));
 }
 
+bool SVAuthoringDocument::quickSaveWritesFiles() const
+{
+    return (filesNeedsSaving() || cacheNeedsSaving()) && SVMacDocument::workingDirectoryURL().has_value();
+}
+
 bool SVAuthoringDocument::writesBesidePlace(const QUrl &url, SaveOperation operation) const
 {
-    // A full save in place is written beside the package too, so that a save cut off leaves the old one.
-    return SVMacDocument::writesBesidePlace(url, operation) || (fileURL() && shouldDoFullSave(operation));
+    // A full save in place is written beside the package too, so that a save cut off leaves the old one;
+    // so is a quick save that brings files: a title drawn again or a thumbnail made again keeps its name,
+    // and must not replace the file the old property list names before the new list is in place.
+    return SVMacDocument::writesBesidePlace(url, operation) ||
+           (fileURL() && (shouldDoFullSave(operation) || quickSaveWritesFiles()));
 }
 
 void SVAuthoringDocument::writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation)
@@ -335,28 +345,42 @@ void SVAuthoringDocument::quickSave(const QUrl &url, const QString &typeName)
     group.enter();
     try {
         const std::optional<QUrl> working = workingDirectoryURL();
-        const QString package = localPath(url);
-        const auto mirror = [&](const QString &folder, bool removeObsolete) {
-            fastCopyFiles(QUrl::fromLocalFile(QDir(working->toLocalFile()).filePath(folder)),
-                          QUrl::fromLocalFile(QDir(package).filePath(folder)), removeObsolete);
-        };
         const bool files = filesNeedsSaving() && working;
         const bool cache = cacheNeedsSaving() && working;
-        // New files reach the package before the property list that names them (each one written
-        // under a temporary name and renamed); the files it no longer names go only after it.
-        if (files)
-            mirror(filesFolderName, false);
-        if (cache)
-            mirror(cacheFolderName, false);
+        if (files || cache) {
+            // Written beside the package (writesBesidePlace()), which goes on unchanged until the new one
+            // takes its place in one step: the package's own entries as links, the changed folders
+            // mirrored from the working directory, then the property list.
+            const std::optional<QUrl> current = fileURL();
+            const QString package = localPath(url);
+            const auto mirror = [&](const QString &folder) {
+                fastCopyFiles(QUrl::fromLocalFile(QDir(working->toLocalFile()).filePath(folder)),
+                              QUrl::fromLocalFile(QDir(package).filePath(folder)), true);
+            };
+            if (current) {
+                const QDir saved(localPath(*current));
+                QList<QUrl> kept;
+                for (const QString &name :
+                     saved.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+                    if (name == plistFileName || (files && name == filesFolderName) ||
+                        (cache && name == cacheFolderName) || QFileInfo(saved.filePath(name)).isSymLink())
+                        continue;
+                    kept.push_back(QUrl::fromLocalFile(saved.filePath(name)));
+                }
+                fastCopyFiles(kept, url);
+            }
+            if (files)
+                mirror(filesFolderName);
+            if (cache)
+                mirror(cacheFolderName);
+        }
         performQuickSave(url, typeName);
-        if (files) {
-            mirror(filesFolderName, true);
+        // Cleared now and set again by didSave() should the package not take the new version's place.
+        m_savedFolders = {files, cache};
+        if (files)
             setFilesNeedsSaving(false);
-        }
-        if (cache) {
-            mirror(cacheFolderName, true);
+        if (cache)
             setCacheNeedsSaving(false);
-        }
     } catch (...) {
         group.leave();
         throw;
@@ -377,6 +401,11 @@ void SVAuthoringDocument::willSave()
 
 void SVAuthoringDocument::didSave(const std::exception_ptr &error)
 {
+    const auto [files, cache] = std::exchange(m_savedFolders, {false, false});
+    if (error && files)
+        setFilesNeedsSaving(true);
+    if (error && cache)
+        setCacheNeedsSaving(true);
     SVMacDocument::didSave(error);
     SVSlideObject::setPreviewStageView(nullptr);
     SVSlideObject::setLargePreviewStageView(nullptr);
@@ -404,6 +433,56 @@ void SVAuthoringDocument::updateChangeCount(ChangeType change, bool discardable)
     if (discardable)
         return;
     SVMacDocument::updateChangeCount(change);
+    scheduleAutosave();
+}
+
+const QString SVAuthoringDocument::autoSavingEnabledKey = QStringLiteral("isAutoSavingEnabled");
+
+bool SVAuthoringDocument::autosavesInPlace()
+{
+    return platform::prefs().boolValue(autoSavingEnabledKey);
+}
+
+void SVAuthoringDocument::scheduleAutosave()
+{
+    if (m_autosaveScheduled || !autosavesInPlace() || !fileURL() || !hasUnautosavedChanges())
+        return;
+    // One autosave for the changes of the delay, however many there are.
+    m_autosaveScheduled = true;
+    const std::weak_ptr<platform::Object> weak = weak_from_this();
+    platform::DispatchQueue::main().asyncAfter(m_autosaveDelay, [weak] {
+        if (const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock())) {
+            strong->m_autosaveScheduled = false;
+            strong->autosaveIfNeeded();
+        }
+    });
+}
+
+void SVAuthoringDocument::autosaveIfNeeded()
+{
+    if (!autosavesInPlace() || !fileURL() || !hasUnautosavedChanges() || isOpening())
+        return;
+    const std::weak_ptr<platform::Object> weak = weak_from_this();
+    autosave([weak](const SaveResult &result) {
+        const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock());
+        if (!strong || !result.error)
+            return;
+        QString message = QStringLiteral("unknown error");
+        try {
+            std::rethrow_exception(result.error);
+        } catch (const SVAuthoringDocumentError &error) {
+            // Put off during a playback: the next change or deactivation autosaves.
+            if (error.code() == SVAuthoringDocumentError::Code::autosaveSuppressed)
+                return;
+            message = QString::fromUtf8(error.what());
+        } catch (const std::exception &error) {
+            message = QString::fromUtf8(error.what());
+        } catch (...) {
+        }
+        platform::logFileIO().error(strong->instanceIdentifier() + QStringLiteral(".autosave    ") + message);
+        if (strong->m_hooks.showAutosaveError)
+            strong->m_hooks.showAutosaveError(message);
+    });
 }
 
 // ---- Closing ----
@@ -414,10 +493,9 @@ bool SVAuthoringDocument::documentPackageNeedsCompacting()
     if (!package)
         return false;
     const QDir files(QDir(localPath(*package)).filePath(filesFolderName));
-    const qsizetype entries = files.exists() ? files.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                               QDir::NoDotAndDotDot)
-                                                   .size()
-                                             : 0;
+    const qsizetype entries =
+        files.exists() ? files.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size()
+                       : 0;
     QSet<QString> inUse;
     for (const auto &reference : allMediaFileRefs())
         if (reference)
@@ -500,7 +578,8 @@ void SVAuthoringDocument::setTestProperty(int value)
     if (platform::UndoManager *manager = undoManager()) {
         const auto self = std::static_pointer_cast<SVAuthoringDocument>(shared_from_this());
         manager->registerUndoOperation<SVAuthoringDocument>(
-            self, QStringLiteral("testProperty"), [previous](SVAuthoringDocument &document) { document.setTestProperty(previous); });
+            self, QStringLiteral("testProperty"),
+            [previous](SVAuthoringDocument &document) { document.setTestProperty(previous); });
         manager->setActionIsDiscardable(true);
     }
 }

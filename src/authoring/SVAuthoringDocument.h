@@ -9,9 +9,11 @@
 #include <QString>
 #include <QUrl>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class SVAuthoringSlideshowController;
@@ -73,6 +75,16 @@ public:
     // Put off while a playback or an export runs: completes with autosaveSuppressed, so the caller's
     // autosave cycle goes on; the next autosave in authoring saves normally.
     void autosave(SaveCompletion completion = {}) override;
+    // Autosaving in place: on while the user preference "isAutoSavingEnabled" is (default off), read each
+    // time it is asked. Then a change not yet autosaved starts the autosave delay, at whose end the
+    // document autosaves in place (a Save, quick when it may be), and so does autosaveIfNeeded(), which
+    // the program calls when it stops being the active application. An autosave that fails is reported
+    // through the hooks, and the next change tries again.
+    static const QString autoSavingEnabledKey;
+    static bool autosavesInPlace();
+    void autosaveIfNeeded();
+    std::chrono::milliseconds autosaveDelay() const { return m_autosaveDelay; }
+    void setAutosaveDelay(std::chrono::milliseconds delay) { m_autosaveDelay = delay; }
     // A change the undo manager marked discardable never makes the document edited.
     void updateChangeCount(ChangeType change, bool discardable);
     using SVMacDocument::updateChangeCount;
@@ -112,6 +124,9 @@ protected:
 private:
     void removeNewDocumentFolder();
     void quickSave(const QUrl &url, const QString &typeName);
+    void scheduleAutosave();
+    // A quick save now would bring changed "Files" or "Cache" into the package.
+    bool quickSaveWritesFiles() const;
     void report(const QString &name, const QVariantMap &properties) const;
 
     static std::atomic<bool> s_isCreatingDocument;
@@ -125,6 +140,10 @@ private:
     std::atomic<int> m_fullSaveCount{0};
     std::atomic<bool> m_performFullSave{false};
     bool m_documentPackageNeedsCompacting = false;
+    // The folders the running quick save took from the working directory ("Files", "Cache").
+    std::pair<bool, bool> m_savedFolders{false, false};
     int m_testProperty = 0;
     bool m_performingDiscardableStep = false;
+    std::chrono::milliseconds m_autosaveDelay{std::chrono::seconds(15)};
+    bool m_autosaveScheduled = false;
 };

@@ -24,6 +24,8 @@ struct SVAuthoringDocumentHooks {
     std::function<void()> showMissingMediaAlert;
     // Shows a message about the undo history (a refused Undo or Redo). Empty: logged only.
     std::function<void(const QString &message)> showUndoMessage;
+    // Tells the user that an autosave failed, with the cause. Empty: logged only.
+    std::function<void(const QString &message)> showAutosaveError;
     // The save progress of a full package write, shown and hidden on the writing thread. Empty: none.
     std::function<void(const std::shared_ptr<SVProgress> &progress)> showSaveProgress;
     std::function<void()> hideSaveProgress;

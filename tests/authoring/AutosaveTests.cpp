@@ -1,5 +1,6 @@
 // Saving the authoring document: the choice between the quick save in place and the full save written
-// beside the package, the slow-volume question, Save As, autosave during playback and discardable changes.
+// beside the package, the slow-volume question, Save As, autosave during playback, autosaving in place and
+// discardable changes.
 
 #include "AuthoringFixtures.h"
 #include "SVAuthoringDocumentError.h"
@@ -8,9 +9,12 @@
 #include "document/SVProgress.h"
 #include "slideshow/SVSettings.h"
 
+#include "platform/foundation/UserDefaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using authoringfixtures::Show;
@@ -302,4 +306,62 @@ TEST(AuthoringDocumentSave, ANonDirtyStepCanBeUndoneAndLeavesTheDocumentUnedited
     show.undo().redo();
     EXPECT_EQ(show.document->testProperty(), 1);
     EXPECT_FALSE(show.document->isDocumentEdited());
+}
+
+// Autosaving in place follows the user's preference (off unless set): a change starts the delay, the
+// changes of one delay give one autosave in place, leaving the program autosaves at once, and a failed
+// autosave is reported.
+TEST(AuthoringDocumentSave, AutosavingInPlaceFollowsThePreferenceAfterTheDelay)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Show.slideshow"));
+    auto document = savedDocument(path);
+    QStringList errors;
+    SVAuthoringDocumentHooks hooks;
+    hooks.showAutosaveError = [&errors](const QString &message) { errors << message; };
+    document->setHooks(hooks);
+    document->setAutosaveDelay(std::chrono::milliseconds(50));
+    const auto change = [&document] {
+        document->settings()->resetUUID();
+        document->updateChangeCount(SVMacDocument::ChangeType::done, false);
+    };
+    struct Preference {
+        ~Preference() { platform::prefs().setValue(SVAuthoringDocument::autoSavingEnabledKey, QVariant()); }
+    } restore;
+    const auto waitABit = [] { testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(300)); };
+
+    platform::prefs().setValue(SVAuthoringDocument::autoSavingEnabledKey, QVariant());
+    EXPECT_FALSE(SVAuthoringDocument::autosavesInPlace());
+    QByteArray saved = plistOf(path);
+    change();
+    waitABit();
+    document->autosaveIfNeeded();
+    EXPECT_EQ(plistOf(path), saved);
+    EXPECT_EQ(document->quickSaveCount(), 0);
+
+    platform::prefs().setValue(SVAuthoringDocument::autoSavingEnabledKey, true);
+    change();
+    change();
+    change();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return document->quickSaveCount() == 1; }));
+    waitABit();
+    EXPECT_EQ(document->quickSaveCount(), 1);
+    EXPECT_NE(plistOf(path), saved);
+    EXPECT_FALSE(document->hasUnautosavedChanges());
+    // Autosaved is not saved: the user still has changes to save.
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    saved = plistOf(path);
+    document->setAutosaveDelay(std::chrono::hours(1));
+    change();
+    document->autosaveIfNeeded();
+    EXPECT_EQ(document->quickSaveCount(), 2);
+    EXPECT_NE(plistOf(path), saved);
+
+    saved = plistOf(path);
+    document->failAfterWriting = true;
+    change();
+    document->autosaveIfNeeded();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("the disk went away")});
+    EXPECT_TRUE(document->hasUnautosavedChanges());
 }

@@ -79,15 +79,25 @@ SVAuthoringDocumentHooks SVMacAuthoringDocument::windowHooks()
                 document->showMissingMediaAlert();
         });
     };
-    hooks.showUndoMessage = [weak](const QString &message) {
+    // A message with an OK button over the document's window.
+    const auto tell = [weak](const QString &identifier, QMessageBox::Icon icon, const QString &message,
+                             const QString &informative) {
         const auto document = weak.lock();
         SVMacModalPrompts::Alert alert;
-        alert.identifier = QStringLiteral("SVMacAuthoringDocument.undoMessage");
-        alert.icon = QMessageBox::Information;
+        alert.identifier = identifier;
+        alert.icon = icon;
         alert.message = message;
+        alert.informativeText = informative;
         alert.buttons = {text("OK")};
         alert.parent = document ? document->window() : nullptr;
         SVMacModalPrompts::runAlert(alert);
+    };
+    hooks.showUndoMessage = [tell](const QString &message) {
+        tell(QStringLiteral("SVMacAuthoringDocument.undoMessage"), QMessageBox::Information, message, QString());
+    };
+    hooks.showAutosaveError = [tell](const QString &message) {
+        tell(QStringLiteral("SVMacAuthoringDocument.autosaveError"), QMessageBox::Warning,
+             text("The document could not be autosaved."), message);
     };
     // The writing thread calls these; the sheet lives on the main thread.
     hooks.showSaveProgress = [weak](const std::shared_ptr<SVProgress> &progress) {

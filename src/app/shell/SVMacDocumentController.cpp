@@ -96,6 +96,12 @@ SVMacDocumentController::SVMacDocumentController()
                 if (document->window() == window)
                     document->windowDidBecomeMain();
         });
+        // Leaving the program is a moment to autosave what was changed since (when autosaving is on).
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                for (const auto &document : m_documents)
+                    document->autosaveIfNeeded();
+        });
     }
     m_observers.push_back(SVAppearance::shared().objectWillChange().sink([this] {
         // Announced before the change: the new theme is read on the next turn.

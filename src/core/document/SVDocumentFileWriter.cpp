@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,9 +70,18 @@ void SVDocumentFileWriter::write(const QString &path, const QByteArray &data)
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0)
         fail(errno, QStringLiteral("Cannot create a temporary file for"), path);
+    // Held until the file has its final name: a sweep of what killed saves left (SVWorkingFolderSweep) takes
+    // only temporary files that nobody holds. A second descriptor keeps the lock past the checked close.
+    ::flock(descriptor, LOCK_EX);
+    const int holder = ::dup(descriptor);
+    const auto release = [holder] {
+        if (holder >= 0)
+            ::close(holder);
+    };
     const auto abandon = [&](int code, const QString &operation) {
         ::close(descriptor);
         ::unlink(temporary.constData());
+        release();
         fail(code, operation, path);
     };
     if (const int code = injectedFault(path))
@@ -88,14 +98,17 @@ void SVDocumentFileWriter::write(const QString &path, const QByteArray &data)
     if (::close(descriptor) != 0) {
         const int code = errno;
         ::unlink(temporary.constData());
+        release();
         fail(code, QStringLiteral("Cannot write"), path);
     }
     // rename() replaces a link at the target with the file itself.
     if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         const int code = errno;
         ::unlink(temporary.constData());
+        release();
         fail(code, QStringLiteral("Cannot move into place"), path);
     }
+    release();
     if (const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         directory >= 0) {
         ::fsync(directory);

@@ -610,6 +610,11 @@ void SVMacDeclarativeDocument::save(const QUrl &url, const QString &typeName, Sa
     });
 }
 
+bool SVMacDeclarativeDocument::writesBesidePlace(const QUrl &url, SaveOperation operation) const
+{
+    return SVMacDocument::writesBesidePlace(url, operation) || QFileInfo(pathOf(url)).isDir();
+}
+
 void SVMacDeclarativeDocument::writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation)
 {
     Q_UNUSED(operation);

@@ -226,6 +226,9 @@ public:
     // The full save with a progress that the install callback receives on the main queue; the remove
     // callback is queued when the save has returned or thrown.
     void writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation) override;
+    // Every save over a package that is there is written beside it and exchanged with it: the full write
+    // replaces files of the same names (title pictures, thumbnails, previews).
+    bool writesBesidePlace(const QUrl &url, SaveOperation operation) const override;
     // The shared preview stage views exist from here to didSave(), so that the save renders the Quick
     // Look images.
     void willSave() override;

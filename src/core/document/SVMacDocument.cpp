@@ -281,6 +281,9 @@ void SVMacDocument::readFromURL(const QUrl &url, const QString &typeName)
     try {
         if (!isDocumentUTI(typeName) && !isPlayerUTI(typeName))
             throw SVDocumentException(SVDocumentError::unknownFileFormat, typeName);
+        // A document that saves tidies what its killed saves left; one that only reads changes nothing.
+        if (allowSaving())
+            SVWorkingFolderSweep::sweepSaveLeftovers(path);
         setFileURL(url);
         QFile file(path + u'/' + plistFileName);
         if (!file.open(QIODevice::ReadOnly))
@@ -417,28 +420,22 @@ void SVMacDocument::performSaveSteps(const QUrl &url, const QString &typeName, S
 
 void SVMacDocument::writeToPlace(const QUrl &url, const QString &typeName, SaveOperation operation)
 {
+    const QString target = cleanLocalPath(url);
+    // What killed saves of this package left goes first, so that it never accumulates.
+    SVWorkingFolderSweep::sweepSaveLeftovers(target);
     if (!writesBesidePlace(url, operation)) {
         writeSafely(url, typeName, operation);
         return;
     }
-    // A save to a new place is written beside it under a hidden name, so that a save that fails or is cut
-    // off never leaves a half-written package under the chosen name.
-    const QString target = cleanLocalPath(url);
-    const QFileInfo place(target);
-    const std::optional<QString> staged =
-        makeUniqueFolder(place.absolutePath(), u'.' + place.fileName() + QStringLiteral(".saving-"));
-    if (!staged)
-        throw platform::FileError::fromErrno(errno, QStringLiteral("Cannot save beside"), target);
-    // mkdtemp makes the folder for its owner only; the package gets the permissions a new folder gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(*staged).constData(), 0777 & ~mask);
+    // Written beside the place under a hidden name, held by this process until it is gone, so that a save
+    // that fails or is cut off never leaves a half-written package under the chosen name.
+    const SVWorkingFolderSweep::SavingFolder staged(target);
     try {
-        writeSafely(QUrl::fromLocalFile(*staged), typeName, operation);
-        movePackageIntoPlace(*staged, target);
+        writeSafely(QUrl::fromLocalFile(staged.path()), typeName, operation);
+        movePackageIntoPlace(staged.path(), target);
         markWorkingDirectoryWithPackage(url);
     } catch (...) {
-        removeTree(*staged);
+        removeTree(staged.path());
         throw;
     }
 }

@@ -1,10 +1,12 @@
 #include "SVWorkingFolderSweep.h"
 
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/LogCategories.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,8 +28,15 @@ namespace {
 constexpr const char *workingPrefixes[] = {"Slidovia-working-", ".Slidovia-working-"};
 constexpr const char *probePrefix = ".Slidovia-link-";
 constexpr const char *probeLinkSuffix = ".link";
-// The probe lives for the time of a link call; one this old belongs to a program that is gone.
+// The probe lives for the time of a link call; one this old belongs to a program that is gone. A save's lock
+// file without its folder, and a temporary file, must be as old: their writer locks them a moment after
+// creating them.
 constexpr time_t probeAge = 60;
+constexpr const char *savingInfix = ".saving-";
+constexpr const char *savingLockSuffix = ".lock";
+// Where the old package steps aside on a file system without exchanging renames (SVMacDocument).
+constexpr const char *savingAsideSuffix = ".old";
+constexpr const char *temporaryPrefix = "tmp-";
 // mkdtemp and mkstemp replace six characters.
 constexpr size_t uniqueLength = 6;
 
@@ -136,6 +145,21 @@ bool removeContents(int folder, dev_t device)
     return emptied;
 }
 
+// Removes the open folder `name` of `parent` with everything in it; answers its path when it is gone.
+std::optional<QString> removeOpenFolder(int parent, int folder, const struct stat &facts, const char *name,
+                                        const QString &path, const char *kind)
+{
+    const bool emptied = removeContents(folder, facts.st_dev);
+    if (!emptied || ::unlinkat(parent, name, AT_REMOVEDIR) != 0) {
+        platform::logFileIO().error(QStringLiteral("SVWorkingFolderSweep    could not remove all of the stale ") +
+                                    QLatin1String(kind) + u' ' + path);
+        return std::nullopt;
+    }
+    platform::logFileIO().warning(QStringLiteral("SVWorkingFolderSweep    removed the stale ") + QLatin1String(kind) +
+                                  u' ' + path);
+    return path;
+}
+
 // The working folder `name` inside the open folder `parent`, when it is ours and no process holds it:
 // removed, and its path answered.
 std::optional<QString> sweepWorkingFolder(int parent, const QString &parentPath, const char *name, uid_t user)
@@ -158,22 +182,14 @@ std::optional<QString> sweepWorkingFolder(int parent, const QString &parentPath,
     // A running process holds its lock; the kernel released the lock of one that ended.
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
         return std::nullopt;
-    const bool emptied = removeContents(folder.get(), facts.st_dev);
-    if (!emptied || ::unlinkat(parent, name, AT_REMOVEDIR) != 0) {
-        platform::logFileIO().error(QStringLiteral("SVWorkingFolderSweep    could not remove all of the stale working "
-                                                   "folder ") +
-                                    path);
-        return std::nullopt;
-    }
-    platform::logFileIO().warning(QStringLiteral("SVWorkingFolderSweep    removed the stale working folder ") + path);
-    return path;
+    return removeOpenFolder(parent, folder.get(), facts, name, path, "working folder");
 }
 
 std::optional<QString> sweepProbe(int parent, const QString &parentPath, const char *name, uid_t user)
 {
     struct stat facts {};
-    if (::fstatat(parent, name, &facts, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(facts.st_mode) ||
-        facts.st_uid != user || facts.st_size != 0 || std::time(nullptr) - facts.st_mtime < probeAge)
+    if (::fstatat(parent, name, &facts, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != user ||
+        facts.st_size != 0 || std::time(nullptr) - facts.st_mtime < probeAge)
         return std::nullopt;
     const QString path = QDir(parentPath).filePath(QFile::decodeName(name));
     if (::unlinkat(parent, name, 0) != 0)
@@ -271,4 +287,190 @@ QStringList SVWorkingFolderSweep::sweep(const QString &folder)
 QStringList SVWorkingFolderSweep::sweepAtStart()
 {
     return sweep(QDir::tempPath());
+}
+
+// ---- What saves leave ----
+
+namespace {
+
+// The entry `name` of the open folder `parent` when it is a regular file of the user's that no process holds
+// locked: answered open and locked by this process (so that no writer takes it meanwhile). With `minimumAge`,
+// it must also be unchanged for that long.
+std::optional<int> unheldFile(int parent, const char *name, uid_t user, time_t minimumAge)
+{
+    Descriptor file(::openat(parent, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat facts {};
+    if (!file || ::fstat(file.get(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != user ||
+        std::time(nullptr) - facts.st_mtime < minimumAge || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return std::nullopt;
+    // The name must still lead to the file just locked.
+    struct stat named {};
+    if (::fstatat(parent, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != facts.st_dev ||
+        named.st_ino != facts.st_ino)
+        return std::nullopt;
+    return file.release();
+}
+
+// A saving folder (or the old package set aside under its name) inside the open folder `parent`.
+std::optional<QString> sweepSavingFolder(int parent, const QString &parentPath, const QByteArray &name, uid_t user)
+{
+    struct stat facts {};
+    if (::fstatat(parent, name.constData(), &facts, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(facts.st_mode) ||
+        facts.st_uid != user)
+        return std::nullopt;
+    const Descriptor folder(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    if (!folder || ::fstat(folder.get(), &opened) != 0 || opened.st_dev != facts.st_dev ||
+        opened.st_ino != facts.st_ino)
+        return std::nullopt;
+    return removeOpenFolder(parent, folder.get(), facts, name.constData(),
+                            QDir(parentPath).filePath(QFile::decodeName(name)), "saving folder");
+}
+
+// The names inside the open folder, read in one pass before anything is removed.
+std::vector<QByteArray> entryNames(int folder)
+{
+    std::vector<QByteArray> names;
+    const int listing = ::dup(folder);
+    DIR *entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(entries))
+        names.emplace_back(entry->d_name);
+    ::closedir(entries);
+    return names;
+}
+
+// Temporary files "tmp-<name>.XXXXXX" that no writer holds, directly inside the folder.
+void sweepTemporaryFiles(const QString &folderPath, bool followLink, uid_t user, QStringList &removed)
+{
+    const Descriptor folder(::open(QFile::encodeName(folderPath).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
+    if (!folder)
+        return;
+    const size_t prefixLength = std::strlen(temporaryPrefix);
+    for (const QByteArray &name : entryNames(folder.get())) {
+        const qsizetype dot = name.size() - qsizetype(uniqueLength) - 1;
+        if (!name.startsWith(temporaryPrefix) || dot <= qsizetype(prefixLength) || name[dot] != '.' ||
+            !isUniquePart(name.constData() + dot + 1, uniqueLength))
+            continue;
+        const std::optional<int> held = unheldFile(folder.get(), name.constData(), user, probeAge);
+        if (!held)
+            continue;
+        const Descriptor lock(*held);
+        const QString path = QDir(folderPath).filePath(QFile::decodeName(name));
+        if (::unlinkat(folder.get(), name.constData(), 0) != 0)
+            continue;
+        platform::logFileIO().warning(QStringLiteral("SVWorkingFolderSweep    removed the stale temporary file ") +
+                                      path);
+        removed << path;
+    }
+}
+
+} // namespace
+
+SVWorkingFolderSweep::SavingFolder::SavingFolder(const QString &target)
+{
+    const QFileInfo place(QDir::cleanPath(target));
+    const QByteArray base =
+        QFile::encodeName(place.absolutePath() + QStringLiteral("/.") + place.fileName()) + savingInfix;
+    const int suffixLength = int(std::strlen(savingLockSuffix));
+    int code = EEXIST;
+    // A folder of that name without its lock (left by an older program) is passed over, never taken.
+    for (int attempt = 0; attempt < 8 && code == EEXIST; ++attempt) {
+        QByteArray lockPath = base + "XXXXXX" + savingLockSuffix;
+        Descriptor lock(::mkostemps(lockPath.data(), suffixLength, O_CLOEXEC));
+        if (!lock) {
+            code = errno;
+            break;
+        }
+        // Locked before the folder exists, so that no sweep ever finds the folder unheld while it is used. A
+        // sweep may hold the fresh file for a moment (it leaves a young lock file alone): waited for.
+        if (::flock(lock.get(), LOCK_EX) != 0) {
+            code = errno;
+            ::unlink(lockPath.constData());
+            break;
+        }
+        const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::write(lock.get(), owner.constData(), size_t(owner.size())) != owner.size()) {
+            // The process id is only for people looking at the file; the lock is what counts.
+        }
+        const QByteArray folder = lockPath.left(lockPath.size() - suffixLength);
+        // The package gets the permissions a new folder gets.
+        if (::mkdir(folder.constData(), 0777) == 0) {
+            m_path = QFile::decodeName(folder);
+            m_lockPath = lockPath;
+            m_lock = lock.release();
+            return;
+        }
+        code = errno;
+        ::unlink(lockPath.constData());
+    }
+    throw platform::FileError::fromErrno(code, QStringLiteral("Cannot save beside"), target);
+}
+
+SVWorkingFolderSweep::SavingFolder::~SavingFolder()
+{
+    // A folder that could not be removed keeps its lock file, for the next sweep to find unheld. Otherwise
+    // the name goes first: a sweep that opened the file meanwhile finds it still locked, then gone.
+    struct stat facts {};
+    const QByteArray folder = QFile::encodeName(m_path);
+    if (::lstat(folder.constData(), &facts) != 0 && ::lstat((folder + savingAsideSuffix).constData(), &facts) != 0)
+        ::unlink(m_lockPath.constData());
+    ::close(m_lock);
+}
+
+QStringList SVWorkingFolderSweep::sweepSaveLeftovers(const QString &package)
+{
+    QStringList removed;
+    const QFileInfo place(QDir::cleanPath(package));
+    if (place.fileName().isEmpty())
+        return removed;
+    const uid_t user = ::geteuid();
+    const QString parentPath = place.absolutePath();
+    const Descriptor parent(::open(QFile::encodeName(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent) {
+        const QByteArray prefix = '.' + QFile::encodeName(place.fileName()) + savingInfix;
+        std::vector<QByteArray> saves;
+        for (const QByteArray &name : entryNames(parent.get())) {
+            if (name.size() >= prefix.size() + qsizetype(uniqueLength) && name.startsWith(prefix) &&
+                isUniquePart(name.constData() + prefix.size(), uniqueLength))
+                saves.push_back(name.left(prefix.size() + qsizetype(uniqueLength)));
+        }
+        std::sort(saves.begin(), saves.end());
+        saves.erase(std::unique(saves.begin(), saves.end()), saves.end());
+        for (const QByteArray &save : saves) {
+            const QByteArray lockName = save + savingLockSuffix;
+            const std::optional<int> held = unheldFile(parent.get(), lockName.constData(), user, 0);
+            if (!held)
+                continue;
+            const Descriptor lock(*held);
+            bool found = false;
+            bool cleared = true;
+            for (const QByteArray &folder : {save, save + savingAsideSuffix}) {
+                struct stat facts {};
+                if (::fstatat(parent.get(), folder.constData(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                found = true;
+                if (const std::optional<QString> path = sweepSavingFolder(parent.get(), parentPath, folder, user))
+                    removed << *path;
+                else
+                    cleared = false;
+            }
+            // A lock file alone may be one that its save has only just made.
+            struct stat lockFacts {};
+            if (!cleared || ::fstat(lock.get(), &lockFacts) != 0 ||
+                (!found && std::time(nullptr) - lockFacts.st_mtime < probeAge))
+                continue;
+            if (::unlinkat(parent.get(), lockName.constData(), 0) == 0)
+                removed << QDir(parentPath).filePath(QFile::decodeName(lockName));
+        }
+    }
+    sweepTemporaryFiles(place.absoluteFilePath(), true, user, removed);
+    for (const char *folder : {"Files", "Cache", "QuickLook"})
+        sweepTemporaryFiles(place.absoluteFilePath() + u'/' + QLatin1String(folder), false, user, removed);
+    return removed;
 }

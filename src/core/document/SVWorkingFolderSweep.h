@@ -14,10 +14,34 @@
 // The sweep removes only what is provably ours: a folder named "Slidovia-working-" or ".Slidovia-working-"
 // with the six characters mkdtemp adds, owned by this user, holding our lock file as a regular file, and an
 // empty probe file ".Slidovia-link-XXXXXX" (or its ".link") of this user not touched for a minute. It never
-// follows a symbolic link, does not descend into another file system, and logs each removal. Any thread.
+// follows a symbolic link, does not descend into another file system, and logs each removal.
+//
+// A save that writes beside its package does so in a hidden folder ".<name>.saving-XXXXXX", held through a
+// lock file beside it, ".<name>.saving-XXXXXX.lock", on which the saving process keeps an exclusive flock
+// until the folder is gone; the lock is beside the folder, not in it, because the folder becomes the new
+// package (and the old package takes its name) when the save ends. Files written in a package go through
+// "tmp-<name>.XXXXXX", locked the same way by their writer (SVDocumentFileWriter). The next open or save of
+// the package removes such folders and files that no live process holds. Any thread.
 class SVWorkingFolderSweep {
 public:
     static const QString lockFileName; // ".Slidovia-lock"
+
+    // A save's folder beside its target, held by this process while the object lives; the lock file goes
+    // when it is destroyed (by then the folder must be gone: moved into place or removed).
+    class SavingFolder {
+    public:
+        // Throws platform::FileError when neither lock file nor folder can be made beside the target.
+        explicit SavingFolder(const QString &target);
+        ~SavingFolder();
+        SavingFolder(const SavingFolder &) = delete;
+        SavingFolder &operator=(const SavingFolder &) = delete;
+        const QString &path() const { return m_path; }
+
+    private:
+        QString m_path;
+        QByteArray m_lockPath;
+        int m_lock = -1;
+    };
 
     // Locks the fresh working folder for the life of the process (or until release()), then sweeps the folder
     // that holds it and, when the document has a package elsewhere, the package's folder. A folder that
@@ -30,4 +54,8 @@ public:
     // What the program does at start: sweeps the temporary folder, where working folders of documents
     // without a package on another volume are made.
     static QStringList sweepAtStart();
+    // Removes what killed saves of the package left: its saving folders beside it and the temporary files
+    // in it and in its "Files", "Cache" and "QuickLook" folders, where no live process holds them; answers
+    // their paths.
+    static QStringList sweepSaveLeftovers(const QString &package);
 };

@@ -299,13 +299,10 @@ void SVVisualObject::update(UpdateOptions updates)
         return;
     const bool attached = owner && parent();
     if (updates.contains(UpdateOptions::thumbnailFile) && attached) {
-        // Deleted before a new render starts, so that it cannot read the stale file.
-        if (const std::optional<QUrl> url = m_thumbnailFileRef ? m_thumbnailFileRef->url() : std::nullopt) {
+        // Deleted before a new render starts, so that it cannot read the stale file. Only the working copy:
+        // the saved package's copy belongs to the saved version until a save replaces it.
+        if (const std::optional<QUrl> url = m_thumbnailFileRef ? m_thumbnailFileRef->url() : std::nullopt)
             QFile::remove(url->toLocalFile());
-            if (const std::optional<QUrl> packaged =
-                    SVFileRef::fileInFolder(owner->packageURL(), cacheFolderName, url->fileName()))
-                QFile::remove(packaged->toLocalFile());
-        }
         m_thumbnailFileRef.reset();
     }
     if (updates.contains(UpdateOptions::thumbnailImage) && attached)

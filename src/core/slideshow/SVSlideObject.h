@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QUrl>
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -392,6 +393,9 @@ private:
     std::vector<std::shared_ptr<SVAudioObject>> m_audioObjects;
     Effects m_effects;
     platform::DispatchGroup m_previewGroup;
+    // The preview files were discarded by an edit: the saved package's copy (kept for the saved version)
+    // shows the slide as it was.
+    std::atomic<bool> m_packagePreviewIsStale{false};
     // The image and file reference are written from the serial queue and the main queue.
     mutable std::mutex m_previewLock;
     std::optional<QImage> m_previewImage;

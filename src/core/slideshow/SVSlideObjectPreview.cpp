@@ -389,7 +389,8 @@ std::optional<QByteArray> SVSlideObject::previewData()
     const std::optional<QUrl> working = cacheURL(owner->workingDirectoryURL(), filename);
     if (std::optional<QByteArray> bytes = fileContents(working))
         return bytes;
-    if (std::optional<QByteArray> bytes = fileContents(cacheURL(owner->packageURL(), filename)))
+    if (std::optional<QByteArray> bytes =
+            m_packagePreviewIsStale.load() ? std::nullopt : fileContents(cacheURL(owner->packageURL(), filename)))
         return bytes;
     if (!isPreviewImageLoaded()) {
         asyncRenderPreviewImage();
@@ -407,15 +408,12 @@ void SVSlideObject::deletePreviewFiles()
         if (url)
             stale.push_back(*url);
     };
-    if (const std::shared_ptr<SVCacheFileRef> fileRef = previewFileRef()) {
+    // Only the working copies: the saved package's belong to the saved version until a save replaces them.
+    if (const std::shared_ptr<SVCacheFileRef> fileRef = previewFileRef())
         add(fileRef->url());
-        if (owner && fileRef->cacheFilename())
-            add(cacheURL(owner->packageURL(), *fileRef->cacheFilename()));
-    }
-    if (owner) {
+    if (owner)
         add(defaultPreviewURL());
-        add(cacheURL(owner->packageURL(), previewFilename()));
-    }
+    m_packagePreviewIsStale.store(true);
     for (const QUrl &url : stale)
         QFile::remove(url.toLocalFile());
     setPreviewFileRef(nullptr);

@@ -5,6 +5,7 @@
 // step of opening, rendering or saving may open, read or change.
 
 #include "DocumentFixtures.h"
+#include "FileLookupRecorder.h"
 
 #include "document/SVDocumentConstants.h"
 #include "document/SVDocumentError.h"
@@ -46,11 +47,16 @@ public:
             ::inotify_add_watch(m_watch, QFile::encodeName(m_path).constData(),
                                 IN_ACCESS | IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_TO |
                                     IN_MOVED_FROM);
+        // The watch sees opening and reading; asking whether a file exists, or for its status, shows only in
+        // the file calls themselves.
+        filelookups::startRecording(QFileInfo(m_path).fileName());
     }
     ~CanaryFolder()
     {
-        if (m_watch >= 0)
+        if (m_watch >= 0) {
             ::close(m_watch);
+            filelookups::stopRecording();
+        }
     }
     CanaryFolder(const CanaryFolder &) = delete;
     CanaryFolder &operator=(const CanaryFolder &) = delete;
@@ -60,7 +66,8 @@ public:
     QUrl url(const QString &name) const { return QUrl::fromLocalFile(file(name)); }
     bool isWatched() const { return m_watch >= 0; }
 
-    // Every entry touched since the watch began ("." for the folder itself), and whether the contents are
+    // Every entry touched since the watch began ("." for the folder itself, "looked up <path>" for a path
+    // into the folder that a file call named, whether or not it was there), and whether the contents are
     // still byte for byte what they were. Ends the watch: the comparison reads the files itself.
     struct Report {
         QStringList touched;
@@ -82,6 +89,10 @@ public:
             }
             ::close(m_watch);
             m_watch = -1;
+            for (const QString &path : filelookups::stopRecording()) {
+                if (!report.touched.contains(QStringLiteral("looked up ") + path))
+                    report.touched << QStringLiteral("looked up ") + path;
+            }
         }
         report.unchanged = snapshot() == m_before;
         return report;

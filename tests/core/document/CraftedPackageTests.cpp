@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <limits>
+#include <unistd.h>
 
 using namespace craftedpackages;
 
@@ -253,6 +254,21 @@ TEST_F(CraftedPackageTest, theCanaryNoticesAFileBeingRead)
     EXPECT_FALSE(mediafixtures::readFile(canary->file(QStringLiteral("notes.txt"))).isEmpty());
     const CanaryFolder::Report report = canary->finish();
     EXPECT_TRUE(report.touched.contains(QStringLiteral("notes.txt"))) << report.touched.join(u' ').toStdString();
+    EXPECT_TRUE(report.unchanged);
+}
+
+TEST_F(CraftedPackageTest, theCanaryNoticesAFileBeingLookedFor)
+{
+    // Asking whether a file exists, or for its status, opens nothing; the file calls show it, from this
+    // program's code as from Qt's, for files that are there and files that are not.
+    const QString missing = canary->file(QStringLiteral("missing.jpg"));
+    EXPECT_NE(::access(QFile::encodeName(canary->file(QStringLiteral("secret.jpg"))).constData(), F_OK), -1);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(QFileInfo(canary->file(QStringLiteral("notes.txt"))).isFile());
+    const CanaryFolder::Report report = canary->finish();
+    for (const QString &name : {QStringLiteral("secret.jpg"), QStringLiteral("missing.jpg"), QStringLiteral("notes.txt")})
+        EXPECT_TRUE(report.touched.contains(QStringLiteral("looked up ") + canary->file(name)))
+            << name.toStdString() << ": " << report.touched.join(u' ').toStdString();
     EXPECT_TRUE(report.unchanged);
 }
 

@@ -7,6 +7,7 @@
 
 #include "DocumentFixtures.h"
 
+#include "document/SVCacheFileRef.h"
 #include "document/SVMacDeclarativeDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "document/SVWorkingFolderSweep.h"
@@ -23,12 +24,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <ostream>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,11 +51,15 @@ inline const QString diskFullText = QStringLiteral("No space left on device");
 constexpr long mostKillPoints = 40;
 constexpr size_t childrenAtOnce = 4;
 
-// What a reopened package shows of the edit: the slides, the titles' texts and each photo's bytes.
+// What a reopened package shows of the edit: the slides, the titles' texts, each photo's bytes and the bytes
+// of every file the property list names (title pictures, thumbnails and previews among them), by name.
 struct Version {
     qsizetype slides = 0;
     QStringList titles;
     QStringList photos;
+    // "<sub path>=<digest>", sorted, with the identities in the names left out: an edit's new layer or file
+    // has another identity in each run.
+    QStringList files;
     QString error;
     bool operator==(const Version &other) const = default;
 };
@@ -62,7 +71,10 @@ inline void PrintTo(const Version &version, std::ostream *out)
         return;
     }
     *out << "{" << version.slides << " slides, titles [" << version.titles.join(u',').toStdString() << "], photos ["
-         << version.photos.join(u',').toStdString() << "]}";
+         << version.photos.join(u',').toStdString() << "], files [";
+    for (const QString &file : version.files)
+        *out << file.toStdString() << " ";
+    *out << "]}";
 }
 
 inline std::ostream &operator<<(std::ostream &out, const Version &version)
@@ -71,7 +83,16 @@ inline std::ostream &operator<<(std::ostream &out, const Version &version)
     return out;
 }
 
-inline Version reopen(const QString &package)
+inline QString digestOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+               ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex())
+               : QStringLiteral("missing");
+}
+
+// With `namedFiles`, the version holds the bytes of every file its property list names.
+inline Version reopen(const QString &package, bool namedFiles = false)
 {
     Version version;
     std::shared_ptr<SVMacDocument> document;
@@ -84,6 +105,7 @@ inline Version reopen(const QString &package)
     testsupport::spinUntil([&document] { return document->hasOpened(); });
     documentfixtures::settle(document.get());
     version.slides = qsizetype(document->slideObjects().size());
+    QMap<QString, QString> named;
     for (const auto &slide : document->slideObjects()) {
         for (const auto &layer : slide->visualObjects()) {
             if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer)) {
@@ -91,14 +113,31 @@ inline Version reopen(const QString &package)
             } else if (const auto image = std::dynamic_pointer_cast<SVImageObject>(layer)) {
                 const std::shared_ptr<SVMediaFileRef> reference = image->workingFileRef();
                 const std::optional<QUrl> stored = reference ? reference->urlInSavedPackage() : std::nullopt;
-                QFile file(stored ? stored->toLocalFile() : QString());
-                version.photos << (file.open(QIODevice::ReadOnly)
-                                       ? QString::fromLatin1(
-                                             QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex())
-                                       : QStringLiteral("missing"));
+                version.photos << digestOf(stored ? stored->toLocalFile() : QString());
+            }
+            if (const auto media = namedFiles ? std::dynamic_pointer_cast<SVMediaObject>(layer) : nullptr) {
+                if (const std::shared_ptr<SVMediaFileRef> reference = media->workingFileRef()) {
+                    if (const std::optional<QString> subPath = reference->subPath())
+                        named.insert(*subPath, digestOf(package + u'/' + *subPath));
+                }
             }
         }
     }
+    for (const auto &reference : namedFiles ? document->allMediaFileRefs() : decltype(document->allMediaFileRefs())()) {
+        if (const std::optional<QString> subPath = reference->subPath())
+            named.insert(*subPath, digestOf(package + u'/' + *subPath));
+    }
+    for (const auto &reference : namedFiles ? document->allCacheFileRefs() : decltype(document->allCacheFileRefs())()) {
+        if (const std::optional<QString> name = reference->cacheFilename()) {
+            const QString subPath = SVDocument::cacheFolderName + u'/' + *name;
+            named.insert(subPath, digestOf(package + u'/' + subPath));
+        }
+    }
+    static const QRegularExpression identity(
+        QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"));
+    for (auto file = named.begin(); file != named.end(); ++file)
+        version.files << QString(file.key()).replace(identity, QStringLiteral("*")) + u'=' + file.value().left(12);
+    version.files.sort();
     document->prepareForClosing();
     document->documentWillClose();
     document.reset();
@@ -190,7 +229,7 @@ protected:
         documentfixtures::settle(show.get());
         show->documentWillClose();
         ASSERT_TRUE(saved.written && !saved.error);
-        *before = reopen(*pristine + u'/' + packageName);
+        *before = reopen(*pristine + u'/' + packageName, true);
     }
 
     static void TearDownTestSuite()
@@ -208,6 +247,8 @@ protected:
     }
 
     QString kind() const { return QString::fromLatin1(GetParam()); }
+    // The program beside the test that saves: with the declarative document, or the program's own.
+    virtual QString childName() const { return QStringLiteral("save_child"); }
     bool isSaveAs() const { return kind() == QStringLiteral("saveAs"); }
 
     ChildRun prepare(long killAt, long long spaceBudget = -1)
@@ -225,7 +266,7 @@ protected:
     // Starts the children a few at a time and waits for all of them.
     void runAll(std::vector<ChildRun> &batch)
     {
-        const QString child = QCoreApplication::applicationDirPath() + QStringLiteral("/save_child");
+        const QString child = QCoreApplication::applicationDirPath() + u'/' + childName();
         for (size_t first = 0; first < batch.size(); first += childrenAtOnce) {
             const size_t end = std::min(batch.size(), first + childrenAtOnce);
             std::vector<std::pair<pid_t, int>> started;
@@ -243,7 +284,21 @@ protected:
         return batch.front();
     }
 
-    Version versionAt(const ChildRun &run, const QString &name) const { return reopen(run.folder + u'/' + name); }
+    Version versionAt(const ChildRun &run, const QString &name) const
+    {
+        return reopen(run.folder + u'/' + name, comparesNamedFiles());
+    }
+    // Whether the versions compared hold every file their property lists name: for every save but the bare
+    // property-list write, which names files it does not bring.
+    virtual bool comparesNamedFiles() const { return kind() != QStringLiteral("quick"); }
+    // The version before the edit, as the comparisons see it.
+    Version old() const
+    {
+        Version version = *before;
+        if (!comparesNamedFiles())
+            version.files.clear();
+        return version;
+    }
     static bool exists(const QString &path) { return QFileInfo::exists(path); }
 
     // The completed save of the edit, which every interrupted one is held against.
@@ -259,7 +314,7 @@ protected:
         EXPECT_EQ(after.photos.value(0), before->photos.value(0)) << after;
         EXPECT_FALSE(after.photos.contains(QStringLiteral("missing"))) << after;
         if (isSaveAs()) {
-            EXPECT_EQ(versionAt(reference, packageName), *before);
+            EXPECT_EQ(versionAt(reference, packageName), old());
         }
         return after;
     }
@@ -281,21 +336,32 @@ protected:
             EXPECT_TRUE(run.killed || run.exitCode == 0);
             const Version package = versionAt(run, packageName);
             if (isSaveAs()) {
-                EXPECT_EQ(package, *before);
+                EXPECT_EQ(package, old());
                 // The new package appears whole under its name or not at all.
                 if (exists(run.folder + u'/' + targetName)) {
                     EXPECT_EQ(versionAt(run, targetName), after);
                 }
             } else {
-                EXPECT_TRUE(package == *before || package == after) << package;
+                EXPECT_TRUE(package == old() || package == after) << package << "\n  the whole new version: " << after;
             }
             if (!run.killed)
                 continue;
+            // What the killed save left beside the package and in it goes with the next open or save, once a
+            // temporary file or a lone lock file is a minute old (their writer locks them a moment after
+            // making them); the package stays as it was.
+            sweepSaveLeftoversAfterAWhile(run);
+            EXPECT_EQ(QDir(run.folder).entryList({QStringLiteral(".*.saving-*")}, QDir::AllEntries | QDir::Hidden),
+                      QStringList());
+            EXPECT_EQ(QDir(run.folder + u'/' + packageName)
+                          .entryList({QStringLiteral("tmp-*")}, QDir::AllEntries | QDir::Hidden),
+                      QStringList());
+            EXPECT_EQ(versionAt(run, packageName), package);
             // The killed session's working folder is stale now, and the next start removes it.
             const QString temporary = run.folder + QStringLiteral("/tmp");
             SVWorkingFolderSweep::sweep(temporary);
-            EXPECT_EQ(QDir(temporary).entryList({QStringLiteral("Slidovia-working-*")}, QDir::AllEntries | QDir::Hidden),
-                      QStringList());
+            EXPECT_EQ(
+                QDir(temporary).entryList({QStringLiteral("Slidovia-working-*")}, QDir::AllEntries | QDir::Hidden),
+                QStringList());
         }
     }
 
@@ -323,11 +389,25 @@ protected:
                 continue;
             }
             EXPECT_TRUE(run.error.contains(diskFullText)) << run.error.toStdString();
-            EXPECT_EQ(versionAt(run, packageName), *before);
+            EXPECT_EQ(versionAt(run, packageName), old());
             if (isSaveAs()) {
                 EXPECT_FALSE(exists(run.folder + u'/' + targetName)) << "a failed Save As left a package behind";
             }
         }
+    }
+
+    // Ages what saves leave (as if the next open came a while later), then sweeps the packages of the run.
+    static void sweepSaveLeftoversAfterAWhile(const ChildRun &run)
+    {
+        QDirIterator entries(run.folder, {QStringLiteral(".*.saving-*"), QStringLiteral("tmp-*")},
+                             QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const timespec when{std::time(nullptr) - 3600, 0};
+            const timespec times[2] = {when, when};
+            ::utimensat(AT_FDCWD, QFile::encodeName(entries.next()).constData(), times, AT_SYMLINK_NOFOLLOW);
+        }
+        for (const QString &name : {packageName, targetName})
+            SVWorkingFolderSweep::sweepSaveLeftovers(run.folder + u'/' + name);
     }
 
     QString runs = testsupport::temporaryFolder();

@@ -3,6 +3,8 @@
 #include "document/SVMacDeclarativeDocument.h"
 #include "document/SVWorkingFolderSweep.h"
 
+#include "DocumentFixtures.h"
+
 #include "support/TestSupport.h"
 
 #include "platform/media/MediaFixtures.h"
@@ -14,10 +16,12 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +73,8 @@ protected:
 TEST_F(WorkingFolderSweepTest, aStaleWorkingFolderGoesWithItsContentsButNotWhatItsLinksLeadTo)
 {
     const QString outside = outsideFolder();
-    for (const QString &name : {QStringLiteral("Slidovia-working-a1B2c3"), QStringLiteral(".Slidovia-working-Zz0099")}) {
+    for (const QString &name :
+         {QStringLiteral("Slidovia-working-a1B2c3"), QStringLiteral(".Slidovia-working-Zz0099")}) {
         SCOPED_TRACE(name.toStdString());
         const QString stale = staleFolder(name);
         // A link inside to a folder and to a file outside: removed as links, never followed.
@@ -218,6 +223,152 @@ TEST_F(WorkingFolderSweepTest, aDocumentsWorkingFolderIsLockedAndItsPackagesFold
     EXPECT_TRUE(exists(workingPath));
     document->documentWillClose();
     EXPECT_FALSE(exists(workingPath));
+}
+
+// What killed saves leave of a package: its saving folders beside it (held through a lock file beside each)
+// and the temporary files of its writes. Only what no live process holds goes, and only what belongs to
+// that package.
+class SaveLeftoversSweepTest : public WorkingFolderSweepTest {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(package + QStringLiteral("/Files"));
+        QDir().mkpath(package + QStringLiteral("/Cache"));
+        mediafixtures::writeFile(package + QStringLiteral("/Slideshow.plist"), QByteArrayLiteral("plist"));
+        mediafixtures::writeFile(package + QStringLiteral("/Files/photo.jpg"), QByteArrayLiteral("photo"));
+    }
+
+    // A saving folder as a killed save leaves it: a package half written, its lock file nobody's.
+    QString killedSave(const QString &unique, time_t lockAge = 0)
+    {
+        const QString made = path(QStringLiteral(".Show.svs.saving-") + unique);
+        QDir().mkpath(made + QStringLiteral("/Files"));
+        mediafixtures::writeFile(made + QStringLiteral("/Files/photo.jpg"), QByteArrayLiteral("photo"));
+        makeProbe(made + QStringLiteral(".lock"), QByteArrayLiteral("4242\n"), lockAge);
+        return made;
+    }
+
+    static std::vector<QString> sorted(QStringList paths)
+    {
+        paths.sort();
+        return {paths.begin(), paths.end()};
+    }
+
+    QString package = path(QStringLiteral("Show.svs"));
+};
+
+TEST_F(SaveLeftoversSweepTest, killedSavesOfThePackageGoAndEverythingElseStays)
+{
+    const QString killed = killedSave(QStringLiteral("Kill01"));
+    // The old package set aside by a save on a file system without exchanging renames.
+    const QString aside = killedSave(QStringLiteral("Kill02")) + QStringLiteral(".old");
+    QDir().rename(path(QStringLiteral(".Show.svs.saving-Kill02")), aside);
+    const QString oldLock = path(QStringLiteral(".Show.svs.saving-Kill03.lock"));
+    makeProbe(oldLock, {}, 3600);
+    const QString oldTemporary = package + QStringLiteral("/tmp-Slideshow.plist.Kill04");
+    makeProbe(oldTemporary, QByteArrayLiteral("half a plist"), 3600);
+    const QString oldTitle = package + QStringLiteral("/Files/tmp-title-A.png.Kill05");
+    makeProbe(oldTitle, QByteArrayLiteral("half a picture"), 3600);
+
+    // Stays: a lock file alone that its save may have only just made, a temporary file still being
+    // written, another package's saving folder, a saving folder without a lock (not provably ours), names
+    // that only look alike, and the package itself.
+    makeProbe(path(QStringLiteral(".Show.svs.saving-Young1.lock")), {}, 0);
+    const QString young = package + QStringLiteral("/tmp-Slideshow.plist.Young2");
+    makeProbe(young, QByteArrayLiteral("being written"), 0);
+    const QString other = path(QStringLiteral(".Other.svs.saving-Kill06"));
+    QDir().mkpath(other);
+    makeProbe(other + QStringLiteral(".lock"), {}, 3600);
+    const QString lockless = path(QStringLiteral(".Show.svs.saving-NoLock"));
+    QDir().mkpath(lockless);
+    const QString lookalike = package + QStringLiteral("/tmp-notes.txt");
+    makeProbe(lookalike, QByteArrayLiteral("mine"), 3600);
+    const QString user = package + QStringLiteral("/Files/tmp-Slideshow.plist.toolong7");
+    makeProbe(user, QByteArrayLiteral("mine"), 3600);
+    // A link in the place of one of the package's folders is not followed.
+    const QString outside = outsideFolder();
+    makeProbe(outside + QStringLiteral("/tmp-keep.txt.Kill07"), QByteArrayLiteral("keep"), 3600);
+    QDir(package + QStringLiteral("/Cache")).removeRecursively();
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(),
+                        QFile::encodeName(package + QStringLiteral("/Cache")).constData()),
+              0);
+
+    EXPECT_EQ(sorted(SVWorkingFolderSweep::sweepSaveLeftovers(package)),
+              sorted({killed, killed + QStringLiteral(".lock"), aside,
+                      path(QStringLiteral(".Show.svs.saving-Kill02.lock")), oldLock, oldTemporary, oldTitle}));
+    for (const QString &kept :
+         {path(QStringLiteral(".Show.svs.saving-Young1.lock")), young, other, other + QStringLiteral(".lock"), lockless,
+          lookalike, user, package + QStringLiteral("/Slideshow.plist"),
+          outside + QStringLiteral("/tmp-keep.txt.Kill07")})
+        EXPECT_TRUE(exists(kept)) << kept.toStdString();
+    expectOutsideUntouched();
+}
+
+TEST_F(SaveLeftoversSweepTest, whatALiveSaveHoldsStaysUntilItLetsGo)
+{
+    std::optional<SVWorkingFolderSweep::SavingFolder> saving(std::in_place, package);
+    const QString staged = saving->path();
+    EXPECT_TRUE(QFileInfo(staged).isDir());
+    EXPECT_TRUE(QFileInfo(staged).fileName().startsWith(QStringLiteral(".Show.svs.saving-")));
+    mediafixtures::writeFile(staged + QStringLiteral("/Slideshow.plist"), QByteArrayLiteral("new"));
+    // A writer's temporary file, old but held.
+    const QString temporary = package + QStringLiteral("/tmp-Slideshow.plist.Held01");
+    makeProbe(temporary, QByteArrayLiteral("held"), 3600);
+    const int writer = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+    EXPECT_EQ(SVWorkingFolderSweep::sweepSaveLeftovers(package), QStringList());
+    EXPECT_TRUE(exists(staged + QStringLiteral("/Slideshow.plist")));
+    EXPECT_TRUE(exists(temporary));
+
+    ::close(writer);
+    EXPECT_EQ(SVWorkingFolderSweep::sweepSaveLeftovers(package), QStringList{temporary});
+    // A save that ends takes its lock file with it; one whose folder is still there leaves the lock for the
+    // next sweep, which then finds it unheld.
+    saving.reset();
+    EXPECT_TRUE(exists(staged));
+    EXPECT_EQ(sorted(SVWorkingFolderSweep::sweepSaveLeftovers(package)),
+              sorted({staged, staged + QStringLiteral(".lock")}));
+    saving.emplace(package);
+    const QString second = saving->path();
+    QDir().rmdir(second);
+    saving.reset();
+    EXPECT_FALSE(exists(second + QStringLiteral(".lock")));
+}
+
+TEST_F(SaveLeftoversSweepTest, theNextOpenAndTheNextSaveOfThePackageSweep)
+{
+    const auto made = SVMacDeclarativeDocument::make(640, 360);
+    documentfixtures::settle(made.get());
+    ASSERT_TRUE(documentfixtures::saveAndWait(*made, QUrl::fromLocalFile(package), SVMacDocument::SaveOperation::saveAs)
+                    .written);
+    made->documentWillClose();
+    for (const bool opening : {true, false}) {
+        SCOPED_TRACE(opening ? "open" : "save");
+        const QString killed = killedSave(opening ? QStringLiteral("Open01") : QStringLiteral("Save01"));
+        const QString temporary = package + QStringLiteral("/tmp-Slideshow.plist.Kill01");
+        makeProbe(temporary, QByteArrayLiteral("half"), 3600);
+        const auto document =
+            SVMacDocument::open<SVMacDeclarativeDocument>(QUrl::fromLocalFile(package), SVDocumentFileUTI);
+        testsupport::spinUntil([&document] { return document->hasOpened(); });
+        documentfixtures::settle(document.get());
+        if (!opening) {
+            killedSave(QStringLiteral("Save02"));
+            makeProbe(temporary, QByteArrayLiteral("half"), 3600);
+            document->updateChangeCount(SVMacDocument::ChangeType::done);
+            EXPECT_TRUE(documentfixtures::saveAndWait(*document, QUrl::fromLocalFile(package),
+                                                      SVMacDocument::SaveOperation::save)
+                            .written);
+            EXPECT_FALSE(exists(path(QStringLiteral(".Show.svs.saving-Save02"))));
+        }
+        EXPECT_FALSE(exists(killed));
+        EXPECT_FALSE(exists(killed + QStringLiteral(".lock")));
+        EXPECT_FALSE(exists(temporary));
+        document->documentWillClose();
+    }
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".Show.svs.saving-*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
 }
 
 } // namespace

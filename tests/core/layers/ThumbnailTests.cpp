@@ -152,7 +152,7 @@ TEST_F(ThumbnailTest, GetterStartsOneRenderAndSavesTheResult)
     EXPECT_TRUE(document->cacheNeedsSaving());
 }
 
-TEST_F(ThumbnailTest, NewWorkingFileDeletesTheCacheFilesAndRendersAgain)
+TEST_F(ThumbnailTest, NewWorkingFileDeletesTheWorkingCacheFileAndRendersAgain)
 {
     const auto layer = layerWith(picture("first.png"));
     countNotifications(*layer);
@@ -165,7 +165,8 @@ TEST_F(ThumbnailTest, NewWorkingFileDeletesTheCacheFilesAndRendersAgain)
 
     layer->setWorkingFileRef(workingRef(picture("second.png")));
     EXPECT_FALSE(QFile::exists(cacheFile(*layer)));
-    EXPECT_FALSE(QFile::exists(packageCopy));
+    // The saved package's copy is the saved version's until a save replaces it.
+    EXPECT_TRUE(QFile::exists(packageCopy));
     EXPECT_FALSE(layer->thumbnailFileRef());
     // The old image stays visible until the new one arrives.
     EXPECT_TRUE(layer->isThumbnailImageLoaded());

@@ -322,7 +322,8 @@ TEST_F(SlideObjectTest, UpdatesOnlyWhatTheyName)
     slide->setAnimated(!slide->animated());
     EXPECT_FALSE(slide->isPreviewImageLoaded());
     EXPECT_FALSE(QFile::exists(files[0]));
-    EXPECT_FALSE(QFile::exists(files[1]));
+    // The saved package's copy is the saved version's until a save replaces it.
+    EXPECT_TRUE(QFile::exists(files[1]));
     EXPECT_FALSE(slide->previewFileRef());
 
     // Without a document the image is still dropped.

@@ -1,8 +1,10 @@
 // The child of the interrupted-save tests: opens a package as the saving document, edits it the way a user
 // does (a title's text, a newly imported photo, the last slide deleted) and saves it with the kind named on
-// the command line, with the file faults of its environment armed for the save alone.
+// the command line, with the file faults of its environment armed for the save alone. Built twice: with the
+// declarative document, and (as authoring_save_child) with the program's own authoring document, whose
+// "save" is the program's Save.
 //
-//     save_child quick|full|autosave|saveAs <package> <photo to import> [<Save As target>]
+//     save_child quick|save|full|autosave|saveAs <package> <photo to import> [<Save As target>]
 //
 // Prints "operations N" and "bytes B" (what the save changed below the fault root), and "error <text>"
 // with exit code 3 when the save failed; 2 for a package that did not open or bad arguments.
@@ -12,6 +14,9 @@
 #include "controllers/SVSlideshowController.h"
 #include "document/SVDocumentConstants.h"
 #include "document/SVMacDeclarativeDocument.h"
+#ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
+#include "SVAuthoringDocument.h"
+#endif
 #include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
 
@@ -28,7 +33,11 @@
 
 namespace {
 
+#ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
+using Document = SVAuthoringDocument;
+#else
 using Document = SVMacDeclarativeDocument;
+#endif
 
 void settle(const Document &document)
 {
@@ -87,6 +96,11 @@ std::optional<QString> save(Document &document, const QString &kind, const QUrl 
     }
     std::optional<SVMacDocument::SaveResult> result;
     const auto done = [&result](const SVMacDocument::SaveResult &answer) { result = answer; };
+#ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
+    // The program's full save command, without its questions.
+    if (kind == QStringLiteral("full"))
+        document.forceFullSave();
+#endif
     if (kind == QStringLiteral("autosave"))
         document.autosave(done);
     else if (kind == QStringLiteral("saveAs"))
@@ -110,11 +124,11 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    const QStringList kinds{QStringLiteral("quick"), QStringLiteral("full"), QStringLiteral("autosave"),
-                            QStringLiteral("saveAs")};
+    const QStringList kinds{QStringLiteral("quick"), QStringLiteral("save"), QStringLiteral("full"),
+                            QStringLiteral("autosave"), QStringLiteral("saveAs")};
     if (arguments.size() < 4 || !kinds.contains(arguments[1]) ||
         (arguments[1] == QStringLiteral("saveAs") && arguments.size() < 5)) {
-        std::fprintf(stderr, "usage: save_child quick|full|autosave|saveAs <package> <photo> [<target>]\n");
+        std::fprintf(stderr, "usage: save_child quick|save|full|autosave|saveAs <package> <photo> [<target>]\n");
         return 2;
     }
     const QString kind = arguments[1];
