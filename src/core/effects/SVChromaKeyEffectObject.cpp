@@ -70,8 +70,14 @@ const SVEffectFields<Values> &SVChromaKeyEffectObject::fields()
                                                {toString(Key::maskSat), &Values::maskSat},
                                                {toString(Key::maskLuma), &Values::maskLuma},
                                                {toString(Key::despillColor), &Values::despillColor},
-                                               {toString(Key::despillFactor), &Values::despillFactor},
-                                               {toString(Key::debug), &Values::debug}});
+                                               SVEffectFields<Values>::Field(toString(Key::despillFactor),
+                                                                             &Values::despillFactor)
+                                                   .ranging(0.0, 1.0)
+                                                   .inPercent(),
+                                               // The diagnostic views of the key.
+                                               SVEffectFields<Values>::Field(toString(Key::debug), &Values::debug)
+                                                   .ranging(0.0, 7.0)
+                                                   .stepping(1.0)});
     return table;
 }
 

@@ -10,14 +10,15 @@ using Key = S::Key;
 
 const SVEffectFields<Values> &SVStylizeEffectObject::fields()
 {
+    using Field = SVEffectFields<Values>::Field;
     static const SVEffectFields<Values> table({
-        {toString(Key::smoothing), &Values::smoothing},
-        {toString(Key::detail), &Values::detail},
-        {toString(Key::inkStroke), &Values::inkStroke},
-        {toString(Key::inkFill), &Values::inkFill},
-        {toString(Key::colorSteps), &Values::colorSteps},
-        {toString(Key::colorFill), &Values::colorFill},
-        SVEffectFields<Values>::Field(toString(Key::algorithm), &Values::algorithm)
+        Field(toString(Key::smoothing), &Values::smoothing).ranging(0.0, 1.0).inPercent(),
+        Field(toString(Key::detail), &Values::detail).ranging(0.0, 1.0).inPercent(),
+        Field(toString(Key::inkStroke), &Values::inkStroke).ranging(0.0, 1.0).inPercent(),
+        Field(toString(Key::inkFill), &Values::inkFill).ranging(0.0, 1.0).inPercent(),
+        Field(toString(Key::colorSteps), &Values::colorSteps).ranging(3.0, 20.0).stepping(1.0),
+        Field(toString(Key::colorFill), &Values::colorFill).ranging(0.0, 1.0).inPercent(),
+        Field(toString(Key::algorithm), &Values::algorithm)
             .absentMeaning(SVStylizeEffectObject::algorithmWhenAbsent),
     });
     return table;
