@@ -41,8 +41,8 @@ QDialog *SVMacTransformViewController::presentAsSheet(QWidget *parent, platform:
     auto *x = field("x", QStringLiteral("X:"), m_transform->x(), -far, far, QString());
     auto *y = field("y", QStringLiteral("Y:"), m_transform->y(), -far, far, QString());
     // The smallest zoom of the transform's traits.
-    auto *zoom = field("zoom", QStringLiteral("Zoom:"), m_transform->zoom() * 100.0,
-                       SVTransform::minimumZoom() * 100.0, far, QStringLiteral(" %"));
+    auto *zoom = field("zoom", QStringLiteral("Zoom:"), m_transform->zoom() * 100.0, SVTransform::minimumZoom() * 100.0,
+                       far, QStringLiteral(" %"));
     auto *rotation =
         field("rotation", QStringLiteral("Rotation:"), m_transform->rotation(), -far, far, QStringLiteral(" °"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);

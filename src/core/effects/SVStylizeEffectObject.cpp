@@ -12,14 +12,13 @@ const SVEffectFields<Values> &SVStylizeEffectObject::fields()
 {
     using Field = SVEffectFields<Values>::Field;
     static const SVEffectFields<Values> table({
-        Field(toString(Key::smoothing), &Values::smoothing).ranging(0.0, 1.0).inPercent(),
-        Field(toString(Key::detail), &Values::detail).ranging(0.0, 1.0).inPercent(),
-        Field(toString(Key::inkStroke), &Values::inkStroke).ranging(0.0, 1.0).inPercent(),
-        Field(toString(Key::inkFill), &Values::inkFill).ranging(0.0, 1.0).inPercent(),
+        Field(toString(Key::smoothing), &Values::smoothing).asFraction(),
+        Field(toString(Key::detail), &Values::detail).asFraction(),
+        Field(toString(Key::inkStroke), &Values::inkStroke).asFraction(),
+        Field(toString(Key::inkFill), &Values::inkFill).asFraction(),
         Field(toString(Key::colorSteps), &Values::colorSteps).ranging(3.0, 20.0).stepping(1.0),
-        Field(toString(Key::colorFill), &Values::colorFill).ranging(0.0, 1.0).inPercent(),
-        Field(toString(Key::algorithm), &Values::algorithm)
-            .absentMeaning(SVStylizeEffectObject::algorithmWhenAbsent),
+        Field(toString(Key::colorFill), &Values::colorFill).asFraction(),
+        Field(toString(Key::algorithm), &Values::algorithm).absentMeaning(SVStylizeEffectObject::algorithmWhenAbsent),
     });
     return table;
 }

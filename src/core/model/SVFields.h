@@ -138,6 +138,8 @@ public:
             traits.percent = true;
             return std::move(*this);
         }
+        // A fraction 0 … 1 shown as a percentage.
+        Field &&asFraction() && { return std::move(*this).ranging(0.0, 1.0).inPercent(); }
         Field &&stepping(double step) &&
         {
             traits.step = step;

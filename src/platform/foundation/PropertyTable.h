@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <concepts>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -146,16 +145,12 @@ private:
 
 namespace detail {
 
-template <class C> concept HasStaticPropertyTable = requires {
-    { C::staticPropertyTable() } -> std::same_as<const PropertyTable &>;
-};
-
 // The table function of the class a child property is declared as.
 template <class V> constexpr PropertyTable::Property::TableFunction childTableOf()
 {
     if constexpr (IsObjectPointer<V>::value) {
         using D = typename V::element_type;
-        if constexpr (HasStaticPropertyTable<D>)
+        if constexpr (requires { D::staticPropertyTable(); })
             return &D::staticPropertyTable;
         else
             return nullptr;

@@ -95,7 +95,8 @@ template <class U> struct OptionalValue<std::optional<U>> {
     using type = U;
 };
 
-template <class T> constexpr bool isTextList = std::is_same_v<T, QStringList> || std::is_same_v<T, std::vector<QString>>;
+template <class T>
+constexpr bool isTextList = std::is_same_v<T, QStringList> || std::is_same_v<T, std::vector<QString>>;
 template <class T>
 constexpr bool isIntegerList = std::is_same_v<T, std::vector<qint64>> || std::is_same_v<T, std::vector<int>> ||
                                std::is_same_v<T, QList<int>> || std::is_same_v<T, QList<qint64>>;

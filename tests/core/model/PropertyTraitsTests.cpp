@@ -106,15 +106,15 @@ TEST(ModelPropertyTraits, ChosenPropertiesTellTheirEditor)
         {SVColor::staticPropertyTable(), "a", PropertyValueType::real, 0.0, 1.0, none, "", false, false, false},
         {SVModelObject::staticPropertyTable(), "uuid", PropertyValueType::text, none, none, none, "", false, true,
          false},
-        {SVModelObject::staticPropertyTable(), "locked", PropertyValueType::boolean, none, none, none, "", false,
-         false, false},
+        {SVModelObject::staticPropertyTable(), "locked", PropertyValueType::boolean, none, none, none, "", false, false,
+         false},
         // From the field tables.
         {SVSlideObject::staticPropertyTable(), "duration", PropertyValueType::real, 0.0, 60.0, none, "s", false, false,
          false},
         {SVTransitionObject::staticPropertyTable(), "duration", PropertyValueType::real, 0.0, 60.0, none, "s", false,
          false, false},
-        {SVTransitionObject::staticPropertyTable(), "pageCurlShadow", PropertyValueType::real, 0.0, 1.0, none, "",
-         true, false, false},
+        {SVTransitionObject::staticPropertyTable(), "pageCurlShadow", PropertyValueType::real, 0.0, 1.0, none, "", true,
+         false, false},
         {SVBlurEffectObject::staticPropertyTable(), "radius", PropertyValueType::real, 0.0, 500.0, none, "px", false,
          false, false},
         {SVBlurEffectObject::staticPropertyTable(), "amount", PropertyValueType::object, none, none, none, "", false,
@@ -127,6 +127,16 @@ TEST(ModelPropertyTraits, ChosenPropertiesTellTheirEditor)
          false, false, false},
         {SVWatercolorEffectObject::staticPropertyTable(), "smoothing", PropertyValueType::real, 0.0, 1.0, none, "",
          true, false, false},
+        {SVVignetteEffectObject::staticPropertyTable(), "radius", PropertyValueType::real, 0.5, 1.5, none, "", true,
+         false, false},
+        {SVColorCorrectionEffectObject::staticPropertyTable(), "gamma", PropertyValueType::real, 0.25, 4.0, none, "",
+         false, false, false},
+        {SVAudioObject::staticPropertyTable(), "volume", PropertyValueType::real, 0.0, 2.0, none, "", true, false,
+         false},
+        {SVVideoObject::staticPropertyTable(), "volume", PropertyValueType::real, 0.0, 2.0, none, "", true, false,
+         false},
+        {SVMapObject::staticPropertyTable(), "routeHeadSize", PropertyValueType::real, 10.0, 200.0, none, "px", false,
+         false, false},
         // Redeclared after the field table with a checking setter: the field's traits stay.
         {SVChromaKeyEffectObject::staticPropertyTable(), "debug", PropertyValueType::integer, 0.0, 7.0, 1.0, "", false,
          false, false},
@@ -160,6 +170,10 @@ TEST(ModelPropertyTraits, ChosenPropertiesTellTheirEditor)
     ASSERT_NE(continueType, nullptr);
     EXPECT_EQ(continueType->valueType, PropertyValueType::integer);
     EXPECT_EQ(continueType->optionTitle(2), QStringLiteral("At Audiomarker"));
+    const PropertyTraits *quality = SVBackgroundRemovalEffectObject::staticPropertyTable().traits(u"quality");
+    ASSERT_NE(quality, nullptr);
+    EXPECT_EQ(quality->options.size(), 3u);
+    EXPECT_EQ(quality->optionTitle(1), QStringLiteral("Item.quality.balanced"));
     EXPECT_EQ(SVTransform::minimumZoom(), 0.05);
 }
 

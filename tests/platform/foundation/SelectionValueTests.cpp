@@ -36,8 +36,8 @@ TEST(SelectionValue, ReadsOneValueOrWhyThereIsNone)
         ObjectList selection;
         QString keyPath;
         Kind kind;
-        QVariant value;         // of kind value
-        QVariantList distinct;  // what the distinct values hold
+        QVariant value;        // of kind value
+        QVariantList distinct; // what the distinct values hold
     } cases[] = {
         {"empty", {}, "x", Kind::noSelection, {}, {}},
         {"one", {shape(3)}, "x", Kind::value, 3.0, {3.0}},
@@ -47,9 +47,17 @@ TEST(SelectionValue, ReadsOneValueOrWhyThereIsNone)
         {"nil beside a value", {shape(1, 0.5), shape(2)}, "opacity", Kind::multipleValues, {}, {0.5}},
         {"values beside nil", {shape(1), shape(2, 0.5), shape(3, 0.5)}, "opacity", Kind::multipleValues, {}, {0.5}},
         {"nested, same", {shape(1, {}, 0.25), shape(2, {}, 0.25)}, "swatch.level", Kind::value, 0.25, {0.25}},
-        {"nested, mixed", {shape(1, {}, 0.25), shape(2, {}, 0.75)}, "swatch.level", Kind::multipleValues, {},
+        {"nested, mixed",
+         {shape(1, {}, 0.25), shape(2, {}, 0.75)},
+         "swatch.level",
+         Kind::multipleValues,
+         {},
          {0.25, 0.75}},
-        {"nested through nil", {shape(1, {}, 0.25), shapeWithoutSwatch}, "swatch.level", Kind::multipleValues, {},
+        {"nested through nil",
+         {shape(1, {}, 0.25), shapeWithoutSwatch},
+         "swatch.level",
+         Kind::multipleValues,
+         {},
          {0.25}},
         {"no such key", {shape(1), shape(1)}, "nothing", Kind::notApplicable, {}, {}},
     };
