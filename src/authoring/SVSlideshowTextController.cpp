@@ -10,6 +10,7 @@
 #include "layers/SVTextObject.h"
 #include "text/SVAttributedStringArchive.h"
 
+#include "platform/foundation/SelectionValue.h"
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -61,27 +62,17 @@ std::optional<ParagraphStyle> styleOf(const SVTextAttributes &attributes)
     return attributes.paragraphStyle;
 }
 
-// One step of the unique-value scan: merges the values of the text's runs in the range into `result`.
-// Answers false when a value differed, which empties the result and ends the scan of this text.
+// One step of the unique-value scan: gathers the values of the text's runs in the range, until they differ.
 template <class T>
-bool mergeUnique(const SVAttributedString &text, const std::optional<Range> &range, const Getter<T> &get,
-                 std::optional<T> &result)
+void gatherValues(const SVAttributedString &text, const std::optional<Range> &range, const Getter<T> &get,
+                  platform::DistinctValues<T> &values)
 {
-    bool differs = false;
     text.enumerate(range, [&](const SVTextAttributes &attributes, Range) {
-        if (differs)
+        if (values.isMixed())
             return;
-        const std::optional<T> value = get(attributes);
-        if (!value)
-            return;
-        if (!result)
-            result = value;
-        else if (!(*result == *value)) {
-            result.reset();
-            differs = true;
-        }
+        if (const std::optional<T> value = get(attributes))
+            values.add(*value);
     });
-    return !differs;
 }
 
 // The value shared by the layers in selection order; the scan ends at the first layer after which it
@@ -89,14 +80,14 @@ bool mergeUnique(const SVAttributedString &text, const std::optional<Range> &ran
 template <class T>
 std::optional<T> uniqueValue(const std::vector<std::shared_ptr<SVTextObject>> &layers, const Getter<T> &get)
 {
-    std::optional<T> result;
+    platform::DistinctValues<T> values;
     for (const auto &layer : layers) {
         if (const auto &text = layer->text())
-            mergeUnique(*text, std::nullopt, get, result);
-        if (!result)
+            gatherValues(*text, std::nullopt, get, values);
+        if (values.isEmpty() || values.isMixed())
             break;
     }
-    return result;
+    return values.unique();
 }
 
 template <class T>
@@ -405,9 +396,9 @@ std::optional<T> readSingle(const std::shared_ptr<SVSlideshowTextView> &view,
 
 template <class T> std::optional<T> scanRange(const SVAttributedString &text, Range range, const Getter<T> &get)
 {
-    std::optional<T> result;
-    mergeUnique(text, range, get, result);
-    return result;
+    platform::DistinctValues<T> values;
+    gatherValues(text, range, get, values);
+    return values.unique();
 }
 
 template <class T>

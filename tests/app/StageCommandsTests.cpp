@@ -81,8 +81,8 @@ TEST(StageCommands, BindingsReadAndWriteTheTargetTransformAsOneNamedStep)
     } cases[] = {
         {"logarithmicZoom", 1.0, 0.0, 0.0, 1.0, 2.0, 0.0, "Zoom"},
         {"logarithmicZoom", 1.0, 0.0, 0.0, -1.0, 0.5, 0.0, "Zoom"},
-        {"logarithmicZoom", 4.0, 0.0, 2.0, -10.0, SVMacAuthoringStageViewController::minimumZoom, 0.0, "Zoom"},
-        {"linearZoom", 1.5, 0.0, 1.5, 0.0, SVMacAuthoringStageViewController::minimumZoom, 0.0, "Zoom"},
+        {"logarithmicZoom", 4.0, 0.0, 2.0, -10.0, SVTransform::minimumZoom(), 0.0, "Zoom"},
+        {"linearZoom", 1.5, 0.0, 1.5, 0.0, SVTransform::minimumZoom(), 0.0, "Zoom"},
         {"linearZoom", 1.0, 0.0, 1.0, 3.0, 3.0, 0.0, "Zoom"},
         {"rotation", 1.0, 100.0, -100.0, 30.0, 1.0, -30.0, "Rotation"},
         {"fastRotation", 1.0, 100.0, -2.0, 1.0, 1.0, -50.0, "Rotation"},
@@ -143,7 +143,7 @@ TEST(StageCommands, BindingsWithoutTargetLockedOrNonFiniteChangeNothing)
 
 TEST(StageCommands, ZoomStepsAreHundredthsThatNeverGoBelowTheMinimumZoom)
 {
-    constexpr double minimum = SVMacAuthoringStageViewController::minimumZoom;
+    const double minimum = SVTransform::minimumZoom();
     const struct {
         double zoom;
         bool increment;
@@ -182,7 +182,7 @@ TEST(StageCommands, ZoomToFillAndFitAreOneZoomStep)
     target.undo().undo();
     EXPECT_DOUBLE_EQ(target.transform->zoom(), 0.3);
     target.container->zoomToFitStage();
-    EXPECT_GE(target.transform->zoom(), SVMacAuthoringStageViewController::minimumZoom);
+    EXPECT_GE(target.transform->zoom(), SVTransform::minimumZoom());
     EXPECT_LE(target.transform->zoom(), fill) << "fit never covers more than fill";
 }
 

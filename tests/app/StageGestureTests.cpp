@@ -125,7 +125,7 @@ TEST(StageGesture, AltDragZoomsAndCtrlDragRotatesAboutTheLayerCentre)
         {Qt::AltModifier, {{600, 0}, {700, 0}}, 0.5, 0, "Zoom"},
         {Qt::AltModifier, {{600, 0}, {500, 50}, {550, 0}}, 0.125, 0, "Zoom"},
         // Onto the centre itself: held at the smallest zoom, never zoomed to nothing.
-        {Qt::AltModifier, {{600, 0}, {500, 0}}, SVMacAuthoringStageViewController::minimumZoom, 0, "Zoom"},
+        {Qt::AltModifier, {{600, 0}, {500, 0}}, SVTransform::minimumZoom(), 0, "Zoom"},
         {Qt::ControlModifier, {{600, 0}, {500, 100}}, 0.25, 90, "Rotation"},
         {Qt::ControlModifier, {{600, 0}, {500, -100}}, 0.25, -90, "Rotation"},
         // Back at the press: exactly the start values again.

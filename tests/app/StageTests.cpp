@@ -16,6 +16,7 @@
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVisualObject.h"
+#include "model/SVTransform.h"
 #include "slideshow/SVSettings.h"
 
 #include "platform/foundation/UndoManager.h"
@@ -303,13 +304,13 @@ TEST(Stage, ZoomStepsFillAndFitActOnTheTargetLayerAndNeverReachZero)
     EXPECT_DOUBLE_EQ(zoom(), fit * SVMacAuthoringStageViewController::zoomStep);
     for (int step = 0; step < 100; ++step)
         stage->decrementZoom();
-    EXPECT_DOUBLE_EQ(zoom(), SVMacAuthoringStageViewController::minimumZoom);
+    EXPECT_DOUBLE_EQ(zoom(), SVTransform::minimumZoom());
 
     show.controller().setPlayhead(1, false, false);
     EXPECT_FALSE(stage->targetLayer());
     stage->zoomToFillStage();
     stage->incrementZoom();
-    EXPECT_DOUBLE_EQ(zoom(), SVMacAuthoringStageViewController::minimumZoom) << "no target at the end position";
+    EXPECT_DOUBLE_EQ(zoom(), SVTransform::minimumZoom()) << "no target at the end position";
 }
 
 TEST(Stage, AContainerLeavingTheDocumentLetsGoOfItsSlideAndTheWindowClosesCleanly)

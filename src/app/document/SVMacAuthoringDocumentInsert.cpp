@@ -23,6 +23,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
+#include "platform/foundation/SelectionValue.h"
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 
@@ -45,11 +46,11 @@ const QString gestureTable = QStringLiteral("SVMacGesture+ContextMenu");
 // The audio tracks: music, effects, narration.
 constexpr qint64 audioTrackCount = 3;
 
-State stateOf(const std::vector<bool> &values)
+State stateOf(const platform::DistinctValues<bool> &values)
 {
-    if (values.size() > 1)
+    if (values.isMixed())
         return State::mixed;
-    return !values.empty() && values.front() ? State::on : State::off;
+    return values.unique().value_or(false) ? State::on : State::off;
 }
 
 // Extensions a file dialog offers for a type identifier (every identifier of the type table that conforms
@@ -438,11 +439,10 @@ HVMenuItemHandler::State SVMacAuthoringDocument::flagState(LayerFlag flag) const
         }
         return false;
     };
-    std::vector<bool> values;
+    platform::DistinctValues<bool> values;
     for (const auto &layer : layers) {
-        const bool value = read(*layer);
-        if (std::find(values.begin(), values.end(), value) == values.end())
-            values.push_back(value);
+        if (values.add(read(*layer)) && values.isMixed())
+            break;
     }
     return stateOf(values);
 }

@@ -1,7 +1,6 @@
 #include "SVMacTransformViewController.h"
 
 #include "model/SVTransform.h"
-#include "stage/SVMacAuthoringStageViewController.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoGroupGuard.h"
@@ -41,9 +40,9 @@ QDialog *SVMacTransformViewController::presentAsSheet(QWidget *parent, platform:
     constexpr double far = 1.0e6;
     auto *x = field("x", QStringLiteral("X:"), m_transform->x(), -far, far, QString());
     auto *y = field("y", QStringLiteral("Y:"), m_transform->y(), -far, far, QString());
-    // The stage's smallest zoom: a layer is never zoomed to nothing, whichever way it is edited.
-    auto *zoom = field("zoom", QStringLiteral("Zoom:"), m_transform->zoom() * 100.0,
-                       SVMacAuthoringStageViewController::minimumZoom * 100.0, far, QStringLiteral(" %"));
+    // The smallest zoom of the transform's traits.
+    auto *zoom = field("zoom", QStringLiteral("Zoom:"), m_transform->zoom() * 100.0, SVTransform::minimumZoom() * 100.0,
+                       far, QStringLiteral(" %"));
     auto *rotation =
         field("rotation", QStringLiteral("Rotation:"), m_transform->rotation(), -far, far, QStringLiteral(" °"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);

@@ -3,6 +3,8 @@
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "SVMacAuthoringStageViewController.h"
 
+#include "model/SVTransform.h"
+
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -132,13 +134,13 @@ SVMacAuthoringStageControlsView::SVMacAuthoringStageControlsView(
 
     m_zoomWheel = new QSlider(Qt::Horizontal, this);
     m_zoomWheel->setObjectName(QStringLiteral("SVMacAuthoringStageControlsView.zoom"));
-    m_zoomWheel->setRange(int(std::floor(std::log2(SVMacAuthoringStageViewController::minimumZoom) * zoomStepsPerUnit)),
+    m_zoomWheel->setRange(int(std::floor(std::log2(SVTransform::minimumZoom()) * zoomStepsPerUnit)),
                           4 * zoomStepsPerUnit);
     m_rotationWheel = new QSlider(Qt::Horizontal, this);
     m_rotationWheel->setObjectName(QStringLiteral("SVMacAuthoringStageControlsView.rotation"));
     m_rotationWheel->setRange(-360 * rotationStepsPerDegree, 360 * rotationStepsPerDegree);
     m_zoomField = numberField(this, QStringLiteral("SVMacAuthoringStageControlsView.zoom-field"), QStringLiteral(" %"),
-                              0, SVMacAuthoringStageViewController::minimumZoom * 100, 100000);
+                              0, SVTransform::minimumZoom() * 100, 100000);
     m_rotationField = numberField(this, QStringLiteral("SVMacAuthoringStageControlsView.rotation-field"),
                                   QStringLiteral(" \u00B0"), 1, -36000, 36000);
     layout->addStretch(1);

@@ -429,7 +429,7 @@ void SVMacAuthoringStageViewController::setTargetZoom(double zoom)
     const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
     if (!transform || !std::isfinite(zoom) || layer->locked())
         return;
-    transform->setZoom(std::max(zoom, minimumZoom));
+    transform->setZoom(std::max(zoom, SVTransform::minimumZoom()));
 }
 
 void SVMacAuthoringStageViewController::zoomToStage(bool fill)

@@ -49,8 +49,6 @@ class UndoManager;
 class SVMacAuthoringStageViewController : public SVMacDocumentViewController,
                                           public SVAuthoringSlideshowControllerDelegate {
 public:
-    // The smallest zoom the zoom steps reach; a layer is never zoomed to nothing.
-    static constexpr double minimumZoom = 0.05;
     static constexpr double zoomStep = 1.25;
     // Posted with the slide as object when the pan-and-zoom fix point must be drawn again.
     static const QString updatePanAndZoomFixPointNotification;

@@ -26,7 +26,6 @@ const QString SVMacAuthoringStageContainerViewController::didChangeRotation =
 
 namespace {
 
-constexpr double minimumZoom = SVMacAuthoringStageViewController::minimumZoom;
 const QString placeholderPrefix = QStringLiteral("edit.insert-placeholder.");
 const QString imageCreditsIdentifier = QStringLiteral("edit.insert.image-credits");
 
@@ -78,7 +77,7 @@ platform::Binding<double> SVMacAuthoringStageContainerViewController::logarithmi
         [self] {
             const auto transform = self->targetTransform();
             // A zoom below the minimum (an old show's) reads as the minimum, never as minus infinity.
-            return transform ? std::log2(std::max(transform->zoom(), minimumZoom)) : 0.0;
+            return transform ? std::log2(std::max(transform->zoom(), SVTransform::minimumZoom())) : 0.0;
         },
         [self](const double &value) {
             if (std::isfinite(value))
@@ -131,7 +130,7 @@ void SVMacAuthoringStageContainerViewController::setTargetZoom(double zoom) cons
 {
     const auto transform = targetTransform();
     if (transform && std::isfinite(zoom))
-        transform->setZoom(std::max(zoom, minimumZoom));
+        transform->setZoom(std::max(zoom, SVTransform::minimumZoom()));
 }
 
 // ---- Jog wheels ----
@@ -255,6 +254,7 @@ void SVMacAuthoringStageContainerViewController::decrementZoom()
         return;
     // A zoom already below the minimum (an old show's) stays where it is rather than grow.
     const double zoom = transform->zoom();
+    const double minimumZoom = SVTransform::minimumZoom();
     const double smaller = zoom - 0.01 < minimumZoom ? std::min(zoom, minimumZoom) : zoom - 0.01;
     asUndoStep("Zoom", [&] { transform->setZoom(smaller); });
 }

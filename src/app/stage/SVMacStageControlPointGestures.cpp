@@ -121,7 +121,7 @@ layerControlPointMouseGesture(const std::shared_ptr<SVMacAuthoringStageViewContr
         const QPointF along = axis * (dot(*mouse - o, axis) / axisLength);
         const SVTransform::Values &start = state->startValues;
         // As with the zoom drag, a handle on its opposite one does not shrink the layer out of reach.
-        const double smallest = std::min(start.zoom, SVMacAuthoringStageViewController::minimumZoom);
+        const double smallest = std::min(start.zoom, SVTransform::minimumZoom());
         const double factor = std::max(std::hypot(along.x(), along.y()) / grabLength, smallest / start.zoom);
         const double zoom = start.zoom * factor;
         const double x = o.x() + (start.x - o.x()) * factor;

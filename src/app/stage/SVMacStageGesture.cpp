@@ -125,7 +125,7 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
                 return;
             // The mouse on the centre itself would zoom the layer to nothing, where no drag can reach it; a
             // layer already smaller than the limit is not made larger by it.
-            const double smallest = std::min(start.zoom, SVMacAuthoringStageViewController::minimumZoom);
+            const double smallest = std::min(start.zoom, SVTransform::minimumZoom());
             transform->setZoom(std::max(zoom, smallest));
             state->actionName = localized(QStringLiteral("Zoom"));
             break;

@@ -98,7 +98,7 @@ std::optional<SVMacGesture> maskGesture(MaskKind kind, const QString &name, cons
             if (!factor || !isSane(start.zoom * *factor))
                 return;
             // The mouse on the mask's centre would zoom it to nothing, where no drag can reach it again.
-            const double smallest = std::min(start.zoom, SVMacAuthoringStageViewController::minimumZoom);
+            const double smallest = std::min(start.zoom, SVTransform::minimumZoom());
             mask->setZoom(std::max(start.zoom * *factor, smallest));
             break;
         }

@@ -116,6 +116,10 @@ const platform::PropertyTable &SVBackgroundRemovalEffectObject::staticPropertyTa
     static const platform::PropertyTable table =
         propertyTableBuilder()
             .property(toString(Key::quality), &Self::quality, &Self::setQuality, {toString(Key::enabled)})
+            // The menu titles are keys of the inspector's strings table.
+            .offering({{0, QStringLiteral("Item.quality.accurate")},
+                       {1, QStringLiteral("Item.quality.balanced")},
+                       {2, QStringLiteral("Item.quality.fast")}})
             .property(toString(Key::fileRef), &Self::fileRef, &Self::setFileRef)
             .build();
     return table;

@@ -37,7 +37,9 @@ SVBlurEffectObject::SVBlurEffectObject(const std::shared_ptr<SVDocument> &docume
 
 const SVEffectFields<Values> &SVBlurEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({{toString(Key::radius), &Values::radius}});
+    static const SVEffectFields<Values> table({SVEffectFields<Values>::Field(toString(Key::radius), &Values::radius)
+                                                   .ranging(0.0, 500.0)
+                                                   .inUnit(QStringLiteral("px"))});
     return table;
 }
 

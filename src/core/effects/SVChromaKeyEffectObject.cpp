@@ -66,12 +66,14 @@ SVChromaKeyEffectObject::SVChromaKeyEffectObject(const platform::PlistDictionary
 
 const SVEffectFields<Values> &SVChromaKeyEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({{toString(Key::maskHue), &Values::maskHue},
-                                               {toString(Key::maskSat), &Values::maskSat},
-                                               {toString(Key::maskLuma), &Values::maskLuma},
-                                               {toString(Key::despillColor), &Values::despillColor},
-                                               {toString(Key::despillFactor), &Values::despillFactor},
-                                               {toString(Key::debug), &Values::debug}});
+    static const SVEffectFields<Values> table(
+        {{toString(Key::maskHue), &Values::maskHue},
+         {toString(Key::maskSat), &Values::maskSat},
+         {toString(Key::maskLuma), &Values::maskLuma},
+         {toString(Key::despillColor), &Values::despillColor},
+         SVEffectFields<Values>::Field(toString(Key::despillFactor), &Values::despillFactor).asFraction(),
+         // The diagnostic views of the key.
+         SVEffectFields<Values>::Field(toString(Key::debug), &Values::debug).ranging(0.0, 7.0).stepping(1.0)});
     return table;
 }
 

@@ -90,9 +90,11 @@ SVColorCorrectionEffectObject::SVColorCorrectionEffectObject(platform::KeyedUnar
 // The tint is no field of the shared table, which knows plain colours only; this kind codes it itself.
 const SVEffectFields<Values> &SVColorCorrectionEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({{toString(Key::saturation), &Values::saturation},
-                                               {toString(Key::contrast), &Values::contrast},
-                                               {toString(Key::gamma), &Values::gamma}});
+    using Field = SVEffectFields<Values>::Field;
+    static const SVEffectFields<Values> table(
+        {Field(toString(Key::saturation), &Values::saturation).ranging(0.0, 2.0).inPercent(),
+         Field(toString(Key::contrast), &Values::contrast).ranging(1.0, 2.0).inPercent(),
+         Field(toString(Key::gamma), &Values::gamma).ranging(0.25, 4.0)});
     return table;
 }
 
@@ -102,8 +104,11 @@ const platform::PropertyTable &SVColorCorrectionEffectObject::staticPropertyTabl
         propertyTableBuilder()
             .property(toString(Key::tint), &Self::tint, &Self::setTint)
             .property(toString(Key::saturation), &Self::saturation, &Self::setSaturation)
+            .withTraits(fields().table().propertyTraitsOf(toString(Key::saturation)))
             .property(toString(Key::contrast), &Self::contrast, &Self::setContrast)
+            .withTraits(fields().table().propertyTraitsOf(toString(Key::contrast)))
             .property(toString(Key::gamma), &Self::gamma, &Self::setGamma)
+            .withTraits(fields().table().propertyTraitsOf(toString(Key::gamma)))
             .build();
     return table;
 }

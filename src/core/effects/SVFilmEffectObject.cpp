@@ -45,11 +45,12 @@ SVFilmEffectObject::SVFilmEffectObject(const std::shared_ptr<SVDocument> &docume
 
 const SVEffectFields<Values> &SVFilmEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({{toString(Key::grain), &Values::grain},
-                                               {toString(Key::scratches), &Values::scratches},
-                                               {toString(Key::blotches), &Values::blotches},
-                                               {toString(Key::jitter), &Values::jitter},
-                                               {toString(Key::flicker), &Values::flicker}});
+    using Field = SVEffectFields<Values>::Field;
+    static const SVEffectFields<Values> table({Field(toString(Key::grain), &Values::grain).asFraction(),
+                                               Field(toString(Key::scratches), &Values::scratches).asFraction(),
+                                               Field(toString(Key::blotches), &Values::blotches).asFraction(),
+                                               Field(toString(Key::jitter), &Values::jitter).asFraction(),
+                                               Field(toString(Key::flicker), &Values::flicker).asFraction()});
     return table;
 }
 

@@ -41,9 +41,11 @@ SVGrayscaleEffectObject::SVGrayscaleEffectObject(const std::shared_ptr<SVDocumen
 
 const SVEffectFields<Values> &SVGrayscaleEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({{toString(Key::red), &Values::red},
-                                               {toString(Key::green), &Values::green},
-                                               {toString(Key::blue), &Values::blue}});
+    // The weights of the channels, each -1 … 1 in the inspector.
+    using Field = SVEffectFields<Values>::Field;
+    static const SVEffectFields<Values> table({Field(toString(Key::red), &Values::red).ranging(-1.0, 1.0),
+                                               Field(toString(Key::green), &Values::green).ranging(-1.0, 1.0),
+                                               Field(toString(Key::blue), &Values::blue).ranging(-1.0, 1.0)});
     return table;
 }
 

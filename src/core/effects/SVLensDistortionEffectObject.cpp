@@ -42,9 +42,10 @@ SVLensDistortionEffectObject::SVLensDistortionEffectObject(const std::shared_ptr
 
 const SVEffectFields<Values> &SVLensDistortionEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({{toString(Key::center), &Values::center},
-                                               {toString(Key::radius), &Values::radius},
-                                               {toString(Key::factor), &Values::factor}});
+    static const SVEffectFields<Values> table(
+        {{toString(Key::center), &Values::center},
+         {toString(Key::radius), &Values::radius},
+         SVEffectFields<Values>::Field(toString(Key::factor), &Values::factor).ranging(-1.0, 1.0)});
     return table;
 }
 

@@ -89,8 +89,10 @@ SVStrokeEffectObject::SVStrokeEffectObject(platform::KeyedUnarchiver &coder) : S
 
 const SVEffectFields<Values> &SVStrokeEffectObject::fields()
 {
-    static const SVEffectFields<Values> table(
-        {{toString(Key::color), &Values::color}, {toString(Key::width), &Values::width}});
+    static const SVEffectFields<Values> table({{toString(Key::color), &Values::color},
+                                               SVEffectFields<Values>::Field(toString(Key::width), &Values::width)
+                                                   .ranging(0.0, 100.0)
+                                                   .inUnit(QStringLiteral("px"))});
     return table;
 }
 

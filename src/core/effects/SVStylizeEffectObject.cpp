@@ -10,15 +10,15 @@ using Key = S::Key;
 
 const SVEffectFields<Values> &SVStylizeEffectObject::fields()
 {
+    using Field = SVEffectFields<Values>::Field;
     static const SVEffectFields<Values> table({
-        {toString(Key::smoothing), &Values::smoothing},
-        {toString(Key::detail), &Values::detail},
-        {toString(Key::inkStroke), &Values::inkStroke},
-        {toString(Key::inkFill), &Values::inkFill},
-        {toString(Key::colorSteps), &Values::colorSteps},
-        {toString(Key::colorFill), &Values::colorFill},
-        SVEffectFields<Values>::Field(toString(Key::algorithm), &Values::algorithm)
-            .absentMeaning(SVStylizeEffectObject::algorithmWhenAbsent),
+        Field(toString(Key::smoothing), &Values::smoothing).asFraction(),
+        Field(toString(Key::detail), &Values::detail).asFraction(),
+        Field(toString(Key::inkStroke), &Values::inkStroke).asFraction(),
+        Field(toString(Key::inkFill), &Values::inkFill).asFraction(),
+        Field(toString(Key::colorSteps), &Values::colorSteps).ranging(3.0, 20.0).stepping(1.0),
+        Field(toString(Key::colorFill), &Values::colorFill).asFraction(),
+        Field(toString(Key::algorithm), &Values::algorithm).absentMeaning(SVStylizeEffectObject::algorithmWhenAbsent),
     });
     return table;
 }

@@ -41,9 +41,11 @@ SVVideoEffectObject::SVVideoEffectObject(const std::shared_ptr<SVDocument> &docu
 
 const SVEffectFields<Values> &SVVideoEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({{toString(Key::lineWidth), &Values::lineWidth},
-                                               {toString(Key::lineContrast), &Values::lineContrast},
-                                               {toString(Key::flicker), &Values::flicker}});
+    using Field = SVEffectFields<Values>::Field;
+    static const SVEffectFields<Values> table(
+        {Field(toString(Key::lineWidth), &Values::lineWidth).ranging(1.0, 10.0).inUnit(QStringLiteral("px")),
+         Field(toString(Key::lineContrast), &Values::lineContrast).asFraction(),
+         Field(toString(Key::flicker), &Values::flicker).asFraction()});
     return table;
 }
 

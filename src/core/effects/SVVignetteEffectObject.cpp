@@ -29,9 +29,11 @@ SVVignetteEffectObject::SVVignetteEffectObject(const std::shared_ptr<SVDocument>
 
 const SVEffectFields<Values> &SVVignetteEffectObject::fields()
 {
-    static const SVEffectFields<Values> table({{toString(Key::factor), &Values::factor},
-                                               {toString(Key::radius), &Values::radius},
-                                               {toString(Key::feather), &Values::feather}});
+    using Field = SVEffectFields<Values>::Field;
+    static const SVEffectFields<Values> table(
+        {Field(toString(Key::factor), &Values::factor).ranging(0.0, 2.0),
+         Field(toString(Key::radius), &Values::radius).ranging(0.5, 1.5).inPercent(),
+         Field(toString(Key::feather), &Values::feather).asFraction()});
     return table;
 }
 

@@ -158,9 +158,13 @@ const platform::PropertyTable &SVColor::staticPropertyTable()
     static const platform::PropertyTable table =
         platform::PropertyTable::derived<SVColor>(SVModelObject::staticPropertyTable())
             .property(QStringLiteral("r"), &SVColor::r, &SVColor::setR)
+            .ranging(0.0, 1.0)
             .property(QStringLiteral("g"), &SVColor::g, &SVColor::setG)
+            .ranging(0.0, 1.0)
             .property(QStringLiteral("b"), &SVColor::b, &SVColor::setB)
+            .ranging(0.0, 1.0)
             .property(QStringLiteral("a"), &SVColor::a, &SVColor::setA)
+            .ranging(0.0, 1.0)
             .build();
     return table;
 }

@@ -27,16 +27,9 @@
 #include <variant>
 #include <vector>
 
-// What the option panels show of a stored field. Unset bounds leave the control's range open.
-struct SVFieldTraits {
-    std::optional<double> minimum;
-    std::optional<double> maximum;
-    // A fraction 0 … 1 shown as a percentage.
-    bool percent = false;
-    // The raw values a menu offers with their titles, in menu order; empty for fields without a menu.
-    std::vector<std::pair<qint64, QString>> options;
-    // Stored and observable, but never shown.
-    bool hidden = false;
+// What the option panels show of a stored field: the traits of its property (the value type is the
+// property's own; an envelope field is animated).
+struct SVFieldTraits : platform::PropertyTraits {
 };
 
 // The value types a field table's members may have.
@@ -143,6 +136,18 @@ public:
         Field &&inPercent() &&
         {
             traits.percent = true;
+            return std::move(*this);
+        }
+        // A fraction 0 … 1 shown as a percentage.
+        Field &&asFraction() && { return std::move(*this).ranging(0.0, 1.0).inPercent(); }
+        Field &&stepping(double step) &&
+        {
+            traits.step = step;
+            return std::move(*this);
+        }
+        Field &&inUnit(QString unit) &&
+        {
+            traits.unit = std::move(unit);
             return std::move(*this);
         }
         Field &&offering(std::vector<std::pair<qint64, QString>> options) &&
@@ -523,10 +528,26 @@ public:
             values, more...);
     }
 
+    // The traits of a field's property, as a class that declares the property itself gives them:
+    //     .property(key, getter, setter).withTraits(table.propertyTraitsOf(key))
+    platform::PropertyTraits propertyTraits(const Field &field) const
+    {
+        platform::PropertyTraits traits = field.traits;
+        traits.animated = traits.animated || field.isAnimated();
+        return traits;
+    }
+    platform::PropertyTraits propertyTraitsOf(QStringView key) const
+    {
+        const Field *field = find(key);
+        Q_ASSERT_X(field, "SVFieldTable::propertyTraitsOf", "a key of the table");
+        return field ? propertyTraits(*field) : platform::PropertyTraits();
+    }
+
     // Property table: a readable and writable property for each coded field of the first record, in key
     // order, reading the record `storage` of the object and writing through set(object, field, storedValue,
-    // newValue). A class whose setter checks the value, and the fields of the other records, declare their
-    // properties themselves; a property declared again afterwards keeps its place.
+    // newValue), with the field's traits. A class whose setter checks the value, and the fields of the other
+    // records, declare their properties themselves (with propertyTraitsOf); a property declared again
+    // afterwards keeps its place.
     template <class Owner, class Set>
     void addProperties(platform::PropertyTable::Builder<Owner> &builder, Record Owner::*storage, Set set) const
     {
@@ -537,12 +558,14 @@ public:
                     if constexpr (!std::is_same_v<M, std::monostate>) {
                         if constexpr (std::is_same_v<typename MemberTraits<M>::Owner, Record>) {
                             using V = typename MemberTraits<M>::Value;
-                            builder.property(
-                                field.key,
-                                [storage, member](const Owner &object) -> V { return object.*storage.*member; },
-                                [storage, member, field, set](Owner &object, V value) {
-                                    set(object, field, object.*storage.*member, value);
-                                });
+                            builder
+                                .property(
+                                    field.key,
+                                    [storage, member](const Owner &object) -> V { return object.*storage.*member; },
+                                    [storage, member, field, set](Owner &object, V value) {
+                                        set(object, field, object.*storage.*member, value);
+                                    })
+                                .withTraits(propertyTraits(field));
                         }
                     }
                 },

@@ -254,10 +254,14 @@ const platform::PropertyTable &SVModelObject::staticPropertyTable()
     static const platform::PropertyTable table =
         platform::PropertyTable::derived<SVModelObject>(platform::Object::staticPropertyTable())
             .property(QStringLiteral("uuid"), &SVModelObject::uuid, &SVModelObject::setUUID)
+            .hiddenFromPanels()
             .property(QStringLiteral("version"), &SVModelObject::version, &SVModelObject::setVersion)
+            .hiddenFromPanels()
             .property(QStringLiteral("locked"), &SVModelObject::locked, &SVModelObject::setLocked)
             .property(QStringLiteral("parent"), &SVModelObject::parent, &SVModelObject::setParent)
+            .hiddenFromPanels()
             .readOnly(QStringLiteral("isInLockedTree"), &SVModelObject::isInLockedTree, {QStringLiteral("locked")})
+            .hiddenFromPanels()
             .build();
     return table;
 }

@@ -134,11 +134,23 @@ const platform::PropertyTable &SVTransform::staticPropertyTable()
     static const platform::PropertyTable table =
         platform::PropertyTable::derived<SVTransform>(SVModelObject::staticPropertyTable())
             .property(QStringLiteral("x"), &SVTransform::x, &SVTransform::setX)
+            .inUnit(QStringLiteral("px"))
             .property(QStringLiteral("y"), &SVTransform::y, &SVTransform::setY)
+            .inUnit(QStringLiteral("px"))
+            // No editor zooms a layer to nothing; the setter itself only refuses what is not above 0.
             .property(QStringLiteral("zoom"), &SVTransform::zoom, &SVTransform::setZoom)
+            .minimum(0.05)
+            .inPercent()
             .property(QStringLiteral("rotation"), &SVTransform::rotation, &SVTransform::setRotation)
+            .inUnit(QStringLiteral("°"))
             .build();
     return table;
+}
+
+double SVTransform::minimumZoom()
+{
+    static const double minimum = *staticPropertyTable().find(u"zoom")->traits().minimum;
+    return minimum;
 }
 
 const platform::PropertyTable &SVTransform::propertyTable() const

@@ -67,6 +67,9 @@ public:
     // Never stored below 0.
     double zoom() const { return m_values.zoom; }
     void setZoom(double zoom);
+    // The smallest zoom an editor sets (the lower bound of the "zoom" property's traits): a layer is never
+    // zoomed to nothing, whichever way it is edited.
+    static double minimumZoom();
     double rotation() const { return m_values.rotation; }
     void setRotation(double rotation);
 

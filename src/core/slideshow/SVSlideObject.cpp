@@ -192,7 +192,10 @@ const SVFields<SVSlideObject::Values> &SVSlideObject::fields()
                 .offering({{0, QStringLiteral("After Duration")},
                            {1, QStringLiteral("Interactive")},
                            {2, QStringLiteral("At Audiomarker")}}),
-            Field(toString(Key::duration), &V::duration).updating(SVUpdateOptions::checkpoints).ranging(0.0, 60.0),
+            Field(toString(Key::duration), &V::duration)
+                .updating(SVUpdateOptions::checkpoints)
+                .ranging(0.0, 60.0)
+                .inUnit(QStringLiteral("s")),
             Field(toString(Key::animated), &V::animated)
                 .updating({SVUpdateOptions::previewImage, SVUpdateOptions::previewFile}),
             {toString(Key::transient), &V::transient},
@@ -217,7 +220,8 @@ const platform::PropertyTable &SVSlideObject::staticPropertyTable()
     using T = SVSlideObject;
     static const platform::PropertyTable table = [] {
         auto builder = platform::PropertyTable::derived<T>(SVModelObject::staticPropertyTable());
-        builder.property(toString(Key::continueType), &T::continueTypeValue, &T::setContinueTypeValue);
+        builder.property(toString(Key::continueType), &T::continueTypeValue, &T::setContinueTypeValue)
+            .withTraits(fields().propertyTraitsOf(toString(Key::continueType)));
         fields().addProperties(builder, &T::m_values,
                                [](T &slide, const auto &field, auto &storage, const auto &value) {
                                    slide.genericSet(field.key, value, storage, field.updates);

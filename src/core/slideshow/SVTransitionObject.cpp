@@ -273,7 +273,10 @@ const SVFields<SVTransitionObject::Values> &SVTransitionObject::fields()
     using Field = SVFields<V>::Field;
     static const SVFields<V> table({
         {toString(Key::type)},
-        Field(toString(Key::duration), &V::duration).updating(SVUpdateOptions::checkpoints),
+        Field(toString(Key::duration), &V::duration)
+            .updating(SVUpdateOptions::checkpoints)
+            .ranging(0.0, 60.0)
+            .inUnit(QStringLiteral("s")),
         {toString(Key::angle), &V::angle},
         Field(toString(Key::softness), &V::softness).ranging(0.0, 100.0),
         // The ranges of the amount and the option depend on the type.

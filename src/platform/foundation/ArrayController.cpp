@@ -96,25 +96,9 @@ bool ArrayController::setSelectedObjects(const ObjectList &objects)
     return setSelectionIndexes(indexesOf(objects));
 }
 
-ArrayController::SelectionValue ArrayController::selectionValue(const QString &keyPath) const
+SelectionValue ArrayController::selectionValue(const QString &keyPath) const
 {
-    const ObjectList selected = selectedObjects();
-    if (selected.empty())
-        return {SelectionValue::Kind::noSelection, {}};
-    QVariant first;
-    for (std::size_t i = 0; i < selected.size(); ++i) {
-        QVariant value;
-        try {
-            value = selected[i]->value(keyPath);
-        } catch (const KeyValueError &) {
-            return {SelectionValue::Kind::notApplicable, {}};
-        }
-        if (i == 0)
-            first = value;
-        else if (!selected[i]->isEqualValue(keyPath, first, value))
-            return {SelectionValue::Kind::multipleValues, {}};
-    }
-    return {SelectionValue::Kind::value, first};
+    return platform::selectionValue(selectedObjects(), keyPath);
 }
 
 } // namespace platform

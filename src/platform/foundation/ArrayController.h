@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Object.h"
+#include "SelectionValue.h"
 
 #include <QString>
 #include <QVariant>
@@ -29,12 +30,7 @@ public:
         bool isMember(const Object &object) const { return std::type_index(typeid(object)) == type; }
     };
 
-    // The selection's value at a key path, or why there is none.
-    struct SelectionValue {
-        enum class Kind { value, noSelection, multipleValues, notApplicable };
-        Kind kind = Kind::noSelection;
-        QVariant value;
-    };
+    using SelectionValue = platform::SelectionValue;
 
     explicit ArrayController(ObjectList content = {});
     ~ArrayController() override;

@@ -4,6 +4,7 @@
 #include "KeyValueError.h"
 #include "NotificationCenter.h"
 #include "PropertyTable.h"
+#include "SelectionValue.h"
 #include "UndoManager.h"
 
 #include <algorithm>
@@ -310,29 +311,13 @@ const QString &HVSelectionController::handlerKey() const
 void HVSelectionController::forEachValue(const QString &keyPath,
                                          const std::function<void(const Object &, const QVariant &)> &visit) const
 {
-    for (const auto &object : selectedObjects()) {
-        QVariant value;
-        try {
-            value = object->value(keyPath);
-        } catch (const KeyValueError &) {
-            continue;
-        }
-        if (value.isValid())
-            visit(*object, value);
-    }
+    platform::forEachHeldValue(selectedObjects(), keyPath, visit);
 }
 
 QVariantList HVSelectionController::values(const QString &keyPath) const
 {
-    QVariantList result;
-    forEachValue(keyPath, [&](const Object &object, const QVariant &value) {
-        const bool seen = std::any_of(result.cbegin(), result.cend(), [&](const QVariant &existing) {
-            return object.isEqualValue(keyPath, existing, value);
-        });
-        if (!seen)
-            result.append(value);
-    });
-    return result;
+    const platform::DistinctValues<QVariant> distinct = platform::distinctValues(selectedObjects(), keyPath);
+    return QVariantList(distinct.values().begin(), distinct.values().end());
 }
 
 QVariant HVSelectionController::uniqueValue(const QString &keyPath) const

@@ -4,6 +4,7 @@
 #include "Cancellable.h"
 #include "KVO.h"
 #include "Object.h"
+#include "SelectionValue.h"
 #include "VariantConverter.h"
 
 #include <QHash>
@@ -125,18 +126,12 @@ private:
 template <class T> std::vector<T> HVSelectionController::values(const QString &keyPath) const
 {
     using Converter = platform::VariantConverter<T>;
-    std::vector<T> result;
-    forEachValue(keyPath, [&result](const platform::Object &, const QVariant &value) {
-        std::optional<T> converted = Converter::fromVariant(value);
-        if (!converted)
-            return;
-        for (const T &existing : result) {
-            if (Converter::equal(existing, *converted))
-                return;
-        }
-        result.push_back(std::move(*converted));
+    platform::DistinctValues<T> distinct;
+    forEachValue(keyPath, [&distinct](const platform::Object &, const QVariant &value) {
+        if (const std::optional<T> converted = Converter::fromVariant(value))
+            distinct.add(*converted, Converter::equal);
     });
-    return result;
+    return distinct.values();
 }
 
 template <class T> std::optional<T> HVSelectionController::uniqueValue(const QString &keyPath) const

@@ -57,9 +57,13 @@ int PropertyTable::Index::find(QStringView key, const std::vector<QString> &keys
 PropertyTable::Property &PropertyTable::add(std::shared_ptr<Property> property)
 {
     Property &added = *property;
-    // A subclass redeclaring a key replaces the base's property in place.
+    // A subclass redeclaring a key replaces the base's property in place, and keeps its traits (those of
+    // a field table, say) until it declares its own.
     for (std::size_t i = 0; i < m_propertyKeys.size(); ++i) {
         if (m_propertyKeys[i] == added.key()) {
+            const PropertyValueType valueType = added.m_traits.valueType;
+            added.m_traits = m_properties[i]->m_traits;
+            added.m_traits.valueType = valueType;
             m_properties[i] = std::move(property);
             return added;
         }
@@ -108,6 +112,70 @@ const QStringList *PropertyTable::affectedKeys(QStringView key) const
 {
     const int index = m_affectedIndex.find(key, m_affectedSources);
     return index < 0 ? nullptr : &m_affected[static_cast<std::size_t>(index)];
+}
+
+namespace {
+
+// Calls step(key, last) for each key of the path; stops at the first step that answers false.
+template <class Step> void forEachKey(QStringView keyPath, Step &&step)
+{
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype dot = keyPath.indexOf(u'.', start);
+        const bool last = dot < 0;
+        if (!step(keyPath.mid(start, last ? -1 : dot - start), last) || last)
+            return;
+        start = dot + 1;
+    }
+}
+
+} // namespace
+
+const PropertyTable::Property *PropertyTable::findPath(QStringView keyPath) const
+{
+    const PropertyTable *table = this;
+    const Property *found = nullptr;
+    forEachKey(keyPath, [&](QStringView key, bool last) {
+        found = table ? table->find(key) : nullptr;
+        if (!found || last)
+            return found != nullptr;
+        table = found->childTable();
+        found = nullptr;
+        return table != nullptr;
+    });
+    return found;
+}
+
+const PropertyTable::Property *PropertyTable::findPath(const Object &object, QStringView keyPath)
+{
+    const Property *found = nullptr;
+    ObjectPointer child;
+    const Object *current = &object;
+    const PropertyTable *table = &object.propertyTable();
+    forEachKey(keyPath, [&](QStringView key, bool last) {
+        found = table->find(key);
+        if (!found || last)
+            return found != nullptr;
+        if (current)
+            child = found->child(*current);
+        current = child.get();
+        table = current ? &current->propertyTable() : found->childTable();
+        found = nullptr;
+        return table != nullptr;
+    });
+    return found;
+}
+
+const PropertyTraits *PropertyTable::traits(QStringView keyPath) const
+{
+    const Property *property = findPath(keyPath);
+    return property ? &property->traits() : nullptr;
+}
+
+const PropertyTraits *PropertyTable::traits(const Object &object, QStringView keyPath)
+{
+    const Property *property = findPath(object, keyPath);
+    return property ? &property->traits() : nullptr;
 }
 
 } // namespace platform

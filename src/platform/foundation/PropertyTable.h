@@ -2,6 +2,7 @@
 
 #include "KeyValueError.h"
 #include "Object.h"
+#include "PropertyTraits.h"
 #include "VariantConverter.h"
 
 #include <QString>
@@ -31,11 +32,17 @@ namespace platform {
 // Getters and setters are member functions or callables taking the object; the value type comes from
 // the getter's result (see VariantConverter for the supported types). A property whose value is an
 // object (std::shared_ptr of an Object subclass) is a child: key paths walk through it.
+//
+// Each property carries the traits an editor needs (PropertyTraits): the value type comes from the getter,
+// the rest is declared after the property, or taken from a field table:
+//
+//             .property("zoom", &SVTransform::zoom, &SVTransform::setZoom).minimum(0.05).inPercent()
 class PropertyTable {
 public:
     class Property {
     public:
         using Equality = std::function<bool(const QVariant &, const QVariant &)>;
+        using TableFunction = const PropertyTable &(*)();
 
         virtual ~Property() = default;
 
@@ -44,6 +51,10 @@ public:
         bool isObject() const { return m_isObject; }
         bool acceptsNil() const { return m_acceptsNil; }
         const QStringList &dependencies() const { return m_dependencies; }
+        const PropertyTraits &traits() const { return m_traits; }
+        // The table of the class a child property's value is declared as; null for other properties and
+        // for child classes without a table of their own.
+        const PropertyTable *childTable() const { return m_childTable ? &m_childTable() : nullptr; }
 
         virtual QVariant get(const Object &object) const = 0;
         // Throws KeyValueError: readOnly without a setter, typeMismatch for a value of another type.
@@ -56,10 +67,12 @@ public:
         }
 
     protected:
-        Property(QString key, bool readOnly, bool isObject, bool acceptsNil, QStringList dependencies)
+        Property(QString key, bool readOnly, bool isObject, bool acceptsNil, QStringList dependencies,
+                 PropertyValueType valueType, TableFunction childTable)
             : m_key(std::move(key)), m_readOnly(readOnly), m_isObject(isObject), m_acceptsNil(acceptsNil),
-              m_dependencies(std::move(dependencies))
+              m_dependencies(std::move(dependencies)), m_childTable(childTable)
         {
+            m_traits.valueType = valueType;
         }
         virtual bool defaultEqual(const QVariant &a, const QVariant &b) const = 0;
 
@@ -71,6 +84,8 @@ public:
         bool m_acceptsNil;
         QStringList m_dependencies;
         Equality m_customEquality;
+        PropertyTraits m_traits;
+        TableFunction m_childTable = nullptr;
     };
 
     template <class T> class Builder;
@@ -90,6 +105,16 @@ public:
     // no key depends on it.
     const QStringList *affectedKeys(QStringView key) const;
 
+    // The property at a key path ("transform.zoom"), walking through the declared classes of the child
+    // properties; null when a key on the way is not a property or not a child.
+    const Property *findPath(QStringView keyPath) const;
+    // The same through the object's own children, so that a child of a subclass of the declared class
+    // answers with its own properties; a missing child falls back on the declared class.
+    static const Property *findPath(const Object &object, QStringView keyPath);
+    // The traits of the property at a key path; null where findPath finds none.
+    const PropertyTraits *traits(QStringView keyPath) const;
+    static const PropertyTraits *traits(const Object &object, QStringView keyPath);
+
 private:
     // Open addressing over a few dozen keys, looked up by string view without building a QString.
     class Index {
@@ -107,6 +132,7 @@ private:
     {
         property.m_customEquality = std::move(equality);
     }
+    static PropertyTraits &traitsOf(Property &property) { return property.m_traits; }
     void finish();
 
     std::vector<std::shared_ptr<const Property>> m_properties;
@@ -119,6 +145,20 @@ private:
 
 namespace detail {
 
+// The table function of the class a child property is declared as.
+template <class V> constexpr PropertyTable::Property::TableFunction childTableOf()
+{
+    if constexpr (IsObjectPointer<V>::value) {
+        using D = typename V::element_type;
+        if constexpr (requires { D::staticPropertyTable(); })
+            return &D::staticPropertyTable;
+        else
+            return nullptr;
+    } else {
+        return nullptr;
+    }
+}
+
 template <class T, class V, class Getter, class Setter> class TypedProperty final : public PropertyTable::Property {
 public:
     using Converter = VariantConverter<V>;
@@ -126,7 +166,7 @@ public:
 
     TypedProperty(QString key, Getter getter, Setter setter, QStringList dependencies)
         : Property(std::move(key), !hasSetter, IsObjectPointer<V>::value, Converter::acceptsNil,
-                   std::move(dependencies)),
+                   std::move(dependencies), propertyValueTypeOf<V>(), childTableOf<V>()),
           m_getter(std::move(getter)), m_setter(std::move(setter))
     {
     }
@@ -216,6 +256,62 @@ public:
         return *this;
     }
 
+    // Traits of the property declared last. Bounds are of the stored value (a fraction for a percentage).
+    Builder &ranging(double minimum, double maximum)
+    {
+        lastTraits().minimum = minimum;
+        lastTraits().maximum = maximum;
+        return *this;
+    }
+    Builder &minimum(double minimum)
+    {
+        lastTraits().minimum = minimum;
+        return *this;
+    }
+    Builder &maximum(double maximum)
+    {
+        lastTraits().maximum = maximum;
+        return *this;
+    }
+    Builder &stepping(double step)
+    {
+        lastTraits().step = step;
+        return *this;
+    }
+    Builder &inUnit(QString unit)
+    {
+        lastTraits().unit = std::move(unit);
+        return *this;
+    }
+    Builder &inPercent()
+    {
+        lastTraits().percent = true;
+        return *this;
+    }
+    Builder &offering(std::vector<std::pair<qint64, QString>> options)
+    {
+        lastTraits().options = std::move(options);
+        return *this;
+    }
+    Builder &hiddenFromPanels()
+    {
+        lastTraits().hidden = true;
+        return *this;
+    }
+    Builder &animated()
+    {
+        lastTraits().animated = true;
+        return *this;
+    }
+    // Every trait but the value type, which stays the getter's.
+    Builder &withTraits(const PropertyTraits &traits)
+    {
+        PropertyTraits &last = lastTraits();
+        const PropertyValueType valueType = last.valueType;
+        last = traits;
+        last.valueType = valueType;
+        return *this;
+    }
     PropertyTable build()
     {
         m_table.finish();
@@ -223,6 +319,12 @@ public:
     }
 
 private:
+    PropertyTraits &lastTraits()
+    {
+        Q_ASSERT(m_last);
+        return PropertyTable::traitsOf(*m_last);
+    }
+
     PropertyTable m_table;
     Property *m_last = nullptr;
 };
