@@ -207,15 +207,11 @@ public:
         m_record.add(QStringLiteral("preApplyEffects"));
         Kind::preApplyEffects(currentLayerLifetimeFraction, currentSystemTime);
     }
-    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
-              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
-              SVLayerSelectionStyle selectionStyle) override
+    void draw(const SVLayerDrawContext &frame) override
     {
         m_record.add(QStringLiteral("draw"));
         count(m_draws);
-        Kind::draw(currentVisualValues, currentLayerLifetimeFraction, currentLayerOpacity, currentLayerTransform,
-                   currentMaskTransform, currentSystemTime, selectionStyle);
+        Kind::draw(frame);
     }
     void resize(const QSizeF &size) override
     {

@@ -34,15 +34,11 @@ public:
     {
         return authoringLayerUniforms(Core::layerUniforms(lifetimeFraction, opacity, layerTransform, maskTransform));
     }
-    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
-              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
-              SVLayerSelectionStyle selectionStyle) override
+    void draw(const SVLayerDrawContext &frame) override
     {
         if (isHidden())
             return;
-        Core::draw(currentVisualValues, currentLayerLifetimeFraction, currentLayerOpacity, currentLayerTransform,
-                   currentMaskTransform, currentSystemTime, selectionStyle);
+        Core::draw(frame);
     }
 
 protected:

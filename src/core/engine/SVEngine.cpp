@@ -375,13 +375,12 @@ void SVEngine::createRenderers()
         if (!url)
             return nullptr;
         auto renderer = factory->makeLayerRenderer(kind, m_settingsValues);
-        renderer->setUrl(url);
-        renderer->setView(view);
-        renderer->setRenderScale(m_renderScale);
-        renderer->setMediaContentScale(1.0);
-        renderer->setTransformValues({transform});
-        renderer->createSpecializedRenderingPipelines();
-        renderer->updateIntermediateTextures();
+        SVLayerRendererSetup setup;
+        setup.view = view;
+        setup.url = url;
+        setup.renderScale = m_renderScale;
+        setup.transformValues = {transform};
+        renderer->setUp(setup);
         renderer->load(nullptr);
         return renderer;
     };

@@ -19,14 +19,11 @@ public:
     SVMetalSettingsImageLayerRenderer(const SVSettings::Values &settingsValues, const Picture &picture,
                                       bool takesFrameValues);
 
-    // The settings' file; setting a location changes nothing.
+    // The settings' file; a location in the setup changes nothing.
     const std::optional<QUrl> &url() const override { return m_pictureUrl; }
-    void setUrl(std::optional<QUrl> url) override { (void)url; }
+    void setUp(const SVLayerRendererSetup &setup) override;
     // Nothing without a file or while hidden; otherwise placed by the settings' transform.
-    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
-              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
-              SVLayerSelectionStyle selectionStyle) override;
+    void draw(const SVLayerDrawContext &frame) override;
     // Drawn into the view itself, not into a stage texture.
     SVMetalUniformsVertex vertexUniforms(const SVTransform::Values &layerTransform,
                                          const SVTransform::Values &maskTransform) const override;

@@ -24,13 +24,14 @@ public:
     {
         m_calls << "pre " + m_name + " " + number(fraction);
     }
-    void draw(const SVLayerVisualValues *visual, double fraction, double opacity, const SVTransform::Values &layer,
-              const SVTransform::Values &mask, const std::optional<SVTime> &time, SVLayerSelectionStyle) override
+    void draw(const SVLayerDrawContext &frame) override
     {
+        const SVLayerVisualValues *visual = frame.visualValues;
         m_calls << QStringLiteral("draw %1 f%2 o%3 x%4 m%5%6%7")
-                       .arg(m_name, number(fraction), number(opacity), number(layer.x), number(mask.x),
+                       .arg(m_name, number(frame.lifetimeFraction), number(frame.opacity),
+                            number(frame.layerTransform.x), number(frame.maskTransform.x),
                             visual ? QStringLiteral(" mirrored=") + (visual->mirrored ? "1" : "0") : QString(),
-                            time ? QStringLiteral(" t") + number(time->seconds()) : QString());
+                            frame.systemTime ? QStringLiteral(" t") + number(frame.systemTime->seconds()) : QString());
     }
     void resize(const QSizeF &) override {}
 
