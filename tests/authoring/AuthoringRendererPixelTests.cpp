@@ -112,8 +112,8 @@ TEST_F(AuthoringBackgroundPixelTest, theBackgroundDrawsFromTheCopiedSettingsAtIt
     EXPECT_EQ(image.pixelColor(32, 16), QColor(Qt::white)) << "its own opacity, not the caller's";
     EXPECT_EQ(image.pixelColor(4, 4).alpha(), 0) << "its own zoom of 0.5, not the caller's 2";
 
-    SVSettings::Values hidden = renderer->settingsValues();
-    hidden.backgroundHidden = true;
+    SVStageSettingsValues hidden = renderer->settingsValues();
+    hidden.background.hidden = true;
     renderer->setSettingsValues(hidden);
     EXPECT_EQ(drawOnce(*renderer).pixelColor(32, 16).alpha(), 0);
 

@@ -114,8 +114,8 @@ private:
 // "resize", and keeps what the last render call got. Its kind is the one the stage would make.
 class RecordingTransitionRenderer : public SVMetalTransitionRenderer {
 public:
-    RecordingTransitionRenderer(const SVTransitionObject::Values &transitionValues,
-                                const SVSettings::Values &settingsValues)
+    RecordingTransitionRenderer(const SVStageTransitionValues &transitionValues,
+                                const SVStageSettingsValues &settingsValues)
         : SVMetalTransitionRenderer(SVMetalTransitionRenderer::make(transitionValues, settingsValues)->kind(),
                                     transitionValues, settingsValues)
     {
@@ -265,17 +265,17 @@ private:
 // Makes the recording doubles of the stage's renderers.
 class RecordingRendererFactory : public SVRendererFactory {
 public:
-    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVSettings::Values &settings) override
+    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVStageSettingsValues &settings) override
     {
         return std::make_shared<RecordingStageRenderer>(settings);
     }
-    std::shared_ptr<SVTransitionRendererProtocol> makeTransitionRenderer(const SVTransitionObject::Values &transition,
-                                                                         const SVSettings::Values &settings) override
+    std::shared_ptr<SVTransitionRendererProtocol> makeTransitionRenderer(const SVStageTransitionValues &transition,
+                                                                         const SVStageSettingsValues &settings) override
     {
         return std::make_shared<RecordingTransitionRenderer>(transition, settings);
     }
     std::shared_ptr<SVLayerRendererProtocol> makeLayerRenderer(LayerKind kind,
-                                                               const SVSettings::Values &settings) override
+                                                               const SVStageSettingsValues &settings) override
     {
         switch (kind) {
         case LayerKind::image:

@@ -9,7 +9,7 @@
 
 class LayerRendererStub : public SVLayerRendererProtocol {
 public:
-    const SVSettings::Values &settingsValues() const override { return m_settings; }
+    const SVStageSettingsValues &settingsValues() const override { return m_settings; }
     void setUp(const SVLayerRendererSetup &setup) override { m_setup = setup; }
     const SVLayerRendererSetup &setup() const override { return m_setup; }
     void setMirrored(bool mirrored) override { m_setup.visualValues.mirrored = mirrored; }
@@ -23,13 +23,13 @@ public:
     void paint(QPainter &) const override {}
 
 private:
-    SVSettings::Values m_settings;
+    SVStageSettingsValues m_settings;
     SVLayerRendererSetup m_setup;
 };
 
 class StageRendererStub : public SVStageRendererProtocol {
 public:
-    const SVSettings::Values &settingsValues() const override { return m_settings; }
+    const SVStageSettingsValues &settingsValues() const override { return m_settings; }
     void beginRenderingLayers(SVEngineMediaObjectPhase) override {}
     void endRenderingLayers(SVEngineMediaObjectPhase) override {}
     void beginRenderingFrame() override {}
@@ -42,7 +42,7 @@ public:
     void load(platform::DispatchGroup *) override {}
 
 private:
-    SVSettings::Values m_settings;
+    SVStageSettingsValues m_settings;
 };
 
 class TransitionRendererStub : public SVTransitionRendererProtocol {

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cmath>
 
-SVMacAuthoringHeadImageLayerRenderer::SVMacAuthoringHeadImageLayerRenderer(const SVSettings::Values &settingsValues)
+SVMacAuthoringHeadImageLayerRenderer::SVMacAuthoringHeadImageLayerRenderer(const SVStageSettingsValues &settingsValues)
     : SVAuthoringImageLayerRenderer(settingsValues)
 {
 }

@@ -18,7 +18,7 @@
 // mirrored along the route. It has no gestures and never enters the shared texture tile cache.
 class SVMacAuthoringHeadImageLayerRenderer : public SVAuthoringImageLayerRenderer {
 public:
-    explicit SVMacAuthoringHeadImageLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVMacAuthoringHeadImageLayerRenderer(const SVStageSettingsValues &settingsValues);
     ~SVMacAuthoringHeadImageLayerRenderer() override;
 
     // The route renderer's processed points, shared with it.

@@ -10,7 +10,7 @@
 // texture are placed with the mixin's projection.
 template <class Core> class SVAuthoringLayerRenderer : public Core, public SVAuthoringLayerRendererMixin {
 public:
-    explicit SVAuthoringLayerRenderer(const SVSettings::Values &settingsValues) : Core(settingsValues) {}
+    explicit SVAuthoringLayerRenderer(const SVStageSettingsValues &settingsValues) : Core(settingsValues) {}
 
     SVMetalLayerRenderer &layerRenderer() override { return *this; }
     const SVMetalLayerRenderer &layerRenderer() const override { return *this; }

@@ -21,7 +21,7 @@ SVEngineImageObject::makePictureRenderer(SVRendererFactory::LayerKind kind,
 {
     const auto engine = this->engine();
     const std::optional<QUrl> pictureURL = url();
-    auto renderer = engine && pictureURL ? makeLayerRenderer(kind, engine->settingsValues()) : nullptr;
+    auto renderer = engine && pictureURL ? makeLayerRenderer(kind, engine->stageSettingsValues()) : nullptr;
     if (!renderer)
         return nullptr;
     SVLayerRendererSetup setup = rendererSetup(view);

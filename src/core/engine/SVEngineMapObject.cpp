@@ -30,7 +30,7 @@ void SVEngineMapObject::createLayerRenderer(const std::shared_ptr<SVStageViewPro
         return;
     appendLayerRenderer(picture);
 
-    auto route = makeLayerRenderer(SVRendererFactory::LayerKind::route, engine->settingsValues());
+    auto route = makeLayerRenderer(SVRendererFactory::LayerKind::route, engine->stageSettingsValues());
     SVRouteLayerRendererProtocol *routePart = route ? route->asRoute() : nullptr;
     if (!routePart)
         return;
@@ -48,7 +48,7 @@ void SVEngineMapObject::createLayerRenderer(const std::shared_ptr<SVStageViewPro
 
     if (!m_headURL)
         return;
-    auto head = makeLayerRenderer(SVRendererFactory::LayerKind::routeHead, engine->settingsValues());
+    auto head = makeLayerRenderer(SVRendererFactory::LayerKind::routeHead, engine->stageSettingsValues());
     SVRouteHeadLayerRendererProtocol *headPart = head ? head->asRouteHead() : nullptr;
     if (!headPart)
         return;

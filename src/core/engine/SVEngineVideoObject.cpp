@@ -31,7 +31,7 @@ std::shared_ptr<SVVideoLayerRendererProtocol> SVEngineVideoObject::videoRenderer
 }
 
 std::shared_ptr<SVLayerRendererProtocol>
-SVEngineVideoObject::createVideoLayerRenderer(const SVSettings::Values &settings)
+SVEngineVideoObject::createVideoLayerRenderer(const SVStageSettingsValues &settings)
 {
     return makeLayerRenderer(SVRendererFactory::LayerKind::video, settings);
 }
@@ -43,7 +43,7 @@ void SVEngineVideoObject::createLayerRenderer(const std::shared_ptr<SVStageViewP
     // A movie that is not there gets no stand-in picture: the layer fails when it loads.
     if (!engine || !workingFileURL())
         return;
-    const std::shared_ptr<SVLayerRendererProtocol> renderer = createVideoLayerRenderer(engine->settingsValues());
+    const std::shared_ptr<SVLayerRendererProtocol> renderer = createVideoLayerRenderer(engine->stageSettingsValues());
     SVVideoLayerRendererProtocol *video = renderer ? renderer->asVideo() : nullptr;
     if (!video)
         return;

@@ -61,7 +61,7 @@ void SVEngineVisualObject::appendLayerRenderer(std::shared_ptr<SVLayerRendererPr
 }
 
 std::shared_ptr<SVLayerRendererProtocol>
-SVEngineVisualObject::makeLayerRenderer(SVRendererFactory::LayerKind kind, const SVSettings::Values &settings) const
+SVEngineVisualObject::makeLayerRenderer(SVRendererFactory::LayerKind kind, const SVStageSettingsValues &settings) const
 {
     const auto engine = this->engine();
     const auto factory = engine ? engine->rendererFactory() : nullptr;

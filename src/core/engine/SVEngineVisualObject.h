@@ -107,7 +107,7 @@ protected:
     void appendLayerRenderer(std::shared_ptr<SVLayerRendererProtocol> renderer);
     // A renderer of the kind from the engine's factory; none without an engine or a factory.
     std::shared_ptr<SVLayerRendererProtocol> makeLayerRenderer(SVRendererFactory::LayerKind kind,
-                                                               const SVSettings::Values &settings) const;
+                                                               const SVStageSettingsValues &settings) const;
 
 private:
     double m_renderScale = 1.0;

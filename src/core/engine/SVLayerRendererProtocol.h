@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SVLayerRendererSetup.h"
-#include "slideshow/SVSettings.h"
+#include "SVStageSettingsValues.h"
 
 #include <QSizeF>
 #include <QUrl>
@@ -25,7 +25,7 @@ public:
     virtual ~SVLayerRendererProtocol() = default;
 
     // ---- Set-up by whoever made the renderer, before it loads ----
-    virtual const SVSettings::Values &settingsValues() const = 0;
+    virtual const SVStageSettingsValues &settingsValues() const = 0;
     // Takes the whole record and builds the drawing variant for its effects; called once, before load().
     virtual void setUp(const SVLayerRendererSetup &setup) = 0;
     virtual const SVLayerRendererSetup &setup() const = 0;

@@ -76,7 +76,8 @@ SVFloat4 widened(const SVFloat4 &range, float by)
 
 } // namespace
 
-SVMetalLayerRenderer::SVMetalLayerRenderer(const SVSettings::Values &settingsValues) : m_settingsValues(settingsValues)
+SVMetalLayerRenderer::SVMetalLayerRenderer(const SVStageSettingsValues &settingsValues)
+    : m_settingsValues(settingsValues)
 {
 }
 

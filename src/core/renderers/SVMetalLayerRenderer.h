@@ -42,14 +42,14 @@ public:
         SVLayerSelectionStyle selectionStyle = SVLayerSelectionStyle::none;
     };
 
-    explicit SVMetalLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVMetalLayerRenderer(const SVStageSettingsValues &settingsValues);
     ~SVMetalLayerRenderer() override = default;
     SVMetalLayerRenderer(const SVMetalLayerRenderer &) = delete;
     SVMetalLayerRenderer &operator=(const SVMetalLayerRenderer &) = delete;
 
-    const SVSettings::Values &settingsValues() const override { return m_settingsValues; }
+    const SVStageSettingsValues &settingsValues() const override { return m_settingsValues; }
     // The editing stage copies changed settings in (its background and foreground draw from them).
-    void setSettingsValues(const SVSettings::Values &values) { m_settingsValues = values; }
+    void setSettingsValues(const SVStageSettingsValues &values) { m_settingsValues = values; }
 
     // ---- Set-up, before the pipelines are built ----
     // Takes the record, hands its view and padding to the base, and builds the pipelines and intermediate
@@ -229,7 +229,7 @@ protected:
 private:
     // Keeps load() and unload() from overlapping.
     std::mutex m_loadingLock;
-    SVSettings::Values m_settingsValues;
+    SVStageSettingsValues m_settingsValues;
     SVLayerRendererSetup m_setup;
     std::optional<SVLayerEffectValues> m_pipelineEffectValues;
     double m_stageViewScale = 1.0;

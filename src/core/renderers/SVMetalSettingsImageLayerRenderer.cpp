@@ -1,15 +1,9 @@
 #include "SVMetalSettingsImageLayerRenderer.h"
 
-#include "document/SVMediaFileRef.h"
-
-SVMetalSettingsImageLayerRenderer::SVMetalSettingsImageLayerRenderer(const SVSettings::Values &settingsValues,
+SVMetalSettingsImageLayerRenderer::SVMetalSettingsImageLayerRenderer(const SVStageSettingsValues &settingsValues,
                                                                      const Picture &picture, bool takesFrameValues)
-    : SVMetalImageLayerRenderer(settingsValues)
-    , m_pictureUrl(picture.file ? picture.file->url() : std::nullopt)
-    , m_transform(picture.transform ? picture.transform->values() : SVTransform::Values())
-    , m_opacity(picture.opacity)
-    , m_hidden(picture.hidden)
-    , m_takesFrameValues(takesFrameValues)
+    : SVMetalImageLayerRenderer(settingsValues), m_pictureUrl(picture.file), m_transform(picture.transform),
+      m_opacity(picture.opacity), m_hidden(picture.hidden), m_takesFrameValues(takesFrameValues)
 {
 }
 

@@ -8,15 +8,10 @@
 class SVMetalSettingsImageLayerRenderer : public SVMetalImageLayerRenderer {
 public:
     // The settings' picture: its file, transform, opacity and hidden flag.
-    struct Picture {
-        std::shared_ptr<SVMediaFileRef> file;
-        std::shared_ptr<SVTransform> transform;
-        double opacity = 1.0;
-        bool hidden = false;
-    };
+    using Picture = SVStageSettingsValues::Picture;
     // `takesFrameValues`: the lifetime fraction and opacity of each draw are used as given (the
     // foreground's, which the engine fades), else 0 and the settings' opacity.
-    SVMetalSettingsImageLayerRenderer(const SVSettings::Values &settingsValues, const Picture &picture,
+    SVMetalSettingsImageLayerRenderer(const SVStageSettingsValues &settingsValues, const Picture &picture,
                                       bool takesFrameValues);
 
     // The settings' file; a location in the setup changes nothing.

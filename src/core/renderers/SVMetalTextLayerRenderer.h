@@ -7,7 +7,7 @@
 // stroke and the layer-shaped shadow apply only to a masked text.
 class SVMetalTextLayerRenderer : public SVMetalImageLayerRenderer {
 public:
-    explicit SVMetalTextLayerRenderer(const SVSettings::Values &settingsValues)
+    explicit SVMetalTextLayerRenderer(const SVStageSettingsValues &settingsValues)
         : SVMetalImageLayerRenderer(settingsValues)
     {
     }
