@@ -35,10 +35,9 @@ public:
     {
         benchmark::DoNotOptimize(fraction);
     }
-    void draw(const SVLayerVisualValues *, double fraction, double opacity, const SVTransform::Values &layer,
-              const SVTransform::Values &, const std::optional<SVTime> &, SVLayerSelectionStyle) override
+    void draw(const SVLayerDrawContext &frame) override
     {
-        benchmark::DoNotOptimize(fraction + opacity + layer.x);
+        benchmark::DoNotOptimize(frame.lifetimeFraction + frame.opacity + frame.layerTransform.x);
     }
     void resize(const QSizeF &) override {}
 };

@@ -59,16 +59,20 @@ void drawFrames(benchmark::State &state, const std::function<void(Effects &)> &s
     Effects effects;
     set(effects);
     const auto renderer = std::make_shared<SVMetalImageLayerRenderer>(settings);
-    renderer->setView(stage.view);
-    renderer->setEffectValues(effects);
-    renderer->createSpecializedRenderingPipelines();
-    renderer->setUrl(QUrl::fromLocalFile(stage.picture));
+    SVLayerRendererSetup setup;
+    setup.view = stage.view;
+    setup.effectValues = effects;
+    setup.url = QUrl::fromLocalFile(stage.picture);
+    renderer->setUp(setup);
     renderer->load();
-    const SVTransform::Values transform;
+    SVLayerDrawContext frame;
+    frame.lifetimeFraction = 0.5;
+    frame.opacity = 1.0;
+    frame.systemTime = SVTime(0, 60);
     for (auto _ : state) {
         stage.metal->setRenderCommandEncoder(std::make_shared<platform::gpu::RenderCommandEncoder>(
             stage.metal->renderPassDescriptor(stage.metal->incomingStageTexture(), {0, 0, 0, 1})));
-        renderer->draw(nullptr, 0.5, 1.0, transform, transform, SVTime(0, 60), SVLayerSelectionStyle::none);
+        renderer->draw(frame);
         stage.metal->renderCommandEncoder()->endEncoding();
         glFinish();
     }

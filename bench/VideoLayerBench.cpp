@@ -58,10 +58,11 @@ void BM_VideoLayerDecodeAndDraw(benchmark::State &state)
     double clock = 0.0;
     for (auto _ : state) {
         const auto renderer = std::make_shared<SVMetalVideoLayerRenderer>(settings);
-        renderer->setView(view);
-        renderer->setUrl(QUrl::fromLocalFile(movie()));
+        SVLayerRendererSetup setup;
+        setup.view = view;
+        setup.url = QUrl::fromLocalFile(movie());
         renderer->setClock([&clock] { return clock; });
-        renderer->createSpecializedRenderingPipelines();
+        renderer->setUp(setup);
         renderer->load();
         renderer->play();
         // Ticks fall between frames, so that each brings exactly one.
@@ -78,8 +79,9 @@ void BM_VideoLayerDecodeAndDraw(benchmark::State &state)
             renderer->preApplyEffects(0.0, std::nullopt);
             metal->setRenderCommandEncoder(std::make_shared<platform::gpu::RenderCommandEncoder>(
                 metal->renderPassDescriptor(metal->incomingStageTexture(), {0, 0, 0, 1})));
-            const SVTransform::Values transform;
-            renderer->draw(nullptr, 0.0, 1.0, transform, transform, std::nullopt, SVLayerSelectionStyle::none);
+            SVLayerDrawContext drawn;
+            drawn.opacity = 1.0;
+            renderer->draw(drawn);
             metal->renderCommandEncoder()->endEncoding();
             metal->commandBuffer()->commit();
             view->endFrame();

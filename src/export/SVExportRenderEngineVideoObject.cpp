@@ -19,7 +19,7 @@ SVTime SVExportRenderEngineVideoObject::mediaTime(const SVTime &slideshowTime) c
 }
 
 std::shared_ptr<SVLayerRendererProtocol>
-SVExportRenderEngineVideoObject::createVideoLayerRenderer(const SVSettings::Values &settings)
+SVExportRenderEngineVideoObject::createVideoLayerRenderer(const SVStageSettingsValues &settings)
 {
     return std::make_shared<SVExportVideoLayerRenderer>(settings);
 }

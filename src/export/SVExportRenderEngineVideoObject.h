@@ -10,7 +10,7 @@ public:
 
     void provideProcessingTime(const SVTime &systemTime, const SVTime &slideshowTime) override;
     void setVolume(double, const SVTime &) override {}
-    std::shared_ptr<SVLayerRendererProtocol> createVideoLayerRenderer(const SVSettings::Values &settings) override;
+    std::shared_ptr<SVLayerRendererProtocol> createVideoLayerRenderer(const SVStageSettingsValues &settings) override;
     // The file time shown at a slideshow time.
     SVTime mediaTime(const SVTime &slideshowTime) const;
 };

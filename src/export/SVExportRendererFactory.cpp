@@ -10,7 +10,8 @@ SVExportRendererFactory::SVExportRendererFactory(std::shared_ptr<SVRendererFacto
     m_tileCache->setEnabled(false);
 }
 
-std::shared_ptr<SVStageRendererProtocol> SVExportRendererFactory::makeStageRenderer(const SVSettings::Values &settings)
+std::shared_ptr<SVStageRendererProtocol>
+SVExportRendererFactory::makeStageRenderer(const SVStageSettingsValues &settings)
 {
     auto renderer = m_wrapped ? m_wrapped->makeStageRenderer(settings) : nullptr;
     if (const auto stage = std::dynamic_pointer_cast<SVMetalStageRenderer>(renderer))
@@ -19,14 +20,14 @@ std::shared_ptr<SVStageRendererProtocol> SVExportRendererFactory::makeStageRende
 }
 
 std::shared_ptr<SVTransitionRendererProtocol>
-SVExportRendererFactory::makeTransitionRenderer(const SVTransitionObject::Values &transition,
-                                                const SVSettings::Values &settings)
+SVExportRendererFactory::makeTransitionRenderer(const SVStageTransitionValues &transition,
+                                                const SVStageSettingsValues &settings)
 {
     return m_wrapped ? m_wrapped->makeTransitionRenderer(transition, settings) : nullptr;
 }
 
-std::shared_ptr<SVLayerRendererProtocol> SVExportRendererFactory::makeLayerRenderer(LayerKind kind,
-                                                                                    const SVSettings::Values &settings)
+std::shared_ptr<SVLayerRendererProtocol>
+SVExportRendererFactory::makeLayerRenderer(LayerKind kind, const SVStageSettingsValues &settings)
 {
     auto renderer = m_wrapped ? m_wrapped->makeLayerRenderer(kind, settings) : nullptr;
     if (const auto picture = std::dynamic_pointer_cast<SVMetalImageLayerRenderer>(renderer)) {

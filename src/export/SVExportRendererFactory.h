@@ -14,11 +14,11 @@ class SVExportRendererFactory : public SVRendererFactory {
 public:
     explicit SVExportRendererFactory(std::shared_ptr<SVRendererFactory> wrapped);
 
-    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVSettings::Values &settings) override;
-    std::shared_ptr<SVTransitionRendererProtocol> makeTransitionRenderer(const SVTransitionObject::Values &transition,
-                                                                         const SVSettings::Values &settings) override;
+    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVStageSettingsValues &settings) override;
+    std::shared_ptr<SVTransitionRendererProtocol>
+    makeTransitionRenderer(const SVStageTransitionValues &transition, const SVStageSettingsValues &settings) override;
     std::shared_ptr<SVLayerRendererProtocol> makeLayerRenderer(LayerKind kind,
-                                                               const SVSettings::Values &settings) override;
+                                                               const SVStageSettingsValues &settings) override;
 
     const std::shared_ptr<SVTextureTileCache> &tileCache() const { return m_tileCache; }
 

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <limits>
 
-SVExportVideoLayerRenderer::SVExportVideoLayerRenderer(const SVSettings::Values &settingsValues)
+SVExportVideoLayerRenderer::SVExportVideoLayerRenderer(const SVStageSettingsValues &settingsValues)
     : SVMetalVideoLayerRenderer(settingsValues)
 {
 }

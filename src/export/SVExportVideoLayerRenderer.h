@@ -30,7 +30,7 @@ public:
         Code m_code;
     };
 
-    explicit SVExportVideoLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVExportVideoLayerRenderer(const SVStageSettingsValues &settingsValues);
     ~SVExportVideoLayerRenderer() override;
 
     SVTime sampleTime() const;

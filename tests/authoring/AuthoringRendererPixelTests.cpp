@@ -2,6 +2,7 @@
 // selection frame, and nothing while hidden.
 
 #include "core/renderers/LayerTestSupport.h"
+#include "support/DrawContext.h"
 
 #include "renderers/SVAuthoringImageLayerRenderer.h"
 
@@ -25,7 +26,7 @@ protected:
         beginPass();
         SVTransform::Values transform;
         transform.zoom = zoom;
-        renderer.draw(nullptr, 0.0, 1.0, transform, transform, std::nullopt, style);
+        renderer.draw(testsupport::drawContext(nullptr, 0.0, 1.0, transform, transform, std::nullopt, style));
         return endPass();
     }
 };
@@ -105,13 +106,14 @@ TEST_F(AuthoringBackgroundPixelTest, theBackgroundDrawsFromTheCopiedSettingsAtIt
     beginPass();
     SVTransform::Values callers;
     callers.zoom = 2.0;
-    renderer->draw(nullptr, 0.3, 0.1, callers, callers, std::nullopt, SVLayerSelectionStyle::mask);
+    renderer->draw(
+        testsupport::drawContext(nullptr, 0.3, 0.1, callers, callers, std::nullopt, SVLayerSelectionStyle::mask));
     const QImage image = endPass();
     EXPECT_EQ(image.pixelColor(32, 16), QColor(Qt::white)) << "its own opacity, not the caller's";
     EXPECT_EQ(image.pixelColor(4, 4).alpha(), 0) << "its own zoom of 0.5, not the caller's 2";
 
-    SVSettings::Values hidden = renderer->settingsValues();
-    hidden.backgroundHidden = true;
+    SVStageSettingsValues hidden = renderer->settingsValues();
+    hidden.background.hidden = true;
     renderer->setSettingsValues(hidden);
     EXPECT_EQ(drawOnce(*renderer).pixelColor(32, 16).alpha(), 0);
 

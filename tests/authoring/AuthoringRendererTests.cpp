@@ -206,10 +206,10 @@ TEST_F(AuthoringRendererTest, settingsChangesAreIgnoredWhileThePartIsLocked)
     renderer->updateKVO(fixture.settings);
     fixture.settings->setBackgroundLocked(true);
     fixture.settings->setBackgroundOpacity(0.25);
-    EXPECT_DOUBLE_EQ(renderer->settingsValues().backgroundOpacity, 1.0);
+    EXPECT_DOUBLE_EQ(renderer->settingsValues().background.opacity, 1.0);
     fixture.settings->setBackgroundLocked(false);
     fixture.settings->setBackgroundOpacity(0.5);
-    EXPECT_DOUBLE_EQ(renderer->settingsValues().backgroundOpacity, 0.5);
+    EXPECT_DOUBLE_EQ(renderer->settingsValues().background.opacity, 0.5);
 
     renderer->setHidden(true);
     EXPECT_TRUE(fixture.settings->values().backgroundHidden);

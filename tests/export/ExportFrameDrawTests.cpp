@@ -104,7 +104,7 @@ std::shared_ptr<SVDocument> show(const Layout &layout, SVTransitionType::Value k
 class ThroughStageTextures : public SVExportRendererFactory {
 public:
     ThroughStageTextures() : SVExportRendererFactory(std::make_shared<SVMetalRendererFactory>()) {}
-    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVSettings::Values &settings) override
+    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVStageSettingsValues &settings) override
     {
         auto renderer = SVExportRendererFactory::makeStageRenderer(settings);
         if (const auto stage = std::dynamic_pointer_cast<SVMetalStageRenderer>(renderer))

@@ -114,8 +114,8 @@ private:
 // "resize", and keeps what the last render call got. Its kind is the one the stage would make.
 class RecordingTransitionRenderer : public SVMetalTransitionRenderer {
 public:
-    RecordingTransitionRenderer(const SVTransitionObject::Values &transitionValues,
-                                const SVSettings::Values &settingsValues)
+    RecordingTransitionRenderer(const SVStageTransitionValues &transitionValues,
+                                const SVStageSettingsValues &settingsValues)
         : SVMetalTransitionRenderer(SVMetalTransitionRenderer::make(transitionValues, settingsValues)->kind(),
                                     transitionValues, settingsValues)
     {
@@ -207,15 +207,11 @@ public:
         m_record.add(QStringLiteral("preApplyEffects"));
         Kind::preApplyEffects(currentLayerLifetimeFraction, currentSystemTime);
     }
-    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
-              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
-              SVLayerSelectionStyle selectionStyle) override
+    void draw(const SVLayerDrawContext &frame) override
     {
         m_record.add(QStringLiteral("draw"));
         count(m_draws);
-        Kind::draw(currentVisualValues, currentLayerLifetimeFraction, currentLayerOpacity, currentLayerTransform,
-                   currentMaskTransform, currentSystemTime, selectionStyle);
+        Kind::draw(frame);
     }
     void resize(const QSizeF &size) override
     {
@@ -269,17 +265,17 @@ private:
 // Makes the recording doubles of the stage's renderers.
 class RecordingRendererFactory : public SVRendererFactory {
 public:
-    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVSettings::Values &settings) override
+    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVStageSettingsValues &settings) override
     {
         return std::make_shared<RecordingStageRenderer>(settings);
     }
-    std::shared_ptr<SVTransitionRendererProtocol> makeTransitionRenderer(const SVTransitionObject::Values &transition,
-                                                                         const SVSettings::Values &settings) override
+    std::shared_ptr<SVTransitionRendererProtocol> makeTransitionRenderer(const SVStageTransitionValues &transition,
+                                                                         const SVStageSettingsValues &settings) override
     {
         return std::make_shared<RecordingTransitionRenderer>(transition, settings);
     }
     std::shared_ptr<SVLayerRendererProtocol> makeLayerRenderer(LayerKind kind,
-                                                               const SVSettings::Values &settings) override
+                                                               const SVStageSettingsValues &settings) override
     {
         switch (kind) {
         case LayerKind::image:

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cmath>
 
-SVMacAuthoringHeadImageLayerRenderer::SVMacAuthoringHeadImageLayerRenderer(const SVSettings::Values &settingsValues)
+SVMacAuthoringHeadImageLayerRenderer::SVMacAuthoringHeadImageLayerRenderer(const SVStageSettingsValues &settingsValues)
     : SVAuthoringImageLayerRenderer(settingsValues)
 {
 }
@@ -162,15 +162,11 @@ std::shared_ptr<SVTransform> SVMacAuthoringHeadImageLayerRenderer::layerTransfor
     return SVModelObject::make<SVTransform>(m_transform.value_or(SVTransform::Values{0.0, 0.0, 0.0, 0.0}));
 }
 
-void SVMacAuthoringHeadImageLayerRenderer::draw(const SVLayerVisualValues *currentVisualValues,
-                                                double currentLayerLifetimeFraction, double currentLayerOpacity,
-                                                const SVTransform::Values &,
-                                                const SVTransform::Values &currentMaskTransform,
-                                                const std::optional<SVTime> &currentSystemTime,
-                                                SVLayerSelectionStyle selectionStyle)
+void SVMacAuthoringHeadImageLayerRenderer::draw(const SVLayerDrawContext &frame)
 {
     if (!url() || !m_mapValues.head.fileRef || !m_transform || isHidden())
         return;
-    SVAuthoringImageLayerRenderer::draw(currentVisualValues, currentLayerLifetimeFraction, currentLayerOpacity,
-                                        *m_transform, currentMaskTransform, currentSystemTime, selectionStyle);
+    SVLayerDrawContext head = frame;
+    head.layerTransform = *m_transform;
+    SVAuthoringImageLayerRenderer::draw(head);
 }

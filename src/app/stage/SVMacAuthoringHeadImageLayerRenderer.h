@@ -18,7 +18,7 @@
 // mirrored along the route. It has no gestures and never enters the shared texture tile cache.
 class SVMacAuthoringHeadImageLayerRenderer : public SVAuthoringImageLayerRenderer {
 public:
-    explicit SVMacAuthoringHeadImageLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVMacAuthoringHeadImageLayerRenderer(const SVStageSettingsValues &settingsValues);
     ~SVMacAuthoringHeadImageLayerRenderer() override;
 
     // The route renderer's processed points, shared with it.
@@ -40,10 +40,7 @@ public:
     void reload() override;
     bool allowTextureCaching() const override { return false; }
     std::shared_ptr<SVTransform> layerTransform(const SVVisualObject &object, double index) const override;
-    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
-              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
-              SVLayerSelectionStyle selectionStyle) override;
+    void draw(const SVLayerDrawContext &frame) override;
 
     // The picture with its colour channels multiplied by the tint; alpha is kept.
     static QImage tinted(const QImage &image, const QColor &tint);

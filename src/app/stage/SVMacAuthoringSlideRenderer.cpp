@@ -2,13 +2,13 @@
 
 #include "platform/foundation/LogCategories.h"
 
-SVMacAuthoringSlideRenderer::SVMacAuthoringSlideRenderer(const SVTransitionObject::Values &transitionValues,
-                                                         const SVSettings::Values &settingsValues)
+SVMacAuthoringSlideRenderer::SVMacAuthoringSlideRenderer(const SVStageTransitionValues &transitionValues,
+                                                         const SVStageSettingsValues &settingsValues)
     : SVAuthoringSlideRenderer(transitionValues, settingsValues)
 {
 }
 
-SVMacAuthoringSlideRenderer::SVMacAuthoringSlideRenderer(const SVSettings::Values &settingsValues)
+SVMacAuthoringSlideRenderer::SVMacAuthoringSlideRenderer(const SVStageSettingsValues &settingsValues)
     : SVAuthoringSlideRenderer(settingsValues)
 {
 }

@@ -14,6 +14,7 @@
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "effects/SVMaskEffectObject.h"
+#include "engine/SVFramePass.h"
 #include "engine/SVLayerVisualValues.h"
 #include "engine/SVSlideEffectValues.h"
 #include "engine/SVStageViewProtocol.h"
@@ -185,59 +186,67 @@ SVMacAuthoringStageFrameRenderer::layerRenderers(const std::shared_ptr<SVVisualO
     const double k = double(m_keyframeIndex);
     const bool animated = isAnimated(*layer, *slide);
 
+    // What every renderer of the layer shares; the model's values are copied in as it follows the layer.
+    const auto setupOf = [&](std::optional<QUrl> file, double contentScale) {
+        SVLayerRendererSetup setup;
+        setup.view = view;
+        setup.maskPadding = padding;
+        setup.url = std::move(file);
+        setup.mediaContentScale = contentScale;
+        setup.lifetimeFraction = k;
+        setup.isAnimated = animated;
+        return setup;
+    };
     std::vector<LayerEntry> entries;
     const auto add = [&](const std::shared_ptr<SVLayerRendererProtocol> &renderer, SVAuthoringLayerRendererMixin &mixin,
-                         double contentScale) {
-        renderer->setView(view);
-        renderer->setMaskPadding(padding);
-        renderer->setRenderScale(1.0);
-        renderer->setMediaContentScale(contentScale);
-        renderer->setLifetimeFraction(k);
+                         const SVLayerRendererSetup &setup) {
+        renderer->setUp(setup);
         mixin.setSettings(document ? document->settings() : nullptr);
         mixin.setVisualObject(layer);
         entries.push_back({layer, renderer, false});
     };
     const auto image = [&] {
         auto renderer = std::make_shared<SVAuthoringImageLayerRenderer>(values);
-        renderer->setUrl(url);
+        SVLayerRendererSetup setup = setupOf(url, 1.0);
         if (const auto photo = std::dynamic_pointer_cast<SVImageObject>(layer))
-            renderer->setDeflickerValues(photo->deflickerValues());
-        renderer->setIsAnimated(animated);
-        add(renderer, *renderer, 1.0);
+            setup.deflickerValues = photo->deflickerValues();
+        add(renderer, *renderer, setup);
         renderer->updateKVO(layer);
         renderer->updateValues();
     };
 
     if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer)) {
         auto renderer = std::make_shared<SVAuthoringTextLayerRenderer>(values);
-        renderer->setUrl(url);
-        renderer->setDeflickerValues(text->deflickerValues());
-        renderer->setIsAnimated(animated);
-        add(renderer, *renderer, text->bitmapScale() > 0.0 ? text->bitmapScale() : 1.0);
+        SVLayerRendererSetup setup = setupOf(url, text->bitmapScale() > 0.0 ? text->bitmapScale() : 1.0);
+        setup.deflickerValues = text->deflickerValues();
+        add(renderer, *renderer, setup);
         renderer->updateKVO(layer);
         renderer->updateValues();
     } else if (const auto map = std::dynamic_pointer_cast<SVMapObject>(layer)) {
         image();
         auto route = std::make_shared<SVAuthoringRouteLayerRenderer>(values);
-        route->setUrl(url);
-        add(route, *route, 1.0);
+        SVLayerRendererSetup routeSetup = setupOf(url, 1.0);
+        routeSetup.isAnimated = false;
+        add(route, *route, routeSetup);
         route->setRouteFraction(slide->animated() ? k : 1.0);
         route->setMapValues(map->mapValues());
         route->updateKVO(layer);
         auto head = std::make_shared<SVMacAuthoringHeadImageLayerRenderer>(values);
-        head->setUrl(SVMacAuthoringHeadImageLayerRenderer::headUrl(map->mapValues()));
+        SVLayerRendererSetup headSetup = setupOf(SVMacAuthoringHeadImageLayerRenderer::headUrl(map->mapValues()), 1.0);
+        headSetup.isAnimated = false;
+        headSetup.renderScale = m_renderScale;
         head->setPoints(route->points());
-        add(head, *head, 1.0);
-        head->setRenderScale(m_renderScale);
+        add(head, *head, headSetup);
         head->updateKVO(layer);
         head->updateValues();
     } else if (std::dynamic_pointer_cast<SVImageObject>(layer)) {
         image();
     } else if (std::dynamic_pointer_cast<SVVideoObject>(layer)) {
         auto renderer = std::make_shared<SVAuthoringVideoLayerRenderer>(values);
-        renderer->setUrl(url);
         renderer->setKeyframeIndex(m_keyframeIndex);
-        add(renderer, *renderer, 1.0);
+        SVLayerRendererSetup setup = setupOf(url, 1.0);
+        setup.isAnimated = false;
+        add(renderer, *renderer, setup);
         renderer->updateKVO(layer);
         renderer->updateValues();
     }
@@ -258,11 +267,12 @@ std::shared_ptr<SVLayerRendererProtocol> SVMacAuthoringStageFrameRenderer::setti
     const auto configure = [&](const auto &renderer) {
         const auto &transform = background ? values.backgroundTransform : values.foregroundTransform;
         renderer->setSettings(settings);
-        renderer->setView(view);
-        renderer->setMaskPadding(padding);
-        renderer->setMediaContentScale(1.0);
-        renderer->setUrl(url);
-        renderer->setTransformValues({transform ? transform->values() : SVTransform::Values()});
+        SVLayerRendererSetup setup;
+        setup.view = view;
+        setup.maskPadding = padding;
+        setup.url = url;
+        setup.transformValues = {transform ? transform->values() : SVTransform::Values()};
+        renderer->setUp(setup);
         renderer->updateKVO(settings);
         renderer->updateValues();
     };
@@ -438,20 +448,28 @@ void SVMacAuthoringStageFrameRenderer::render()
         return;
     loadPending();
     const SVSettings::Values settings = document->settings()->values();
-    const SVTransform::Values neutral;
     const double k = double(m_keyframeIndex);
 
-    for (const LayerEntry &entry : m_layers)
-        entry.renderer->preApplyEffects(k, std::nullopt);
-    if (m_stage)
-        m_stage->beginRenderingLayers(SVEngineMediaObjectPhase::active);
+    // The layers of the slide in one pass, each marked by its selection style; a layer whose object is
+    // gone or that has no mask transform at this keyframe still prepares its effects but is not drawn.
+    SVFramePass frame;
+    frame.stage = m_stage.get();
+    SVFramePass::LayerPass drawn;
+    SVFramePass::LayerPass undrawn;
+    undrawn.drawn = false;
+    std::vector<SVLayerVisualValues> visualValues;
+    visualValues.reserve(m_layers.size());
     for (const LayerEntry &entry : m_layers) {
         const auto layer = entry.layer.lock();
         SVAuthoringLayerRendererMixin *mixin = entry.mixin();
         const auto mask = layer ? layer->effectMask() : nullptr;
         const auto maskTransform = mask ? mask->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
-        if (!layer || !mixin || !maskTransform)
+        if (!layer || !mixin || !maskTransform) {
+            SVFramePass::Layer &prepared = undrawn.layers.emplace_back();
+            prepared.renderer = entry.renderer.get();
+            prepared.lifetimeFraction = k;
             continue;
+        }
         const std::shared_ptr<SVTransform> transform = mixin->layerTransform(*layer, k);
         SVTransform::Values values = transform->values();
         const double scale = entry.renderer->renderScale() * entry.renderer->mediaContentScale();
@@ -462,28 +480,41 @@ void SVMacAuthoringStageFrameRenderer::render()
                                                 : SVLayerSelectionStyle::none;
         // The head carries its own visual values: its mirroring follows the route, not the map.
         const bool ownValues = dynamic_cast<SVMacAuthoringHeadImageLayerRenderer *>(entry.renderer.get());
-        const SVLayerVisualValues visual =
-            ownValues ? entry.renderer->visualValues() : SVLayerVisualValues::of(layer->visualValues());
-        entry.renderer->draw(&visual, k, stageOpacity(*layer), values, maskTransform->values(), std::nullopt, style);
+        visualValues.push_back(ownValues ? entry.renderer->visualValues()
+                                         : SVLayerVisualValues::of(layer->visualValues()));
+        SVFramePass::Layer &drawnLayer = drawn.layers.emplace_back();
+        drawnLayer.renderer = entry.renderer.get();
+        drawnLayer.visualValues = &visualValues.back();
+        drawnLayer.lifetimeFraction = k;
+        drawnLayer.opacity = stageOpacity(*layer);
+        drawnLayer.layerTransform = values;
+        drawnLayer.maskTransform = maskTransform->values();
+        drawnLayer.selectionStyle = style;
     }
-    if (m_stage) {
-        m_stage->endRenderingLayers(SVEngineMediaObjectPhase::active);
-        m_stage->beginRenderingFrame();
-    }
-    const auto drawPicture = [&](const std::shared_ptr<SVLayerRendererProtocol> &renderer, double opacity,
-                                 const std::shared_ptr<SVTransform> &transform) {
-        if (renderer)
-            renderer->draw(nullptr, 0.0, opacity, transform ? transform->values() : neutral, neutral, std::nullopt,
-                           SVLayerSelectionStyle::none);
+    frame.passes.push_back(std::move(drawn));
+    if (!undrawn.layers.empty())
+        frame.passes.push_back(std::move(undrawn));
+
+    const auto picture = [](const std::shared_ptr<SVLayerRendererProtocol> &renderer, double opacity,
+                            const std::shared_ptr<SVTransform> &transform) {
+        SVFramePass::StageLayer stageLayer;
+        stageLayer.renderer = renderer.get();
+        stageLayer.opacity = opacity;
+        if (transform)
+            stageLayer.transform = transform->values();
+        return stageLayer;
     };
-    drawPicture(m_background, settings.backgroundOpacity, settings.backgroundTransform);
-    if (m_slideRenderer)
-        m_slideRenderer->renderTransition(1.0, 1.0, 0.0, std::nullopt);
+    frame.background = picture(m_background, settings.backgroundOpacity, settings.backgroundTransform);
+    // The slide as it stands at its keyframe, without a transition to prepare.
+    frame.transition = {.renderer = m_slideRenderer.get(),
+                        .fraction = 1.0,
+                        .outgoingLifetimeFraction = 1.0,
+                        .incomingLifetimeFraction = 0.0,
+                        .prepares = false};
     const auto slide = m_slide.lock();
     if (slide && slide->values().showForegroundLayer)
-        drawPicture(m_foreground, settings.foregroundOpacity, settings.foregroundTransform);
-    if (m_stage)
-        m_stage->endRenderingFrame();
+        frame.foreground = picture(m_foreground, settings.foregroundOpacity, settings.foregroundTransform);
+    frame.render();
 }
 
 void SVMacAuthoringStageFrameRenderer::resize(const QSizeF &size)

@@ -13,7 +13,7 @@ QString sizeText(const QSizeF &size)
 
 } // namespace
 
-SVMacAuthoringStageRenderer::SVMacAuthoringStageRenderer(const SVSettings::Values &settingsValues)
+SVMacAuthoringStageRenderer::SVMacAuthoringStageRenderer(const SVStageSettingsValues &settingsValues)
     : SVAuthoringStageRenderer(settingsValues)
 {
 }

@@ -6,7 +6,7 @@
 // appearance, and the transition textures follow the view's size.
 class SVMacAuthoringStageRenderer : public SVAuthoringStageRenderer {
 public:
-    explicit SVMacAuthoringStageRenderer(const SVSettings::Values &settingsValues);
+    explicit SVMacAuthoringStageRenderer(const SVStageSettingsValues &settingsValues);
 
     // Dark: grey 0.05 at 75 %; light: grey 0.2 at 50 %. The vertex buffers are built again so that the
     // mask takes the colour at the next frame.

@@ -8,7 +8,7 @@
 // opacity and lock and hidden flags. The stage makes a new one whenever the background file changes.
 class SVAuthoringBackgroundLayerRenderer : public SVAuthoringSettingsLayerRenderer<SVMetalBackgroundLayerRenderer> {
 public:
-    explicit SVAuthoringBackgroundLayerRenderer(const SVSettings::Values &settingsValues)
+    explicit SVAuthoringBackgroundLayerRenderer(const SVStageSettingsValues &settingsValues)
         : SVAuthoringSettingsLayerRenderer(settingsValues, Part::background)
     {
     }

@@ -8,7 +8,7 @@
 // opacity and lock and hidden flags. The stage makes a new one whenever the foreground file changes.
 class SVAuthoringForegroundLayerRenderer : public SVAuthoringSettingsLayerRenderer<SVMetalForegroundLayerRenderer> {
 public:
-    explicit SVAuthoringForegroundLayerRenderer(const SVSettings::Values &settingsValues)
+    explicit SVAuthoringForegroundLayerRenderer(const SVStageSettingsValues &settingsValues)
         : SVAuthoringSettingsLayerRenderer(settingsValues, Part::foreground)
     {
     }

@@ -7,7 +7,7 @@
 // An image layer on the editing stage: the core image renderer with the authoring behaviour.
 class SVAuthoringImageLayerRenderer : public SVAuthoringLayerRenderer<SVMetalImageLayerRenderer> {
 public:
-    explicit SVAuthoringImageLayerRenderer(const SVSettings::Values &settingsValues)
+    explicit SVAuthoringImageLayerRenderer(const SVStageSettingsValues &settingsValues)
         : SVAuthoringLayerRenderer(settingsValues)
     {
     }

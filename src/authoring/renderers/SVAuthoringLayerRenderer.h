@@ -10,7 +10,7 @@
 // texture are placed with the mixin's projection.
 template <class Core> class SVAuthoringLayerRenderer : public Core, public SVAuthoringLayerRendererMixin {
 public:
-    explicit SVAuthoringLayerRenderer(const SVSettings::Values &settingsValues) : Core(settingsValues) {}
+    explicit SVAuthoringLayerRenderer(const SVStageSettingsValues &settingsValues) : Core(settingsValues) {}
 
     SVMetalLayerRenderer &layerRenderer() override { return *this; }
     const SVMetalLayerRenderer &layerRenderer() const override { return *this; }
@@ -34,15 +34,11 @@ public:
     {
         return authoringLayerUniforms(Core::layerUniforms(lifetimeFraction, opacity, layerTransform, maskTransform));
     }
-    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
-              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
-              SVLayerSelectionStyle selectionStyle) override
+    void draw(const SVLayerDrawContext &frame) override
     {
         if (isHidden())
             return;
-        Core::draw(currentVisualValues, currentLayerLifetimeFraction, currentLayerOpacity, currentLayerTransform,
-                   currentMaskTransform, currentSystemTime, selectionStyle);
+        Core::draw(frame);
     }
 
 protected:

@@ -501,7 +501,7 @@ SVFloat4x4 SVAuthoringLayerRendererMixin::viewProjectionMatrix() const
                                      diagonal(float(2 * s / w), float(2 * s / h), float(s), 1.0f));
 }
 
-SVFloat4x4 SVAuthoringLayerRendererMixin::intermediateToViewMatrix(const SVSettings::Values &settings,
+SVFloat4x4 SVAuthoringLayerRendererMixin::intermediateToViewMatrix(const SVStageSettingsValues &settings,
                                                                    const QSizeF &viewSize, double padding,
                                                                    bool flipVertical)
 {

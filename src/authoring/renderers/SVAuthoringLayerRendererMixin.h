@@ -2,6 +2,7 @@
 
 #include "SVAuthoringLayerRendererUpdateMode.h"
 
+#include "engine/SVStageSettingsValues.h"
 #include "model/SVTransform.h"
 #include "slideshow/SVSettings.h"
 #include "stage/SVMetalUniforms.h"
@@ -84,7 +85,7 @@ public:
     // The transform at the keyframe (an index that is not a whole number reads 0), or a new identity one.
     virtual std::shared_ptr<SVTransform> layerTransform(const SVVisualObject &object, double index) const;
     SVFloat4x4 viewProjectionMatrix() const;
-    static SVFloat4x4 intermediateToViewMatrix(const SVSettings::Values &settings, const QSizeF &viewSize,
+    static SVFloat4x4 intermediateToViewMatrix(const SVStageSettingsValues &settings, const QSizeF &viewSize,
                                                double padding, bool flipVertical);
     // Stage points. The mask is tried before the layer; accuracy is a tolerance in unit-square measure.
     bool hitTest(const QPointF &point, int keyframeIndex, const QPointF &accuracy, bool testLayerBounds,

@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-SVAuthoringRouteLayerRenderer::SVAuthoringRouteLayerRenderer(const SVSettings::Values &settingsValues)
+SVAuthoringRouteLayerRenderer::SVAuthoringRouteLayerRenderer(const SVStageSettingsValues &settingsValues)
     : SVAuthoringLayerRenderer(settingsValues)
 {
 }

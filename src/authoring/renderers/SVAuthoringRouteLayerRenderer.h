@@ -13,7 +13,7 @@ class SVAuthoringRouteLayerRenderer : public SVAuthoringLayerRenderer<SVMetalRou
 public:
     static constexpr double rebuildDebounceInterval = 0.05;
 
-    explicit SVAuthoringRouteLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVAuthoringRouteLayerRenderer(const SVStageSettingsValues &settingsValues);
 
     std::shared_ptr<SVMapObject> mapObject() const;
 

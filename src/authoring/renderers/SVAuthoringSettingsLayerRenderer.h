@@ -36,24 +36,23 @@ public:
 
     // Nothing without a file or while hidden in the copied values. The background ignores the frame's
     // lifetime and opacity for its own opacity; the foreground, which the engine fades, takes them.
-    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-              double currentLayerOpacity, const SVTransform::Values &, const SVTransform::Values &,
-              const std::optional<SVTime> &currentSystemTime, SVLayerSelectionStyle) override
+    void draw(const SVLayerDrawContext &frame) override
     {
-        const SVSettings::Values &v = this->settingsValues();
-        const auto &file = background() ? v.backgroundFile : v.foregroundFile;
-        if (!file || !file->url() || (background() ? v.backgroundHidden : v.foregroundHidden))
+        const SVStageSettingsValues &v = this->settingsValues();
+        const SVStageSettingsValues::Picture &stored = background() ? v.background : v.foreground;
+        if (!stored.file || stored.hidden)
             return;
-        const auto &stored = background() ? v.backgroundTransform : v.foregroundTransform;
-        const SVTransform::Values transform = stored ? stored->values() : SVTransform::Values{};
         // Past the core's settings picture, whose transform and flags were fixed when it was made.
-        SVMetalImageLayerRenderer::draw(currentVisualValues, background() ? 0.0 : currentLayerLifetimeFraction,
-                                        background() ? v.backgroundOpacity : currentLayerOpacity, transform, transform,
-                                        currentSystemTime, SVLayerSelectionStyle::layer);
+        SVLayerDrawContext picture = frame;
+        picture.lifetimeFraction = background() ? 0.0 : frame.lifetimeFraction;
+        picture.opacity = background() ? stored.opacity : frame.opacity;
+        picture.layerTransform = picture.maskTransform = stored.transform;
+        picture.selectionStyle = SVLayerSelectionStyle::layer;
+        SVMetalImageLayerRenderer::draw(picture);
     }
 
 protected:
-    SVAuthoringSettingsLayerRenderer(const SVSettings::Values &settingsValues, Part part)
+    SVAuthoringSettingsLayerRenderer(const SVStageSettingsValues &settingsValues, Part part)
         : SVAuthoringLayerRenderer<Core>(settingsValues), m_part(part)
     {
     }

@@ -15,14 +15,14 @@
 
 #include <chrono>
 
-SVAuthoringSlideRenderer::SVAuthoringSlideRenderer(const SVTransitionObject::Values &transitionValues,
-                                                   const SVSettings::Values &settingsValues)
+SVAuthoringSlideRenderer::SVAuthoringSlideRenderer(const SVStageTransitionValues &transitionValues,
+                                                   const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRendererCut(transitionValues, settingsValues)
 {
 }
 
-SVAuthoringSlideRenderer::SVAuthoringSlideRenderer(const SVSettings::Values &settingsValues)
-    : SVAuthoringSlideRenderer(SVTransitionObject::Values(), settingsValues)
+SVAuthoringSlideRenderer::SVAuthoringSlideRenderer(const SVStageSettingsValues &settingsValues)
+    : SVAuthoringSlideRenderer(SVStageTransitionValues(), settingsValues)
 {
 }
 

@@ -14,9 +14,9 @@ class SVSlideObject;
 // observes and redraws on.
 class SVAuthoringSlideRenderer : public SVMetalTransitionRendererCut {
 public:
-    SVAuthoringSlideRenderer(const SVTransitionObject::Values &transitionValues,
-                             const SVSettings::Values &settingsValues);
-    explicit SVAuthoringSlideRenderer(const SVSettings::Values &settingsValues);
+    SVAuthoringSlideRenderer(const SVStageTransitionValues &transitionValues,
+                             const SVStageSettingsValues &settingsValues);
+    explicit SVAuthoringSlideRenderer(const SVStageSettingsValues &settingsValues);
 
     std::shared_ptr<SVSlideObject> slideObject() const { return m_slideObject.lock(); }
     // Ends the observation of the previous slide; none observes nothing.

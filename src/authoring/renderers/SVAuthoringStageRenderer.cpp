@@ -30,7 +30,7 @@ const QStringList &observedKeyPaths()
 }
 } // namespace
 
-SVAuthoringStageRenderer::SVAuthoringStageRenderer(const SVSettings::Values &settingsValues)
+SVAuthoringStageRenderer::SVAuthoringStageRenderer(const SVStageSettingsValues &settingsValues)
     : SVMetalStageRenderer(settingsValues)
 {
     setMaskColor({0.05, 0.05, 0.05, 0.75});

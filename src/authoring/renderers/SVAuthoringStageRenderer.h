@@ -17,7 +17,7 @@ class SVRedisplayableView;
 // stage mask (grid lines, as triangles) and over it (overlay lines, then overlay triangles).
 class SVAuthoringStageRenderer : public SVMetalStageRenderer {
 public:
-    explicit SVAuthoringStageRenderer(const SVSettings::Values &settingsValues);
+    explicit SVAuthoringStageRenderer(const SVStageSettingsValues &settingsValues);
     ~SVAuthoringStageRenderer() override;
 
     std::shared_ptr<SVDocument> document() const { return m_document.lock(); }

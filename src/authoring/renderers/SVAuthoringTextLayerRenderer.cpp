@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-SVAuthoringTextLayerRenderer::SVAuthoringTextLayerRenderer(const SVSettings::Values &settingsValues)
+SVAuthoringTextLayerRenderer::SVAuthoringTextLayerRenderer(const SVStageSettingsValues &settingsValues)
     : SVAuthoringLayerRenderer(settingsValues)
 {
 }

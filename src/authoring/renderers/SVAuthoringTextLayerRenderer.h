@@ -18,7 +18,7 @@ class SVAuthoringTextLayerRenderer : public SVAuthoringLayerRenderer<SVMetalText
 public:
     static constexpr double zoomRenderInterval = 0.5;
 
-    explicit SVAuthoringTextLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVAuthoringTextLayerRenderer(const SVStageSettingsValues &settingsValues);
 
     std::shared_ptr<SVTextObject> textObject() const;
 

@@ -11,7 +11,7 @@ class SVVideoObject;
 // animation, once the out point changed), and follows trim edits.
 class SVAuthoringVideoLayerRenderer : public SVAuthoringLayerRenderer<SVScrubbingVideoLayerRenderer> {
 public:
-    explicit SVAuthoringVideoLayerRenderer(const SVSettings::Values &settingsValues)
+    explicit SVAuthoringVideoLayerRenderer(const SVStageSettingsValues &settingsValues)
         : SVAuthoringLayerRenderer(settingsValues)
     {
     }

@@ -5,6 +5,7 @@
 
 #include "document/SVDocument.h"
 #include "effects/SVMaskEffectObject.h"
+#include "engine/SVStageSettingsValues.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVColor.h"
 #include "model/SVCustomGuide.h"
@@ -47,15 +48,6 @@ std::optional<SVTransform::Values> transformAt(const SVTransformsProtocol &owner
     if (const auto transform = owner.objectInTransformsAtIndex(index))
         return transform->values();
     return std::nullopt;
-}
-
-std::vector<double> guideValues(const std::vector<std::shared_ptr<SVCustomGuide>> &guides)
-{
-    std::vector<double> values;
-    for (const auto &guide : guides)
-        if (guide)
-            values.push_back(guide->value());
-    return values;
 }
 
 platform::NotificationCenter::Token *heldToken(platform::NotificationCenter::Token token)
@@ -139,8 +131,8 @@ std::vector<SVVertex> SVStageGuidesMixin::updateGridVertices()
 
     std::vector<double> xs;
     std::vector<double> ys;
-    const std::vector<double> customX = guideValues(settings.customHorizontalGuides);
-    const std::vector<double> customY = guideValues(settings.customVerticalGuides);
+    const std::vector<double> customX = SVStageSettingsValues::positionsOf(settings.customHorizontalGuides);
+    const std::vector<double> customY = SVStageSettingsValues::positionsOf(settings.customVerticalGuides);
     switch (stageGridType()) {
     case SVStageGridType::regular: {
         const double s = std::clamp(double(gridSpacing()), 60.0, 1080.0);
@@ -230,7 +222,8 @@ std::vector<SVGuide> SVStageGuidesMixin::guides(const std::shared_ptr<SVVisualOb
     const bool maskEnabled = mask && mask->enabled();
 
     std::vector<SVGuide> list;
-    for (const double v : guideValues(horizontal ? settings.customHorizontalGuides : settings.customVerticalGuides)) {
+    for (const double v : SVStageSettingsValues::positionsOf(horizontal ? settings.customHorizontalGuides
+                                                                        : settings.customVerticalGuides)) {
         list.emplace_back(v, minT, Color::custom);
         list.emplace_back(v, maxT, Color::custom);
     }

@@ -88,10 +88,9 @@ void SVEngine::initialize(const std::shared_ptr<SVDocument> &document)
     logState().debug([this] { return m_className + QStringLiteral(".init(with:renderScale:framerate:)"); });
     const auto &settings = document ? document->settings() : nullptr;
     m_settingsValues = settings ? settings->values() : SVSettings::Values();
-    if (m_settingsValues.backgroundTransform)
-        m_backgroundTransformValues = m_settingsValues.backgroundTransform->values();
-    if (m_settingsValues.foregroundTransform)
-        m_foregroundTransformValues = m_settingsValues.foregroundTransform->values();
+    m_stageSettingsValues = m_settingsValues;
+    m_backgroundTransformValues = m_stageSettingsValues.background.transform;
+    m_foregroundTransformValues = m_stageSettingsValues.foreground.transform;
     m_slideObjects.clear();
     m_frameDuration = frameDurationFor(m_framerate);
     if (document)
@@ -356,7 +355,7 @@ void SVEngine::createRenderers()
         logRender().error([this] { return m_className + QStringLiteral(".createRenderers(): no renderer factory"); });
         return;
     }
-    auto stage = factory->makeStageRenderer(m_settingsValues);
+    auto stage = factory->makeStageRenderer(m_stageSettingsValues);
     stage->setView(view);
     stage->setMaskColor(SVColor::Values{0.0, 0.0, 0.0, 1.0});
     stage->setMaskPadding(0.0f);
@@ -374,14 +373,13 @@ void SVEngine::createRenderers()
         const auto url = file ? file->url() : std::nullopt;
         if (!url)
             return nullptr;
-        auto renderer = factory->makeLayerRenderer(kind, m_settingsValues);
-        renderer->setUrl(url);
-        renderer->setView(view);
-        renderer->setRenderScale(m_renderScale);
-        renderer->setMediaContentScale(1.0);
-        renderer->setTransformValues({transform});
-        renderer->createSpecializedRenderingPipelines();
-        renderer->updateIntermediateTextures();
+        auto renderer = factory->makeLayerRenderer(kind, m_stageSettingsValues);
+        SVLayerRendererSetup setup;
+        setup.view = view;
+        setup.url = url;
+        setup.renderScale = m_renderScale;
+        setup.transformValues = {transform};
+        renderer->setUp(setup);
         renderer->load(nullptr);
         return renderer;
     };

@@ -97,6 +97,7 @@ public:
 
     // ---- SVEngineProtocol and SVEngineRenderProtocol ----
     const SVSettings::Values &settingsValues() const override { return m_settingsValues; }
+    const SVStageSettingsValues &stageSettingsValues() const override { return m_stageSettingsValues; }
     // The installed factory when the engine was made, unless another is set before the renderers are made.
     std::shared_ptr<SVRendererFactory> rendererFactory() const override { return m_rendererFactory; }
     void setRendererFactory(std::shared_ptr<SVRendererFactory> factory) { m_rendererFactory = std::move(factory); }
@@ -282,6 +283,7 @@ private:
     double m_framerate;
     QString m_className;
     SVSettings::Values m_settingsValues;
+    SVStageSettingsValues m_stageSettingsValues;
     std::shared_ptr<SVRendererFactory> m_rendererFactory;
     SVTransform::Values m_backgroundTransformValues;
     SVTransform::Values m_foregroundTransformValues;

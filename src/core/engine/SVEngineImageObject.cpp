@@ -21,17 +21,17 @@ SVEngineImageObject::makePictureRenderer(SVRendererFactory::LayerKind kind,
 {
     const auto engine = this->engine();
     const std::optional<QUrl> pictureURL = url();
-    auto renderer = engine && pictureURL ? makeLayerRenderer(kind, engine->settingsValues()) : nullptr;
+    auto renderer = engine && pictureURL ? makeLayerRenderer(kind, engine->stageSettingsValues()) : nullptr;
     if (!renderer)
         return nullptr;
-    renderer->setUrl(pictureURL);
-    configureRenderer(*renderer, view);
-    renderer->setDeflickerValues(m_deflickerValues);
-    renderer->setPlaceholderValues(placeholderValues());
-    renderer->setTransformValues(layerTransformValues());
-    renderer->setIsAnimated(isAnimated());
-    renderer->setEffectValues(effectValues());
-    renderer->createSpecializedRenderingPipelines();
+    SVLayerRendererSetup setup = rendererSetup(view);
+    setup.url = pictureURL;
+    setup.deflickerValues = m_deflickerValues;
+    setup.placeholderValues = placeholderValues();
+    setup.transformValues = layerTransformValues();
+    setup.isAnimated = isAnimated();
+    setup.effectValues = effectValues();
+    renderer->setUp(setup);
     return renderer;
 }
 

@@ -30,38 +30,35 @@ void SVEngineMapObject::createLayerRenderer(const std::shared_ptr<SVStageViewPro
         return;
     appendLayerRenderer(picture);
 
-    auto route = makeLayerRenderer(SVRendererFactory::LayerKind::route, engine->settingsValues());
+    auto route = makeLayerRenderer(SVRendererFactory::LayerKind::route, engine->stageSettingsValues());
     SVRouteLayerRendererProtocol *routePart = route ? route->asRoute() : nullptr;
     if (!routePart)
         return;
-    route->setUrl(picture->url());
-    configureRenderer(*route, stageView);
+    SVLayerRendererSetup routeSetup = rendererSetup(stageView);
+    routeSetup.url = picture->url();
+    routeSetup.transformValues = layerTransformValues();
+    routeSetup.effectValues = effectValues();
+    routeSetup.effectValues.blendMode = {};
+    routeSetup.effectValues.backgroundRemoval = {};
     routePart->setMapValues(m_mapValues);
-    route->setTransformValues(layerTransformValues());
     routePart->setDuration(duration().seconds());
-    SVLayerEffectValues routeEffects = effectValues();
-    routeEffects.blendMode = {};
-    routeEffects.backgroundRemoval = {};
-    route->setEffectValues(routeEffects);
-    route->createSpecializedRenderingPipelines();
+    route->setUp(routeSetup);
     m_routeRenderer = route;
     appendLayerRenderer(route);
 
     if (!m_headURL)
         return;
-    auto head = makeLayerRenderer(SVRendererFactory::LayerKind::routeHead, engine->settingsValues());
+    auto head = makeLayerRenderer(SVRendererFactory::LayerKind::routeHead, engine->stageSettingsValues());
     SVRouteHeadLayerRendererProtocol *headPart = head ? head->asRouteHead() : nullptr;
     if (!headPart)
         return;
-    head->setUrl(m_headURL);
-    configureRenderer(*head, stageView);
+    SVLayerRendererSetup headSetup = rendererSetup(stageView);
+    headSetup.url = m_headURL;
+    headSetup.placeholderValues = placeholderValues();
+    headSetup.transformValues = layerTransformValues();
+    headSetup.effectValues.mask = effectMaskValues();
     headPart->setMapValues(m_mapValues);
-    head->setPlaceholderValues(placeholderValues());
-    head->setTransformValues(layerTransformValues());
-    SVLayerEffectValues headEffects;
-    headEffects.mask = effectMaskValues();
-    head->setEffectValues(headEffects);
-    head->createSpecializedRenderingPipelines();
+    head->setUp(headSetup);
     m_headRenderer = head;
     appendLayerRenderer(head);
 }

@@ -145,7 +145,7 @@ SVTime SVEngineMediaObject::zeroTime() const
 namespace {
 
 // The transition into the slide, or none for an index outside the engine's slides.
-const SVTransitionObject::Values *transitionInto(const SVEngineProtocol &engine, int slideIndex)
+const SVStageTransitionValues *transitionInto(const SVEngineProtocol &engine, int slideIndex)
 {
     const auto &slides = engine.slideObjects();
     if (slideIndex < 0 || slideIndex >= static_cast<int>(slides.size()))

@@ -4,6 +4,7 @@
 #include "SVEnginePhase.h"
 #include "SVEngineState.h"
 #include "SVEngineValues.h"
+#include "SVStageSettingsValues.h"
 #include "SVTime.h"
 #include "slideshow/SVSettings.h"
 
@@ -26,6 +27,8 @@ public:
     virtual ~SVEngineProtocol() = default;
 
     virtual const SVSettings::Values &settingsValues() const = 0;
+    // The plain part of the settings that the renderers are made from, read when the engine was made.
+    virtual const SVStageSettingsValues &stageSettingsValues() const = 0;
     // What the engine's renderers are made by; none when no factory was installed.
     virtual std::shared_ptr<SVRendererFactory> rendererFactory() const = 0;
     // The engine slides in order, the closing slide last.

@@ -9,7 +9,7 @@
 
 namespace {
 
-SVTransitionObject::Values limitedTransition(SVTransitionObject::Values values, double slideDuration)
+SVStageTransitionValues limitedTransition(SVStageTransitionValues values, double slideDuration)
 {
     values.duration =
         std::max(0.0, std::min(slideDuration - SVEngineSlideObject::minimumTransitionGap, values.duration));
@@ -27,7 +27,7 @@ std::optional<SVChapterObject::Values> chapterValuesOf(const SVSlideObject &slid
 
 SVEngineSlideObject::SVEngineSlideObject(const SVSlideObject::Values &slideValues,
                                          const std::optional<SVChapterObject::Values> &chapterValues,
-                                         const SVTransitionObject::Values &transitionValues,
+                                         const SVStageTransitionValues &transitionValues,
                                          const SVSlideEffectValues &effectValues,
                                          const std::shared_ptr<SVEngineProtocol> &engine)
     : m_slideValues(slideValues), m_chapterValues(chapterValues),
@@ -56,7 +56,7 @@ void SVEngineSlideObject::createTransitionRenderer(const std::shared_ptr<SVStage
     const auto factory = engine->rendererFactory();
     if (!factory)
         return;
-    auto renderer = factory->makeTransitionRenderer(m_transitionValues, engine->settingsValues());
+    auto renderer = factory->makeTransitionRenderer(m_transitionValues, engine->stageSettingsValues());
     renderer->setView(stageView);
     renderer->setMaskPadding(0.0f);
     renderer->load();

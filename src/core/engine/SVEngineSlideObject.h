@@ -2,6 +2,7 @@
 
 #include "SVEngineMediaObjectSet.h"
 #include "SVSlideEffectValues.h"
+#include "SVStageTransitionValues.h"
 #include "SVTime.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
 #include "slideshow/SVChapterObject.h"
@@ -28,7 +29,7 @@ public:
     // thirtieth of a second before the slide does.
     SVEngineSlideObject(const SVSlideObject::Values &slideValues,
                         const std::optional<SVChapterObject::Values> &chapterValues,
-                        const SVTransitionObject::Values &transitionValues, const SVSlideEffectValues &effectValues,
+                        const SVStageTransitionValues &transitionValues, const SVSlideEffectValues &effectValues,
                         const std::shared_ptr<SVEngineProtocol> &engine);
     // From the model slide: its values, its current chapter's, its transition's and its five slide effects'.
     SVEngineSlideObject(const SVSlideObject &slide, const std::shared_ptr<SVDocument> &document,
@@ -53,7 +54,7 @@ public:
 
     const SVSlideObject::Values &slideValues() const { return m_slideValues; }
     const std::optional<SVChapterObject::Values> &chapterValues() const { return m_chapterValues; }
-    const SVTransitionObject::Values &transitionValues() const { return m_transitionValues; }
+    const SVStageTransitionValues &transitionValues() const { return m_transitionValues; }
     const SVSlideEffectValues &slideEffectValues() const { return m_effectValues; }
     const SVLayerEffectValues::Grayscale &effectGrayscaleValues() const { return m_effectValues.grayscale; }
     const SVLayerEffectValues::Sepia &effectSepiaValues() const { return m_effectValues.sepia; }
@@ -87,7 +88,7 @@ private:
     std::optional<int> m_nextSlideIndex;
     SVSlideObject::Values m_slideValues;
     std::optional<SVChapterObject::Values> m_chapterValues;
-    SVTransitionObject::Values m_transitionValues;
+    SVStageTransitionValues m_transitionValues;
     SVSlideEffectValues m_effectValues;
     std::vector<std::shared_ptr<SVEngineMediaObject>> m_mediaObjects;
     SVEngineMediaObjectSet m_requiredMediaObjects;

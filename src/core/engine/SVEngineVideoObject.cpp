@@ -30,7 +30,7 @@ std::shared_ptr<SVVideoLayerRendererProtocol> SVEngineVideoObject::videoRenderer
 }
 
 std::shared_ptr<SVLayerRendererProtocol>
-SVEngineVideoObject::createVideoLayerRenderer(const SVSettings::Values &settings)
+SVEngineVideoObject::createVideoLayerRenderer(const SVStageSettingsValues &settings)
 {
     return makeLayerRenderer(SVRendererFactory::LayerKind::video, settings);
 }
@@ -42,11 +42,10 @@ void SVEngineVideoObject::createLayerRenderer(const std::shared_ptr<SVStageViewP
     // A movie that is not there gets no stand-in picture: the layer fails when it loads.
     if (!engine || !workingFileURL())
         return;
-    const std::shared_ptr<SVLayerRendererProtocol> renderer = createVideoLayerRenderer(engine->settingsValues());
+    const std::shared_ptr<SVLayerRendererProtocol> renderer = createVideoLayerRenderer(engine->stageSettingsValues());
     SVVideoLayerRendererProtocol *video = renderer ? renderer->asVideo() : nullptr;
     if (!video)
         return;
-    renderer->setUrl(workingFileURL());
     // Frames follow the engine's time, never the wall clock, so that a show stepped offline comes out the
     // same every run. The frame's thread moves that time and is the one that plays and draws the movie.
     const std::weak_ptr<SVEngineProtocol> weakEngine = engine;
@@ -55,15 +54,16 @@ void SVEngineVideoObject::createLayerRenderer(const std::shared_ptr<SVStageViewP
             last = owner->currentSystemTime().seconds();
         return last;
     });
-    configureRenderer(*renderer, stageView);
-    renderer->setPlaceholderValues(placeholderValues());
-    renderer->setTransformValues(layerTransformValues());
     video->setInPoint(m_audioValues.inPoint);
     video->setOutPoint(m_audioValues.outPoint);
     video->setPlaybackSpeed(m_audioValues.playbackSpeed);
     video->setLoops(m_audioOptions.loops);
-    renderer->setEffectValues(effectValues());
-    renderer->createSpecializedRenderingPipelines();
+    SVLayerRendererSetup setup = rendererSetup(stageView);
+    setup.url = workingFileURL();
+    setup.placeholderValues = placeholderValues();
+    setup.transformValues = layerTransformValues();
+    setup.effectValues = effectValues();
+    renderer->setUp(setup);
     appendLayerRenderer(renderer);
 }
 

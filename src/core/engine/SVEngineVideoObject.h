@@ -29,7 +29,7 @@ public:
     std::shared_ptr<SVVideoLayerRendererProtocol> videoRenderer() const;
 
     // Makes the renderer; kinds make their own (scrubbing, export).
-    virtual std::shared_ptr<SVLayerRendererProtocol> createVideoLayerRenderer(const SVSettings::Values &settings);
+    virtual std::shared_ptr<SVLayerRendererProtocol> createVideoLayerRenderer(const SVStageSettingsValues &settings);
     // The position in the file shown at a slideshow time: 0 outside the lifetime or without movie facts;
     // with looping wrapped into the in … out range. Playback speed is not applied.
     double localVideoTime(const SVTime &slideshowTime) const;

@@ -61,7 +61,7 @@ void SVEngineVisualObject::appendLayerRenderer(std::shared_ptr<SVLayerRendererPr
 }
 
 std::shared_ptr<SVLayerRendererProtocol>
-SVEngineVisualObject::makeLayerRenderer(SVRendererFactory::LayerKind kind, const SVSettings::Values &settings) const
+SVEngineVisualObject::makeLayerRenderer(SVRendererFactory::LayerKind kind, const SVStageSettingsValues &settings) const
 {
     const auto engine = this->engine();
     const auto factory = engine ? engine->rendererFactory() : nullptr;
@@ -92,14 +92,14 @@ QString SVEngineVisualObject::debugName() const
            QString::number(m_layerIndex);
 }
 
-void SVEngineVisualObject::configureRenderer(SVLayerRendererProtocol &renderer,
-                                             const std::shared_ptr<SVStageViewProtocol> &view) const
+SVLayerRendererSetup SVEngineVisualObject::rendererSetup(const std::shared_ptr<SVStageViewProtocol> &view) const
 {
-    renderer.setView(view);
-    renderer.setMaskPadding(0.0f);
-    renderer.setRenderScale(m_renderScale);
-    renderer.setMediaContentScale(m_mediaContentScale);
-    renderer.setVisualValues(m_visualValues);
+    SVLayerRendererSetup setup;
+    setup.view = view;
+    setup.renderScale = m_renderScale;
+    setup.mediaContentScale = m_mediaContentScale;
+    setup.visualValues = m_visualValues;
+    return setup;
 }
 
 // ---- frames ----

@@ -102,12 +102,12 @@ public:
 protected:
     // "Layer." here; the kinds name themselves.
     virtual QString displayPrefix() const { return QStringLiteral("Layer."); }
-    // Sets the members every renderer of the layer shares, in the order they are handed over.
-    void configureRenderer(SVLayerRendererProtocol &renderer, const std::shared_ptr<SVStageViewProtocol> &view) const;
+    // The part of the set-up every renderer of the layer shares.
+    SVLayerRendererSetup rendererSetup(const std::shared_ptr<SVStageViewProtocol> &view) const;
     void appendLayerRenderer(std::shared_ptr<SVLayerRendererProtocol> renderer);
     // A renderer of the kind from the engine's factory; none without an engine or a factory.
     std::shared_ptr<SVLayerRendererProtocol> makeLayerRenderer(SVRendererFactory::LayerKind kind,
-                                                               const SVSettings::Values &settings) const;
+                                                               const SVStageSettingsValues &settings) const;
 
 private:
     double m_renderScale = 1.0;

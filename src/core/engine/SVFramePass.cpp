@@ -12,14 +12,25 @@ void SVFramePass::render() const
     }
     const auto drawLayers = [this](const LayerPass &pass) {
         for (const Layer &layer : pass.layers) {
-            layer.renderer->draw(layer.visualValues, layer.lifetimeFraction, layer.opacity, layer.layerTransform,
-                                 layer.maskTransform, systemTime, SVLayerSelectionStyle::none);
+            SVLayerDrawContext frame;
+            frame.visualValues = layer.visualValues;
+            frame.lifetimeFraction = layer.lifetimeFraction;
+            frame.opacity = layer.opacity;
+            frame.layerTransform = layer.layerTransform;
+            frame.maskTransform = layer.maskTransform;
+            frame.systemTime = systemTime;
+            frame.selectionStyle = layer.selectionStyle;
+            layer.renderer->draw(frame);
         }
     };
     const auto drawStageLayer = [this](const StageLayer &layer) {
         if (layer.renderer) {
-            layer.renderer->draw(nullptr, 0.0, layer.opacity, layer.transform, layer.maskTransform, systemTime,
-                                 SVLayerSelectionStyle::none);
+            SVLayerDrawContext frame;
+            frame.opacity = layer.opacity;
+            frame.layerTransform = layer.transform;
+            frame.maskTransform = layer.maskTransform;
+            frame.systemTime = systemTime;
+            layer.renderer->draw(frame);
         }
     };
     if (layersIntoFrame && stage) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SVEngineMediaObjectPhase.h"
+#include "SVLayerSelectionStyle.h"
 #include "SVLayerVisualValues.h"
 #include "SVSlideEffectValues.h"
 #include "SVTime.h"
@@ -13,10 +14,10 @@ class SVLayerRendererProtocol;
 class SVStageRendererProtocol;
 class SVTransitionRendererProtocol;
 
-// One frame through the renderers, the same for playback, export and previews: every layer renderer
-// prepares its effects, the layers of each pass are drawn into it, then the background, the transition
-// (from the layer passes) and the foreground into the frame. The caller fills it with the frame's plain
-// values on the thread that owns its objects; render() reaches nothing else. Pointers are borrowed for
+// One frame through the renderers, the same for playback, export, previews and the editing stage: every
+// layer renderer prepares its effects, the layers of each pass are drawn into it, then the background, the
+// transition (from the layer passes) and the foreground into the frame. The caller fills it with the frame's
+// plain values on the thread that owns its objects; render() reaches nothing else. Pointers are borrowed for
 // the length of render(); an empty one leaves its part out.
 struct SVFramePass {
     struct Layer {
@@ -26,6 +27,8 @@ struct SVFramePass {
         double opacity = 0.0;
         SVTransform::Values layerTransform;
         SVTransform::Values maskTransform;
+        // How the editing stage marks the layer; playback, export and previews leave it at none.
+        SVLayerSelectionStyle selectionStyle = SVLayerSelectionStyle::none;
     };
     struct LayerPass {
         SVEngineMediaObjectPhase phase = SVEngineMediaObjectPhase::active;

@@ -118,18 +118,23 @@ SVPreviewEngine::SVPreviewEngine(const std::shared_ptr<SVDocument> &document,
 
 SVPreviewEngine::~SVPreviewEngine() = default;
 
-void SVPreviewEngine::configure(SVLayerRendererProtocol &renderer, const SVVisualObject &layer) const
+SVLayerRendererSetup SVPreviewEngine::rendererSetup(const SVVisualObject &layer, const std::optional<QUrl> &url,
+                                                    double contentScale, double lifetimeFraction) const
 {
-    renderer.setMaskPadding(0.0f);
-    renderer.setVisualValues(SVLayerVisualValues::of(layer.visualValues()));
-    renderer.setPlaceholderValues(layer.placeholderValues());
-    renderer.setTransformValues(layer.transformValues());
+    SVLayerRendererSetup setup;
+    setup.view = std::dynamic_pointer_cast<SVStageViewProtocol>(m_stageView);
+    setup.url = url;
+    setup.renderScale = m_renderScale;
+    setup.mediaContentScale = contentScale;
+    setup.lifetimeFraction = lifetimeFraction;
+    setup.visualValues = SVLayerVisualValues::of(layer.visualValues());
+    setup.placeholderValues = layer.placeholderValues();
+    setup.transformValues = layer.transformValues();
     // Previews leave out the woodcut and the background removal, the two slowest effects.
-    SVLayerEffectValues effects = SVLayerEffectValues::of(layer);
-    effects.woodcut = {};
-    effects.backgroundRemoval = {};
-    renderer.setEffectValues(effects);
-    renderer.createSpecializedRenderingPipelines();
+    setup.effectValues = SVLayerEffectValues::of(layer);
+    setup.effectValues.woodcut = {};
+    setup.effectValues.backgroundRemoval = {};
+    return setup;
 }
 
 SVTransform::Values SVPreviewEngine::layerTransform(const SVTransformsProtocol &transforms) const
@@ -183,12 +188,7 @@ void SVPreviewEngine::createRenderers()
         const double g = warped(layer->animationEnvelope(), f);
         const auto add = [&](const std::shared_ptr<SVLayerRendererProtocol> &renderer, double contentScale,
                              double lifetimeFraction) {
-            renderer->setUrl(url);
-            renderer->setView(gpuView);
-            renderer->setRenderScale(m_renderScale);
-            renderer->setMediaContentScale(contentScale);
-            renderer->setLifetimeFraction(lifetimeFraction);
-            configure(*renderer, *layer);
+            renderer->setUp(rendererSetup(*layer, url, contentScale, lifetimeFraction));
             renderer->load(nullptr);
             m_layerRenderers.emplace_back(layer, renderer);
         };
@@ -207,17 +207,11 @@ void SVPreviewEngine::createRenderers()
             const std::optional<QUrl> headURL = headFile ? headFile->url() : std::nullopt;
             auto head = headURL ? factory->makeLayerRenderer(Kind::routeHead, settings) : nullptr;
             if (head && head->asRouteHead()) {
-                head->setUrl(headURL);
-                head->setView(gpuView);
-                head->setRenderScale(m_renderScale);
-                head->setMediaContentScale(1.0);
-                head->setLifetimeFraction(g);
                 head->asRouteHead()->setMapValues(map->mapValues());
-                head->setMaskPadding(0.0f);
-                head->setVisualValues(SVLayerVisualValues::of(map->visualValues()));
-                head->setPlaceholderValues(map->placeholderValues());
-                head->setTransformValues(map->transformValues());
-                head->createSpecializedRenderingPipelines();
+                // The head takes none of the map's effects.
+                SVLayerRendererSetup headSetup = rendererSetup(*map, headURL, 1.0, g);
+                headSetup.effectValues = {};
+                head->setUp(headSetup);
                 head->load(nullptr);
                 m_layerRenderers.emplace_back(layer, head);
                 placeHead(*map, *route, *head, routeFraction);
@@ -241,12 +235,11 @@ void SVPreviewEngine::createRenderers()
         if (!url)
             return nullptr;
         auto renderer = factory->makeLayerRenderer(kind, settings);
-        renderer->setUrl(url);
-        renderer->setView(gpuView);
-        renderer->setRenderScale(m_renderScale);
-        renderer->setMediaContentScale(1.0);
-        renderer->createSpecializedRenderingPipelines();
-        renderer->updateIntermediateTextures();
+        SVLayerRendererSetup setup;
+        setup.view = gpuView;
+        setup.url = url;
+        setup.renderScale = m_renderScale;
+        renderer->setUp(setup);
         renderer->load(nullptr);
         return renderer;
     };

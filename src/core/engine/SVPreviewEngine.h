@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SVEngineRenderProtocol.h"
+#include "SVLayerRendererSetup.h"
 #include "SVTime.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
@@ -91,7 +92,9 @@ public:
 
 private:
     void createRenderers();
-    void configure(SVLayerRendererProtocol &renderer, const SVVisualObject &layer) const;
+    // The set-up of a renderer of the layer, with the preview's view and scale.
+    SVLayerRendererSetup rendererSetup(const SVVisualObject &layer, const std::optional<QUrl> &url, double contentScale,
+                                       double lifetimeFraction) const;
     // The layer's transform at the fraction: moving when the slide animates, the start keyframe otherwise.
     SVTransform::Values layerTransform(const SVTransformsProtocol &transforms) const;
     void placeHead(const SVVisualObject &map, const SVLayerRendererProtocol &route, SVLayerRendererProtocol &head,

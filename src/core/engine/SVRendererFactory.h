@@ -1,7 +1,7 @@
 #pragma once
 
-#include "slideshow/SVSettings.h"
-#include "slideshow/SVTransitionObject.h"
+#include "SVStageSettingsValues.h"
+#include "SVStageTransitionValues.h"
 
 #include <memory>
 
@@ -31,12 +31,12 @@ public:
 
     virtual ~SVRendererFactory() = default;
 
-    virtual std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVSettings::Values &settings) = 0;
+    virtual std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVStageSettingsValues &settings) = 0;
     // The renderer of the transition's kind; a dissolve for kinds that draw none of their own.
     virtual std::shared_ptr<SVTransitionRendererProtocol>
-    makeTransitionRenderer(const SVTransitionObject::Values &transition, const SVSettings::Values &settings) = 0;
+    makeTransitionRenderer(const SVStageTransitionValues &transition, const SVStageSettingsValues &settings) = 0;
     virtual std::shared_ptr<SVLayerRendererProtocol> makeLayerRenderer(LayerKind kind,
-                                                                       const SVSettings::Values &settings) = 0;
+                                                                       const SVStageSettingsValues &settings) = 0;
 
     // The factory the engines use; none until one is installed, and then the engines draw nothing.
     static std::shared_ptr<SVRendererFactory> installed();

@@ -14,7 +14,7 @@ void SVScrubbingVideoObject::provideProcessingTimeDiscrete(const SVTime &systemT
 }
 
 std::shared_ptr<SVLayerRendererProtocol>
-SVScrubbingVideoObject::createVideoLayerRenderer(const SVSettings::Values &settings)
+SVScrubbingVideoObject::createVideoLayerRenderer(const SVStageSettingsValues &settings)
 {
     m_scrubbingVideoLayerRenderer = makeLayerRenderer(SVRendererFactory::LayerKind::scrubbingVideo, settings);
     return m_scrubbingVideoLayerRenderer;

@@ -11,7 +11,7 @@ public:
 
     // The phases from the time, then the frame at the local video time while the layer is on screen.
     void provideProcessingTimeDiscrete(const SVTime &systemTime, const SVTime &slideshowTime) override;
-    std::shared_ptr<SVLayerRendererProtocol> createVideoLayerRenderer(const SVSettings::Values &settings) override;
+    std::shared_ptr<SVLayerRendererProtocol> createVideoLayerRenderer(const SVStageSettingsValues &settings) override;
     const std::shared_ptr<SVLayerRendererProtocol> &scrubbingVideoLayerRenderer() const
     {
         return m_scrubbingVideoLayerRenderer;

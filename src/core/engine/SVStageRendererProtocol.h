@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SVEngineMediaObjectPhase.h"
+#include "SVStageSettingsValues.h"
 #include "model/SVColor.h"
-#include "slideshow/SVSettings.h"
 
 #include <QSizeF>
 
@@ -20,7 +20,7 @@ class SVStageRendererProtocol {
 public:
     virtual ~SVStageRendererProtocol() = default;
 
-    virtual const SVSettings::Values &settingsValues() const = 0;
+    virtual const SVStageSettingsValues &settingsValues() const = 0;
     virtual void beginRenderingLayers(SVEngineMediaObjectPhase phase) = 0;
     virtual void endRenderingLayers(SVEngineMediaObjectPhase phase) = 0;
     virtual void beginRenderingFrame() = 0;

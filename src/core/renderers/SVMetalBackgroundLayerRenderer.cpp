@@ -1,9 +1,6 @@
 #include "SVMetalBackgroundLayerRenderer.h"
 
-SVMetalBackgroundLayerRenderer::SVMetalBackgroundLayerRenderer(const SVSettings::Values &settingsValues)
-    : SVMetalSettingsImageLayerRenderer(settingsValues,
-                                        {settingsValues.backgroundFile, settingsValues.backgroundTransform,
-                                         settingsValues.backgroundOpacity, settingsValues.backgroundHidden},
-                                        false)
+SVMetalBackgroundLayerRenderer::SVMetalBackgroundLayerRenderer(const SVStageSettingsValues &settingsValues)
+    : SVMetalSettingsImageLayerRenderer(settingsValues, settingsValues.background, false)
 {
 }

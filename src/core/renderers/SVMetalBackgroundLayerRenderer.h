@@ -5,5 +5,5 @@
 // Draws the slideshow settings' background picture behind every slide, at the settings' opacity.
 class SVMetalBackgroundLayerRenderer : public SVMetalSettingsImageLayerRenderer {
 public:
-    explicit SVMetalBackgroundLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVMetalBackgroundLayerRenderer(const SVStageSettingsValues &settingsValues);
 };

@@ -1,9 +1,6 @@
 #include "SVMetalForegroundLayerRenderer.h"
 
-SVMetalForegroundLayerRenderer::SVMetalForegroundLayerRenderer(const SVSettings::Values &settingsValues)
-    : SVMetalSettingsImageLayerRenderer(settingsValues,
-                                        {settingsValues.foregroundFile, settingsValues.foregroundTransform,
-                                         settingsValues.foregroundOpacity, settingsValues.foregroundHidden},
-                                        true)
+SVMetalForegroundLayerRenderer::SVMetalForegroundLayerRenderer(const SVStageSettingsValues &settingsValues)
+    : SVMetalSettingsImageLayerRenderer(settingsValues, settingsValues.foreground, true)
 {
 }

@@ -5,5 +5,5 @@
 // Draws the slideshow settings' foreground picture over every slide, at the opacity the engine fades it to.
 class SVMetalForegroundLayerRenderer : public SVMetalSettingsImageLayerRenderer {
 public:
-    explicit SVMetalForegroundLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVMetalForegroundLayerRenderer(const SVStageSettingsValues &settingsValues);
 };

@@ -24,7 +24,7 @@ float validated(float value, float fallback)
 
 } // namespace
 
-SVMetalImageLayerRenderer::SVMetalImageLayerRenderer(const SVSettings::Values &settingsValues)
+SVMetalImageLayerRenderer::SVMetalImageLayerRenderer(const SVStageSettingsValues &settingsValues)
     : SVMetalLayerRenderer(settingsValues)
 {
 }

@@ -16,7 +16,7 @@ class SVMetalImageLayerRenderer : public SVMetalLayerRenderer {
 public:
     using TexturePtr = platform::gpu::TexturePtr;
 
-    explicit SVMetalImageLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVMetalImageLayerRenderer(const SVStageSettingsValues &settingsValues);
 
     // The side of the square tiles of the last tiling, in image pixels.
     QSizeF maxTextureSize() const;

@@ -76,7 +76,8 @@ SVFloat4 widened(const SVFloat4 &range, float by)
 
 } // namespace
 
-SVMetalLayerRenderer::SVMetalLayerRenderer(const SVSettings::Values &settingsValues) : m_settingsValues(settingsValues)
+SVMetalLayerRenderer::SVMetalLayerRenderer(const SVStageSettingsValues &settingsValues)
+    : m_settingsValues(settingsValues)
 {
 }
 
@@ -96,10 +97,10 @@ float SVMetalLayerRenderer::layerAspectRatio() const
 
 double SVMetalLayerRenderer::minZoom() const
 {
-    if (m_transformValues.empty())
+    if (m_setup.transformValues.empty())
         return 1.0;
-    double smallest = m_transformValues.front().zoom;
-    for (const SVTransform::Values &transform : m_transformValues)
+    double smallest = m_setup.transformValues.front().zoom;
+    for (const SVTransform::Values &transform : m_setup.transformValues)
         smallest = std::min(smallest, transform.zoom);
     return smallest;
 }
@@ -123,7 +124,7 @@ double SVMetalLayerRenderer::calcStageViewScale() const
 
 bool SVMetalLayerRenderer::wantsEffect(SVEffectType type) const
 {
-    const SVLayerEffectValues &e = m_effectValues;
+    const SVLayerEffectValues &e = m_setup.effectValues;
     switch (type) {
     case SVEffectType::none:
     case SVEffectType::posterize:
@@ -178,15 +179,15 @@ int SVMetalLayerRenderer::neededIntermediateTextureCount() const
 SVLayerEffectValues SVMetalLayerRenderer::preAppliedEffectValues() const
 {
     SVLayerEffectValues values;
-    values.blur = m_effectValues.blur;
+    values.blur = m_setup.effectValues.blur;
     values.blur.enabled = wantsEffect(SVEffectType::blur);
-    values.comic = m_effectValues.comic;
+    values.comic = m_setup.effectValues.comic;
     values.comic.enabled = wantsEffect(SVEffectType::comic);
-    values.watercolor = m_effectValues.watercolor;
+    values.watercolor = m_setup.effectValues.watercolor;
     values.watercolor.enabled = wantsEffect(SVEffectType::watercolor);
-    values.etching = m_effectValues.etching;
+    values.etching = m_setup.effectValues.etching;
     values.etching.enabled = wantsEffect(SVEffectType::etching);
-    values.woodcut = m_effectValues.woodcut;
+    values.woodcut = m_setup.effectValues.woodcut;
     values.woodcut.enabled = wantsEffect(SVEffectType::woodcut);
     return values;
 }
@@ -195,7 +196,8 @@ void SVMetalLayerRenderer::loadImageMaskTexture()
 {
     const std::shared_ptr<SVMetalContext> metal = context();
     std::lock_guard mask(m_maskLock);
-    m_maskTexture.loadImageMaskTexture(m_effectValues.mask, m_effectValues.backgroundRemoval, m_url, metal.get());
+    m_maskTexture.loadImageMaskTexture(m_setup.effectValues.mask, m_setup.effectValues.backgroundRemoval, m_setup.url,
+                                       metal.get());
     if (metal)
         setImageMaskTexture(m_maskTexture.texture());
 }
@@ -203,7 +205,8 @@ void SVMetalLayerRenderer::loadImageMaskTexture()
 bool SVMetalLayerRenderer::loadPersonMaskTexture(const QImage &frame)
 {
     std::lock_guard mask(m_maskLock);
-    const bool found = m_url && m_maskTexture.loadPersonMaskTexture(frame, *m_url, m_effectValues.backgroundRemoval.quality);
+    const bool found = m_setup.url && m_maskTexture.loadPersonMaskTexture(
+                                          frame, *m_setup.url, m_setup.effectValues.backgroundRemoval.quality);
     setImageMaskTexture(found ? m_maskTexture.texture() : nullptr);
     return found;
 }
@@ -225,12 +228,12 @@ void SVMetalLayerRenderer::invalidateEffect(SVEffectType type)
 
 bool SVMetalLayerRenderer::needsGuidedFilter() const
 {
-    return m_effectValues.comic.enabled || m_effectValues.watercolor.enabled;
+    return m_setup.effectValues.comic.enabled || m_setup.effectValues.watercolor.enabled;
 }
 
 QStringList SVMetalLayerRenderer::functionConstants() const
 {
-    const SVLayerEffectValues &e = m_effectValues;
+    const SVLayerEffectValues &e = m_setup.effectValues;
     const bool oval = e.mask.enabled && e.mask.maskType == SVMaskType::oval;
     const std::pair<const char *, bool> switches[] = {
         {"fc_shouldApplyShadow", e.shadow.enabled},
@@ -248,7 +251,7 @@ QStringList SVMetalLayerRenderer::functionConstants() const
         {"fc_shouldApplyFilmEffect", e.film.enabled},
         {"fc_shouldApplyVideoEffect", e.video.enabled},
         {"fc_shouldApplyBackgroundRemoval", e.backgroundRemoval.enabled},
-        {"fc_shouldApplyPlaceholderStyle", m_placeholderValues.shouldApplyPlaceholderStyle()},
+        {"fc_shouldApplyPlaceholderStyle", m_setup.placeholderValues.shouldApplyPlaceholderStyle()},
     };
     QStringList constants;
     for (const auto &[name, on] : switches) {
@@ -264,9 +267,9 @@ QStringList SVMetalLayerRenderer::functionConstants() const
 BlendState SVMetalLayerRenderer::layerBlendState() const
 {
     BlendState blend = BlendState::premultipliedOver();
-    if (!m_effectValues.blendMode.enabled)
+    if (!m_setup.effectValues.blendMode.enabled)
         return blend;
-    switch (m_effectValues.blendMode.mode) {
+    switch (m_setup.effectValues.blendMode.mode) {
     case SVBlendMode::normal:
         break;
     case SVBlendMode::add:
@@ -288,10 +291,19 @@ BlendState SVMetalLayerRenderer::layerBlendState() const
     return blend;
 }
 
+void SVMetalLayerRenderer::setUp(const SVLayerRendererSetup &setup)
+{
+    m_setup = setup;
+    setView(setup.view.lock());
+    setMaskPadding(setup.maskPadding);
+    createSpecializedRenderingPipelines();
+    updateIntermediateTextures();
+}
+
 void SVMetalLayerRenderer::createSpecializedRenderingPipelines()
 {
     std::lock_guard lock(m_lock);
-    m_pipelineEffectValues = m_effectValues;
+    m_pipelineEffectValues = m_setup.effectValues;
     m_pipelines = Pipelines{functionConstants(), layerBlendState(), false, nullptr, nullptr, nullptr, std::nullopt};
     if (platform::gpu::hasCurrentContext())
         buildPipelinesIfNeeded();
@@ -393,7 +405,7 @@ SVMetalUniformsVertex SVMetalLayerRenderer::vertexUniforms(const SVTransform::Va
 {
     SVMetalUniformsVertex record(true);
     const float z = float(layer.zoom);
-    const float zx = m_visualValues.mirrored ? -z : z;
+    const float zx = m_setup.visualValues.mirrored ? -z : z;
     record.layerToStageMatrix = SVMetalRenderer::translation(float(layer.x), float(layer.y), 0) *
                                 rotationZ(layer.rotation) * scaling(zx, z);
     const float mz = float(mask.zoom);
@@ -416,9 +428,9 @@ SVMetalUniformsVertex SVMetalLayerRenderer::vertexUniforms(const SVTransform::Va
 SVMetalUniformsLayer SVMetalLayerRenderer::layerUniforms(double t, double opacity, const SVTransform::Values &layer,
                                                          const SVTransform::Values &mask) const
 {
-    const SVLayerEffectValues &e = m_effectValues;
+    const SVLayerEffectValues &e = m_setup.effectValues;
     SVMetalUniformsLayer record(true);
-    const float rs = float(m_renderScale);
+    const float rs = float(m_setup.renderScale);
     const QSizeF size = physicalSize();
     const bool maskOn = e.mask.enabled;
     const float mz = float(maskOn ? mask.zoom : layer.zoom);
@@ -536,7 +548,7 @@ SVMetalUniformsLayer SVMetalLayerRenderer::layerUniforms(double t, double opacit
 
 SVMetalUniformsEffects SVMetalLayerRenderer::effectsUniforms(double t, const SVTransform::Values &layer)
 {
-    const SVLayerEffectValues &e = m_effectValues;
+    const SVLayerEffectValues &e = m_setup.effectValues;
     SVMetalUniformsEffects record(true);
     std::set<SVEffectType> filled;
     const float aspect = layerAspectRatio();
@@ -677,9 +689,9 @@ std::vector<SVVertex> SVMetalLayerRenderer::verticesForTile(float x0, float x1, 
 void SVMetalLayerRenderer::buildSelectionVertexBuffer()
 {
     QSizeF size = physicalSize();
-    if (m_effectValues.mask.enabled)
-        size = QSizeF(std::max(size.width(), double(m_effectValues.mask.width)),
-                      std::max(size.height(), double(m_effectValues.mask.height)));
+    if (m_setup.effectValues.mask.enabled)
+        size = QSizeF(std::max(size.width(), double(m_setup.effectValues.mask.width)),
+                      std::max(size.height(), double(m_setup.effectValues.mask.height)));
     const float margin = float(200.0 / m_stageViewScale);
     const float w = float(size.width());
     const float h = float(size.height());
@@ -712,10 +724,10 @@ void SVMetalLayerRenderer::buildShadowVertexBuffer(float l, float r, float b, fl
 
 TexturePtr SVMetalLayerRenderer::buildShadowTexture(const platform::gpu::Texture &texture) const
 {
-    if (m_effectValues.mask.enabled)
+    if (m_setup.effectValues.mask.enabled)
         return nullptr;
-    return SVMetalShadow::shared().generate(texture,
-                                            m_renderScale * m_effectValues.shadow[&SVShadowEffectValues::blurRadius]);
+    return SVMetalShadow::shared().generate(
+        texture, m_setup.renderScale * m_setup.effectValues.shadow[&SVShadowEffectValues::blurRadius]);
 }
 
 std::vector<SVVertex> SVMetalLayerRenderer::layerVertices() const
@@ -820,9 +832,9 @@ void SVMetalLayerRenderer::unloadMedia()
 
 bool SVMetalLayerRenderer::loadPictureFile()
 {
-    if (!m_url || !m_url->isLocalFile())
+    if (!m_setup.url || !m_setup.url->isLocalFile())
         return false;
-    QImageReader reader(m_url->toLocalFile());
+    QImageReader reader(m_setup.url->toLocalFile());
     reader.setAutoTransform(true);
     QSize stored = reader.size();
     if (!stored.isValid())
@@ -831,7 +843,7 @@ bool SVMetalLayerRenderer::loadPictureFile()
     // A photo is never needed larger than the stage it is shown on.
     const int limit =
         static_cast<int>(std::clamp<qint64>(std::max(m_settingsValues.width, m_settingsValues.height), 256, 8192));
-    std::optional<QImage> image = platform::media::ImageFactsReader::thumbnail(m_url->toLocalFile(), limit);
+    std::optional<QImage> image = platform::media::ImageFactsReader::thumbnail(m_setup.url->toLocalFile(), limit);
     if (!image)
         return false;
     setPicture(std::move(image), QSizeF(shown));
@@ -874,7 +886,7 @@ QSizeF SVMetalLayerRenderer::pixelSize() const
 QSizeF SVMetalLayerRenderer::logicalSize() const
 {
     const QSizeF size = pixelSize();
-    const double scale = m_mediaContentScale > 0.0 ? m_mediaContentScale : 1.0;
+    const double scale = m_setup.mediaContentScale > 0.0 ? m_setup.mediaContentScale : 1.0;
     return QSizeF(size.width() / scale, size.height() / scale);
 }
 
@@ -901,25 +913,22 @@ void SVMetalLayerRenderer::preApplyEffects(double currentLayerLifetimeFraction, 
     m_appliedEffects.insert(applied.begin(), applied.end());
 }
 
-void SVMetalLayerRenderer::draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-                                double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
-                                const SVTransform::Values &currentMaskTransform,
-                                const std::optional<SVTime> &currentSystemTime, SVLayerSelectionStyle selectionStyle)
+void SVMetalLayerRenderer::draw(const SVLayerDrawContext &frame)
 {
     std::lock_guard lock(m_lock);
-    m_lastDraw = DrawRecord{currentVisualValues ? std::optional(*currentVisualValues) : std::nullopt,
-                            currentLayerLifetimeFraction,
-                            currentLayerOpacity,
-                            currentLayerTransform,
-                            currentMaskTransform,
-                            currentSystemTime,
-                            selectionStyle};
+    m_lastDraw = DrawRecord{frame.visualValues ? std::optional(*frame.visualValues) : std::nullopt,
+                            frame.lifetimeFraction,
+                            frame.opacity,
+                            frame.layerTransform,
+                            frame.maskTransform,
+                            frame.systemTime,
+                            frame.selectionStyle};
     const auto encoder = renderCommandEncoder();
     const auto metal = context();
     if (!encoder || !metal)
         return;
-    drawLayer(*encoder, *metal, currentLayerLifetimeFraction, currentLayerOpacity, currentLayerTransform,
-              currentMaskTransform, currentSystemTime, selectionStyle);
+    drawLayer(*encoder, *metal, frame.lifetimeFraction, frame.opacity, frame.layerTransform, frame.maskTransform,
+              frame.systemTime, frame.selectionStyle);
 }
 
 void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalContext &metal, double lifetimeFraction,
@@ -952,7 +961,7 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
     }
 
     m_stageViewScale = calcStageViewScale();
-    const SVLayerEffectValues &e = m_effectValues;
+    const SVLayerEffectValues &e = m_setup.effectValues;
     const SVTransform::Values &effectiveMask = e.mask.enabled ? maskTransform : layerTransform;
     const SVMetalUniformsVertex vertexRecord = vertexUniforms(layerTransform, effectiveMask);
     const SVMetalUniformsLayer layerRecord = layerUniforms(lifetimeFraction, opacity, layerTransform, effectiveMask);
@@ -996,14 +1005,14 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
     }
 
     const auto selection = m_selectionVertices.bufferOnDemand();
-    if (m_placeholderValues.isPlaceholder && selection) {
+    if (m_setup.placeholderValues.isPlaceholder && selection) {
         const bool maskFrame = e.mask.enabled && e.mask.maskType != SVMaskType::none;
         const QSizeF size = maskFrame ? QSizeF(double(e.mask.width), double(e.mask.height)) : logicalSize();
         const double zoom = maskFrame ? maskTransform.zoom : layerTransform.zoom;
         const double f = std::pow(zoom, 0.7);
         SVMetalUniformsDashedRoundRect frame(size, 20.0 / f, 80.0 / f);
         // A placeholder that a file has filled before is drawn fainter.
-        if (m_placeholderValues.placeholderReplaceCount > 0)
+        if (m_setup.placeholderValues.placeholderReplaceCount > 0)
             frame.color.w *= 0.7f;
         const SVMetalUniformsVertex frameVertex = vertexUniforms(layerTransform, maskTransform);
         encoder.setRenderPipelineState(maskFrame ? dashedMask : dashedLayer);
@@ -1064,8 +1073,8 @@ void SVMetalLayerRenderer::paintImage(QPainter &painter, const QImage &image, co
         return;
     // The engine divided the zoom by the render and content scales, so the media's pixel size at the
     // render scale is the layer's size on the stage.
-    const QSizeF size = pixelSize() * m_renderScale;
-    const bool mirrored = record.visualValues ? record.visualValues->mirrored : m_visualValues.mirrored;
+    const QSizeF size = pixelSize() * m_setup.renderScale;
+    const bool mirrored = record.visualValues ? record.visualValues->mirrored : m_setup.visualValues.mirrored;
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     painter.translate(t.x, t.y);

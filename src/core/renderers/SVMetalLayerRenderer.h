@@ -42,43 +42,40 @@ public:
         SVLayerSelectionStyle selectionStyle = SVLayerSelectionStyle::none;
     };
 
-    explicit SVMetalLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVMetalLayerRenderer(const SVStageSettingsValues &settingsValues);
     ~SVMetalLayerRenderer() override = default;
     SVMetalLayerRenderer(const SVMetalLayerRenderer &) = delete;
     SVMetalLayerRenderer &operator=(const SVMetalLayerRenderer &) = delete;
 
-    const SVSettings::Values &settingsValues() const override { return m_settingsValues; }
+    const SVStageSettingsValues &settingsValues() const override { return m_settingsValues; }
     // The editing stage copies changed settings in (its background and foreground draw from them).
-    void setSettingsValues(const SVSettings::Values &values) { m_settingsValues = values; }
-    void setView(const std::shared_ptr<SVStageViewProtocol> &view) override { SVMetalRenderer::setView(view); }
-    void setMaskPadding(float padding) override { SVMetalRenderer::setMaskPadding(padding); }
+    void setSettingsValues(const SVStageSettingsValues &values) { m_settingsValues = values; }
 
     // ---- Set-up, before the pipelines are built ----
-    const std::optional<QUrl> &url() const override { return m_url; }
-    void setUrl(std::optional<QUrl> url) override { m_url = std::move(url); }
-    double renderScale() const override { return m_renderScale; }
-    void setRenderScale(double scale) override { m_renderScale = scale; }
-    double mediaContentScale() const override { return m_mediaContentScale; }
-    void setMediaContentScale(double scale) override { m_mediaContentScale = scale; }
-    double lifetimeFraction() const { return m_lifetimeFraction; }
-    void setLifetimeFraction(double fraction) override { m_lifetimeFraction = fraction; }
-    bool isAnimated() const { return m_isAnimated; }
-    void setIsAnimated(bool animated) override { m_isAnimated = animated; }
-    const SVLayerVisualValues &visualValues() const override { return m_visualValues; }
-    void setVisualValues(SVLayerVisualValues values) override { m_visualValues = std::move(values); }
-    // The map object turns its head picture round by this flag frame by frame.
-    void setMirrored(bool mirrored) override { m_visualValues.mirrored = mirrored; }
-    const SVImageObject::DeflickerValues &deflickerValues() const { return m_deflickerValues; }
-    void setDeflickerValues(const SVImageObject::DeflickerValues &values) override { m_deflickerValues = values; }
-    const SVVisualObject::PlaceholderValues &placeholderValues() const { return m_placeholderValues; }
-    void setPlaceholderValues(SVVisualObject::PlaceholderValues values) override
+    // Takes the record, hands its view and padding to the base, and builds the pipelines and intermediate
+    // textures for its effects.
+    void setUp(const SVLayerRendererSetup &setup) override;
+    const SVLayerRendererSetup &setup() const override { return m_setup; }
+    double lifetimeFraction() const { return m_setup.lifetimeFraction; }
+    bool isAnimated() const { return m_setup.isAnimated; }
+    const SVImageObject::DeflickerValues &deflickerValues() const { return m_setup.deflickerValues; }
+    const SVVisualObject::PlaceholderValues &placeholderValues() const { return m_setup.placeholderValues; }
+    const std::vector<SVTransform::Values> &transformValues() const { return m_setup.transformValues; }
+    // The editing stage changes single values of a set-up renderer as its layer is edited, then builds
+    // again with createSpecializedRenderingPipelines() and updateIntermediateTextures().
+    void setUrl(std::optional<QUrl> url) { m_setup.url = std::move(url); }
+    void setRenderScale(double scale) { m_setup.renderScale = scale; }
+    void setMediaContentScale(double scale) { m_setup.mediaContentScale = scale; }
+    void setLifetimeFraction(double fraction) { m_setup.lifetimeFraction = fraction; }
+    void setIsAnimated(bool animated) { m_setup.isAnimated = animated; }
+    void setVisualValues(SVLayerVisualValues values) { m_setup.visualValues = std::move(values); }
+    void setDeflickerValues(const SVImageObject::DeflickerValues &values) { m_setup.deflickerValues = values; }
+    void setPlaceholderValues(SVVisualObject::PlaceholderValues values)
     {
-        m_placeholderValues = std::move(values);
+        m_setup.placeholderValues = std::move(values);
     }
-    const std::vector<SVTransform::Values> &transformValues() const { return m_transformValues; }
-    void setTransformValues(std::vector<SVTransform::Values> values) override { m_transformValues = std::move(values); }
-    const SVLayerEffectValues &effectValues() const override { return m_effectValues; }
-    void setEffectValues(const SVLayerEffectValues &values) override { m_effectValues = values; }
+    void setTransformValues(std::vector<SVTransform::Values> values) { m_setup.transformValues = std::move(values); }
+    void setEffectValues(const SVLayerEffectValues &values) { m_setup.effectValues = values; }
 
     double stageViewScale() const { return m_stageViewScale; }
     void setStageViewScale(double scale) { m_stageViewScale = scale; }
@@ -105,7 +102,7 @@ public:
     platform::gpu::BlendState layerBlendState() const;
     // Builds the layer, shadow and shadow-texture pipelines for the effects set so far. The programs are
     // compiled now when a GL context is current, else at the next draw (the render thread's context).
-    void createSpecializedRenderingPipelines() override;
+    virtual void createSpecializedRenderingPipelines();
     // The effects the pipelines were built for; none before the first build.
     const std::optional<SVLayerEffectValues> &pipelineEffectValues() const { return m_pipelineEffectValues; }
     platform::gpu::RenderPipelinePtr layerPipeline() const;
@@ -113,7 +110,7 @@ public:
     platform::gpu::RenderPipelinePtr shadowTexturePipeline() const;
     // Why the last pipeline build failed; none after a build that worked.
     std::optional<QString> pipelineError() const;
-    void updateIntermediateTextures() override {}
+    virtual void updateIntermediateTextures() {}
     // How many intermediate textures the pre-applied effects need per tile (none without such an effect,
     // so that layers then draw their input textures).
     virtual int neededIntermediateTextureCount() const;
@@ -189,10 +186,9 @@ public:
 
     // ---- Frames ----
     void preApplyEffects(double currentLayerLifetimeFraction, const std::optional<SVTime> &currentSystemTime) override;
-    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
-              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
-              SVLayerSelectionStyle selectionStyle) override;
+    void draw(const SVLayerDrawContext &context) override;
+    // The map object turns its head picture round by this flag frame by frame.
+    void setMirrored(bool mirrored) override { m_setup.visualValues.mirrored = mirrored; }
     void resize(const QSizeF &size) override;
     // The frame that paint() draws.
     std::optional<DrawRecord> lastDraw() const;
@@ -233,17 +229,8 @@ protected:
 private:
     // Keeps load() and unload() from overlapping.
     std::mutex m_loadingLock;
-    SVSettings::Values m_settingsValues;
-    std::optional<QUrl> m_url;
-    double m_renderScale = 1.0;
-    double m_mediaContentScale = 1.0;
-    double m_lifetimeFraction = 0.0;
-    bool m_isAnimated = false;
-    SVLayerVisualValues m_visualValues;
-    SVImageObject::DeflickerValues m_deflickerValues;
-    SVVisualObject::PlaceholderValues m_placeholderValues;
-    std::vector<SVTransform::Values> m_transformValues;
-    SVLayerEffectValues m_effectValues;
+    SVStageSettingsValues m_settingsValues;
+    SVLayerRendererSetup m_setup;
     std::optional<SVLayerEffectValues> m_pipelineEffectValues;
     double m_stageViewScale = 1.0;
     bool m_isSelected = false;

@@ -8,7 +8,7 @@
 // object moves, turns and mirrors it frame by frame. Its tiles are its own, since the tint changes pixels.
 class SVMetalRouteHeadLayerRenderer : public SVMetalImageLayerRenderer, public SVRouteHeadLayerRendererProtocol {
 public:
-    explicit SVMetalRouteHeadLayerRenderer(const SVSettings::Values &settingsValues)
+    explicit SVMetalRouteHeadLayerRenderer(const SVStageSettingsValues &settingsValues)
         : SVMetalImageLayerRenderer(settingsValues)
     {
     }

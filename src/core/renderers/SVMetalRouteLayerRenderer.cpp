@@ -15,7 +15,7 @@
 using Geometry = SVRouteLayerGeometry;
 using platform::gpu::RenderCommandEncoder;
 
-SVMetalRouteLayerRenderer::SVMetalRouteLayerRenderer(const SVSettings::Values &settingsValues)
+SVMetalRouteLayerRenderer::SVMetalRouteLayerRenderer(const SVStageSettingsValues &settingsValues)
     : SVMetalLayerRenderer(settingsValues)
 {
 }

@@ -16,7 +16,7 @@
 // in the picture's pixel space; the layer takes no effects.
 class SVMetalRouteLayerRenderer : public SVMetalLayerRenderer, public SVRouteLayerRendererProtocol {
 public:
-    explicit SVMetalRouteLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVMetalRouteLayerRenderer(const SVStageSettingsValues &settingsValues);
 
     const SVMapObject::MapValues &mapValues() const override { return m_mapValues; }
     // On the model's thread: the colours are read from the map's colour objects here, never while drawing.

@@ -1,29 +1,28 @@
 #include "SVMetalSettingsImageLayerRenderer.h"
 
-#include "document/SVMediaFileRef.h"
-
-SVMetalSettingsImageLayerRenderer::SVMetalSettingsImageLayerRenderer(const SVSettings::Values &settingsValues,
+SVMetalSettingsImageLayerRenderer::SVMetalSettingsImageLayerRenderer(const SVStageSettingsValues &settingsValues,
                                                                      const Picture &picture, bool takesFrameValues)
-    : SVMetalImageLayerRenderer(settingsValues)
-    , m_pictureUrl(picture.file ? picture.file->url() : std::nullopt)
-    , m_transform(picture.transform ? picture.transform->values() : SVTransform::Values())
-    , m_opacity(picture.opacity)
-    , m_hidden(picture.hidden)
-    , m_takesFrameValues(takesFrameValues)
+    : SVMetalImageLayerRenderer(settingsValues), m_pictureUrl(picture.file), m_transform(picture.transform),
+      m_opacity(picture.opacity), m_hidden(picture.hidden), m_takesFrameValues(takesFrameValues)
 {
 }
 
-void SVMetalSettingsImageLayerRenderer::draw(const SVLayerVisualValues *currentVisualValues,
-                                             double currentLayerLifetimeFraction, double currentLayerOpacity,
-                                             const SVTransform::Values &, const SVTransform::Values &,
-                                             const std::optional<SVTime> &currentSystemTime,
-                                             SVLayerSelectionStyle selectionStyle)
+void SVMetalSettingsImageLayerRenderer::setUp(const SVLayerRendererSetup &setup)
+{
+    SVLayerRendererSetup own = setup;
+    own.url.reset();
+    SVMetalImageLayerRenderer::setUp(own);
+}
+
+void SVMetalSettingsImageLayerRenderer::draw(const SVLayerDrawContext &frame)
 {
     if (!m_pictureUrl || m_hidden)
         return;
-    SVMetalImageLayerRenderer::draw(currentVisualValues, m_takesFrameValues ? currentLayerLifetimeFraction : 0.0,
-                                    m_takesFrameValues ? currentLayerOpacity : m_opacity, m_transform, m_transform,
-                                    currentSystemTime, selectionStyle);
+    SVLayerDrawContext picture = frame;
+    picture.lifetimeFraction = m_takesFrameValues ? frame.lifetimeFraction : 0.0;
+    picture.opacity = m_takesFrameValues ? frame.opacity : m_opacity;
+    picture.layerTransform = picture.maskTransform = m_transform;
+    SVMetalImageLayerRenderer::draw(picture);
 }
 
 SVMetalUniformsVertex SVMetalSettingsImageLayerRenderer::vertexUniforms(const SVTransform::Values &layerTransform,

@@ -8,25 +8,17 @@
 class SVMetalSettingsImageLayerRenderer : public SVMetalImageLayerRenderer {
 public:
     // The settings' picture: its file, transform, opacity and hidden flag.
-    struct Picture {
-        std::shared_ptr<SVMediaFileRef> file;
-        std::shared_ptr<SVTransform> transform;
-        double opacity = 1.0;
-        bool hidden = false;
-    };
+    using Picture = SVStageSettingsValues::Picture;
     // `takesFrameValues`: the lifetime fraction and opacity of each draw are used as given (the
     // foreground's, which the engine fades), else 0 and the settings' opacity.
-    SVMetalSettingsImageLayerRenderer(const SVSettings::Values &settingsValues, const Picture &picture,
+    SVMetalSettingsImageLayerRenderer(const SVStageSettingsValues &settingsValues, const Picture &picture,
                                       bool takesFrameValues);
 
-    // The settings' file; setting a location changes nothing.
+    // The settings' file; a location in the setup changes nothing.
     const std::optional<QUrl> &url() const override { return m_pictureUrl; }
-    void setUrl(std::optional<QUrl> url) override { (void)url; }
+    void setUp(const SVLayerRendererSetup &setup) override;
     // Nothing without a file or while hidden; otherwise placed by the settings' transform.
-    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
-              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
-              SVLayerSelectionStyle selectionStyle) override;
+    void draw(const SVLayerDrawContext &frame) override;
     // Drawn into the view itself, not into a stage texture.
     SVMetalUniformsVertex vertexUniforms(const SVTransform::Values &layerTransform,
                                          const SVTransform::Values &maskTransform) const override;

@@ -54,20 +54,13 @@ void SVMetalTextLayerRenderer::buildShadowTextureIfNeeded()
     m_shadowTexture = std::move(shadow);
 }
 
-void SVMetalTextLayerRenderer::draw(const SVLayerVisualValues *currentVisualValues,
-                                    double currentLayerLifetimeFraction, double currentLayerOpacity,
-                                    const SVTransform::Values &currentLayerTransform,
-                                    const SVTransform::Values &currentMaskTransform,
-                                    const std::optional<SVTime> &currentSystemTime,
-                                    SVLayerSelectionStyle selectionStyle)
+void SVMetalTextLayerRenderer::draw(const SVLayerDrawContext &frame)
 {
     {
         std::lock_guard lock(m_lock);
-        drawShadowTexture(currentLayerLifetimeFraction, currentLayerOpacity, currentLayerTransform,
-                          currentMaskTransform);
+        drawShadowTexture(frame.lifetimeFraction, frame.opacity, frame.layerTransform, frame.maskTransform);
     }
-    SVMetalImageLayerRenderer::draw(currentVisualValues, currentLayerLifetimeFraction, currentLayerOpacity,
-                                    currentLayerTransform, currentMaskTransform, currentSystemTime, selectionStyle);
+    SVMetalImageLayerRenderer::draw(frame);
 }
 
 void SVMetalTextLayerRenderer::drawShadowTexture(double lifetimeFraction, double opacity,

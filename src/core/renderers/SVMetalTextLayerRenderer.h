@@ -7,7 +7,7 @@
 // stroke and the layer-shaped shadow apply only to a masked text.
 class SVMetalTextLayerRenderer : public SVMetalImageLayerRenderer {
 public:
-    explicit SVMetalTextLayerRenderer(const SVSettings::Values &settingsValues)
+    explicit SVMetalTextLayerRenderer(const SVStageSettingsValues &settingsValues)
         : SVMetalImageLayerRenderer(settingsValues)
     {
     }
@@ -20,10 +20,7 @@ public:
     // The quad of a shadow texture, centred on the origin.
     static std::vector<SVVertex> shadowTextureVertices(const platform::gpu::Texture &texture);
     platform::gpu::TexturePtr shadowTexture() const;
-    void draw(const SVLayerVisualValues *currentVisualValues, double currentLayerLifetimeFraction,
-              double currentLayerOpacity, const SVTransform::Values &currentLayerTransform,
-              const SVTransform::Values &currentMaskTransform, const std::optional<SVTime> &currentSystemTime,
-              SVLayerSelectionStyle selectionStyle) override;
+    void draw(const SVLayerDrawContext &frame) override;
 
 protected:
     void unloadMedia() override;

@@ -33,7 +33,7 @@ bool isNormalSpeed(double speed)
 
 } // namespace
 
-SVMetalVideoLayerRenderer::SVMetalVideoLayerRenderer(const SVSettings::Values &settingsValues)
+SVMetalVideoLayerRenderer::SVMetalVideoLayerRenderer(const SVStageSettingsValues &settingsValues)
     : SVMetalLayerRenderer(settingsValues)
 {
 }

@@ -31,7 +31,7 @@ public:
     using Status = SVVideoLayerRendererProtocol::Status;
     using Clock = SVVideoLayerRendererProtocol::Clock;
 
-    explicit SVMetalVideoLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVMetalVideoLayerRenderer(const SVStageSettingsValues &settingsValues);
     ~SVMetalVideoLayerRenderer() override;
 
     const std::optional<double> &inPoint() const { return m_inPoint; }

@@ -6,7 +6,7 @@
 // of the movie open.
 class SVPreviewVideoLayerRenderer : public SVMetalVideoLayerRenderer {
 public:
-    explicit SVPreviewVideoLayerRenderer(const SVSettings::Values &settingsValues)
+    explicit SVPreviewVideoLayerRenderer(const SVStageSettingsValues &settingsValues)
         : SVMetalVideoLayerRenderer(settingsValues)
     {
     }

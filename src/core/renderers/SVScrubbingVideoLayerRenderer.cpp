@@ -23,7 +23,7 @@ struct SVScrubbingVideoLayerRenderer::Decoding {
     SVScrubbingVideoLayerRenderer *renderer = nullptr;
 };
 
-SVScrubbingVideoLayerRenderer::SVScrubbingVideoLayerRenderer(const SVSettings::Values &settingsValues)
+SVScrubbingVideoLayerRenderer::SVScrubbingVideoLayerRenderer(const SVStageSettingsValues &settingsValues)
     : SVMetalVideoLayerRenderer(settingsValues), m_decoding(std::make_shared<Decoding>())
 {
     m_decoding->renderer = this;

@@ -12,7 +12,7 @@
 // a second already shown decodes nothing.
 class SVScrubbingVideoLayerRenderer : public SVMetalVideoLayerRenderer {
 public:
-    explicit SVScrubbingVideoLayerRenderer(const SVSettings::Values &settingsValues);
+    explicit SVScrubbingVideoLayerRenderer(const SVStageSettingsValues &settingsValues);
     ~SVScrubbingVideoLayerRenderer() override;
 
     double time() const;

@@ -147,7 +147,7 @@ SVMetalRenderer::GroupScope::~GroupScope()
 
 // ---- Geometry ----
 
-float SVMetalRenderer::stageScaleFactor(const SVSettings::Values &settings, const QSizeF &encodedSize,
+float SVMetalRenderer::stageScaleFactor(const SVStageSettingsValues &settings, const QSizeF &encodedSize,
                                         double pixelAspectRatio, float padding, SVRenderMode renderMode)
 {
     const float sx = (float(encodedSize.width() * pixelAspectRatio) - 2.0f * padding) / float(settings.width);
@@ -157,7 +157,7 @@ float SVMetalRenderer::stageScaleFactor(const SVSettings::Values &settings, cons
     return sx > sy ? sy : sx;
 }
 
-SVFloat4x4 SVMetalRenderer::stageToViewMatrix(const SVSettings::Values &settings, const QSizeF &encodedSize,
+SVFloat4x4 SVMetalRenderer::stageToViewMatrix(const SVStageSettingsValues &settings, const QSizeF &encodedSize,
                                               double pixelAspectRatio, float padding, SVRenderMode renderMode,
                                               bool flipVertical)
 {
@@ -171,7 +171,7 @@ SVFloat4x4 SVMetalRenderer::stageToViewMatrix(const SVSettings::Values &settings
     return matrix;
 }
 
-SVFloat4x4 SVMetalRenderer::stageToViewMatrix(const SVSettings::Values &settings, const SVMetalContext *context,
+SVFloat4x4 SVMetalRenderer::stageToViewMatrix(const SVStageSettingsValues &settings, const SVMetalContext *context,
                                               float padding, bool flipVertical)
 {
     if (!context)
@@ -180,7 +180,7 @@ SVFloat4x4 SVMetalRenderer::stageToViewMatrix(const SVSettings::Values &settings
                              flipVertical);
 }
 
-SVFloat4x4 SVMetalRenderer::stageToViewMatrix(const SVSettings::Values &settings, float padding,
+SVFloat4x4 SVMetalRenderer::stageToViewMatrix(const SVStageSettingsValues &settings, float padding,
                                               bool flipVertical) const
 {
     return stageToViewMatrix(settings, context().get(), padding, flipVertical);
@@ -251,13 +251,13 @@ SVFloat4x4 SVMetalRenderer::translation(float x, float y, float z)
     return matrix;
 }
 
-double SVMetalRenderer::scalingFactor(const SVSettings::Values &settings, const QSizeF &viewSize, double padding)
+double SVMetalRenderer::scalingFactor(const SVStageSettingsValues &settings, const QSizeF &viewSize, double padding)
 {
     return std::min((viewSize.width() - 2.0 * padding) / double(settings.width),
                     (viewSize.height() - 2.0 * padding) / double(settings.height));
 }
 
-QSizeF SVMetalRenderer::intermediateTextureSize(const SVSettings::Values &settings, const QSizeF &viewSize,
+QSizeF SVMetalRenderer::intermediateTextureSize(const SVStageSettingsValues &settings, const QSizeF &viewSize,
                                                 double padding)
 {
     const double f = scalingFactor(settings, viewSize, padding);

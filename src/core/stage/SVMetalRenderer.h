@@ -2,6 +2,7 @@
 
 #include "SVMetalVector.h"
 #include "SVRenderMode.h"
+#include "engine/SVStageSettingsValues.h"
 #include "engine/SVTime.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
 #include "platform/gpu/Pipeline.h"
@@ -78,19 +79,19 @@ public:
     // vectors are columns multiplied from the right.
     // The stage's scale in the frame inside the padding: the smaller of the two axes' for letterbox, the
     // larger for crop.
-    static float stageScaleFactor(const SVSettings::Values &settings, const QSizeF &encodedSize,
+    static float stageScaleFactor(const SVStageSettingsValues &settings, const QSizeF &encodedSize,
                                   double pixelAspectRatio = 1.0, float padding = 0.0f,
                                   SVRenderMode renderMode = SVRenderMode::letterbox);
     // Stage coordinates to clip coordinates of the encoded frame; depth is scaled with the stage.
-    static SVFloat4x4 stageToViewMatrix(const SVSettings::Values &settings, const QSizeF &encodedSize,
+    static SVFloat4x4 stageToViewMatrix(const SVStageSettingsValues &settings, const QSizeF &encodedSize,
                                         double pixelAspectRatio = 1.0, float padding = 0.0f,
                                         SVRenderMode renderMode = SVRenderMode::letterbox, bool flipVertical = false);
     // The same for the view of a context (its size, pixel aspect ratio and render mode); the identity
     // without one.
-    static SVFloat4x4 stageToViewMatrix(const SVSettings::Values &settings, const SVMetalContext *context,
+    static SVFloat4x4 stageToViewMatrix(const SVStageSettingsValues &settings, const SVMetalContext *context,
                                         float padding = 0.0f, bool flipVertical = false);
     // The same with this renderer's context.
-    SVFloat4x4 stageToViewMatrix(const SVSettings::Values &settings, float padding = 0.0f,
+    SVFloat4x4 stageToViewMatrix(const SVStageSettingsValues &settings, float padding = 0.0f,
                                  bool flipVertical = false) const;
     // A symmetric frustum (left and bottom are not used).
     static SVFloat4x4 frustum(double left, double right, double bottom, double top, double near, double far);
@@ -104,9 +105,10 @@ public:
     static SVFloat4x4 multiply(const SVFloat4x4 &left, const SVFloat4x4 &right);
     static SVFloat4x4 translation(float x, float y, float z);
     // The scale of the stage in a view of `viewSize` inside the padding (the smaller axis).
-    static double scalingFactor(const SVSettings::Values &settings, const QSizeF &viewSize, double padding);
+    static double scalingFactor(const SVStageSettingsValues &settings, const QSizeF &viewSize, double padding);
     // The size of an intermediate stage texture for that view; not rounded.
-    static QSizeF intermediateTextureSize(const SVSettings::Values &settings, const QSizeF &viewSize, double padding);
+    static QSizeF intermediateTextureSize(const SVStageSettingsValues &settings, const QSizeF &viewSize,
+                                          double padding);
 
     // ---- The film effect's random values, one set for the whole process ----
     // So that grain, scratches, blotches, jitter and flicker move in step across layers and transitions.

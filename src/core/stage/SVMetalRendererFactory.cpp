@@ -12,20 +12,21 @@
 #include "renderers/SVPreviewVideoLayerRenderer.h"
 #include "renderers/SVScrubbingVideoLayerRenderer.h"
 
-std::shared_ptr<SVStageRendererProtocol> SVMetalRendererFactory::makeStageRenderer(const SVSettings::Values &settings)
+std::shared_ptr<SVStageRendererProtocol>
+SVMetalRendererFactory::makeStageRenderer(const SVStageSettingsValues &settings)
 {
     return std::make_shared<SVMetalStageRenderer>(settings);
 }
 
 std::shared_ptr<SVTransitionRendererProtocol>
-SVMetalRendererFactory::makeTransitionRenderer(const SVTransitionObject::Values &transition,
-                                               const SVSettings::Values &settings)
+SVMetalRendererFactory::makeTransitionRenderer(const SVStageTransitionValues &transition,
+                                               const SVStageSettingsValues &settings)
 {
     return SVMetalTransitionRenderer::make(transition, settings);
 }
 
-std::shared_ptr<SVLayerRendererProtocol> SVMetalRendererFactory::makeLayerRenderer(LayerKind kind,
-                                                                                   const SVSettings::Values &settings)
+std::shared_ptr<SVLayerRendererProtocol>
+SVMetalRendererFactory::makeLayerRenderer(LayerKind kind, const SVStageSettingsValues &settings)
 {
     switch (kind) {
     case LayerKind::image:

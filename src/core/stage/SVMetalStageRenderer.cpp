@@ -5,7 +5,8 @@
 #include "SVMetalContext.h"
 #include "platform/gpu/GpuError.h"
 
-SVMetalStageRenderer::SVMetalStageRenderer(const SVSettings::Values &settingsValues) : m_settingsValues(settingsValues)
+SVMetalStageRenderer::SVMetalStageRenderer(const SVStageSettingsValues &settingsValues)
+    : m_settingsValues(settingsValues)
 {
     resetSharedFilmEffectValues();
 }
@@ -47,12 +48,11 @@ void SVMetalStageRenderer::setStageBackgroundColor()
     const auto metal = context();
     if (!metal)
         return;
-    const SVColor::Values background =
-        m_settingsValues.backgroundColor ? m_settingsValues.backgroundColor->values() : SVColor::Values{};
+    const SVColor::Values &background = m_settingsValues.backgroundColor;
     metal->setClearColor({background.r, background.g, background.b, 1.0});
 }
 
-std::vector<SVVertex> SVMetalStageRenderer::maskVertices(const SVSettings::Values &settings, const SVFloat4 &c)
+std::vector<SVVertex> SVMetalStageRenderer::maskVertices(const SVStageSettingsValues &settings, const SVFloat4 &c)
 {
     const float hw = float(settings.width) * 0.5f;
     const float hh = float(settings.height) * 0.5f;
@@ -75,7 +75,7 @@ std::vector<SVVertex> SVMetalStageRenderer::maskVertices(const SVSettings::Value
     return vertices;
 }
 
-std::vector<SVVertex> SVMetalStageRenderer::outlineVertices(const SVSettings::Values &settings)
+std::vector<SVVertex> SVMetalStageRenderer::outlineVertices(const SVStageSettingsValues &settings)
 {
     const float hw = float(settings.width) * 0.5f;
     const float hh = float(settings.height) * 0.5f;

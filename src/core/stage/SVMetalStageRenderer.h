@@ -22,11 +22,11 @@ public:
     using BufferPtr = std::shared_ptr<platform::gpu::Buffer>;
     using Encoder = platform::gpu::RenderCommandEncoder;
 
-    explicit SVMetalStageRenderer(const SVSettings::Values &settingsValues);
+    explicit SVMetalStageRenderer(const SVStageSettingsValues &settingsValues);
 
-    const SVSettings::Values &settingsValues() const override { return m_settingsValues; }
+    const SVStageSettingsValues &settingsValues() const override { return m_settingsValues; }
     // New stage size or colours; the frame's placement is computed again at the next frame.
-    void setSettingsValues(const SVSettings::Values &values)
+    void setSettingsValues(const SVStageSettingsValues &values)
     {
         m_settingsValues = values;
         m_uniforms.reset();
@@ -81,8 +81,8 @@ public:
 
     // The 48 vertices of the mask's cells in the order top-left, top-centre, top-right, middle-left,
     // middle-right, bottom-left, bottom-centre, bottom-right, and the 5 of the outline.
-    static std::vector<SVVertex> maskVertices(const SVSettings::Values &settings, const SVFloat4 &color);
-    static std::vector<SVVertex> outlineVertices(const SVSettings::Values &settings);
+    static std::vector<SVVertex> maskVertices(const SVStageSettingsValues &settings, const SVFloat4 &color);
+    static std::vector<SVVertex> outlineVertices(const SVStageSettingsValues &settings);
 
 private:
     // Opens a pass on the texture, labelled, as the context's encoder.
@@ -90,7 +90,7 @@ private:
                   const platform::gpu::RenderPassDescriptor::ClearColor &clearColor, const QString &label);
     static void closePass(Encoder &encoder);
 
-    SVSettings::Values m_settingsValues;
+    SVStageSettingsValues m_settingsValues;
     SVColor::Values m_maskColor{0.4, 0.4, 0.4, 0.4};
     bool m_shouldRenderMask = true;
     bool m_drawsSettledLayersIntoFrame = false;

@@ -34,8 +34,8 @@
 #include <set>
 
 SVMetalTransitionRenderer::SVMetalTransitionRenderer(SVTransitionType kind,
-                                                     const SVTransitionObject::Values &transitionValues,
-                                                     const SVSettings::Values &settingsValues)
+                                                     const SVStageTransitionValues &transitionValues,
+                                                     const SVStageSettingsValues &settingsValues)
     : m_kind(kind), m_transitionValues(transitionValues), m_settingsValues(settingsValues)
 {
 }
@@ -45,8 +45,8 @@ SVMetalTransitionRenderer::SVMetalTransitionRenderer(SVTransitionType kind,
 namespace {
 
 template <class Renderer>
-std::shared_ptr<SVMetalTransitionRenderer> makeKind(const SVTransitionObject::Values &transitionValues,
-                                                    const SVSettings::Values &settingsValues)
+std::shared_ptr<SVMetalTransitionRenderer> makeKind(const SVStageTransitionValues &transitionValues,
+                                                    const SVStageSettingsValues &settingsValues)
 {
     return std::make_shared<Renderer>(transitionValues, settingsValues);
 }
@@ -66,8 +66,8 @@ void reportFallback(int rawValue)
 
 } // namespace
 
-std::shared_ptr<SVMetalTransitionRenderer> SVMetalTransitionRenderer::make(const SVTransitionObject::Values &values,
-                                                                           const SVSettings::Values &settings)
+std::shared_ptr<SVMetalTransitionRenderer> SVMetalTransitionRenderer::make(const SVStageTransitionValues &values,
+                                                                           const SVStageSettingsValues &settings)
 {
     using T = SVTransitionType;
     switch (static_cast<T::Value>(values.type)) {

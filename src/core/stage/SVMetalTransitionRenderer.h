@@ -4,6 +4,7 @@
 #include "SVMetalRenderer.h"
 #include "SVMetalUniforms.h"
 #include "SVVertex.h"
+#include "engine/SVStageTransitionValues.h"
 #include "engine/SVTransitionRendererProtocol.h"
 #include "platform/gpu/Buffer.h"
 #include "slideshow/SVSettings.h"
@@ -28,13 +29,13 @@ public:
     // Which slide's effect values a record is built from.
     enum class Kind { outgoing, incoming };
 
-    SVMetalTransitionRenderer(SVTransitionType kind, const SVTransitionObject::Values &transitionValues,
-                              const SVSettings::Values &settingsValues);
+    SVMetalTransitionRenderer(SVTransitionType kind, const SVStageTransitionValues &transitionValues,
+                              const SVStageSettingsValues &settingsValues);
 
     // The renderer of the transition's kind; dissolve for dissolve and for every type without a class of
     // its own (the pseudo kinds, a number no type has), logged once per such value.
-    static std::shared_ptr<SVMetalTransitionRenderer> make(const SVTransitionObject::Values &transitionValues,
-                                                           const SVSettings::Values &settingsValues);
+    static std::shared_ptr<SVMetalTransitionRenderer> make(const SVStageTransitionValues &transitionValues,
+                                                           const SVStageSettingsValues &settingsValues);
 
     // Whether a slide's record asks for any slide effect the transition functions apply (grayscale or
     // sepia, vignette, film, video); without one on either side the passes draw with the variant that
@@ -45,8 +46,8 @@ public:
     }
 
     SVTransitionType kind() const { return m_kind; }
-    const SVTransitionObject::Values &transitionValues() const { return m_transitionValues; }
-    const SVSettings::Values &settingsValues() const { return m_settingsValues; }
+    const SVStageTransitionValues &transitionValues() const { return m_transitionValues; }
+    const SVStageSettingsValues &settingsValues() const { return m_settingsValues; }
 
     const SVSlideEffectValues &outgoingSlideEffectValues() const override { return m_outgoing; }
     void setOutgoingSlideEffectValues(const SVSlideEffectValues &values) override { m_outgoing = values; }
@@ -159,8 +160,8 @@ protected:
 
 private:
     SVTransitionType m_kind;
-    SVTransitionObject::Values m_transitionValues;
-    SVSettings::Values m_settingsValues;
+    SVStageTransitionValues m_transitionValues;
+    SVStageSettingsValues m_settingsValues;
     SVSlideEffectValues m_outgoing;
     SVSlideEffectValues m_incoming;
     bool m_reversed = false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-SVMetalTransitionRendererAperture::SVMetalTransitionRendererAperture(const SVTransitionObject::Values &transitionValues,
-                                                                     const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererAperture::SVMetalTransitionRendererAperture(const SVStageTransitionValues &transitionValues,
+                                                                     const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::aperture, transitionValues, settingsValues)
 {
 }

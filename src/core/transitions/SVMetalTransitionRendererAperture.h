@@ -5,8 +5,8 @@
 // The stage closes like a shutter and opens on the incoming slide.
 class SVMetalTransitionRendererAperture : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererAperture(const SVTransitionObject::Values &transitionValues,
-                                      const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererAperture(const SVStageTransitionValues &transitionValues,
+                                      const SVStageSettingsValues &settingsValues);
 
     void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                           double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;

@@ -1,7 +1,7 @@
 #include "SVMetalTransitionRendererBarnDoor.h"
 
-SVMetalTransitionRendererBarnDoor::SVMetalTransitionRendererBarnDoor(const SVTransitionObject::Values &transitionValues,
-                                                                     const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererBarnDoor::SVMetalTransitionRendererBarnDoor(const SVStageTransitionValues &transitionValues,
+                                                                     const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRendererSpatial(SVTransitionType::barnDoor, transitionValues, settingsValues)
 {
 }

@@ -6,8 +6,8 @@
 // The outgoing slide splits into two doors that swing open or slide apart over the incoming slide.
 class SVMetalTransitionRendererBarnDoor : public SVMetalTransitionRendererSpatial {
 public:
-    SVMetalTransitionRendererBarnDoor(const SVTransitionObject::Values &transitionValues,
-                                      const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererBarnDoor(const SVStageTransitionValues &transitionValues,
+                                      const SVStageSettingsValues &settingsValues);
 
     // Fixed on load.
     SVBarnDoorTransitionGeometry::Style style() const { return m_style; }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-SVMetalTransitionRendererBlinds::SVMetalTransitionRendererBlinds(const SVTransitionObject::Values &transitionValues,
-                                                                 const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererBlinds::SVMetalTransitionRendererBlinds(const SVStageTransitionValues &transitionValues,
+                                                                 const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRendererSpatial(SVTransitionType::blinds, transitionValues, settingsValues)
 {
 }

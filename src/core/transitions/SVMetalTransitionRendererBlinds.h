@@ -7,8 +7,8 @@
 // on their backs.
 class SVMetalTransitionRendererBlinds : public SVMetalTransitionRendererSpatial {
 public:
-    SVMetalTransitionRendererBlinds(const SVTransitionObject::Values &transitionValues,
-                                    const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererBlinds(const SVStageTransitionValues &transitionValues,
+                                    const SVStageSettingsValues &settingsValues);
 
     // Fixed on load.
     int stripeCount() const { return m_stripeCount; }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-SVMetalTransitionRendererBlur::SVMetalTransitionRendererBlur(const SVTransitionObject::Values &transitionValues,
-                                                             const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererBlur::SVMetalTransitionRendererBlur(const SVStageTransitionValues &transitionValues,
+                                                             const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::blur, transitionValues, settingsValues),
       m_size(transitionValues.amount)
 {

@@ -8,8 +8,8 @@
 // The outgoing slide blurs into the incoming one.
 class SVMetalTransitionRendererBlur : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererBlur(const SVTransitionObject::Values &transitionValues,
-                                  const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererBlur(const SVStageTransitionValues &transitionValues,
+                                  const SVStageSettingsValues &settingsValues);
     ~SVMetalTransitionRendererBlur() override;
 
     // Blurs both stage textures into the context's secondary ones, before the frame's pass opens.

@@ -5,7 +5,7 @@
 #include <numbers>
 
 SVMetalTransitionRendererBrokenTube::SVMetalTransitionRendererBrokenTube(
-    const SVTransitionObject::Values &transitionValues, const SVSettings::Values &settingsValues)
+    const SVStageTransitionValues &transitionValues, const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::brokenTube, transitionValues, settingsValues)
 {
 }

@@ -5,8 +5,8 @@
 // The picture wobbles and collapses like an old tube set switched off.
 class SVMetalTransitionRendererBrokenTube : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererBrokenTube(const SVTransitionObject::Values &transitionValues,
-                                        const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererBrokenTube(const SVStageTransitionValues &transitionValues,
+                                        const SVStageSettingsValues &settingsValues);
 
     RenderPipelinePtr renderPipeline() const override;
     // The collapse of the outgoing picture into a line and a dot, then the incoming picture growing out of it.

@@ -1,7 +1,7 @@
 #include "SVMetalTransitionRendererCube.h"
 
-SVMetalTransitionRendererCube::SVMetalTransitionRendererCube(const SVTransitionObject::Values &transitionValues,
-                                                             const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererCube::SVMetalTransitionRendererCube(const SVStageTransitionValues &transitionValues,
+                                                             const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRendererSpatial(SVTransitionType::cube, transitionValues, settingsValues)
 {
 }

@@ -6,8 +6,8 @@
 // The two slides are faces of a turning cube.
 class SVMetalTransitionRendererCube : public SVMetalTransitionRendererSpatial {
 public:
-    SVMetalTransitionRendererCube(const SVTransitionObject::Values &transitionValues,
-                                  const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererCube(const SVStageTransitionValues &transitionValues,
+                                  const SVStageSettingsValues &settingsValues);
 
     // The cube of the transition's angle, fixed on load.
     const SVCubeTransitionGeometry &cube() const { return m_cube; }

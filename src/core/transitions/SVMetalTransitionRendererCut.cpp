@@ -1,7 +1,7 @@
 #include "SVMetalTransitionRendererCut.h"
 
-SVMetalTransitionRendererCut::SVMetalTransitionRendererCut(const SVTransitionObject::Values &transitionValues,
-                                                           const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererCut::SVMetalTransitionRendererCut(const SVStageTransitionValues &transitionValues,
+                                                           const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::cut, transitionValues, settingsValues)
 {
 }

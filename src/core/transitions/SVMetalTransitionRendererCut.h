@@ -5,8 +5,8 @@
 // The incoming slide at once.
 class SVMetalTransitionRendererCut : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererCut(const SVTransitionObject::Values &transitionValues,
-                                 const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererCut(const SVStageTransitionValues &transitionValues,
+                                 const SVStageSettingsValues &settingsValues);
 
     RenderPipelinePtr renderPipeline() const override;
 };

@@ -1,7 +1,7 @@
 #include "SVMetalTransitionRendererDissolve.h"
 
-SVMetalTransitionRendererDissolve::SVMetalTransitionRendererDissolve(const SVTransitionObject::Values &transitionValues,
-                                                                     const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererDissolve::SVMetalTransitionRendererDissolve(const SVStageTransitionValues &transitionValues,
+                                                                     const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::dissolve, transitionValues, settingsValues)
 {
 }

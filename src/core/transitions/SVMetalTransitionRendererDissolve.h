@@ -6,8 +6,8 @@
 // without a renderer of its own.
 class SVMetalTransitionRendererDissolve : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererDissolve(const SVTransitionObject::Values &transitionValues,
-                                      const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererDissolve(const SVStageTransitionValues &transitionValues,
+                                      const SVStageSettingsValues &settingsValues);
 
     SVMetalUniformsTransition transitionUniforms(double fraction) const override;
 };

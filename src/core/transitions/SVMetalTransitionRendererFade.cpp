@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-SVMetalTransitionRendererFade::SVMetalTransitionRendererFade(const SVTransitionObject::Values &transitionValues,
-                                                             const SVSettings::Values &settingsValues)
-    : SVMetalTransitionRenderer(SVTransitionType::fade, transitionValues, settingsValues)
+SVMetalTransitionRendererFade::SVMetalTransitionRendererFade(const SVStageTransitionValues &transitionValues,
+                                                             const SVStageSettingsValues &settingsValues)
+    : SVMetalTransitionRenderer(SVTransitionType::fade, transitionValues, settingsValues),
+      m_color(transitionValues.color)
 {
-    // The colour object belongs to the model's thread; the frames read a copy.
-    if (transitionValues.color)
-        m_color = transitionValues.color->values();
 }
 
 SVMetalTransitionRenderer::RenderPipelinePtr SVMetalTransitionRendererFade::renderPipeline() const

@@ -8,8 +8,8 @@
 // Through a colour, or out and in through nothing.
 class SVMetalTransitionRendererFade : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererFade(const SVTransitionObject::Values &transitionValues,
-                                  const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererFade(const SVStageTransitionValues &transitionValues,
+                                  const SVStageSettingsValues &settingsValues);
 
     RenderPipelinePtr renderPipeline() const override;
     SVMetalUniformsTransition transitionUniforms(double fraction) const override;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-SVMetalTransitionRendererFlash::SVMetalTransitionRendererFlash(const SVTransitionObject::Values &transitionValues,
-                                                               const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererFlash::SVMetalTransitionRendererFlash(const SVStageTransitionValues &transitionValues,
+                                                               const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::flash, transitionValues, settingsValues)
 {
 }

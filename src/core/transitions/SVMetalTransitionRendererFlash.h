@@ -5,8 +5,8 @@
 // A flash of light hides the change of slides.
 class SVMetalTransitionRendererFlash : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererFlash(const SVTransitionObject::Values &transitionValues,
-                                   const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererFlash(const SVStageTransitionValues &transitionValues,
+                                   const SVStageSettingsValues &settingsValues);
 
     RenderPipelinePtr renderPipeline() const override;
     SVMetalUniformsTransition transitionUniforms(double fraction) const override;

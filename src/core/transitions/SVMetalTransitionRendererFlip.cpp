@@ -1,7 +1,7 @@
 #include "SVMetalTransitionRendererFlip.h"
 
-SVMetalTransitionRendererFlip::SVMetalTransitionRendererFlip(const SVTransitionObject::Values &transitionValues,
-                                                             const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererFlip::SVMetalTransitionRendererFlip(const SVStageTransitionValues &transitionValues,
+                                                             const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRendererSpatial(SVTransitionType::flip, transitionValues, settingsValues)
 {
 }

@@ -6,8 +6,8 @@
 // The stage turns over like a card, or in strips one after another, the incoming slide on its back.
 class SVMetalTransitionRendererFlip : public SVMetalTransitionRendererSpatial {
 public:
-    SVMetalTransitionRendererFlip(const SVTransitionObject::Values &transitionValues,
-                                  const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererFlip(const SVStageTransitionValues &transitionValues,
+                                  const SVStageSettingsValues &settingsValues);
 
     // Fixed on load.
     const SVFlipTransitionGeometry &flip() const { return m_flip; }

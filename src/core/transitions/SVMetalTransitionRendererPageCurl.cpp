@@ -3,8 +3,8 @@
 #include "SVPageCurlTransitionUniforms.h"
 #include "model/SVColor.h"
 
-SVMetalTransitionRendererPageCurl::SVMetalTransitionRendererPageCurl(const SVTransitionObject::Values &transitionValues,
-                                                                     const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererPageCurl::SVMetalTransitionRendererPageCurl(const SVStageTransitionValues &transitionValues,
+                                                                     const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::pageCurl, transitionValues, settingsValues)
 {
 }
@@ -17,10 +17,7 @@ SVMetalTransitionRendererPageCurl::RenderPipelinePtr SVMetalTransitionRendererPa
 SVMetalUniformsTransition SVMetalTransitionRendererPageCurl::transitionUniforms(double fraction) const
 {
     const auto &values = transitionValues();
-    std::optional<SVColor::Values> backside;
-    if (values.pageCurlBacksideColor)
-        backside = values.pageCurlBacksideColor->values();
     return SVPageCurlTransitionUniforms::fill(SVMetalTransitionRenderer::transitionUniforms(fraction), fraction,
                                               stageAspectRatio(), values.pageCurlAngle, values.pageCurlShadow,
-                                              backside);
+                                              values.pageCurlBacksideColor);
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-SVMetalTransitionRendererPixelate::SVMetalTransitionRendererPixelate(const SVTransitionObject::Values &transitionValues,
-                                                                     const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererPixelate::SVMetalTransitionRendererPixelate(const SVStageTransitionValues &transitionValues,
+                                                                     const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::pixelate, transitionValues, settingsValues)
 {
 }

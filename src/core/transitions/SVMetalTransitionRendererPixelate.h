@@ -5,8 +5,8 @@
 // The slides dissolve into growing square blocks and out of them.
 class SVMetalTransitionRendererPixelate : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererPixelate(const SVTransitionObject::Values &transitionValues,
-                                      const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererPixelate(const SVStageTransitionValues &transitionValues,
+                                      const SVStageSettingsValues &settingsValues);
 
     RenderPipelinePtr renderPipeline() const override;
     SVMetalUniformsTransition transitionUniforms(double fraction) const override;

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-SVMetalTransitionRendererPush::SVMetalTransitionRendererPush(const SVTransitionObject::Values &transitionValues,
-                                                             const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererPush::SVMetalTransitionRendererPush(const SVStageTransitionValues &transitionValues,
+                                                             const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::push, transitionValues, settingsValues)
 {
 }

@@ -7,8 +7,8 @@
 // The incoming slide pushes the outgoing one off the stage.
 class SVMetalTransitionRendererPush : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererPush(const SVTransitionObject::Values &transitionValues,
-                                  const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererPush(const SVStageTransitionValues &transitionValues,
+                                  const SVStageSettingsValues &settingsValues);
 
     void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                           double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;

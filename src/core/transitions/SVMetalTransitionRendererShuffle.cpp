@@ -1,7 +1,7 @@
 #include "SVMetalTransitionRendererShuffle.h"
 
-SVMetalTransitionRendererShuffle::SVMetalTransitionRendererShuffle(const SVTransitionObject::Values &transitionValues,
-                                                                   const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererShuffle::SVMetalTransitionRendererShuffle(const SVStageTransitionValues &transitionValues,
+                                                                   const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRendererSpatial(SVTransitionType::shuffle, transitionValues, settingsValues)
 {
 }

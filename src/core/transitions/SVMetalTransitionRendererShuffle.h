@@ -6,8 +6,8 @@
 // The two slides trade places like shuffled cards along a circular path in depth.
 class SVMetalTransitionRendererShuffle : public SVMetalTransitionRendererSpatial {
 public:
-    SVMetalTransitionRendererShuffle(const SVTransitionObject::Values &transitionValues,
-                                     const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererShuffle(const SVStageTransitionValues &transitionValues,
+                                     const SVStageSettingsValues &settingsValues);
 
     // Fixed on load.
     const SVShuffleTransitionGeometry &path() const { return m_path; }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-SVMetalTransitionRendererSlide::SVMetalTransitionRendererSlide(const SVTransitionObject::Values &transitionValues,
-                                                               const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererSlide::SVMetalTransitionRendererSlide(const SVStageTransitionValues &transitionValues,
+                                                               const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::slide, transitionValues, settingsValues)
 {
 }

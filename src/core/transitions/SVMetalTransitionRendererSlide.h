@@ -7,8 +7,8 @@
 // The incoming slide slides in over the outgoing one.
 class SVMetalTransitionRendererSlide : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererSlide(const SVTransitionObject::Values &transitionValues,
-                                   const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererSlide(const SVStageTransitionValues &transitionValues,
+                                   const SVStageSettingsValues &settingsValues);
 
     void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                           double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;

@@ -1,7 +1,7 @@
 #include "SVMetalTransitionRendererThumbThrough.h"
 
 SVMetalTransitionRendererThumbThrough::SVMetalTransitionRendererThumbThrough(
-    const SVTransitionObject::Values &transitionValues, const SVSettings::Values &settingsValues)
+    const SVStageTransitionValues &transitionValues, const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRendererSpatial(SVTransitionType::thumbThrough, transitionValues, settingsValues)
 {
 }

@@ -6,8 +6,8 @@
 // The slides are thumbed through like photographs in a pile, each swinging about a pivot beside the stage.
 class SVMetalTransitionRendererThumbThrough : public SVMetalTransitionRendererSpatial {
 public:
-    SVMetalTransitionRendererThumbThrough(const SVTransitionObject::Values &transitionValues,
-                                          const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererThumbThrough(const SVStageTransitionValues &transitionValues,
+                                          const SVStageSettingsValues &settingsValues);
 
     // Fixed on load.
     const SVThumbThroughTransitionGeometry &pile() const { return m_pile; }

@@ -2,8 +2,8 @@
 
 #include "SVToppleTransitionGeometry.h"
 
-SVMetalTransitionRendererTopple::SVMetalTransitionRendererTopple(const SVTransitionObject::Values &transitionValues,
-                                                                 const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererTopple::SVMetalTransitionRendererTopple(const SVStageTransitionValues &transitionValues,
+                                                                 const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRendererSpatial(SVTransitionType::topple, transitionValues, settingsValues)
 {
 }

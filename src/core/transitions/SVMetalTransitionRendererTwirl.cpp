@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-SVMetalTransitionRendererTwirl::SVMetalTransitionRendererTwirl(const SVTransitionObject::Values &transitionValues,
-                                                               const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererTwirl::SVMetalTransitionRendererTwirl(const SVStageTransitionValues &transitionValues,
+                                                               const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::twirl, transitionValues, settingsValues)
 {
 }

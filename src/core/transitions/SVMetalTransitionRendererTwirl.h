@@ -5,8 +5,8 @@
 // The slides swirl round the middle of the stage.
 class SVMetalTransitionRendererTwirl : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererTwirl(const SVTransitionObject::Values &transitionValues,
-                                   const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererTwirl(const SVStageTransitionValues &transitionValues,
+                                   const SVStageSettingsValues &settingsValues);
 
     void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                           double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;

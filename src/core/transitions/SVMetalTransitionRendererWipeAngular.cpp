@@ -5,7 +5,7 @@
 #include <numbers>
 
 SVMetalTransitionRendererWipeAngular::SVMetalTransitionRendererWipeAngular(
-    const SVTransitionObject::Values &transitionValues, const SVSettings::Values &settingsValues)
+    const SVStageTransitionValues &transitionValues, const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::angularWipe, transitionValues, settingsValues)
 {
 }

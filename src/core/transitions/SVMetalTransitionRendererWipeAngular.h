@@ -5,8 +5,8 @@
 // A hand sweeps round the middle of the stage.
 class SVMetalTransitionRendererWipeAngular : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererWipeAngular(const SVTransitionObject::Values &transitionValues,
-                                         const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererWipeAngular(const SVStageTransitionValues &transitionValues,
+                                         const SVStageSettingsValues &settingsValues);
 
     RenderPipelinePtr renderPipeline() const override;
     // The ray's start and its current direction, and how the two half-planes they bound combine.

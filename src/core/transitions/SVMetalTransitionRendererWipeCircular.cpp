@@ -4,7 +4,7 @@
 #include <cmath>
 
 SVMetalTransitionRendererWipeCircular::SVMetalTransitionRendererWipeCircular(
-    const SVTransitionObject::Values &transitionValues, const SVSettings::Values &settingsValues)
+    const SVStageTransitionValues &transitionValues, const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::circularWipe, transitionValues, settingsValues)
 {
 }

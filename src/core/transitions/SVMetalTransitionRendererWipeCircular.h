@@ -5,8 +5,8 @@
 // A circle grows out of or shrinks into the middle of the stage.
 class SVMetalTransitionRendererWipeCircular : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererWipeCircular(const SVTransitionObject::Values &transitionValues,
-                                          const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererWipeCircular(const SVStageTransitionValues &transitionValues,
+                                          const SVStageSettingsValues &settingsValues);
 
     RenderPipelinePtr renderPipeline() const override;
     // The soft rim's inner and outer radius (units of the stage height) and which side shows which slide.

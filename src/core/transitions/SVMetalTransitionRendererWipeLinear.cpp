@@ -4,7 +4,7 @@
 #include <cmath>
 
 SVMetalTransitionRendererWipeLinear::SVMetalTransitionRendererWipeLinear(
-    const SVTransitionObject::Values &transitionValues, const SVSettings::Values &settingsValues)
+    const SVStageTransitionValues &transitionValues, const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::linearWipe, transitionValues, settingsValues)
 {
 }

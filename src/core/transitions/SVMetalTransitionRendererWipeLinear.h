@@ -5,8 +5,8 @@
 // A straight, optionally soft edge sweeps across the stage.
 class SVMetalTransitionRendererWipeLinear : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererWipeLinear(const SVTransitionObject::Values &transitionValues,
-                                        const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererWipeLinear(const SVStageTransitionValues &transitionValues,
+                                        const SVStageSettingsValues &settingsValues);
 
     RenderPipelinePtr renderPipeline() const override;
     // The base's, with the stage turned by the wipe angle (and a half turn more when reversed).

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-SVMetalTransitionRendererZoom::SVMetalTransitionRendererZoom(const SVTransitionObject::Values &transitionValues,
-                                                             const SVSettings::Values &settingsValues)
+SVMetalTransitionRendererZoom::SVMetalTransitionRendererZoom(const SVStageTransitionValues &transitionValues,
+                                                             const SVStageSettingsValues &settingsValues)
     : SVMetalTransitionRenderer(SVTransitionType::zoom, transitionValues, settingsValues)
 {
 }

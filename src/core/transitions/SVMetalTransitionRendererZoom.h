@@ -7,8 +7,8 @@
 // The outgoing slide zooms towards the viewer and gives way to the incoming one.
 class SVMetalTransitionRendererZoom : public SVMetalTransitionRenderer {
 public:
-    SVMetalTransitionRendererZoom(const SVTransitionObject::Values &transitionValues,
-                                  const SVSettings::Values &settingsValues);
+    SVMetalTransitionRendererZoom(const SVStageTransitionValues &transitionValues,
+                                  const SVStageSettingsValues &settingsValues);
 
     void renderTransition(double transitionFraction, double outgoingSlideLifetimeFraction,
                           double incomingSlideLifetimeFraction, const std::optional<SVTime> &systemTime) override;

@@ -96,10 +96,9 @@ public:
     {
     }
     void preApplyEffects(double, const std::optional<SVTime> &) override { m_record->add("pre " + m_name); }
-    void draw(const SVLayerVisualValues *, double, double opacity, const SVTransform::Values &,
-              const SVTransform::Values &, const std::optional<SVTime> &, SVLayerSelectionStyle) override
+    void draw(const SVLayerDrawContext &frame) override
     {
-        lastOpacity = opacity;
+        lastOpacity = frame.opacity;
         m_record->add("draw " + m_name);
     }
     void resize(const QSizeF &size) override { lastSize = size; }

@@ -60,6 +60,11 @@ public:
     static SVTransitionObject::Values transition(SVTransitionType type, double seconds);
 
     const SVSettings::Values &settingsValues() const override { return settings; }
+    const SVStageSettingsValues &stageSettingsValues() const override
+    {
+        stageSettings = settings;
+        return stageSettings;
+    }
     std::shared_ptr<SVRendererFactory> rendererFactory() const override { return SVRendererFactory::installed(); }
     const std::vector<std::shared_ptr<SVEngineSlideObject>> &slideObjects() const override { return slides; }
     int count() const override { return static_cast<int>(slides.size()) - 1; }
@@ -88,6 +93,7 @@ public:
     void frame(const std::shared_ptr<SVEngineMediaObject> &object, double seconds);
 
     SVSettings::Values settings;
+    mutable SVStageSettingsValues stageSettings;
     std::vector<std::shared_ptr<SVEngineSlideObject>> slides;
     SVEngineState engineState = SVEngineState::playing;
     int currentIndex = 0;

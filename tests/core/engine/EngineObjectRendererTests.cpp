@@ -5,6 +5,7 @@
 #include "platform/media/VideoFrameQueue.h"
 #include "platform/media/VideoFrameReader.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
+#include "support/DrawContext.h"
 #include "support/RecordingRenderers.h"
 #include "support/TestSupport.h"
 
@@ -57,7 +58,8 @@ TEST(EngineObjectRendererTest, keepsWhatItWasFedAndLoadsItsPicture)
 
     renderer.preApplyEffects(0.3, std::nullopt);
     const SVLayerVisualValues visual;
-    renderer.draw(&visual, 0.3, 0.8, {1, 2, 3, 4}, {5, 6, 7, 8}, SVTime(30), SVLayerSelectionStyle::none);
+    renderer.draw(testsupport::drawContext(&visual, 0.3, 0.8, {1, 2, 3, 4}, {5, 6, 7, 8}, SVTime(30),
+                                           SVLayerSelectionStyle::none));
     EXPECT_EQ(renderer.callRecord().names(), (QStringList{"load", "preApplyEffects", "draw"}));
     const auto drawn = renderer.lastDraw();
     ASSERT_TRUE(drawn);
@@ -82,13 +84,15 @@ TEST(EngineObjectRendererTest, paintsThePictureWhereTheFramePutsIt)
     renderer.load();
     EXPECT_EQ(paint(renderer).pixel(100, 50), QColor(Qt::black).rgb()) << "nothing before the first draw";
     // 10 pixels at zoom 2, 40 right of and 30 above the stage's centre.
-    renderer.draw(nullptr, 0, 1.0, {40, 30, 2, 0}, {}, std::nullopt, SVLayerSelectionStyle::none);
+    renderer.draw(
+        testsupport::drawContext(nullptr, 0, 1.0, {40, 30, 2, 0}, {}, std::nullopt, SVLayerSelectionStyle::none));
     const QImage canvas = paint(renderer);
     EXPECT_EQ(canvas.pixel(140, 20), QColor(Qt::red).rgb());
     EXPECT_EQ(canvas.pixel(149, 11), QColor(Qt::red).rgb());
     EXPECT_EQ(canvas.pixel(152, 20), QColor(Qt::black).rgb());
     EXPECT_EQ(canvas.pixel(100, 50), QColor(Qt::black).rgb());
-    renderer.draw(nullptr, 0, 0.0, {40, 30, 2, 0}, {}, std::nullopt, SVLayerSelectionStyle::none);
+    renderer.draw(
+        testsupport::drawContext(nullptr, 0, 0.0, {40, 30, 2, 0}, {}, std::nullopt, SVLayerSelectionStyle::none));
     EXPECT_EQ(paint(renderer).pixel(140, 20), QColor(Qt::black).rgb()) << "opacity 0 paints nothing";
 
     const QString damaged = QDir(testsupport::temporaryFolder()).filePath("damaged.png");

@@ -34,7 +34,7 @@ protected:
 class SlowVideoObject : public SVEngineVideoObject {
 public:
     using SVEngineVideoObject::SVEngineVideoObject;
-    std::shared_ptr<SVLayerRendererProtocol> createVideoLayerRenderer(const SVSettings::Values &settings) override
+    std::shared_ptr<SVLayerRendererProtocol> createVideoLayerRenderer(const SVStageSettingsValues &settings) override
     {
         return std::make_shared<SlowVideoRenderer>(settings);
     }

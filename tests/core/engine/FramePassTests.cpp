@@ -24,17 +24,32 @@ public:
     {
         m_calls << "pre " + m_name + " " + number(fraction);
     }
-    void draw(const SVLayerVisualValues *visual, double fraction, double opacity, const SVTransform::Values &layer,
-              const SVTransform::Values &mask, const std::optional<SVTime> &time, SVLayerSelectionStyle) override
+    void draw(const SVLayerDrawContext &frame) override
     {
-        m_calls << QStringLiteral("draw %1 f%2 o%3 x%4 m%5%6%7")
-                       .arg(m_name, number(fraction), number(opacity), number(layer.x), number(mask.x),
+        const SVLayerVisualValues *visual = frame.visualValues;
+        m_calls << QStringLiteral("draw %1 f%2 o%3 x%4 m%5%6%7%8")
+                       .arg(m_name, number(frame.lifetimeFraction), number(frame.opacity),
+                            number(frame.layerTransform.x), number(frame.maskTransform.x),
                             visual ? QStringLiteral(" mirrored=") + (visual->mirrored ? "1" : "0") : QString(),
-                            time ? QStringLiteral(" t") + number(time->seconds()) : QString());
+                            frame.systemTime ? QStringLiteral(" t") + number(frame.systemTime->seconds()) : QString(),
+                            style(frame.selectionStyle));
     }
     void resize(const QSizeF &) override {}
 
 private:
+    static QString style(SVLayerSelectionStyle style)
+    {
+        switch (style) {
+        case SVLayerSelectionStyle::none:
+            return {};
+        case SVLayerSelectionStyle::layer:
+            return QStringLiteral(" selected");
+        case SVLayerSelectionStyle::mask:
+            return QStringLiteral(" mask selected");
+        }
+        return {};
+    }
+
     QString m_name;
     QStringList &m_calls;
 };
@@ -190,6 +205,17 @@ const Case cases[] = {
      {"pre leaving 0.9", "pre coming 0.1", "pre text 0.1", "begin frame", "draw background f0 o0.75 x7 m7 t2",
       "draw coming f0.1 o1 x3 m4 mirrored=1 t2", "draw text f0.1 o0.25 x5 m6 mirrored=0 t2",
       "draw foreground f0 o0.5 x8 m8 t2", "end frame"}},
+    // The editing stage: each layer drawn in its own selection style, the stage pictures never selected.
+    {"eachLayerKeepsItsSelectionStyle",
+     [](Frame &frame) {
+         frame.pass.passes.erase(frame.pass.passes.begin());
+         frame.pass.passes[0].layers[0].selectionStyle = SVLayerSelectionStyle::mask;
+         frame.pass.passes[0].layers[1].selectionStyle = SVLayerSelectionStyle::layer;
+         frame.pass.transition.renderer = nullptr;
+     },
+     {"pre coming 0.1", "pre text 0.1", "begin incoming", "draw coming f0.1 o1 x3 m4 mirrored=1 t2 mask selected",
+      "draw text f0.1 o0.25 x5 m6 mirrored=0 t2 selected", "end incoming", "begin frame",
+      "draw background f0 o0.75 x7 m7 t2", "draw foreground f0 o0.5 x8 m8 t2", "end frame"}},
     {"withoutAStageTheRenderersStillDraw",
      [](Frame &frame) {
          frame.pass.stage = nullptr;

@@ -12,18 +12,18 @@ namespace {
 // Makes stubs and writes down every renderer it was asked for.
 class RecordingFactory : public SVRendererFactory {
 public:
-    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVSettings::Values &) override
+    std::shared_ptr<SVStageRendererProtocol> makeStageRenderer(const SVStageSettingsValues &) override
     {
         asked << QStringLiteral("stage");
         return std::make_shared<StageRendererStub>();
     }
-    std::shared_ptr<SVTransitionRendererProtocol> makeTransitionRenderer(const SVTransitionObject::Values &transition,
-                                                                         const SVSettings::Values &) override
+    std::shared_ptr<SVTransitionRendererProtocol> makeTransitionRenderer(const SVStageTransitionValues &transition,
+                                                                         const SVStageSettingsValues &) override
     {
         asked << QStringLiteral("transition ") + SVTransitionType(transition.type).name();
         return std::make_shared<TransitionRendererStub>();
     }
-    std::shared_ptr<SVLayerRendererProtocol> makeLayerRenderer(LayerKind kind, const SVSettings::Values &) override
+    std::shared_ptr<SVLayerRendererProtocol> makeLayerRenderer(LayerKind kind, const SVStageSettingsValues &) override
     {
         asked << QStringLiteral("layer %1").arg(int(kind));
         auto renderer = std::make_shared<LayerRendererStub>();

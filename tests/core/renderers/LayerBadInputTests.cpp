@@ -1,4 +1,5 @@
 #include "LayerTestSupport.h"
+#include "support/DrawContext.h"
 
 #include "renderers/SVMetalImageLayerRenderer.h"
 #include "stage/SVTextureTileCache.h"
@@ -97,8 +98,8 @@ TEST_F(LayerBadInputTest, aPictureThatCannotBeShownIsReportedAndTheOtherLayersSt
         const auto other = loadedFrom(this, view, settings(), good);
         beginPass();
         SVTransform::Values still;
-        bad->draw(nullptr, 0, 1, still, still, std::nullopt, SVLayerSelectionStyle::none);
-        other->draw(nullptr, 0, 1, still, still, std::nullopt, SVLayerSelectionStyle::none);
+        bad->draw(testsupport::drawContext(nullptr, 0, 1, still, still, std::nullopt, SVLayerSelectionStyle::none));
+        other->draw(testsupport::drawContext(nullptr, 0, 1, still, still, std::nullopt, SVLayerSelectionStyle::none));
         EXPECT_EQ(endPass().pixelColor(32, 16), QColor(Qt::white)) << c.path.toStdString();
     }
 }

@@ -13,6 +13,7 @@
 #include "slideshow/SVSettings.h"
 #include "stage/SVMetalContext.h"
 #include "stage/SVMetalViewMixin.h"
+#include "support/DrawContext.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -116,7 +117,7 @@ protected:
     {
         beginPass(clear);
         SVTransform::Values transform;
-        renderer.draw(nullptr, 0.0, opacity, transform, transform, std::nullopt, style);
+        renderer.draw(testsupport::drawContext(nullptr, 0.0, opacity, transform, transform, std::nullopt, style));
         return endPass();
     }
 

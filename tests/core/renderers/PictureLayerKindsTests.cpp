@@ -1,4 +1,5 @@
 #include "LayerTestSupport.h"
+#include "support/DrawContext.h"
 
 #include "document/SVMediaFileRef.h"
 #include "model/SVColor.h"
@@ -33,7 +34,8 @@ protected:
     QColor centreAfter(SVMetalLayerRenderer &renderer, double opacity)
     {
         beginPass();
-        renderer.draw(nullptr, 0.0, opacity, turned(0), turned(0), std::nullopt, SVLayerSelectionStyle::none);
+        renderer.draw(testsupport::drawContext(nullptr, 0.0, opacity, turned(0), turned(0), std::nullopt,
+                                               SVLayerSelectionStyle::none));
         return endPass().pixelColor(32, 16);
     }
 };
@@ -78,7 +80,8 @@ TEST_F(PictureLayerKindsTest, aTextsShadowComesFromItsShapeAndMovesOnTheStage)
     EXPECT_FALSE(renderer->shouldUseShadowShader());
 
     beginPass();
-    renderer->draw(nullptr, 0.0, 1.0, turned(90), turned(90), std::nullopt, SVLayerSelectionStyle::none);
+    renderer->draw(
+        testsupport::drawContext(nullptr, 0.0, 1.0, turned(90), turned(90), std::nullopt, SVLayerSelectionStyle::none));
     const QImage image = endPass();
     ASSERT_TRUE(renderer->shadowTexture());
     EXPECT_EQ(image.pixelColor(32, 16), QColor(Qt::white)) << "the text over its shadow";
