@@ -94,7 +94,8 @@ protected:
     {
         auto builder = platform::PropertyTable::derived<Self>(SVEffectObject::staticPropertyTable());
         builder.property(QStringLiteral("enabled"), &Self::enabled, &Self::setEnabled)
-            .property(QStringLiteral("amount"), &Self::amount, &Self::setAmount);
+            .property(QStringLiteral("amount"), &Self::amount, &Self::setAmount)
+            .animated();
         return builder;
     }
 
