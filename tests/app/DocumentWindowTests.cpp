@@ -16,6 +16,7 @@
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -148,6 +149,23 @@ TEST(DocumentWindow, TheToolbarsEmptyAreasNameTheDividersAboveAndBelowIt)
     auto *split = root->splitView();
     EXPECT_EQ(split->maxPossiblePositionOfDivider(0), split->maxPossiblePositionOfDivider(1) - split->toolbarHeight());
     appfixtures::closeWithoutAsking(*document);
+}
+
+// The panes outlive the split view's own destructor while it deletes them, and the toolbar's divider drag
+// looks for the split view at each of their last events: it finds none then, rather than a widget that is
+// no split view any more.
+TEST(DocumentWindow, WhileTheSplitViewIsDestroyedItsPanesFindNoSplitView)
+{
+    const auto root = SVMacDocumentRootViewController::make();
+    QWidget *split = root->view();
+    ASSERT_TRUE(root->splitView());
+    std::optional<bool> foundWhileDestroyed;
+    QObject::connect(root->toolbarViewController()->view(), &QObject::destroyed,
+                     [&] { foundWhileDestroyed = root->splitView() != nullptr; });
+    delete split;
+    ASSERT_TRUE(foundWhileDestroyed.has_value());
+    EXPECT_FALSE(*foundWhileDestroyed);
+    EXPECT_FALSE(root->splitView());
 }
 
 TEST(DocumentWindow, KeysAreAnsweredOnlyInAuthoring)

@@ -11,6 +11,7 @@ SVMacAuthoringStageView::SVMacAuthoringStageView(const QRectF &frame) : SVMetalS
 
 SVMacAuthoringStageView::~SVMacAuthoringStageView()
 {
+    stopDisplayLink();
     endActiveGesture();
 }
 

@@ -114,7 +114,10 @@ QWidget *SVMacDocumentRootViewController::loadView()
 
 SVMacDocumentRootSplitView *SVMacDocumentRootViewController::splitView() const
 {
-    return static_cast<SVMacDocumentRootSplitView *>(viewIfLoaded());
+    // Checked, not cast blindly: while the split view is destroyed, its panes (the toolbar among them) still
+    // receive events, which reach the divider drag's filter after the split view's own destructor has run;
+    // what is left of it then is a plain widget, and is no split view any more.
+    return dynamic_cast<SVMacDocumentRootSplitView *>(viewIfLoaded());
 }
 
 void SVMacDocumentRootViewController::setDocument(const std::shared_ptr<SVDocument> &document)

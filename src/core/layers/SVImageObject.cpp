@@ -275,10 +275,9 @@ bool SVImageObject::allowTransparency() const
     return type && !SVTypeIdentifier::conforms(*type, QStringLiteral("public.jpeg"));
 }
 
-std::optional<QImage> SVImageObject::createThumbnail() const
+std::optional<QImage> SVImageObject::createThumbnail(const ThumbnailSource &source) const
 {
-    const std::shared_ptr<SVMediaFileRef> fileRef = workingFileRef();
-    const std::optional<QUrl> url = fileRef ? fileRef->url() : std::nullopt;
+    const std::optional<QUrl> &url = source.workingFileURL;
     const std::optional<QString> type = contentType(url);
     if (!url || !QFileInfo(url->toLocalFile()).isReadable() || !type)
         return std::nullopt;

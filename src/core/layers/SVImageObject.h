@@ -99,7 +99,8 @@ public:
     bool allowTransparency() const override;
     bool allowSmartGroup() const override { return true; }
     // At most 256 pixels on the longer side, upright; a PDF's first page at 2.5 times its size.
-    std::optional<QImage> createThumbnail() const override;
+    std::optional<QImage> createThumbnail(const ThumbnailSource &source) const override;
+    using SVVisualObject::createThumbnail;
     QString legacyClassName() const override { return QStringLiteral("SVImageItem"); }
 
     // The credits shown for layers may name the new file.

@@ -928,9 +928,9 @@ void SVMapObject::refreshThumbnailLook()
     m_thumbnailLook = ThumbnailLook{m_mapValues.map.mapType, mapRect()};
 }
 
-std::optional<QImage> SVMapObject::createThumbnail() const
+std::optional<QImage> SVMapObject::createThumbnail(const ThumbnailSource &source) const
 {
-    if (std::optional<QImage> picture = SVImageObject::createThumbnail(); picture && !picture->isNull())
+    if (std::optional<QImage> picture = SVImageObject::createThumbnail(source); picture && !picture->isNull())
         return picture;
     ThumbnailLook look;
     {

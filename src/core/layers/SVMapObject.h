@@ -302,7 +302,8 @@ public:
     bool allowSmartGroup() const override { return false; }
     // The picture's thumbnail when its file can be read; else, since map tiles come from a network service,
     // a plain image in the colour of the map style, 256 pixels on its longer side in the area's proportions.
-    std::optional<QImage> createThumbnail() const override;
+    std::optional<QImage> createThumbnail(const ThumbnailSource &source) const override;
+    using SVImageObject::createThumbnail;
 
     void setDocument(const std::shared_ptr<SVDocument> &document) override;
     void setParentOfChildObjects() override;

@@ -793,7 +793,7 @@ QSizeF SVTextObject::logicalSize() const
     return QSizeF(pixels.width() / scale, pixels.height() / scale);
 }
 
-std::optional<QImage> SVTextObject::createThumbnail() const
+std::optional<QImage> SVTextObject::createThumbnail(const ThumbnailSource &) const
 {
     platform::logText().verbose(instanceIdentifier() + QStringLiteral(".createThumbnail()"));
     const std::optional<QImage> bitmap = const_cast<SVTextObject *>(this)->bitmapImage();

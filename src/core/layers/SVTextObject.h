@@ -159,7 +159,8 @@ public:
     // whose render would record it again.
     bool creditsFollowWorkingFile() const override { return false; }
     // The bitmap (rendered when needed) scaled to fit 256 × 256, small bitmaps enlarged.
-    std::optional<QImage> createThumbnail() const override;
+    std::optional<QImage> createThumbnail(const ThumbnailSource &source) const override;
+    using SVImageObject::createThumbnail;
     QString legacyClassName() const override { return QStringLiteral("SVTitleItem"); }
     QString description() const override;
 

@@ -425,9 +425,16 @@ void SVVideoObject::checkEncoding()
         m_videoValues->isCompatible = asset.isPlayable;
 }
 
-std::optional<QImage> SVVideoObject::createThumbnail() const
+SVVideoObject::ThumbnailSource SVVideoObject::thumbnailSource() const
 {
-    const std::optional<QUrl> url = urlForAsyncValues();
+    ThumbnailSource source = SVVisualObject::thumbnailSource();
+    source.mediaURL = urlForAsyncValues();
+    return source;
+}
+
+std::optional<QImage> SVVideoObject::createThumbnail(const ThumbnailSource &source) const
+{
+    const std::optional<QUrl> &url = source.mediaURL;
     if (!url)
         return std::nullopt;
     // An out point of 0 reads as the duration, loaded here when it is not known yet.

@@ -96,7 +96,10 @@ public:
     bool allowTransparency() const override { return false; }
     QString legacyClassName() const override { return QStringLiteral("SVMovieItem"); }
     // The frame in the middle of the used range, at most 256 pixels, upright; none when it cannot be taken.
-    std::optional<QImage> createThumbnail() const override;
+    // Also the readable media file, from which the frame is taken.
+    ThumbnailSource thumbnailSource() const override;
+    std::optional<QImage> createThumbnail(const ThumbnailSource &source) const override;
+    using SVVisualObject::createThumbnail;
     // The credits shown for layers may name the new file.
     void workingFileRefDidChange() override { updateImageCredits(); }
 

@@ -15,6 +15,7 @@
 #include <QLatin1String>
 #include <QSizeF>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -387,10 +388,27 @@ public:
     // One render: the cache file when readable, else createThumbnail() saved to the cache file; then the
     // effects filter, then publication on the main queue.
     void asyncRenderThumbnailImage();
+    // What a render reads of the layer, copied on the thread that owns the model when the render starts: the
+    // background steps work on this copy, never on the layer's values, which that thread may change
+    // meanwhile (an undo puts another working file back, say).
+    struct ThumbnailSource {
+        // The name of the layer's PNG in the working "Cache" folder, which holds its identity.
+        QString cacheFileName;
+        // The working file's location; none without one.
+        std::optional<QUrl> workingFileURL;
+        // The readable file that the layer's facts are loaded from, for kinds that read the media itself
+        // (a video's frame); none when neither is readable, or the kind does not ask for it.
+        std::optional<QUrl> mediaURL;
+    };
+    // On the thread that owns the model: the cache file's name and the working file's location.
+    virtual ThumbnailSource thumbnailSource() const;
     // The kind's own image of its content, at most a few hundred pixels; none in this class. Called on a
-    // background thread.
-    virtual std::optional<QImage> createThumbnail() const;
-    // Writes the image as the layer's PNG in the working "Cache" folder (or at the reference's URL).
+    // background thread, with the source copied when the render started.
+    virtual std::optional<QImage> createThumbnail(const ThumbnailSource &source) const;
+    // The same image made from the layer's values now, on the thread that owns the model.
+    std::optional<QImage> createThumbnail() const { return createThumbnail(thumbnailSource()); }
+    // Writes the image as the layer's PNG in the working "Cache" folder (or at the reference's URL). On the
+    // thread that owns the model.
     void saveThumbnail(const std::optional<QImage> &image, const std::shared_ptr<SVCacheFileRef> &fileRef);
     // Drops the in-memory thumbnail on the main queue and announces it; files and the shared cache stay.
     void discardThumbnailImage();
@@ -438,7 +456,10 @@ private:
     };
     // The first step of a thumbnail render: the readable cache file, else createThumbnail() in sRGB, saved.
     ThumbnailResult loadOrCreateThumbnail(const std::shared_ptr<SVCacheFileRef> &fileRef,
-                                          const std::weak_ptr<SVDocument> &weakDocument);
+                                          const std::weak_ptr<SVDocument> &weakDocument, const ThumbnailSource &source);
+    // The same save from any thread, with the document and the source copied on the model's thread.
+    void saveThumbnail(const std::optional<QImage> &image, const std::shared_ptr<SVCacheFileRef> &fileRef,
+                       const std::weak_ptr<SVDocument> &weakDocument, const ThumbnailSource &source);
     // The last steps: the effects filter on the serial queue, then the image in memory and its notice on the
     // main queue, where the render leaves the group.
     static void publishThumbnail(const std::shared_ptr<SVVisualObject> &self, platform::DispatchGroup group,

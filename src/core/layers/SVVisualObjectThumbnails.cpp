@@ -130,9 +130,10 @@ void SVVisualObject::asyncRenderThumbnailImage()
     // Read here, on the thread that owns the model; the background steps work on these copies.
     const std::shared_ptr<SVCacheFileRef> fileRef = m_thumbnailFileRef;
     const std::weak_ptr<SVDocument> weakDocument = document();
+    ThumbnailSource source = thumbnailSource();
 
-    platform::SharedQueues::concurrent().async([self, group, fileRef, weakDocument]() mutable {
-        std::optional<QImage> image = self->loadOrCreateThumbnail(fileRef, weakDocument).image;
+    platform::SharedQueues::concurrent().async([self, group, fileRef, weakDocument, source = std::move(source)]() mutable {
+        std::optional<QImage> image = self->loadOrCreateThumbnail(fileRef, weakDocument, source).image;
         publishThumbnail(self, std::move(group), std::move(image));
     });
 }
@@ -144,13 +145,14 @@ bool SVVisualObject::renderThumbnailFileHere()
         return false;
     platform::DispatchGroup group = m_thumbnailGroup;
     group.enter();
-    ThumbnailResult result = loadOrCreateThumbnail(m_thumbnailFileRef, document());
+    ThumbnailResult result = loadOrCreateThumbnail(m_thumbnailFileRef, document(), thumbnailSource());
     publishThumbnail(self, std::move(group), std::move(result.image));
     return result.saved;
 }
 
 SVVisualObject::ThumbnailResult SVVisualObject::loadOrCreateThumbnail(const std::shared_ptr<SVCacheFileRef> &fileRef,
-                                                                      const std::weak_ptr<SVDocument> &weakDocument)
+                                                                      const std::weak_ptr<SVDocument> &weakDocument,
+                                                                      const ThumbnailSource &source)
 {
     ThumbnailResult result;
     const std::optional<QUrl> cacheURL = fileRef ? fileRef->url() : std::nullopt;
@@ -167,13 +169,13 @@ SVVisualObject::ThumbnailResult SVVisualObject::loadOrCreateThumbnail(const std:
     }
     if (!result.image) {
         try {
-            if (std::optional<QImage> created = createThumbnail())
+            if (std::optional<QImage> created = createThumbnail(source))
                 result.image = convertedToSRGB(std::move(*created));
         } catch (const std::exception &error) {
             platform::logMedia().error(instanceClassName() + QStringLiteral(".createThumbnail(): ") +
                                        QString::fromUtf8(error.what()));
         }
-        saveThumbnail(result.image, fileRef);
+        saveThumbnail(result.image, fileRef, weakDocument, source);
         result.saved = result.image.has_value();
     }
     return result;
@@ -200,14 +202,29 @@ void SVVisualObject::publishThumbnail(const std::shared_ptr<SVVisualObject> &sel
     });
 }
 
-std::optional<QImage> SVVisualObject::createThumbnail() const
+SVVisualObject::ThumbnailSource SVVisualObject::thumbnailSource() const
+{
+    ThumbnailSource source;
+    source.cacheFileName = thumbnailFilePrefix + uuid() + QStringLiteral(".png");
+    if (const std::shared_ptr<SVMediaFileRef> &fileRef = workingFileRef())
+        source.workingFileURL = fileRef->url();
+    return source;
+}
+
+std::optional<QImage> SVVisualObject::createThumbnail(const ThumbnailSource &) const
 {
     return std::nullopt;
 }
 
 void SVVisualObject::saveThumbnail(const std::optional<QImage> &image, const std::shared_ptr<SVCacheFileRef> &fileRef)
 {
-    const std::shared_ptr<SVDocument> owner = document();
+    saveThumbnail(image, fileRef, document(), thumbnailSource());
+}
+
+void SVVisualObject::saveThumbnail(const std::optional<QImage> &image, const std::shared_ptr<SVCacheFileRef> &fileRef,
+                                   const std::weak_ptr<SVDocument> &weakDocument, const ThumbnailSource &source)
+{
+    const std::shared_ptr<SVDocument> owner = weakDocument.lock();
     if (!owner || !image || !owner->allowSaving())
         return;
     platform::DispatchGroup fileIO = owner->fileIOGroup();
@@ -215,8 +232,7 @@ void SVVisualObject::saveThumbnail(const std::optional<QImage> &image, const std
 
     std::optional<QUrl> target = fileRef ? fileRef->url() : std::nullopt;
     if (!target)
-        target = SVFileRef::fileInFolder(owner->workingDirectoryURL(), cacheFolderName,
-                                         thumbnailFilePrefix + uuid() + QStringLiteral(".png"));
+        target = SVFileRef::fileInFolder(owner->workingDirectoryURL(), cacheFolderName, source.cacheFileName);
     if (!target) {
         fileIO.leave();
         return;

@@ -354,10 +354,8 @@ const QString *SVModelObject::uuidText() const
 
 const QUuid &SVModelObject::uuidBytes() const
 {
-    if (!m_hasUUID) {
-        m_uuid = randomUUID();
-        m_hasUUID = true;
-    }
+    // An identity not in the stored form is a text; every other one was drawn when the object was made.
+    Q_ASSERT(m_hasUUID);
     return m_uuid;
 }
 

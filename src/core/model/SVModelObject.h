@@ -450,7 +450,8 @@ private:
     void storeVersion(qint64 version);
     // The identity's text when it is not in the stored form, else null.
     const QString *uuidText() const;
-    // The identity's bytes, drawn now if the object has none yet; only for an identity in the stored form.
+    // The identity's bytes; only for an identity in the stored form. Never drawn here: every object has its
+    // identity from the start, so that no thread but the owner's ever writes it.
     const QUuid &uuidBytes() const;
     void storeUUID(const QUuid &uuid);
     // The side record, made on first use and dropped again once it holds nothing and nobody observed it.
@@ -467,13 +468,16 @@ private:
     class DocumentLink;
     DocumentLink *m_documentLink = nullptr;
     std::weak_ptr<platform::Object> m_parent;
-    mutable QUuid m_uuid;
+    QUuid m_uuid;
     // The version when it fits, as it all but always does; otherwise it lies in the side record.
     qint32 m_version = modelVersion;
-    bool m_locked : 1 = false;
+    // Flags of their own bytes, no bit-fields: the identity is read off the main thread (the file names of
+    // thumbnails) while the main thread sets the lock, and bits of one byte are one location to the memory
+    // model, so such a read would race with that write, and a write of either could undo the other.
+    bool m_locked = false;
     // Whether m_uuid holds the identity; false only for an object whose identity is a text of another spelling.
-    mutable bool m_hasUUID : 1 = false;
-    bool m_replacedStoredUUID : 1 = false;
+    bool m_hasUUID = false;
+    bool m_replacedStoredUUID = false;
 };
 
 template <class T> void SVModelObject::registerArchiveClass(QStringList classChain)

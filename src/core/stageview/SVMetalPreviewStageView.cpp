@@ -85,6 +85,11 @@ SVMetalPreviewStageView::SVMetalPreviewStageView(const QRectF &frame, QSize buff
     }
 }
 
+SVMetalPreviewStageView::~SVMetalPreviewStageView()
+{
+    stopDisplayLink();
+}
+
 std::optional<QImage> SVMetalPreviewStageView::image() const
 {
     std::lock_guard lock(m_imageMutex);

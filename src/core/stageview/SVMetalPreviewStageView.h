@@ -23,6 +23,8 @@ public:
 
     // Throws std::invalid_argument for a frame whose size is negative or not a finite number.
     explicit SVMetalPreviewStageView(const QRectF &frame);
+    // Never linked, but stopped all the same, as every stage view is before its parts go.
+    ~SVMetalPreviewStageView() override;
     // Makes these the views that slide and document previews render into (where a GPU context can be made;
     // elsewhere previews keep painting on the CPU).
     static void install();

@@ -9,6 +9,11 @@ SVMetalStageView::SVMetalStageView(const QRectF &frame, std::shared_ptr<platform
 {
 }
 
+SVMetalStageView::~SVMetalStageView()
+{
+    stopDisplayLink();
+}
+
 void SVMetalStageView::mousePressEvent(QMouseEvent *event)
 {
     if (m_didClickHandler)

@@ -14,6 +14,7 @@ public:
     using DidClickHandler = std::function<void(const QMouseEvent &event)>;
 
     explicit SVMetalStageView(const QRectF &frame = QRectF(), QWindow *parent = nullptr);
+    ~SVMetalStageView() override;
 
     // Called on the main thread for every mouse press in the view.
     DidClickHandler didClickHandler() const { return m_didClickHandler; }

@@ -5,3 +5,8 @@ SVMetalStreamingStageView::SVMetalStreamingStageView(const QRectF &frame, QWindo
 {
     setFramebufferOnly(false);
 }
+
+SVMetalStreamingStageView::~SVMetalStreamingStageView()
+{
+    stopDisplayLink();
+}

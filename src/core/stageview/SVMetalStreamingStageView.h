@@ -7,4 +7,5 @@
 class SVMetalStreamingStageView : public SVMetalStageView {
 public:
     explicit SVMetalStreamingStageView(const QRectF &frame = QRectF(), QWindow *parent = nullptr);
+    ~SVMetalStreamingStageView() override;
 };

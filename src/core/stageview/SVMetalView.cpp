@@ -16,7 +16,8 @@
 #include <QScreen>
 #include <algorithm>
 
-SVMetalView::SVMetalView(const QRectF &frame, QWindow *parent) : QWindow(parent), m_bounds(frame.size())
+SVMetalView::SVMetalView(const QRectF &frame, QWindow *parent)
+    : QWindow(parent), m_bounds(frame.size()), m_mainThread(new platform::ThreadContext(this))
 {
     setSurfaceType(QSurface::OpenGLSurface);
     setFormat(platform::gpu::QtWindowContext::surfaceFormat());
@@ -42,7 +43,8 @@ SVMetalView::SVMetalView(const QRectF &frame, QWindow *parent) : QWindow(parent)
 }
 
 SVMetalView::SVMetalView(const QRectF &frame, std::shared_ptr<platform::gpu::Context> device, QWindow *parent)
-    : QWindow(parent), m_bounds(frame.size()), m_device(std::move(device))
+    : QWindow(parent), m_bounds(frame.size()), m_device(std::move(device)),
+      m_mainThread(new platform::ThreadContext(this))
 {
     makeContext();
 }
@@ -194,14 +196,11 @@ void SVMetalView::requestMainThreadFrame()
     // while the link runs moves the frames over instead of losing them.
     if (m_mainFrameQueued.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_mainFrameQueued = false;
-            if (hasDisplayLink())
-                render();
-        },
-        Qt::QueuedConnection);
+    m_mainThread->post([this] {
+        m_mainFrameQueued = false;
+        if (hasDisplayLink())
+            render();
+    });
 }
 
 // ---- frames ----

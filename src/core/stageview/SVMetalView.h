@@ -2,6 +2,8 @@
 
 #include "stage/SVMetalViewMixin.h"
 
+#include "platform/foundation/ThreadContext.h"
+
 #include <QPointer>
 #include <QRectF>
 #include <QWindow>
@@ -26,6 +28,11 @@ class QtWindowContext;
 // is exposed or asked for an update. Where the platform gives windows no GL (the offscreen platform), the
 // view draws its frames into textures of a headless context of the share group, on the same rhythm.
 // Made and driven on the main thread.
+//
+// The link's thread calls the view's virtual functions, so it must be gone before any part of the view is:
+// every class of the family stops the link first thing in its own destructor (stopDisplayLink(), which
+// waits for the last tick), since by the time a base's destructor runs, the parts of the class derived
+// from it are destroyed already.
 class SVMetalView : public QWindow, public SVMetalViewMixin {
 public:
     explicit SVMetalView(const QRectF &frame = QRectF(), QWindow *parent = nullptr);
@@ -108,5 +115,8 @@ private:
     std::unique_ptr<SVDisplayLink> m_displayLink;
     // Ticks carried to the main thread: set while a frame is queued there, so that ticks merge into it.
     std::atomic<bool> m_mainFrameQueued{false};
+    // Through which the link's thread hands those frames to the main thread; a child of the view, so that
+    // frames still queued when the view goes are dropped with it.
+    platform::ThreadContext *m_mainThread = nullptr;
     QPointer<QWindow> m_closeObserved;
 };

@@ -29,6 +29,20 @@ private:
     ThreadContext::Job m_job;
 };
 
+#if defined(SLIDOVIA_THREAD_SANITIZER)
+// Application-wide event filters see a job's event before its context does, and read it: the hand-over is
+// received as the event enters Qt's delivery, ahead of every filter. Qt calls this for each event it
+// delivers; it handles none. Registered while the program starts, before any thread but the first runs.
+bool receiveHandOver(void **data)
+{
+    handOverReceived(data[1]);
+    return false;
+}
+
+[[maybe_unused]] const bool receivingAtDelivery =
+    QInternal::registerCallback(QInternal::EventNotifyCallback, receiveHandOver);
+#endif
+
 } // namespace
 
 ThreadContext::ThreadContext(QObject *parent) : QObject(parent)

@@ -31,19 +31,28 @@ namespace {
 
 constexpr std::chrono::seconds patience{30};
 
-// An image layer that counts its thumbnails and can hold them until released.
+// An image layer that counts its thumbnails, notes their sizes and can hold them until released.
 class ProbeImageObject : public SVImageObject {
 public:
     using SVImageObject::SVImageObject;
+    using SVImageObject::createThumbnail;
 
-    std::optional<QImage> createThumbnail() const override
+    std::optional<QImage> createThumbnail(const ThumbnailSource &source) const override
     {
         {
             std::unique_lock<std::mutex> gate(m_gateLock);
             m_gate.wait(gate, [this] { return !m_held; });
         }
         ++creations;
-        return SVImageObject::createThumbnail();
+        std::optional<QImage> image = SVImageObject::createThumbnail(source);
+        const std::lock_guard<std::mutex> guard(m_gateLock);
+        m_sizes.push_back(image ? image->size() : QSize());
+        return image;
+    }
+    std::vector<QSize> sizes() const
+    {
+        const std::lock_guard<std::mutex> guard(m_gateLock);
+        return m_sizes;
     }
 
     void hold()
@@ -66,6 +75,7 @@ private:
     mutable std::mutex m_gateLock;
     mutable std::condition_variable m_gate;
     bool m_held = false;
+    mutable std::vector<QSize> m_sizes;
 };
 
 std::shared_ptr<SVMediaFileRef> workingRef(const QString &path)
@@ -88,10 +98,10 @@ protected:
         SVThumbnailCache::shared().purge();
     }
 
-    QString picture(const QString &name, const char *format = "PNG") const
+    QString picture(const QString &name, const char *format = "PNG", QSize size = QSize(64, 32)) const
     {
         const QString path = QDir(folder).filePath(name);
-        QImage image(64, 32, QImage::Format_ARGB32);
+        QImage image(size, QImage::Format_ARGB32);
         image.fill(QColor(200, 40, 40, 255));
         image.save(path, format);
         return path;
@@ -173,6 +183,20 @@ TEST_F(ThumbnailTest, NewWorkingFileDeletesTheWorkingCacheFileAndRendersAgain)
 
     ASSERT_TRUE(rendered(*layer, 2));
     EXPECT_EQ(layer->creations.load(), 2);
+}
+
+// The working file is read when the render starts, on the main thread: an undo that puts another file back
+// while the background draws changes nothing of that render.
+TEST_F(ThumbnailTest, ARenderDrawsTheFileItStartedWithWhateverTheMainThreadChangesMeanwhile)
+{
+    const auto layer = layerWith(picture("first.png"));
+    layer->hold();
+    layer->thumbnailImage();
+    layer->setWorkingFileRef(workingRef(picture("second.png", "PNG", QSize(20, 10))));
+    layer->release();
+
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !layer->sizes().empty(); }, patience));
+    EXPECT_EQ(layer->sizes().front(), QSize(64, 32));
 }
 
 TEST_F(ThumbnailTest, CacheFileIsReusedAndABrokenOneIsReplaced)

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QUuid>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -577,6 +578,34 @@ TEST(ModelObjectDocumentLinkTest, ObjectsMadeAndDroppedOnOtherThreadsKeepTheLink
     kept.reset();
     auto fresh = std::make_shared<ProbeThing>(document, nullptr);
     EXPECT_EQ(fresh->document(), document);
+}
+
+// As the thumbnail worker names a layer's cache file while the user locks and unlocks the layer: the
+// identity read on another thread shares no memory with the lock written on this one, so neither the
+// lock nor the identity changes under the other (the thread sanitizer watches the two as well).
+TEST(ModelObjectThreadsTest, TheIdentityReadOnAnotherThreadLeavesTheLockAlone)
+{
+    const auto thing = SVModelObject::make<ProbeThing>();
+    const QString identity = thing->uuid();
+    std::atomic<bool> done{false};
+    std::atomic<int> otherIdentities{0};
+    std::thread worker([&] {
+        while (!done.load())
+            if (thing->uuid() != identity)
+                ++otherIdentities;
+    });
+    bool lockHeld = true;
+    for (int i = 0; i < 20000 && lockHeld; ++i) {
+        thing->setLocked(true);
+        lockHeld = thing->locked();
+        thing->setLocked(false);
+        lockHeld = lockHeld && !thing->locked();
+    }
+    done = true;
+    worker.join();
+    EXPECT_TRUE(lockHeld);
+    EXPECT_EQ(otherIdentities.load(), 0);
+    EXPECT_EQ(thing->uuid(), identity);
 }
 
 TEST_F(ModelObjectTest, AttachingAnObjectToItsOwnDocumentAgainKeepsItsIdentity)

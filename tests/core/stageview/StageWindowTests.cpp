@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -34,6 +35,9 @@ protected:
     }
     void TearDown() override
     {
+        // Stopped before the pointer is cleared: the delegate's frames read it on the link's thread.
+        if (view)
+            view->stopDisplayLink();
         view.reset();
         testsupport::drainMainQueue();
     }
@@ -163,6 +167,30 @@ TEST_F(StageWindowTest, closingTheWindowStopsTheLinkOfTheViewInIt)
     EXPECT_FALSE(view->hasDisplayLink());
     // The window would take its child along.
     view.reset();
+}
+
+// The link's thread calls the view's virtual functions while it renders: each kind of view stops it before
+// any part of it goes, so that no frame reaches a view half destroyed (which the thread sanitizer sees).
+TEST_F(StageWindowTest, aViewDestroyedWhileItsLinkRendersElsewhereStopsTheLinkFirst)
+{
+    const std::vector<std::function<std::unique_ptr<SVMetalStageView>()>> kinds = {
+        [] { return std::make_unique<SVMetalStageView>(QRectF(0, 0, 160, 90)); },
+        [] { return std::make_unique<SVMetalStreamingStageView>(QRectF(0, 0, 160, 90)); },
+    };
+    for (const auto &make : kinds) {
+        view = make();
+        // The view itself, not the pointer that the destruction below clears while a frame may run.
+        SVMetalStageView *shown = view.get();
+        delegate->contextOf = [shown] { return shown->context(); };
+        view->setRenderDelegate(delegate);
+        view->setRenderOnMainThread(false);
+        showAndWaitForExpose(*view);
+        ASSERT_TRUE(framesReach(delegate->frames + 3));
+        view.reset();
+        const int afterwards = delegate->frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(delegate->frames, afterwards);
+    }
 }
 
 TEST_F(StageWindowTest, aPressGoesToTheClickHandlerAndNoFurther)

@@ -26,6 +26,8 @@ namespace {
 class PlayerStageView : public SVMetalStageView {
 public:
     using SVMetalStageView::SVMetalStageView;
+    // The link's ticks call into this class too: they end before it goes.
+    ~PlayerStageView() override { stopDisplayLink(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override

@@ -39,8 +39,14 @@ std::string root;
 long killAt = 0;
 long long spaceBudget = -1;
 
+// The definition that the call would reach without these: a sanitizer's own stand-in where its runtime has
+// one (it keeps it under this name too, linked into the program or loaded first), else the C library's.
+// Past the sanitizer's stand-in the call, and the descriptor it makes or ends, would be hidden from it.
 template <class Function> Function real(const char *name)
 {
+    const std::string interceptor = std::string("__interceptor_") + name;
+    if (void *stand = ::dlsym(RTLD_DEFAULT, interceptor.c_str()))
+        return reinterpret_cast<Function>(stand);
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
@@ -153,12 +159,11 @@ bool takesMode(int flags)
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
 }
 
-int openVia(int folder, const char *path, int flags, mode_t mode)
+// Each call goes on as itself: the sanitizers stand in front of open() and creat() but not of every relative.
+void countOpen(int folder, const char *path, int flags)
 {
-    static const auto next = real<int (*)(int, const char *, int, ...)>("openat");
     if (changesFiles(flags))
         pathOperation(watched(folder, path));
-    return next(folder, path, flags, mode);
 }
 
 } // namespace
@@ -203,7 +208,9 @@ int open(const char *path, int flags, ...)
         mode = va_arg(arguments, mode_t);
         va_end(arguments);
     }
-    return openVia(AT_FDCWD, path, flags, mode);
+    static const auto next = real<int (*)(const char *, int, ...)>("open");
+    countOpen(AT_FDCWD, path, flags);
+    return next(path, flags, mode);
 }
 
 int openat(int folder, const char *path, int flags, ...)
@@ -215,12 +222,16 @@ int openat(int folder, const char *path, int flags, ...)
         mode = va_arg(arguments, mode_t);
         va_end(arguments);
     }
-    return openVia(folder, path, flags, mode);
+    static const auto next = real<int (*)(int, const char *, int, ...)>("openat");
+    countOpen(folder, path, flags);
+    return next(folder, path, flags, mode);
 }
 
 int creat(const char *path, mode_t mode)
 {
-    return openVia(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC, mode);
+    static const auto next = real<int (*)(const char *, mode_t)>("creat");
+    countOpen(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC);
+    return next(path, mode);
 }
 
 ssize_t write(int descriptor, const void *buffer, size_t count)
