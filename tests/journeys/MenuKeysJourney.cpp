@@ -35,3 +35,35 @@ TEST_F(Journey, FileMenuByItsMnemonicAfterASave)
     EXPECT_FALSE(waitForPrompt(2s)) << "quitting a show just saved asks about changes";
     expectCleanExit();
 }
+
+// The first save of a show with a picture and a title takes long enough for its progress to show; Alt+F
+// still opens the File menu after it, with the selection cleared in the storyboard before the save.
+TEST_F(Journey, FileMenuByItsMnemonicAfterTheFirstSaveWithItsProgress)
+{
+    const QString picturePath = workPath(QStringLiteral("Harbour.png"));
+    writeTestPicture(picturePath);
+    start();
+    const auto window = createShow(QStringLiteral("Harbour"));
+    ASSERT_TRUE(window) << "no document window after Create";
+    const DocumentLayout layout(*window);
+    ASSERT_TRUE(insertImages({picturePath}));
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+
+    // A title, typed into the editor that Return opens on the new text.
+    desktop->click(layout.addText);
+    pause(1500ms);
+    desktop->key(QStringLiteral("Return"));
+    pause(600ms);
+    desktop->type(QStringLiteral("Harbour at dusk"));
+    pause(600ms);
+    // A click on the storyboard beyond the last slide ends the editing and clears the selection.
+    desktop->click(QPoint(layout.storyboard.right() - 100, layout.storyboard.center().y()));
+    pause(800ms);
+
+    ASSERT_TRUE(save(workPath(QStringLiteral("Harbour.svs"))));
+    pause(1s);
+    EXPECT_TRUE(fileMenuByMnemonic(layout)) << "Alt+F after the first save does not open the File menu";
+    menuInDocument('f', -1); // File > Quit
+    EXPECT_FALSE(waitForPrompt(2s)) << "quitting a show just saved asks about changes";
+    expectCleanExit();
+}

@@ -14,7 +14,9 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProgressDialog>
@@ -27,6 +29,8 @@ QString text(const char *key)
 }
 
 constexpr int progressSteps = 1000;
+// How long after the save's progress dialog has gone the window system's last word on it has come (ms).
+constexpr int reactivationDelay = 250;
 
 } // namespace
 
@@ -192,6 +196,17 @@ void SVMacAuthoringDocument::dismissSaveProgressDialog(QWidget *dialog)
     // without the application taking them (they went on to the modal dialog, which does not take them).
     if ((hadKeys || !QGuiApplication::focusWindow()) && documentWindow && documentWindow->isVisible())
         documentWindow->activateWindow();
+    // The window system may never have taken the keys from the document window (the dialog refused them), so
+    // it sends no new focus change and the request above changes nothing; the dialog's own going, reported
+    // a moment later, then leaves the application without an active window, and Alt+F and the other window
+    // shortcuts went nowhere. Once that report is in, the document window is made active again.
+    if (!documentWindow)
+        return;
+    QTimer::singleShot(reactivationDelay, documentWindow.data(), [documentWindow] {
+        if (documentWindow && documentWindow->isVisible() && !QApplication::activeWindow() &&
+            !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+            QApplication::setActiveWindow(documentWindow);
+    });
 }
 
 void SVMacAuthoringDocument::hideSaveProgressSheet()
