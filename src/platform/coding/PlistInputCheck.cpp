@@ -58,6 +58,11 @@ public:
         walkFromTop();
     }
 
+    bool holdsNuls() const
+    {
+        return std::any_of(objects_.begin(), objects_.end(), [](const BinaryObject &object) { return object.holdsNul; });
+    }
+
     // Moves every string's other characters to its front over its NULs and writes the shorter count in
     // place: the count's field keeps its width, and what follows the characters is never read.
     qint64 removeNuls(QByteArray &data) const
@@ -307,7 +312,17 @@ qint64 PlistInputCheck::checkBinary(QByteArray &data, const PropertyList::Limits
 {
     BinaryChecker checker(data, limits);
     checker.run();
-    return checker.removeNuls(data);
+    const qint64 removed = checker.removeNuls(data);
+    if (removed == 0)
+        return 0;
+    // The objects of a crafted list may share bytes, so that taking the NULs out of one string moves NULs
+    // (or a new count) into another, a dictionary key among them: the list as rewritten is checked again,
+    // and must hold no NUL any more.
+    BinaryChecker rewritten(data, limits);
+    rewritten.run();
+    if (rewritten.holdsNuls())
+        refuse(QStringLiteral("string objects share their characters"));
+    return removed;
 }
 
 void PlistInputCheck::logRemovedNuls(qint64 count)
