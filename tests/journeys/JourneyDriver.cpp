@@ -71,7 +71,7 @@ std::optional<QByteArray> property(Display *display, Window window, const char *
 std::vector<long> longs(const std::optional<QByteArray> &bytes)
 {
     std::vector<long> values;
-    if (!bytes)
+    if (!bytes || bytes->size() < qsizetype(sizeof(long)))
         return values;
     values.resize(bytes->size() / sizeof(long));
     std::memcpy(values.data(), bytes->constData(), values.size() * sizeof(long));
