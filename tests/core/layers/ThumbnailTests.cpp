@@ -14,6 +14,7 @@
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -195,8 +196,12 @@ TEST_F(ThumbnailTest, ARenderDrawsTheFileItStartedWithWhateverTheMainThreadChang
     layer->setWorkingFileRef(workingRef(picture("second.png", "PNG", QSize(20, 10))));
     layer->release();
 
-    ASSERT_TRUE(testsupport::spinUntil([&] { return !layer->sizes().empty(); }, patience));
-    EXPECT_EQ(layer->sizes().front(), QSize(64, 32));
+    // The new file asks for a render of its own, which may finish first: the held one is looked for among them.
+    const auto drewTheFirstFile = [&] {
+        const auto sizes = layer->sizes();
+        return std::find(sizes.begin(), sizes.end(), QSize(64, 32)) != sizes.end();
+    };
+    EXPECT_TRUE(testsupport::spinUntil(drewTheFirstFile, patience));
 }
 
 TEST_F(ThumbnailTest, CacheFileIsReusedAndABrokenOneIsReplaced)
