@@ -29,8 +29,9 @@ QString text(const char *key)
 }
 
 constexpr int progressSteps = 1000;
-// How long after the save's progress dialog has gone the window system's last word on it has come (ms).
-constexpr int reactivationDelay = 250;
+// When, after the save's progress dialog has gone, the window system's last word on it has come (ms): soon
+// on an idle machine, later on a busy one, so the document window is looked at more than once.
+constexpr int reactivationDelays[] = {250, 1000, 3000};
 
 } // namespace
 
@@ -202,11 +203,13 @@ void SVMacAuthoringDocument::dismissSaveProgressDialog(QWidget *dialog)
     // shortcuts went nowhere. Once that report is in, the document window is made active again.
     if (!documentWindow)
         return;
-    QTimer::singleShot(reactivationDelay, documentWindow.data(), [documentWindow] {
-        if (documentWindow && documentWindow->isVisible() && !QApplication::activeWindow() &&
-            !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
-            QApplication::setActiveWindow(documentWindow);
-    });
+    for (const int delay : reactivationDelays) {
+        QTimer::singleShot(delay, documentWindow.data(), [documentWindow] {
+            if (documentWindow && documentWindow->isVisible() && !QApplication::activeWindow() &&
+                !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+                QApplication::setActiveWindow(documentWindow);
+        });
+    }
 }
 
 void SVMacAuthoringDocument::hideSaveProgressSheet()
