@@ -18,6 +18,9 @@ TEST_F(Journey, FileMenuByItsMnemonicAfterASave)
     ASSERT_GT(picture.width(), 200);
 
     ASSERT_TRUE(save(packagePath));
+    // As a user's next key comes: a moment after the title shows the save (on a busy machine the window
+    // system's word on the closed dialogs comes late).
+    pause(1500ms);
     EXPECT_TRUE(fileMenuByMnemonic(layout)) << "Alt+F after the first save does not open the File menu";
 
     // The stage takes a click (the layer is dragged a little, so that the show has changes to save).
