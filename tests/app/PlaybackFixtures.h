@@ -9,7 +9,9 @@
 
 #include "layers/SVImageObject.h"
 #include "model/SVTransform.h"
+#include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
+#include "support/Orientation.h"
 
 #include <QColor>
 #include <QImage>
@@ -58,6 +60,22 @@ struct WindowShow {
     WindowShow &operator=(const WindowShow &) = delete;
 
     SVAuthoringSlideshowController &controller() const { return *document->authoringController(); }
+    // On a 1920 × 1080 stage, the four-quarter photo written to `path` over the first slide's photo: 64 × 36
+    // made 15 times larger, 960 × 540 in the middle, at both keyframes; nothing to undo, the playhead on it.
+    std::shared_ptr<SVImageObject> addQuartersPhoto(const QString &path) const
+    {
+        document->settings()->setWidth(1920);
+        document->settings()->setHeight(1080);
+        orientation::writeQuarters(path, {64, 36});
+        const auto layer = authoringfixtures::mediaFrom<SVImageObject>(*document, path);
+        layer->setImageValues(SVImageObject::ImageValues{QSizeF(64, 36), 0});
+        controller().insert(layer, controller().slideObjects()[0], 1);
+        for (int keyframe = 0; keyframe < 2; ++keyframe)
+            layer->objectInTransformsAtIndex(keyframe)->setZoom(15);
+        document->undoManager()->removeAllActions();
+        controller().setPlayhead(0, false, false);
+        return layer;
+    }
     // Selects the layers as the user does, and lets the stage follow.
     void selectLayers(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const
     {

@@ -79,19 +79,9 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "display tests need an X server";
-        show.document->settings()->setWidth(1920);
-        show.document->settings()->setHeight(1080);
-        const auto slide = show.controller().slideObjects()[0];
-        slide->setAnimated(false);
-        const QString path = orientation::writeQuarters(testsupport::temporaryFolder() + "/quarters.png", {64, 36});
-        photoPath = path;
-        const auto layer = authoringfixtures::mediaFrom<SVImageObject>(*show.document, path);
-        layer->setImageValues(SVImageObject::ImageValues{QSizeF(64, 36), 0});
-        show.controller().insert(layer, slide, 1);
-        for (int keyframe = 0; keyframe < 2; ++keyframe)
-            layer->objectInTransformsAtIndex(keyframe)->setZoom(15);
-        show.document->undoManager()->removeAllActions();
-        show.controller().setPlayhead(0, false, false);
+        show.controller().slideObjects()[0]->setAnimated(false);
+        photoPath = testsupport::temporaryFolder() + "/quarters.png";
+        show.addQuartersPhoto(photoPath);
         show.document->showWindows();
         window = show.document->window();
         window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());

@@ -42,18 +42,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "display tests need an X server";
-        show.document->settings()->setWidth(1920);
-        show.document->settings()->setHeight(1080);
-        const auto slide = show.controller().slideObjects()[0];
-        const QString path = orientation::writeQuarters(testsupport::temporaryFolder() + "/quarters.png", {64, 36});
-        const auto layer = authoringfixtures::mediaFrom<SVImageObject>(*show.document, path);
-        layer->setImageValues(SVImageObject::ImageValues{QSizeF(64, 36), 0});
-        show.controller().insert(layer, slide, 1);
-        for (int keyframe = 0; keyframe < 2; ++keyframe)
-            layer->objectInTransformsAtIndex(keyframe)->setZoom(15);
+        const auto layer = show.addQuartersPhoto(testsupport::temporaryFolder() + "/quarters.png");
         start = layer->objectInTransformsAtIndex(0);
-        show.document->undoManager()->removeAllActions();
-        show.controller().setPlayhead(0, false, false);
         show.document->showWindows();
         show.document->window()->resize(1024, 768);
         stage = show.document->leftStageViewController();
