@@ -1,20 +1,20 @@
-// Dropping a folder of 300 photos on a document of the program (type checks, package copies, layers, one
+// Importing a folder of 300 photos into an authoring document (type checks, package copies, layers, one
 // insert at the playhead), against copying the same files into a folder with the document's own copy call.
-// Beside the ratio it reports the longest turn of the main queue during the drop: the window must stay
-// responsive however many files are dropped.
+// Beside the ratio it reports the longest turn of the main queue during the import: the window must stay
+// responsive however many files come in.
 #include "RatioReporter.h"
 
-#include "document/SVMacAuthoringDocument.h"
-
+#include "SVAuthoringDocument.h"
 #include "analysis/SVImageAIPrefs.h"
 #include "document/SVDocument.h"
+#include "import/SVMediaImporter.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/UserDefaults.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -60,8 +60,9 @@ void BM_FolderDrop(benchmark::State &state)
     qint64 longestTurn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto document = SVMacDocument::create<SVMacAuthoringDocument>();
-        document->makeWindowControllers();
+        auto document = SVMacDocument::create<SVAuthoringDocument>();
+        document->didOpen(nullptr);
+        const auto importer = SVMediaImporter::make(document);
         QCoreApplication::processEvents();
         state.ResumeTiming();
 
@@ -73,7 +74,7 @@ void BM_FolderDrop(benchmark::State &state)
         QObject::connect(&ticker, &QTimer::timeout,
                          [&] { longestTurn = std::max(longestTurn, sinceLastShot.restart()); });
         ticker.start();
-        auto promise = document->importFiles({QUrl::fromLocalFile(photoFolder().path())});
+        auto promise = importer->importFiles({QUrl::fromLocalFile(photoFolder().path())});
         while (!promise.isSettled())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         ticker.stop();
@@ -81,7 +82,8 @@ void BM_FolderDrop(benchmark::State &state)
             state.SkipWithError("the drop imported nothing");
 
         state.PauseTiming();
-        document->close();
+        document->prepareForClosing();
+        document->documentWillClose();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -96,7 +98,7 @@ BENCHMARK(BM_FolderDrop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     // The analysis of each photo is measured by its own benchmark; here the drop itself is.
     const bool strategyWasStored = platform::prefs().contains(SVImageAI::Prefs::strategyKey);
     const auto strategy = SVImageAI::prefs().panAndZoomStrategy();

@@ -19,12 +19,40 @@ function(slidovia_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# Qt headers that almost every translation unit includes.
+# Qt headers that almost every translation unit includes, compiled once per build rather than once per
+# target (each compiled header takes some 150 MB of disk and a quarter of a minute of one core). A compiled
+# header serves only code built with the same position-independence setting, so libraries (-fPIC) share
+# one and programs (-fPIE) another, each held by a small target of its own.
+set(SLIDOVIA_PCH_HEADERS
+  <QString> <QVariant> <QByteArray> <QList> <QHash> <QMap> <QDateTime>
+  <QUuid> <QUrl> <QPointF> <QSizeF> <QRectF>
+  <memory> <functional> <optional> <string> <vector> <mutex>)
+
+function(_slidovia_pch_holder holder type)
+  if(TARGET ${holder})
+    return()
+  endif()
+  set(_source ${PROJECT_BINARY_DIR}/pch/${holder}.cpp)
+  if(type STREQUAL "EXECUTABLE")
+    file(WRITE ${_source} "int main() { return 0; }\n")
+    add_executable(${holder} EXCLUDE_FROM_ALL ${_source})
+  else()
+    file(WRITE ${_source} "namespace { [[maybe_unused]] int slidoviaPchHolder; }\n")
+    add_library(${holder} STATIC EXCLUDE_FROM_ALL ${_source})
+  endif()
+  target_link_libraries(${holder} PRIVATE Qt6::Core)
+  target_precompile_headers(${holder} PRIVATE ${SLIDOVIA_PCH_HEADERS})
+endfunction()
+
 function(slidovia_qt_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <QString> <QVariant> <QByteArray> <QList> <QHash> <QMap> <QDateTime>
-    <QUuid> <QUrl> <QPointF> <QSizeF> <QRectF>
-    <memory> <functional> <optional> <string> <vector> <mutex>)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "EXECUTABLE")
+    set(_holder slidovia_program_pch)
+  else()
+    set(_holder slidovia_library_pch)
+  endif()
+  _slidovia_pch_holder(${_holder} ${_type})
+  target_precompile_headers(${target} REUSE_FROM ${_holder})
 endfunction()
 
 # Debug sections are written compressed: the build folder of every test and benchmark program takes a

@@ -3,20 +3,25 @@
 #include "SVBuildInfo.h"
 
 #include "SVAppearance.h"
+#include "SVAuthoringPreferences.h"
+#include "animation/SVAnalysisPreferences.h"
+#include "controls/SVSheetAppearance.h"
 #include "document/SVWorkingFolderSweep.h"
 #include "engine/SVPreviewEngine.h"
+#include "model/SVModelPreferences.h"
 #include "platform/gpu/Device.h"
+#include "preferences/SVAppPreferences.h"
 #include "preferences/SVLoggerConfig.h"
 #include "preferences/SVPrefs.h"
-#include "sheets/SVSheetAppearance.h"
 #include "shell/SVMacAppDelegate.h"
-#include "slideshow/SVTransitionObject.h"
+#include "shell/SVMacDocumentController.h"
 #include "stage/SVMetalFilter.h"
 #include "stage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
 #include "theme/SVColorTheme.h"
 
 #include "platform/foundation/HVLogger.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,6 +41,8 @@ void SVApplicationStartup::run()
     QCoreApplication::setApplicationName(QStringLiteral("Slidovia"));
     QCoreApplication::setApplicationVersion(SVBuildInfo::version());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationIdentifier));
+    // The defaults of every layer, before anything reads them.
+    registerPreferenceTables(platform::prefs());
     openLog();
     // Before anything asks for the shared appearance, which reads its environment once.
     installAppearanceEnvironment();
@@ -46,7 +53,6 @@ void SVApplicationStartup::run()
                                                                                      : HVColorScheme::light;
         SVColorTheme::slidovia().apply(&sheet, scheme);
     });
-    SVTransitionObject::registerDefaultPrefs();
     SVMetalRendererFactory::install();
     // Slide and document previews render on the GPU, through the stage's own renderers, with the slide's
     // media loaded.
@@ -59,8 +65,19 @@ void SVApplicationStartup::run()
         platform::gpu::Device::useWindowSystemDisplay();
     // Working folders of sessions that were killed hold megabytes each; no running process holds them.
     SVWorkingFolderSweep::sweepAtStart();
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // What a session that was killed or crashed had not saved comes back first, in windows of its own.
+        SVMacDocumentController::shared().reopenAutosavedDocuments();
         SVMacAppDelegate::shared().applicationDidFinishLaunching();
+    }
+}
+
+void SVApplicationStartup::registerPreferenceTables(platform::UserDefaults &defaults)
+{
+    defaults.registerDefaults(SVModelPreferences::shared());
+    defaults.registerDefaults(SVAnalysisPreferences::shared());
+    defaults.registerDefaults(SVAuthoringPreferences::shared());
+    defaults.registerDefaults(SVAppPreferences::shared());
 }
 
 SVAppearance::UserInterfaceTheme SVApplicationStartup::appearanceTheme(SVPrefs::UserInterfaceTheme theme)

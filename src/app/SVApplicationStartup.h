@@ -3,18 +3,25 @@
 #include "SVAppearance.h"
 #include "preferences/SVPrefs.h"
 
+namespace platform {
+class UserDefaults;
+}
+
 // What the program sets up before anything else runs: its names (the desktop file name is the identifier
-// every saved document records as the application that wrote it) and the class-level defaults the model
-// reads, such as the page-curl transition's.
+// every saved document records as the application that wrote it) and the registered defaults of every
+// layer's preferences.
 class SVApplicationStartup {
 public:
     // Before the application object: on X11, Qt draws windows through EGL unless the user chose otherwise,
     // so that stage windows share textures with the background contexts.
     static void prepareEnvironment();
     // Opens the log file first, cut to its newest 2,000,000 bytes, with the log levels of the preferences.
-    // Also connects the application's theme to the "userInterfaceTheme" preference and lets the
-    // application delegate see key presses.
+    // Also connects the application's theme to the "userInterfaceTheme" preference, reopens the documents
+    // that a session which ended without closing them had autosaved elsewhere, and lets the application
+    // delegate see key presses.
     static void run();
+    // Registers the preference tables of every layer (model, analysis, authoring, app) with `defaults`.
+    static void registerPreferenceTables(platform::UserDefaults &defaults);
     // The theme of the views for a stored preference.
     static SVAppearance::UserInterfaceTheme appearanceTheme(SVPrefs::UserInterfaceTheme theme);
 

@@ -1,6 +1,7 @@
 #include "SVAuthoringDocument.h"
 
 #include "SVAuthoringDocumentError.h"
+#include "SVAuthoringPreferences.h"
 #include "SVAuthoringSlideshowController.h"
 #include "SVUndoManager.h"
 
@@ -25,6 +26,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
 #include <unistd.h>
 #include <utility>
 
@@ -237,7 +239,7 @@ bool SVAuthoringDocument::shouldDoFullSave(SaveOperation operation) const
 {
     if (m_performFullSave.load() || m_documentPackageNeedsCompacting)
         return true;
-    if (operation == SaveOperation::saveAs || operation == SaveOperation::saveTo)
+    if (operation == SaveOperation::saveAs || isCopyElsewhere(operation))
         return true;
     const std::optional<QUrl> package = fileURL();
     if (!package)
@@ -252,9 +254,18 @@ void SVAuthoringDocument::save(const QUrl &url, const QString &typeName, SaveOpe
                                                "operation=%3")
                                     .arg(localPath(url), typeName)
                                     .arg(static_cast<int>(operation)));
+    if (operation == SaveOperation::autosaveElsewhere &&
+        (isClosing() || !isDocumentEdited() || !m_autosaveCopy || m_autosaveCopy->url() != url)) {
+        // Put off behind other file work, and no longer wanted by now: the document closed, was saved, or
+        // gave its copy up meanwhile.
+        if (completion)
+            completion(SaveResult{});
+        return;
+    }
     const QString folder = QFileInfo(localPath(url)).absolutePath();
-    if (m_hooks.confirmSaveToSlowVolume && !volumeSupportsHardLinks(folder) &&
-        !m_hooks.confirmSaveToSlowVolume(QUrl::fromLocalFile(folder))) {
+    // The program's own copy asks the user nothing.
+    if (operation != SaveOperation::autosaveElsewhere && m_hooks.confirmSaveToSlowVolume &&
+        !volumeSupportsHardLinks(folder) && !m_hooks.confirmSaveToSlowVolume(QUrl::fromLocalFile(folder))) {
         // Not written, and said so: the caller must not take the changes for saved.
         if (completion)
             completion(notWritten(SVAuthoringDocumentError::Code::userCancelled,
@@ -302,13 +313,19 @@ bool SVAuthoringDocument::quickSaveWritesFiles() const
     return (filesNeedsSaving() || cacheNeedsSaving()) && SVMacDocument::workingDirectoryURL().has_value();
 }
 
+bool SVAuthoringDocument::quickSaveWritesPreviews() const
+{
+    return SVSlideObject::previewStageView() && SVSlideObject::largePreviewStageView() && !slideObjects().empty();
+}
+
 bool SVAuthoringDocument::writesBesidePlace(const QUrl &url, SaveOperation operation) const
 {
     // A full save in place is written beside the package too, so that a save cut off leaves the old one;
-    // so is a quick save that brings files: a title drawn again or a thumbnail made again keeps its name,
-    // and must not replace the file the old property list names before the new list is in place.
+    // so is a quick save that brings files or previews: a title drawn again or a thumbnail made again keeps
+    // its name, as do the previews, and none may replace the old version's file before the new property
+    // list is in place.
     return SVMacDocument::writesBesidePlace(url, operation) ||
-           (fileURL() && (shouldDoFullSave(operation) || quickSaveWritesFiles()));
+           (fileURL() && (shouldDoFullSave(operation) || quickSaveWritesFiles() || quickSaveWritesPreviews()));
 }
 
 void SVAuthoringDocument::writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation)
@@ -320,20 +337,32 @@ void SVAuthoringDocument::writeSafely(const QUrl &url, const QString &typeName, 
         quickSave(url, typeName);
         return;
     }
+    const bool elsewhere = operation == SaveOperation::autosaveElsewhere;
+    // The copy elsewhere is written without showing its progress: the user did not ask for it.
+    fullSave(url, typeName, !elsewhere);
+    // Written beside its place: the record goes in with the copy, in one step.
+    if (elsewhere)
+        SVAutosaveRecovery::setOrigin(localPath(url), fileURL() ? fileURL() : m_recoveredPackageURL);
+}
+
+void SVAuthoringDocument::fullSave(const QUrl &url, const QString &typeName, bool showsProgress)
+{
     platform::logFileIO().verbose(QStringLiteral("\t-> FULL SAVE (atomic via temp folder)"));
     report(QStringLiteral("document.save"), {{QStringLiteral("type"), QStringLiteral("full")}});
     const std::shared_ptr<SVProgress> progress = SVProgress::make(0);
-    if (m_hooks.showSaveProgress)
+    const auto hide = [this, showsProgress] {
+        if (showsProgress && m_hooks.hideSaveProgress)
+            m_hooks.hideSaveProgress();
+    };
+    if (showsProgress && m_hooks.showSaveProgress)
         m_hooks.showSaveProgress(progress);
     try {
         performFullSave(url, typeName, false, progress);
     } catch (...) {
-        if (m_hooks.hideSaveProgress)
-            m_hooks.hideSaveProgress();
+        hide();
         throw;
     }
-    if (m_hooks.hideSaveProgress)
-        m_hooks.hideSaveProgress();
+    hide();
     ++m_fullSaveCount;
 }
 
@@ -347,10 +376,11 @@ void SVAuthoringDocument::quickSave(const QUrl &url, const QString &typeName)
         const std::optional<QUrl> working = workingDirectoryURL();
         const bool files = filesNeedsSaving() && working;
         const bool cache = cacheNeedsSaving() && working;
-        if (files || cache) {
+        const bool previews = quickSaveWritesPreviews();
+        if (files || cache || previews) {
             // Written beside the package (writesBesidePlace()), which goes on unchanged until the new one
             // takes its place in one step: the package's own entries as links, the changed folders
-            // mirrored from the working directory, then the property list.
+            // mirrored from the working directory, the previews drawn again, then the property list.
             const std::optional<QUrl> current = fileURL();
             const QString package = localPath(url);
             const auto mirror = [&](const QString &folder) {
@@ -373,6 +403,9 @@ void SVAuthoringDocument::quickSave(const QUrl &url, const QString &typeName)
                 mirror(filesFolderName);
             if (cache)
                 mirror(cacheFolderName);
+            // Each replaces its link, never the old version's file.
+            if (previews)
+                createQuickLookPreviews(url);
         }
         performQuickSave(url, typeName);
         // Cleared now and set again by didSave() should the package not take the new version's place.
@@ -413,19 +446,71 @@ void SVAuthoringDocument::didSave(const std::exception_ptr &error)
     platform::NotificationCenter::defaultCenter().post(authoringDidSaveNotification, this);
 }
 
-void SVAuthoringDocument::autosave(SaveCompletion completion)
+bool SVAuthoringDocument::autosaveIsSuppressed(const SaveCompletion &completion) const
 {
     platform::logFileIO().debug(instanceIdentifier() + QStringLiteral(".autosave(withDelegate:didAutosave:contextInfo:)"));
-    if (mode() != SVControllerMode::authoring) {
-        platform::logFileIO().warning(
-            QStringLiteral("autosave(withDelegate:didAutosave:contextInfo:): Suppressed autosaving during playback!"));
-        // Answered, so that whoever drives autosaving does not wait for it.
+    if (mode() == SVControllerMode::authoring)
+        return false;
+    platform::logFileIO().warning(
+        QStringLiteral("autosave(withDelegate:didAutosave:contextInfo:): Suppressed autosaving during playback!"));
+    // Answered, so that whoever drives autosaving does not wait for it.
+    if (completion)
+        completion(notWritten(SVAuthoringDocumentError::Code::autosaveSuppressed,
+                              "Autosaving is put off while the slideshow plays."));
+    return true;
+}
+
+void SVAuthoringDocument::autosave(SaveCompletion completion)
+{
+    if (!autosaveIsSuppressed(completion))
+        SVMacDocument::autosave(std::move(completion));
+}
+
+void SVAuthoringDocument::autosaveElsewhere(SaveCompletion completion)
+{
+    if (autosaveIsSuppressed(completion) || isClosing())
+        return;
+    if (!m_autosaveCopy)
+        m_autosaveCopy = SVAutosaveRecovery::claim(settings() ? settings()->uuid() : QString());
+    if (!m_autosaveCopy) {
         if (completion)
-            completion(notWritten(SVAuthoringDocumentError::Code::autosaveSuppressed,
-                                  "Autosaving is put off while the slideshow plays."));
+            completion(
+                SaveResult{false,
+                           std::make_exception_ptr(std::runtime_error("There is no place for the autosaved copy in " +
+                                                                      SVAutosaveRecovery::folder().toStdString())),
+                           {}});
         return;
     }
-    SVMacDocument::autosave(std::move(completion));
+    save(m_autosaveCopy->url(), fileType().isEmpty() ? SVDocumentFileUTI : fileType(), SaveOperation::autosaveElsewhere,
+         std::move(completion));
+}
+
+std::optional<QUrl> SVAuthoringDocument::autosaveCopyURL() const
+{
+    return m_autosaveCopy ? std::optional(m_autosaveCopy->url()) : std::nullopt;
+}
+
+void SVAuthoringDocument::adoptAutosaveCopy(std::unique_ptr<SVAutosaveRecovery::Claim> copy,
+                                            const std::optional<QUrl> &origin)
+{
+    discardAutosaveCopy();
+    m_autosaveCopy = std::move(copy);
+    m_recoveredPackageURL = origin;
+}
+
+void SVAuthoringDocument::discardAutosaveCopy()
+{
+    if (const auto copy = std::exchange(m_autosaveCopy, nullptr))
+        copy->discard();
+}
+
+void SVAuthoringDocument::documentEditedDidTurn()
+{
+    if (isDocumentEdited() || !m_autosaveCopy)
+        return;
+    discardAutosaveCopy();
+    // Undone back to the saved state: a change from here on is one the copy no longer holds.
+    forgetAutosavedChanges();
 }
 
 void SVAuthoringDocument::updateChangeCount(ChangeType change, bool discardable)
@@ -440,12 +525,17 @@ const QString SVAuthoringDocument::autoSavingEnabledKey = QStringLiteral("isAuto
 
 bool SVAuthoringDocument::autosavesInPlace()
 {
-    return platform::prefs().boolValue(autoSavingEnabledKey);
+    return platform::prefs().boolValue(SVAuthoringPreferences::shared().autoSavingEnabled);
+}
+
+bool SVAuthoringDocument::autosavesElsewhere() const
+{
+    return !autosavesInPlace() || !fileURL();
 }
 
 void SVAuthoringDocument::scheduleAutosave()
 {
-    if (m_autosaveScheduled || !autosavesInPlace() || !fileURL() || !hasUnautosavedChanges())
+    if (m_autosaveScheduled || !hasUnautosavedChanges() || (autosavesElsewhere() && !isDocumentEdited()))
         return;
     // One autosave for the changes of the delay, however many there are.
     m_autosaveScheduled = true;
@@ -460,10 +550,11 @@ void SVAuthoringDocument::scheduleAutosave()
 
 void SVAuthoringDocument::autosaveIfNeeded()
 {
-    if (!autosavesInPlace() || !fileURL() || !hasUnautosavedChanges() || isOpening())
+    const bool elsewhere = autosavesElsewhere();
+    if (!hasUnautosavedChanges() || isOpening() || isClosing() || (elsewhere && !isDocumentEdited()))
         return;
     const std::weak_ptr<platform::Object> weak = weak_from_this();
-    autosave([weak](const SaveResult &result) {
+    const SaveCompletion done = [weak, elsewhere](const SaveResult &result) {
         const auto strong = std::static_pointer_cast<SVAuthoringDocument>(weak.lock());
         if (!strong || !result.error)
             return;
@@ -479,10 +570,17 @@ void SVAuthoringDocument::autosaveIfNeeded()
             message = QString::fromUtf8(error.what());
         } catch (...) {
         }
-        platform::logFileIO().error(strong->instanceIdentifier() + QStringLiteral(".autosave    ") + message);
-        if (strong->m_hooks.showAutosaveError)
+        platform::logFileIO().error(
+            strong->instanceIdentifier() +
+            (elsewhere ? QStringLiteral(".autosaveElsewhere    ") : QStringLiteral(".autosave    ")) + message);
+        // The copy elsewhere is the program's own business; only the user's package is worth a message.
+        if (!elsewhere && strong->m_hooks.showAutosaveError)
             strong->m_hooks.showAutosaveError(message);
-    });
+    };
+    if (elsewhere)
+        autosaveElsewhere(done);
+    else
+        autosave(done);
 }
 
 // ---- Closing ----
@@ -564,6 +662,12 @@ void SVAuthoringDocument::documentWillClose()
     else
         group.wait();
     SVMacDocument::documentWillClose();
+    // Saved, or given up (discardAutosaveCopy()), there is nothing left to recover; closed with its changes
+    // and nobody asked, the copy stays for the next start, which this process no longer keeps from it.
+    if (isDocumentEdited())
+        m_autosaveCopy.reset();
+    else
+        discardAutosaveCopy();
     if (platform::UndoManager *manager = undoManager())
         manager->removeAllActions();
     removeNewDocumentFolder();

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "SVAutosaveRecovery.h"
+
 class SVAuthoringSlideshowController;
 class SVUndoManager;
 
@@ -24,8 +26,9 @@ class SVUndoManager;
 // as its back-end controller (under "SVSlideshowController", with its helper controllers). Create it
 // through SVMacDocument::create<SVAuthoringDocument>() or open<SVAuthoringDocument>(url, type).
 //
-// A save is quick (the property list rewritten and the changed "Files" and "Cache" mirrored, in the
-// package) or full (a complete package written beside it and moved into place); see shouldDoFullSave().
+// A save is quick (the property list and the previews rewritten and the changed "Files" and "Cache"
+// mirrored, in the package) or full (a complete package written beside it and moved into place); see
+// shouldDoFullSave().
 class SVAuthoringDocument : public SVMacDocument {
 public:
     SVAuthoringDocument();
@@ -80,9 +83,29 @@ public:
     // document autosaves in place (a Save, quick when it may be), and so does autosaveIfNeeded(), which
     // the program calls when it stops being the active application. An autosave that fails is reported
     // through the hooks, and the next change tries again.
+    //
+    // While the document does not autosave in place (the preference is off, or it has no package yet), the
+    // same moments write a copy of it elsewhere instead: a full save of the edited document into a place
+    // of its own in SVAutosaveRecovery::folder(), held by this process while the document lives, for the
+    // next start to reopen should this session end without closing it. The user's package is not touched;
+    // a copy that cannot be written is logged only (the user did not ask for it) and leaves the previous
+    // copy whole. The copy goes when the document is no longer edited (saved, or undone back to its saved
+    // state) and when the user chooses Don't Save.
     static const QString autoSavingEnabledKey;
     static bool autosavesInPlace();
+    bool autosavesElsewhere() const;
     void autosaveIfNeeded();
+    // Writes the copy elsewhere now; put off during a playback as autosave() is.
+    void autosaveElsewhere(SaveCompletion completion = {});
+    // Where the document's copy is kept, once it has a place.
+    std::optional<QUrl> autosaveCopyURL() const;
+    // A document reopened from a copy that a session left: it takes the copy's place (and keeps it), and
+    // remembers the package the copy was made of, which a Save offers as its place and name.
+    void adoptAutosaveCopy(std::unique_ptr<SVAutosaveRecovery::Claim> copy, const std::optional<QUrl> &origin);
+    const std::optional<QUrl> &recoveredPackageURL() const { return m_recoveredPackageURL; }
+    // The user chose not to keep the changes (Don't Save): the copy goes. A document that closes still
+    // edited without being asked (the session ends) keeps its copy for the next start.
+    void discardAutosaveCopy();
     std::chrono::milliseconds autosaveDelay() const { return m_autosaveDelay; }
     void setAutosaveDelay(std::chrono::milliseconds delay) { m_autosaveDelay = delay; }
     // A change the undo manager marked discardable never makes the document edited.
@@ -120,13 +143,20 @@ protected:
     // Whether files in the folder can be hard-linked, tried with a scratch file. A folder that cannot be
     // written to counts as linking: the save itself then reports what is wrong.
     virtual bool volumeSupportsHardLinks(const QString &folder) const;
+    // A document that is no longer edited needs no copy elsewhere.
+    void documentEditedDidTurn() override;
 
 private:
     void removeNewDocumentFolder();
     void quickSave(const QUrl &url, const QString &typeName);
     void scheduleAutosave();
+    // Outside authoring (a playback or an export runs): logged and answered with autosaveSuppressed.
+    bool autosaveIsSuppressed(const SaveCompletion &completion) const;
+    void fullSave(const QUrl &url, const QString &typeName, bool showsProgress);
     // A quick save now would bring changed "Files" or "Cache" into the package.
     bool quickSaveWritesFiles() const;
+    // A quick save now would draw the package's previews again (while a save has its preview stage views).
+    bool quickSaveWritesPreviews() const;
     void report(const QString &name, const QVariantMap &properties) const;
 
     static std::atomic<bool> s_isCreatingDocument;
@@ -146,4 +176,7 @@ private:
     bool m_performingDiscardableStep = false;
     std::chrono::milliseconds m_autosaveDelay{std::chrono::seconds(15)};
     bool m_autosaveScheduled = false;
+    // Main thread.
+    std::unique_ptr<SVAutosaveRecovery::Claim> m_autosaveCopy;
+    std::optional<QUrl> m_recoveredPackageURL;
 };

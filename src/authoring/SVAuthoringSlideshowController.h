@@ -8,6 +8,7 @@
 #include "controllers/SVSlideshowController.h"
 #include "effects/SVMaskType.h"
 #include "layers/SVMapObject.h"
+#include "layers/SVMediaObject.h"
 
 #include "platform/foundation/ClosedRange.h"
 #include "platform/mediabrowser/UseCountDataSource.h"
@@ -46,7 +47,8 @@ class SVTextObject;
 // steps of their own, and exactly one undo operation is registered whose handler calls the inverse
 // operation, which registers the redo in turn. Compound operations are made of the six primitives
 // (insert(slide, index), insert(layer, slide, index), insert(audio, slide, track) and the three deletes).
-// The controller opens no undo groups and names no undo actions: the calling command does.
+// The controller opens no undo groups and names no undo actions: the calling command does. Two commands are
+// its own and name their step: the selection change and the muting of an audio kind.
 // Main thread only.
 class SVAuthoringSlideshowController : public SVSlideshowController,
                                        public platform::mediabrowser::UseCountDataSource,
@@ -215,6 +217,24 @@ public:
     // ---- Blank slides and the end of the show ----
 
     std::vector<std::shared_ptr<SVSlideObject>> insertBlankSlide(qsizetype index);
+    // A blank slide at the playhead as one step "Insert Blank Slide", selected.
+    std::vector<std::shared_ptr<SVSlideObject>> insertBlankSlideAtPlayhead();
+
+    // ---- New texts and the insert commands' model work (SVAuthoringSlideshowControllerInsert.cpp) ----
+
+    // The style of a new text: the show's text defaults, with the system font at 100 points where the
+    // default font is not there.
+    SVTextAttributes newTextAttributes() const;
+    // A text layer "Double-click to Edit" in the style of a new text, on the first selected slide, as one
+    // step "Add Text", selected; none without a selected slide.
+    std::shared_ptr<SVTextObject> addText();
+    // A text layer with the words of a plain text file (UTF-8) in the style of a new text; none for a file
+    // of another type, one that cannot be read or decoded, or one without words.
+    std::shared_ptr<SVVisualObject> plainTextLayer(const QUrl &url) const;
+    // Where a new audio file goes for the playhead at `index`: (track, slide index). A place counts only
+    // where no item of that track plays: the proposed track is checked, then every track at the playhead,
+    // then the first slide after it with a free track. None when every track is taken.
+    std::optional<std::pair<qint64, qsizetype>> freeAudioPlace(qsizetype index) const;
     void insertTransientBlankSlides(qsizetype index, qsizetype count);
     void appendTransientBlankSlides(qsizetype count);
     std::shared_ptr<SVSlideObject> potentiallyAppendBlankSlides(qsizetype index);
@@ -269,6 +289,17 @@ public:
     void select(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
                 const std::vector<std::shared_ptr<SVVisualObject>> &layers,
                 const std::vector<std::shared_ptr<SVAudioObject>> &audioObjects, bool registerUndo);
+
+    // Runs a change of the selection or the playhead as one discardable undo step named "Selection", so
+    // that looking through a show never counts as editing it. Without an undo manager it simply runs.
+    void makeSelectionChanges(const std::function<void()> &changes);
+
+    // ---- Muting of the audio kinds, stored in the settings ----
+
+    bool isAudioMuted(SVMediaObject::MediaValues::Tag tag) const;
+    // Mutes the kind when it is not muted, else unmutes it, as one undo step named "Mute Audio". The new
+    // state; none without settings (nothing changes then).
+    std::optional<bool> toggleMuteAudio(SVMediaObject::MediaValues::Tag tag);
 
     // ---- Masks of the selected layers (setters register their own undo) ----
 

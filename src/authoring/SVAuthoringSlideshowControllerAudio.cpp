@@ -12,10 +12,12 @@
 #include "layers/SVTextObject.h"
 #include "model/SVAudioMarker.h"
 #include "slideshow/SVAudioObject.h"
+#include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 #include "tokens/SVTextTokenObserverAudio.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManager.h"
 
@@ -737,4 +739,32 @@ bool SVAuthoringSlideshowController::removeDuplicateAudioCredits()
 void SVAuthoringSlideshowController::importMetadataFromAudioFile(SVAudioObject &audio)
 {
     SVAudioObjectMetadata::importMetadataFromAudioFile(audio);
+}
+
+bool SVAuthoringSlideshowController::isAudioMuted(SVMediaObject::MediaValues::Tag tag) const
+{
+    const auto settings = this->settings();
+    if (!settings)
+        return false;
+    const auto muted = settings->mutedAudioTracks();
+    return std::find(muted.begin(), muted.end(), qint64(tag)) != muted.end();
+}
+
+std::optional<bool> SVAuthoringSlideshowController::toggleMuteAudio(SVMediaObject::MediaValues::Tag tag)
+{
+    const auto settings = this->settings();
+    if (!settings)
+        return std::nullopt;
+    const bool wasMuted = isAudioMuted(tag);
+    std::vector<qint64> muted = settings->mutedAudioTracks();
+    if (wasMuted)
+        std::erase(muted, qint64(tag));
+    else
+        muted.push_back(qint64(tag));
+    settings->setMutedAudioTracks(muted);
+    const auto document = this->document();
+    if (platform::UndoManager *undo = document ? document->undoManager() : nullptr)
+        undo->setActionName(
+            platform::localized(QStringLiteral("Mute Audio"), QStringLiteral("SVMacPlaybackStageViewController")));
+    return !wasMuted;
 }

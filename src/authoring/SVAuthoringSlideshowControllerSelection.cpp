@@ -17,6 +17,9 @@
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UndoManager.h"
+
 #include <cmath>
 
 // ---- Selection ----
@@ -246,4 +249,19 @@ void SVAuthoringSlideshowController::applyMaskForStageRegion(double x, double y,
             transform->setRotation(0.0);
         }
     }
+}
+
+void SVAuthoringSlideshowController::makeSelectionChanges(const std::function<void()> &changes)
+{
+    const auto document = this->document();
+    platform::UndoManager *undo = document ? document->undoManager() : nullptr;
+    if (!undo) {
+        changes();
+        return;
+    }
+    undo->makeDiscardableChanges([&] {
+        changes();
+        undo->setActionName(platform::Localization::shared().localized(
+            QStringLiteral("Selection"), QStringLiteral("SVMacAuthoringStageViewController"), QStringLiteral("-custom")));
+    });
 }

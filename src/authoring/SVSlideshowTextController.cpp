@@ -1,5 +1,6 @@
 #include "SVSlideshowTextController.h"
 
+#include "SVAuthoringPreferences.h"
 #include "SVFontCatalog.h"
 #include "SVSlideshowTextAuthoringHost.h"
 
@@ -220,6 +221,11 @@ void collectLeading(const SVAttributedString &text, const std::optional<Range> &
 platform::UserDefaults &prefs()
 {
     return platform::prefs();
+}
+
+const SVAuthoringPreferences &rows()
+{
+    return SVAuthoringPreferences::shared();
 }
 
 } // namespace
@@ -757,51 +763,48 @@ QString SVSlideshowTextController::prefsKey(const QString &keyName)
 
 void SVSlideshowTextController::registerDefaultTextPrefs()
 {
-    prefs().registerDefaults({{prefsKey(fontFamilyKey), QStringLiteral("Gill Sans")},
-                              {prefsKey(fontFaceKey), QStringLiteral("Regular")},
-                              {prefsKey(fontSizeKey), 120.0},
-                              {prefsKey(alignmentKey), qint64(0)}});
+    prefs().registerDefaults(rows());
 }
 
 std::optional<QString> SVSlideshowTextController::defaultFontFamily()
 {
-    return prefs().stringValue(prefsKey(fontFamilyKey));
+    return prefs().stringValue(rows().textFontFamily);
 }
 
 void SVSlideshowTextController::setDefaultFontFamily(const std::optional<QString> &family)
 {
     if (family)
-        prefs().setValue(prefsKey(fontFamilyKey), *family);
+        prefs().setValue(rows().textFontFamily, *family);
     else
-        prefs().removeObject(prefsKey(fontFamilyKey));
+        prefs().removeObject(rows().textFontFamily);
 }
 
 std::optional<QString> SVSlideshowTextController::defaultFontFace()
 {
-    return prefs().stringValue(prefsKey(fontFaceKey));
+    return prefs().stringValue(rows().textFontFace);
 }
 
 void SVSlideshowTextController::setDefaultFontFace(const std::optional<QString> &face)
 {
     if (face)
-        prefs().setValue(prefsKey(fontFaceKey), *face);
+        prefs().setValue(rows().textFontFace, *face);
     else
-        prefs().removeObject(prefsKey(fontFaceKey));
+        prefs().removeObject(rows().textFontFace);
 }
 
 double SVSlideshowTextController::defaultFontSize()
 {
-    return prefs().doubleValue(prefsKey(fontSizeKey));
+    return prefs().doubleValue(rows().textFontSize);
 }
 
 void SVSlideshowTextController::setDefaultFontSize(double size)
 {
-    prefs().setValue(prefsKey(fontSizeKey), size);
+    prefs().setValue(rows().textFontSize, size);
 }
 
 QColor SVSlideshowTextController::defaultFontColor()
 {
-    const std::optional<QByteArray> data = prefs().dataValue(prefsKey(fontColorKey));
+    const std::optional<QByteArray> data = prefs().dataValue(rows().textFontColor);
     const std::optional<QColor> color = data ? SVAttributedStringArchive::colorFromArchivedData(*data) : std::nullopt;
     return color.value_or(QColor(Qt::white));
 }
@@ -811,17 +814,17 @@ void SVSlideshowTextController::setDefaultFontColor(const QColor &color)
     const QByteArray data = SVAttributedStringArchive::archivedColorData(color);
     if (data.isEmpty())
         return;
-    prefs().setValue(prefsKey(fontColorKey), data);
+    prefs().setValue(rows().textFontColor, data);
 }
 
 SVTextAttributes::Alignment SVSlideshowTextController::defaultTextAlignment()
 {
-    return alignmentFromCode(prefs().integerValue(prefsKey(alignmentKey))).value_or(Alignment::left);
+    return alignmentFromCode(prefs().integerValue(rows().textAlignment)).value_or(Alignment::left);
 }
 
 void SVSlideshowTextController::setDefaultTextAlignment(SVTextAttributes::Alignment alignment)
 {
-    prefs().setValue(prefsKey(alignmentKey), qint64(alignmentCode(alignment)));
+    prefs().setValue(rows().textAlignment, qint64(alignmentCode(alignment)));
 }
 
 int SVSlideshowTextController::alignmentCode(SVTextAttributes::Alignment alignment)

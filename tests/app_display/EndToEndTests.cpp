@@ -1,8 +1,10 @@
 // The program's main road on a real display: a saved slideshow is opened, played, stepped, stopped,
 // edited, saved and closed, and the editing stage shows the slide it should at each point.
 
-#include "app/PlaybackFixtures.h"
-#include "app/ShellFixtures.h"
+#include "PlaybackFixtures.h"
+#include "ShellFixtures.h"
+
+#include "storyboard/SVStoryboardInsertCommands.h"
 
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "shell/SVMacDocumentController.h"
@@ -107,10 +109,10 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
     document->authoringController()->setPlayhead(1, false, false);
     EXPECT_TRUE(stageShows(Qt::green));
     const QString yellow = playbackfixtures::colouredPhoto(QStringLiteral("inserted-yellow.png"), Qt::yellow);
-    document->chooseFiles = [&](const SVMacAuthoringDocument::FileRequest &) {
+    document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
         return QList<QUrl>{QUrl::fromLocalFile(yellow)};
     };
-    document->insertVisualFiles({SVTypeIdentifier::image});
+    document->insertCommands()->insertVisualFiles({SVTypeIdentifier::image});
     ASSERT_TRUE(testsupport::spinUntil([&] { return document->authoringController()->countOfSlideObjects() == 4; },
                                        std::chrono::seconds(20)));
     EXPECT_TRUE(document->isDocumentEdited());

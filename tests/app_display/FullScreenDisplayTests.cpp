@@ -2,7 +2,7 @@
 // ends it, and the keys are the document window's again afterwards; the storyboard keeps showing its
 // slides while a show plays.
 
-#include "app/PlaybackFixtures.h"
+#include "PlaybackFixtures.h"
 
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVMacPlaybackStageViewController.h"

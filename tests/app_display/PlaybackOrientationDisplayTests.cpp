@@ -1,7 +1,7 @@
 // The outputs beside the editing stage on a real display, read back from the screen: playback in the
 // window, full-screen playback, the scrubbing stage and the Quick Look window each show a photo upright.
 
-#include "app/PlaybackFixtures.h"
+#include "PlaybackFixtures.h"
 
 #include "import/SVMediaPreviewWindow.h"
 #include "playback/SVFullscreenPlaybackWindow.h"

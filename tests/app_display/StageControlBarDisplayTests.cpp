@@ -1,7 +1,7 @@
 // The stage's control bar on a real display, where the stages are GL windows that cover the plain widgets
 // beside them: the bar must be seen over the picture with a target and the picture without one.
 
-#include "app/PlaybackFixtures.h"
+#include "PlaybackFixtures.h"
 
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageView.h"

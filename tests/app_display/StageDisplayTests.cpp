@@ -1,6 +1,6 @@
 // The document window on a real display: the editing stage draws the slide at the playhead.
 
-#include "app/PlaybackFixtures.h"
+#include "PlaybackFixtures.h"
 
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "stage/SVMacAuthoringStageView.h"

@@ -1,7 +1,7 @@
 // A layer dragged with the mouse on the editing stage moves in the GPU picture, and its undo puts it back.
 // A GPU context that cannot be made fails the test.
 
-#include "app/PlaybackFixtures.h"
+#include "PlaybackFixtures.h"
 
 #include "support/GpuStageView.h"
 

@@ -1,7 +1,7 @@
 // The editing stage on a real display shows a photo the right way up where the mouse finds it, and a layer
 // dragged down moves down, in the model and on the screen.
 
-#include "app/PlaybackFixtures.h"
+#include "PlaybackFixtures.h"
 
 #include "stage/SVMacAuthoringStageView.h"
 #include "stage/SVMacAuthoringStageViewController.h"

@@ -1,7 +1,7 @@
 // A title on the real stage window, with the mouse and keys coming through the X server: an added text shows
 // at once, a double click or Return opens its editor and what is typed becomes the text.
 
-#include "app/PlaybackFixtures.h"
+#include "PlaybackFixtures.h"
 
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageView.h"

@@ -9,10 +9,14 @@
 #include "document/SVProgress.h"
 #include "slideshow/SVSettings.h"
 
+#include "support/LogCapture.h"
+
+#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -148,6 +152,76 @@ TEST(AuthoringDocumentSave, PlainSavesAreQuickAndAForcedOneIsFullOnce)
     EXPECT_EQ(posted.size(), 3);
 }
 
+// The quick save draws the package's previews again, as the full save does: they show what is saved.
+TEST(AuthoringDocumentSave, AQuickSaveDrawsThePreviewsAgain)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Show.slideshow"));
+    auto document = SVMacDocument::create<TestDocument>();
+    document->makeWindowControllers();
+    auto slide = SVModelObject::make<SVSlideObject>();
+    const auto layer = authoringfixtures::photo(*document, QStringLiteral("shown.jpg"));
+    slide->insertObjectInVisualObjects(layer, 0);
+    document->setSlideObjects({slide});
+    document->attachModelAfterReading();
+    const QUrl url = QUrl::fromLocalFile(path);
+    ASSERT_TRUE(saveNow(*document, url, SaveOperation::saveAs).written);
+    const auto previews = [&path] {
+        QList<QByteArray> bytes;
+        for (const QString &name : {SVDocument::thumbnailFileName, SVDocument::previewFileName}) {
+            QFile file(path + u'/' + SVDocument::quickLookFolderName + u'/' + name);
+            bytes << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return bytes;
+    };
+    const QList<QByteArray> before = previews();
+    ASSERT_FALSE(before[0].isEmpty());
+    ASSERT_FALSE(before[1].isEmpty());
+
+    // A change of the look alone, no media: the save is quick.
+    layer->setHidden(true);
+    document->updateChangeCount(SVMacDocument::ChangeType::done, false);
+    ASSERT_TRUE(saveNow(*document, url, SaveOperation::save).written);
+    EXPECT_EQ(document->quickSaveCount(), 1);
+    EXPECT_EQ(document->fullSaveCount(), 1);
+    const QList<QByteArray> after = previews();
+    for (int index = 0; index < 2; ++index) {
+        EXPECT_FALSE(after[index].isEmpty()) << index;
+        EXPECT_TRUE(after[index] != before[index]) << "preview " << index << " is the one saved before";
+        EXPECT_FALSE(QImage::fromData(after[index], "JPEG").isNull()) << index;
+    }
+    // Written beside the package and exchanged with it: nothing is left beside.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Show.slideshow")});
+}
+
+// The save log line names each operation by its raw value.
+TEST(AuthoringDocumentSave, TheSaveLineNamesTheOperationByItsRawValue)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Show.slideshow"));
+    auto document = savedDocument(path);
+    const struct {
+        SaveOperation operation;
+        const char *target;
+        const char *raw;
+    } cases[] = {
+        {SaveOperation::save, "Show.slideshow", "operation=0"},
+        {SaveOperation::saveAs, "As.slideshow", "operation=1"},
+        {SaveOperation::saveTo, "To.slideshow", "operation=2"},
+        {SaveOperation::autosaveInPlace, "As.slideshow", "operation=4"},
+    };
+    for (const auto &c : cases) {
+        testsupport::LogCapture log(platform::logFileIO());
+        document->updateChangeCount(SVMacDocument::ChangeType::done, false);
+        saveNow(*document, QUrl::fromLocalFile(folder.filePath(QString::fromLatin1(c.target))), c.operation);
+        const QStringList lines =
+            log.linesContaining(QStringLiteral("save(to:ofType:for:completionHandler:)    path="));
+        ASSERT_EQ(lines.size(), 1) << c.raw;
+        EXPECT_TRUE(lines.front().endsWith(QString::fromLatin1(c.raw))) << lines.front().toStdString();
+    }
+}
+
 TEST(AuthoringDocumentSave, AFullSaveCutOffLeavesThePreviousPackage)
 {
     const QTemporaryDir folder;
@@ -209,6 +283,27 @@ TEST(AuthoringDocumentSave, SaveAsGivesTheNewPackageANewIdentity)
                   ->settings()
                   ->uuid(),
               first);
+}
+
+// A copy saved to another place (as the player maker does) saves nothing of the document itself: it stays
+// edited, in its own package, and the next Save still writes the change there.
+TEST(AuthoringDocumentSave, SavingACopyToAnotherPlaceLeavesTheDocumentEdited)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Show.slideshow"));
+    auto document = savedDocument(path);
+    const QByteArray saved = plistOf(path);
+    document->settings()->setTitle(QStringLiteral("Edited"));
+    document->updateChangeCount(SVMacDocument::ChangeType::done);
+    const QString copy = folder.filePath(QStringLiteral("Copy.slideshow"));
+    EXPECT_TRUE(saveNow(*document, QUrl::fromLocalFile(copy), SaveOperation::saveTo).written);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(plistOf(path), saved);
+    EXPECT_TRUE(plistOf(copy).contains("Edited"));
+    EXPECT_TRUE(saveNow(*document, QUrl::fromLocalFile(path), SaveOperation::save).written);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(plistOf(path).contains("Edited"));
 }
 
 TEST(AuthoringDocumentSave, AutosaveDuringPlaybackAnswersAndWritesNothing)

@@ -272,3 +272,47 @@ TEST(AuthoringState, Pseudo3DToggleAndMissingFiles)
     EXPECT_TRUE(show.controller->hasMissingMediaFiles());
     EXPECT_TRUE(show.controller->mediaObjectsWithMissingFiles().empty());
 }
+
+// Looking through a show is one discardable step named "Selection": the document stays unedited, and
+// undo brings the earlier selection and playhead back.
+TEST(Selection, SelectionChangesAreOneDiscardableStep)
+{
+    Show show;
+    show.build({1, 1, 1});
+    show.document->updateChangeCount(SVMacDocument::ChangeType::cleared);
+    show.controller->select({show.slide(0)}, {}, {}, false);
+    show.undo().removeAllActions();
+
+    show.controller->makeSelectionChanges([&] {
+        show.controller->select({show.slide(2)}, {}, {}, true);
+        show.controller->setPlayhead(2, false, true);
+    });
+    EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Selection"));
+    EXPECT_FALSE(show.document->isDocumentEdited());
+    EXPECT_TRUE(show.controller->isSelected(show.slide(2)));
+    show.undo().undo();
+    EXPECT_TRUE(show.controller->isSelected(show.slide(0)));
+    EXPECT_FALSE(show.controller->isSelected(show.slide(2)));
+    EXPECT_EQ(show.controller->playhead(), 0);
+    EXPECT_FALSE(show.undo().canUndo()) << "the changes were one step";
+}
+
+// Each audio kind mutes on its own, as a step named "Mute Audio" that undo takes back.
+TEST(Muting, EachAudioKindTogglesOnItsOwnAndUndoes)
+{
+    using Tag = SVMediaObject::MediaValues::Tag;
+    const Tag tags[] = {Tag::video, Tag::music, Tag::effects, Tag::narration};
+    for (const Tag tag : tags) {
+        Show show;
+        show.build({1});
+        EXPECT_EQ(show.controller->toggleMuteAudio(tag), std::optional<bool>(true));
+        EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Mute Audio"));
+        for (const Tag other : tags)
+            EXPECT_EQ(show.controller->isAudioMuted(other), other == tag) << int(other);
+        show.undo().undo();
+        EXPECT_FALSE(show.controller->isAudioMuted(tag));
+        show.controller->toggleMuteAudio(tag);
+        EXPECT_EQ(show.controller->toggleMuteAudio(tag), std::optional<bool>(false)) << "muted twice is unmuted";
+        EXPECT_FALSE(show.controller->isAudioMuted(tag));
+    }
+}

@@ -134,7 +134,9 @@ TEST_F(Journey, FirstShow)
     EXPECT_TRUE(
         waitUntil([&] { return pixels::changedShare(idle, desktop->screenshot(), layout.stagePane, 30) < 0.02; }, 5s))
         << "after Stop the stage does not show the slide as it was";
-    EXPECT_LT(pixels::changedShare(idle, desktop->screenshot(), buttons), 0.05) << "the buttons still show playback";
+    // The transport buttons follow the engine's stopped state a moment after the stage has gone back.
+    EXPECT_TRUE(waitUntil([&] { return pixels::changedShare(idle, desktop->screenshot(), buttons) < 0.05; }, 3s))
+        << "the buttons still show playback";
     keep(QStringLiteral("stopped"));
 
     ASSERT_TRUE(save(packagePath)) << "the show was not saved";

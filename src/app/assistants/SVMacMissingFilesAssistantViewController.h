@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheets/SVModalSheetController.h"
+#include "controls/SVModalSheetController.h"
 
 #include "platform/foundation/Subject.h"
 #include "platform/widgets/HVMenuItemHandler.h"

@@ -1,6 +1,7 @@
 #include "SVMacPlaybackAssistantViewController.h"
 
 #include "document/SVMacAuthoringDocument.h"
+#include "playback/SVDocumentPlayback.h"
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVPlaybackScreen.h"
 #include "preferences/SVPrefs.h"
@@ -22,7 +23,7 @@ bool canPlayFullScreen(const SVMacAuthoringDocument &document)
 {
     const auto &controller = document.slideshowController();
     return controller && document.window() && document.mode() != SVControllerMode::playback &&
-           !document.isStartingPlayback() && !document.playbackStageViewController() &&
+           !document.playback().isStartingPlayback() && !document.playback().isPlaybackRunning() &&
            !SVFullscreenPlaybackWindow::shared() && startSlide(document) < controller->countOfSlideObjects();
 }
 
@@ -49,5 +50,5 @@ SVMacPlaybackAssistantViewController::menuItemHandlers(const std::shared_ptr<SVM
 void SVMacPlaybackAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
     if (document)
-        document->startFullscreenPlayback(int(startSlide(*document)));
+        document->playback().startFullscreenPlayback(int(startSlide(*document)));
 }

@@ -1,6 +1,7 @@
 #include "SVMacBottomBarView.h"
 
 #include "SVMacBottomBarViewController.h"
+#include "model/SVModelPreferences.h"
 #include "theme/SVColorTheme.h"
 #include "toolbar/SVMacToolbarRoundButton.h"
 
@@ -52,7 +53,7 @@ SVMacBottomBarView::SVMacBottomBarView(std::shared_ptr<SVMacBottomBarViewControl
             self->scheduleRefresh();
     });
     // Volume changes from elsewhere (menu commands, another window) move this slider too.
-    m_volumeObservation = platform::prefs().observe(QString::fromLatin1(SVMacBottomBarViewController::masterVolumeKey),
+    m_volumeObservation = platform::prefs().observe(SVModelPreferences::shared().masterVolume,
                                                     [self](const QString &, const QVariant &) {
                                                         platform::DispatchQueue::main().asyncIfNeeded([self] {
                                                             if (self)

@@ -6,6 +6,7 @@
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"
+#include "model/SVModelPreferences.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/CoalescedWork.h"
@@ -100,7 +101,7 @@ void SVMacBottomBarViewController::setTracksExpanded(bool expanded)
 
 double SVMacBottomBarViewController::masterVolume() const
 {
-    const QVariant stored = platform::prefs().value(QString::fromLatin1(masterVolumeKey));
+    const QVariant stored = platform::prefs().value(SVModelPreferences::shared().masterVolume);
     bool isNumber = false;
     const double volume = stored.toDouble(&isNumber);
     if (!stored.isValid() || !isNumber || !std::isfinite(volume))
@@ -115,7 +116,7 @@ void SVMacBottomBarViewController::setMasterVolume(double volume)
         return;
     const double held = std::clamp(volume, 0.0, 1.0);
     m_objectWillChange.send();
-    platform::prefs().setValue(QString::fromLatin1(masterVolumeKey), held);
+    platform::prefs().setValue(SVModelPreferences::shared().masterVolume, held);
     m_masterVolumeSubject.send(held);
     if (const auto &handler = remoteMasterVolumeHandler())
         handler(masterVolume());

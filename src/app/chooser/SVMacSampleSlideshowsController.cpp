@@ -1,6 +1,18 @@
 #include "SVMacSampleSlideshowsController.h"
 
+#include "preferences/SVAppPreferences.h"
+
 #include "platform/foundation/UserDefaults.h"
+
+QString SVMacSampleSlideshowsController::bookmarksKey() const
+{
+    return SVAppPreferences::shared().sampleSlideshowsBookmarks.keyFor(className());
+}
+
+QString SVMacSampleSlideshowsController::ignoredKey() const
+{
+    return SVAppPreferences::shared().sampleSlideshowsIgnored.keyFor(className());
+}
 
 std::vector<HVRemoteResourcesController::Package> SVMacSampleSlideshowsController::packages() const
 {

@@ -15,8 +15,8 @@ public:
 
     virtual QStringList typeFilters() const { return {QString()}; }
     virtual QString className() const { return QStringLiteral("SVMacSampleSlideshowsController"); }
-    QString bookmarksKey() const { return className() + QStringLiteral(".bookmarks"); }
-    QString ignoredKey() const { return className() + QStringLiteral(".ignored"); }
+    QString bookmarksKey() const;
+    QString ignoredKey() const;
 
     std::vector<HVRemoteResourcesController::Package> packages() const;
 };

@@ -1,6 +1,7 @@
 #include "SVMacAuthoringDocument.h"
 
 #include "bottombar/SVMacBottomBarViewController.h"
+#include "pane/SVPaneContext.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVMacRecordNarrationController.h"
 #include "playback/SVMacScrubbingStageViewController.h"
@@ -13,16 +14,13 @@
 #include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVMacDocumentRootViewController.h"
 #include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
 #include "platform/widgets/HVPopover.h"
 
-SVMacAuthoringDocument::SVMacAuthoringDocument() = default;
+SVMacAuthoringDocument::SVMacAuthoringDocument() : m_menuTable(std::make_unique<SVWindowMenuTable>(*this)) {}
 
-SVMacAuthoringDocument::~SVMacAuthoringDocument()
-{
-    for (const auto &watcher : m_routerWatchers)
-        delete watcher.data();
-}
+SVMacAuthoringDocument::~SVMacAuthoringDocument() = default;
 
 void SVMacAuthoringDocument::makeWindowControllers()
 {
@@ -65,36 +63,47 @@ void SVMacAuthoringDocument::showWindows()
     }
 }
 
+SVPaneContext SVMacAuthoringDocument::paneContext()
+{
+    if (m_windowController && m_windowController->document())
+        return m_windowController->paneContext();
+    // Before the window there is no menu table to run a command from.
+    SVPaneContext context;
+    context.document = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
+    context.perform = [](const QString &) { return false; };
+    return context;
+}
+
 std::shared_ptr<SVMacDocumentRootViewController> SVMacAuthoringDocument::rootViewController() const
 {
-    return controllerNamed<SVMacDocumentRootViewController>(QStringLiteral("SVMacDocumentRootViewController"));
+    return m_windowController ? servingPane(this, m_windowController->rootViewController()) : nullptr;
 }
 
 std::shared_ptr<SVMacSidebarSplitViewController> SVMacAuthoringDocument::sidebarSplitViewController() const
 {
-    return controllerNamed<SVMacSidebarSplitViewController>(QStringLiteral("SVMacSidebarSplitViewController"));
+    return m_windowController ? servingPane(this, m_windowController->sidebarSplitViewController()) : nullptr;
 }
 
 std::shared_ptr<SVMacSidebarViewController> SVMacAuthoringDocument::sidebarViewController() const
 {
-    return controllerNamed<SVMacSidebarViewController>(QStringLiteral("SVMacSidebarViewController"));
+    return m_windowController ? servingPane(this, m_windowController->sidebarViewController()) : nullptr;
 }
 
 std::shared_ptr<SVMacToolbarViewController> SVMacAuthoringDocument::toolbarViewController() const
 {
-    return controllerNamed<SVMacToolbarViewController>(QStringLiteral("SVMacToolbarViewController"));
+    return m_windowController ? servingPane(this, m_windowController->toolbarViewController()) : nullptr;
 }
 
 std::shared_ptr<SVMacBottomBarViewController> SVMacAuthoringDocument::bottomBarViewController() const
 {
-    return controllerNamed<SVMacBottomBarViewController>(QStringLiteral("SVMacBottomBarViewController"));
+    return m_windowController ? servingPane(this, m_windowController->bottomBarViewController()) : nullptr;
 }
 
 std::shared_ptr<SVMacAuthoringStageContainerViewController>
 SVMacAuthoringDocument::authoringStageContainerViewController() const
 {
-    return controllerNamed<SVMacAuthoringStageContainerViewController>(
-        QStringLiteral("SVMacAuthoringStageContainerViewController"));
+    return m_windowController ? servingPane(this, m_windowController->authoringStageContainerViewController())
+                              : nullptr;
 }
 
 std::shared_ptr<SVMacAuthoringStageViewController> SVMacAuthoringDocument::leftStageViewController() const
@@ -111,25 +120,30 @@ std::shared_ptr<SVMacAuthoringStageViewController> SVMacAuthoringDocument::right
 
 std::shared_ptr<SVMacPlaybackStageViewController> SVMacAuthoringDocument::playbackStageViewController() const
 {
-    return controllerNamed<SVMacPlaybackStageViewController>(QStringLiteral("SVMacPlaybackStageViewController"));
+    return m_windowController ? servingPane(this, m_windowController->playbackStageViewController()) : nullptr;
 }
 
 std::shared_ptr<SVMacScrubbingStageViewController> SVMacAuthoringDocument::scrubbingStageViewController() const
 {
-    return controllerNamed<SVMacScrubbingStageViewController>(QStringLiteral("SVMacScrubbingStageViewController"));
+    return m_windowController ? servingPane(this, m_windowController->scrubbingStageViewController()) : nullptr;
 }
 
 std::shared_ptr<SVMacRecordNarrationController> SVMacAuthoringDocument::recordNarrationController() const
 {
-    return controllerNamed<SVMacRecordNarrationController>(QStringLiteral("SVMacRecordNarrationController"));
+    return m_windowController ? servingPane(this, m_windowController->recordNarrationController()) : nullptr;
 }
 
 std::shared_ptr<SVMacStoryboardViewController> SVMacAuthoringDocument::storyboardViewController() const
 {
-    return controllerNamed<SVMacStoryboardViewController>(QStringLiteral("SVMacStoryboardViewController"));
+    return m_windowController ? servingPane(this, m_windowController->storyboardViewController()) : nullptr;
 }
 
 std::shared_ptr<SVMacTeleprompterViewController> SVMacAuthoringDocument::teleprompterViewController() const
 {
-    return controllerNamed<SVMacTeleprompterViewController>(QStringLiteral("SVMacTeleprompterViewController"));
+    return m_windowController ? servingPane(this, m_windowController->teleprompterViewController()) : nullptr;
+}
+
+std::vector<SVDocument::ControllerPointer> SVMacAuthoringDocument::viewControllers() const
+{
+    return m_windowController ? m_windowController->panesServing(*this) : std::vector<ControllerPointer>();
 }

@@ -3,6 +3,7 @@
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "shell/HVAppRatingController.h"
 #include "shell/SVMacDocumentController.h"
+#include "sheets/SVSaveProgressSheet.h"
 #include "shell/SVMacModalPrompts.h"
 #include "window/SVMacDocumentWindowController.h"
 
@@ -23,15 +24,16 @@
 
 namespace {
 
-QString text(const char *key)
+// Most keys are the English texts themselves; a key that is not gives its English text beside it.
+QString text(const char *key, const char *english = nullptr)
 {
-    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacAuthoringDocument"));
+    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacAuthoringDocument"),
+                               QStringLiteral("-custom"), QString(), english ? QString::fromUtf8(english) : QString());
 }
 
+constexpr const char *missingMediaTitle = "Some media files of this slideshow are missing.";
+
 constexpr int progressSteps = 1000;
-// When, after the save's progress dialog has gone, the window system's last word on it has come (ms): soon
-// on an idle machine, later on a busy one, so the document window is looked at more than once.
-constexpr int reactivationDelays[] = {250, 1000, 3000};
 
 } // namespace
 
@@ -49,8 +51,10 @@ SVAuthoringDocumentHooks SVMacAuthoringDocument::windowHooks()
         const auto document = weak.lock();
         SVMacModalPrompts::Alert alert;
         alert.identifier = QStringLiteral("SVMacAuthoringDocument.save.missingMediaFiles");
-        alert.message = text("Alert.save.missingMediaFiles.title");
-        alert.informativeText = text("Alert.save.missingMediaFiles.message");
+        alert.message = text("Alert.save.missingMediaFiles.title", missingMediaTitle);
+        alert.informativeText = text("Alert.save.missingMediaFiles.message",
+                                     "The saved slideshow will lack the photos, videos or sounds that cannot be "
+                                     "found. Locate them first, or save without them.");
         alert.buttons = {text("Save Anyway"), text("Locate Missing Files"), text("Cancel")};
         alert.parent = document ? document->window() : nullptr;
         switch (SVMacModalPrompts::runAlert(alert)) {
@@ -138,8 +142,10 @@ void SVMacAuthoringDocument::showMissingMediaAlert()
     SVMacModalPrompts::Alert alert;
     alert.identifier = QStringLiteral("SVMacAuthoringDocument.open.missingMediaFiles");
     alert.icon = QMessageBox::Critical;
-    alert.message = text("Alert.open.missingMediaFiles.title");
-    alert.informativeText = text("Alert.open.missingMediaFiles.message");
+    alert.message = text("Alert.open.missingMediaFiles.title", missingMediaTitle);
+    alert.informativeText = text("Alert.open.missingMediaFiles.message",
+                                 "Some photos, videos or sounds of this slideshow are no longer where they were. "
+                                 "Locate them now, or go on without them.");
     alert.buttons = {text("Locate Missing Files"), text("Cancel")};
     alert.parent = window();
     if (SVMacModalPrompts::runAlert(alert) == 0)
@@ -154,7 +160,7 @@ void SVMacAuthoringDocument::showSaveProgressSheet(const std::shared_ptr<SVProgr
     if (!parent || !parent->isVisible())
         return;
     auto sheet = std::make_shared<SaveProgressSheet>();
-    QProgressDialog *dialog = makeSaveProgressDialog(parent);
+    QProgressDialog *dialog = SVSaveProgressSheet::makeDialog(parent);
     dialog->setRange(0, progressSteps);
     const std::optional<QUrl> package = fileURL();
     dialog->setLabelText(package ? text("Saving “%1”…").arg(QFileInfo(package->toLocalFile()).completeBaseName())
@@ -172,53 +178,13 @@ void SVMacAuthoringDocument::showSaveProgressSheet(const std::shared_ptr<SVProgr
     dialog->show();
 }
 
-QProgressDialog *SVMacAuthoringDocument::makeSaveProgressDialog(QWidget *documentWindow)
-{
-    auto *dialog = new QProgressDialog(documentWindow);
-    dialog->setObjectName(QStringLiteral("SVMacAuthoringDocument.saveProgress"));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setCancelButton(nullptr);
-    dialog->setMinimumDuration(0);
-    // The keys stay with the document window. A dialog that took them would leave them nowhere as it
-    // closed, until the window manager gave them back: keys typed then (Alt+F just after a save) were lost.
-    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
-    dialog->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    return dialog;
-}
-
-void SVMacAuthoringDocument::dismissSaveProgressDialog(QWidget *dialog)
-{
-    if (!dialog)
-        return;
-    const QPointer<QWidget> documentWindow = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    const bool hadKeys = dialog->isActiveWindow();
-    delete dialog;
-    // While the dialog blocked it, the document window may have been handed the keys by the window system
-    // without the application taking them (they went on to the modal dialog, which does not take them).
-    if ((hadKeys || !QGuiApplication::focusWindow()) && documentWindow && documentWindow->isVisible())
-        documentWindow->activateWindow();
-    // The window system may never have taken the keys from the document window (the dialog refused them), so
-    // it sends no new focus change and the request above changes nothing; the dialog's own going, reported
-    // a moment later, then leaves the application without an active window, and Alt+F and the other window
-    // shortcuts went nowhere. Once that report is in, the document window is made active again.
-    if (!documentWindow)
-        return;
-    for (const int delay : reactivationDelays) {
-        QTimer::singleShot(delay, documentWindow.data(), [documentWindow] {
-            if (documentWindow && documentWindow->isVisible() && !QApplication::activeWindow() &&
-                !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
-                QApplication::setActiveWindow(documentWindow);
-        });
-    }
-}
-
 void SVMacAuthoringDocument::hideSaveProgressSheet()
 {
     if (!m_saveProgress)
         return;
     const auto sheet = std::exchange(m_saveProgress, nullptr);
     sheet->observation.cancel();
-    dismissSaveProgressDialog(sheet->dialog.data());
+    SVSaveProgressSheet::dismissDialog(sheet->dialog.data());
 }
 
 bool SVMacAuthoringDocument::windowShouldClose()
@@ -230,19 +196,25 @@ bool SVMacAuthoringDocument::windowShouldClose()
     canClose();
     if (!isDocumentEdited())
         return true;
-    SVMacModalPrompts::Alert alert;
-    alert.identifier = QStringLiteral("SVMacAuthoringDocument.unsavedChanges");
-    alert.message = text("Do you want to keep the changes you made to this slideshow?");
-    alert.informativeText = text("Your changes will be lost if you don't save them.");
-    alert.buttons = {text("Save"), text("Don't Save"), text("Cancel")};
-    alert.parent = window();
-    switch (SVMacModalPrompts::runAlert(alert)) {
-    case 0:
-        break;
-    case 1:
-        return true;
-    default:
-        return false;
+    // A document that autosaves in place keeps its changes as it closes, as it has kept them all along; one
+    // never saved has no place yet, and asks.
+    if (!autosavesInPlace() || !fileURL()) {
+        SVMacModalPrompts::Alert alert;
+        alert.identifier = QStringLiteral("SVMacAuthoringDocument.unsavedChanges");
+        alert.message = text("Do you want to keep the changes you made to this slideshow?");
+        alert.informativeText = text("Your changes will be lost if you don't save them.");
+        alert.buttons = {text("Save"), text("Don't Save"), text("Cancel")};
+        alert.parent = window();
+        switch (SVMacModalPrompts::runAlert(alert)) {
+        case 0:
+            break;
+        case 1:
+            // Nothing of these changes is to come back at the next start either.
+            discardAutosaveCopy();
+            return true;
+        default:
+            return false;
+        }
     }
     struct Outcome {
         bool answered = false;
@@ -286,6 +258,13 @@ void SVMacAuthoringDocument::prepareForClosing()
     SVAuthoringDocument::prepareForClosing();
 }
 
+void SVMacAuthoringDocument::documentWillClose()
+{
+    SVAuthoringDocument::documentWillClose();
+    if (m_windowController)
+        m_windowController->releasePlaybackPanes();
+}
+
 void SVMacAuthoringDocument::close()
 {
     if (m_closed)
@@ -293,7 +272,7 @@ void SVMacAuthoringDocument::close()
     m_closed = true;
     // A full-screen start still in its preflight is called off: closing runs queued work while it waits for
     // file work, which would otherwise carry the preflight on to its end.
-    m_preflightToken.reset();
+    cancelFullscreenPreflight();
     // The document controller lets go of the document in closeHandler.
     const auto keepAlive = shared_from_this();
     prepareForClosing();

@@ -2,6 +2,8 @@
 
 #include "SVMacAuthoringDocument.h"
 
+#include "pane/SVPaneHandlers.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,7 +12,7 @@
 // gone the item is disabled, off, untitled and does nothing.
 namespace commandhandlers {
 
-using State = HVMenuItemHandler::State;
+using State = panehandlers::State;
 using WeakDocument = std::weak_ptr<SVMacAuthoringDocument>;
 
 inline WeakDocument weakDocument(SVMacAuthoringDocument &document)
@@ -26,27 +28,9 @@ handler(const WeakDocument &weak, const QString &identifier,
         std::function<State(SVMacAuthoringDocument &, QAction &)> state = {},
         std::function<std::optional<QString>(SVMacAuthoringDocument &, QAction &)> title = {})
 {
-    HVMenuItemHandler entry;
-    entry.identifier = identifier;
-    entry.action = [weak, action](QAction &item) {
-        if (const auto document = weak.lock())
-            action(*document, item);
-    };
-    entry.isEnabled = [weak, enabled](QAction &item) {
-        const auto document = weak.lock();
-        return document && (!enabled || enabled(*document, item));
-    };
-    entry.state = [weak, state](QAction &item) {
-        const auto document = weak.lock();
-        return document && state ? state(*document, item) : State::off;
-    };
-    if (title) {
-        entry.title = [weak, title](QAction &item) -> std::optional<QString> {
-            const auto document = weak.lock();
-            return document ? title(*document, item) : std::nullopt;
-        };
-    }
-    return entry;
+    return panehandlers::lockingHandler<SVMacAuthoringDocument>([weak] { return weak.lock(); }, identifier,
+                                                                std::move(action), std::move(enabled), std::move(state),
+                                                                std::move(title));
 }
 
 } // namespace commandhandlers

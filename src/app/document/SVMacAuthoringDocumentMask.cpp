@@ -1,12 +1,10 @@
 #include "SVMacAuthoringDocument.h"
 #include "SVMacAuthoringDocumentHandlers.h"
 
-#include "inspectors/SVMacEffectMaskButton.h"
 #include "options/SVMacRandomTransitionView.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 
-#include "SVAppearance.h"
 #include "SVAuthoringSlideshowController.h"
 
 #include "animation/SVSlideshowAnimationController.h"
@@ -14,7 +12,6 @@
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVTransitionObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
-#include "effects/SVMaskEffectObject.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -35,8 +32,6 @@ using commandhandlers::handler;
 using commandhandlers::State;
 using commandhandlers::WeakDocument;
 using Layers = std::vector<std::shared_ptr<SVVisualObject>>;
-
-const QString maskTable = QStringLiteral("SVMacEffectMaskInspector");
 
 enum class StageZoom { fill, fit, increment, decrement };
 
@@ -89,90 +84,7 @@ bool hasSelectedLayer(const SVMacAuthoringDocument &document, QAction &)
 
 } // namespace
 
-// ---- Masks ----
-
-void SVMacAuthoringDocument::applyMaskNone()
-{
-    if (!authoringController())
-        return;
-    platform::UndoGroupGuard group(undoManager(), platform::localized(QStringLiteral("Mask"), maskTable));
-    // Only the switch changes: shape, size and place stay for the next time the mask is switched on.
-    for (const auto &layer : selectedLayers()) {
-        if (const auto mask = layer->effectMask())
-            mask->setEnabled(false);
-    }
-    if (const auto container = authoringStageContainerViewController())
-        container->setIsEditingMask(false);
-}
-
-void SVMacAuthoringDocument::applyMaskForEntireLayer()
-{
-    applyMaskForEntireLayer(true, SVMaskType::rect, 0.0, 1.0);
-}
-
-void SVMacAuthoringDocument::applyMaskForEntireLayer(bool enabled, SVMaskType type, double feather, double opacity)
-{
-    const auto controller = authoringController();
-    if (!controller)
-        return;
-    platform::UndoGroupGuard group(undoManager(), platform::localized(QStringLiteral("Mask"), maskTable));
-    controller->applyMaskForEntireLayer(enabled, type, feather, opacity, [](const SVVisualObject &) { return true; });
-    if (const auto container = authoringStageContainerViewController())
-        container->setIsEditingMask(enabled);
-}
-
-void SVMacAuthoringDocument::applyMaskForStageRegion(double x, double y, double width, double height)
-{
-    applyMaskForStageRegion(x, y, width, height, true, SVMaskType::rect, 0.0, 1.0);
-}
-
-void SVMacAuthoringDocument::applyMaskForStageRegion(double x, double y, double width, double height, bool enabled,
-                                                     SVMaskType type, double feather, double opacity)
-{
-    const auto controller = authoringController();
-    if (!controller)
-        return;
-    platform::UndoGroupGuard group(undoManager(), platform::localized(QStringLiteral("Mask"), maskTable));
-    controller->applyMaskForStageRegion(x, y, width, height, enabled, type, feather, opacity);
-    if (const auto container = authoringStageContainerViewController())
-        container->setIsEditingMask(enabled);
-}
-
-void SVMacAuthoringDocument::applyMaskPreset(const SVMaskPreset &preset)
-{
-    switch (preset.kind) {
-    case SVMaskPreset::Kind::none:
-        applyMaskNone();
-        break;
-    case SVMaskPreset::Kind::entireLayer:
-        applyMaskForEntireLayer();
-        break;
-    case SVMaskPreset::Kind::stageRegion:
-        applyMaskForStageRegion(preset.x, preset.y, preset.width, preset.height);
-        break;
-    }
-}
-
 // ---- Handler lists ----
-
-HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Slideshow_Mask()
-{
-    if (!authoringController())
-        return {};
-    const WeakDocument weak = commandhandlers::weakDocument(*this);
-    const SVAppearance::ColorScheme scheme = SVAppearance::shared().colorScheme();
-    HVMenuItemHandlers handlers;
-    for (const SVMaskPreset &preset : SVMaskPreset::all()) {
-        const auto action = [preset](SVMacAuthoringDocument &document, QAction &) { document.applyMaskPreset(preset); };
-        HVMenuItemHandler entry = handler(weak, QString::fromLatin1(preset.identifier), action, hasSelectedLayer);
-        // Drawn once: a later change of the appearance keeps the pictures of the session.
-        QIcon picture = SVMacEffectMaskButton::presetPicture(preset, scheme);
-        picture.setIsMask(true);
-        entry.image = [picture](QAction &) -> std::optional<QIcon> { return picture; };
-        handlers.push_back(std::move(entry));
-    }
-    return handlers;
-}
 
 HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Slideshow_Animation()
 {

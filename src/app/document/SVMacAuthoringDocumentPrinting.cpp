@@ -1,5 +1,6 @@
 #include "SVMacAuthoringDocument.h"
 
+#include "preferences/SVAppPreferences.h"
 #include "printing/SVMacPrintingViewController.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -28,7 +29,7 @@ void SVMacAuthoringDocument::printDocument(QAction *sender)
         return;
     bool isNumber = false;
     const int tag = sender->data().toInt(&isNumber);
-    platform::prefs().setValue(SVMacPrintingViewController::layoutKey, isNumber ? tag : 0);
+    platform::prefs().setValue(SVAppPreferences::shared().printLayout, isNumber ? tag : 0);
     std::weak_ptr<SVMacAuthoringDocument> weak = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
     SVMacPrintingViewController::preflightPrinting(std::static_pointer_cast<SVDocument>(shared_from_this()), [weak] {
         if (auto document = weak.lock())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SVImportProgress.h"
+#include "import/SVImportProgress.h"
 
 #include "platform/foundation/Cancellable.h"
 

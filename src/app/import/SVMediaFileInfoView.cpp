@@ -6,8 +6,8 @@
 #include "platform/coding/PlistValue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MetadataKeys.h"
-#include "platform/media/FFmpegPointers.h"
 #include "platform/media/ImageFactsReader.h"
+#include "platform/media/StreamFacts.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -64,19 +64,12 @@ SVMediaFileInfoView::FileFacts SVMediaFileInfoView::facts(const QUrl &url)
     }
     if (!SVDraggedFile::isVideoType(uti) && !SVDraggedFile::isAudioType(uti))
         return facts;
-    const platform::media::FormatContext context = platform::media::openLocalInput(path);
-    if (!context)
+    const std::optional<platform::media::StreamFacts> streams = platform::media::readStreamFacts(path);
+    if (!streams)
         return facts;
-    if (context->duration > 0)
-        facts.duration = double(context->duration) / AV_TIME_BASE;
-    for (unsigned index = 0; index < context->nb_streams; ++index) {
-        const AVCodecParameters *parameters = context->streams[index]->codecpar;
-        if (parameters->codec_type != AVMEDIA_TYPE_VIDEO && parameters->codec_type != AVMEDIA_TYPE_AUDIO)
-            continue;
-        facts.codecNames << QString::fromLatin1(avcodec_get_name(parameters->codec_id));
-        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && facts.pixelSize.isEmpty())
-            facts.pixelSize = QSize(parameters->width, parameters->height);
-    }
+    facts.duration = streams->duration;
+    facts.codecNames = streams->codecNames;
+    facts.pixelSize = streams->pixelSize;
     return facts;
 }
 

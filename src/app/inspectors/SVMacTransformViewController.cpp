@@ -1,14 +1,14 @@
 #include "SVMacTransformViewController.h"
 
+#include "forms/SVForm.h"
+#include "forms/SVFormBuilder.h"
 #include "model/SVTransform.h"
 
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/UndoGroupGuard.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
+#include <QVBoxLayout>
 
 SVMacTransformViewController::SVMacTransformViewController(std::shared_ptr<SVTransform> transform)
     : m_transform(std::move(transform))
@@ -20,46 +20,31 @@ QDialog *SVMacTransformViewController::presentAsSheet(QWidget *parent, platform:
     if (!m_transform)
         return nullptr;
     const QString table = QStringLiteral("SVMacTransformViewController");
+    const auto text = [&table](const char *key) { return platform::localized(QString::fromLatin1(key), table); };
     auto *sheet = new QDialog(parent);
     sheet->setObjectName(QStringLiteral("SVMacTransformViewController"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
-    sheet->setWindowTitle(platform::localized(QStringLiteral("Geometry"), table));
-    auto *form = new QFormLayout(sheet);
-    const auto field = [&](const char *name, const QString &label, double value, double minimum, double maximum,
-                           const QString &suffix) {
-        auto *box = new QDoubleSpinBox(sheet);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setDecimals(2);
-        box->setRange(minimum, maximum);
-        box->setSuffix(suffix);
-        box->setValue(value);
-        form->addRow(platform::localized(label, table), box);
-        return box;
-    };
-    constexpr double far = 1.0e6;
-    auto *x = field("x", QStringLiteral("X:"), m_transform->x(), -far, far, QString());
-    auto *y = field("y", QStringLiteral("Y:"), m_transform->y(), -far, far, QString());
-    // The smallest zoom of the transform's traits.
-    auto *zoom = field("zoom", QStringLiteral("Zoom:"), m_transform->zoom() * 100.0, SVTransform::minimumZoom() * 100.0,
-                       far, QStringLiteral(" %"));
-    auto *rotation =
-        field("rotation", QStringLiteral("Rotation:"), m_transform->rotation(), -far, far, QStringLiteral(" °"));
+    sheet->setWindowTitle(text("Geometry"));
+    auto *layout = new QVBoxLayout(sheet);
+    // Ranges, units and the smallest zoom come from the transform's property table; OK writes what changed.
+    SVForm *form = SVFormBuilder(
+                       SVTransform::staticPropertyTable(),
+                       [transform = m_transform] { return platform::ObjectList{transform}; }, undoManager)
+                       .writing(SVForm::Writing::onApply)
+                       .field(QStringLiteral("x"), text("X:"))
+                       .field(QStringLiteral("y"), text("Y:"))
+                       .field(QStringLiteral("zoom"), text("Zoom:"))
+                       .field(QStringLiteral("rotation"), text("Rotation:"))
+                       .build(sheet);
+    layout->addWidget(form);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
-    form->addRow(buttons);
+    layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, sheet,
-                     [sheet, x, y, zoom, rotation, undoManager, transform = m_transform, table] {
-                         {
-                             platform::UndoGroupGuard group(undoManager,
-                                                            platform::localized(QStringLiteral("Geometry"), table));
-                             transform->setX(x->value());
-                             transform->setY(y->value());
-                             transform->setZoom(zoom->value() / 100.0);
-                             transform->setRotation(rotation->value());
-                         }
-                         sheet->accept();
-                     });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, sheet, [sheet, form, title = text("Geometry")] {
+        form->apply(title);
+        sheet->accept();
+    });
     sheet->open();
     return sheet;
 }

@@ -10,7 +10,8 @@ class UndoManager;
 }
 
 // The sheet for entering a layer's geometry by numbers: position, zoom (in percent) and rotation (in
-// degrees). OK writes what changed as one undo step; Cancel leaves the transform alone.
+// degrees), laid out by the form builder from the transform's property table. OK writes the changed fields
+// as one undo step named "Geometry"; Cancel leaves the transform alone.
 class SVMacTransformViewController {
 public:
     explicit SVMacTransformViewController(std::shared_ptr<SVTransform> transform);

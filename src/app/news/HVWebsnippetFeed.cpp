@@ -1,5 +1,7 @@
 #include "HVWebsnippetFeed.h"
 
+#include "preferences/SVAppPreferences.h"
+
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
@@ -39,7 +41,7 @@ HVWebsnippetFeed::~HVWebsnippetFeed() = default;
 
 QString HVWebsnippetFeed::feedURLKey(const QString &identifier)
 {
-    return QStringLiteral("HVWebsnippetFeed:URL:") + identifier;
+    return SVAppPreferences::shared().newsFeedURL.keyFor(identifier);
 }
 
 std::optional<QUrl> HVWebsnippetFeed::feedURL() const
@@ -54,7 +56,7 @@ std::optional<QUrl> HVWebsnippetFeed::feedURL() const
 QString HVWebsnippetFeed::readDateKey() const
 {
     const std::optional<QUrl> url = feedURL();
-    return QStringLiteral("HVWebsnippetFeed:ReadDate:%1").arg(url ? url->toString(QUrl::FullyEncoded) : m_identifier);
+    return SVAppPreferences::shared().newsFeedReadDate.keyFor(url ? url->toString(QUrl::FullyEncoded) : m_identifier);
 }
 
 std::pair<HVWebsnippetFeed::Items, std::optional<QUrl>> HVWebsnippetFeed::parse(const QByteArray &json)

@@ -1,5 +1,6 @@
 #include "SVMacPlaybackStageViewController.h"
 
+#include "SVDocumentPlayback.h"
 #include "SVMacRecordNarrationController.h"
 #include "SVPlaybackKeys.h"
 #include "document/SVMacAuthoringDocument.h"
@@ -60,7 +61,7 @@ void SVMacPlaybackStageViewController::setEngineFactory(EngineFactory factory)
     engineFactory() = std::move(factory);
 }
 
-// The engine's delegate: it hands every callback to the document on the main queue, and the progress
+// The engine's delegate: it hands every callback to the document's playback on the main queue, and the progress
 // and audio markers to the controller's publishers there.
 class SVMacPlaybackStageViewController::EngineForwarder : public SVEngineDelegate {
 public:
@@ -74,21 +75,21 @@ public:
         forward([engine, time](SVMacPlaybackStageViewController &controller, SVMacAuthoringDocument *document) {
             controller.m_progress.send(time);
             if (document)
-                document->displayProgress(engine, time);
+                document->playback().displayProgress(engine, time);
         });
     }
     void didChangeState(const std::shared_ptr<SVEngineProtocol> &engine, SVEngineState state) override
     {
         forward([engine, state](SVMacPlaybackStageViewController &, SVMacAuthoringDocument *document) {
             if (document)
-                document->didChangeState(engine, state);
+                document->playback().didChangeState(engine, state);
         });
     }
     void didAdvance(const std::shared_ptr<SVEngineProtocol> &engine, int slideIndex) override
     {
         forward([engine, slideIndex](SVMacPlaybackStageViewController &, SVMacAuthoringDocument *document) {
             if (document)
-                document->didAdvance(engine, slideIndex);
+                document->playback().didAdvance(engine, slideIndex);
         });
     }
     void didHandleAudioMarker(const std::shared_ptr<SVEngineProtocol> &engine) override
@@ -96,14 +97,14 @@ public:
         forward([engine](SVMacPlaybackStageViewController &controller, SVMacAuthoringDocument *document) {
             controller.m_audioMarker.send();
             if (document)
-                document->didHandleAudioMarker(engine);
+                document->playback().didHandleAudioMarker(engine);
         });
     }
     void didHandleNetworkEvent(const std::shared_ptr<SVEngineProtocol> &engine) override
     {
         forward([engine](SVMacPlaybackStageViewController &, SVMacAuthoringDocument *document) {
             if (document)
-                document->didHandleNetworkEvent(engine);
+                document->playback().didHandleNetworkEvent(engine);
         });
     }
 
@@ -234,7 +235,7 @@ void SVMacPlaybackStageViewController::failLater(const QString &message)
     const std::weak_ptr<SVMacAuthoringDocument> weak = authoringDocument();
     platform::DispatchQueue::main().async([weak, message] {
         if (const auto document = weak.lock())
-            document->playbackDidFail(message);
+            document->playback().playbackDidFail(message);
     });
 }
 

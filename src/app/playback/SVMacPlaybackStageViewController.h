@@ -19,9 +19,9 @@ class SVMetalStageView;
 class SVPlaybackEngine;
 class SVStageViewProtocol;
 
-// The stage of preview and full-screen playback. Given a document it registers, purges and disables the
+// The stage of preview and full-screen playback. Given a document it purges and disables the
 // texture tile cache, builds the engine on its stage view (a recording engine when it records narration
-// and a narration recorder is registered) and starts it at `startIndex`. Every engine callback comes to
+// and the window has a narration recorder) and starts it at `startIndex`. Every engine callback comes to
 // the document on the main queue. Given none it stops the engine, lets it go and re-enables the cache.
 class SVMacPlaybackStageViewController : public SVMacDocumentViewController {
 public:

@@ -10,8 +10,8 @@ class QWidget;
 class SVMetalStageView;
 class SVScrubbingEngine;
 
-// The stage that shows the show at the time the user scrubs to. Given a document it registers and makes
-// the scrubbing engine on its stage view; given none its view leaves the pane and the engine goes.
+// The stage that shows the show at the time the user scrubs to. Given a document it makes the scrubbing
+// engine on its stage view; given none its view leaves the pane and the engine goes.
 class SVMacScrubbingStageViewController : public SVMacDocumentViewController {
 public:
     SVMacScrubbingStageViewController();

@@ -2,6 +2,7 @@
 
 #include "document/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageViewHost.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -17,6 +18,8 @@ std::shared_ptr<SVMacTeleprompterViewController>
 SVMacTeleprompterViewController::make(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
     auto controller = std::make_shared<SVMacTeleprompterViewController>();
+    if (auto *windowController = document ? document->windowController() : nullptr)
+        windowController->setTeleprompterViewController(controller);
     controller->setDocument(document);
     return controller;
 }

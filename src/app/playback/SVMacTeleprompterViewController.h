@@ -18,11 +18,11 @@ class SVSlideObject;
 
 // The presenter's view beside full-screen playback, in the document window's stage pane: while the
 // preflight runs it shows its progress, then the number and notes of the slide on screen and the time
-// played. Registered under its class name while it has its document.
+// played. The window controller holds it while it shows.
 class SVMacTeleprompterViewController : public SVMacDocumentViewController {
 public:
     SVMacTeleprompterViewController() = default;
-    // Made for the document and registered with it.
+    // Made for the document and handed to its window controller.
     static std::shared_ptr<SVMacTeleprompterViewController>
     make(const std::shared_ptr<SVMacAuthoringDocument> &document);
 

@@ -1,6 +1,7 @@
 #include "SVPlaybackScreen.h"
 
 #include "document/SVMacAuthoringDocument.h"
+#include "preferences/SVAppPreferences.h"
 
 #include "controllers/SVSlideshowController.h"
 #include "layers/SVVisualObject.h"
@@ -18,7 +19,7 @@ namespace SVPlaybackScreen {
 
 QScreen *defaultPlaybackScreen()
 {
-    const QVariant stored = platform::prefs().value(QString::fromLatin1(screenDefaultsKey));
+    const QVariant stored = platform::prefs().value(SVAppPreferences::shared().playbackScreen);
     if (stored.isValid()) {
         const QPoint point = stored.toPointF().toPoint();
         for (QScreen *screen : QGuiApplication::screens())
@@ -31,7 +32,7 @@ QScreen *defaultPlaybackScreen()
 void rememberPlaybackScreen(QScreen *screen)
 {
     if (screen)
-        platform::prefs().setValue(QString::fromLatin1(screenDefaultsKey), QPointF(screen->geometry().center()));
+        platform::prefs().setValue(SVAppPreferences::shared().playbackScreen, QPointF(screen->geometry().center()));
 }
 
 bool checkMediaFiles(const std::shared_ptr<SVMacAuthoringDocument> &document)

@@ -1,6 +1,6 @@
 #include "SVMacPlayheadInfoView.h"
 
-#include "SVTimecodeString.h"
+#include "controls/SVTimecodeString.h"
 
 #include "engine/SVScrubbingEngine.h"
 

@@ -1,5 +1,7 @@
 #include "SVLoggerConfig.h"
 
+#include "SVAppPreferences.h"
+
 #include "audio/SVAudioPlayer.h"
 #include "engine/SVEngineLogs.h"
 
@@ -27,37 +29,35 @@ HVLogger::Level SVLoggerConfig::logLevel(qint64 raw)
 
 void SVLoggerConfig::configureLogging()
 {
+    const SVAppPreferences &table = SVAppPreferences::shared();
     struct Row {
-        const char *key;
+        const platform::PreferenceRow &preference;
         std::vector<HVLogger *> loggers;
     };
     const Row rows[] = {
-        {"logLevelGeneral", {&platform::logGeneral()}},
-        {"logLevelFileIO", {&platform::logFileIO()}},
-        {"logLevelStage", {&platform::logStage()}},
-        {"logLevelStoryboard", {&platform::logStoryboard()}},
-        {"logLevelAuthoring", {&platform::logAuthoring()}},
-        {"logLevelPlayback", {&platform::logPlayback()}},
-        {"logLevelRender", {&platform::logRender()}},
-        {"logLevelExport", {&platform::logExport()}},
-        {"logLevelText", {&platform::logText()}},
-        {"logLevelMedia", {&platform::logMedia()}},
-        {"logLevelAudio", {&SVAudioPlayer::log()}},
-        {"logLevelPlayback",
+        {table.logLevelGeneral, {&platform::logGeneral()}},
+        {table.logLevelFileIO, {&platform::logFileIO()}},
+        {table.logLevelStage, {&platform::logStage()}},
+        {table.logLevelStoryboard, {&platform::logStoryboard()}},
+        {table.logLevelAuthoring, {&platform::logAuthoring()}},
+        {table.logLevelPlayback, {&platform::logPlayback()}},
+        {table.logLevelRender, {&platform::logRender()}},
+        {table.logLevelExport, {&platform::logExport()}},
+        {table.logLevelText, {&platform::logText()}},
+        {table.logLevelMedia, {&platform::logMedia()}},
+        {table.logLevelAudio, {&SVAudioPlayer::log()}},
+        {table.logLevelPlayback,
          {&SVEngineLogs::log(), &SVEngineLogs::logState(), &SVEngineLogs::logVisual(), &SVEngineLogs::logAudio(),
           &SVEngineLogs::logRender()}},
     };
     platform::UserDefaults &prefs = platform::prefs();
-    QVariantMap defaults{{logEnabledKey, true}};
-    for (const Row &row : rows)
-        defaults.insert(QString::fromLatin1(row.key), static_cast<qint64>(HVLogger::Level::warning));
-    prefs.registerDefaults(defaults);
+    prefs.registerDefaults(table);
     for (const Row &row : rows) {
         bool isNumber = false;
-        const qint64 raw = prefs.value(QString::fromLatin1(row.key)).toLongLong(&isNumber);
+        const qint64 raw = prefs.value(row.preference).toLongLong(&isNumber);
         const HVLogger::Level level = isNumber ? logLevel(raw) : HVLogger::Level::error;
         for (HVLogger *logger : row.loggers)
             logger->setMaxLevel(level);
     }
-    HVLogger::log().setMaxLevel(prefs.boolValue(logEnabledKey) ? HVLogger::allLevels : HVLogger::Level::error);
+    HVLogger::log().setMaxLevel(prefs.boolValue(table.logEnabled) ? HVLogger::allLevels : HVLogger::Level::error);
 }

@@ -1,5 +1,9 @@
 #include "SVPrefs.h"
 
+#include "SVAppPreferences.h"
+
+#include "animation/SVAnalysisPreferences.h"
+
 const QString SVPrefs::gridTypeKey = QStringLiteral("gridType");
 const QString SVPrefs::showPseudo3DKey = QStringLiteral("showPseudo3D");
 const QString SVPrefs::showDebugMenuKey = QStringLiteral("showDebugMenu");
@@ -12,12 +16,32 @@ SVPrefs &SVPrefs::shared()
     return *instance;
 }
 
-SVPrefs::SVPrefs()
+namespace {
+
+const SVAppPreferences &rows()
 {
-    platform::prefs().registerDefaults({{gridTypeKey, static_cast<qint64>(SVStageGridType::regular)},
-                                        {showPseudo3DKey, false},
-                                        {showDebugMenuKey, false},
-                                        {playFromBeginningKey, true}});
+    return SVAppPreferences::shared();
+}
+
+const platform::PreferenceRow &animationRow(SVAnalysisPreferences::PrefsKey key)
+{
+    return SVAnalysisPreferences::shared().animation(key);
+}
+
+} // namespace
+
+SVPrefs::SVPrefs()
+    : userInterfaceTheme(rows().userInterfaceTheme), showGrid(rows().showGrid),
+      audioLinkingPolicy(rows().audioLinkingPolicy), spaceKeyBehavior(rows().spaceKeyBehavior),
+      imageHorizontalZoomDirection(animationRow(SVAnalysisPreferences::PrefsKey::imageHorizontalZoomDirection)),
+      imageSquareZoomDirection(animationRow(SVAnalysisPreferences::PrefsKey::imageSquareZoomDirection)),
+      imageVerticalZoomDirection(animationRow(SVAnalysisPreferences::PrefsKey::imageVerticalZoomDirection)),
+      videoZoomDirection(animationRow(SVAnalysisPreferences::PrefsKey::videoZoomDirection)),
+      textZoomDirection(animationRow(SVAnalysisPreferences::PrefsKey::textZoomDirection)),
+      imagePanoramaPanDirection(animationRow(SVAnalysisPreferences::PrefsKey::imagePanoramaPanDirection)),
+      imageVerticalPanDirection(animationRow(SVAnalysisPreferences::PrefsKey::imageVerticalPanDirection))
+{
+    platform::prefs().registerDefaults(rows());
     setStageGridType(gridType());
     const QString keys[] = {userInterfaceTheme.key(),
                             showGrid.key(),
@@ -45,40 +69,40 @@ SVPrefs::SVPrefs()
 
 SVStageGridType SVPrefs::gridType() const
 {
-    return stageGridTypeFromRaw(platform::prefs().integerValue(gridTypeKey)).value_or(SVStageGridType::regular);
+    return stageGridTypeFromRaw(platform::prefs().integerValue(rows().gridType)).value_or(SVStageGridType::regular);
 }
 
 void SVPrefs::setGridType(SVStageGridType type)
 {
-    platform::prefs().setValue(gridTypeKey, static_cast<qint64>(type));
+    platform::prefs().setValue(rows().gridType, static_cast<qint64>(type));
 }
 
 bool SVPrefs::showPseudo3D() const
 {
-    return platform::prefs().boolValue(showPseudo3DKey);
+    return platform::prefs().boolValue(rows().showPseudo3D);
 }
 
 void SVPrefs::setShowPseudo3D(bool show)
 {
-    platform::prefs().setValue(showPseudo3DKey, show);
+    platform::prefs().setValue(rows().showPseudo3D, show);
 }
 
 bool SVPrefs::showDebugMenu() const
 {
-    return platform::prefs().boolValue(showDebugMenuKey);
+    return platform::prefs().boolValue(rows().showDebugMenu);
 }
 
 void SVPrefs::setShowDebugMenu(bool show)
 {
-    platform::prefs().setValue(showDebugMenuKey, show);
+    platform::prefs().setValue(rows().showDebugMenu, show);
 }
 
 bool SVPrefs::playFromBeginning() const
 {
-    return platform::prefs().boolValue(playFromBeginningKey);
+    return platform::prefs().boolValue(rows().playFromBeginning);
 }
 
 void SVPrefs::setPlayFromBeginning(bool fromBeginning)
 {
-    platform::prefs().setValue(playFromBeginningKey, fromBeginning);
+    platform::prefs().setValue(rows().playFromBeginning, fromBeginning);
 }

@@ -14,7 +14,9 @@
 // the stored value, by whoever makes it, is published with the new case.
 template <class Enum> class SVRawUserDefault {
 public:
-    SVRawUserDefault(QString key, Enum defaultValue) : m_key(std::move(key)), m_default(defaultValue)
+    // The row's default names a case.
+    explicit SVRawUserDefault(const platform::PreferenceRow &row)
+        : m_key(row.key), m_default(fromRaw(row.defaultValue.toLongLong()).value_or(Enum{}))
     {
         m_observation =
             platform::prefs().observe(m_key, [this](const QString &, const QVariant &) { m_didChange.send(value()); });
@@ -73,24 +75,18 @@ public:
 
     static SVPrefs &shared();
 
-    SVRawUserDefault<UserInterfaceTheme> userInterfaceTheme{QStringLiteral("userInterfaceTheme"),
-                                                            UserInterfaceTheme::dark};
-    SVRawUserDefault<ShowGrid> showGrid{QStringLiteral("showGrid"), ShowGrid::whileDraggingLayer};
-    SVRawUserDefault<AudioLinkingPolicy> audioLinkingPolicy{QStringLiteral("audioLinkingPolicy"),
-                                                            AudioLinkingPolicy::smart};
-    SVRawUserDefault<SpaceKeyBehavior> spaceKeyBehavior{QStringLiteral("spaceKeyBehavior"), SpaceKeyBehavior::playStop};
-    SVRawUserDefault<ZoomDirection> imageHorizontalZoomDirection{QStringLiteral("imageHorizontalZoomDirection"),
-                                                                 ZoomDirection::alternating};
-    SVRawUserDefault<ZoomDirection> imageSquareZoomDirection{QStringLiteral("imageSquareZoomDirection"),
-                                                             ZoomDirection::alternating};
-    SVRawUserDefault<ZoomDirection> imageVerticalZoomDirection{QStringLiteral("imageVerticalZoomDirection"),
-                                                               ZoomDirection::alternating};
-    SVRawUserDefault<ZoomDirection> videoZoomDirection{QStringLiteral("videoZoomDirection"), ZoomDirection::in};
-    SVRawUserDefault<ZoomDirection> textZoomDirection{QStringLiteral("textZoomDirection"), ZoomDirection::in};
-    SVRawUserDefault<PanDirection> imagePanoramaPanDirection{QStringLiteral("imagePanoramaPanDirection"),
-                                                             PanDirection::right};
-    SVRawUserDefault<PanDirection> imageVerticalPanDirection{QStringLiteral("imageVerticalPanDirection"),
-                                                             PanDirection::up};
+    // Of the app's preferences table; the zoom and pan directions are the automatic animation's.
+    SVRawUserDefault<UserInterfaceTheme> userInterfaceTheme;
+    SVRawUserDefault<ShowGrid> showGrid;
+    SVRawUserDefault<AudioLinkingPolicy> audioLinkingPolicy;
+    SVRawUserDefault<SpaceKeyBehavior> spaceKeyBehavior;
+    SVRawUserDefault<ZoomDirection> imageHorizontalZoomDirection;
+    SVRawUserDefault<ZoomDirection> imageSquareZoomDirection;
+    SVRawUserDefault<ZoomDirection> imageVerticalZoomDirection;
+    SVRawUserDefault<ZoomDirection> videoZoomDirection;
+    SVRawUserDefault<ZoomDirection> textZoomDirection;
+    SVRawUserDefault<PanDirection> imagePanoramaPanDirection;
+    SVRawUserDefault<PanDirection> imageVerticalPanDirection;
 
     // The stage grid; also handed to the stage renderers whenever it is written.
     SVStageGridType gridType() const;

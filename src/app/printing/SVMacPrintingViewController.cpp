@@ -11,6 +11,7 @@
 #include "document/SVProgress.h"
 #include "engine/SVPreviewEngine.h"
 #include "layers/SVTextObject.h"
+#include "preferences/SVAppPreferences.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -75,7 +76,7 @@ std::shared_ptr<SVMacPrintingViewController> SVMacPrintingViewController::make()
 
 SVMacPrintingViewController::Layout SVMacPrintingViewController::layout()
 {
-    switch (platform::prefs().integerValue(layoutKey)) {
+    switch (platform::prefs().integerValue(SVAppPreferences::shared().printLayout)) {
     case 1:
         return Layout::contactSheet;
     case 2:

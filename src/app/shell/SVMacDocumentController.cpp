@@ -6,10 +6,12 @@
 
 #include "chooser/SVMacDocumentChooserView.h"
 #include "document/SVMacAuthoringDocument.h"
+#include "preferences/SVAppPreferences.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "SVAppearance.h"
 #include "SVAuthoringDocumentError.h"
+#include "SVAutosaveRecovery.h"
 #include "document/SVDocumentConstants.h"
 #include "slideshow/SVSettings.h"
 
@@ -82,7 +84,7 @@ SVMacDocumentController &SVMacDocumentController::shared()
 }
 
 SVMacDocumentController::SVMacDocumentController()
-    : m_selectedTab(static_cast<int>(platform::prefs().integerValue(QString::fromLatin1(selectedTabKey))))
+    : m_selectedTab(static_cast<int>(platform::prefs().integerValue(SVAppPreferences::shared().chooserSelectedTab)))
 {
     if (qApp) {
         // Which window is active: the chooser gives way to others, and a document window that becomes
@@ -206,7 +208,7 @@ void SVMacDocumentController::presentChooserIfNeeded()
 void SVMacDocumentController::setSelectedTab(int tab)
 {
     m_selectedTab = tab;
-    platform::prefs().setValue(QString::fromLatin1(selectedTabKey), tab);
+    platform::prefs().setValue(SVAppPreferences::shared().chooserSelectedTab, tab);
 }
 
 void SVMacDocumentController::windowDidBecomeKey(const QWidget *window)
@@ -256,13 +258,13 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::newDocument()
     // Usage events stay in the log; nothing is sent anywhere.
     platform::logGeneral().debug(QStringLiteral("usage event document.new    stageSize=") + stageSize);
     closeChooser();
-    platform::prefs().setValue(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey), true);
+    platform::prefs().setValue(SVAppPreferences::shared().windowShouldZoom, true);
     try {
         auto document = SVMacDocument::create<SVMacAuthoringDocument>();
         addDocument(document);
         return document;
     } catch (...) {
-        platform::prefs().removeObject(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey));
+        platform::prefs().removeObject(SVAppPreferences::shared().windowShouldZoom);
         presentFailure(nullptr, text("A new slideshow could not be made."), std::current_exception());
         presentChooserIfNeeded();
         return nullptr;
@@ -321,10 +323,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::duplicateDocume
     s_duplicateDocumentURL = package;
     std::shared_ptr<SVMacAuthoringDocument> duplicate;
     try {
-        duplicate = SVMacDocument::create<SVMacAuthoringDocument>();
-        duplicate->readFromURL(package, SVDocumentFileUTI);
-        duplicate->setFileURL(std::nullopt);
-        duplicate->setFileType(SVDocumentFileUTI);
+        duplicate = readUntitled(package);
     } catch (...) {
         s_duplicateDocumentURL.reset();
         throw;
@@ -334,10 +333,42 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::duplicateDocume
     s_duplicateDocumentURL.reset();
     if (duplicate->settings())
         duplicate->settings()->resetUUID();
-    // Untitled, but not empty: closing it asks whether to keep it.
-    duplicate->updateChangeCount(SVMacDocument::ChangeType::done);
     addDocument(duplicate);
     return duplicate;
+}
+
+std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::readUntitled(const QUrl &package)
+{
+    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    document->readFromURL(package, SVDocumentFileUTI);
+    document->setFileURL(std::nullopt);
+    document->setFileType(SVDocumentFileUTI);
+    // Untitled, but not empty: closing it asks whether to keep it.
+    document->updateChangeCount(SVMacDocument::ChangeType::done);
+    return document;
+}
+
+std::vector<std::shared_ptr<SVMacAuthoringDocument>> SVMacDocumentController::reopenAutosavedDocuments()
+{
+    std::vector<std::shared_ptr<SVMacAuthoringDocument>> reopened;
+    for (std::unique_ptr<SVAutosaveRecovery::Claim> &copy : SVAutosaveRecovery::claimAbandonedCopies()) {
+        std::shared_ptr<SVMacAuthoringDocument> document;
+        try {
+            document = readUntitled(copy->url());
+        } catch (...) {
+            copy->setAside(technicalDescription(std::current_exception()));
+            continue;
+        }
+        platform::logFileIO().warning(QStringLiteral("SVMacDocumentController    reopened the autosaved copy ") +
+                                      copy->path());
+        const std::optional<QUrl> origin = SVAutosaveRecovery::originOf(copy->path());
+        document->adoptAutosaveCopy(std::move(copy), origin);
+        // The copy holds these changes already.
+        document->updateChangeCount(SVMacDocument::ChangeType::autosaved);
+        addDocument(document);
+        reopened.push_back(document);
+    }
+    return reopened;
 }
 
 // ---- Recent documents ----
@@ -345,7 +376,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::duplicateDocume
 QList<QUrl> SVMacDocumentController::recentDocumentURLs() const
 {
     QList<QUrl> urls;
-    for (const QString &path : platform::prefs().value(QString::fromLatin1(recentDocumentsKey)).toStringList())
+    for (const QString &path : platform::prefs().value(SVAppPreferences::shared().recentDocuments).toStringList())
         if (QFileInfo(QDir(path).filePath(SVDocument::plistFileName)).isFile())
             urls.append(QUrl::fromLocalFile(path));
     return urls;
@@ -354,17 +385,17 @@ QList<QUrl> SVMacDocumentController::recentDocumentURLs() const
 void SVMacDocumentController::noteNewRecentDocumentURL(const QUrl &url)
 {
     const QString path = cleanPath(url);
-    QStringList paths = platform::prefs().value(QString::fromLatin1(recentDocumentsKey)).toStringList();
+    QStringList paths = platform::prefs().value(SVAppPreferences::shared().recentDocuments).toStringList();
     paths.removeAll(path);
     paths.prepend(path);
     while (paths.size() > maximumRecentDocumentCount)
         paths.removeLast();
-    platform::prefs().setValue(QString::fromLatin1(recentDocumentsKey), paths);
+    platform::prefs().setValue(SVAppPreferences::shared().recentDocuments, paths);
 }
 
 void SVMacDocumentController::clearRecentDocuments()
 {
-    platform::prefs().removeObject(QString::fromLatin1(recentDocumentsKey));
+    platform::prefs().removeObject(SVAppPreferences::shared().recentDocuments);
 }
 
 // ---- Saving and closing ----
@@ -405,8 +436,12 @@ void SVMacDocumentController::saveDocumentAs(const std::shared_ptr<SVMacAuthorin
     QString suggested = document->settings() ? document->settings()->title() : QString();
     if (suggested.isEmpty())
         suggested = text("Untitled");
-    if (const auto package = document->fileURL())
+    if (const auto package = document->fileURL()) {
         suggested = QFileInfo(package->toLocalFile()).absolutePath() + u'/' + suggested;
+    } else if (const std::optional<QUrl> &origin = document->recoveredPackageURL()) {
+        const QFileInfo place(origin->toLocalFile());
+        suggested = place.absolutePath() + u'/' + place.completeBaseName();
+    }
     const std::optional<QString> chosen = SVMacModalPrompts::chooseSaveLocation(document->window(), suggested);
     if (!chosen)
         return finish(false);

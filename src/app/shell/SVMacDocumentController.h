@@ -67,6 +67,12 @@ public:
     std::shared_ptr<SVMacAuthoringDocument> duplicateDocument(const QUrl &url);
     // The package being duplicated, while the duplicate is read; none otherwise.
     static std::optional<QUrl> duplicateDocumentURL() { return s_duplicateDocumentURL; }
+    // At start: every copy that a session which ended without closing its document left in
+    // SVAutosaveRecovery::folder() (no running program holds it) is reopened as an edited, untitled
+    // document that keeps the copy and remembers the package the copy was made of. A copy that cannot be
+    // read is set aside (renamed, kept) with a line in the log, and the others go on. Answers the
+    // documents reopened.
+    std::vector<std::shared_ptr<SVMacAuthoringDocument>> reopenAutosavedDocuments();
 
     // ---- Recent documents (File > Open Recent) ----
     // Most recent first; packages that no longer exist are left out.
@@ -80,7 +86,8 @@ public:
     // Saves in place; a document never saved asks for a place first. `done` learns whether it was written.
     void saveDocument(const std::shared_ptr<SVMacAuthoringDocument> &document,
                       std::function<void(bool saved)> done = {});
-    // Asks for a new package and saves the document there.
+    // Asks for a new package and saves the document there: beside its package, under the name of its
+    // slideshow; a reopened copy offers the place and name of the package it was made of.
     void saveDocumentAs(const std::shared_ptr<SVMacAuthoringDocument> &document,
                         std::function<void(bool saved)> done = {});
     // Asks, then reads the saved package again, dropping the unsaved changes.
@@ -110,6 +117,9 @@ private:
     void chooserWillClose();
     void checkWhetherAnythingIsOpen();
     void presentOpenError(const QUrl &url, const std::exception_ptr &error);
+    // A new untitled, edited document (closing it asks whether to keep it) with the contents of a package.
+    // Throws the document's error.
+    static std::shared_ptr<SVMacAuthoringDocument> readUntitled(const QUrl &package);
     // The window's title follows the document's name and shows its unsaved changes.
     void followWindowTitle(const std::shared_ptr<SVMacAuthoringDocument> &document);
 

@@ -1,8 +1,8 @@
 #include "SVMacSidebarSplitViewController.h"
 
 #include "SVMacSidebarViewController.h"
+#include "controls/SVSplitView.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
-#include "window/SVSplitView.h"
 
 #include "document/SVDocument.h"
 
@@ -104,11 +104,14 @@ void SVMacSidebarSplitViewController::SplitViewItem::setCollapsed(bool collapsed
     m_owner.layOutOverlays();
 }
 
-std::shared_ptr<SVMacSidebarSplitViewController> SVMacSidebarSplitViewController::make()
+std::shared_ptr<SVMacSidebarSplitViewController>
+SVMacSidebarSplitViewController::make(std::shared_ptr<SVMacAuthoringStageContainerViewController> stageContainer,
+                                      std::shared_ptr<SVMacSidebarViewController> sidebar)
 {
     auto controller = std::make_shared<SVMacSidebarSplitViewController>();
-    controller->m_stageContainer = SVMacAuthoringStageContainerViewController::make();
-    controller->m_sidebar = std::make_shared<SVMacSidebarViewController>();
+    controller->m_stageContainer =
+        stageContainer ? std::move(stageContainer) : SVMacAuthoringStageContainerViewController::make();
+    controller->m_sidebar = sidebar ? std::move(sidebar) : std::make_shared<SVMacSidebarViewController>();
     controller->addChildViewController(controller->m_stageContainer);
     controller->addChildViewController(controller->m_sidebar);
     return controller;

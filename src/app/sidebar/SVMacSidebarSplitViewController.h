@@ -13,7 +13,7 @@
 
 class SVMacAuthoringStageContainerViewController;
 class SVMacSidebarViewController;
-#include "window/SVSplitView.h"
+#include "controls/SVSplitView.h"
 
 // The stage row: the stage container on the left, the sidebar on the right. The sidebar keeps a width of
 // at least 341 points and at most half the row, remembered in the document; a one-point line runs along
@@ -39,7 +39,11 @@ public:
         std::optional<double> m_widthBeforeCollapse;
     };
 
-    static std::shared_ptr<SVMacSidebarSplitViewController> make();
+    // The row over the stage container and the sidebar the window controller made (both made here when
+    // none is given).
+    static std::shared_ptr<SVMacSidebarSplitViewController>
+    make(std::shared_ptr<SVMacAuthoringStageContainerViewController> stageContainer = nullptr,
+         std::shared_ptr<SVMacSidebarViewController> sidebar = nullptr);
     ~SVMacSidebarSplitViewController() override;
 
     std::shared_ptr<SVMacAuthoringStageContainerViewController> stageContainerViewController() const

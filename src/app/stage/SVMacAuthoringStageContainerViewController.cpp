@@ -13,6 +13,7 @@
 #include "effects/SVMaskEffectObject.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
+#include "preferences/SVAppPreferences.h"
 #include "renderers/SVMetalLayerRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
@@ -331,7 +332,7 @@ void SVMacAuthoringStageContainerViewController::installObservers()
     m_observers.push_back(controller->playheadDidChange(with([](auto &self) { self.syncSlideIndex(); })));
     // The fix point is drawn again when the user shows or hides it.
     m_observers.push_back(platform::Cancellable::holding(platform::prefs().observe(
-        QStringLiteral("showPanAndZoomFixPoint"), with([](auto &self) { self.updatePanAndZoomFixPoint(); }))));
+        SVAppPreferences::shared().showPanAndZoomFixPoint, with([](auto &self) { self.updatePanAndZoomFixPoint(); }))));
     if (const auto &selection = controller->visualObjectsController()) {
         m_observers.push_back(platform::Cancellable::holding(platform::NotificationCenter::defaultCenter().addObserver(
             HVSelectionController::selectionDidChangeNotification, selection.get(),

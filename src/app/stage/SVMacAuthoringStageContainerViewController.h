@@ -7,6 +7,7 @@
 #include "platform/foundation/Binding.h"
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/Subject.h"
+#include "platform/foundation/UndoGesture.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
 #include <QPointer>
@@ -202,7 +203,8 @@ private:
     QLabel *m_pinnedLayerSelectionWarning = nullptr;
     double m_targetMaskOpacity = 1.0;
     bool m_isUsingJogwheel = false;
-    // Where the undo group of the jog wheel's turn is open; closed there even once the document is gone.
-    std::weak_ptr<platform::UndoManager> m_jogwheelUndoManager;
+    // The undo step of the jog wheel's turn, in the manager it was opened in, which it holds weakly: closed
+    // there even once the document is gone.
+    std::optional<platform::UndoGesture> m_jogwheelGesture;
     platform::Subject<> m_objectWillChange;
 };

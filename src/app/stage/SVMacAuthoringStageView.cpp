@@ -1,7 +1,5 @@
 #include "SVMacAuthoringStageView.h"
 
-#include "platform/foundation/UndoManager.h"
-
 #include <QMenu>
 
 SVMacAuthoringStageView::SVMacAuthoringStageView(const QRectF &frame) : SVMetalStageView(frame)
@@ -39,9 +37,7 @@ void SVMacAuthoringStageView::mousePressEvent(QMouseEvent *event)
             continue;
         m_activeGesture = gesture;
         m_activeGestureIsNative = false;
-        m_undoGroupOwner = m_undoManagerSource ? m_undoManagerSource() : nullptr;
-        if (m_undoGroupOwner)
-            m_undoGroupOwner->beginLongLivedUndoGrouping();
+        beginUndoGesture();
         if (m_activeGesture->onBegan)
             m_activeGesture->onBegan(*event);
         return;
@@ -85,11 +81,19 @@ void SVMacAuthoringStageView::endGesture(const QSinglePointEvent &event)
     // Taken out first: the ending gesture may rebuild the stage and ask for gestures again.
     const SVMacGesture gesture = std::move(*m_activeGesture);
     m_activeGesture.reset();
-    platform::UndoManager *undo = std::exchange(m_undoGroupOwner, nullptr);
+    std::optional<platform::UndoGesture> undo = std::move(m_undoGesture);
+    m_undoGesture.reset();
     if (gesture.onEnded)
         gesture.onEnded(event);
+    // The step keeps the name the gesture gave it.
     if (undo)
-        undo->endLongLivedUndoGrouping();
+        undo->commit();
+}
+
+void SVMacAuthoringStageView::beginUndoGesture()
+{
+    m_undoGesture.emplace(m_undoManagerSource ? m_undoManagerSource() : nullptr);
+    m_undoGesture->begin();
 }
 
 bool SVMacAuthoringStageView::showContextMenu(const QMouseEvent &event)
@@ -162,9 +166,7 @@ bool SVMacAuthoringStageView::nativeGestureEvent(QNativeGestureEvent *event)
             continue;
         m_activeGesture = gesture;
         m_activeGestureIsNative = true;
-        m_undoGroupOwner = m_undoManagerSource ? m_undoManagerSource() : nullptr;
-        if (m_undoGroupOwner)
-            m_undoGroupOwner->beginLongLivedUndoGrouping();
+        beginUndoGesture();
         if (m_activeGesture->onBegan)
             m_activeGesture->onBegan(*event);
         // The first event already carries a step of the pinch.

@@ -5,6 +5,8 @@
 #include "renderers/SVRedisplayableView.h"
 #include "stageview/SVMetalStageView.h"
 
+#include "platform/foundation/UndoGesture.h"
+
 #include <QNativeGestureEvent>
 #include <optional>
 #include <vector>
@@ -52,6 +54,8 @@ private:
     // A right press: the first gesture with a menu for it shows the menu. True when one did.
     bool showContextMenu(const QMouseEvent &event);
     void endGesture(const QSinglePointEvent &event);
+    // Opens the undo step of the gesture just taken, in the manager the source gives now.
+    void beginUndoGesture();
     // Offers a native pinch or rotation to the gestures; true when one took it.
     bool nativeGestureEvent(QNativeGestureEvent *event);
 
@@ -61,6 +65,6 @@ private:
     std::optional<SVMacGesture> m_activeGesture;
     // The active gesture came from a pinch or rotation: mouse events do not reach it.
     bool m_activeGestureIsNative = false;
-    // The manager whose group the active gesture opened.
-    platform::UndoManager *m_undoGroupOwner = nullptr;
+    // The undo step of the active gesture, in the manager that was the source's at its press.
+    std::optional<platform::UndoGesture> m_undoGesture;
 };

@@ -17,6 +17,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "preferences/SVAppPreferences.h"
 #include "preferences/SVPrefs.h"
 #include "renderers/SVAuthoringLayerRendererMixin.h"
 #include "renderers/SVAuthoringStageRenderer.h"
@@ -159,22 +160,6 @@ void SVMacAuthoringStageViewController::releaseStageView()
     m_frameRenderer.reset();
     m_stageView.reset();
     m_label = nullptr;
-}
-
-void SVMacAuthoringStageViewController::setDocument(const std::shared_ptr<SVDocument> &document)
-{
-    const auto old = this->document();
-    storeDocument(document);
-    // The two stages of a window are told apart by their instance identifiers.
-    if (document) {
-        document->addController(std::dynamic_pointer_cast<SVControllerProtocol>(shared_from_this()),
-                                instanceIdentifier());
-        prepare();
-    } else {
-        cleanup();
-        if (old)
-            old->removeController(*this, instanceIdentifier());
-    }
 }
 
 void SVMacAuthoringStageViewController::setMode(SVControllerMode mode)
@@ -346,13 +331,13 @@ bool SVMacAuthoringStageViewController::alwaysShowsGrid()
 
 bool SVMacAuthoringStageViewController::snapToGrid()
 {
-    return platform::prefs().value(QStringLiteral("snapToGrid")).toBool();
+    return platform::prefs().value(SVAppPreferences::shared().snapToGrid).toBool();
 }
 
 int SVMacAuthoringStageViewController::gridSpacing()
 {
     bool ok = false;
-    const int spacing = platform::prefs().value(QStringLiteral("gridSpacing")).toInt(&ok);
+    const int spacing = platform::prefs().value(SVAppPreferences::shared().gridSpacing).toInt(&ok);
     return ok && spacing > 0 ? spacing : 120;
 }
 

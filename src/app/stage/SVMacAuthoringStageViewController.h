@@ -56,7 +56,6 @@ public:
     SVMacAuthoringStageViewController();
     ~SVMacAuthoringStageViewController() override;
 
-    void setDocument(const std::shared_ptr<SVDocument> &document) override;
     void setMode(SVControllerMode mode) override;
     void documentWillClose() override;
 

@@ -3,12 +3,14 @@
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "SVMacAuthoringStageViewController.h"
 #include "SVMacStageMenu.h"
+#include "SVStageMenuItemHandlers.h"
 
 #include "assistants/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacMapAssistantViewController.h"
 #include "document/SVMacAuthoringDocument.h"
 #include "inspectors/SVMacEffectMaskButton.h"
 #include "preferences/SVPrefs.h"
+#include "sidebar/SVMediaFileCommands.h"
 
 #include "SVAppearance.h"
 #include "SVAuthoringSlideshowController.h"
@@ -178,36 +180,38 @@ void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::sha
     if (!document || !layer)
         return;
     const std::weak_ptr<Document> weak = document;
-    // The document's commands work on its selection, which holds the clicked layer by now.
+    // The layer commands work on the selection, which holds the clicked layer by now.
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, menuText(QStringLiteral("Layer")));
-    struct Item {
-        const char *title;
-        State state;
-        bool enabled;
-        void (Document::*run)(QAction *);
+    using Order = SVLayerCommands::Order;
+    using Flag = SVLayerCommands::Flag;
+    const SVLayerCommands commands(*document);
+    const auto addItem = [&](const char *title, State state, bool enabled, std::function<void(SVLayerCommands &)> run) {
+        SVMacStageMenu::addItem(
+            *submenu,
+            {menuText(QString::fromLatin1(title)), {}, state, enabled, onDocument(weak, [run](Document &owner) {
+                 SVLayerCommands ownerCommands(owner);
+                 run(ownerCommands);
+             })});
     };
-    const auto addItems = [&](std::initializer_list<Item> items) {
-        for (const Item &item : items)
-            SVMacStageMenu::addItem(*submenu,
-                                    {menuText(QString::fromLatin1(item.title)),
-                                     {},
-                                     item.state,
-                                     item.enabled,
-                                     onDocument(weak, [run = item.run](Document &owner) { (owner.*run)(nullptr); })});
+    const auto addOrder = [&](const char *title, Order order) {
+        addItem(title, State::off, commands.canSend(order), [order](SVLayerCommands &c) { c.send(order); });
     };
-    addItems({{"Send to Front", State::off, document->canSendToFront(), &Document::sendToFront},
-              {"Send Forward", State::off, document->canSendForward(), &Document::sendForward},
-              {"Send Backward", State::off, document->canSendBackward(), &Document::sendBackward},
-              {"Send to Back", State::off, document->canSendToBack(), &Document::sendToBack}});
+    // Locked stays enabled on an all-locked selection, so that it can be unlocked.
+    const auto addFlag = [&](const char *title, Flag flag) {
+        addItem(title, menuState(commands.state(flag)), flag == Flag::locked || commands.canToggle(flag),
+                [flag](SVLayerCommands &c) { c.toggle(flag); });
+    };
+    addOrder("Send to Front", Order::toFront);
+    addOrder("Send Forward", Order::forward);
+    addOrder("Send Backward", Order::backward);
+    addOrder("Send to Back", Order::toBack);
     submenu->addSeparator();
-    addItems({{"Locked", document->lockedState(), true, &Document::toggleLocked},
-              {"Hidden", document->hiddenState(), document->canToggleHidden(), &Document::toggleHidden},
-              {"Mirrored", document->mirroredState(), document->canToggleMirrored(), &Document::toggleMirrored},
-              {"Discardable", document->discardableState(), document->canToggleDiscardable(),
-               &Document::toggleDiscardable}});
+    addFlag("Locked", Flag::locked);
+    addFlag("Hidden", Flag::hidden);
+    addFlag("Mirrored", Flag::mirrored);
+    addFlag("Discardable", Flag::discardable);
     if (SVPrefs::shared().showPseudo3D())
-        addItems({{"Pseudo 3D Stack", document->pseudo3DLayerState(), document->canTogglePseudo3DLayer(),
-                   &Document::togglePseudo3DLayer}});
+        addFlag("Pseudo 3D Stack", Flag::pseudo3DLayer);
     submenu->addSeparator();
     const auto controller = document->authoringController();
     const bool unlocked = !layer->locked();
@@ -247,7 +251,8 @@ void SVMacAuthoringStageViewController::addMaskMenu(QMenu &menu, const std::shar
         const QString title = platform::localized(preset.titleKey(), maskTable, QStringLiteral("-custom"), QString(),
                                                   QString::fromUtf8(preset.title));
         Item item{u' ' + title, {}, State::off, unlocked, onDocument(weak, [preset](Document &owner) {
-                      owner.applyMaskPreset(preset);
+                      applyMaskPreset(SVLayerCommands(owner), owner.authoringStageContainerViewController().get(),
+                                      preset);
                   })};
         item.image = SVMacEffectMaskButton::presetPicture(preset, scheme);
         SVMacStageMenu::addItem(*submenu, std::move(item));
@@ -265,27 +270,30 @@ void SVMacAuthoringStageViewController::addFileMenu(QMenu &menu, const std::shar
     const QString optionsTable = QStringLiteral("SVMacOptionsView");
     const bool unlocked = !layer->locked();
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, platform::localized(QStringLiteral("File"), optionsTable));
-    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Get Info"), optionsTable),
-                                       key(Qt::ControlModifier, Qt::Key_I), State::off, true,
-                                       onDocument(weak, [layer](Document &owner) { owner.showInfo(layer, nullptr); })});
-    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Quick Look"), optionsTable),
-                                       {},
-                                       State::off,
-                                       true,
-                                       onDocument(weak, [](Document &owner) { owner.showQuicklookPanel(); })});
+    SVMacStageMenu::addItem(
+        *submenu,
+        {platform::localized(QStringLiteral("Get Info"), optionsTable), key(Qt::ControlModifier, Qt::Key_I), State::off,
+         true, onDocument(weak, [layer](Document &owner) { owner.mediaFileCommands().showInfo(layer, nullptr); })});
+    SVMacStageMenu::addItem(
+        *submenu, {platform::localized(QStringLiteral("Quick Look"), optionsTable),
+                   {},
+                   State::off,
+                   true,
+                   onDocument(weak, [](Document &owner) { owner.mediaFileCommands().showQuicklookPanel(); })});
     SVMacStageMenu::addItem(
         *submenu, {platform::localized(QStringLiteral("Reveal in Finder"), optionsTable, QStringLiteral("-custom"),
                                        QString(), QStringLiteral("Show in File Manager")),
                    {},
                    State::off,
                    true,
-                   onDocument(weak, [layer](Document &owner) { owner.revealMediaFile(layer); })});
-    SVMacStageMenu::addItem(*submenu,
-                            {platform::localized(QStringLiteral("Replace Media File…"), optionsTable),
-                             {},
-                             State::off,
-                             unlocked,
-                             onDocument(weak, [layer](Document &owner) { owner.replaceMediaFile(layer, {}); })});
+                   onDocument(weak, [layer](Document &owner) { owner.mediaFileCommands().revealMediaFile(layer); })});
+    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Replace Media File…"), optionsTable),
+                                       {},
+                                       State::off,
+                                       unlocked,
+                                       onDocument(weak, [layer](Document &owner) {
+                                           owner.mediaFileCommands().replaceMediaFile(layer, {});
+                                       })});
     submenu->addSeparator();
     const QString isPlaceholder = menuText(QStringLiteral("Is Placeholder"));
     SVMacStageMenu::addItem(*submenu, {isPlaceholder, key(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_P),
@@ -353,11 +361,11 @@ void SVMacAuthoringStageViewController::addGeometryItems(QMenu &menu, const std:
                                    onStage([transform](auto &stage) { stage.pasteGeometry(transform); })});
     SVMacStageMenu::addItem(menu, {menuText(QStringLiteral("Sync Geometry")),
                                    {},
-                                   document->syncGeometryState(),
-                                   document->canToggleSyncGeometry(),
+                                   menuState(SVLayerCommands(*document).state(SVLayerCommands::Flag::syncGeometry)),
+                                   SVLayerCommands(*document).canToggle(SVLayerCommands::Flag::syncGeometry),
                                    [weakDocument] {
                                        if (const auto owner = weakDocument.lock())
-                                           owner->toggleSyncGeometry(nullptr);
+                                           SVLayerCommands(*owner).toggle(SVLayerCommands::Flag::syncGeometry);
                                    }});
 }
 

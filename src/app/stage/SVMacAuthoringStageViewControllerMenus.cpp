@@ -4,6 +4,7 @@
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "SVMacAuthoringStageViewController.h"
 #include "SVMacStageMenu.h"
+#include "SVStageMenuItemHandlers.h"
 
 #include "document/SVMacAuthoringDocument.h"
 #include "inspectors/SVMacTransformViewController.h"
@@ -177,15 +178,15 @@ HVMenuItemHandlers SVMacAuthoringStageViewController::menuItemHandlers() const
     sync.identifier = QStringLiteral("edit.sync-geometry");
     sync.state = [weakDocument](QAction &) {
         const auto owner = weakDocument.lock();
-        return owner ? owner->syncGeometryState() : State::off;
+        return owner ? menuState(SVLayerCommands(*owner).state(SVLayerCommands::Flag::syncGeometry)) : State::off;
     };
     sync.isEnabled = [weakDocument](QAction &) {
         const auto owner = weakDocument.lock();
-        return owner && owner->canToggleSyncGeometry();
+        return owner && SVLayerCommands(*owner).canToggle(SVLayerCommands::Flag::syncGeometry);
     };
-    sync.action = [weakDocument](QAction &item) {
+    sync.action = [weakDocument](QAction &) {
         if (const auto owner = weakDocument.lock())
-            owner->toggleSyncGeometry(&item);
+            SVLayerCommands(*owner).toggle(SVLayerCommands::Flag::syncGeometry);
     };
     handlers.push_back(std::move(sync));
 

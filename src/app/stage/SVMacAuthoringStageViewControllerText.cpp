@@ -30,6 +30,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UndoGesture.h"
+#include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QFileInfo>
@@ -421,12 +423,17 @@ void SVMacAuthoringStageViewController::coalescedUpdateTextObject()
         write();
         return;
     }
+    // The commit may come a turn after the typing: grouping by turn is off while it writes, and its group
+    // closes however the writing ends.
     const bool groupsByEvent = undo->groupsByEvent();
     undo->setGroupsByEvent(false);
-    undo->beginUndoGrouping();
-    write();
-    undo->setActionName(actionName);
-    undo->endUndoGrouping();
+    try {
+        const platform::UndoGroupGuard group(undo, actionName);
+        write();
+    } catch (...) {
+        undo->setGroupsByEvent(groupsByEvent);
+        throw;
+    }
     undo->setGroupsByEvent(groupsByEvent);
 }
 
@@ -511,8 +518,8 @@ SVMacAuthoringStageViewController::resizeTextWidthMouseGesture(const std::shared
     struct State {
         QPointF start;
         double startWidth = 0.0;
-        // The manager whose group the press opened; the release closes that one.
-        platform::UndoManager *undo = nullptr;
+        // The undo step the press opened; the release closes it in the manager it was opened in.
+        std::optional<platform::UndoGesture> undo;
     };
     const auto state = std::make_shared<State>();
     const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
@@ -526,9 +533,8 @@ SVMacAuthoringStageViewController::resizeTextWidthMouseGesture(const std::shared
         const auto stage = self();
         if (!stage || !stage->m_editingTransformView || !stage->m_editingTextView)
             return;
-        state->undo = stage->undoManager();
-        if (state->undo)
-            state->undo->beginLongLivedUndoGrouping();
+        state->undo.emplace(stage->undoManager());
+        state->undo->begin();
         state->start = stage->m_editingTransformView->layerPointFromGlobal(event.globalPosition());
         state->startWidth = stage->m_editingTextView->frameSize().width();
     };
@@ -548,8 +554,10 @@ SVMacAuthoringStageViewController::resizeTextWidthMouseGesture(const std::shared
     gesture.onEnded = [self, state, textObject](const QSinglePointEvent &) {
         if (const auto stage = self())
             stage->performGestureCleanup(textObject, localized(QStringLiteral("Text Width")));
-        if (platform::UndoManager *undo = std::exchange(state->undo, nullptr))
-            undo->endLongLivedUndoGrouping();
+        std::optional<platform::UndoGesture> undo = std::move(state->undo);
+        state->undo.reset();
+        if (undo)
+            undo->commit();
     };
     return gesture;
 }

@@ -161,8 +161,8 @@ void SVMacAuthoringStageContainerViewController::beginUsingJogwheel()
     const auto document = this->document();
     platform::UndoManager *undo = document ? document->undoManager() : nullptr;
     if (undo) {
-        undo->beginLongLivedUndoGrouping();
-        m_jogwheelUndoManager = document->sharedUndoManager();
+        m_jogwheelGesture.emplace(document->sharedUndoManager());
+        m_jogwheelGesture->begin();
     }
     const auto layer = targetVisualObject();
     const auto mask = layer ? layer->effectMask() : nullptr;
@@ -178,9 +178,9 @@ void SVMacAuthoringStageContainerViewController::beginUsingJogwheel()
 
 void SVMacAuthoringStageContainerViewController::endUsingJogwheel()
 {
-    const auto undoManager = m_jogwheelUndoManager.lock();
-    platform::UndoManager *undo = undoManager.get();
-    m_jogwheelUndoManager.reset();
+    std::optional<platform::UndoGesture> gesture = std::move(m_jogwheelGesture);
+    m_jogwheelGesture.reset();
+    platform::UndoManager *undo = gesture ? gesture->manager() : nullptr;
     const auto layer = targetVisualObject();
     const auto mask = layer ? layer->effectMask() : nullptr;
     if (mask && m_isUsingJogwheel) {
@@ -189,8 +189,9 @@ void SVMacAuthoringStageContainerViewController::endUsingJogwheel()
         else
             mask->setOpacity(m_targetMaskOpacity);
     }
-    if (undo && m_isUsingJogwheel && undo->groupingLevel() > 0)
-        undo->endLongLivedUndoGrouping();
+    // The step keeps the name the wheel's changes gave it.
+    if (gesture && m_isUsingJogwheel)
+        gesture->commit();
     m_isUsingJogwheel = false;
     hideGrid();
 }

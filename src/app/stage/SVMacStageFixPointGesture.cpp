@@ -9,6 +9,7 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "preferences/SVAppPreferences.h"
 #include "renderers/SVAuthoringLayerRendererMixin.h"
 #include "renderers/SVAuthoringStageRenderer.h"
 #include "slideshow/SVSlideObject.h"
@@ -34,7 +35,7 @@ std::shared_ptr<SVSlideObject> animatedParent(const std::shared_ptr<SVVisualObje
 
 bool showsFixPointPreference()
 {
-    const QVariant value = platform::prefs().value(QStringLiteral("showPanAndZoomFixPoint"));
+    const QVariant value = platform::prefs().value(SVAppPreferences::shared().showPanAndZoomFixPoint);
     return !value.isValid() || value.toBool();
 }
 

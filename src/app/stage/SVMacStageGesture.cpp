@@ -3,6 +3,8 @@
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "SVMacAuthoringStageViewController.h"
 
+#include "SVTransformEdits.h"
+
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVVisualObject.h"
@@ -21,9 +23,6 @@ namespace SVMacStageLayerGestures {
 const QString didMoveLayerNotification = QStringLiteral("SVMacAuthoringStageViewController.didMoveLayer");
 
 namespace {
-
-// Far beyond any stage.
-constexpr double largestCoordinate = 1.0e6;
 
 enum class Kind { move, zoom, rotate };
 
@@ -101,41 +100,25 @@ SVMacGesture layerGesture(Kind kind, const QString &name,
             const auto delta = positionDelta(event, *stage, state->start);
             if (!delta || (std::abs(delta->x()) < 1.0 && std::abs(delta->y()) < 1.0))
                 return;
-            const double x = start.x + delta->x();
-            const double y = start.y + delta->y();
-            if (!isSane(x) || !isSane(y))
+            if (!SVTransformEdits::move(*transform, start, *delta))
                 return;
-            transform->setX(x);
-            transform->setY(y);
-            if (state->mask && (event.modifiers() & Qt::ShiftModifier)) {
-                const double maskX = state->maskStartValues.x + delta->x();
-                const double maskY = state->maskStartValues.y + delta->y();
-                if (isSane(maskX) && isSane(maskY)) {
-                    state->mask->setX(maskX);
-                    state->mask->setY(maskY);
-                }
-            }
+            if (state->mask && (event.modifiers() & Qt::ShiftModifier))
+                SVTransformEdits::move(*state->mask, state->maskStartValues, *delta);
             state->actionName = localized(QStringLiteral("Position"));
             break;
         }
         case Kind::zoom: {
             const auto factor = zoomScaleFactor(event, *stage, state->start, centre);
-            const double zoom = factor ? start.zoom * *factor : NAN;
-            if (!isSane(zoom))
+            // The mouse on the centre itself would zoom the layer to nothing: the edit stops at the limit.
+            if (!factor || !SVTransformEdits::zoom(*transform, start, *factor))
                 return;
-            // The mouse on the centre itself would zoom the layer to nothing, where no drag can reach it; a
-            // layer already smaller than the limit is not made larger by it.
-            const double smallest = std::min(start.zoom, SVTransform::minimumZoom());
-            transform->setZoom(std::max(zoom, smallest));
             state->actionName = localized(QStringLiteral("Zoom"));
             break;
         }
         case Kind::rotate: {
             const auto delta = rotationDelta(event, *stage, state->start, centre);
-            const double rotation = delta ? start.rotation + *delta : NAN;
-            if (!isSane(rotation))
+            if (!delta || !SVTransformEdits::rotate(*transform, start, *delta))
                 return;
-            transform->setRotation(rotation);
             state->actionName = localized(QStringLiteral("Rotation"));
             break;
         }
@@ -167,12 +150,12 @@ QString localized(const QString &key)
 
 bool isSane(double value)
 {
-    return std::isfinite(value) && std::abs(value) <= largestCoordinate;
+    return SVTransformEdits::isSane(value);
 }
 
 bool isSane(const QPointF &point)
 {
-    return isSane(point.x()) && isSane(point.y());
+    return SVTransformEdits::isSane(point);
 }
 
 std::optional<QPointF> unitPoint(const QSinglePointEvent &event, const SVMacAuthoringStageViewController &stage,

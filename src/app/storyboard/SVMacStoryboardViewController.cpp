@@ -284,7 +284,7 @@ void SVMacStoryboardViewController::slideClicked(int row, Qt::KeyboardModifiers 
     if (slide)
         objects.push_back(slide);
     const qsizetype index = slide ? row : 0;
-    document->makeSelectionChanges([&] {
+    controller->makeSelectionChanges([&] {
         auto range = platform::ClosedRange<qsizetype>{index, index};
         if (modifiers.testFlag(Qt::ControlModifier)) {
             controller->selectionController()->toggleSelection(objects);
@@ -316,53 +316,32 @@ QString SVMacStoryboardViewController::addRemoveChapterMenuItemTitle(const std::
     return slide && slide->chapterObject() ? localized(QStringLiteral("Remove")) : localized(QStringLiteral("Add…"));
 }
 
+SVChapterCommands SVMacStoryboardViewController::chapterCommands() const
+{
+    const auto document = this->document();
+    return SVChapterCommands(controller(), document ? document->undoManager() : nullptr);
+}
+
 void SVMacStoryboardViewController::addRemoveChapter(const std::shared_ptr<SVSlideObject> &slide)
 {
-    const auto controller = this->controller();
-    if (!controller || !slide)
-        return;
-    const auto document = this->document();
-    const bool removing = slide->chapterObject() != nullptr;
-    platform::UndoGroupGuard group(document->undoManager(), localized(removing ? QStringLiteral("Remove Chapter")
-                                                                               : QStringLiteral("Add Chapter")));
-    if (removing)
-        controller->removeChapterObject(slide);
-    else
-        controller->addChapterObject(slide);
-    scheduleRefresh();
+    if (chapterCommands().addRemoveChapter(slide))
+        scheduleRefresh();
 }
 
 bool SVMacStoryboardViewController::canExpandAllChapters() const
 {
-    const auto controller = this->controller();
-    if (!controller)
-        return false;
-    const auto chapters = controller->allChapterObjects();
-    return std::any_of(chapters.begin(), chapters.end(), [](const auto &chapter) { return !chapter->expanded(); });
+    return chapterCommands().canExpandAll();
 }
 
 bool SVMacStoryboardViewController::canCollapseAllChapters() const
 {
-    const auto controller = this->controller();
-    if (!controller)
-        return false;
-    const auto chapters = controller->allChapterObjects();
-    return std::any_of(chapters.begin(), chapters.end(), [](const auto &chapter) { return chapter->expanded(); });
+    return chapterCommands().canCollapseAll();
 }
 
 void SVMacStoryboardViewController::setChaptersExpanded(bool expanded)
 {
-    const auto controller = this->controller();
-    if (!controller)
-        return;
-    platform::UndoGroupGuard group(
-        document()->undoManager(),
-        localized(expanded ? QStringLiteral("Expand All Chapters") : QStringLiteral("Collapse All Chapters")));
-    for (const auto &chapter : controller->allChapterObjects()) {
-        if (chapter->expanded() != expanded)
-            chapter->setExpanded(expanded);
-    }
-    scheduleRefresh();
+    if (chapterCommands().setAllExpanded(expanded))
+        scheduleRefresh();
 }
 
 void SVMacStoryboardViewController::expandAllChapters()
@@ -377,7 +356,7 @@ void SVMacStoryboardViewController::collapseAllChapters()
 
 bool SVMacStoryboardViewController::canShowChapterOptions(const std::shared_ptr<SVSlideObject> &slide) const
 {
-    return slide && slide->currentChapter();
+    return SVChapterCommands::canToggle(slide);
 }
 
 void SVMacStoryboardViewController::showChapterOptions(const std::shared_ptr<SVSlideObject> &slide)
@@ -396,14 +375,8 @@ bool SVMacStoryboardViewController::canToggleChapter(const std::shared_ptr<SVSli
 
 void SVMacStoryboardViewController::toggleChapter(const std::shared_ptr<SVSlideObject> &slide)
 {
-    const auto chapter = slide ? slide->currentChapter() : nullptr;
-    if (!chapter || !document())
-        return;
-    platform::UndoGroupGuard group(
-        document()->undoManager(),
-        localized(chapter->expanded() ? QStringLiteral("Collapse") : QStringLiteral("Expand")));
-    chapter->setExpanded(!chapter->expanded());
-    scheduleRefresh();
+    if (document() && chapterCommands().toggle(slide))
+        scheduleRefresh();
 }
 
 QString SVMacStoryboardViewController::toggleChapterMenuItemTitle(const std::shared_ptr<SVSlideObject> &slide) const

@@ -2,6 +2,8 @@
 
 #include "window/SVMacDocumentViewController.h"
 
+#include "SVChapterCommands.h"
+
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/ClosedRange.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -117,6 +119,8 @@ private:
     void refresh();
     void nameUndoAction(const QString &key);
     void setChaptersExpanded(bool expanded);
+    // Over the pane's controller and its document's undo manager.
+    SVChapterCommands chapterCommands() const;
 
     // Guarded: a refresh queued before the window closed may run once the list has gone with it.
     QPointer<QListWidget> m_list;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SVSplitView.h"
+#include "controls/SVSplitView.h"
 
 // The root split view of the document window: the stage row, the toolbar, the storyboard and the status
 // bar, top to bottom. Divider i lies below pane i.

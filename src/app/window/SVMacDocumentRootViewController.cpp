@@ -74,13 +74,15 @@ private:
     double m_startPosition = 0;
 };
 
-std::shared_ptr<SVMacDocumentRootViewController> SVMacDocumentRootViewController::make()
+std::shared_ptr<SVMacDocumentRootViewController> SVMacDocumentRootViewController::make(
+    std::shared_ptr<SVMacSidebarSplitViewController> sidebarSplit, std::shared_ptr<SVMacToolbarViewController> toolbar,
+    std::shared_ptr<SVMacStoryboardViewController> storyboard, std::shared_ptr<SVMacBottomBarViewController> bottomBar)
 {
     auto root = std::make_shared<SVMacDocumentRootViewController>();
-    root->m_sidebarSplit = SVMacSidebarSplitViewController::make();
-    root->m_toolbar = std::make_shared<SVMacToolbarViewController>();
-    root->m_storyboard = std::make_shared<SVMacStoryboardViewController>();
-    root->m_bottomBar = std::make_shared<SVMacBottomBarViewController>();
+    root->m_sidebarSplit = sidebarSplit ? std::move(sidebarSplit) : SVMacSidebarSplitViewController::make();
+    root->m_toolbar = toolbar ? std::move(toolbar) : std::make_shared<SVMacToolbarViewController>();
+    root->m_storyboard = storyboard ? std::move(storyboard) : std::make_shared<SVMacStoryboardViewController>();
+    root->m_bottomBar = bottomBar ? std::move(bottomBar) : std::make_shared<SVMacBottomBarViewController>();
     root->addChildViewController(root->m_sidebarSplit);
     root->addChildViewController(root->m_toolbar);
     root->addChildViewController(root->m_storyboard);
@@ -123,14 +125,7 @@ SVMacDocumentRootSplitView *SVMacDocumentRootViewController::splitView() const
 void SVMacDocumentRootViewController::setDocument(const std::shared_ptr<SVDocument> &document)
 {
     const auto old = this->document();
-    storeDocument(document);
-    if (document) {
-        registerWithDocument(document);
-        prepare();
-    } else {
-        cleanup();
-        unregisterFromDocument(old);
-    }
+    SVMacDocumentViewController::setDocument(document);
     if (document != old)
         propagateToChildViewControllers(*this, document);
 }
@@ -154,8 +149,7 @@ void SVMacDocumentRootViewController::cleanup()
 
 void SVMacDocumentRootViewController::trackStageViewFrame()
 {
-    const auto document = authoringDocument();
-    const auto container = document ? document->authoringStageContainerViewController() : nullptr;
+    const auto container = servingPane(document().get(), m_sidebarSplit->stageContainerViewController());
     QWidget *containerView = container ? container->containerView() : nullptr;
     QWidget *superview = containerView ? containerView->parentWidget() : nullptr;
     if (!superview)
@@ -205,8 +199,7 @@ void SVMacDocumentRootViewController::documentWillSave()
 
 QRectF SVMacDocumentRootViewController::toolbarRect() const
 {
-    const auto document = authoringDocument();
-    const auto toolbar = document ? document->toolbarViewController() : nullptr;
+    const auto toolbar = servingPane(document().get(), m_toolbar);
     QWidget *toolbarView = toolbar ? toolbar->viewIfLoaded() : nullptr;
     auto *split = splitView();
     if (!toolbarView || !split)

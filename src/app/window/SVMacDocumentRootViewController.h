@@ -13,16 +13,21 @@ class SVMacStoryboardViewController;
 class SVMacBottomBarViewController;
 
 // The content of the document window: a split view stacking the stage row, the toolbar, the storyboard
-// and the status bar. It is the way in for an open document: it registers with it and hands it down to
-// every controller of the window. It keeps the storyboard's height in the document and lets the empty
+// and the status bar. It is the way in for an open document: it hands it down to every controller
+// of the window. It keeps the storyboard's height in the document and lets the empty
 // parts of the toolbar move the dividers above and below it.
 class SVMacDocumentRootViewController : public SVMacDocumentViewController {
 public:
     static constexpr const char *optionalDataKey = "SVMacDocumentRootViewController";
     static constexpr const char *storyboardHeightKey = "storyboardHeight";
 
-    // The controller with the window's whole tree of controllers below it.
-    static std::shared_ptr<SVMacDocumentRootViewController> make();
+    // The controller over the window's panes, as the window controller made them; a pane not given is
+    // made here.
+    static std::shared_ptr<SVMacDocumentRootViewController>
+    make(std::shared_ptr<SVMacSidebarSplitViewController> sidebarSplit = nullptr,
+         std::shared_ptr<SVMacToolbarViewController> toolbar = nullptr,
+         std::shared_ptr<SVMacStoryboardViewController> storyboard = nullptr,
+         std::shared_ptr<SVMacBottomBarViewController> bottomBar = nullptr);
     ~SVMacDocumentRootViewController() override;
 
     void setDocument(const std::shared_ptr<SVDocument> &document) override;

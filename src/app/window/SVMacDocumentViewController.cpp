@@ -6,15 +6,11 @@
 
 void SVMacDocumentViewController::setDocument(const std::shared_ptr<SVDocument> &document)
 {
-    const auto old = m_document.lock();
     m_document = document;
-    if (document) {
-        registerWithDocument(document);
+    if (document)
         prepare();
-    } else {
+    else
         cleanup();
-        unregisterFromDocument(old);
-    }
 }
 
 std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentViewController::authoringDocument() const
@@ -22,16 +18,9 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentViewController::authoringDo
     return std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
 }
 
-void SVMacDocumentViewController::registerWithDocument(const std::shared_ptr<SVDocument> &document)
+bool paneServes(const SVControllerProtocol &pane, const SVDocument &document)
 {
-    if (document)
-        document->addController(std::dynamic_pointer_cast<SVControllerProtocol>(shared_from_this()));
-}
-
-void SVMacDocumentViewController::unregisterFromDocument(const std::shared_ptr<SVDocument> &document)
-{
-    if (document)
-        document->removeController(*this);
+    return !document.isClosing() && pane.document().get() == &document;
 }
 
 void propagateToChildViewControllers(platform::ViewController &controller,

@@ -1,20 +1,50 @@
 #include "SVMacDocumentWindowController.h"
 
 #include "SVMacDocumentRootViewController.h"
+#include "bottombar/SVBottomBarRouting.h"
+#include "bottombar/SVMacBottomBarViewController.h"
+#include "debug/SVDebugOverlays.h"
 #include "document/SVMacAuthoringDocument.h"
+#include "pane/SVTextViews.h"
+#include "playback/SVDocumentPlayback.h"
 #include "playback/SVMacPlaybackStageViewController.h"
+#include "playback/SVMacRecordNarrationController.h"
+#include "playback/SVMacScrubbingStageViewController.h"
+#include "playback/SVMacTeleprompterViewController.h"
+#include "preferences/SVPrefs.h"
+#include "sidebar/SVMacSidebarSplitViewController.h"
+#include "sidebar/SVMacSidebarViewController.h"
+#include "sidebar/SVSidebarMenuItemHandlers.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "stage/SVMacAuthoringStageViewController.h"
+#include "stage/SVStageSelectionCommands.h"
+#include "storyboard/SVMacStoryboardViewController.h"
 #include "theme/SVColorTheme.h"
+#include "toolbar/SVMacToolbarViewController.h"
+#include "toolbar/SVToolbarRouting.h"
 
 #include "SVAppearance.h"
+#include "SVUndoManager.h"
+#include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"
 #include "slideshow/SVSettings.h"
 
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/HVMenuItemHandlerMixin.h"
+#include "platform/widgets/HVModifierKeys.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPalette>
+#include <QPushButton>
 #include <QThread>
 #include <chrono>
 
@@ -95,24 +125,181 @@ SVMacDocumentWindowController::SVMacDocumentWindowController()
     m_window = new SVMacDocumentWindow(this);
     m_window->setObjectName(QStringLiteral("SVMacDocumentWindow"));
     m_window->resize(1280, 800);
-    m_root = SVMacDocumentRootViewController::make();
+    m_stageContainer = SVMacAuthoringStageContainerViewController::make();
+    m_sidebar = std::make_shared<SVMacSidebarViewController>();
+    m_sidebarSplit = SVMacSidebarSplitViewController::make(m_stageContainer, m_sidebar);
+    m_toolbar = std::make_shared<SVMacToolbarViewController>();
+    m_storyboard = std::make_shared<SVMacStoryboardViewController>();
+    m_bottomBar = std::make_shared<SVMacBottomBarViewController>();
+    m_root = SVMacDocumentRootViewController::make(m_sidebarSplit, m_toolbar, m_storyboard, m_bottomBar);
     m_window->setCentralWidget(m_root->view());
+    connectSidebarItems();
     windowDidLoad();
+}
+
+namespace {
+
+// The pane while it serves a document that is not closing, else none.
+template <class Pane> std::shared_ptr<Pane> servingItsDocument(const std::weak_ptr<Pane> &weak)
+{
+    auto pane = weak.lock();
+    const auto document = pane ? pane->document() : nullptr;
+    return document && paneServes(*pane, *document) ? pane : nullptr;
+}
+
+} // namespace
+
+void SVMacDocumentWindowController::connectSidebarItems()
+{
+    const std::weak_ptr<SVMacToolbarViewController> toolbar = m_toolbar;
+    const std::weak_ptr<SVMacSidebarSplitViewController> sidebarSplit = m_sidebarSplit;
+    const std::weak_ptr<SVMacStoryboardViewController> storyboard = m_storyboard;
+    using Tab = SVMacToolbarViewController::SidebarTab;
+    m_sidebarTabs = std::make_shared<SVSidebarTabs>();
+    m_sidebarTabs->selectedTab = [toolbar]() -> std::optional<int> {
+        const auto pane = servingItsDocument(toolbar);
+        const auto tab = pane ? pane->selectedSidebarTab() : std::nullopt;
+        return tab ? std::optional<int>(static_cast<int>(*tab)) : std::nullopt;
+    };
+    m_sidebarTabs->setSelectedTab = [toolbar](std::optional<int> tab) {
+        if (const auto pane = servingItsDocument(toolbar))
+            pane->setSelectedSidebarTab(tab ? std::optional<Tab>(static_cast<Tab>(*tab)) : std::nullopt);
+    };
+    m_sidebarTabs->expand = [sidebarSplit] {
+        if (const auto pane = servingItsDocument(sidebarSplit))
+            pane->sidebarSplitViewItem().setCollapsed(false);
+    };
+    m_mediaFileSelection = std::make_shared<SVMediaFileSelection>();
+    m_mediaFileSelection->selectedMediaObjects = [storyboard] {
+        const auto pane = servingItsDocument(storyboard);
+        return pane ? pane->selectedMediaObjects() : std::vector<std::shared_ptr<SVMediaObject>>();
+    };
+    m_mediaFileSelection->toggleQuicklookPanel = [storyboard] {
+        if (const auto pane = servingItsDocument(storyboard))
+            pane->toggleQuicklookPanel();
+    };
+    m_mediaFileSelection->showInfo = [storyboard](const std::shared_ptr<SVMediaObject> &object) {
+        const auto pane = storyboard.lock();
+        if (const auto document = pane ? pane->authoringDocument() : nullptr)
+            document->showInfo(object, nullptr);
+    };
 }
 
 SVMacDocumentWindowController::~SVMacDocumentWindowController()
 {
+    for (const auto &watcher : m_routerWatchers)
+        delete watcher.data();
     delete m_window.data();
+}
+
+void SVMacDocumentWindowController::makeRouters()
+{
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
+    if (!document)
+        return;
+    const auto toolbar = servingPane(document.get(), m_toolbar);
+    const auto storyboard = servingPane(document.get(), m_storyboard);
+    toolbarrouting::routeStoryboardButtons(document, toolbar, storyboard);
+    toolbarrouting::routePlaybackButtons(document, toolbar, servingPane(document.get(), m_stageContainer),
+                                         m_routerObservers, m_routerWatchers);
+    toolbarrouting::routeSidebarButtons(servingPane(document.get(), m_sidebarSplit),
+                                        servingPane(document.get(), m_sidebar), toolbar, m_routerObservers);
+    routeBottomBar(document, servingPane(document.get(), m_bottomBar), storyboard, m_routerObservers);
+}
+
+std::shared_ptr<SVMacAuthoringStageViewController> SVMacDocumentWindowController::leftStageViewController() const
+{
+    return m_stageContainer ? m_stageContainer->leftStageViewController() : nullptr;
+}
+
+std::shared_ptr<SVMacAuthoringStageViewController> SVMacDocumentWindowController::rightStageViewController() const
+{
+    return m_stageContainer ? m_stageContainer->rightStageViewController() : nullptr;
+}
+
+void SVMacDocumentWindowController::releasePlaybackPanes()
+{
+    m_playbackStage.reset();
+    m_scrubbingStage.reset();
+    m_recordNarration.reset();
+    m_teleprompter.reset();
+}
+
+std::vector<std::shared_ptr<SVControllerProtocol>>
+SVMacDocumentWindowController::panesServing(const SVDocument &document) const
+{
+    std::vector<std::shared_ptr<SVControllerProtocol>> panes;
+    const auto add = [&](const std::shared_ptr<SVControllerProtocol> &pane) {
+        if (pane && pane->document().get() == &document)
+            panes.push_back(pane);
+    };
+    add(m_stageContainer);
+    add(leftStageViewController());
+    add(rightStageViewController());
+    add(m_bottomBar);
+    add(m_root);
+    add(m_playbackStage);
+    add(m_recordNarration);
+    add(m_scrubbingStage);
+    add(m_sidebarSplit);
+    add(m_sidebar);
+    add(m_storyboard);
+    add(m_teleprompter);
+    add(m_toolbar);
+    return panes;
 }
 
 void SVMacDocumentWindowController::setDocument(const std::shared_ptr<SVDocument> &document)
 {
     const auto old = m_document.lock();
     m_document = document;
-    if (document != old && m_root)
+    if (document != old && m_root) {
+        const SVPaneContext context = paneContext();
+        for (SVMacDocumentViewController *pane : std::initializer_list<SVMacDocumentViewController *>{
+                 m_root.get(), m_sidebarSplit.get(), m_stageContainer.get(), leftStageViewController().get(),
+                 rightStageViewController().get(), m_sidebar.get(), m_toolbar.get(), m_storyboard.get(),
+                 m_bottomBar.get()})
+            if (pane)
+                pane->setContext(context);
+        if (document) {
+            const std::weak_ptr<SVMacAuthoringStageContainerViewController> container = m_stageContainer;
+            m_debugOverlays = std::make_shared<SVDebugOverlays>(context, [container]() -> QWidget * {
+                const auto pane = servingItsDocument(container);
+                return pane ? pane->containerView() : nullptr;
+            });
+        }
         m_root->setDocument(document);
+    }
     if (document)
         restoreWindowFrame();
+}
+
+SVPaneContext SVMacDocumentWindowController::paneContext() const
+{
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
+    if (!document)
+        return {};
+    SVPaneContext context;
+    context.document = document;
+    context.window = m_window.data();
+    context.modifierKeys = &HVModifierKeys::shared();
+    context.perform = [weak = std::weak_ptr<SVMacAuthoringDocument>(document)](const QString &identifier) {
+        const auto document = weak.lock();
+        if (!document)
+            return false;
+        const auto *found = HVMenuItemHandlerMixin::handler(document->menuItemHandlers(), identifier);
+        if (!found)
+            return false;
+        // A copy: the handler may change the table it came from.
+        const HVMenuItemHandler handler = *found;
+        QAction item;
+        item.setObjectName(identifier);
+        if (!HVMenuItemHandlerMixin::validate(item, handler))
+            return false;
+        HVMenuItemHandlerMixin::execute(item, handler);
+        return true;
+    };
+    return context;
 }
 
 void SVMacDocumentWindowController::windowDidLoad()
@@ -139,14 +326,14 @@ void SVMacDocumentWindowController::restoreWindowFrame()
         name += u'-' + document->settings()->uuid();
     m_autosaveName = name;
     auto &defaults = platform::prefs();
-    const bool shouldZoom = defaults.boolValue(QString::fromLatin1(shouldZoomWindowKey));
+    const bool shouldZoom = defaults.boolValue(SVAppPreferences::shared().windowShouldZoom);
     const auto saved = defaults.stringValue(frameKey(name));
     if (saved && !shouldZoom) {
         m_window->restoreGeometry(QByteArray::fromBase64(saved->toLatin1()));
         return;
     }
     m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
-    defaults.removeObject(QString::fromLatin1(shouldZoomWindowKey));
+    defaults.removeObject(SVAppPreferences::shared().windowShouldZoom);
 }
 
 void SVMacDocumentWindowController::saveWindowFrame()
@@ -208,7 +395,94 @@ void SVMacDocumentWindowController::keyDown(QKeyEvent *event)
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (event->key() == Qt::Key_P && (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier))
-        document->toggleIsPlaceholder();
+        stagecommands::toggleIsPlaceholder(paneContext());
+}
+
+bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
+{
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
+    if (!document)
+        return false;
+    QWidget *documentWindow = document->window();
+    // Keys meant for a dialog (Escape closes it) are not the document's.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    if (QWidget *active = QApplication::activeWindow();
+        active && active != documentWindow && (active->windowType() & Qt::Dialog) == Qt::Dialog)
+        return false;
+    QWidget *firstResponder = documentWindow ? documentWindow->focusWidget() : nullptr;
+    if (document->mode() != SVControllerMode::authoring || panes::isTextView(firstResponder))
+        return false;
+    const int key = event.key();
+    if (key == Qt::Key_Escape || key == Qt::Key_F5) {
+        const auto controller = document->slideshowController();
+        const qint64 start = SVPrefs::shared().playFromBeginning() || !controller ? 0 : controller->playhead();
+        document->playback().requestFullscreenPlayback(start);
+        return true;
+    }
+    if (key == Qt::Key_PageUp && document->canJumpToPrevSlide()) {
+        document->jumpToPrevSlide();
+        return true;
+    }
+    if (key == Qt::Key_PageDown && document->canJumpToSuccSlide()) {
+        document->jumpToSuccSlide();
+        return true;
+    }
+    // Return edits the selected text, also when the stage does not have the keyboard.
+    if (const auto container = document->authoringStageContainerViewController();
+        container && SVMacAuthoringStageViewController::isEditTextKey(event) && container->beginEditingTargetText())
+        return true;
+    if (!firstResponder)
+        return false;
+    // Delete in the media browser's list removes the storyboard's selection.
+    const auto storyboard = document->storyboardViewController();
+    if (firstResponder->objectName() == QLatin1String("HVObjectCollectionView") &&
+        (key == Qt::Key_Delete || key == Qt::Key_Backspace) && storyboard && storyboard->canDelete()) {
+        storyboard->deleteSelection();
+        return true;
+    }
+    return false;
+}
+
+void SVMacDocumentWindowController::showUndoError(const QString &error, const QString &stacktrace,
+                                                  std::function<void()> completionHandler)
+{
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
+    auto *undo = document ? document->authoringUndoManager() : nullptr;
+    if (!undo)
+        return;
+    const auto localized = [](const char *key) {
+        return platform::Localization::shared().localized(QString::fromUtf8(key), QStringLiteral("SVUndoManager"),
+                                                          QStringLiteral("-custom"));
+    };
+    platform::logGeneral().error(QStringLiteral("Inconsistent undo state: %1\n%2").arg(error, stacktrace));
+    const platform::PreferenceRow &suppression = SVAppPreferences::shared().suppressInconsistentStateAlert;
+    if (!platform::prefs().boolValue(suppression)) {
+        QMessageBox alert(QMessageBox::Critical, localized("InconsistentState.alert.title"),
+                          localized("InconsistentState.alert.message-2"), QMessageBox::NoButton, document->window());
+        alert.setObjectName(QStringLiteral("SVUndoManager.inconsistentStateAlert"));
+        auto *keep = alert.addButton(localized("InconsistentState.alert.send"), QMessageBox::AcceptRole);
+        alert.addButton(localized("InconsistentState.alert.cancel"), QMessageBox::RejectRole);
+        auto *suppress = new QCheckBox(localized("Do not show this message again"));
+        alert.setCheckBox(suppress);
+        alert.exec();
+        if (suppress->isChecked())
+            platform::prefs().setValue(suppression, true);
+        // Nothing leaves the machine: the undo state goes into the program's log for the user to pass on.
+        if (alert.clickedButton() == keep)
+            platform::logGeneral().error(QStringLiteral("Undo state:\n%1").arg(undo->logDescription()));
+    }
+    const std::weak_ptr<SVMacAuthoringDocument> weak = document;
+    platform::DispatchQueue::main().async([weak, completionHandler = std::move(completionHandler)] {
+        if (const auto document = weak.lock()) {
+            if (auto *manager = document->authoringUndoManager()) {
+                manager->reset();
+                manager->clearLog();
+            }
+        }
+        if (completionHandler)
+            completionHandler();
+    });
 }
 
 void SVMacDocumentWindowController::blockMainThread(double delay)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "pane/SVPaneContext.h"
+#include "preferences/SVAppPreferences.h"
+
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
 
@@ -12,9 +15,24 @@
 #include <memory>
 #include <vector>
 
+class SVControllerProtocol;
+class SVDebugOverlays;
 class SVDocument;
+class SVMacAuthoringStageContainerViewController;
+class SVMacAuthoringStageViewController;
+class SVMacBottomBarViewController;
 class SVMacDocumentRootViewController;
 class SVMacDocumentWindowController;
+class SVMacPlaybackStageViewController;
+class SVMacRecordNarrationController;
+class SVMacScrubbingStageViewController;
+class SVMacSidebarSplitViewController;
+class SVMacSidebarViewController;
+class SVMacStoryboardViewController;
+class SVMacTeleprompterViewController;
+class SVMacToolbarViewController;
+struct SVMediaFileSelection;
+struct SVSidebarTabs;
 
 // The document window itself: hands key presses to its controller and asks before it closes.
 class SVMacDocumentWindow : public QMainWindow {
@@ -43,9 +61,9 @@ private:
     SVMacDocumentWindowController *m_controller;
 };
 
-// The controller of a document window: hands the document to the root view controller, restores or
-// zooms the window's frame, keeps the window's colours in step with the theme and answers the arrow keys
-// in authoring.
+// The controller of a document window: makes the window's panes and keeps them, hands the document to the
+// root view controller, restores or zooms the window's frame, keeps the window's colours in step with the
+// theme and answers the arrow keys in authoring.
 class SVMacDocumentWindowController : public HVInstanceInfoMixin {
 public:
     // The user default that makes the next document window open zoomed; read once and removed.
@@ -57,8 +75,86 @@ public:
     SVMacDocumentWindow *window() const { return m_window.data(); }
     const std::shared_ptr<SVMacDocumentRootViewController> &contentViewController() const { return m_root; }
 
+    // The panes of the window, made with it (in this order: stage container, sidebar, their row, toolbar,
+    // storyboard, bottom bar, root) and kept as long as the window controller lives.
+    const std::shared_ptr<SVMacDocumentRootViewController> &rootViewController() const { return m_root; }
+    const std::shared_ptr<SVMacSidebarSplitViewController> &sidebarSplitViewController() const
+    {
+        return m_sidebarSplit;
+    }
+    const std::shared_ptr<SVMacSidebarViewController> &sidebarViewController() const { return m_sidebar; }
+    const std::shared_ptr<SVMacToolbarViewController> &toolbarViewController() const { return m_toolbar; }
+    const std::shared_ptr<SVMacBottomBarViewController> &bottomBarViewController() const { return m_bottomBar; }
+    const std::shared_ptr<SVMacAuthoringStageContainerViewController> &authoringStageContainerViewController() const
+    {
+        return m_stageContainer;
+    }
+    std::shared_ptr<SVMacAuthoringStageViewController> leftStageViewController() const;
+    std::shared_ptr<SVMacAuthoringStageViewController> rightStageViewController() const;
+    const std::shared_ptr<SVMacStoryboardViewController> &storyboardViewController() const { return m_storyboard; }
+
+    // The panes of a playback, made by the window's playback (SVDocumentPlayback) and handed here for as
+    // long as they show: it sets none once a pane has let go of the document, and the document's closing
+    // lets go of them all.
+    const std::shared_ptr<SVMacPlaybackStageViewController> &playbackStageViewController() const
+    {
+        return m_playbackStage;
+    }
+    void setPlaybackStageViewController(std::shared_ptr<SVMacPlaybackStageViewController> pane)
+    {
+        m_playbackStage = std::move(pane);
+    }
+    const std::shared_ptr<SVMacScrubbingStageViewController> &scrubbingStageViewController() const
+    {
+        return m_scrubbingStage;
+    }
+    void setScrubbingStageViewController(std::shared_ptr<SVMacScrubbingStageViewController> pane)
+    {
+        m_scrubbingStage = std::move(pane);
+    }
+    const std::shared_ptr<SVMacRecordNarrationController> &recordNarrationController() const
+    {
+        return m_recordNarration;
+    }
+    void setRecordNarrationController(std::shared_ptr<SVMacRecordNarrationController> pane)
+    {
+        m_recordNarration = std::move(pane);
+    }
+    const std::shared_ptr<SVMacTeleprompterViewController> &teleprompterViewController() const
+    {
+        return m_teleprompter;
+    }
+    void setTeleprompterViewController(std::shared_ptr<SVMacTeleprompterViewController> pane)
+    {
+        m_teleprompter = std::move(pane);
+    }
+    void releasePlaybackPanes();
+
+    // The panes, the window's and the playback's, that have been handed the document and still serve it
+    // (closing or not): they hear of its open, save, closing and mode. Stage panes first, the toolbar last.
+    std::vector<std::shared_ptr<SVControllerProtocol>> panesServing(const SVDocument &document) const;
+
+    // What the sidebar's menu items reach: the toolbar's tab buttons and the sidebar row, the storyboard's
+    // selected media and the document's information panel, connected when the window is made. Tests may
+    // put their own entries here.
+    const std::shared_ptr<SVSidebarTabs> &sidebarTabs() const { return m_sidebarTabs; }
+    const std::shared_ptr<SVMediaFileSelection> &mediaFileSelection() const { return m_mediaFileSelection; }
+
+    // The Debug menu's overlays over the stage pane; made when the window gets its document.
+    const std::shared_ptr<SVDebugOverlays> &debugOverlays() const { return m_debugOverlays; }
+
     std::shared_ptr<SVDocument> document() const { return m_document.lock(); }
+    // Hands the document to the panes: each gets the window's pane context first, then the document.
     void setDocument(const std::shared_ptr<SVDocument> &document);
+    // What the panes of this window work with: the authoring document (weakly), the window, the
+    // application's modifier keys, and the window's menu table for commands by identifier. Without an
+    // authoring document, an empty context.
+    SVPaneContext paneContext() const;
+
+    // Routes the toolbar's and the bottom bar's controls to the other panes and the document (SVToolbarRouting,
+    // SVBottomBarRouting); called once the panes have the document. What the routes leave ends with the window
+    // controller.
+    void makeRouters();
 
     // Made when the window loads: from here the window follows the theme.
     void windowDidLoad();
@@ -72,10 +168,21 @@ public:
     // The key press of the window; answers the arrow keys and Control-Shift-P in authoring. Never
     // passed on.
     void keyDown(QKeyEvent *event);
+    // The application's key press, before the focused widget sees it: true when the window took it. In
+    // authoring and outside text views and dialogs, Escape and F5 start the show full screen, Page Up and
+    // Page Down change slides, Return edits the selected text and Delete in the media browser's list removes
+    // the storyboard's selection.
+    bool onKeyDown(QKeyEvent &event);
+    // The undo manager found its steps inconsistent: the user is told (unless they chose not to be), then
+    // the undo history is cleared and the completion runs, on the next main-queue turn.
+    void showUndoError(const QString &error, const QString &stacktrace, std::function<void()> completionHandler);
 
     // The autosave name of the window frame and the key its frame is kept under.
     QString windowFrameAutosaveName() const { return m_autosaveName; }
-    static QString frameKey(const QString &autosaveName) { return QStringLiteral("NSWindow Frame ") + autosaveName; }
+    static QString frameKey(const QString &autosaveName)
+    {
+        return SVAppPreferences::shared().windowFrame.keyFor(autosaveName);
+    }
     // Stores the frame under the autosave name (done on every move and resize and at closing).
     void saveWindowFrame();
     QColor backgroundColor() const { return m_backgroundColor; }
@@ -83,11 +190,28 @@ public:
     void setDividerView(QWidget *view) { m_dividerView = view; }
 
 private:
+    void connectSidebarItems();
+
     QPointer<SVMacDocumentWindow> m_window;
+    std::shared_ptr<SVMacAuthoringStageContainerViewController> m_stageContainer;
+    std::shared_ptr<SVMacSidebarViewController> m_sidebar;
+    std::shared_ptr<SVMacSidebarSplitViewController> m_sidebarSplit;
+    std::shared_ptr<SVMacToolbarViewController> m_toolbar;
+    std::shared_ptr<SVMacStoryboardViewController> m_storyboard;
+    std::shared_ptr<SVMacBottomBarViewController> m_bottomBar;
     std::shared_ptr<SVMacDocumentRootViewController> m_root;
+    std::shared_ptr<SVMacPlaybackStageViewController> m_playbackStage;
+    std::shared_ptr<SVMacScrubbingStageViewController> m_scrubbingStage;
+    std::shared_ptr<SVMacRecordNarrationController> m_recordNarration;
+    std::shared_ptr<SVMacTeleprompterViewController> m_teleprompter;
+    std::shared_ptr<SVSidebarTabs> m_sidebarTabs;
+    std::shared_ptr<SVMediaFileSelection> m_mediaFileSelection;
+    std::shared_ptr<SVDebugOverlays> m_debugOverlays;
     std::weak_ptr<SVDocument> m_document;
     QPointer<QWidget> m_dividerView;
     std::vector<platform::Cancellable> m_observers;
+    std::vector<platform::Cancellable> m_routerObservers;
+    std::vector<QPointer<QObject>> m_routerWatchers;
     QString m_autosaveName;
     QColor m_backgroundColor;
     QColor m_dividerColor;

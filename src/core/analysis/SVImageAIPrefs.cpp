@@ -1,5 +1,7 @@
 #include "SVImageAIPrefs.h"
 
+#include "animation/SVAnalysisPreferences.h"
+
 #include "platform/foundation/UserDefaults.h"
 
 #include <QMetaType>
@@ -17,7 +19,7 @@ std::optional<Prefs::PanAndZoomStrategy> Prefs::strategyFromRaw(qint64 raw)
 
 Prefs::PanAndZoomStrategy Prefs::panAndZoomStrategy() const
 {
-    const QVariant stored = platform::prefs().value(strategyKey);
+    const QVariant stored = platform::prefs().value(SVAnalysisPreferences::shared().panAndZoomStrategy);
     switch (stored.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -32,7 +34,7 @@ Prefs::PanAndZoomStrategy Prefs::panAndZoomStrategy() const
 void Prefs::setPanAndZoomStrategy(PanAndZoomStrategy strategy)
 {
     m_objectWillChange.send();
-    platform::prefs().setValue(strategyKey, static_cast<qint64>(strategy));
+    platform::prefs().setValue(SVAnalysisPreferences::shared().panAndZoomStrategy, static_cast<qint64>(strategy));
 }
 
 Prefs &prefs()

@@ -1,5 +1,7 @@
 #include "SVSlideshowAnimationController.h"
 
+#include "SVAnalysisPreferences.h"
+
 #include "analysis/SVImageAIPointOfInterestAnalyzer.h"
 #include "analysis/SVImageAIPrefs.h"
 #include "document/SVAbsoluteFileRef.h"
@@ -38,25 +40,24 @@ bool togglePanState = false;
 
 using Strategy = SVImageAI::Prefs::PanAndZoomStrategy;
 
-platform::UserDefaults &defaults()
+const platform::PreferenceRow &row(SVSlideshowAnimationController::PrefsKey key)
 {
-    return platform::prefs();
+    return SVAnalysisPreferences::shared().animation(key);
 }
 
 bool boolPref(SVSlideshowAnimationController::PrefsKey key)
 {
-    return defaults().boolValue(SVSlideshowAnimationController::toString(key));
+    return platform::prefs().boolValue(row(key));
 }
 
 int intPref(SVSlideshowAnimationController::PrefsKey key)
 {
-    return static_cast<int>(defaults().integerValue(SVSlideshowAnimationController::toString(key)));
+    return static_cast<int>(platform::prefs().integerValue(row(key)));
 }
 
 double factorPerSecond()
 {
-    return defaults().doubleValue(
-        SVSlideshowAnimationController::toString(SVSlideshowAnimationController::PrefsKey::animationFactorPerSecond));
+    return platform::prefs().doubleValue(row(SVSlideshowAnimationController::PrefsKey::animationFactorPerSecond));
 }
 
 std::optional<QSizeF> stageSizeOf(const std::shared_ptr<SVDocument> &document)
@@ -198,31 +199,7 @@ QString SVSlideshowAnimationController::toString(PrefsKey key)
 
 void SVSlideshowAnimationController::registerDefaultAnimationPrefs()
 {
-    QVariantMap values;
-    const auto put = [&values](PrefsKey key, const QVariant &value) { values.insert(toString(key), value); };
-    put(PrefsKey::animationEnabled, true);
-    put(PrefsKey::animationFactorPerSecond, 1.02);
-    put(PrefsKey::imageHorizontalKeepVisible, false);
-    put(PrefsKey::imageHorizontalZoomEnabled, true);
-    put(PrefsKey::imageHorizontalZoomDirection, 2);
-    put(PrefsKey::imagePanoramaKeepVisible, false);
-    put(PrefsKey::imagePanoramaPanEnabled, true);
-    put(PrefsKey::imagePanoramaPanDirection, 0);
-    put(PrefsKey::imageSquareKeepVisible, true);
-    put(PrefsKey::imageSquareZoomEnabled, false);
-    put(PrefsKey::imageSquareZoomDirection, 2);
-    put(PrefsKey::imageVerticalKeepVisible, true);
-    put(PrefsKey::imageVerticalZoomEnabled, true);
-    put(PrefsKey::imageVerticalZoomDirection, 2);
-    put(PrefsKey::imageVerticalPanEnabled, false);
-    put(PrefsKey::imageVerticalPanDirection, 0);
-    put(PrefsKey::videoKeepVisible, true);
-    put(PrefsKey::videoZoomEnabled, false);
-    put(PrefsKey::videoZoomDirection, 0);
-    put(PrefsKey::textScrollEnabled, true);
-    put(PrefsKey::textZoomEnabled, false);
-    put(PrefsKey::textZoomDirection, 0);
-    defaults().registerDefaults(values);
+    platform::prefs().registerDefaults(SVAnalysisPreferences::shared());
 }
 
 void SVSlideshowAnimationController::setDocument(const std::shared_ptr<SVDocument> &document)

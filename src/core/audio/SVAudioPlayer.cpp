@@ -2,6 +2,7 @@
 
 #include "SVAudioMixer.h"
 #include "SVEngineError.h"
+#include "model/SVModelPreferences.h"
 #include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SharedQueues.h"
@@ -24,10 +25,7 @@ bool sameTime(double a, double b)
 
 void registerMasterVolumeDefault()
 {
-    static const bool registered = [] {
-        platform::prefs().registerDefaults({{QString::fromLatin1(SVAudioPlayer::masterVolumeKey), 1.0}});
-        return true;
-    }();
+    static const bool registered = (platform::prefs().registerDefaults(SVModelPreferences::shared()), true);
     (void)registered;
 }
 
@@ -580,13 +578,13 @@ void SVAudioPlayer::setVolume(double volume)
 double SVAudioPlayer::masterVolume()
 {
     registerMasterVolumeDefault();
-    return platform::prefs().doubleValue(QString::fromLatin1(masterVolumeKey));
+    return platform::prefs().doubleValue(SVModelPreferences::shared().masterVolume);
 }
 
 void SVAudioPlayer::setMasterVolume(double volume)
 {
     registerMasterVolumeDefault();
-    platform::prefs().setValue(QString::fromLatin1(masterVolumeKey), volume);
+    platform::prefs().setValue(SVModelPreferences::shared().masterVolume, volume);
 }
 
 void SVAudioPlayer::changeMasterVolume(double delta)

@@ -65,7 +65,9 @@ void SVDocument::removeController(const SVControllerProtocol &controller, const 
 std::vector<SVDocument::ControllerPointer> SVDocument::controllerList() const
 {
     // A copy, so that hooks may register or remove controllers meanwhile.
-    return std::vector<ControllerPointer>(m_controllers.cbegin(), m_controllers.cend());
+    std::vector<ControllerPointer> list = viewControllers();
+    list.insert(list.end(), m_controllers.cbegin(), m_controllers.cend());
+    return list;
 }
 
 void SVDocument::setMode(SVControllerMode mode)

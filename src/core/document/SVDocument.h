@@ -248,6 +248,11 @@ public:
     void linkPlistFileToWorkingDirectory(const QUrl &packageURL);
     // Records in the working directory's extended attributes which package it belongs to.
     void markWorkingDirectoryWithPackage(const QUrl &packageURL);
+    // The package path a folder records in the attribute SVDocumentPathExtendedAttributeName: set throws
+    // platform::FileError (a file system without extended attributes among the causes); none when the
+    // folder has no such attribute or it cannot be read.
+    static void setPackagePathAttribute(const QString &folder, const QString &packagePath);
+    static std::optional<QString> packagePathAttribute(const QString &folder);
     // "Thumbnail.jpg" and "Preview.jpg" in the package (and the working directory), rendered on the slide
     // class's two preview stage views; nothing without them or without slides. Never fails. Blocks until
     // each image is rendered on the shared serial queue, so it must not run there.
@@ -386,6 +391,10 @@ public:
 
 protected:
     void setHasOpened(bool opened) { m_didOpen = opened; }
+    // Controllers that hear of the document's life (open, save, closing, mode) without being held in its
+    // table: the panes of its window, which the window holds. They hear of it before the table's own. None
+    // here.
+    virtual std::vector<ControllerPointer> viewControllers() const { return {}; }
 
 private:
     std::vector<ControllerPointer> controllerList() const;

@@ -43,17 +43,34 @@ QString localPath(const QUrl &url)
 }
 
 // Linux keeps the attributes of ordinary programs in the "user." namespace.
-void setPathAttribute(const QString &folder, const QString &name, const QString &value)
+QByteArray pathAttributeName()
 {
-    const QByteArray attribute = QByteArrayLiteral("user.") + name.toUtf8();
-    const QByteArray bytes = value.toUtf8();
-    if (::setxattr(QFile::encodeName(folder).constData(), attribute.constData(), bytes.constData(),
-                   size_t(bytes.size()), 0) != 0)
-        throw platform::FileError::fromErrno(
-            errno, QStringLiteral("Cannot set the attribute ") + name + QStringLiteral(" of"), folder);
+    return QByteArrayLiteral("user.") + SVDocumentPathExtendedAttributeName.toUtf8();
 }
 
 } // namespace
+
+void SVDocument::setPackagePathAttribute(const QString &folder, const QString &packagePath)
+{
+    const QByteArray bytes = packagePath.toUtf8();
+    if (::setxattr(QFile::encodeName(folder).constData(), pathAttributeName().constData(), bytes.constData(),
+                   size_t(bytes.size()), 0) != 0)
+        throw platform::FileError::fromErrno(errno,
+                                             QStringLiteral("Cannot set the attribute ") +
+                                                 SVDocumentPathExtendedAttributeName + QStringLiteral(" of"),
+                                             folder);
+}
+
+std::optional<QString> SVDocument::packagePathAttribute(const QString &folder)
+{
+    // A path, however long, fits in what one attribute may hold on the common file systems.
+    QByteArray bytes(65536, Qt::Uninitialized);
+    const ssize_t size = ::lgetxattr(QFile::encodeName(folder).constData(), pathAttributeName().constData(),
+                                     bytes.data(), size_t(bytes.size()));
+    if (size <= 0)
+        return std::nullopt;
+    return QString::fromUtf8(bytes.constData(), qsizetype(size));
+}
 
 bool SVDocument::isSameFolder(const QString &first, const QString &second)
 {
@@ -213,7 +230,7 @@ void SVDocument::markWorkingDirectoryWithPackage(const QUrl &packageURL)
         return;
     // Nothing reads the mark back; a file system without extended attributes loses only the mark.
     try {
-        setPathAttribute(localPath(*workingDirectory), SVDocumentPathExtendedAttributeName, localPath(packageURL));
+        setPackagePathAttribute(localPath(*workingDirectory), localPath(packageURL));
     } catch (const platform::FileError &error) {
         platform::logFileIO().error(QStringLiteral("SVDocument.markWorkingDirectoryWithPackage(_:)    ") +
                                     QString::fromUtf8(error.what()));

@@ -4,6 +4,7 @@
 #include "SVTypeIdentifier.h"
 
 #include "model/SVModelObject.h"
+#include "model/SVModelPreferences.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileFacts.h"
 #include "platform/foundation/LogCategories.h"
@@ -20,17 +21,12 @@ const QString SVFileEncryptionController::secondSeedKey =
 
 namespace {
 
-quint32 seed(const QString &key, quint32 fallback)
+quint32 seed(const platform::PreferenceRow &row, quint32 fallback)
 {
-    static const bool registered = [] {
-        platform::prefs().registerDefaults(
-            {{SVFileEncryptionController::firstSeedKey, qlonglong(SVFileEncryptionController::defaultFirstSeed)},
-             {SVFileEncryptionController::secondSeedKey, qlonglong(SVFileEncryptionController::defaultSecondSeed)}});
-        return true;
-    }();
+    static const bool registered = (platform::prefs().registerDefaults(SVModelPreferences::shared()), true);
     Q_UNUSED(registered);
     bool ok = false;
-    const qlonglong value = platform::prefs().value(key).toLongLong(&ok);
+    const qlonglong value = platform::prefs().value(row).toLongLong(&ok);
     return ok ? quint32(value) : fallback;
 }
 
@@ -45,8 +41,8 @@ QByteArray SVFileEncryptionController::encryptionKeyData()
 {
     constexpr int wordCount = int(blockLength / 4);
     QByteArray key(blockLength, Qt::Uninitialized);
-    quint32 before = seed(firstSeedKey, defaultFirstSeed);
-    quint32 last = seed(secondSeedKey, defaultSecondSeed);
+    quint32 before = seed(SVModelPreferences::shared().fileEncryptionFirstSeed, defaultFirstSeed);
+    quint32 last = seed(SVModelPreferences::shared().fileEncryptionSecondSeed, defaultSecondSeed);
     qToLittleEndian(before, key.data());
     qToLittleEndian(last, key.data() + 4);
     for (int index = 2; index < wordCount; ++index) {

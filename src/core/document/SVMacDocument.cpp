@@ -406,11 +406,17 @@ void SVMacDocument::performSaveSteps(const QUrl &url, const QString &typeName, S
         error = std::current_exception();
     }
     if (!error) {
-        if (operation != SaveOperation::saveTo) {
+        const bool copy = isCopyElsewhere(operation);
+        if (!copy) {
             setFileURL(url);
             setFileType(typeName);
         }
-        updateChangeCount(operation == SaveOperation::autosaveInPlace ? ChangeType::autosaved : ChangeType::cleared);
+        // A copy autosaved elsewhere keeps the changes of the document, which are not saved yet; a copy
+        // saved to another place (the player's) leaves the document as edited as it was.
+        if (operation == SaveOperation::autosaveInPlace || operation == SaveOperation::autosaveElsewhere)
+            updateChangeCount(ChangeType::autosaved);
+        else if (operation != SaveOperation::saveTo)
+            updateChangeCount(ChangeType::cleared);
     }
     if (completion)
         completion(SaveResult{!error, error, error ? QList<QUrl>() : missingFilesOfLastSave()});
@@ -433,7 +439,9 @@ void SVMacDocument::writeToPlace(const QUrl &url, const QString &typeName, SaveO
     try {
         writeSafely(QUrl::fromLocalFile(staged.path()), typeName, operation);
         movePackageIntoPlace(staged.path(), target);
-        markWorkingDirectoryWithPackage(url);
+        // The working directory mirrors the document's own package, not a copy written elsewhere.
+        const std::optional<QUrl> mirrored = isCopyElsewhere(operation) && fileURL() ? fileURL() : std::optional(url);
+        markWorkingDirectoryWithPackage(*mirrored);
     } catch (...) {
         removeTree(staged.path());
         throw;
@@ -442,8 +450,13 @@ void SVMacDocument::writeToPlace(const QUrl &url, const QString &typeName, SaveO
 
 bool SVMacDocument::writesBesidePlace(const QUrl &url, SaveOperation operation) const
 {
-    return (operation == SaveOperation::saveAs || operation == SaveOperation::saveTo) &&
+    return (operation == SaveOperation::saveAs || isCopyElsewhere(operation)) &&
            (!fileURL() || cleanLocalPath(*fileURL()) != cleanLocalPath(url));
+}
+
+bool SVMacDocument::isCopyElsewhere(SaveOperation operation)
+{
+    return operation == SaveOperation::saveTo || operation == SaveOperation::autosaveElsewhere;
 }
 
 void SVMacDocument::writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation)
@@ -483,8 +496,10 @@ void SVMacDocument::updateChangeCount(ChangeType change)
     if (turns)
         willChangeValue(documentEditedKey);
     m_changeCount = count;
-    if (turns)
+    if (turns) {
         didChangeValue(documentEditedKey);
+        documentEditedDidTurn();
+    }
 }
 
 void SVMacDocument::autosave(SaveCompletion completion)

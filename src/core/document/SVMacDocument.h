@@ -21,7 +21,10 @@
 // Main thread only, except reading, which may run elsewhere (the did-open step comes back to the main queue).
 class SVMacDocument : public SVDocument {
 public:
-    enum class SaveOperation { save, saveAs, saveTo, autosaveInPlace };
+    // The save operations' raw values are the platform's, as the save log lines give them (5, autosaving
+    // as, is not made here). Autosaving elsewhere writes a copy of the document into a place of the
+    // program's own; like a Save To, it leaves the document's file where it was.
+    enum class SaveOperation { save = 0, saveAs = 1, saveTo = 2, autosaveElsewhere = 3, autosaveInPlace = 4 };
     enum class ChangeType { done, undone, redone, cleared, autosaved };
 
     // A save that was not allowed is not written, and says so.
@@ -103,15 +106,17 @@ public:
     QByteArray data(const QString &typeName);
     // Writes the package; the full save unless a subclass brings its own writing. Throws.
     virtual void writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation);
-    // Saves in place through writeSafely(); a Save As or Save To to another place writes beside it and moves
-    // the whole package into place at the end.
+    // Saves in place through writeSafely(); a Save As, Save To or autosave elsewhere to another place writes
+    // beside it and moves the whole package into place at the end.
     void writeToPlace(const QUrl &url, const QString &typeName, SaveOperation operation);
     // Whether the save is written beside its place under a hidden name and moved into place at the end:
-    // here, a Save As or Save To to another place.
+    // here, a Save As, Save To or autosave elsewhere to another place.
     virtual bool writesBesidePlace(const QUrl &url, SaveOperation operation) const;
+    // A Save To or an autosave elsewhere: a copy is written, and the document's file stays where it was.
+    static bool isCopyElsewhere(SaveOperation operation);
 
     // The count of unsaved changes: done and redone add one, undone takes one away, cleared resets.
-    // Observers of documentEditedKey hear when isDocumentEdited() turns.
+    // Observers of documentEditedKey hear when isDocumentEdited() turns, and so does documentEditedDidTurn().
     void updateChangeCount(ChangeType change);
     bool isDocumentEdited() const { return m_changeCount != 0; }
     // The name people know the document by: its package's name without the extension, else "Untitled".
@@ -126,6 +131,10 @@ public:
 protected:
     // Settings made for this document, then makeBackendControllers(). create() calls it.
     virtual void initialize();
+    // isDocumentEdited() has just turned.
+    virtual void documentEditedDidTurn() {}
+    // What was autosaved is gone: the changes as they are now count as not autosaved once they change.
+    void forgetAutosavedChanges() { m_autosavedChangeCount = m_changeCount; }
 
     // A fresh working folder: beside the package when the package lies on another volume than the
     // temporary folder (so that files are hard-linked between the two) and that volume is writable, else

@@ -1,5 +1,7 @@
 #include "SVEffectType.h"
 
+#include "model/SVModelPreferences.h"
+
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -121,7 +123,7 @@ QString SVEffectType::classicIconName() const
 
 std::optional<QImage> SVEffectType::icon() const
 {
-    return platform::prefs().integerValue(QStringLiteral("SVThemeType")) == 1 ? darkIcon() : classicIcon();
+    return platform::prefs().integerValue(SVModelPreferences::shared().themeType) == 1 ? darkIcon() : classicIcon();
 }
 
 std::optional<QImage> SVEffectType::darkIcon() const

@@ -2,6 +2,8 @@
 
 #include "SVEffectType.h"
 
+#include "model/SVModelPreferences.h"
+
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -58,7 +60,7 @@ QString SVMaskType::displayName() const
 
 std::optional<QImage> SVMaskType::icon() const
 {
-    return platform::prefs().integerValue(QStringLiteral("SVThemeType")) == 1 ? darkIcon() : classicIcon();
+    return platform::prefs().integerValue(SVModelPreferences::shared().themeType) == 1 ? darkIcon() : classicIcon();
 }
 
 std::optional<QImage> SVMaskType::darkIcon() const

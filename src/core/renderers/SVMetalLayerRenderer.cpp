@@ -916,13 +916,7 @@ void SVMetalLayerRenderer::preApplyEffects(double currentLayerLifetimeFraction, 
 void SVMetalLayerRenderer::draw(const SVLayerDrawContext &frame)
 {
     std::lock_guard lock(m_lock);
-    m_lastDraw = DrawRecord{frame.visualValues ? std::optional(*frame.visualValues) : std::nullopt,
-                            frame.lifetimeFraction,
-                            frame.opacity,
-                            frame.layerTransform,
-                            frame.maskTransform,
-                            frame.systemTime,
-                            frame.selectionStyle};
+    m_lastDraw.emplace(frame);
     const auto encoder = renderCommandEncoder();
     const auto metal = context();
     if (!encoder || !metal)
@@ -1050,6 +1044,13 @@ void SVMetalLayerRenderer::resize(const QSizeF &)
 {
 }
 
+SVMetalLayerRenderer::DrawRecord::DrawRecord(const SVLayerDrawContext &frame)
+    : context(frame),
+      visualValues(frame.visualValues ? std::make_shared<const SVLayerVisualValues>(*frame.visualValues) : nullptr)
+{
+    context.visualValues = visualValues.get();
+}
+
 std::optional<SVMetalLayerRenderer::DrawRecord> SVMetalLayerRenderer::lastDraw() const
 {
     std::lock_guard lock(m_lock);
@@ -1066,15 +1067,16 @@ void SVMetalLayerRenderer::paint(QPainter &painter) const
 
 void SVMetalLayerRenderer::paintImage(QPainter &painter, const QImage &image, const DrawRecord &record) const
 {
-    const double opacity = std::clamp(record.opacity, 0.0, 1.0);
-    const SVTransform::Values &t = record.layerTransform;
+    const double opacity = std::clamp(record.context.opacity, 0.0, 1.0);
+    const SVTransform::Values &t = record.context.layerTransform;
     if (!(opacity > 0.0) || !std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.zoom) ||
         !std::isfinite(t.rotation))
         return;
     // The engine divided the zoom by the render and content scales, so the media's pixel size at the
     // render scale is the layer's size on the stage.
     const QSizeF size = pixelSize() * m_setup.renderScale;
-    const bool mirrored = record.visualValues ? record.visualValues->mirrored : m_setup.visualValues.mirrored;
+    const bool mirrored =
+        record.context.visualValues ? record.context.visualValues->mirrored : m_setup.visualValues.mirrored;
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     painter.translate(t.x, t.y);

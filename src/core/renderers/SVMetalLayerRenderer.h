@@ -31,15 +31,13 @@ class QPainter;
 // last frame's values, so that paint() can draw that frame on the CPU for previews.
 class SVMetalLayerRenderer : public SVMetalRenderer, public SVLayerRendererProtocol {
 public:
-    // What one draw call was given.
+    // What one draw call was given. The caller's visual values live no longer than the call, so the context
+    // points at the record's own copy of them, which the record's copies share.
     struct DrawRecord {
-        std::optional<SVLayerVisualValues> visualValues;
-        double lifetimeFraction = 0.0;
-        double opacity = 0.0;
-        SVTransform::Values layerTransform;
-        SVTransform::Values maskTransform;
-        std::optional<SVTime> systemTime;
-        SVLayerSelectionStyle selectionStyle = SVLayerSelectionStyle::none;
+        explicit DrawRecord(const SVLayerDrawContext &frame);
+
+        SVLayerDrawContext context;
+        std::shared_ptr<const SVLayerVisualValues> visualValues;
     };
 
     explicit SVMetalLayerRenderer(const SVStageSettingsValues &settingsValues);

@@ -247,8 +247,8 @@ void SVMetalRouteLayerRenderer::paint(QPainter &painter) const
         else
             path.lineTo(local);
     }
-    const SVTransform::Values &t = record->layerTransform;
-    const double opacity = std::clamp(record->opacity, 0.0, 1.0);
+    const SVTransform::Values &t = record->context.layerTransform;
+    const double opacity = std::clamp(record->context.opacity, 0.0, 1.0);
     if (path.elementCount() < 2 || !(opacity > 0.0))
         return;
     const SVColor::Values &c = m_style.lineColor;

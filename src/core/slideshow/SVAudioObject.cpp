@@ -6,6 +6,7 @@
 #include "document/SVMediaFileRef.h"
 #include "model/SVAudioMarker.h"
 #include "model/SVEnvelope.h"
+#include "model/SVModelPreferences.h"
 #include "model/SVPoint.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const QString volumePrefsKey = QStringLiteral("volume");
 const QString audioMarkersKey = QStringLiteral("audioMarkers");
 
 double notBelowZero(double value)
@@ -38,7 +38,7 @@ void postUpdateCredits()
 
 double SVAudioObject::defaultVolume()
 {
-    const QVariant stored = platform::prefs().value(volumePrefsKey);
+    const QVariant stored = platform::prefs().value(SVModelPreferences::shared().audioVolume);
     const int type = stored.metaType().id();
     if (type != QMetaType::Double && type != QMetaType::Float)
         return 1.0;
@@ -48,7 +48,7 @@ double SVAudioObject::defaultVolume()
 
 void SVAudioObject::setDefaultVolume(double volume)
 {
-    platform::prefs().setValue(volumePrefsKey, QVariant(volume));
+    platform::prefs().setValue(SVModelPreferences::shared().audioVolume, QVariant(volume));
 }
 
 std::shared_ptr<SVEnvelope> SVAudioObject::defaultVolumeEnvelope()

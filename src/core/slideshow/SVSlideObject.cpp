@@ -27,21 +27,13 @@
 #include "effects/SVWoodcutEffectObject.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVFields.h"
+#include "model/SVModelPreferences.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-QString defaultsKey(const char *property)
-{
-    return SVModelObject::prefsKey<SVSlideObject>(QString::fromLatin1(property));
-}
-
-} // namespace
 
 QString toString(SVSlideObject::Key key)
 {
@@ -276,7 +268,7 @@ const platform::PropertyTable &SVSlideObject::propertyTable() const
 
 double SVSlideObject::defaultDuration()
 {
-    const QVariant stored = platform::prefs().value(defaultsKey("duration"));
+    const QVariant stored = platform::prefs().value(SVModelPreferences::shared().slideDuration);
     const std::optional<double> seconds =
         stored.metaType().id() == QMetaType::Bool ? std::nullopt : platform::detail::numberAs<double>(stored);
     if (!seconds || std::isnan(*seconds))
@@ -286,23 +278,23 @@ double SVSlideObject::defaultDuration()
 
 void SVSlideObject::setDefaultDuration(double duration)
 {
-    platform::prefs().setValue(defaultsKey("duration"), duration);
+    platform::prefs().setValue(SVModelPreferences::shared().slideDuration, duration);
 }
 
 bool SVSlideObject::defaultAnimated()
 {
-    const QVariant stored = platform::prefs().value(defaultsKey("animated"));
+    const QVariant stored = platform::prefs().value(SVModelPreferences::shared().slideAnimated);
     return stored.metaType().id() == QMetaType::Bool ? stored.toBool() : true;
 }
 
 void SVSlideObject::setDefaultAnimated(bool animated)
 {
-    platform::prefs().setValue(defaultsKey("animated"), animated);
+    platform::prefs().setValue(SVModelPreferences::shared().slideAnimated, animated);
 }
 
 qint64 SVSlideObject::defaultContinueType()
 {
-    const QVariant stored = platform::prefs().value(defaultsKey("continueType"));
+    const QVariant stored = platform::prefs().value(SVModelPreferences::shared().slideContinueType);
     const std::optional<platform::detail::Number> number = platform::detail::numberIn(stored);
     if (stored.metaType().id() == QMetaType::Bool || !number || !number->isInteger)
         return 0;
@@ -311,7 +303,7 @@ qint64 SVSlideObject::defaultContinueType()
 
 void SVSlideObject::setDefaultContinueType(qint64 continueType)
 {
-    platform::prefs().setValue(defaultsKey("continueType"), continueType);
+    platform::prefs().setValue(SVModelPreferences::shared().slideContinueType, continueType);
 }
 
 // Values

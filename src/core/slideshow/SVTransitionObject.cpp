@@ -4,6 +4,7 @@
 
 #include "model/SVColor.h"
 #include "model/SVFields.h"
+#include "model/SVModelPreferences.h"
 #include "platform/coding/CodingError.h"
 #include "platform/coding/KeyedArchiver.h"
 #include "platform/coding/KeyedDecodingContainer.h"
@@ -11,6 +12,7 @@
 #include "platform/coding/KeyedUnarchiver.h"
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
+
 #include "platform/foundation/UserDefaults.h"
 
 #include <QRandomGenerator>
@@ -26,9 +28,9 @@ const bool archiveClassRegistered = (SVModelObject::registerArchiveClass<SVTrans
 using Key = SVTransitionObject::Key;
 using Type = SVTransitionType;
 
-QString defaultsKey(Key key)
+const platform::PreferenceRow &defaultsRow(Key key)
 {
-    return SVModelObject::prefsKey<SVTransitionObject>(toString(key));
+    return SVModelPreferences::shared().transition(key);
 }
 
 enum class EntryKind { number, integer, data };
@@ -51,7 +53,7 @@ bool isKind(const QVariant &value, EntryKind kind)
 // A stored per-type dictionary with entries of one kind; anything else counts as empty.
 QVariantMap perTypeDictionary(Key key, EntryKind kind)
 {
-    const QVariant stored = platform::prefs().value(defaultsKey(key));
+    const QVariant stored = platform::prefs().value(defaultsRow(key));
     if (stored.metaType() != QMetaType::fromType<QVariantMap>())
         return {};
     const QVariantMap dictionary = stored.toMap();
@@ -75,7 +77,7 @@ void storePerTypeEntry(Key key, EntryKind kind, SVTransitionType type, const QVa
 {
     QVariantMap dictionary = perTypeDictionary(key, kind);
     dictionary.insert(type.name(), value);
-    platform::prefs().setValue(defaultsKey(key), dictionary);
+    platform::prefs().setValue(defaultsRow(key), dictionary);
 }
 
 double perTypeNumber(Key key, SVTransitionType type, double fallback)
@@ -633,7 +635,7 @@ std::shared_ptr<SVModelObject> SVTransitionObject::decodeSameClass(const platfor
 
 SVTransitionType SVTransitionObject::defaultType()
 {
-    const QVariant stored = platform::prefs().value(defaultsKey(Key::type));
+    const QVariant stored = platform::prefs().value(defaultsRow(Key::type));
     const std::optional<platform::detail::Number> number = platform::detail::numberIn(stored);
     if (!number || !number->isInteger)
         return SVTransitionType::dissolve;
@@ -642,19 +644,19 @@ SVTransitionType SVTransitionObject::defaultType()
 
 void SVTransitionObject::setDefaultType(SVTransitionType type)
 {
-    platform::prefs().setValue(defaultsKey(Key::type), static_cast<qint64>(type.rawValue()));
+    platform::prefs().setValue(defaultsRow(Key::type), static_cast<qint64>(type.rawValue()));
 }
 
 double SVTransitionObject::defaultDuration()
 {
     const std::optional<double> seconds =
-        platform::detail::numberAs<double>(platform::prefs().value(defaultsKey(Key::duration)));
+        platform::detail::numberAs<double>(platform::prefs().value(defaultsRow(Key::duration)));
     return seconds && *seconds > 0.0 && *seconds < 5.0 ? *seconds : 1.0;
 }
 
 void SVTransitionObject::setDefaultDuration(double duration)
 {
-    platform::prefs().setValue(defaultsKey(Key::duration), duration);
+    platform::prefs().setValue(defaultsRow(Key::duration), duration);
 }
 
 double SVTransitionObject::defaultAngle(SVTransitionType type)
@@ -731,27 +733,27 @@ void SVTransitionObject::setDefaultColor(const std::shared_ptr<SVColor> &color, 
 
 double SVTransitionObject::defaultPageCurlAngle()
 {
-    return platform::detail::numberAs<double>(platform::prefs().value(defaultsKey(Key::pageCurlAngle))).value_or(0.0);
+    return platform::detail::numberAs<double>(platform::prefs().value(defaultsRow(Key::pageCurlAngle))).value_or(0.0);
 }
 
 void SVTransitionObject::setDefaultPageCurlAngle(double angle)
 {
-    platform::prefs().setValue(defaultsKey(Key::pageCurlAngle), angle);
+    platform::prefs().setValue(defaultsRow(Key::pageCurlAngle), angle);
 }
 
 double SVTransitionObject::defaultPageCurlShadow()
 {
-    return platform::detail::numberAs<double>(platform::prefs().value(defaultsKey(Key::pageCurlShadow))).value_or(0.0);
+    return platform::detail::numberAs<double>(platform::prefs().value(defaultsRow(Key::pageCurlShadow))).value_or(0.0);
 }
 
 void SVTransitionObject::setDefaultPageCurlShadow(double shadow)
 {
-    platform::prefs().setValue(defaultsKey(Key::pageCurlShadow), shadow);
+    platform::prefs().setValue(defaultsRow(Key::pageCurlShadow), shadow);
 }
 
 std::shared_ptr<SVColor> SVTransitionObject::defaultPageCurlBacksideColor()
 {
-    const QVariant stored = platform::prefs().value(defaultsKey(Key::pageCurlBacksideColor));
+    const QVariant stored = platform::prefs().value(defaultsRow(Key::pageCurlBacksideColor));
     std::shared_ptr<SVColor> color =
         stored.metaType() == QMetaType::fromType<QByteArray>() ? unarchivedColor(stored.toByteArray()) : nullptr;
     return color ? color : backsideFallback();
@@ -760,15 +762,16 @@ std::shared_ptr<SVColor> SVTransitionObject::defaultPageCurlBacksideColor()
 void SVTransitionObject::setDefaultPageCurlBacksideColor(const std::shared_ptr<SVColor> &color)
 {
     if (const std::optional<QByteArray> data = archivedColor(color))
-        platform::prefs().setValue(defaultsKey(Key::pageCurlBacksideColor), *data);
+        platform::prefs().setValue(defaultsRow(Key::pageCurlBacksideColor), *data);
 }
 
 void SVTransitionObject::registerDefaultPrefs()
 {
-    const std::optional<QByteArray> backside = archivedColor(backsideFallback());
-    if (!backside)
-        return;
-    platform::prefs().registerDefaults({{defaultsKey(Key::pageCurlAngle), 285.0},
-                                        {defaultsKey(Key::pageCurlShadow), 0.5},
-                                        {defaultsKey(Key::pageCurlBacksideColor), *backside}});
+    platform::prefs().registerDefaults(SVModelPreferences::shared());
+}
+
+QVariant SVTransitionObject::archivedPageCurlBacksideFallback()
+{
+    const std::optional<QByteArray> data = archivedColor(backsideFallback());
+    return data ? QVariant(*data) : QVariant();
 }

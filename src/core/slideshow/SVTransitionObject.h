@@ -162,8 +162,12 @@ public:
     static void setDefaultPageCurlShadow(double shadow);
     static std::shared_ptr<SVColor> defaultPageCurlBacksideColor();
     static void setDefaultPageCurlBacksideColor(const std::shared_ptr<SVColor> &color);
-    // The page-curl defaults, at the lowest priority; once at launch.
+    // The model's registered preferences, the page-curl defaults among them, at the lowest priority; at
+    // launch, before anything reads them.
     static void registerDefaultPrefs();
+    // The page-curl backside colour of a transition with no stored default, archived as the user defaults
+    // keep it; nothing when it cannot be archived.
+    static QVariant archivedPageCurlBacksideFallback();
 
 protected:
     std::shared_ptr<SVModelObject> decodeSameClass(const platform::StructuredDecoder &decoder) const override;

@@ -3,6 +3,8 @@
 #include "SVMetalMipmapBuilder.h"
 #include "SVMetalRenderer.h"
 
+#include "model/SVModelPreferences.h"
+
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gpu/Framebuffer.h"
@@ -259,5 +261,5 @@ std::shared_ptr<platform::gpu::Sampler> SVMetalContext::textureSampler()
 
 bool SVMetalContext::debugRendering() const
 {
-    return platform::prefs().boolValue(QStringLiteral("debugRendering"));
+    return platform::prefs().boolValue(SVModelPreferences::shared().debugRendering);
 }

@@ -22,6 +22,9 @@ public:
     }
 
     explicit JobEvent(ThreadContext::Job job) : QEvent(kind()), m_job(std::move(job)) {}
+    // A job still waiting when its context's thread ends is destroyed there undelivered (by the event loop's
+    // cleanup at exit): that side receives the hand-over too.
+    ~JobEvent() override { handOverReceived(this); }
 
     void run() const { m_job(); }
 

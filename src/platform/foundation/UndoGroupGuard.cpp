@@ -7,16 +7,12 @@
 
 namespace platform {
 
-UndoGroupGuard::UndoGroupGuard(UndoManager *manager, QString actionName, Kind kind)
+UndoGroupGuard::UndoGroupGuard(UndoManager *manager, QString actionName)
     : m_manager(manager), m_actionName(std::move(actionName))
 {
     if (!m_manager)
         return;
-    if (kind == Kind::longLived)
-        m_manager->beginLongLivedUndoGrouping();
-    else
-        m_manager->beginUndoGrouping();
-    // Counted after opening: a long-lived group may first have closed the automatic one.
+    m_manager->beginUndoGrouping();
     m_level = m_manager->groupingLevel() - 1;
 }
 

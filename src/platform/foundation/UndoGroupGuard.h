@@ -9,14 +9,12 @@ class UndoManager;
 // Opens an undo group for the length of a scope and closes it however the scope is left, an exception
 // included: what was registered inside becomes one undo step. Without a manager it does nothing, so the
 // same changes happen without grouping.
+//
+// The group is local: inside whatever is open, as withLocalUndoGroup(). A gesture that lasts over several
+// event-loop turns is an UndoGesture.
 class UndoGroupGuard {
 public:
-    enum class Kind {
-        local,     // a group inside whatever is open, as withLocalUndoGroup()
-        longLived, // a gesture's group: a pending automatic group is closed first
-    };
-
-    explicit UndoGroupGuard(UndoManager *manager, QString actionName = QString(), Kind kind = Kind::local);
+    explicit UndoGroupGuard(UndoManager *manager, QString actionName = QString());
     // Closes every group opened inside the scope and left open, then its own; names the step with the
     // action name, when one was given, before the group closes.
     ~UndoGroupGuard();

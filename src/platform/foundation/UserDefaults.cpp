@@ -264,6 +264,28 @@ void UserDefaults::registerDefaults(const QVariantMap &defaults)
     notifyChanges(defaults.keys(), oldValues);
 }
 
+void UserDefaults::registerDefaults(const PreferenceTable &table)
+{
+    {
+        std::lock_guard lock(mutex_);
+        std::map<QString, TableKey> keys = tableKeys_;
+        QStringList declared;
+        for (const PreferenceRow &row : table.rows()) {
+            if (declared.contains(row.key))
+                throw Error(Error::Code::duplicateKey,
+                            QStringLiteral("the preferences \"%1\" declare \"%2\" twice").arg(table.name(), row.key));
+            declared.append(row.key);
+            const auto [owner, isNew] = keys.emplace(row.key, TableKey{&table, table.name()});
+            if (!isNew && owner->second.table != &table)
+                throw Error(Error::Code::duplicateKey,
+                            QStringLiteral("the preferences \"%1\" declare \"%2\", which \"%3\" declare already")
+                                .arg(table.name(), row.key, owner->second.tableName));
+        }
+        tableKeys_ = std::move(keys);
+    }
+    registerDefaults(table.registeredDefaults());
+}
+
 QVariantMap UserDefaults::registeredDefaults() const
 {
     std::lock_guard lock(mutex_);
@@ -411,6 +433,12 @@ void UserDefaults::notifyChanges(const QStringList &keys, const QVariantMap &old
         for (const Observer &observer : toCall)
             observer(key, newValue);
     }
+}
+
+const QString &UserDefaults::keyOf(const PreferenceRow &row)
+{
+    Q_ASSERT_X(!row.isPattern(), "UserDefaults", "a pattern row's keys come from keyFor");
+    return row.key;
 }
 
 UserDefaults &prefs()

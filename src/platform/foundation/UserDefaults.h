@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PreferenceTable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -25,7 +27,7 @@ class UserDefaults {
 public:
     class Error : public std::runtime_error {
     public:
-        enum class Code { valueNotStorable };
+        enum class Code { valueNotStorable, duplicateKey };
         Error(Code code, const QString &message);
         Code code() const { return code_; }
 
@@ -67,6 +69,10 @@ public:
     // Later registrations replace earlier ones for the same key; stored values are never touched.
     void registerDefaults(const QVariantMap &defaults);
     QVariantMap registeredDefaults() const;
+    // Registers the defaults of the table's registered rows; registering a table again registers the same
+    // values again. Throws Error::duplicateKey, and registers nothing, when the table declares a key twice
+    // or declares a key that another table registered here declares.
+    void registerDefaults(const PreferenceTable &table);
 
     // The stored value, else the registered default, else an invalid QVariant.
     QVariant value(const QString &key) const;
@@ -90,13 +96,35 @@ public:
     // Called, on the thread that made the change, whenever value(key) changes.
     [[nodiscard]] Observation observe(const QString &key, Observer observer);
 
+    // The same under a row's key (a row of one key; a pattern row's keys come from PreferenceRow::keyFor).
+    QVariant value(const PreferenceRow &row) const { return value(keyOf(row)); }
+    void setValue(const PreferenceRow &row, const QVariant &value) { setValue(keyOf(row), value); }
+    void removeObject(const PreferenceRow &row) { removeObject(keyOf(row)); }
+    bool contains(const PreferenceRow &row) const { return contains(keyOf(row)); }
+    bool boolValue(const PreferenceRow &row) const { return boolValue(keyOf(row)); }
+    qint64 integerValue(const PreferenceRow &row) const { return integerValue(keyOf(row)); }
+    double doubleValue(const PreferenceRow &row) const { return doubleValue(keyOf(row)); }
+    std::optional<QString> stringValue(const PreferenceRow &row) const { return stringValue(keyOf(row)); }
+    std::optional<QByteArray> dataValue(const PreferenceRow &row) const { return dataValue(keyOf(row)); }
+    [[nodiscard]] Observation observe(const PreferenceRow &row, Observer observer)
+    {
+        return observe(keyOf(row), std::move(observer));
+    }
+
 private:
+    static const QString &keyOf(const PreferenceRow &row);
     void notifyChanges(const QStringList &keys, const QVariantMap &oldValues);
     QVariant valueLocked(const QString &key) const;
 
     mutable std::mutex mutex_;
     std::unique_ptr<QSettings> settings_;
     QVariantMap registered_;
+    // The keys of the tables registered here, each with the table that declares it.
+    struct TableKey {
+        const PreferenceTable *table;
+        QString tableName;
+    };
+    std::map<QString, TableKey> tableKeys_;
     std::shared_ptr<Observation::Observers> observers_;
 };
 

@@ -1,5 +1,5 @@
 // Our own definitions of the C library's path calls stand in front of it for the whole test program (it
-// exports its symbols); each passes the call on to the next definition, the C library's or a sanitizer's.
+// exports its symbols); each passes the call on to the next definition, a sanitizer's or the C library's.
 
 // Our own definitions of open() and friends cannot live beside the fortified inline wrappers,
 #undef _FORTIFY_SOURCE
@@ -8,6 +8,8 @@
 
 #include "FileLookupRecorder.h"
 
+#include "support/NextDefinition.h"
+
 #include <QString>
 
 #include <atomic>
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
@@ -29,11 +30,6 @@ std::atomic<bool> recording{false};
 std::mutex noted;
 std::string component;
 std::vector<std::string> paths;
-
-template <class Function> Function real(const char *name)
-{
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
 
 // Whether one of the path's components is the one looked for.
 bool names(const char *path)
@@ -88,7 +84,7 @@ QStringList stopRecording()
     extern "C" result name signature                                                                                   \
     {                                                                                                                  \
         note(path);                                                                                                    \
-        static const auto next = real<result(*) signature>(#name);                                                     \
+        static const auto next = nextdefinition::find<result(*) signature>(#name);                                     \
         return next(__VA_ARGS__);                                                                                      \
     }
 
@@ -126,7 +122,7 @@ SLIDOVIA_PASS_ON(FILE *, fopen64, (const char *file, const char *mode), file, fi
             va_end(rest);                                                                                              \
         }                                                                                                              \
         note(path);                                                                                                    \
-        static const auto next = real<int (*)(__VA_ARGS__, ...)>(#name);                                               \
+        static const auto next = nextdefinition::find<int (*)(__VA_ARGS__, ...)>(#name);                               \
         return SLIDOVIA_CALL_##name;                                                                                   \
     }
 
@@ -138,3 +134,5 @@ SLIDOVIA_PASS_ON_OPEN(open, (const char *file, int flags, ...), file, const char
 SLIDOVIA_PASS_ON_OPEN(open64, (const char *file, int flags, ...), file, const char *, int)
 SLIDOVIA_PASS_ON_OPEN(openat, (int folder, const char *file, int flags, ...), file, int, const char *, int)
 SLIDOVIA_PASS_ON_OPEN(openat64, (int folder, const char *file, int flags, ...), file, int, const char *, int)
+
+SLIDOVIA_PASS_ON_DESCRIPTOR_ENDS

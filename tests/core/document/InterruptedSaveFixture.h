@@ -14,6 +14,7 @@
 #include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
 
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include "platform/media/MediaFixtures.h"
@@ -52,7 +53,8 @@ constexpr long mostKillPoints = 40;
 constexpr size_t childrenAtOnce = 4;
 
 // What a reopened package shows of the edit: the slides, the titles' texts, each photo's bytes and the bytes
-// of every file the property list names (title pictures, thumbnails and previews among them), by name.
+// of every file the property list names (title pictures, thumbnails and previews among them) and of the
+// package's own previews, by name.
 struct Version {
     qsizetype slides = 0;
     QStringList titles;
@@ -132,6 +134,12 @@ inline Version reopen(const QString &package, bool namedFiles = false)
             const QString subPath = SVDocument::cacheFolderName + u'/' + *name;
             named.insert(subPath, digestOf(package + u'/' + subPath));
         }
+    }
+    // So do the previews drawn of it.
+    for (const QString &name : {SVDocument::thumbnailFileName, SVDocument::previewFileName}) {
+        const QString subPath = SVDocument::quickLookFolderName + u'/' + name;
+        if (namedFiles)
+            named.insert(subPath, digestOf(package + u'/' + subPath));
     }
     static const QRegularExpression identity(
         QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"));
@@ -277,6 +285,16 @@ protected:
         }
     }
 
+    // The same save once for every kill point spread over the reference run's operations.
+    std::vector<ChildRun> runKilledAtSpreadPoints(const ChildRun &reference)
+    {
+        std::vector<ChildRun> batch;
+        for (const long point : killPoints(reference.operations))
+            batch.push_back(prepare(point));
+        runAll(batch);
+        return batch;
+    }
+
     ChildRun runOne(long killAt, long long spaceBudget = -1)
     {
         std::vector<ChildRun> batch{prepare(killAt, spaceBudget)};
@@ -309,8 +327,10 @@ protected:
         EXPECT_GT(reference.operations, 0) << "no file operation of the save was seen";
         const Version after = versionAt(reference, isSaveAs() ? targetName : packageName);
         EXPECT_EQ(after.slides, 2) << after;
-        EXPECT_EQ(after.titles, QStringList{QStringLiteral("After the edit")});
-        EXPECT_EQ(after.photos.size(), 2) << after;
+        // Only rearranged: the last slide, with its photo, is gone, and the title is as it was.
+        const bool arranged = kind() == QStringLiteral("arrange");
+        EXPECT_EQ(after.titles, arranged ? before->titles : QStringList{QStringLiteral("After the edit")});
+        EXPECT_EQ(after.photos.size(), arranged ? 1 : 2) << after;
         EXPECT_EQ(after.photos.value(0), before->photos.value(0)) << after;
         EXPECT_FALSE(after.photos.contains(QStringLiteral("missing"))) << after;
         if (isSaveAs()) {
@@ -326,10 +346,7 @@ protected:
         const Version after = savedEdit(reference);
         ASSERT_FALSE(HasFailure());
 
-        std::vector<ChildRun> batch;
-        for (const long point : killPoints(reference.operations))
-            batch.push_back(prepare(point));
-        runAll(batch);
+        const std::vector<ChildRun> batch = runKilledAtSpreadPoints(reference);
         for (const ChildRun &run : batch) {
             SCOPED_TRACE(run.describe());
             // A point past the operations of this run's save lets it finish.
@@ -436,18 +453,9 @@ private:
             arguments << run.folder + u'/' + targetName;
 
         std::vector<QByteArray> storage;
-        const auto pointers = [&storage](const QStringList &texts) {
-            std::vector<char *> list;
-            for (const QString &text : texts) {
-                storage.push_back(text.toLocal8Bit());
-                list.push_back(storage.back().data());
-            }
-            list.push_back(nullptr);
-            return list;
-        };
         storage.reserve(size_t(environment.size() + arguments.size()));
-        std::vector<char *> argv = pointers(arguments);
-        std::vector<char *> envp = pointers(environment);
+        std::vector<char *> argv = testsupport::cStringList(arguments, storage);
+        std::vector<char *> envp = testsupport::cStringList(environment, storage);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

@@ -3,6 +3,7 @@
 #include "document/SVDocumentConstants.h"
 #include "document/SVDocumentValues.h"
 
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include "platform/coding/CodingError.h"
@@ -11,12 +12,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+#include <vector>
 
 using namespace documentfixtures;
 using Type = platform::PlistValue::Type;
@@ -50,6 +51,28 @@ struct ApplicationVersion {
     ~ApplicationVersion() { QCoreApplication::setApplicationVersion(saved); }
     QString saved;
 };
+
+// Another program run to its end, with what it printed.
+struct ProgramRun {
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray errors;
+};
+
+// Run to its end through testsupport::ChildProcess, which the thread sanitizer follows.
+ProgramRun runProgram(const QStringList &arguments)
+{
+    const QString errors = testsupport::temporaryFolder() + QStringLiteral("/errors");
+    testsupport::ChildProcess child;
+    ProgramRun run;
+    if (!child.start(arguments.front(), arguments.mid(1), {}, errors))
+        return run;
+    run.exitCode = child.finish(120000);
+    run.output = child.output();
+    QFile file(errors);
+    run.errors = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return run;
+}
 
 class SlideshowPlistTest : public ::testing::Test {
 protected:
@@ -241,24 +264,21 @@ TEST_F(SlideshowPlistTest, otherPropertyListReadersAcceptTheFile)
 
     bool ranAny = false;
     if (const QString plistutil = QStandardPaths::findExecutable(QStringLiteral("plistutil")); !plistutil.isEmpty()) {
-        QProcess process;
-        process.start(plistutil, {QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("xml")});
-        ASSERT_TRUE(process.waitForFinished());
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        EXPECT_TRUE(process.readAllStandardOutput().contains("<key>slides</key>"));
+        const ProgramRun run =
+            runProgram({plistutil, QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("xml")});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_TRUE(run.output.contains("<key>slides</key>"));
         ranAny = true;
     }
     if (const QString python = QStandardPaths::findExecutable(QStringLiteral("python3")); !python.isEmpty()) {
-        QProcess process;
-        process.start(python, {QStringLiteral("-c"),
-                               QStringLiteral("import plistlib,sys\n"
-                                              "root = plistlib.load(open(sys.argv[1], 'rb'))\n"
-                                              "print(len(root['slides']), root['fileFormatVersion'],"
-                                              " root['optionalData']['posterFrameIndex'])"),
-                               path});
-        ASSERT_TRUE(process.waitForFinished());
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        EXPECT_EQ(process.readAllStandardOutput().trimmed(), QByteArray("3 6 1"));
+        const ProgramRun run = runProgram({python, QStringLiteral("-c"),
+                                           QStringLiteral("import plistlib,sys\n"
+                                                          "root = plistlib.load(open(sys.argv[1], 'rb'))\n"
+                                                          "print(len(root['slides']), root['fileFormatVersion'],"
+                                                          " root['optionalData']['posterFrameIndex'])"),
+                                           path});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.output.trimmed(), QByteArray("3 6 1"));
         ranAny = true;
     }
     if (!ranAny)

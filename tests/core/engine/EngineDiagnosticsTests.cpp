@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "SharedDiagnostics.h"
 #include "engine/SVPlaybackDiagnosticsController.h"
 #include "platform/foundation/LogCategories.h"
 #include "support/TestSupport.h"
@@ -8,28 +9,6 @@
 using namespace enginefixtures;
 
 namespace {
-
-// Lends the process-wide controller to one test: enabled while the test runs, then disabled, stopped and
-// waited for, so that neither its flag nor the media objects in its lists outlive the test, whatever it
-// asserted on the way.
-class SharedDiagnostics {
-public:
-    SharedDiagnostics() { controller().setEnabled(true); }
-    ~SharedDiagnostics()
-    {
-        auto &shared = controller();
-        shared.setEnabled(false);
-        shared.stop();
-        EXPECT_TRUE(testsupport::spinUntil([&] {
-            return shared.currentMediaObjects().empty() && shared.upcomingRequiredMediaObjects().empty() &&
-                   shared.currentSlideshowTime() == SVTime();
-        }));
-    }
-    SharedDiagnostics(const SharedDiagnostics &) = delete;
-    SharedDiagnostics &operator=(const SharedDiagnostics &) = delete;
-
-    static SVPlaybackDiagnosticsController &controller() { return SVPlaybackDiagnosticsController::shared(); }
-};
 
 class EngineDiagnosticsTest : public ::testing::Test {
 protected:
@@ -163,24 +142,6 @@ TEST_F(EngineDiagnosticsTest, anEngineFeedsTheSharedController)
     ASSERT_EQ(engine->state(), SVEngineState::stopped);
     ASSERT_TRUE(testsupport::spinUntil([&] { return shared.currentMediaObjects().empty(); }));
     EXPECT_EQ(shared.currentSlideshowTime(), SVTime());
-}
-
-} // namespace
-
-namespace {
-
-TEST(EngineStageViewTest, eachSteppedFrameReportsItsLength)
-{
-    const SharedDiagnostics lent;
-    auto &shared = SharedDiagnostics::controller();
-    const auto engine = SVEngine::create(makeDocument(3, 10.0));
-    Driver driver(engine);
-    engine->preload(0);
-    driver.frame(10.0);
-    driver.frame(10.0 + 1.0 / 60.0);
-    EXPECT_DOUBLE_EQ(shared.frameDuration(), 1.0 / 60.0);
-    driver.frame(10.0 + 4.0 / 60.0);
-    EXPECT_DOUBLE_EQ(shared.frameDuration(), 3.0 / 60.0) << "two dropped frames";
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "layers/SVImageObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "support/RecordingRenderers.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -16,10 +15,6 @@
 namespace enginefixtures {
 
 namespace {
-
-// The engines of these tests draw through the stage's own renderers, which record what they are asked.
-[[maybe_unused]] const bool rendererFactoryInstalled =
-    (SVRendererFactory::install(std::make_shared<RecordingRendererFactory>()), true);
 
 QByteArray wavHeader(int sampleRate, int channels, uint32_t dataBytes)
 {
@@ -238,8 +233,7 @@ void RecordingDelegate::clear()
 
 // ---- Driver ----
 
-Driver::Driver(const std::shared_ptr<SVEngine> &engine)
-    : m_engine(engine), m_view(std::make_shared<SVSteppedStageView>())
+Driver::Driver(const std::shared_ptr<SVEngine> &engine) : m_engine(engine), m_view(makeSteppedView())
 {
     m_engine->setStageView(m_view);
     m_view->setRenderDelegate(std::static_pointer_cast<SVEngineRenderProtocol>(m_engine));

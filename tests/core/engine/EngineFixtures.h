@@ -7,12 +7,13 @@
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVEngineVisualObject.h"
 #include "engine/SVLayerRendererProtocol.h"
+#include "engine/SVStageViewProtocol.h"
+#include "engine/SVTime.h"
 #include "layers/SVImageObject.h"
 #include "platform/foundation/HVLogger.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionType.h"
-#include "stage/SVSteppedStageView.h"
 #include "support/LogCapture.h"
 #include "support/RenderCallRecord.h"
 #include "support/RendererStubs.h"
@@ -208,19 +209,32 @@ private:
 
 using testsupport::LogCapture;
 
-// A stepped stage view that drives an engine by hand, a frame at a time, and then runs what the frame left
-// on the main queue.
+// A stage view without a display that whoever owns it steps by hand: a step sets the render delegate's
+// system time and renders, unless the view is paused or has no delegate.
+class SteppedView : public SVStageViewProtocol {
+public:
+    // One frame at the time; false when nothing was rendered.
+    virtual bool step(const SVTime &systemTime) = 0;
+};
+
+// The stepped view the engines of this test program are driven through, and the renderers they draw
+// through: each test program that uses these fixtures gives its own (a stand-in without the stage, or the
+// stage's own stepped view and recording renderers).
+std::shared_ptr<SteppedView> makeSteppedView();
+
+// A stepped view that drives an engine by hand, a frame at a time, and then runs what the frame left on the
+// main queue.
 class Driver {
 public:
     explicit Driver(const std::shared_ptr<SVEngine> &engine);
     void frame(double seconds);
     // Frames at 60 a second from `from` to `to`, both included.
     void frames(double from, double to);
-    const std::shared_ptr<SVSteppedStageView> &view() const { return m_view; }
+    const std::shared_ptr<SteppedView> &view() const { return m_view; }
 
 private:
     std::shared_ptr<SVEngine> m_engine;
-    std::shared_ptr<SVSteppedStageView> m_view;
+    std::shared_ptr<SteppedView> m_view;
 };
 
 } // namespace enginefixtures

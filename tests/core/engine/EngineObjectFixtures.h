@@ -7,9 +7,6 @@
 #include "engine/SVTime.h"
 #include "model/SVTransform.h"
 #include "platform/media/MediaFixtures.h"
-#include "renderers/SVMetalRouteHeadLayerRenderer.h"
-#include "renderers/SVMetalRouteLayerRenderer.h"
-#include "renderers/SVMetalVideoLayerRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
@@ -28,24 +25,6 @@ class DispatchQueue;
 }
 
 namespace engineobjectfixtures {
-
-// The stage's own renderers behind what the engine objects hold, to see what they were given.
-inline std::shared_ptr<SVMetalLayerRenderer> stageLayer(const std::shared_ptr<SVLayerRendererProtocol> &layer)
-{
-    return std::dynamic_pointer_cast<SVMetalLayerRenderer>(layer);
-}
-inline std::shared_ptr<SVMetalVideoLayerRenderer> stageVideo(const std::shared_ptr<SVVideoLayerRendererProtocol> &video)
-{
-    return std::dynamic_pointer_cast<SVMetalVideoLayerRenderer>(video);
-}
-inline std::shared_ptr<SVMetalRouteLayerRenderer> stageRoute(const std::shared_ptr<SVLayerRendererProtocol> &route)
-{
-    return std::dynamic_pointer_cast<SVMetalRouteLayerRenderer>(route);
-}
-inline std::shared_ptr<SVMetalRouteHeadLayerRenderer> stageHead(const std::shared_ptr<SVLayerRendererProtocol> &head)
-{
-    return std::dynamic_pointer_cast<SVMetalRouteHeadLayerRenderer>(head);
-}
 
 // An engine of the bare protocol, stepped by hand: slides with the given durations (checkpoints adding up
 // from 0, then a closing slide), every transition the one given, frames of 1/60 s and loading on the

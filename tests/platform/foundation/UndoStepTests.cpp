@@ -1,17 +1,18 @@
 #include "support/TestSupport.h"
 
 #include <platform/foundation/NotificationCenter.h>
-#include <platform/foundation/UndoBeforeAfterStep.h>
+#include <platform/foundation/UndoGesture.h>
 #include <platform/foundation/UndoGroupGuard.h>
 #include <platform/foundation/UndoManager.h>
 #include <platform/foundation/UndoManagerError.h>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
-using platform::UndoBeforeAfterStep;
+using platform::UndoGesture;
 using platform::UndoGroupGuard;
 using platform::UndoManager;
 
@@ -34,7 +35,7 @@ struct Slider : std::enable_shared_from_this<Slider> {
 };
 
 // The panel: a slider movement from mouse-down to mouse-up, each move on a turn of the event loop of its own.
-void drag(UndoBeforeAfterStep &step, Slider &slider, std::initializer_list<double> positions)
+void drag(UndoGesture &step, Slider &slider, std::initializer_list<double> positions)
 {
     step.begin();
     for (const double position : positions) {
@@ -59,7 +60,7 @@ protected:
 TEST_F(UndoStepTest, aCommittedMovementIsOneNamedStepThatUndoesAndRedoesWhole)
 {
     earlierEdit();
-    UndoBeforeAfterStep step(&manager);
+    UndoGesture step(&manager);
     drag(step, *slider, {0.2, 0.3, 0.4, 0.5});
     EXPECT_TRUE(step.isActive());
     EXPECT_THROW(manager.undo(), platform::UndoManagerError) << "no undo in the middle of a movement";
@@ -83,7 +84,7 @@ TEST_F(UndoStepTest, aCommittedMovementIsOneNamedStepThatUndoesAndRedoesWhole)
 TEST_F(UndoStepTest, aCancelledMovementRestoresTheStateBeforeAndLeavesNoStep)
 {
     earlierEdit();
-    UndoBeforeAfterStep step(&manager);
+    UndoGesture step(&manager);
     drag(step, *slider, {0.6, 0.7, 0.8});
     step.cancel();
     EXPECT_DOUBLE_EQ(slider->value, 0.1);
@@ -102,7 +103,7 @@ TEST_F(UndoStepTest, aCancelledMovementRestoresTheStateBeforeAndLeavesNoStep)
 TEST_F(UndoStepTest, aMovementThatChangedNothingLeavesNoStep)
 {
     earlierEdit();
-    UndoBeforeAfterStep step(&manager);
+    UndoGesture step(&manager);
     step.begin();
     testsupport::drainMainQueue();
     step.commit("Opacity");
@@ -111,7 +112,7 @@ TEST_F(UndoStepTest, aMovementThatChangedNothingLeavesNoStep)
 
 TEST_F(UndoStepTest, aSecondBeginJoinsTheOpenMovement)
 {
-    UndoBeforeAfterStep step(&manager);
+    UndoGesture step(&manager);
     drag(step, *slider, {0.2});
     drag(step, *slider, {0.3});
     step.commit("Opacity");
@@ -127,7 +128,7 @@ TEST_F(UndoStepTest, groupsTheChangesLeftOpenAreClosedWithTheMovement)
         SCOPED_TRACE(commit ? "commit" : "cancel");
         UndoManager local;
         auto value = std::make_shared<Slider>(&local);
-        UndoBeforeAfterStep step(&local);
+        UndoGesture step(&local);
         drag(step, *value, {0.2});
         local.beginUndoGrouping();
         value->set(0.3);
@@ -141,7 +142,7 @@ TEST_F(UndoStepTest, groupsTheChangesLeftOpenAreClosedWithTheMovement)
 TEST_F(UndoStepTest, aPanelGoneMidMovementLeavesTheModelAsBefore)
 {
     {
-        UndoBeforeAfterStep step(&manager);
+        UndoGesture step(&manager);
         drag(step, *slider, {0.4, 0.9});
     }
     EXPECT_DOUBLE_EQ(slider->value, 0.0);
@@ -153,7 +154,7 @@ TEST_F(UndoStepTest, aMovementInsideAnOpenGroupBecomesPartOfIt)
 {
     manager.beginUndoGrouping();
     slider->set(0.1);
-    UndoBeforeAfterStep step(&manager);
+    UndoGesture step(&manager);
     drag(step, *slider, {0.5});
     step.cancel();
     EXPECT_DOUBLE_EQ(slider->value, 0.1) << "only the movement's own changes are reverted";
@@ -166,10 +167,131 @@ TEST_F(UndoStepTest, aMovementInsideAnOpenGroupBecomesPartOfIt)
     EXPECT_FALSE(manager.canUndo());
 }
 
+TEST_F(UndoStepTest, aGestureDoesNotJoinThePendingTurnsChanges)
+{
+    slider->set(0.1); // grouped with its turn, still open
+    UndoGesture step(&manager);
+    drag(step, *slider, {0.2});
+    step.commit("Drag");
+    EXPECT_EQ(manager.undoActionName(), "Drag");
+    manager.undo();
+    EXPECT_DOUBLE_EQ(slider->value, 0.1) << "the earlier change of the press's turn is a step of its own";
+    EXPECT_TRUE(manager.canUndo());
+}
+
+TEST_F(UndoStepTest, aCommitWithoutANameKeepsTheNameTheChangesGave)
+{
+    UndoGesture step(&manager);
+    drag(step, *slider, {0.2});
+    manager.setActionName("Move");
+    step.commit();
+    EXPECT_EQ(manager.undoActionName(), "Move");
+}
+
+// However the gesture's owner gives up on it, no group is left open and the model is as before the press.
+TEST_F(UndoStepTest, aGestureGivenUpLeavesNoGroupOpenAndTheModelAsBefore)
+{
+    struct Case {
+        const char *name;
+        std::function<void(UndoManager &, Slider &)> giveUp;
+    };
+    const Case cases[] = {
+        {"the panel goes mid-gesture",
+         [](UndoManager &manager, Slider &slider) {
+             UndoGesture step(&manager);
+             drag(step, slider, {0.4, 0.9});
+         }},
+        {"an exception between press and release, with a group of the failing code still open",
+         [](UndoManager &manager, Slider &slider) {
+             try {
+                 UndoGesture step(&manager);
+                 drag(step, slider, {0.4});
+                 manager.beginUndoGrouping();
+                 slider.set(0.9);
+                 throw std::runtime_error("drag failed");
+             } catch (const std::runtime_error &) {
+             }
+         }},
+        {"cancelled after the failing code left a group open",
+         [](UndoManager &manager, Slider &slider) {
+             UndoGesture step(&manager);
+             drag(step, slider, {0.4});
+             manager.beginUndoGrouping();
+             slider.set(0.9);
+             step.cancel();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        slider->value = 0.0;
+        c.giveUp(manager, *slider);
+        EXPECT_EQ(manager.groupingLevel(), 0);
+        EXPECT_DOUBLE_EQ(slider->value, 0.0);
+        EXPECT_FALSE(manager.canUndo());
+        EXPECT_FALSE(manager.canRedo());
+    }
+}
+
+TEST_F(UndoStepTest, aGestureWhoseGroupSomeoneElseClosedEndsWithoutClosingAnother)
+{
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "cancel");
+        UndoManager local;
+        auto value = std::make_shared<Slider>(&local);
+        UndoGesture step(&local);
+        drag(step, *value, {0.2});
+        local.endUndoGrouping(); // the gesture's group, closed by a command while the gesture lasts
+        commit ? step.commit("Opacity") : step.cancel();
+        EXPECT_FALSE(step.isActive());
+        EXPECT_EQ(local.groupingLevel(), 0);
+        EXPECT_DOUBLE_EQ(value->value, 0.2) << "what the closed group holds stays";
+        EXPECT_TRUE(local.canUndo());
+    }
+}
+
+TEST(UndoGestureOnASharedManager, aManagerGoneMidGestureLeavesNothingToEnd)
+{
+    auto manager = std::make_shared<UndoManager>();
+    auto slider = std::make_shared<Slider>(manager.get());
+    {
+        UndoGesture step(manager);
+        EXPECT_EQ(step.manager(), manager.get());
+        drag(step, *slider, {0.3});
+        EXPECT_EQ(manager->groupingLevel(), 1);
+        slider->undoManager = nullptr;
+        manager.reset(); // the document closed while the wheel turned
+        EXPECT_EQ(step.manager(), nullptr);
+        EXPECT_TRUE(step.isActive());
+        step.commit("Zoom");
+        EXPECT_FALSE(step.isActive());
+        step.begin();
+        slider->set(0.4);
+    } // and the destructor's cancel finds nothing either
+    EXPECT_DOUBLE_EQ(slider->value, 0.4);
+}
+
+TEST_F(UndoStepTest, aMovedGestureIsEndedByItsNewOwnerOnly)
+{
+    std::optional<UndoGesture> owner;
+    {
+        UndoGesture step(&manager);
+        drag(step, *slider, {0.2, 0.3});
+        owner.emplace(std::move(step));
+        EXPECT_FALSE(step.isActive());
+    } // the moved-from gesture cancels nothing
+    EXPECT_TRUE(owner->isActive());
+    EXPECT_DOUBLE_EQ(slider->value, 0.3);
+    owner->commit("Drag");
+    EXPECT_EQ(manager.groupingLevel(), 0);
+    EXPECT_EQ(manager.undoActionName(), "Drag");
+    manager.undo();
+    EXPECT_DOUBLE_EQ(slider->value, 0.0);
+}
+
 TEST(UndoStepWithoutManager, changesHappenAndNothingIsGrouped)
 {
     auto slider = std::make_shared<Slider>(nullptr);
-    UndoBeforeAfterStep step(nullptr);
+    UndoGesture step(nullptr);
     drag(step, *slider, {0.3});
     step.cancel();
     EXPECT_DOUBLE_EQ(slider->value, 0.3);
@@ -201,17 +323,26 @@ TEST(UndoManagerRevert, revertingPostsAClosedGroupThatChangedNothing)
 
 // ---- the group guard ----
 
+// A scope's changes as one named step, by a guard around the scope or by a gesture begun and committed
+// within it.
 TEST(UndoGroupGuard, theScopesChangesAreOneNamedStep)
 {
-    for (const auto kind : {UndoGroupGuard::Kind::local, UndoGroupGuard::Kind::longLived}) {
+    for (const bool gesture : {false, true}) {
+        SCOPED_TRACE(gesture ? "gesture" : "guard");
         UndoManager manager;
         auto slider = std::make_shared<Slider>(&manager);
         {
-            UndoGroupGuard guard(&manager, "Move", kind);
+            std::optional<UndoGroupGuard> guard;
+            UndoGesture drag(&manager);
+            if (gesture)
+                drag.begin();
+            else
+                guard.emplace(&manager, "Move");
             slider->set(1.0);
             testsupport::drainMainQueue();
             slider->set(2.0);
             EXPECT_EQ(manager.groupingLevel(), 1);
+            drag.commit("Move");
         }
         EXPECT_EQ(manager.groupingLevel(), 0);
         EXPECT_EQ(manager.undoActionName(), "Move");
@@ -219,20 +350,6 @@ TEST(UndoGroupGuard, theScopesChangesAreOneNamedStep)
         EXPECT_DOUBLE_EQ(slider->value, 0.0);
         EXPECT_FALSE(manager.canUndo());
     }
-}
-
-TEST(UndoGroupGuard, aLongLivedGroupDoesNotJoinThePendingTurnsChanges)
-{
-    UndoManager manager;
-    auto slider = std::make_shared<Slider>(&manager);
-    slider->set(1.0); // grouped with its turn, still open
-    {
-        const UndoGroupGuard guard(&manager, "Drag", UndoGroupGuard::Kind::longLived);
-        slider->set(2.0);
-    }
-    EXPECT_EQ(manager.undoActionName(), "Drag");
-    manager.undo();
-    EXPECT_DOUBLE_EQ(slider->value, 1.0);
 }
 
 TEST(UndoGroupGuard, anExceptionClosesTheGroupAndGroupsLeftOpenInside)

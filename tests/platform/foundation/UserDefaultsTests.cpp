@@ -272,6 +272,62 @@ TEST_F(UserDefaultsTest, DroppedObservationEndsAndMayOutliveTheStore)
     kept.cancel(); // the store is gone: nothing to do, nothing to crash
 }
 
+// Two small tables of the kind each layer declares.
+struct PlaybackTable : PreferenceTable {
+    PlaybackTable() : PreferenceTable(QStringLiteral("playback")) {}
+    const PreferenceRow &volume = add(QStringLiteral("masterVolume"), 1.0, PropertyValueType::real).registered();
+    const PreferenceRow &loops = add(QStringLiteral("loops"), false, PropertyValueType::boolean);
+    const PreferenceRow &frame = add(QStringLiteral("Frame %1"), {}, PropertyValueType::text);
+};
+
+struct TwiceTable : PreferenceTable {
+    TwiceTable() : PreferenceTable(QStringLiteral("twice")) {}
+    const PreferenceRow &first = add(QStringLiteral("direction"), 2, PropertyValueType::integer).registered();
+    const PreferenceRow &second = add(QStringLiteral("direction"), 2, PropertyValueType::integer).registered();
+};
+
+TEST_F(UserDefaultsTest, ATableRegistersOnlyItsRegisteredRowsAndRowsReadTheirKeys)
+{
+    UserDefaults defaults(path_);
+    const PlaybackTable table;
+    defaults.registerDefaults(table);
+    defaults.registerDefaults(table); // again: the same values, no complaint
+    EXPECT_EQ(defaults.registeredDefaults(), (QVariantMap{{"masterVolume", 1.0}}));
+    EXPECT_FALSE(defaults.value(table.loops).isValid()) << "a fallback row is left for its readers";
+
+    defaults.setValue(table.volume, 0.5);
+    defaults.setValue(table.frame.keyFor(QStringLiteral("main")), QStringLiteral("geometry"));
+    EXPECT_EQ(defaults.doubleValue("masterVolume"), 0.5);
+    EXPECT_TRUE(defaults.contains(table.volume));
+    EXPECT_EQ(defaults.stringValue("Frame main"), QStringLiteral("geometry"));
+    EXPECT_TRUE(table.frame.isPattern());
+    EXPECT_FALSE(table.volume.isPattern());
+    defaults.removeObject(table.volume);
+    EXPECT_EQ(defaults.value(table.volume), QVariant(1.0));
+}
+
+TEST_F(UserDefaultsTest, AKeyDeclaredTwiceIsRefusedAndNothingOfItsTableRegistered)
+{
+    UserDefaults defaults(path_);
+    const TwiceTable twice;
+    try {
+        defaults.registerDefaults(twice);
+        ADD_FAILURE() << "a table with a key twice was registered";
+    } catch (const UserDefaults::Error &error) {
+        EXPECT_EQ(error.code(), UserDefaults::Error::Code::duplicateKey);
+        EXPECT_NE(QString::fromUtf8(error.what()).indexOf(u"direction"), -1) << error.what();
+    }
+    EXPECT_TRUE(defaults.registeredDefaults().isEmpty());
+
+    // The same key in two tables: the second table is refused, the first keeps its defaults.
+    const PlaybackTable first;
+    const PlaybackTable second;
+    defaults.registerDefaults(first);
+    EXPECT_THROW(defaults.registerDefaults(second), UserDefaults::Error);
+    EXPECT_EQ(defaults.registeredDefaults(), (QVariantMap{{"masterVolume", 1.0}}));
+    defaults.registerDefaults(first);
+}
+
 TEST(UserDefaultsStore, UsesTheUsersConfigFolder)
 {
     EXPECT_TRUE(UserDefaults::defaultFilePath().endsWith(u"/Slidovia/Slidovia.ini"));

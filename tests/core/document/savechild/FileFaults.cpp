@@ -12,6 +12,8 @@
 
 #include "FileFaults.h"
 
+#include "support/NextDefinition.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -19,7 +21,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/sendfile.h>
@@ -38,17 +39,6 @@ std::atomic<long long> bytesWritten{0};
 std::string root;
 long killAt = 0;
 long long spaceBudget = -1;
-
-// The definition that the call would reach without these: a sanitizer's own stand-in where its runtime has
-// one (it keeps it under this name too, linked into the program or loaded first), else the C library's.
-// Past the sanitizer's stand-in the call, and the descriptor it makes or ends, would be hidden from it.
-template <class Function> Function real(const char *name)
-{
-    const std::string interceptor = std::string("__interceptor_") + name;
-    if (void *stand = ::dlsym(RTLD_DEFAULT, interceptor.c_str()))
-        return reinterpret_cast<Function>(stand);
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
 
 bool isBelowRoot(const std::string &path)
 {
@@ -208,7 +198,7 @@ int open(const char *path, int flags, ...)
         mode = va_arg(arguments, mode_t);
         va_end(arguments);
     }
-    static const auto next = real<int (*)(const char *, int, ...)>("open");
+    static const auto next = nextdefinition::find<int (*)(const char *, int, ...)>("open");
     countOpen(AT_FDCWD, path, flags);
     return next(path, flags, mode);
 }
@@ -222,33 +212,33 @@ int openat(int folder, const char *path, int flags, ...)
         mode = va_arg(arguments, mode_t);
         va_end(arguments);
     }
-    static const auto next = real<int (*)(int, const char *, int, ...)>("openat");
+    static const auto next = nextdefinition::find<int (*)(int, const char *, int, ...)>("openat");
     countOpen(folder, path, flags);
     return next(folder, path, flags, mode);
 }
 
 int creat(const char *path, mode_t mode)
 {
-    static const auto next = real<int (*)(const char *, mode_t)>("creat");
+    static const auto next = nextdefinition::find<int (*)(const char *, mode_t)>("creat");
     countOpen(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC);
     return next(path, mode);
 }
 
 ssize_t write(int descriptor, const void *buffer, size_t count)
 {
-    static const auto next = real<ssize_t (*)(int, const void *, size_t)>("write");
+    static const auto next = nextdefinition::find<ssize_t (*)(int, const void *, size_t)>("write");
     return dataOperation(descriptor, count, [&](size_t bytes) { return next(descriptor, buffer, bytes); });
 }
 
 ssize_t pwrite(int descriptor, const void *buffer, size_t count, off_t offset)
 {
-    static const auto next = real<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
+    static const auto next = nextdefinition::find<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
     return dataOperation(descriptor, count, [&](size_t bytes) { return next(descriptor, buffer, bytes, offset); });
 }
 
 ssize_t writev(int descriptor, const struct iovec *vectors, int count)
 {
-    static const auto next = real<ssize_t (*)(int, const struct iovec *, int)>("writev");
+    static const auto next = nextdefinition::find<ssize_t (*)(int, const struct iovec *, int)>("writev");
     if (!watchedDescriptor(descriptor))
         return next(descriptor, vectors, count);
     // Written piece by piece, so that the budget and the torn write cut inside the vector.
@@ -266,19 +256,20 @@ ssize_t writev(int descriptor, const struct iovec *vectors, int count)
 
 ssize_t sendfile(int out, int in, off_t *offset, size_t count)
 {
-    static const auto next = real<ssize_t (*)(int, int, off_t *, size_t)>("sendfile");
+    static const auto next = nextdefinition::find<ssize_t (*)(int, int, off_t *, size_t)>("sendfile");
     return dataOperation(out, count, [&](size_t bytes) { return next(out, in, offset, bytes); });
 }
 
 ssize_t copy_file_range(int in, off64_t *inOffset, int out, off64_t *outOffset, size_t count, unsigned int flags)
 {
-    static const auto next = real<ssize_t (*)(int, off64_t *, int, off64_t *, size_t, unsigned int)>("copy_file_range");
+    static const auto next =
+        nextdefinition::find<ssize_t (*)(int, off64_t *, int, off64_t *, size_t, unsigned int)>("copy_file_range");
     return dataOperation(out, count, [&](size_t bytes) { return next(in, inOffset, out, outOffset, bytes, flags); });
 }
 
 int fallocate(int descriptor, int mode, off_t offset, off_t length)
 {
-    static const auto next = real<int (*)(int, int, off_t, off_t)>("fallocate");
+    static const auto next = nextdefinition::find<int (*)(int, int, off_t, off_t)>("fallocate");
     const ssize_t done = dataOperation(descriptor, size_t(length), [&](size_t bytes) -> ssize_t {
         return bytes == size_t(length) && next(descriptor, mode, offset, length) == 0 ? ssize_t(bytes) : -1;
     });
@@ -287,129 +278,134 @@ int fallocate(int descriptor, int mode, off_t offset, off_t length)
 
 int ftruncate(int descriptor, off_t length)
 {
-    static const auto next = real<int (*)(int, off_t)>("ftruncate");
+    static const auto next = nextdefinition::find<int (*)(int, off_t)>("ftruncate");
     pathOperation(watchedDescriptor(descriptor));
     return next(descriptor, length);
 }
 
 int truncate(const char *path, off_t length)
 {
-    static const auto next = real<int (*)(const char *, off_t)>("truncate");
+    static const auto next = nextdefinition::find<int (*)(const char *, off_t)>("truncate");
     pathOperation(watchedPath(path));
     return next(path, length);
 }
 
 int rename(const char *from, const char *to)
 {
-    static const auto next = real<int (*)(const char *, const char *)>("rename");
+    static const auto next = nextdefinition::find<int (*)(const char *, const char *)>("rename");
     pathOperation(watchedPath(from) || watchedPath(to));
     return next(from, to);
 }
 
 int renameat(int fromFolder, const char *from, int toFolder, const char *to)
 {
-    static const auto next = real<int (*)(int, const char *, int, const char *)>("renameat");
+    static const auto next = nextdefinition::find<int (*)(int, const char *, int, const char *)>("renameat");
     pathOperation(watched(fromFolder, from) || watched(toFolder, to));
     return next(fromFolder, from, toFolder, to);
 }
 
 int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
 {
-    static const auto next = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    static const auto next =
+        nextdefinition::find<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
     pathOperation(watched(fromFolder, from) || watched(toFolder, to));
     return next(fromFolder, from, toFolder, to, flags);
 }
 
 int link(const char *from, const char *to)
 {
-    static const auto next = real<int (*)(const char *, const char *)>("link");
+    static const auto next = nextdefinition::find<int (*)(const char *, const char *)>("link");
     pathOperation(watchedPath(to));
     return next(from, to);
 }
 
 int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
 {
-    static const auto next = real<int (*)(int, const char *, int, const char *, int)>("linkat");
+    static const auto next = nextdefinition::find<int (*)(int, const char *, int, const char *, int)>("linkat");
     pathOperation(watched(toFolder, to));
     return next(fromFolder, from, toFolder, to, flags);
 }
 
 int symlink(const char *target, const char *path)
 {
-    static const auto next = real<int (*)(const char *, const char *)>("symlink");
+    static const auto next = nextdefinition::find<int (*)(const char *, const char *)>("symlink");
     pathOperation(watchedPath(path));
     return next(target, path);
 }
 
 int symlinkat(const char *target, int folder, const char *path)
 {
-    static const auto next = real<int (*)(const char *, int, const char *)>("symlinkat");
+    static const auto next = nextdefinition::find<int (*)(const char *, int, const char *)>("symlinkat");
     pathOperation(watched(folder, path));
     return next(target, folder, path);
 }
 
 int unlink(const char *path)
 {
-    static const auto next = real<int (*)(const char *)>("unlink");
+    static const auto next = nextdefinition::find<int (*)(const char *)>("unlink");
     pathOperation(watchedPath(path));
     return next(path);
 }
 
 int unlinkat(int folder, const char *path, int flags)
 {
-    static const auto next = real<int (*)(int, const char *, int)>("unlinkat");
+    static const auto next = nextdefinition::find<int (*)(int, const char *, int)>("unlinkat");
     pathOperation(watched(folder, path));
     return next(folder, path, flags);
 }
 
 int rmdir(const char *path)
 {
-    static const auto next = real<int (*)(const char *)>("rmdir");
+    static const auto next = nextdefinition::find<int (*)(const char *)>("rmdir");
     pathOperation(watchedPath(path));
     return next(path);
 }
 
 int remove(const char *path)
 {
-    static const auto next = real<int (*)(const char *)>("remove");
+    static const auto next = nextdefinition::find<int (*)(const char *)>("remove");
     pathOperation(watchedPath(path));
     return next(path);
 }
 
 int mkdir(const char *path, mode_t mode)
 {
-    static const auto next = real<int (*)(const char *, mode_t)>("mkdir");
+    static const auto next = nextdefinition::find<int (*)(const char *, mode_t)>("mkdir");
     pathOperation(watchedPath(path));
     return next(path, mode);
 }
 
 int mkdirat(int folder, const char *path, mode_t mode)
 {
-    static const auto next = real<int (*)(int, const char *, mode_t)>("mkdirat");
+    static const auto next = nextdefinition::find<int (*)(int, const char *, mode_t)>("mkdirat");
     pathOperation(watched(folder, path));
     return next(folder, path, mode);
 }
 
 int setxattr(const char *path, const char *name, const void *value, size_t size, int flags)
 {
-    static const auto next = real<int (*)(const char *, const char *, const void *, size_t, int)>("setxattr");
+    static const auto next =
+        nextdefinition::find<int (*)(const char *, const char *, const void *, size_t, int)>("setxattr");
     pathOperation(watchedPath(path));
     return next(path, name, value, size, flags);
 }
 
 int lsetxattr(const char *path, const char *name, const void *value, size_t size, int flags)
 {
-    static const auto next = real<int (*)(const char *, const char *, const void *, size_t, int)>("lsetxattr");
+    static const auto next =
+        nextdefinition::find<int (*)(const char *, const char *, const void *, size_t, int)>("lsetxattr");
     pathOperation(watchedPath(path));
     return next(path, name, value, size, flags);
 }
 
 int fsetxattr(int descriptor, const char *name, const void *value, size_t size, int flags)
 {
-    static const auto next = real<int (*)(int, const char *, const void *, size_t, int)>("fsetxattr");
+    static const auto next = nextdefinition::find<int (*)(int, const char *, const void *, size_t, int)>("fsetxattr");
     pathOperation(watchedDescriptor(descriptor));
     return next(descriptor, name, value, size, flags);
 }
+
+SLIDOVIA_PASS_ON_DESCRIPTOR_ENDS
 
 // The large-file names are the same calls where files are 64-bit throughout.
 static_assert(sizeof(off_t) == sizeof(off64_t));

@@ -1,10 +1,14 @@
 // The child of the interrupted-save tests: opens a package as the saving document, edits it the way a user
-// does (a title's text, a newly imported photo, the last slide deleted) and saves it with the kind named on
-// the command line, with the file faults of its environment armed for the save alone. Built twice: with the
-// declarative document, and (as authoring_save_child) with the program's own authoring document, whose
-// "save" is the program's Save.
+// does (a title's text, a newly imported photo, the last slide deleted, the title's slide shown) and saves
+// it with the kind named on the command line, with the file faults of its environment armed for the save
+// alone. Built twice: with the declarative document, and (as authoring_save_child) with the program's own
+// authoring document, whose "save" is the program's Save. "arrange" is a Save after the slides alone
+// changed (no title, no photo). "elsewhere" (authoring only) makes the same edit a change the document
+// counts, with autosaving in place off, and leaves the program (no longer the active application), which
+// writes the copy elsewhere (into "Autosave Information" beside the package); it then prints "copy <path>" and ends
+// without closing the document, as a session that crashed, or with "hold" prints "holding" and waits to be killed.
 //
-//     save_child quick|save|full|autosave|saveAs <package> <photo to import> [<Save As target>]
+//     save_child quick|save|full|autosave|saveAs|arrange|elsewhere <package> <photo to import> [<Save As target>|hold]
 //
 // Prints "operations N" and "bytes B" (what the save changed below the fault root), and "error <text>"
 // with exit code 3 when the save failed; 2 for a package that did not open or bad arguments.
@@ -16,6 +20,7 @@
 #include "document/SVMacDeclarativeDocument.h"
 #ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
 #include "SVAuthoringDocument.h"
+#include "SVAutosaveRecovery.h"
 #endif
 #include "layers/SVImageObject.h"
 #include "layers/SVTextObject.h"
@@ -25,9 +30,13 @@
 
 #include "platform/foundation/SharedQueues.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -50,6 +59,15 @@ void settle(const Document &document)
     testsupport::drainMainQueue();
 }
 
+// The slides alone change: the last one deleted, and the user stays on the title's slide, which the
+// package's previews then show. No media file changes.
+void arrange(Document &document)
+{
+    const auto controller = document.slideshowController();
+    controller->removeObjectFromSlideObjectsAtIndex(controller->countOfSlideObjects() - 1);
+    controller->setPlayhead(1);
+}
+
 void edit(Document &document, const QUrl &photo)
 {
     const std::vector<std::shared_ptr<SVSlideObject>> slides = document.slideObjects();
@@ -62,7 +80,7 @@ void edit(Document &document, const QUrl &photo)
     auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
     slides.front()->insertObjectInVisualObjects(layer, slides.front()->countOfVisualObjects());
     layer->setWorkingFileRef(document.importMediaFile(photo));
-    document.slideshowController()->removeObjectFromSlideObjectsAtIndex(qsizetype(slides.size()) - 1);
+    arrange(document);
 }
 
 std::optional<QString> errorText(const std::exception_ptr &error)
@@ -77,6 +95,20 @@ std::optional<QString> errorText(const std::exception_ptr &error)
         return QStringLiteral("an error that is no std::exception");
     }
 }
+
+#ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
+// The edit counted as a change, and the program left (the autosave delay is too long to run out here, so
+// that the autosave comes while the faults are armed).
+std::optional<QString> autosaveElsewhere(Document &document)
+{
+    document.updateChangeCount(SVMacDocument::ChangeType::done, false);
+    document.autosaveIfNeeded();
+    testsupport::spinUntil([&document] { return !document.hasUnautosavedChanges(); }, std::chrono::seconds(60));
+    if (document.hasUnautosavedChanges() || !document.autosaveCopyURL())
+        return QStringLiteral("the autosave elsewhere never finished");
+    return std::nullopt;
+}
+#endif
 
 // Answers the error of a failed save.
 std::optional<QString> save(Document &document, const QString &kind, const QUrl &package, const QUrl &target)
@@ -100,6 +132,8 @@ std::optional<QString> save(Document &document, const QString &kind, const QUrl 
     // The program's full save command, without its questions.
     if (kind == QStringLiteral("full"))
         document.forceFullSave();
+    if (kind == QStringLiteral("elsewhere"))
+        return autosaveElsewhere(document);
 #endif
     if (kind == QStringLiteral("autosave"))
         document.autosave(done);
@@ -124,11 +158,15 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    const QStringList kinds{QStringLiteral("quick"), QStringLiteral("save"), QStringLiteral("full"),
-                            QStringLiteral("autosave"), QStringLiteral("saveAs")};
+    QStringList kinds{QStringLiteral("quick"),    QStringLiteral("save"),   QStringLiteral("full"),
+                      QStringLiteral("autosave"), QStringLiteral("saveAs"), QStringLiteral("arrange")};
+#ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
+    kinds << QStringLiteral("elsewhere");
+#endif
     if (arguments.size() < 4 || !kinds.contains(arguments[1]) ||
         (arguments[1] == QStringLiteral("saveAs") && arguments.size() < 5)) {
-        std::fprintf(stderr, "usage: save_child quick|save|full|autosave|saveAs <package> <photo> [<target>]\n");
+        std::fprintf(stderr, "usage: save_child quick|save|full|autosave|saveAs|arrange|elsewhere <package> <photo> "
+                             "[<target>|hold]\n");
         return 2;
     }
     const QString kind = arguments[1];
@@ -136,6 +174,10 @@ int main(int argc, char **argv)
     const QUrl photo = QUrl::fromLocalFile(arguments[3]);
     const QUrl target = arguments.size() > 4 ? QUrl::fromLocalFile(arguments[4]) : QUrl();
 
+#ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
+    if (kind == QStringLiteral("elsewhere"))
+        SVAutosaveRecovery::setFolder(QFileInfo(package.toLocalFile()).dir().filePath(SVAutosaveRecovery::folderName));
+#endif
     std::shared_ptr<Document> document;
     try {
         document = SVMacDocument::open<Document>(package, SVDocumentFileUTI);
@@ -144,11 +186,19 @@ int main(int argc, char **argv)
         return 2;
     }
     testsupport::spinUntil([&document] { return document->hasOpened(); });
+#ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
+    document->setAutosaveDelay(std::chrono::hours(1));
+#endif
     settle(*document);
-    edit(*document, photo);
+    if (kind == QStringLiteral("arrange"))
+        arrange(*document);
+    else
+        edit(*document, photo);
     settle(*document);
-    // The saving document keeps no undo history, so the edit is counted here as the program's undo would.
-    document->updateChangeCount(SVMacDocument::ChangeType::done);
+    // The saving document keeps no undo history, so the edit is counted here as the program's undo would
+    // (by the autosave elsewhere itself, which its count sets going).
+    if (kind != QStringLiteral("elsewhere"))
+        document->updateChangeCount(SVMacDocument::ChangeType::done);
 
     armFileFaults();
     const std::optional<QString> error = save(*document, kind, package, target);
@@ -158,6 +208,20 @@ int main(int argc, char **argv)
     std::printf("operations %ld\nbytes %lld\n", fileFaultOperations(), fileFaultBytesWritten());
     if (error)
         std::printf("error %s\n", error->toUtf8().constData());
+#ifdef SLIDOVIA_AUTHORING_SAVE_CHILD
+    if (kind == QStringLiteral("elsewhere") && !error) {
+        std::printf("copy %s\n", document->autosaveCopyURL()->toLocalFile().toUtf8().constData());
+        // Gone without closing the document, as a session that crashed: the copy stays.
+        if (arguments.value(4) != QStringLiteral("hold")) {
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        std::printf("holding\n");
+        std::fflush(stdout);
+        for (;;)
+            testsupport::spinUntil([] { return false; }, std::chrono::seconds(60));
+    }
+#endif
     std::fflush(stdout);
     document->prepareForClosing();
     document->documentWillClose();

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "SVLinkKeys.h"
+
+#include "platform/foundation/PreferenceTable.h"
+
+#include <limits>
+
+// The preferences of the program's windows: the stage grid, the look, playback, logging, the window
+// frames, the chooser, printing and the web pages the program links to.
+class SVAppPreferences : public platform::PreferenceTable {
+public:
+    using Row = platform::PreferenceRow;
+    using Type = platform::PropertyValueType;
+
+    // Made on first use; registered at start-up, by the preferences store and by the logger configuration.
+    static const SVAppPreferences &shared();
+
+    // SVPrefs' own preferences; the stage grid is an SVStageGridType.
+    const Row &gridType =
+        add(key("gridType"), qint64(0), Type::integer)
+            .options(
+                {{0, QStringLiteral("Regular")}, {1, QStringLiteral("Rule of Thirds")}, {2, QStringLiteral("Custom")}})
+            .registered();
+    const Row &showPseudo3D = add(key("showPseudo3D"), false, Type::boolean).registered();
+    const Row &showDebugMenu = add(key("showDebugMenu"), false, Type::boolean).registered();
+    const Row &playFromBeginning = add(key("playFromBeginning"), true, Type::boolean).registered();
+    const Row &userInterfaceTheme =
+        add(key("userInterfaceTheme"), qint64(0), Type::integer)
+            .options({{0, QStringLiteral("Dark")}, {1, QStringLiteral("Light")}, {2, QStringLiteral("System")}});
+    const Row &showGrid = add(key("showGrid"), qint64(2), Type::integer)
+                              .options({{0, QStringLiteral("Never")},
+                                        {1, QStringLiteral("Always")},
+                                        {2, QStringLiteral("While Dragging a Layer")}});
+    const Row &audioLinkingPolicy =
+        add(key("audioLinkingPolicy"), qint64(2), Type::integer)
+            .options({{0, QStringLiteral("Always")}, {1, QStringLiteral("Never")}, {2, QStringLiteral("Smart")}});
+    const Row &spaceKeyBehavior = add(key("spaceKeyBehavior"), qint64(0), Type::integer)
+                                      .options({{0, QStringLiteral("Play/Stop")}, {1, QStringLiteral("Play/Pause")}});
+
+    // The stage.
+    const Row &showPanAndZoomFixPoint = add(key("showPanAndZoomFixPoint"), true, Type::boolean);
+    const Row &snapToGrid = add(key("snapToGrid"), false, Type::boolean);
+    const Row &gridSpacing = add(key("gridSpacing"), 120, Type::integer).range(1, std::numeric_limits<int>::max());
+
+    // Logging: on or off for the utility library's own logger, and each area's level (an HVLogger level).
+    const Row &logEnabled = add(key("logEnabled"), true, Type::boolean).registered();
+    const Row &logLevelGeneral = logLevel("logLevelGeneral");
+    const Row &logLevelFileIO = logLevel("logLevelFileIO");
+    const Row &logLevelStage = logLevel("logLevelStage");
+    const Row &logLevelStoryboard = logLevel("logLevelStoryboard");
+    const Row &logLevelAuthoring = logLevel("logLevelAuthoring");
+    const Row &logLevelPlayback = logLevel("logLevelPlayback");
+    const Row &logLevelRender = logLevel("logLevelRender");
+    const Row &logLevelExport = logLevel("logLevelExport");
+    const Row &logLevelText = logLevel("logLevelText");
+    const Row &logLevelMedia = logLevel("logLevelMedia");
+    const Row &logLevelAudio = logLevel("logLevelAudio");
+
+    // "NSWindow Frame <autosave name>": a window's saved geometry.
+    const Row &windowFrame = add(key("NSWindow Frame %1"), {}, Type::text).hidden();
+    // Set for the next document window to open maximised; read once and removed.
+    const Row &windowShouldZoom = add(key("SVMacDocumentWindowShouldZoom"), false, Type::boolean).hidden();
+    const Row &suppressInconsistentStateAlert =
+        add(key("SVUndoManager-suppress-inconsistent-state-alert"), false, Type::boolean);
+    // What File > Print prints: 0 script, 1 contact sheet, 2 shot list.
+    const Row &printLayout = add(key("layout"), qint64(0), Type::integer)
+                                 .options({{0, QStringLiteral("Script")},
+                                           {1, QStringLiteral("Contact Sheet")},
+                                           {2, QStringLiteral("Shot List")}});
+    const Row &playbackScreen = add(key("SVMacPlaybackAssistantViewController-screen"), {}, Type::point).hidden();
+
+    // The document chooser and new slideshows.
+    const Row &chooserSelectedTab = add(key("SVMacDocumentController_selectedTab"), qint64(0), Type::integer).hidden();
+    const Row &recentDocuments =
+        add(key("SVMacDocumentController_recentDocuments"), QStringList(), Type::texts).hidden();
+    const Row &newSlideshowTitle = add(key("defaultSettingsTitle"), QString(), Type::text);
+    // 1 … 100000; the caller's size where nothing usable is stored.
+    const Row &newSlideshowWidth = add(key("defaultSettingsWidth"), {}, Type::integer).range(1, 100000);
+    const Row &newSlideshowHeight = add(key("defaultSettingsHeight"), {}, Type::integer).range(1, 100000);
+    // "<controller class>.ignored" and "<controller class>.bookmarks" of the sample slideshows.
+    const Row &sampleSlideshowsIgnored = add(key("%1.ignored"), QStringList(), Type::texts).hidden();
+    const Row &sampleSlideshowsBookmarks = add(key("%1.bookmarks"), QStringList(), Type::texts).hidden();
+    // "HVWebsnippetFeed:URL:<feed>" and "HVWebsnippetFeed:ReadDate:<address or feed>".
+    const Row &newsFeedURL = add(key("HVWebsnippetFeed:URL:%1"), {}, Type::text).hidden();
+    const Row &newsFeedReadDate = add(key("HVWebsnippetFeed:ReadDate:%1"), {}, Type::text).hidden();
+
+    // The addresses of the program's web pages (SVLinkKeys); none stored means no link.
+    const Row &introVideoURL = add(SVLinkKeys::introVideoURL, {}, Type::text).hidden();
+    const Row &helpURL = add(SVLinkKeys::helpURL, {}, Type::text).hidden();
+    const Row &faqURL = add(SVLinkKeys::faqURL, {}, Type::text).hidden();
+    const Row &newsURL = add(SVLinkKeys::newsURL, {}, Type::text).hidden();
+    const Row &forumURL = add(SVLinkKeys::forumURL, {}, Type::text).hidden();
+    const Row &versionHistoryURL = add(SVLinkKeys::versionHistoryURL, {}, Type::text).hidden();
+    const Row &supportURL = add(SVLinkKeys::supportURL, {}, Type::text).hidden();
+    const Row &betaFeedbackURL = add(SVLinkKeys::betaFeedbackURL, {}, Type::text).hidden();
+    const Row &ratingSurveyURL = add(SVLinkKeys::halvornRatingSurveyURL, {}, Type::text).hidden();
+
+private:
+    SVAppPreferences() : PreferenceTable(QStringLiteral("app")) {}
+    static QString key(const char *text) { return QString::fromLatin1(text); }
+    // A logging area's level: registered, warning unless changed.
+    const Row &logLevel(const char *name);
+};

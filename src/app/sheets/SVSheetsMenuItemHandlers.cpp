@@ -1,0 +1,6 @@
+#include "SVSheetsMenuItemHandlers.h"
+
+HVMenuItemHandlers sheetsMenuItemHandlers(const SVPaneContext &)
+{
+    return {};
+}

@@ -1,0 +1,6 @@
+#include "SVMediaFileMenuItemHandlers.h"
+
+HVMenuItemHandlers mediaFileMenuItemHandlers(const SVPaneContext &)
+{
+    return {};
+}

@@ -1,0 +1,124 @@
+#include "window/SVWindowFileDrop.h"
+
+#include "document/SVMacAuthoringDocument.h"
+#include "import/SVImportProgressWindow.h"
+#include "import/SVMediaImporter.h"
+#include "window/SVMacDocumentWindowController.h"
+
+#include "platform/foundation/Localization.h"
+
+#include <QMessageBox>
+#include <QMimeData>
+#include <algorithm>
+
+namespace {
+
+const QString documentTable = QStringLiteral("SVMacAuthoringDocument");
+const QString storyboardTable = QStringLiteral("SVMacStoryboardViewController");
+using ImportError = SVMediaImporter::ImportError;
+using ImportException = SVMediaImporter::ImportException;
+
+} // namespace
+
+void SVWindowFileDrop::install(SVMacDocumentWindow &window, const std::weak_ptr<SVMacAuthoringDocument> &document)
+{
+    window.canAcceptDrop = [document](const QMimeData &data) {
+        const auto owner = document.lock();
+        return owner && canAccept(*owner, data);
+    };
+    window.performDrop = [document](const QMimeData &data, const QPointF &) {
+        if (const auto owner = document.lock())
+            perform(*owner, data);
+    };
+}
+
+bool SVWindowFileDrop::canAccept(const SVMacAuthoringDocument &document, const QMimeData &data)
+{
+    if (document.isClosing() || document.isClosed() || !data.hasUrls() || !document.authoringController())
+        return false;
+    const QList<QUrl> urls = data.urls();
+    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+void SVWindowFileDrop::perform(SVMacAuthoringDocument &document, const QMimeData &data)
+{
+    if (!canAccept(document, data))
+        return;
+    // The outcome is told through showImportFailure and the undo step; nobody waits for the promise.
+    importFiles(document, data.urls());
+}
+
+SVPromise<std::vector<std::shared_ptr<SVModelObject>>> SVWindowFileDrop::importFiles(SVMacAuthoringDocument &document,
+                                                                                     const QList<QUrl> &urls)
+{
+    using Inserted = std::vector<std::shared_ptr<SVModelObject>>;
+    auto [promise, resolver] = SVPromise<Inserted>::pending();
+    std::weak_ptr<SVMacAuthoringDocument> weak =
+        std::static_pointer_cast<SVMacAuthoringDocument>(document.shared_from_this());
+
+    auto fail = [weak, resolver](std::exception_ptr error) {
+        const auto document = weak.lock();
+        if (document && !document->isClosing() && !document->isClosed()) {
+            QString message;
+            QString item;
+            ImportError kind = ImportError::unsupportedType;
+            try {
+                std::rethrow_exception(error);
+            } catch (const ImportException &exception) {
+                kind = exception.error();
+                item = exception.item();
+            } catch (...) {
+                kind = ImportError::fileNotFound;
+            }
+            const QString name = QUrl(item).isLocalFile() ? QUrl(item).fileName() : item;
+            if (kind == ImportError::userCancelled)
+                message.clear();
+            else if (kind == ImportError::unsupportedType && !name.isEmpty())
+                message = platform::localized(
+                              QStringLiteral("The file “%1” cannot be used in a slideshow. Nothing was imported."),
+                              documentTable)
+                              .arg(name);
+            else if (kind == ImportError::unsupportedType)
+                message = platform::localized(
+                    QStringLiteral("The dropped items contain no file that can be used in a slideshow."),
+                    documentTable);
+            else
+                message = platform::localized(QStringLiteral("The files could not be imported. Nothing was imported."),
+                                              documentTable) +
+                          QStringLiteral("\n\n") + SVMediaImporter::describe(error);
+            if (!message.isEmpty()) {
+                if (document->showImportFailure) {
+                    document->showImportFailure(message);
+                } else {
+                    auto *box =
+                        new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::Ok, document->window());
+                    box->setAttribute(Qt::WA_DeleteOnClose);
+                    box->open();
+                }
+            }
+        }
+        resolver.reject(error);
+    };
+
+    // The progress window, shown once the files are known.
+    auto window = std::make_shared<std::shared_ptr<SVImportProgressWindow>>();
+    SVMediaImporter::ImportSteps steps;
+    steps.began = [weak, window](const std::shared_ptr<SVImportProgress> &progress) {
+        const auto document = weak.lock();
+        *window = SVImportProgressWindow::begin(progress, document ? document->window() : nullptr);
+    };
+    steps.inserting = [window] {
+        if (!*window)
+            return;
+        (*window)->setMessage(platform::localized(QStringLiteral("Inserting Files"), storyboardTable));
+        (*window)->setIndeterminate();
+    };
+    steps.ended = [window] {
+        if (*window)
+            (*window)->end();
+    };
+    document.mediaImporter()
+        .importFiles(urls, std::move(steps))
+        .then([resolver](const Inserted &inserted) { resolver.fulfill(inserted); }, fail);
+    return promise;
+}

@@ -1,0 +1,6 @@
+#include "SVWindowMenuItemHandlers.h"
+
+HVMenuItemHandlers windowMenuItemHandlers(const SVPaneContext &)
+{
+    return {};
+}

@@ -1,0 +1,214 @@
+#include "SVWindowMenuTable.h"
+
+#include "SVUndoManager.h"
+#include "document/SVMacAuthoringDocument.h"
+#include "menu/SVMacMainMenu.h"
+#include "shell/SVMacAppDelegate.h"
+#include "shell/SVMacDocumentController.h"
+#include "stage/SVMacAuthoringStageViewController.h"
+#include "stage/SVMacAuthoringTextView.h"
+#include "stage/SVStageSelectionCommands.h"
+
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UndoManagerError.h"
+#include "platform/widgets/HVMenuItemHandlerMixin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QMenu>
+#include <QTextEdit>
+
+namespace {
+
+// Bold and italic of the selection (or of what is typed next at the caret): on when the selection's
+// format has it.
+bool textFormatIsOn(const QTextEdit &text, const QString &action)
+{
+    const QTextCharFormat format = text.currentCharFormat();
+    return action == QLatin1String("bold") ? format.fontWeight() > QFont::Normal : format.fontItalic();
+}
+
+void toggleTextFormat(QTextEdit &text, const QString &action)
+{
+    QTextCharFormat change;
+    if (action == QLatin1String("bold"))
+        change.setFontWeight(textFormatIsOn(text, action) ? QFont::Normal : QFont::Bold);
+    else
+        change.setFontItalic(!textFormatIsOn(text, action));
+    text.mergeCurrentCharFormat(change);
+}
+
+// The document controller's save, save-as, revert and close; any other action is left alone.
+void performDocumentControllerAction(SVMacDocumentController &controller, const QString &action,
+                                     const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    if (action == QLatin1String("save"))
+        controller.saveDocument(document);
+    else if (action == QLatin1String("saveAs"))
+        controller.saveDocumentAs(document);
+    else if (action == QLatin1String("revert"))
+        controller.revertDocument(document);
+    else if (action == QLatin1String("close"))
+        controller.closeDocument(document);
+}
+
+QWidget *makeFontPanel(QWidget *window)
+{
+    auto *panel = new QFontDialog(window);
+    panel->setObjectName(QStringLiteral("SVMacAuthoringDocument.fontPanel"));
+    panel->setOption(QFontDialog::NoButtons);
+    return panel;
+}
+
+QWidget *makeColorPanel(QWidget *window)
+{
+    auto *panel = new QColorDialog(window);
+    panel->setObjectName(QStringLiteral("SVMacAuthoringDocument.colorPanel"));
+    panel->setOptions(QColorDialog::NoButtons | QColorDialog::ShowAlphaChannel);
+    return panel;
+}
+
+} // namespace
+
+void SVWindowMenuTable::append(HVMenuItemHandlers handlers)
+{
+    m_handlers.insert(m_handlers.end(), std::make_move_iterator(handlers.begin()),
+                      std::make_move_iterator(handlers.end()));
+}
+
+bool SVWindowMenuTable::validate(QAction &item)
+{
+    if (const auto *own = HVMenuItemHandlerMixin::handler(m_handlers, item.objectName()))
+        return HVMenuItemHandlerMixin::validate(item, *own);
+    auto &delegate = SVMacAppDelegate::shared();
+    if (const auto *delegated = delegate.handler(item))
+        return HVMenuItemHandlerMixin::validate(item, *delegated);
+    return validateStandard(item);
+}
+
+void SVWindowMenuTable::execute(QAction *item)
+{
+    if (!item)
+        return;
+    if (const auto *own = HVMenuItemHandlerMixin::handler(m_handlers, item->objectName())) {
+        HVMenuItemHandlerMixin::execute(*item, *own);
+        return;
+    }
+    SVMacAppDelegate::shared().executeMenuItem(item);
+}
+
+void SVWindowMenuTable::perform(QAction &item)
+{
+    const QString action = item.property(SVMacMainMenu::standardActionProperty).toString();
+    if (action.isEmpty())
+        execute(&item);
+    else
+        performStandardAction(action, item);
+}
+
+bool SVWindowMenuTable::validateStandard(QAction &item)
+{
+    // A submenu that no table serves stays open to its items, which answer for themselves.
+    if (item.menu())
+        return true;
+    const QString action = item.property(SVMacMainMenu::standardActionProperty).toString();
+    auto *undo = m_document.undoManager();
+    auto *authoringUndo = m_document.authoringUndoManager();
+    if (action == QLatin1String("undo")) {
+        if (authoringUndo)
+            item.setText(authoringUndo->undoMenuTitle());
+        return undo && undo->canUndo();
+    }
+    if (action == QLatin1String("redo")) {
+        if (authoringUndo)
+            item.setText(authoringUndo->redoMenuTitle());
+        return undo && undo->canRedo();
+    }
+    if (action == QLatin1String("bold") || action == QLatin1String("italic")) {
+        QTextEdit *text = formattingTextView();
+        item.setCheckable(true);
+        item.setChecked(text && textFormatIsOn(*text, action));
+        return text != nullptr;
+    }
+    if (action == QLatin1String("close") || action == QLatin1String("showFontPanel") ||
+        action == QLatin1String("showColorPanel"))
+        return true;
+    // A document never saved is given a place by the document controller, which asks for one.
+    if (action == QLatin1String("save") || action == QLatin1String("saveAs"))
+        return true;
+    if (action == QLatin1String("revert"))
+        return m_document.fileURL().has_value() && m_document.isDocumentEdited();
+    if (action == QLatin1String("selectAll") || action == QLatin1String("deselectAll"))
+        return m_document.slideshowController() != nullptr;
+    return false;
+}
+
+void SVWindowMenuTable::performStandardAction(const QString &action, QAction &item)
+{
+    if (action == QLatin1String("cut"))
+        cut(&item);
+    else if (action == QLatin1String("copy"))
+        copy(&item);
+    else if (action == QLatin1String("paste"))
+        paste(&item);
+    else if (action == QLatin1String("delete"))
+        deleteItems(&item);
+    else if (action == QLatin1String("selectAll"))
+        stagecommands::selectAll(m_document.paneContext());
+    else if (action == QLatin1String("deselectAll"))
+        stagecommands::deselectAll(m_document.paneContext());
+    else if (action == QLatin1String("bold") || action == QLatin1String("italic")) {
+        if (QTextEdit *text = formattingTextView())
+            toggleTextFormat(*text, action);
+    } else if (action == QLatin1String("showFontPanel"))
+        showFontPanel();
+    else if (action == QLatin1String("showColorPanel"))
+        showColorPanel();
+    else if (action == QLatin1String("undo") || action == QLatin1String("redo")) {
+        if (auto *undo = m_document.undoManager()) {
+            try {
+                action == QLatin1String("undo") ? undo->undo() : undo->redo();
+            } catch (const platform::UndoManagerError &error) {
+                platform::logGeneral().error(QStringLiteral("Undo refused: %1").arg(QString::fromUtf8(error.what())));
+            }
+        }
+    } else {
+        performDocumentControllerAction(
+            SVMacDocumentController::shared(), action,
+            std::static_pointer_cast<SVMacAuthoringDocument>(m_document.weak_from_this().lock()));
+    }
+}
+
+void SVWindowMenuTable::showPanel(QPointer<QWidget> &panel, QWidget *(*make)(QWidget *window))
+{
+    if (!panel) {
+        panel = make(m_document.window());
+        panel->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+}
+
+void SVWindowMenuTable::showFontPanel()
+{
+    showPanel(m_fontPanel, makeFontPanel);
+}
+
+void SVWindowMenuTable::showColorPanel()
+{
+    showPanel(m_colorPanel, makeColorPanel);
+}
+
+QTextEdit *SVWindowMenuTable::formattingTextView() const
+{
+    if (auto *focused = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+        focused && focused->acceptRichText() && !focused->isReadOnly() && focused->window() == m_document.window())
+        return focused;
+    for (const auto &stage : {m_document.leftStageViewController(), m_document.rightStageViewController()})
+        if (QTextEdit *editing = stage ? stage->editingTextView() : nullptr)
+            return editing;
+    return nullptr;
+}

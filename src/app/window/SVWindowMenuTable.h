@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/widgets/HVMenuItemHandler.h"
+
+#include <QPointer>
+#include <QString>
+
+class QAction;
+class QTextEdit;
+class QWidget;
+class SVMacAuthoringDocument;
+
+// The menu command table of a document window and how its items are validated and run while the window
+// is the menu's target: the table first, then the application delegate's, then the standard actions
+// (edit, undo and redo, bold and italic, the font and colour panels, and the document controller's save,
+// save-as, revert and close).
+class SVWindowMenuTable {
+public:
+    // The document the window shows; it owns the table.
+    explicit SVWindowMenuTable(SVMacAuthoringDocument &document) : m_document(document) {}
+
+    const HVMenuItemHandlers &handlers() const { return m_handlers; }
+    // Appends the handlers after those already there (a first handler for an identifier wins).
+    void append(HVMenuItemHandlers handlers);
+
+    bool validate(QAction &item);
+    // Runs the table's handler, else hands the item to the application delegate.
+    void execute(QAction *item);
+    // What choosing an item does: its standard action when it has one, else execute.
+    void perform(QAction &item);
+
+    // The edit actions let the table decide what they do.
+    void cut(QAction *item) { execute(item); }
+    void copy(QAction *item) { execute(item); }
+    void paste(QAction *item) { execute(item); }
+    void deleteItems(QAction *item) { execute(item); }
+    void showFontPanel();
+    void showColorPanel();
+    // The text the formatting items ("bold", "italic") act on: the focused rich-text view of the window,
+    // else the text being edited on a stage; null when there is neither.
+    QTextEdit *formattingTextView() const;
+
+private:
+    bool validateStandard(QAction &item);
+    void performStandardAction(const QString &action, QAction &item);
+    // One panel of the window, made on first use and shown in front.
+    void showPanel(QPointer<QWidget> &panel, QWidget *(*make)(QWidget *window));
+
+    SVMacAuthoringDocument &m_document;
+    HVMenuItemHandlers m_handlers;
+    QPointer<QWidget> m_fontPanel;
+    QPointer<QWidget> m_colorPanel;
+};

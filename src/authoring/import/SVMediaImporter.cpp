@@ -1,0 +1,694 @@
+#include "import/SVMediaImporter.h"
+
+#include "SVAuthoringDocument.h"
+#include "SVAuthoringSlideshowController.h"
+#include "analysis/SVImageAIPointOfInterestAnalyzer.h"
+#include "analysis/SVImageAIPrefs.h"
+#include "document/SVAbsoluteFileRef.h"
+#include "document/SVMediaFileRef.h"
+#include "document/SVTypeIdentifier.h"
+#include "import/SVImportProgress.h"
+#include "layers/SVImageObject.h"
+#include "layers/SVMapObject.h"
+#include "layers/SVTextObject.h"
+#include "layers/SVVideoObject.h"
+#include "renderers/SVGpxDocument.h"
+#include "renderers/SVMapRouteImport.h"
+#include "slideshow/SVSettings.h"
+#include "text/SVRTFCodec.h"
+
+#include "platform/coding/PlistValue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/SharedQueues.h"
+#include "platform/foundation/UndoGroupGuard.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/media/AssetReader.h"
+#include "platform/media/ImageFactsReader.h"
+#include "platform/media/PdfFacts.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+const QString storyboardTable = QStringLiteral("SVMacStoryboardViewController");
+
+std::exception_ptr importError(SVMediaImporter::ImportError error, const QString &item = QString())
+{
+    return std::make_exception_ptr(SVMediaImporter::ImportException(error, item));
+}
+
+// The entries of the item's dictionary added to the object's (an entry the object has keeps its value).
+void mergeItemMetadata(SVVisualObject &object, const platform::PlistDictionary &itemMetadata)
+{
+    platform::PlistDictionary merged = object.metadata();
+    for (const auto &[key, value] : itemMetadata) {
+        if (!merged.contains(key))
+            merged.insert(key, value);
+    }
+    object.setMetadata(merged);
+}
+
+enum class LayerKind { image, pdf, video, rtf, track };
+
+// Decided from the file itself before anything is copied: a file that gives no layer, or that its reader
+// cannot open, never reaches the package.
+std::optional<LayerKind> layerKind(const QUrl &url)
+{
+    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
+        return std::nullopt;
+    // A GPX track becomes a map with its route; its reader decides whether it is one.
+    if (SVURLDraggedFile(url).isTrackType())
+        return LayerKind::track;
+    const QString path = url.toLocalFile();
+    const std::optional<QString> uti = SVTypeIdentifier::forFile(path);
+    if (SVDraggedFile::isImageType(uti))
+        return platform::media::ImageFactsReader::facts(path).isReadable() ? std::optional(LayerKind::image)
+                                                                           : std::nullopt;
+    if (SVDraggedFile::isPDFType(uti))
+        return platform::media::PdfFacts::pageSize(path) ? std::optional(LayerKind::pdf) : std::nullopt;
+    if (SVDraggedFile::isVideoType(uti)) {
+        const platform::media::AssetFacts facts = platform::media::AssetReader::facts(path);
+        return facts.isReadable() && facts.hasVideo ? std::optional(LayerKind::video) : std::nullopt;
+    }
+    if (SVDraggedFile::isRTFType(uti))
+        return LayerKind::rtf;
+    return std::nullopt;
+}
+
+bool givesLayer(const QString &path)
+{
+    const std::optional<QString> uti = SVTypeIdentifier::forFile(path);
+    return SVDraggedFile::isImageType(uti) || SVDraggedFile::isPDFType(uti) || SVDraggedFile::isVideoType(uti) ||
+           SVDraggedFile::isRTFType(uti);
+}
+
+// Dropped folders stand for the files in them that give layers, in path order; hidden entries are left out.
+// Any thread.
+QList<QUrl> expandFolders(const QList<QUrl> &urls)
+{
+    QList<QUrl> files;
+    for (const QUrl &url : urls) {
+        const QFileInfo info(url.toLocalFile());
+        if (!info.isDir() || SVDraggedFile::isSnippetType(SVTypeIdentifier::forFile(info.filePath()))) {
+            files << url;
+            continue;
+        }
+        QStringList paths;
+        QDirIterator entries(info.filePath(), QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString path = entries.next();
+            if (givesLayer(path))
+                paths << path;
+        }
+        std::sort(paths.begin(), paths.end());
+        for (const QString &path : paths)
+            files << QUrl::fromLocalFile(path);
+    }
+    return files;
+}
+
+} // namespace
+
+// ---- Errors ----
+
+QString SVMediaImporter::describe(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception &exception) {
+        return QString::fromUtf8(exception.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+QString SVMediaImporter::toString(ImportError error)
+{
+    switch (error) {
+    case ImportError::documentIsClosing:
+        return QStringLiteral("documentIsClosing");
+    case ImportError::documentLoadingFailed:
+        return QStringLiteral("documentLoadingFailed");
+    case ImportError::unsupportedType:
+        return QStringLiteral("unsupportedType");
+    case ImportError::invalidLocation:
+        return QStringLiteral("invalidLocation");
+    case ImportError::invalidState:
+        return QStringLiteral("invalidState");
+    case ImportError::fileNotFound:
+        return QStringLiteral("fileNotFound");
+    case ImportError::userCancelled:
+        return QStringLiteral("userCancelled");
+    }
+    return QString();
+}
+
+SVMediaImporter::SVMediaImporter(Token, const std::shared_ptr<SVAuthoringDocument> &document,
+                                 std::function<bool()> isClosed)
+    : m_document(document), m_isClosed(std::move(isClosed))
+{
+}
+
+std::shared_ptr<SVMediaImporter> SVMediaImporter::make(const std::shared_ptr<SVAuthoringDocument> &document,
+                                                       std::function<bool()> isClosed)
+{
+    return std::make_shared<SVMediaImporter>(Token(), document, std::move(isClosed));
+}
+
+std::shared_ptr<SVAuthoringDocument> SVMediaImporter::openDocument() const
+{
+    auto document = m_document.lock();
+    if (!document || document->isClosing() || (m_isClosed && m_isClosed()))
+        return nullptr;
+    return document;
+}
+
+bool SVMediaImporter::refusesImports() const
+{
+    return !openDocument();
+}
+
+void SVMediaImporter::logImportFailure(const QString &operation, const std::exception_ptr &error) const
+{
+    const auto document = m_document.lock();
+    const QString message = (document ? document->instanceIdentifier() : QString()) + QStringLiteral(".") + operation +
+                            QStringLiteral(" error = ") + describe(error);
+    platform::logStoryboard().error(message);
+}
+
+// ---- Layers from files ----
+
+struct SVMediaImporter::LayerFileWork {
+    explicit LayerFileWork(QUrl file) : url(std::move(file)) {}
+
+    QUrl url;
+    std::optional<LayerKind> kind;
+    // A text layer's file, read with the rest.
+    QByteArray rtf;
+    // A map's route and named locations, from its track file.
+    SVMapObject::RoutePoints route;
+    SVMapObject::RoutePoints locations;
+    std::optional<SVDocument::PlannedMediaFileImport> copy;
+    std::optional<SVImageAI::PointOfInterestAnalyzer::Options> analysis;
+    std::shared_ptr<SVImageAI::PointOfInterestAnalyzer> analyzer;
+    std::exception_ptr copyError;
+
+    // Any thread: what the file is, before anything is copied.
+    void read()
+    {
+        kind = layerKind(url);
+        if (kind == LayerKind::track)
+            return readTrack();
+        if (kind != LayerKind::rtf)
+            return;
+        QFile file(url.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly))
+            kind.reset();
+        else
+            rtf = file.readAll();
+    }
+
+    // Only the route points are kept of the track: a long one is thinned as it is read.
+    void readTrack()
+    {
+        try {
+            const SVGpxDocument track = SVGpxDocument::read(url.toLocalFile());
+            route = SVMapRouteImport::routePoints(track);
+            locations = SVMapRouteImport::locations(track);
+        } catch (const SVGpxDocument::Error &error) {
+            platform::logStoryboard().warning(QStringLiteral("The track %1 gives no map: %2")
+                                                  .arg(url.toLocalFile(), QString::fromUtf8(error.what())));
+        }
+        if (route.empty() && locations.empty())
+            kind.reset();
+    }
+
+    // Any thread: the planned copy, then the analysis. The caller has entered the group; it is left once
+    // the copy is made, so that closing waits for the copy but not for the analysis.
+    void copyAndAnalyse(platform::DispatchGroup group)
+    {
+        try {
+            if (copy)
+                SVDocument::copyPlannedMediaFile(*copy, group);
+        } catch (...) {
+            copyError = std::current_exception();
+        }
+        group.leave();
+        if (copyError || !analysis)
+            return;
+        // The original file, not the package copy: its name and folder may matter to the analysis.
+        analyzer = std::make_shared<SVImageAI::PointOfInterestAnalyzer>(url);
+        analyzer->process(*analysis, nullptr);
+    }
+};
+
+bool SVMediaImporter::planLayerFile(LayerFileWork &work) const
+{
+    if (!work.kind)
+        return false;
+    // A text layer keeps its text and a map its route: nothing is copied.
+    if (*work.kind == LayerKind::rtf || *work.kind == LayerKind::track)
+        return true;
+    const auto document = m_document.lock();
+    if (!document)
+        return false;
+    work.copy = document->planMediaFileImport(work.url);
+    if (!work.copy)
+        return false;
+    if (*work.kind == LayerKind::image &&
+        SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
+        work.analysis = SVImageAI::PointOfInterestAnalyzer::Options::current(false);
+    return true;
+}
+
+std::shared_ptr<SVVisualObject> SVMediaImporter::makeLayer(LayerFileWork &work)
+{
+    if (!work.kind || work.copyError)
+        return nullptr;
+    if (*work.kind == LayerKind::rtf) {
+        // A text layer keeps its text, not the file: nothing is copied.
+        std::optional<SVAttributedString> text = SVRTFCodec::read(work.rtf);
+        if (!text)
+            return nullptr;
+        auto object = SVModelObject::make<SVTextObject>(nullptr, nullptr);
+        object->setText(text);
+        return object;
+    }
+    if (*work.kind == LayerKind::track)
+        return makeMapLayer(work);
+    const auto document = m_document.lock();
+    const SVDocument::MediaFileRefPointer reference =
+        work.copy && document ? document->finishMediaFileImport(*work.copy) : nullptr;
+    if (!reference)
+        return nullptr;
+
+    std::shared_ptr<SVMediaObject> media;
+    std::shared_ptr<SVImageObject> image;
+    if (*work.kind == LayerKind::video) {
+        media = SVModelObject::make<SVVideoObject>(nullptr, nullptr);
+    } else {
+        image = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+        media = image;
+    }
+    media->setWorkingFileRef(reference);
+    media->setOriginalFileRef(SVAbsoluteFileRef::make(work.url));
+    media->setMediaFileIdentifier(work.url.toString(QUrl::FullyEncoded));
+    auto object = std::dynamic_pointer_cast<SVVisualObject>(media);
+    if (*work.kind != LayerKind::pdf)
+        loadMetadata(object, work.url);
+    if (image && work.analyzer) {
+        image->setPoiAnalyzer(work.analyzer);
+        image->setImagePOI(work.analyzer->pointOfInterest());
+    }
+    return object;
+}
+
+// The map area shows the whole route (else every location) on a stage of the slideshow's proportions.
+std::shared_ptr<SVVisualObject> SVMediaImporter::makeMapLayer(const LayerFileWork &work) const
+{
+    constexpr double padding = 0.1;
+    const auto document = m_document.lock();
+    const SVSettings::Values stage =
+        document && document->settings() ? document->settings()->values() : SVSettings::Values();
+    const platform::MapRect area =
+        SVMapRouteImport::enclosingMapRect(work.route.empty() ? work.locations : work.route, stage, padding);
+    auto map = SVModelObject::make<SVMapObject>(nullptr, nullptr);
+    map->setMinX(area.minX());
+    map->setMaxX(area.maxX());
+    map->setMinY(area.minY());
+    map->setMaxY(area.maxY());
+    if (!work.route.empty())
+        map->setPoints(work.route);
+    if (!work.locations.empty())
+        map->setLocations(work.locations);
+    return map;
+}
+
+std::shared_ptr<SVVisualObject> SVMediaImporter::visualObject(const QUrl &url)
+{
+    LayerFileWork work(url);
+    work.read();
+    const auto document = m_document.lock();
+    if (!document || !planLayerFile(work))
+        return nullptr;
+    platform::DispatchGroup group = document->fileIOGroup();
+    group.enter();
+    work.copyAndAnalyse(group);
+    return makeLayer(work);
+}
+
+void SVMediaImporter::loadMetadata(const std::shared_ptr<SVVisualObject> &object, const QUrl &url)
+{
+    std::weak_ptr<SVVisualObject> weakObject = object;
+    platform::SharedQueues::serial().async([weakObject, url] {
+        platform::PlistDictionary fileMetadata = SVDraggedFile::mediaMetadata(url);
+        platform::DispatchQueue::main().async([weakObject, fileMetadata = std::move(fileMetadata)] {
+            const auto target = weakObject.lock();
+            if (!target)
+                return;
+            platform::PlistDictionary metadata = target->metadata();
+            for (const auto &[key, value] : fileMetadata)
+                metadata.insert(key, value);
+            target->setMetadata(metadata);
+        });
+    });
+}
+
+void SVMediaImporter::removeImportedCopies(const std::vector<SVDocument::PlannedMediaFileImport> &copies)
+{
+    for (const SVDocument::PlannedMediaFileImport &copy : copies) {
+        if (copy.reusesCopy)
+            continue;
+        QFile::remove(copy.destination.toLocalFile());
+        // The package copy is made on the serial queue; removing it there too comes after it.
+        if (copy.packaged)
+            platform::SharedQueues::serial().async(
+                [packaged = copy.packaged->toLocalFile()] { QFile::remove(packaged); });
+    }
+}
+
+// ---- Promises ----
+
+SVPromise<SVDraggedFile::Local> SVMediaImporter::urlPromise(const DraggedFilePointer &item)
+{
+    if (refusesImports())
+        throw ImportException(ImportError::documentIsClosing);
+    auto self = shared_from_this();
+    return SVPromise<SVDraggedFile::Local>::make([self, item](SVPromise<SVDraggedFile::Local>::Resolver resolver) {
+        item->local().then([resolver](const SVDraggedFile::Local &local) { resolver.fulfill(local); },
+                           [self, resolver](std::exception_ptr error) {
+                               self->logImportFailure(QStringLiteral("urlPromise(for:)"), error);
+                               resolver.reject(error);
+                           });
+    });
+}
+
+SVPromise<SVMediaImporter::FileRefResult> SVMediaImporter::fileRefPromise(const DraggedFilePointer &item)
+{
+    if (refusesImports())
+        throw ImportException(ImportError::documentIsClosing);
+    auto self = shared_from_this();
+    return SVPromise<FileRefResult>::make([self, item](SVPromise<FileRefResult>::Resolver resolver) {
+        const QString operation = QStringLiteral("fileRefPromise(for:)");
+        auto fail = [self, resolver, operation](std::exception_ptr error) {
+            self->logImportFailure(operation, error);
+            resolver.reject(error);
+        };
+        item->local().then(
+            [self, item, resolver, fail](const SVDraggedFile::Local &local) {
+                if (self->refusesImports())
+                    return fail(importError(ImportError::documentIsClosing, item->identifier()));
+                SVDocument::MediaFileRefPointer reference;
+                try {
+                    const auto document = self->openDocument();
+                    if (!document)
+                        return fail(importError(ImportError::documentIsClosing, item->identifier()));
+                    reference = document->importMediaFile(local.url);
+                } catch (...) {
+                    return fail(std::current_exception());
+                }
+                if (!reference)
+                    return fail(importError(ImportError::fileNotFound, item->identifier()));
+                resolver.fulfill(FileRefResult{local.url, reference});
+            },
+            fail);
+    });
+}
+
+SVPromise<std::shared_ptr<SVDocument>> SVMediaImporter::snippetDocumentPromise(const QUrl &url)
+{
+    using Promise = SVPromise<std::shared_ptr<SVDocument>>;
+    if (refusesImports())
+        throw ImportException(ImportError::documentIsClosing);
+    if (!m_document.lock()->authoringController())
+        throw ImportException(ImportError::invalidState);
+    return Promise::make([url](Promise::Resolver resolver) {
+        SVAuthoringSlideshowController::loadSnippetDocument(
+            url, [resolver, url](const std::shared_ptr<SVDocument> &document, const std::exception_ptr &) {
+                if (document)
+                    resolver.fulfill(document);
+                else
+                    resolver.reject(importError(ImportError::documentLoadingFailed, url.toString()));
+            });
+    });
+}
+
+// One batch of dragged items on its way to layers, one item after the other. Reading a file, copying it
+// into the package and analysing an image run on the shared concurrent queue; every step that touches the
+// document or makes a model object runs on the main queue, so that the window keeps answering while
+// thousands of files come in.
+struct SVMediaImportBatch : std::enable_shared_from_this<SVMediaImportBatch> {
+    using Resolver = SVPromise<SVMediaImporter::VisualObjects>::Resolver;
+    using ImportError = SVMediaImporter::ImportError;
+    using Work = SVMediaImporter::LayerFileWork;
+
+    std::weak_ptr<SVMediaImporter> importer;
+    std::vector<SVMediaImporter::DraggedFilePointer> items;
+    std::weak_ptr<SVImportProgress> progress;
+    QString operation;
+    std::optional<Resolver> resolver;
+    // Set: an item that gives no layer is left out and named here instead of failing the batch.
+    std::shared_ptr<QStringList> refused;
+    std::function<void(const QUrl &)> willWork;
+    size_t next = 0;
+    SVMediaImporter::VisualObjects results;
+    std::vector<SVDocument::PlannedMediaFileImport> copies;
+
+    static std::shared_ptr<SVMediaImportBatch> make(SVMediaImporter &owner, QString operation,
+                                                    std::vector<SVMediaImporter::DraggedFilePointer> items,
+                                                    const std::shared_ptr<SVImportProgress> &progress)
+    {
+        auto batch = std::make_shared<SVMediaImportBatch>();
+        batch->importer = owner.shared_from_this();
+        batch->items = std::move(items);
+        batch->progress = progress;
+        batch->operation = std::move(operation);
+        batch->willWork = owner.willImportFileInBackground;
+        return batch;
+    }
+
+    SVPromise<SVMediaImporter::VisualObjects> start()
+    {
+        auto [promise, pending] = SVPromise<SVMediaImporter::VisualObjects>::pending();
+        resolver = pending;
+        platform::DispatchQueue::main().async([self = shared_from_this()] { self->step(); });
+        return promise;
+    }
+
+    // The importer, unless it or its document is gone or the document closes: an import begun before then
+    // stops, nothing more written.
+    std::shared_ptr<SVMediaImporter> openImporter() const
+    {
+        auto owner = importer.lock();
+        return owner && !owner->refusesImports() ? owner : nullptr;
+    }
+
+    void step()
+    {
+        if (!openImporter())
+            return fail(importError(ImportError::documentIsClosing));
+        if (next == items.size())
+            return resolver->fulfill(results);
+        if (const auto current = progress.lock(); current && current->isCancelled())
+            return fail(importError(ImportError::userCancelled));
+        auto self = shared_from_this();
+        items[next]->local().then([self](const SVDraggedFile::Local &local) { self->read(local); },
+                                  [self](std::exception_ptr error) { self->fail(error); });
+    }
+
+    void read(const SVDraggedFile::Local &local)
+    {
+        if (!openImporter())
+            return fail(importError(ImportError::documentIsClosing));
+        auto work = std::make_shared<Work>(local.url);
+        platform::SharedQueues::concurrent().async([self = shared_from_this(), local, work] {
+            work->read();
+            platform::DispatchQueue::main().async([self, local, work] { self->plan(local, work); });
+        });
+    }
+
+    void plan(const SVDraggedFile::Local &local, const std::shared_ptr<Work> &work)
+    {
+        const auto owner = openImporter();
+        if (!owner)
+            return fail(importError(ImportError::documentIsClosing));
+        if (!owner->planLayerFile(*work))
+            return refuse();
+        platform::DispatchGroup group = owner->m_document.lock()->fileIOGroup();
+        group.enter();
+        platform::SharedQueues::concurrent().async([self = shared_from_this(), local, work, group] {
+            if (self->willWork)
+                self->willWork(work->url);
+            work->copyAndAnalyse(group);
+            platform::DispatchQueue::main().async([self, local, work] { self->make(local, work); });
+        });
+    }
+
+    void make(const SVDraggedFile::Local &local, const std::shared_ptr<Work> &work)
+    {
+        const bool copied = work->copy && !work->copyError;
+        if (copied)
+            copies.push_back(*work->copy);
+        const auto owner = openImporter();
+        if (!owner)
+            return fail(importError(ImportError::documentIsClosing));
+        const std::shared_ptr<SVVisualObject> object = owner->makeLayer(*work);
+        if (!object) {
+            // A copy that gave no layer goes at once, also when the batch goes on without the item.
+            if (copied) {
+                owner->removeImportedCopies({copies.back()});
+                copies.pop_back();
+            }
+            return refuse();
+        }
+        // Chosen files are items of their own: the layer keeps what the file gave it.
+        if (!refused) {
+            if (const auto media = std::dynamic_pointer_cast<SVMediaObject>(object))
+                media->setMediaFileIdentifier(items[next]->identifier());
+            mergeItemMetadata(*object, local.metadata);
+        }
+        results.push_back(object);
+        advance();
+    }
+
+    void refuse()
+    {
+        const auto &item = items[next];
+        if (!refused)
+            return fail(importError(ImportError::unsupportedType, item->identifier()));
+        const QUrl url(item->identifier());
+        *refused << (url.isLocalFile() ? url.fileName() : item->identifier());
+        advance();
+    }
+
+    void advance()
+    {
+        ++next;
+        if (const auto current = progress.lock(); current && current->totalUnitCount() > 0)
+            current->setCompletedUnitCount(static_cast<qint64>(next));
+        platform::DispatchQueue::main().async([self = shared_from_this()] { self->step(); });
+    }
+
+    void fail(const std::exception_ptr &error)
+    {
+        if (const auto owner = importer.lock()) {
+            owner->removeImportedCopies(copies);
+            owner->logImportFailure(operation, error);
+        }
+        copies.clear();
+        results.clear();
+        resolver->reject(error);
+    }
+};
+
+SVPromise<std::shared_ptr<SVVisualObject>> SVMediaImporter::visualObjectPromise(const DraggedFilePointer &item)
+{
+    using Promise = SVPromise<std::shared_ptr<SVVisualObject>>;
+    if (refusesImports())
+        throw ImportException(ImportError::documentIsClosing);
+    auto [promise, resolver] = Promise::pending();
+    SVMediaImportBatch::make(*this, QStringLiteral("visualObjectPromise(for:)"), {item}, nullptr)
+        ->start()
+        .then([resolver](const VisualObjects &objects) { resolver.fulfill(objects.front()); },
+              [resolver](std::exception_ptr error) { resolver.reject(error); });
+    return promise;
+}
+
+SVPromise<SVMediaImporter::VisualObjects>
+SVMediaImporter::visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
+                                      const std::shared_ptr<SVImportProgress> &progress)
+{
+    return visualObjectsPromise(items, progress, nullptr);
+}
+
+SVPromise<SVMediaImporter::VisualObjects>
+SVMediaImporter::visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
+                                      const std::shared_ptr<SVImportProgress> &progress,
+                                      const std::shared_ptr<QStringList> &refused)
+{
+    if (refusesImports())
+        throw ImportException(ImportError::documentIsClosing);
+    auto batch =
+        SVMediaImportBatch::make(*this, QStringLiteral("visualObjectsPromise(for:progress:)"), items, progress);
+    batch->refused = refused;
+    return batch->start();
+}
+
+SVMediaImporter::Inserted SVMediaImporter::insertImportedLayers(const VisualObjects &layers, qsizetype index)
+{
+    const auto document = m_document.lock();
+    const auto controller = document ? document->authoringController() : nullptr;
+    if (!controller || layers.empty())
+        return {};
+    platform::UndoGroupGuard group(document->undoManager(),
+                                   platform::localized(QStringLiteral("Insert"), storyboardTable));
+    using Options = SVAuthoringSlideshowController::Options;
+    const Options options = Options(Options::fillBlankSlides) | Options::fillPlaceholders | Options::breakAtChapter |
+                            Options::initializeAnimations | Options::adjustSlideDurationToMovies;
+    const auto inserted = controller->insert(layers, index, 0, options);
+    if (didInsertLayers)
+        didInsertLayers(index);
+    controller->select(inserted, true);
+    controller->setPlayhead(index, false, true);
+    return inserted;
+}
+
+// ---- Files and folders ----
+
+SVPromise<SVMediaImporter::Inserted> SVMediaImporter::importFiles(const QList<QUrl> &urls, ImportSteps steps)
+{
+    auto [promise, resolver] = SVPromise<Inserted>::pending();
+    if (refusesImports()) {
+        resolver.reject(importError(ImportError::documentIsClosing));
+        return promise;
+    }
+    std::weak_ptr<SVMediaImporter> weak = shared_from_this();
+    auto end = [steps](const std::function<void()> &settle) {
+        if (steps.ended)
+            steps.ended();
+        settle();
+    };
+    // Listing a folder of thousands of files and reading their types happens off the main thread.
+    platform::SharedQueues::concurrent().async([weak, urls, resolver, end, steps] {
+        QList<QUrl> files = expandFolders(urls);
+        platform::DispatchQueue::main().async([weak, files = std::move(files), resolver, end, steps] {
+            const auto importer = weak.lock();
+            if (!importer || importer->refusesImports())
+                return resolver.reject(importError(ImportError::documentIsClosing));
+            if (files.isEmpty())
+                return resolver.reject(importError(ImportError::unsupportedType));
+            std::vector<DraggedFilePointer> items;
+            for (const QUrl &file : files)
+                items.push_back(std::make_shared<SVURLDraggedFile>(file));
+
+            auto progress = SVImportProgress::make(static_cast<qint64>(items.size()));
+            if (steps.began)
+                steps.began(progress);
+            importer->visualObjectsPromise(items, progress)
+                .then(
+                    [weak, resolver, end, steps](const VisualObjects &layers) {
+                        if (steps.inserting)
+                            steps.inserting();
+                        const auto owner = weak.lock();
+                        const auto document = owner ? owner->openDocument() : nullptr;
+                        const auto controller = document ? document->authoringController() : nullptr;
+                        const auto inserted =
+                            controller ? std::optional(owner->insertImportedLayers(layers, controller->playhead()))
+                                       : std::nullopt;
+                        end([&] {
+                            if (inserted)
+                                resolver.fulfill(*inserted);
+                            else
+                                resolver.reject(importError(ImportError::documentIsClosing));
+                        });
+                    },
+                    [resolver, end](std::exception_ptr error) { end([&] { resolver.reject(error); }); });
+        });
+    });
+    return promise;
+}

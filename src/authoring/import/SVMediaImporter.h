@@ -1,0 +1,135 @@
+#pragma once
+
+#include "import/SVDraggedFile.h"
+#include "import/SVPromise.h"
+
+#include "document/SVDocument.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+class SVAuthoringDocument;
+class SVImportProgress;
+class SVMediaFileRef;
+class SVModelObject;
+class SVVisualObject;
+
+// Brings files and dragged items into an authoring document as layers: the type checks, the copies into
+// the package, the image analysis and the insert at the playhead. Reading, copying and analysing a file run
+// off the main thread; everything that touches the document or makes a model object runs on the main
+// queue. Made over a document it holds weakly; every import stops once the document is gone or closes.
+class SVMediaImporter : public std::enable_shared_from_this<SVMediaImporter> {
+    struct Token {};
+
+public:
+    // Why material could not be brought into the document; the order is the case index.
+    enum class ImportError {
+        documentIsClosing,
+        documentLoadingFailed,
+        unsupportedType,
+        invalidLocation,
+        invalidState,
+        fileNotFound,
+        userCancelled
+    };
+    static QString toString(ImportError error);
+    // Compared by its case; the item is the identifier of the dragged item concerned, when known.
+    class ImportException : public std::runtime_error {
+    public:
+        explicit ImportException(ImportError error, const QString &item = QString())
+            : std::runtime_error(SVMediaImporter::toString(error).toStdString()), m_error(error), m_item(item)
+        {
+        }
+        ImportError error() const { return m_error; }
+        const QString &item() const { return m_item; }
+
+    private:
+        ImportError m_error;
+        QString m_item;
+    };
+    // The error's text for a message or the log.
+    static QString describe(const std::exception_ptr &error);
+
+    using DraggedFilePointer = std::shared_ptr<const SVDraggedFile>;
+    using FileRefResult = std::pair<QUrl, std::shared_ptr<SVMediaFileRef>>;
+    using VisualObjects = std::vector<std::shared_ptr<SVVisualObject>>;
+    using Inserted = std::vector<std::shared_ptr<SVModelObject>>;
+
+    // `isClosed`, when set, refuses imports as the document's own closing does (a window's document is
+    // closed before the document begins closing).
+    static std::shared_ptr<SVMediaImporter> make(const std::shared_ptr<SVAuthoringDocument> &document,
+                                                 std::function<bool()> isClosed = {});
+    SVMediaImporter(Token, const std::shared_ptr<SVAuthoringDocument> &document, std::function<bool()> isClosed);
+
+    // True once the document is gone or closing.
+    bool refusesImports() const;
+
+    // Each throws ImportException(documentIsClosing) at once while the document closes; otherwise failures
+    // reject the promise. The objects made belong to no document: the caller inserts them.
+    SVPromise<SVDraggedFile::Local> urlPromise(const DraggedFilePointer &item);
+    // The item's file imported into the package; fileNotFound when the import gives no reference.
+    SVPromise<FileRefResult> fileRefPromise(const DraggedFilePointer &item);
+    // Also throws invalidState without an authoring slideshow controller.
+    SVPromise<std::shared_ptr<SVDocument>> snippetDocumentPromise(const QUrl &url);
+    // unsupportedType when the file gives no layer.
+    SVPromise<std::shared_ptr<SVVisualObject>> visualObjectPromise(const DraggedFilePointer &item);
+    // In the order of the items, one after the other; reading, copying and analysing a file run off the
+    // main thread. One failing item rejects the batch, and the files the batch copied into the package are
+    // removed again. The progress is held weakly and tested for cancellation before each item; a total set
+    // by the caller counts one unit per item.
+    SVPromise<VisualObjects> visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
+                                                  const std::shared_ptr<SVImportProgress> &progress = nullptr);
+    // The same, except that an item that gives no layer is left out and its file name added to `refused`.
+    SVPromise<VisualObjects> visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
+                                                  const std::shared_ptr<SVImportProgress> &progress,
+                                                  const std::shared_ptr<QStringList> &refused);
+    // Called off the main thread before each file of an import is copied and analysed there (tests hold
+    // the work with it). Set before the import starts.
+    std::function<void(const QUrl &url)> willImportFileInBackground;
+    // A layer for an image, PDF, movie or RTF file: none for any other file, which is then not copied.
+    std::shared_ptr<SVVisualObject> visualObject(const QUrl &url);
+
+    // Inserts imported layers at the slide index as one undo step "Insert", selected, the playhead there.
+    Inserted insertImportedLayers(const VisualObjects &layers, qsizetype index);
+    // Called once imported layers are in at the slide index, before they are selected.
+    std::function<void(qsizetype index)> didInsertLayers;
+
+    // What importFiles tells while it works, each on the main thread: the progress once the files are
+    // known (a total of one unit per file; cancelling it stops the import), the start of the insert, and
+    // the end of the work before the promise settles (not called when no file was found).
+    struct ImportSteps {
+        std::function<void(const std::shared_ptr<SVImportProgress> &progress)> began;
+        std::function<void()> inserting;
+        std::function<void()> ended;
+    };
+    // The files as layers at the playhead, folders by the files in them that give layers, in name order;
+    // one undo step "Insert". Settles with the inserted objects, or the import's error.
+    SVPromise<Inserted> importFiles(const QList<QUrl> &urls, ImportSteps steps = {});
+
+private:
+    // One file on its way to a layer.
+    struct LayerFileWork;
+    friend struct SVMediaImportBatch;
+    // The document, unless it is gone or closing.
+    std::shared_ptr<SVAuthoringDocument> openDocument() const;
+    // Main thread, after the file was read: false when it gives no layer. Plans the copy and the analysis.
+    bool planLayerFile(LayerFileWork &work) const;
+    // Main thread, after the copy and the analysis: the layer, none when the copy failed.
+    std::shared_ptr<SVVisualObject> makeLayer(LayerFileWork &work);
+    // A map layer with the route and locations of a track file.
+    std::shared_ptr<SVVisualObject> makeMapLayer(const LayerFileWork &work) const;
+    static void loadMetadata(const std::shared_ptr<SVVisualObject> &object, const QUrl &url);
+    void logImportFailure(const QString &operation, const std::exception_ptr &error) const;
+    static void removeImportedCopies(const std::vector<SVDocument::PlannedMediaFileImport> &copies);
+
+    std::weak_ptr<SVAuthoringDocument> m_document;
+    std::function<bool()> m_isClosed;
+};

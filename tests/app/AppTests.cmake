@@ -1,0 +1,14 @@
+# The program's window tests, one program per window area (tests/app/<area>), over the shared fixtures of
+# tests/app/fixtures. Included from tests/CMakeLists.txt, so that the programs sit beside the others in
+# build/tests and find the test data and the display wrapper from there.
+add_library(slidovia_app_test_support INTERFACE)
+target_include_directories(slidovia_app_test_support INTERFACE
+  ${CMAKE_CURRENT_LIST_DIR}/fixtures ${PROJECT_SOURCE_DIR}/tests/authoring)
+# These tests load movies, tones and images that the media fixtures write.
+target_sources(slidovia_app_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/platform/media/MediaFixtures.cpp)
+foreach(_area window shell storyboard sidebar options stage toolbar bottombar assistants sheets preferences playback)
+  slidovia_test_dir(app_${_area}_tests app/${_area} WIDGETS SlidoviaApp slidovia_app_test_support
+    platform_gpu PkgConfig::FFMPEG)
+endforeach()
+# Fixtures that only the stage tests use.
+target_include_directories(app_stage_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/stage)

@@ -1,0 +1,516 @@
+#include "InsertCommandFixtures.h"
+#include "PlaybackFixtures.h"
+
+#include "playback/SVFullscreenPlaybackWindow.h"
+#include "playback/SVMacPlaybackStageViewController.h"
+#include "playback/SVMacScrubbingStageViewController.h"
+#include "playback/SVMacTeleprompterViewController.h"
+#include "playback/SVPlaybackKeys.h"
+#include "remote/SVRemoteWebServer.h"
+#include "sidebar/SVMacSidebarSplitViewController.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "toolbar/SVMacToolbarViewController.h"
+#include "window/SVMacDocumentWindowController.h"
+
+#include "engine/SVEngineSlideObject.h"
+#include "engine/SVPlaybackEngine.h"
+#include "slideshow/SVSettings.h"
+#include "stage/SVTextureTileCache.h"
+#include "stageview/SVMetalStageView.h"
+#include "text/SVAttributedString.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QScreen>
+#include <QSplitter>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+using playbackfixtures::WindowShow;
+using State = SVEngineState;
+
+// Real engines whose reports are lost until a test hands them their delegate.
+struct SilentEngines {
+    std::shared_ptr<SVEngineDelegate> delegate;
+    SilentEngines()
+    {
+        SVMacPlaybackStageViewController::setEngineFactory(
+            [this](const auto &document, const auto &view, const auto &forwarder) {
+                delegate = forwarder;
+                auto engine = SVEngine::make<SVPlaybackEngine>(document, 1.0, 60.0);
+                engine->setUp(view, nullptr, SVMacPlaybackStageViewController::preloadInterval);
+                return engine;
+            });
+    }
+    ~SilentEngines() { SVMacPlaybackStageViewController::setEngineFactory(nullptr); }
+    SilentEngines(const SilentEngines &) = delete;
+    SilentEngines &operator=(const SilentEngines &) = delete;
+};
+
+// The offscreen stage view shows nothing: the test is the display and steps the engine's frames.
+struct FrameStepper {
+    std::shared_ptr<SVPlaybackEngine> engine;
+    SVTime now{0, 60};
+
+    bool until(const std::function<bool()> &done)
+    {
+        return testsupport::spinUntil(
+            [&] {
+                now = now + SVTime(1, 60);
+                engine->setCurrentSystemTime(now);
+                engine->render();
+                return done();
+            },
+            std::chrono::seconds(20));
+    }
+};
+
+class Playback : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        SVMacAuthoringDocument::setPlaybackStartTimeout(savedTimeout);
+        testsupport::drainMainQueue();
+        EXPECT_FALSE(SVFullscreenPlaybackWindow::shared()) << "a test left its full-screen window";
+        EXPECT_FALSE(QApplication::overrideCursor()) << "a test left the cursor hidden";
+    }
+    // The engine of the running playback as the engine class, which reports its states to its delegate.
+    static std::shared_ptr<SVPlaybackEngine> engineOf(const SVMacAuthoringDocument &document)
+    {
+        const auto stage = document.playbackStageViewController();
+        return stage ? stage->playbackEngine() : nullptr;
+    }
+    static QWidget *stagePane(const SVMacAuthoringDocument &document)
+    {
+        return document.authoringStageContainerViewController()->containerView();
+    }
+    // Every registered controller and every pane of the window in the mode.
+    static bool allIn(const SVMacAuthoringDocument &document, SVControllerMode mode)
+    {
+        for (const auto &controller : document.controllers())
+            if (controller->mode() != mode)
+                return false;
+        const auto panes = document.windowController()->panesServing(document);
+        for (const auto &pane : panes)
+            if (pane->mode() != mode)
+                return false;
+        return !document.controllers().isEmpty() && !panes.empty() && document.mode() == mode;
+    }
+
+    std::chrono::milliseconds savedTimeout = SVMacAuthoringDocument::playbackStartTimeout();
+};
+
+TEST_F(Playback, PreviewStartsAtThePlayheadOnceAndNotAtTheEndPosition)
+{
+    WindowShow show(4);
+    show.controller().setPlayhead(4, false, false);
+    show.document->preparePreviewPlayback();
+    EXPECT_FALSE(show.document->playbackStageViewController()) << "no slide at the end position";
+    EXPECT_FALSE(show.document->isStartingPlayback());
+
+    show.controller().setPlayhead(3, false, false);
+    show.document->preparePreviewPlayback();
+    const auto stage = show.document->playbackStageViewController();
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->startIndex(), 3);
+    EXPECT_FALSE(stage->isFullscreenPlayback());
+    EXPECT_TRUE(stage->engine());
+    EXPECT_TRUE(show.document->isStartingPlayback());
+    EXPECT_FALSE(show.document->canStartPlayback());
+    EXPECT_EQ(stage->viewIfLoaded()->parentWidget(), stagePane(*show.document)) << "over the stage pane";
+    EXPECT_EQ(stage->duration(), stage->playbackEngine()->slideObjects().back()->checkpointTime().seconds());
+
+    show.document->preparePreviewPlayback();
+    EXPECT_EQ(show.document->playbackStageViewController(), stage) << "a second start is ignored";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->isStartingPlayback(); }))
+        << "the engine reported its first state";
+    EXPECT_TRUE(allIn(*show.document, SVControllerMode::playback));
+
+    // Offscreen no frame runs the fade-out: the stop ends playback once it has waited long enough.
+    SVMacAuthoringDocument::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+    show.document->stopPlayback();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); }));
+    EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
+    EXPECT_TRUE(show.document->canStartPlayback());
+}
+
+TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
+{
+    // The engine goes from initializing to playing without a report of the first: any running state
+    // enters playback mode while the start is pending.
+    for (const State first : {State::initializing, State::playing, State::waiting, State::paused}) {
+        SCOPED_TRACE(toString(first).toStdString());
+        WindowShow show(2);
+        SilentEngines engines;
+        std::vector<State> heard;
+        auto subscription = show.document->playbackStatePublisher().sink([&](State state) { heard.push_back(state); });
+        show.document->preparePreviewPlayback();
+        const auto engine = engineOf(*show.document);
+        ASSERT_TRUE(engine);
+        testsupport::drainMainQueue();
+        ASSERT_TRUE(allIn(*show.document, SVControllerMode::authoring));
+        ASSERT_TRUE(show.document->isStartingPlayback());
+        engine->setDelegate(engines.delegate);
+        // The report comes to the document on the main queue; the state publisher sends first there.
+        const auto report = [&](State state, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+            const size_t before = heard.size();
+            engine->assignState(state);
+            return testsupport::spinUntil([&] { return heard.size() > before; }, limit);
+        };
+
+        SVTextureTileCache::shared().tiles(QStringLiteral("/before-playback.png"), 1.0, {}, [](auto) {});
+        ASSERT_TRUE(report(first));
+        EXPECT_FALSE(show.document->isStartingPlayback());
+        EXPECT_TRUE(allIn(*show.document, SVControllerMode::playback));
+        EXPECT_EQ(show.document->toolbarViewController()->mode(), SVControllerMode::playback);
+        EXPECT_EQ(SVTextureTileCache::shared().entryCount(), 0) << "purged on entering playback";
+        const auto &toolbar = *show.document->toolbarViewController();
+        EXPECT_EQ(show.document->isPlaybackPaused(), first == State::paused);
+        EXPECT_EQ(toolbar.isPaused(), first == State::paused);
+
+        // The play/pause button shows the state the engine is in, not the one before.
+        ASSERT_TRUE(report(State::paused));
+        EXPECT_TRUE(show.document->isPlaybackPaused());
+        EXPECT_TRUE(toolbar.isPaused());
+        EXPECT_EQ(toolbar.pauseIcon(), QStringLiteral("toolbar-play"));
+        ASSERT_TRUE(report(State::playing));
+        EXPECT_FALSE(show.document->isPlaybackPaused());
+        EXPECT_FALSE(toolbar.isPaused());
+        EXPECT_EQ(toolbar.pauseIcon(), QStringLiteral("toolbar-pause"));
+
+        ASSERT_TRUE(report(State::stopped));
+        EXPECT_FALSE(show.document->playbackStageViewController());
+        EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
+        EXPECT_TRUE(show.document->canStartPlayback());
+        EXPECT_TRUE(SVTextureTileCache::shared().isEnabled()) << "the stage gives the cache back";
+        EXPECT_EQ(heard, (std::vector<State>{first, State::paused, State::playing, State::stopped}));
+
+        // A late report of the engine that has gone changes nothing.
+        EXPECT_FALSE(report(State::playing, std::chrono::milliseconds(100)));
+        EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
+    }
+}
+
+TEST_F(Playback, AStartTheEngineNeverAnswersEndsInAnErrorAndPlayCanBePressedAgain)
+{
+    SVMacAuthoringDocument::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+    WindowShow show(2);
+    auto engines = std::make_unique<SilentEngines>();
+    show.document->preparePreviewPlayback();
+    ASSERT_TRUE(show.document->isStartingPlayback());
+    EXPECT_FALSE(show.document->canStartPlayback());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !show.document->isStartingPlayback(); }));
+    ASSERT_TRUE(show.document->playbackError());
+    EXPECT_FALSE(show.document->playbackError()->isEmpty());
+    EXPECT_FALSE(show.document->playbackStageViewController());
+    EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
+    EXPECT_TRUE(show.document->canStartPlayback());
+
+    // A start that the engine answers in time is not cut off.
+    engines.reset();
+    show.document->preparePreviewPlayback();
+    EXPECT_FALSE(show.document->playbackError()) << "a new start forgets the old error";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->isStartingPlayback(); }));
+    testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(150));
+    EXPECT_TRUE(show.document->playbackStageViewController());
+    EXPECT_FALSE(show.document->playbackError());
+    show.document->stopPlayback();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); }));
+}
+
+TEST_F(Playback, TheTransportDrivesTheRunningEngine)
+{
+    WindowShow show(3);
+    EXPECT_FALSE(show.document->canStepPlayback(1)) << "nothing plays";
+    show.document->stepPlayback(1);
+    show.document->preparePreviewPlayback();
+    const auto stage = show.document->playbackStageViewController();
+    const auto engine = engineOf(*show.document);
+    ASSERT_TRUE(engine);
+    FrameStepper frames{engine};
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().state == State::playing; }));
+    EXPECT_FALSE(show.document->canStepPlayback(-1)) << "on the first slide";
+    EXPECT_TRUE(show.document->canStepPlayback(1));
+    show.document->stepPlayback(1);
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().currentSlideIndex == 1; }));
+    EXPECT_TRUE(stage->canJumpToPrevSlide());
+
+    stage->jumpToSlide(engine->slideObjects()[2]->checkpointTime().seconds() + 0.01);
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().currentSlideIndex == 2; }));
+    EXPECT_FALSE(show.document->canStepPlayback(1)) << "the last slide of a show that does not loop";
+
+    // The preview's key monitor hears the keys of any window of the program, the document window's
+    // included, where the focus stays during a preview.
+    ASSERT_TRUE(stage->hasKeyMonitor());
+    QWidget *window = show.document->window();
+    window->winId();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+    };
+    press(Qt::Key_Left);
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().currentSlideIndex == 1; }));
+    press(Qt::Key_B);
+    ASSERT_TRUE(frames.until([&] { return show.document->isPlaybackPaused(); }));
+    press(Qt::Key_Period);
+    ASSERT_TRUE(frames.until([&] { return !show.document->isPlaybackPaused(); }));
+
+    EXPECT_TRUE(show.document->canPausePlayback());
+    show.document->pausePlayback();
+    ASSERT_TRUE(frames.until([&] { return show.document->isPlaybackPaused(); }));
+    show.document->pausePlayback();
+    ASSERT_TRUE(frames.until([&] { return !show.document->isPlaybackPaused(); }));
+
+    // Stopped by its own fade-out, the engine takes the window back to authoring.
+    show.document->stopPlayback();
+    ASSERT_TRUE(frames.until([&] { return !show.document->playbackStageViewController(); }));
+    EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
+    EXPECT_FALSE(stage->hasKeyMonitor()) << "the keys are the window's again";
+}
+
+TEST_F(Playback, EscapeCtrlPeriodAndTheSpaceBarStopAPreview)
+{
+    WindowShow show(2);
+    SVPrefs::shared().spaceKeyBehavior.setValue(SVPrefs::SpaceKeyBehavior::playStop);
+    QWidget *window = show.document->window();
+    window->winId();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } stops[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Period, Qt::ControlModifier}, {Qt::Key_Space, {}}};
+    for (const auto &c : stops) {
+        SCOPED_TRACE(QKeySequence(int(c.key) | int(c.modifiers)).toString().toStdString());
+        show.document->preparePreviewPlayback();
+        const auto engine = engineOf(*show.document);
+        ASSERT_TRUE(engine);
+        FrameStepper frames{engine};
+        ASSERT_TRUE(frames.until([&] { return engine->currentValues().state == State::playing; }));
+        QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+        EXPECT_TRUE(frames.until([&] { return !show.document->playbackStageViewController(); }));
+        EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
+    }
+}
+
+TEST_F(Playback, PlayFullScreenIsThereWheneverTheShowCanStartFullScreen)
+{
+    WindowShow show(2);
+    const auto &handlers = show.document->menuItemHandlers();
+    const auto fullscreen = QStringLiteral("play.fullscreen");
+    SVPrefs::shared().setPlayFromBeginning(false);
+    show.controller().setPlayhead(1, false, false);
+    EXPECT_TRUE(commandfixtures::isEnabled(handlers, fullscreen));
+    show.controller().setPlayhead(2, false, false);
+    EXPECT_FALSE(commandfixtures::isEnabled(handlers, fullscreen)) << "no slide after the end";
+    SVPrefs::shared().setPlayFromBeginning(true);
+    EXPECT_TRUE(commandfixtures::isEnabled(handlers, fullscreen)) << "it starts at the first slide";
+
+    commandfixtures::choose(handlers, fullscreen);
+    EXPECT_TRUE(show.document->isStartingPlayback());
+    EXPECT_EQ(show.controller().playhead(), 0);
+    EXPECT_FALSE(commandfixtures::isEnabled(handlers, fullscreen)) << "one start at a time";
+    ASSERT_TRUE(testsupport::spinUntil([] { return SVFullscreenPlaybackWindow::shared() != nullptr; },
+                                       std::chrono::seconds(20)));
+    EXPECT_FALSE(commandfixtures::isEnabled(handlers, fullscreen));
+    SVMacAuthoringDocument::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+    show.document->stopPlayback();
+    EXPECT_TRUE(testsupport::spinUntil([] { return !SVFullscreenPlaybackWindow::shared(); }));
+    SVPrefs::shared().setPlayFromBeginning(false);
+    SVRemoteWebServer::shared().setCurrentDocument(nullptr);
+}
+
+TEST_F(Playback, FullScreenRunsItsPreflightOnTheMainThreadThenPlaysInAFramelessWindow)
+{
+    WindowShow show(3);
+    for (int index = 0; index < 3; ++index)
+        show.controller().slideObjects()[size_t(index)]->discardPreview();
+    std::vector<std::pair<int, int>> steps;
+    bool offMainThread = false;
+    auto subscription = show.document->playbackPreflightPublisher().sink([&](int done, int total) {
+        offMainThread |= QThread::currentThread() != qApp->thread();
+        steps.emplace_back(done, total);
+    });
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    show.controller().setPlayhead(1, false, false);
+    show.document->prepareFullscreenPlayback(screen);
+    EXPECT_TRUE(show.document->isStartingPlayback());
+    EXPECT_FALSE(show.document->playbackStageViewController()) << "the stage comes after the preflight";
+    show.document->prepareFullscreenPlayback(screen);
+    ASSERT_TRUE(testsupport::spinUntil([] { return SVFullscreenPlaybackWindow::shared() != nullptr; },
+                                       std::chrono::seconds(20)));
+
+    EXPECT_FALSE(offMainThread);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), std::make_pair(3, 3)) << "every slide preview was missing";
+    for (size_t index = 1; index < steps.size(); ++index)
+        EXPECT_GE(steps[index].first, steps[index - 1].first);
+    const auto stage = show.document->playbackStageViewController();
+    ASSERT_TRUE(stage);
+    EXPECT_TRUE(stage->isFullscreenPlayback());
+    EXPECT_TRUE(stage->hasKeyMonitor());
+    EXPECT_EQ(stage->startIndex(), 1);
+    auto *window = SVFullscreenPlaybackWindow::shared();
+    EXPECT_EQ(window->contentView(), stage->viewIfLoaded());
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->cursorHiding(), QGuiApplication::screens().size() == 1
+                                          ? SVFullscreenPlaybackWindow::CursorHiding::whilePlaying
+                                          : SVFullscreenPlaybackWindow::CursorHiding::untilMouseMoves);
+    EXPECT_EQ(SVRemoteWebServer::shared().currentDocument(), show.document);
+    EXPECT_FALSE(show.document->canStartPlayback()) << "one full-screen playback at a time";
+
+    engineOf(*show.document)->assignState(State::playing);
+    engineOf(*show.document)->assignState(State::stopped);
+    EXPECT_TRUE(testsupport::spinUntil([] { return !SVFullscreenPlaybackWindow::shared(); }));
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
+    SVRemoteWebServer::shared().setCurrentDocument(nullptr);
+}
+
+TEST_F(Playback, ATeleprompterIsMadeOnlyAwayFromTheDocumentWindowsScreen)
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    QWidget window;
+    struct Case {
+        QWidget *window;
+        QScreen *playback;
+        bool teleprompter;
+    };
+    for (const Case &c : {Case{nullptr, primary, true}, Case{&window, primary, false}, Case{&window, nullptr, true}})
+        EXPECT_EQ(SVMacAuthoringDocument::needsTeleprompter(c.window, c.playback), c.teleprompter);
+}
+
+TEST_F(Playback, ClosingTheDocumentDuringAStartCallsItOff)
+{
+    auto show = std::make_unique<WindowShow>(2);
+    show->document->prepareFullscreenPlayback(QGuiApplication::primaryScreen());
+    ASSERT_TRUE(show->document->isStartingPlayback());
+    show.reset();
+    testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_FALSE(SVFullscreenPlaybackWindow::shared()) << "the preflight of a closed document does not finish";
+}
+
+TEST_F(Playback, MutingAppendsTheKindAndUnmutingRemovesEveryOccurrence)
+{
+    using Tag = SVMediaObject::MediaValues::Tag;
+    WindowShow show(1);
+    auto &settings = *show.document->settings();
+    settings.setMutedAudioTracks({30, 10, 20, 10});
+    EXPECT_TRUE(show.document->muteAudioState(Tag::music));
+    show.document->toggleMuteAudio(Tag::music);
+    EXPECT_EQ(settings.mutedAudioTracks(), (std::vector<qint64>{30, 20}));
+    EXPECT_FALSE(show.document->muteAudioState(Tag::music));
+    show.document->toggleMuteAudio(Tag::video);
+    EXPECT_EQ(settings.mutedAudioTracks(), (std::vector<qint64>{30, 20, 25}));
+    EXPECT_TRUE(show.document->muteAudioState(Tag::video));
+}
+
+TEST_F(Playback, ScrubbingShowsItsStageOverThePaneUntilItsDocumentGoes)
+{
+    WindowShow show(2);
+    show.document->prepareScrubbingPlayback();
+    const auto scrubbing = show.document->scrubbingStageViewController();
+    ASSERT_TRUE(scrubbing);
+    EXPECT_TRUE(scrubbing->scrubbingEngine());
+    EXPECT_EQ(scrubbing->viewIfLoaded()->parentWidget(), stagePane(*show.document));
+    EXPECT_EQ(show.document->mode(), SVControllerMode::authoring) << "scrubbing is no playback mode";
+    show.document->prepareScrubbingPlayback();
+    EXPECT_EQ(show.document->scrubbingStageViewController(), scrubbing);
+    scrubbing->setDocument(nullptr);
+    EXPECT_FALSE(show.document->scrubbingStageViewController());
+    EXPECT_FALSE(scrubbing->scrubbingEngine());
+    EXPECT_FALSE(scrubbing->viewIfLoaded()->parentWidget());
+}
+
+TEST(PlaybackKeys, EachKeyOfARunningShowHasItsOneMeaning)
+{
+    using Space = SVPrefs::SpaceKeyBehavior;
+    enum Meaning { none, pause, stop, prev, succ, louder, softer };
+    const auto meaning = [](const QEvent &event, bool fullscreen, Space space) {
+        using namespace SVPlaybackKeys;
+        // Asked in this order, as the playback stage does: the first that answers acts.
+        if (isPlaybackPauseKey(event, fullscreen, space))
+            return pause;
+        if (isPlaybackStopKey(event, fullscreen, space))
+            return stop;
+        if (isPlaybackPrevKey(event))
+            return prev;
+        if (isPlaybackSuccKey(event))
+            return succ;
+        if (isMasterVolumeUpKey(event))
+            return louder;
+        return isMasterVolumeDownKey(event) ? softer : none;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, alt = Qt::AltModifier, shift = Qt::ShiftModifier;
+    const struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Meaning fullscreen, previewPlayStop, previewPlayPause;
+    } cases[] = {
+        {Qt::Key_Space, {}, pause, stop, pause},  {Qt::Key_Period, {}, pause, pause, pause},
+        {Qt::Key_Period, ctrl, stop, stop, stop}, {Qt::Key_Period, alt, none, none, none},
+        {Qt::Key_B, {}, pause, pause, pause},     {Qt::Key_B, ctrl, pause, pause, pause},
+        {Qt::Key_Escape, {}, stop, stop, stop},   {Qt::Key_Left, {}, prev, prev, prev},
+        {Qt::Key_Up, {}, prev, prev, prev},       {Qt::Key_PageUp, {}, prev, prev, prev},
+        {Qt::Key_Right, {}, succ, succ, succ},    {Qt::Key_Down, {}, succ, succ, succ},
+        {Qt::Key_PageDown, {}, succ, succ, succ}, {Qt::Key_Plus, shift, louder, louder, louder},
+        {Qt::Key_Plus, ctrl, none, none, none},   {Qt::Key_Minus, {}, softer, softer, softer},
+        {Qt::Key_Minus, alt, none, none, none},   {Qt::Key_P, {}, none, none, none},
+        {Qt::Key_Return, {}, none, none, none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QKeySequence(int(c.key) | int(c.modifiers)).toString().toStdString());
+        const QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_EQ(meaning(press, true, Space::playStop), c.fullscreen);
+        EXPECT_EQ(meaning(press, true, Space::playPause), c.fullscreen) << "full screen ignores the setting";
+        EXPECT_EQ(meaning(press, false, Space::playStop), c.previewPlayStop);
+        EXPECT_EQ(meaning(press, false, Space::playPause), c.previewPlayPause);
+        const QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers);
+        EXPECT_EQ(meaning(release, true, Space::playStop), none) << "only presses count";
+    }
+}
+
+TEST(PlaybackRemote, TheMasterVolumeBecomesAWholePercentage)
+{
+    struct Case {
+        double volume;
+        std::optional<int> percentage;
+    };
+    for (const Case &c : {Case{0.0, 0}, Case{0.504, 50}, Case{0.505, 51}, Case{1.0, 100}, Case{-0.2, -19},
+                          Case{std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+                          Case{std::numeric_limits<double>::infinity(), std::nullopt}})
+        EXPECT_EQ(SVRemoteWebServer::masterVolumePercentage(c.volume), c.percentage) << c.volume;
+    EXPECT_FALSE(SVRemoteWebServer::shared().isRunning());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlaybackTeleprompter, ItsPagesAreTheSlidesNotesAndItsProgressStaysWithinZeroAndOne)
+{
+    WindowShow show(3);
+    auto slides = show.controller().slideObjects();
+    SVSlideObject::Values values = slides[1]->values();
+    values.notes = SVAttributedString(QStringLiteral("Mention the harbour"));
+    slides[1]->setValues(values);
+    const auto teleprompter = SVMacTeleprompterViewController::make(show.document);
+    EXPECT_EQ(show.document->teleprompterViewController(), teleprompter);
+    teleprompter->preflight(slides, {});
+    EXPECT_EQ(teleprompter->pages(), (QStringList{QString(), QStringLiteral("Mention the harbour"), QString()}));
+    for (const auto &[given, kept] : std::vector<std::pair<double, double>>{
+             {0.5, 0.5}, {-1.0, 0.0}, {2.0, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0}}) {
+        teleprompter->setPreflightProgress(given);
+        EXPECT_EQ(teleprompter->preflightProgress(), kept) << given;
+    }
+    teleprompter->didAdvance(nullptr, 1);
+    EXPECT_EQ(teleprompter->currentSlideIndex(), 1);
+    teleprompter->setDocument(nullptr);
+    EXPECT_FALSE(show.document->teleprompterViewController());
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "AppFixtures.h"
+
+#include "bottombar/SVMacBottomBarViewController.h"
+#include "sidebar/SVMacSidebarSplitViewController.h"
+#include "sidebar/SVMacSidebarViewController.h"
+#include "sidebar/SVSidebarMenuItemHandlers.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "stage/SVMacAuthoringStageViewController.h"
+#include "storyboard/SVMacStoryboardViewController.h"
+#include "toolbar/SVMacToolbarViewController.h"
+#include "window/SVMacDocumentRootSplitView.h"
+#include "window/SVMacDocumentRootViewController.h"
+#include "window/SVMacDocumentWindowController.h"
+
+#include "slideshow/SVSettings.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/HVMenuItemHandlerMixin.h"
+
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+using appfixtures::documentWithWindow;
+
+TEST(DocumentWindow, EveryPaneOfTheWindowIsFoundOnceTheWindowHasItsDocument)
+{
+    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    EXPECT_FALSE(document->rootViewController());
+    EXPECT_FALSE(document->toolbarViewController());
+    EXPECT_FALSE(document->leftStageViewController());
+    EXPECT_EQ(document->window(), nullptr);
+
+    document->makeWindowControllers();
+    EXPECT_TRUE(document->rootViewController());
+    EXPECT_TRUE(document->sidebarSplitViewController());
+    EXPECT_TRUE(document->sidebarViewController());
+    EXPECT_TRUE(document->toolbarViewController());
+    EXPECT_TRUE(document->bottomBarViewController());
+    EXPECT_TRUE(document->storyboardViewController());
+    EXPECT_TRUE(document->authoringStageContainerViewController());
+    EXPECT_TRUE(document->leftStageViewController());
+    EXPECT_TRUE(document->rightStageViewController());
+    // Playback controllers are there only while their mode runs.
+    EXPECT_FALSE(document->playbackStageViewController());
+    EXPECT_FALSE(document->scrubbingStageViewController());
+    EXPECT_EQ(document->window(), document->windowController()->window());
+
+    document->windowController()->setDocument(nullptr);
+    EXPECT_FALSE(document->rootViewController());
+    EXPECT_FALSE(document->toolbarViewController());
+    EXPECT_FALSE(document->leftStageViewController());
+}
+
+TEST(DocumentWindow, TheWindowControllerMakesThePanesItLaysOutAndTheDocumentFindsThemThereUntilItCloses)
+{
+    auto document = documentWithWindow();
+    auto *controller = document->windowController();
+    const auto root = controller->rootViewController();
+    ASSERT_TRUE(root);
+    // The panes laid out in the window are the window controller's own.
+    EXPECT_EQ(root->sidebarSplitViewController(), controller->sidebarSplitViewController());
+    EXPECT_EQ(root->toolbarViewController(), controller->toolbarViewController());
+    EXPECT_EQ(root->storyboardViewController(), controller->storyboardViewController());
+    EXPECT_EQ(root->bottomBarViewController(), controller->bottomBarViewController());
+    const auto split = controller->sidebarSplitViewController();
+    EXPECT_EQ(split->stageContainerViewController(), controller->authoringStageContainerViewController());
+    EXPECT_EQ(split->sidebarViewController(), controller->sidebarViewController());
+    EXPECT_EQ(controller->leftStageViewController(),
+              controller->authoringStageContainerViewController()->leftStageViewController());
+
+    EXPECT_EQ(document->rootViewController(), root);
+    EXPECT_EQ(document->sidebarViewController(), controller->sidebarViewController());
+    EXPECT_EQ(document->authoringStageContainerViewController(), controller->authoringStageContainerViewController());
+    EXPECT_EQ(document->rightStageViewController(), controller->rightStageViewController());
+
+    // Closed, the document finds none, though the window controller still holds its panes.
+    appfixtures::closeWithoutAsking(*document);
+    EXPECT_TRUE(controller->toolbarViewController());
+    EXPECT_FALSE(document->rootViewController());
+    EXPECT_FALSE(document->toolbarViewController());
+    EXPECT_FALSE(document->storyboardViewController());
+    EXPECT_FALSE(document->leftStageViewController());
+}
+
+TEST(DocumentWindow, SettingTheSameDocumentAgainHandsNothingDownButRestoresTheFrame)
+{
+    auto document = documentWithWindow();
+    auto *controller = document->windowController();
+    const auto toolbar = document->toolbarViewController();
+    // Taking the document from the toolbar shows whether the hand-down runs again.
+    toolbar->setDocument(nullptr);
+    controller->setDocument(document);
+    EXPECT_FALSE(toolbar->document());
+    EXPECT_FALSE(controller->windowFrameAutosaveName().isEmpty());
+    appfixtures::closeWithoutAsking(*document);
+}
+
+TEST(DocumentWindow, EachSlideshowKeepsItsOwnFrameAndTheZoomRequestIsReadOnce)
+{
+    auto &defaults = platform::prefs();
+    auto first = documentWithWindow();
+    auto second = documentWithWindow();
+    const QString firstName = first->windowController()->windowFrameAutosaveName();
+    EXPECT_EQ(firstName, QStringLiteral("SVMacDocumentWindowController-") + first->settings()->uuid());
+    EXPECT_NE(firstName, second->windowController()->windowFrameAutosaveName());
+
+    // A saved frame stands, unless the next window was asked to open zoomed.
+    auto *window = first->windowController()->window();
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(40, 50, 900, 600);
+    first->windowController()->saveWindowFrame();
+    ASSERT_TRUE(defaults.stringValue(SVMacDocumentWindowController::frameKey(firstName)));
+    first->windowController()->restoreWindowFrame();
+    EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+
+    defaults.setValue(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey), true);
+    first->windowController()->restoreWindowFrame();
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(defaults.contains(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey)));
+    appfixtures::closeWithoutAsking(*first);
+    appfixtures::closeWithoutAsking(*second);
+}
+
+TEST(DocumentWindow, TheStoryboardHeightIsKeptInTheDocumentAndOnlyANumberIsRestored)
+{
+    auto document = documentWithWindow();
+    auto *window = document->windowController()->window();
+    window->resize(1200, 900);
+    window->show();
+    testsupport::drainMainQueue();
+    const auto root = document->rootViewController();
+    auto *split = root->splitView();
+
+    const auto restoreFrom = [&](platform::PlistValue stored) {
+        document->setOptionalData(platform::PlistDictionary{
+            {QStringLiteral("SVMacDocumentRootViewController"),
+             platform::PlistDictionary{{QStringLiteral("storyboardHeight"), std::move(stored)}}}});
+        root->documentDidOpen(nullptr);
+    };
+    restoreFrom(260.0);
+    EXPECT_EQ(root->storyboardContainerView()->height(), 260);
+    restoreFrom(QStringLiteral("tall"));
+    EXPECT_EQ(root->storyboardContainerView()->height(), 260);
+
+    split->setPositionOfDivider(split->positionOfDivider(1) + 40, 1);
+    root->documentWillSave();
+    root->documentWillSave();
+    const auto *entry = document->optionalData().dictionaryIfPresent(QStringLiteral("SVMacDocumentRootViewController"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->size(), 1);
+    EXPECT_EQ(entry->decodeNumberIfPresent<int>(QStringLiteral("storyboardHeight")),
+              root->storyboardContainerView()->height());
+    appfixtures::closeWithoutAsking(*document);
+}
+
+TEST(DocumentWindow, TheToolbarsEmptyAreasNameTheDividersAboveAndBelowIt)
+{
+    const QRectF a(0, 10, 350, 60);
+    const QRectF b(500, 10, 200, 60);
+    EXPECT_EQ(SVMacDocumentRootViewController::areaBetween(a, b), QRectF(350, 10, 150, 60));
+    // Narrower than the controls: passed on negative.
+    EXPECT_EQ(SVMacDocumentRootViewController::areaBetween(b, a).width(), -700);
+
+    auto document = documentWithWindow();
+    auto *window = document->windowController()->window();
+    window->resize(1400, 900);
+    window->show();
+    testsupport::drainMainQueue();
+    const auto root = document->rootViewController();
+    const QRectF toolbar = root->toolbarRect();
+    ASSERT_GT(toolbar.width(), 0);
+    const QRectF above = root->additionalEffectiveRectOfDivider(0);
+    const QRectF below = root->additionalEffectiveRectOfDivider(1);
+    EXPECT_EQ(above.left(), toolbar.left() + 350);
+    EXPECT_NEAR(above.right(), toolbar.left() + root->stageContainerFrame().width() / 2 - 100, 0.5);
+    EXPECT_EQ(below.right(), toolbar.right() - 290);
+    EXPECT_TRUE(root->additionalEffectiveRectOfDivider(2).isNull());
+    EXPECT_FALSE(root->dividerIsDraggable(2));
+    // Divider 0 never squeezes the toolbar.
+    auto *split = root->splitView();
+    EXPECT_EQ(split->maxPossiblePositionOfDivider(0), split->maxPossiblePositionOfDivider(1) - split->toolbarHeight());
+    appfixtures::closeWithoutAsking(*document);
+}
+
+// The panes outlive the split view's own destructor while it deletes them, and the toolbar's divider drag
+// looks for the split view at each of their last events: it finds none then, rather than a widget that is
+// no split view any more.
+TEST(DocumentWindow, WhileTheSplitViewIsDestroyedItsPanesFindNoSplitView)
+{
+    const auto root = SVMacDocumentRootViewController::make();
+    QWidget *split = root->view();
+    ASSERT_TRUE(root->splitView());
+    std::optional<bool> foundWhileDestroyed;
+    QObject::connect(root->toolbarViewController()->view(), &QObject::destroyed,
+                     [&] { foundWhileDestroyed = root->splitView() != nullptr; });
+    delete split;
+    ASSERT_TRUE(foundWhileDestroyed.has_value());
+    EXPECT_FALSE(*foundWhileDestroyed);
+    EXPECT_FALSE(root->splitView());
+}
+
+TEST(DocumentWindow, KeysAreAnsweredOnlyInAuthoring)
+{
+    auto document = documentWithWindow();
+    document->setMode(SVControllerMode::playback);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    document->windowController()->keyDown(&left); // nothing to check but that nothing breaks
+    document->setMode(SVControllerMode::authoring);
+    appfixtures::closeWithoutAsking(*document);
+}
+
+} // namespace
+
+namespace {
+
+// Every part of the window that the menus reach is connected once the window is made.
+TEST(DocumentWindow, TheMenusReachEveryPartOfTheWindow)
+{
+    auto document = documentWithWindow();
+    const auto &tabs = *document->windowController()->sidebarTabs();
+    const auto &selection = *document->windowController()->mediaFileSelection();
+    const auto hasHandler = [&](const char *identifier) {
+        return HVMenuItemHandlerMixin::handler(document->menuItemHandlers(), QString::fromLatin1(identifier)) !=
+               nullptr;
+    };
+    const struct {
+        const char *name;
+        bool connected;
+    } entries[] = {{"play.preview", hasHandler("play.preview")},
+                   {"play.audio.mute-music", hasHandler("play.audio.mute-music")},
+                   {"selectedSidebarTab", bool(tabs.selectedTab)},
+                   {"setSelectedSidebarTab", bool(tabs.setSelectedTab)},
+                   {"expandSidebar", bool(tabs.expand)},
+                   {"selectedMediaObjects", bool(selection.selectedMediaObjects)},
+                   {"showInfo", bool(selection.showInfo)},
+                   {"toggleQuicklookPanel", bool(selection.toggleQuicklookPanel)},
+                   {"view.sidebar-options", hasHandler("view.sidebar-options")},
+                   {"window.get-info", hasHandler("window.get-info")},
+                   {"scrollPlayheadToVisible", bool(document->storyboardViewController())}};
+    for (const auto &entry : entries)
+        EXPECT_TRUE(entry.connected) << entry.name;
+    EXPECT_TRUE(document->stopRunningPlayback);
+    appfixtures::closeWithoutAsking(*document);
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include "MenuFixtures.h"
+#include "playback/SVDocumentPlayback.h"
+
+#include "SVUndoManager.h"
+#include "controllers/SVAudioObjectsController.h"
+#include "controllers/SVSlideObjectsController.h"
+#include "controllers/SVTransitionObjectsController.h"
+#include "controllers/SVVisualObjectsController.h"
+#include "document/SVProgress.h"
+#include "layers/SVVisualObject.h"
+#include "preferences/SVPrefs.h"
+#include "shell/SVMacAppDelegate.h"
+#include "shell/SVMacDocumentController.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using menufixtures::RestoredDefault;
+using menufixtures::Window;
+
+// The document's window in front, whatever windows other tests left behind.
+void activate(SVMacAuthoringDocument &document)
+{
+    document.window()->show();
+    QApplication::setActiveWindow(document.window());
+}
+
+bool press(SVMacAuthoringDocument &document, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    return document.onKeyDown(event);
+}
+
+TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
+{
+    RestoredDefault restore(SVPrefs::playFromBeginningKey);
+    Window window({1, 1, 1, 1, 1, 1, 1});
+    auto &document = *window.document;
+    activate(document);
+    std::vector<qint64> starts;
+    document.playback().fullscreenStarter = [&](qint64 slide) { starts.push_back(slide); };
+    window.controller->setPlayhead(5, false, false);
+    const struct {
+        int key;
+        bool fromBeginning;
+        qint64 start;
+    } cases[] = {{Qt::Key_F5, true, 0}, {Qt::Key_F5, false, 5}, {Qt::Key_Escape, false, 5}};
+    for (const auto &row : cases) {
+        SVPrefs::shared().setPlayFromBeginning(row.fromBeginning);
+        EXPECT_TRUE(press(document, row.key));
+        ASSERT_FALSE(starts.empty());
+        EXPECT_EQ(starts.back(), row.start);
+    }
+    // Not while a text field has the focus, nor outside authoring.
+    auto *field = new QLineEdit(document.window());
+    field->show();
+    field->setFocus();
+    EXPECT_FALSE(press(document, Qt::Key_Escape));
+    delete field;
+    document.setMode(SVControllerMode::playback);
+    EXPECT_FALSE(press(document, Qt::Key_F5));
+    document.setMode(SVControllerMode::authoring);
+    document.window()->hide();
+    EXPECT_EQ(starts.size(), 3u);
+}
+
+TEST(KeyboardCommands, TheApplicationHandsOnlyKeysOfTheFrontDocumentsWindowToIt)
+{
+    Window window({1, 1});
+    auto &controller = SVMacDocumentController::shared();
+    controller.addDocument(window.document);
+    struct Forget {
+        SVMacDocumentController &controller;
+        SVMacAuthoringDocument &document;
+        ~Forget() { controller.removeDocument(document); }
+    } forget{controller, *window.document};
+    QWidget elsewhere;
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_FALSE(SVMacAppDelegate::shared().handleKeyDown(pageDown, &elsewhere));
+    EXPECT_EQ(window.controller->playhead(), 0);
+    ASSERT_EQ(controller.frontDocument(), window.document);
+    EXPECT_TRUE(SVMacAppDelegate::shared().handleKeyDown(pageDown, window.document->window()));
+    EXPECT_EQ(window.controller->playhead(), 1);
+}
+
+TEST(KeyboardCommands, PageKeysStepThroughTheSlidesUntilTheyCannot)
+{
+    Window window({1, 1});
+    auto &document = *window.document;
+    activate(document);
+    EXPECT_FALSE(press(document, Qt::Key_PageUp));
+    EXPECT_TRUE(press(document, Qt::Key_PageDown));
+    EXPECT_TRUE(press(document, Qt::Key_PageDown));
+    EXPECT_EQ(window.controller->playhead(), 2);
+    EXPECT_FALSE(press(document, Qt::Key_PageDown));
+    EXPECT_TRUE(press(document, Qt::Key_PageUp));
+    EXPECT_EQ(window.controller->playhead(), 1);
+    EXPECT_FALSE(press(document, Qt::Key_A));
+}
+
+TEST(KeyboardCommands, SelectAllAndDeselectAllCoverEveryKindAndNameTheStep)
+{
+    Window window({2, 1, 3});
+    window.controller->setPlayhead(2, false, false);
+    window.document->selectAll();
+    const auto &controller = *window.controller;
+    EXPECT_EQ(controller.slideObjectsController()->selectedObjectCount(), 3);
+    EXPECT_EQ(controller.visualObjectsController()->selectedObjectCount(), 6);
+    EXPECT_EQ(controller.transitionObjectsController()->selectedObjectCount(),
+              qsizetype(controller.transitionObjects().size()));
+    EXPECT_EQ(controller.playhead(), 0);
+    EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Selection"));
+    window.controller->setPlayhead(2, false, false);
+    window.document->deselectAll();
+    EXPECT_EQ(controller.slideObjectsController()->selectedObjectCount(), 0);
+    EXPECT_EQ(controller.visualObjectsController()->selectedObjectCount(), 0);
+    EXPECT_EQ(controller.playhead(), 0);
+}
+
+TEST(KeyboardCommands, PlaceholderToggleFlipsEachLayer)
+{
+    Window window({2});
+    const auto slide = window.slide(0);
+    const auto a = slide->objectInVisualObjectsAtIndex(0);
+    const auto b = slide->objectInVisualObjectsAtIndex(1);
+    a->setIsPlaceholder(true);
+    window.controller->select({slide}, {a, b}, {}, false);
+    window.undo().removeAllActions();
+    window.document->toggleIsPlaceholder();
+    EXPECT_FALSE(a->isPlaceholder());
+    EXPECT_TRUE(b->isPlaceholder());
+    EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Is Placeholder"));
+}
+
+TEST(KeyboardCommands, ASuppressedUndoAlertStillClearsTheHistory)
+{
+    RestoredDefault restore(QString::fromLatin1(SVMacAuthoringDocument::suppressInconsistentStateAlertKey));
+    platform::prefs().setValue(QString::fromLatin1(SVMacAuthoringDocument::suppressInconsistentStateAlertKey), true);
+    Window window({1, 1});
+    window.controller->setPlayhead(1, false, false);
+    window.document->jumpToPrevChapter();
+    ASSERT_TRUE(window.undo().canUndo());
+    bool completed = false;
+    window.document->showUndoError(QStringLiteral("broken"), QStringLiteral("trace"), [&] { completed = true; });
+    EXPECT_FALSE(completed);
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(window.undo().canUndo());
+    EXPECT_TRUE(window.document->authoringUndoManager()->log().empty());
+}
+
+TEST(KeyboardCommands, TheSaveSheetFollowsAProgressChangedOnAnotherThread)
+{
+    Window window({1});
+    auto &document = *window.document;
+    const auto progress = SVProgress::makeDiscrete(-1);
+    std::vector<platform::Cancellable> observers;
+    document.showSaveProgress(progress, observers);
+    auto *sheet = qobject_cast<QProgressDialog *>(document.saveProgressSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Saving Slideshow"));
+    EXPECT_EQ(sheet->maximum(), 0); // indeterminate while the total is unknown
+    std::thread writer([&] {
+        progress->setTotalUnitCount(4);
+        progress->setCompletedUnitCount(1);
+        progress->setLocalizedDescription(QStringLiteral("Copying files"));
+    });
+    writer.join();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return sheet->maximum() > 0 && sheet->value() == 250; }));
+    EXPECT_EQ(sheet->labelText(), QStringLiteral("Copying files"));
+    document.hideSaveProgress();
+    EXPECT_EQ(document.saveProgressSheet(), nullptr);
+    observers.clear();
+}
+
+} // namespace

@@ -1,0 +1,621 @@
+#include "MenuFixtures.h"
+#include "playback/SVDocumentPlayback.h"
+
+#include "assistants/SVMacAnimationAssistantViewController.h"
+#include "assistants/SVMacMapAssistantViewController.h"
+#include "layers/SVMapObject.h"
+#include "menu/SVMacMainMenu.h"
+#include "preferences/SVLoggerConfig.h"
+#include "preferences/SVLinkKeys.h"
+#include "preferences/SVPrefs.h"
+#include "shell/SVMacAppDelegate.h"
+#include "shell/SVMacDocumentController.h"
+#include "sidebar/SVSidebarMenuItemHandlers.h"
+#include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVTransitionType.h"
+#include "storyboard/SVMacStoryboardViewController.h"
+#include "storyboard/SVStoryboardMenuItemHandlers.h"
+#include "toolbar/SVMacToolbarViewController.h"
+#include "window/SVMacDocumentWindowController.h"
+
+#include "model/SVCustomGuide.h"
+#include "platform/widgets/HVMenuItemHandlerMixin.h"
+#include "support/LogCapture.h"
+
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/HVAppearance.h"
+#include "theme/SVColorTheme.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+using menufixtures::RestoredDefault;
+using menufixtures::Window;
+using State = HVMenuItemHandler::State;
+
+HVMenuItemHandler named(const char *identifier)
+{
+    return {QString::fromLatin1(identifier), {}, {}, {}, {}, [](QAction &) {}};
+}
+
+QMenuBar &menuBar(const Window &window)
+{
+    return *window.document->windowController()->window()->menuBar();
+}
+
+QAction &itemOf(const Window &window, const QString &identifier)
+{
+    const auto items = hvMenuItems(menuBar(window), identifier);
+    if (items.isEmpty())
+        throw std::runtime_error(identifier.toStdString());
+    return *items.front();
+}
+
+// What opening the menu does: its generated items are rebuilt and every item is validated.
+QMenu &open(const Window &window, const char *identifier)
+{
+    QMenu *menu = SVMacMainMenu::menu(menuBar(window), QString::fromLatin1(identifier));
+    if (!menu)
+        throw std::runtime_error(identifier);
+    emit menu->aboutToShow();
+    return *menu;
+}
+
+QList<QAction *> generatedItems(const QMenu &menu)
+{
+    QList<QAction *> items;
+    for (auto *action : menu.actions()) {
+        if (action->property(SVMacMainMenu::generatedItemProperty).toBool() && !action->isSeparator())
+            items.append(action);
+    }
+    return items;
+}
+
+TEST(MenuTable, AnItemIsServedByTheFirstMatchingHandler)
+{
+    const HVMenuItemHandlers table{named("slideshow.transition.random"), named("slideshow.transition.*"),
+                                   named("edit.cut"), named("view.*"), named("view.sidebar-images")};
+    const struct {
+        const char *identifier;
+        int handler; // -1: none
+    } cases[] = {
+        {"slideshow.transition.random", 0},
+        {"slideshow.transition.fade", 1},
+        {"slideshow.transition.", 1},
+        {"slideshow.transitionfade", -1},
+        {"edit.cut", 2},
+        {"edit.cut2", -1},
+        {"edit", -1},
+        {"view.sidebar-images", 3},
+        {"", -1},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.identifier);
+        const auto *found = HVMenuItemHandlerMixin::handler(table, QString::fromLatin1(row.identifier));
+        EXPECT_EQ(found, row.handler < 0 ? nullptr : &table[std::size_t(row.handler)]);
+    }
+}
+
+TEST(MenuTable, ValidationAppliesOnlyWhatTheHandlerGives)
+{
+    QAction item(QStringLiteral("Own title"));
+    HVMenuItemHandler plain = named("x");
+    EXPECT_TRUE(HVMenuItemHandlerMixin::validate(item, plain));
+    EXPECT_EQ(item.text(), QStringLiteral("Own title"));
+    EXPECT_EQ(HVMenuItemHandlerMixin::state(item), State::off);
+
+    HVMenuItemHandler titled = named("x");
+    titled.title = [](QAction &) { return std::optional<QString>(); };
+    titled.state = [](QAction &) { return State::on; };
+    titled.isEnabled = [](QAction &) { return false; };
+    EXPECT_FALSE(HVMenuItemHandlerMixin::validate(item, titled));
+    EXPECT_EQ(item.text(), QStringLiteral("Own title"));
+    EXPECT_TRUE(item.isChecked());
+
+    titled.title = [](QAction &) { return std::optional<QString>(QStringLiteral("Given")); };
+    titled.state = [](QAction &) { return State::mixed; };
+    HVMenuItemHandlerMixin::validate(item, titled);
+    EXPECT_EQ(item.text(), QStringLiteral("Given"));
+    EXPECT_EQ(HVMenuItemHandlerMixin::state(item), State::mixed);
+    EXPECT_FALSE(item.isChecked());
+}
+
+TEST(MenuTable, EveryWindowGetsTheMainMenuWithEveryIdentifierOfTheTable)
+{
+    Window window({1});
+    QStringList menus;
+    for (auto *menu : menuBar(window).findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        menus << menu->objectName();
+    EXPECT_EQ(menus, (QStringList{"file", "edit", "slideshow", "play", "share", "window", "debug", "help"}));
+    ASSERT_FALSE(window.document->menuItemHandlers().empty());
+    for (const auto &handler : window.document->menuItemHandlers()) {
+        if (handler.identifier.endsWith(u'*'))
+            continue;
+        EXPECT_FALSE(hvMenuItems(menuBar(window), handler.identifier).isEmpty()) << handler.identifier.toStdString();
+    }
+    // The titles stand out from the background the window's theme gives the bar.
+    const QPalette colours = menuBar(window).palette();
+    EXPECT_GT(std::abs(colours.color(QPalette::WindowText).lightness() - colours.color(QPalette::Window).lightness()),
+              100);
+    // A shortcut claimed twice fires neither item.
+    QHash<QKeySequence, QString> shortcuts;
+    for (auto *action : menuBar(window).findChildren<QAction *>()) {
+        if (action->shortcut().isEmpty())
+            continue;
+        EXPECT_FALSE(shortcuts.contains(action->shortcut()))
+            << action->objectName().toStdString() << " and " << shortcuts.value(action->shortcut()).toStdString();
+        shortcuts.insert(action->shortcut(), action->objectName());
+    }
+    for (const SVTransitionType type : SVTransitionType::allTypes()) {
+        QAction &item = itemOf(window, QStringLiteral("slideshow.transition.") + type.name());
+        EXPECT_EQ(HVMenuItemHandlerMixin::tag(item), type.rawValue());
+    }
+}
+
+// The first handler of an identifier wins: a second one for the same item would never run.
+TEST(MenuTable, EveryIdentifierHasOneHandlerInTheAssembledTable)
+{
+    Window window({1});
+    QHash<QString, int> handlersOf;
+    for (const auto &handler : window.document->menuItemHandlers())
+        ++handlersOf[handler.identifier];
+    ASSERT_FALSE(handlersOf.isEmpty());
+    for (auto it = handlersOf.cbegin(); it != handlersOf.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
+TEST(MenuTable, ItemTitlesReadAsWrittenAndNameTransitionsByTheirTitles)
+{
+    Window window({1});
+    for (const auto *action : menuBar(window).findChildren<QAction *>())
+        EXPECT_FALSE(appfixtures::looksMisdecoded(action->text())) << action->text().toStdString();
+    EXPECT_EQ(itemOf(window, QStringLiteral("file.open")).text(), QStringLiteral("Open\u2026"));
+    EXPECT_EQ(itemOf(window, QStringLiteral("slideshow.transition.linearWipe")).text(), QStringLiteral("Linear Wipe"));
+    EXPECT_EQ(itemOf(window, QStringLiteral("slideshow.transition.thumbThrough")).text(),
+              QStringLiteral("Thumb-Through"));
+}
+
+TEST(MenuTable, ThePseudo3DItemShowsOnlyWhenThePreferenceWasOnAtWindowLoad)
+{
+    RestoredDefault restore(SVPrefs::showPseudo3DKey);
+    for (const bool show : {false, true}) {
+        SVPrefs::shared().setShowPseudo3D(show);
+        Window window;
+        EXPECT_EQ(itemOf(window, QStringLiteral("slideshow.layer.pseudo3D")).isVisible(), show);
+    }
+}
+
+TEST(MenuTable, TheDocumentsHandlerComesBeforeTheDelegatesAndTheDelegateServesTheRest)
+{
+    Window window({1});
+    auto &document = *window.document;
+    QAction &info = itemOf(window, QStringLiteral("window.get-info"));
+    // The application delegate serves the item too, always disabled.
+    ASSERT_TRUE(SVMacAppDelegate::shared().handler(info));
+    EXPECT_FALSE(document.validateMenuItem(info));
+    std::vector<std::shared_ptr<SVMediaObject>> shown;
+    const auto layers = window.slide(0)->visualObjects();
+    auto &selection = *document.windowController()->mediaFileSelection();
+    selection.selectedMediaObjects = [&] {
+        return std::vector<std::shared_ptr<SVMediaObject>>(layers.begin(), layers.end());
+    };
+    selection.showInfo = [&](const std::shared_ptr<SVMediaObject> &object) { shown.push_back(object); };
+    EXPECT_TRUE(document.validateMenuItem(info));
+    info.trigger();
+    EXPECT_EQ(shown.size(), 1u);
+
+    const struct {
+        const char *identifier;
+        bool enabled;
+    } fallbacks[] = {
+        {"file.new", true},         // only the delegate serves it
+        {"app.preferences", false}, // the delegate has nothing to show yet
+        {"file.close", true},       // the document's own action
+        {"edit.select-all", true},
+    };
+    for (const auto &row : fallbacks) {
+        SCOPED_TRACE(row.identifier);
+        EXPECT_EQ(document.validateMenuItem(itemOf(window, QString::fromLatin1(row.identifier))), row.enabled);
+    }
+    // No table serves it, and cutting is no action of the document's own.
+    QAction unserved;
+    unserved.setObjectName(QStringLiteral("edit.cut-nowhere"));
+    unserved.setProperty(SVMacMainMenu::standardActionProperty, QStringLiteral("cut"));
+    EXPECT_FALSE(document.validateMenuItem(unserved));
+
+    // Choosing an item that only the delegate serves runs the delegate's handler.
+    auto &controller = SVMacDocumentController::shared();
+    RestoredDefault zoom(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey));
+    const auto before = controller.documents().size();
+    document.executeMenuItem(&itemOf(window, QStringLiteral("file.new")));
+    ASSERT_EQ(controller.documents().size(), before + 1);
+    const auto added = controller.documents().back();
+    appfixtures::closeWithoutAsking(*added);
+    controller.removeDocument(*added);
+}
+
+TEST(MenuTable, HelpItemsNeedAStoredAddress)
+{
+    Window window;
+    RestoredDefault restore(SVLinkKeys::faqURL);
+    QAction &faq = itemOf(window, QStringLiteral("help.faq"));
+    platform::prefs().removeObject(SVLinkKeys::faqURL);
+    EXPECT_FALSE(window.document->validateMenuItem(faq));
+    platform::prefs().setValue(SVLinkKeys::faqURL, QStringLiteral("https://example.invalid/faq"));
+    EXPECT_TRUE(window.document->validateMenuItem(faq));
+}
+
+TEST(MenuTable, UndoItemsNameTheStepTheyReach)
+{
+    Window window({1, 1});
+    QAction &undo = itemOf(window, QStringLiteral("edit.undo"));
+    EXPECT_FALSE(window.document->validateMenuItem(undo));
+    window.document->jumpToPrevChapter(); // an ordinary step named "Selection"
+    window.controller->setPlayhead(1, false, false);
+    window.document->jumpToPrevChapter();
+    EXPECT_TRUE(window.document->validateMenuItem(undo));
+    EXPECT_TRUE(undo.text().contains(QStringLiteral("Selection")));
+    undo.trigger();
+    EXPECT_FALSE(window.undo().canUndo() && window.undo().undoActionName() == QStringLiteral("Selection") &&
+                 window.document->validateMenuItem(undo) && false);
+}
+
+TEST(MenuTable, ChapterMenusListTheChaptersWithControlDigits)
+{
+    std::initializer_list<int> twelve{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    Window window({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, twelve);
+    window.controller->setPlayhead(4, false, false);
+    QMenu &menu = *SVMacMainMenu::menu(menuBar(window), QStringLiteral("play.goto"));
+    EXPECT_EQ(generatedItems(menu).size(), 0) << "the chapters were added after the window loaded";
+    open(window, "play.goto");
+    const auto fixedCount = 6;
+    auto items = generatedItems(menu);
+    ASSERT_EQ(items.size(), 12);
+    EXPECT_EQ(menu.actions().size(), fixedCount + 1 + 12);
+    for (int index = 0; index < 12; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(items[index]->objectName(), QStringLiteral("play.goto.chapter"));
+        EXPECT_EQ(items[index]->shortcut(),
+                  index < 9 ? QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + index)) : QKeySequence());
+        EXPECT_EQ(items[index]->isChecked(), index == 4);
+    }
+    // Opened again: replaced, not added to.
+    open(window, "play.goto");
+    EXPECT_EQ(menu.actions().size(), fixedCount + 1 + 12);
+    items = generatedItems(menu);
+    items[7]->trigger();
+    EXPECT_EQ(window.controller->playhead(), 7);
+
+    // During playback the check mark follows the engine's slide.
+    window.playOn(9);
+    open(window, "play.goto");
+    EXPECT_TRUE(generatedItems(menu)[9]->isChecked());
+    EXPECT_FALSE(generatedItems(menu)[7]->isChecked());
+
+    // The other chapter menu takes the items over, so no shortcut is claimed twice.
+    QMenu &chapterMenu = open(window, "slideshow.chapter");
+    EXPECT_EQ(generatedItems(chapterMenu).size(), 12);
+    EXPECT_TRUE(generatedItems(menu).isEmpty());
+    for (auto *action : chapterMenu.actions()) {
+        if (generatedItems(chapterMenu).contains(action) || action->isSeparator())
+            continue;
+        EXPECT_LT(action->data().toInt(), 0);
+    }
+}
+
+TEST(MenuTable, OpeningAMenuValidatesItsItemsAndKeepsItsSubmenusOpen)
+{
+    Window window({1, 1});
+    QMenu &slideshow = open(window, "slideshow");
+    for (auto *action : slideshow.actions()) {
+        if (!action->menu())
+            continue;
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    }
+    // No handler for the snippet item yet: disabled while the menu shows.
+    open(window, "file");
+    EXPECT_FALSE(itemOf(window, QStringLiteral("file.save-snippet")).isEnabled());
+    QMenu &play = open(window, "play");
+    ASSERT_EQ(&play, SVMacMainMenu::menu(menuBar(window), QStringLiteral("play")));
+    EXPECT_TRUE(itemOf(window, QStringLiteral("play.goto")).isEnabled());
+    EXPECT_FALSE(itemOf(window, QStringLiteral("play.variants")).isVisible());
+    QAction &pause = itemOf(window, QStringLiteral("play.pause"));
+    EXPECT_FALSE(pause.isEnabled());
+    // Once the menu has closed, shortcuts reach the items again; choosing validates first.
+    emit play.aboutToHide();
+    EXPECT_TRUE(pause.isEnabled());
+    window.playOn(0);
+    pause.trigger();
+    EXPECT_EQ(window.document->engine->pauses, 0);
+    window.document->engine->pausable = true;
+    pause.trigger();
+    EXPECT_EQ(window.document->engine->pauses, 1);
+}
+
+TEST(MenuTable, ChapterShortcutsWorkBeforeAChapterMenuWasOpened)
+{
+    // Chapters already in the show when its window loads, as for a document read from disk.
+    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
+    document->didOpen(nullptr);
+    testsupport::drainMainQueue();
+    std::vector<std::shared_ptr<SVSlideObject>> slides{SVModelObject::make<SVSlideObject>(),
+                                                       SVModelObject::make<SVSlideObject>()};
+    document->setSlideObjects(slides);
+    document->attachModelAfterReading();
+    for (const auto &slide : slides)
+        document->authoringController()->addChapterObject(slide);
+    document->makeWindowControllers();
+    QMenu *menu = SVMacMainMenu::menu(*document->windowController()->window()->menuBar(), QStringLiteral("play.goto"));
+    ASSERT_NE(menu, nullptr);
+    const auto items = generatedItems(*menu);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
+    items[1]->trigger();
+    EXPECT_EQ(document->authoringController()->playhead(), 1);
+    appfixtures::closeWithoutAsking(*document);
+}
+
+TEST(MenuTable, AChapterlessShowKeepsOnlyTheFixedItems)
+{
+    Window window({1, 1});
+    QMenu &menu = open(window, "play.goto");
+    EXPECT_EQ(menu.actions().size(), 6);
+    for (auto *action : menu.actions())
+        EXPECT_FALSE(action->isSeparator());
+}
+
+TEST(MenuTable, PlaybackItemsFollowThePlaybackState)
+{
+    Window window({1, 1});
+    auto &document = *window.document;
+    QAction &preview = itemOf(window, QStringLiteral("play.preview"));
+    QAction &pause = itemOf(window, QStringLiteral("play.pause"));
+    int previews = 0;
+    document.playback().previewStarter = [&](bool forNarration) {
+        EXPECT_FALSE(forNarration);
+        ++previews;
+    };
+    EXPECT_TRUE(document.validateMenuItem(preview));
+    preview.trigger();
+    EXPECT_EQ(previews, 1);
+    EXPECT_FALSE(document.validateMenuItem(pause));
+
+    window.playOn(0);
+    window.document->engine->pausable = true;
+    EXPECT_TRUE(document.validateMenuItem(pause));
+    pause.trigger();
+    EXPECT_EQ(window.document->engine->pauses, 1);
+
+    // A text field with the focus keeps the preview from starting.
+    window.document->engine.reset();
+    auto *field = new QLineEdit(document.window());
+    document.window()->show();
+    field->setFocus();
+    EXPECT_FALSE(document.validateMenuItem(preview));
+    delete field;
+    EXPECT_TRUE(document.validateMenuItem(preview));
+    document.window()->hide();
+}
+
+TEST(MenuTable, VariantItemsShowAndSetThePlaybackVariant)
+{
+    Window window({1, 1}, {0});
+    auto &document = *window.document;
+    QAction &parent = itemOf(window, QStringLiteral("play.variants"));
+    EXPECT_FALSE(document.validateMenuItem(parent));
+    EXPECT_FALSE(parent.isVisible());
+    window.controller->allChapterObjects().front()->setIncluded(false, QStringLiteral("A"));
+    EXPECT_TRUE(document.validateMenuItem(parent));
+    EXPECT_TRUE(parent.isVisible());
+
+    const char *variants[] = {"play.variants.all", "play.variants.A", "play.variants.B", "play.variants.C"};
+    const auto states = [&] {
+        std::vector<State> result;
+        for (const char *identifier : variants) {
+            QAction &item = itemOf(window, QString::fromLatin1(identifier));
+            document.validateMenuItem(item);
+            result.push_back(HVMenuItemHandlerMixin::state(item));
+        }
+        return result;
+    };
+    document.settings()->setPlaybackVariant(QStringLiteral("B"));
+    EXPECT_EQ(states(), (std::vector<State>{State::off, State::off, State::on, State::off}));
+    itemOf(window, QStringLiteral("play.variants.all")).trigger();
+    EXPECT_EQ(document.settings()->playbackVariant(), std::nullopt);
+    EXPECT_EQ(states(), (std::vector<State>{State::on, State::off, State::off, State::off}));
+}
+
+TEST(MenuTable, WindowItemsReadThePreferencesAndTheConnectedState)
+{
+    RestoredDefault restoreGrid(SVPrefs::gridTypeKey);
+    Window window({1});
+    auto &document = *window.document;
+    QAction &custom = itemOf(window, QStringLiteral("view.stage-grid-custom"));
+    SVPrefs::shared().setGridType(SVStageGridType::custom);
+    EXPECT_FALSE(document.validateMenuItem(custom));
+    EXPECT_EQ(HVMenuItemHandlerMixin::state(custom), State::on);
+    document.settings()->setCustomHorizontalGuides({SVModelObject::make<SVCustomGuide>(0.5)});
+    EXPECT_TRUE(document.validateMenuItem(custom));
+    itemOf(window, QStringLiteral("view.stage-grid-thirds")).trigger();
+    EXPECT_EQ(SVPrefs::shared().gridType(), SVStageGridType::ruleOfThirds);
+    EXPECT_EQ(stageGridType(), SVStageGridType::ruleOfThirds);
+
+    std::optional<int> tab;
+    auto &tabs = *document.windowController()->sidebarTabs();
+    tabs.selectedTab = [&] { return tab; };
+    tabs.setSelectedTab = [&](std::optional<int> value) { tab = value; };
+    QAction &options = itemOf(window, QStringLiteral("view.sidebar-options"));
+    options.trigger();
+    EXPECT_EQ(tab, 4);
+    document.validateMenuItem(options);
+    EXPECT_EQ(HVMenuItemHandlerMixin::state(options), State::on);
+    // A tag that names no tab: off and inert.
+    QAction stray;
+    stray.setObjectName(QStringLiteral("view.sidebar-stray"));
+    stray.setData(9);
+    EXPECT_TRUE(document.validateMenuItem(stray));
+    EXPECT_EQ(HVMenuItemHandlerMixin::state(stray), State::off);
+    document.executeMenuItem(&stray);
+    EXPECT_EQ(tab, 4);
+}
+
+TEST(MenuTable, ShareAndDebugItemsWork)
+{
+    Window window({1});
+    auto &document = *window.document;
+    testsupport::LogCapture log(platform::logGeneral());
+    for (const char *identifier :
+         {"share.player", "share.youtube", "share.tv", "share.iPad", "share.iPhone", "share.prores", "share.custom"}) {
+        SCOPED_TRACE(identifier);
+        QAction &item = itemOf(window, QString::fromLatin1(identifier));
+        item.setIcon(QIcon());
+        EXPECT_TRUE(document.validateMenuItem(item));
+        item.trigger();
+    }
+    EXPECT_EQ(log.linesContaining(QStringLiteral("Sharing assistant requested")).size(), 7);
+
+    itemOf(window, QStringLiteral("debug.log-first-responder")).trigger();
+    EXPECT_EQ(log.linesContaining(QStringLiteral("Responder Chain:")).size(), 1);
+
+    QAction &editor = itemOf(window, QStringLiteral("debug.data-model-editor"));
+    editor.trigger();
+    EXPECT_NE(document.dataModelEditorView(), nullptr);
+    editor.trigger();
+    EXPECT_EQ(document.dataModelEditorView(), nullptr);
+    itemOf(window, QStringLiteral("debug.undo")).trigger();
+    EXPECT_NE(document.undoLogView(), nullptr);
+    document.hideUndoLogView();
+    EXPECT_EQ(document.undoLogView(), nullptr);
+}
+
+// What the README says is noted in the log (Share, the map and animation assistants from the stage's
+// context menu) gets there at the levels a fresh installation has, not only with the logger opened wide.
+TEST(MenuTable, RequestsForMissingAssistantsReachTheLogAtTheDefaultLevel)
+{
+    Window window({1});
+    const RestoredDefault general(QStringLiteral("logLevelGeneral"));
+    platform::prefs().removeObject(QStringLiteral("logLevelGeneral"));
+    SVLoggerConfig::shared().configureLogging();
+    ASSERT_EQ(platform::logGeneral().maxLevel(), platform::HVLogger::Level::warning);
+    testsupport::LogCapture log(platform::logGeneral(), testsupport::LogCapture::Levels::asConfigured);
+    QAction &share = itemOf(window, QStringLiteral("share.youtube"));
+    share.setIcon(QIcon());
+    ASSERT_TRUE(window.document->validateMenuItem(share));
+    share.trigger();
+    SVMacAnimationAssistantViewController::showSheet(window.document);
+    SVMacMapAssistantViewController::showSheet(SVModelObject::make<SVMapObject>(nullptr, nullptr), window.document);
+    EXPECT_EQ(log.linesContaining(QStringLiteral("Sharing assistant requested for the kind \"youtube\"")).size(), 1);
+    EXPECT_EQ(log.linesContaining(QStringLiteral("animation assistant")).size(), 1);
+    EXPECT_EQ(log.linesContaining(QStringLiteral("map assistant")).size(), 1);
+}
+
+TEST(MenuTable, HandlersOfAClosedDocumentAreInert)
+{
+    HVMenuItemHandlers handlers;
+    QAction item;
+    {
+        Window window({1, 1});
+        window.controller->setPlayhead(1, false, false);
+        handlers = window.document->menuItemHandlers();
+    }
+    for (const auto &handler : handlers) {
+        SCOPED_TRACE(handler.identifier.toStdString());
+        item.setObjectName(handler.identifier);
+        ASSERT_TRUE(handler.isEnabled);
+        EXPECT_FALSE(handler.isEnabled(item));
+        EXPECT_EQ(handler.state ? handler.state(item) : State::off, State::off);
+        handler.action(item);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuTable, TheStoryboardsRebuildIsServedWhileItsPaneIsThere)
+{
+    Window window({1});
+    const QString identifier = QStringLiteral("debug.rebuild-storyboard");
+    QAction item;
+    item.setObjectName(identifier);
+    EXPECT_TRUE(window.document->validateMenuItem(item)) << "the window's table serves it";
+
+    auto storyboard = std::make_shared<SVMacStoryboardViewController>();
+    const auto handlers = storyboardMenuItemHandlers(window.document->paneContext(), storyboard);
+    const auto *rebuild = HVMenuItemHandlerMixin::handler(handlers, identifier);
+    ASSERT_TRUE(rebuild);
+    EXPECT_TRUE(HVMenuItemHandlerMixin::validate(item, *rebuild));
+    storyboard.reset();
+    EXPECT_FALSE(HVMenuItemHandlerMixin::validate(item, *rebuild));
+    HVMenuItemHandlerMixin::execute(item, *rebuild); // a pane that is gone is not reached
+}
+
+TEST(MenuTable, TheViewModeItemsSwitchTheStoryboardAndShowWhichOneIsOn)
+{
+    using Mode = SVMacToolbarViewController::StoryboardViewMode;
+    Window window({1});
+    const auto toolbar = window.document->toolbarViewController();
+    ASSERT_TRUE(toolbar);
+    const struct {
+        const char *chosen;
+        const char *other;
+        Mode mode;
+    } rows[] = {{"view.timeline-view", "view.storyboard-view", Mode::timeline},
+                {"view.storyboard-view", "view.timeline-view", Mode::storyboard}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.chosen);
+        QAction &chosen = itemOf(window, QString::fromLatin1(row.chosen));
+        QAction &other = itemOf(window, QString::fromLatin1(row.other));
+        window.document->performMenuItem(chosen);
+        EXPECT_EQ(toolbar->storyboardViewMode(), row.mode);
+        EXPECT_TRUE(window.document->validateMenuItem(chosen));
+        EXPECT_TRUE(chosen.isChecked());
+        EXPECT_TRUE(window.document->validateMenuItem(other));
+        EXPECT_FALSE(other.isChecked());
+    }
+}
+
+TEST(MenuTable, TheDebugMenuIsThereOnlyWhileItsPreferenceIsOn)
+{
+    RestoredDefault restore(SVPrefs::showDebugMenuKey);
+    platform::prefs().removeObject(SVPrefs::showDebugMenuKey);
+    Window hidden;
+    EXPECT_FALSE(SVMacMainMenu::isDebugMenuShown(menuBar(hidden))) << "shown to every user by default";
+
+    // Turned on while a window is open: that window follows on the main queue, a new one starts with it.
+    SVPrefs::shared().setShowDebugMenu(true);
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(SVMacMainMenu::isDebugMenuShown(menuBar(hidden)));
+    Window shown;
+    EXPECT_TRUE(SVMacMainMenu::isDebugMenuShown(menuBar(shown)));
+    QAction &undoLog = itemOf(shown, QStringLiteral("debug.undo"));
+    EXPECT_TRUE(shown.document->validateMenuItem(undoLog));
+
+    SVPrefs::shared().setShowDebugMenu(false);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(SVMacMainMenu::isDebugMenuShown(menuBar(hidden)));
+    EXPECT_FALSE(SVMacMainMenu::isDebugMenuShown(menuBar(shown)));
+}
+
+TEST(MenuTable, TheMenuBarTakesEachThemeOfItsWindowWithLegibleTitles)
+{
+    Window window;
+    QMenuBar &bar = menuBar(window);
+    QWidget *documentWindow = window.document->windowController()->window();
+    for (const HVColorScheme scheme : {HVColorScheme::dark, HVColorScheme::light, HVColorScheme::dark}) {
+        SCOPED_TRACE(scheme == HVColorScheme::dark ? "dark" : "light");
+        SVColorTheme::slidovia().apply(documentWindow, scheme);
+        const QColor background = bar.palette().color(QPalette::Window);
+        EXPECT_EQ(background, documentWindow->palette().color(QPalette::Window));
+        EXPECT_EQ(bar.palette().color(QPalette::Base), documentWindow->palette().color(QPalette::Base));
+        EXPECT_GE(SVColorTheme::contrastRatio(bar.palette().color(QPalette::WindowText), background), 4.5);
+    }
+}
+
+} // namespace

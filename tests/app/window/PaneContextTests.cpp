@@ -1,0 +1,158 @@
+#include "MenuFixtures.h"
+
+#include "bottombar/SVMacBottomBarViewController.h"
+#include "pane/SVPaneContext.h"
+#include "pane/SVPaneHandlers.h"
+#include "sidebar/SVMacSidebarSplitViewController.h"
+#include "sidebar/SVMacSidebarViewController.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
+#include "stage/SVMacAuthoringStageViewController.h"
+#include "storyboard/SVMacStoryboardViewController.h"
+#include "toolbar/SVMacToolbarViewController.h"
+#include "window/SVMacDocumentRootViewController.h"
+
+#include "controllers/SVSlideObjectsController.h"
+#include "controllers/SVVisualObjectsController.h"
+#include "platform/widgets/HVModifierKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using menufixtures::Window;
+using State = HVMenuItemHandler::State;
+
+TEST(PaneContext, AnswersTheDocumentsControllersAndNoneOnceTheDocumentIsGone)
+{
+    SVPaneContext context;
+    {
+        Window window({1, 2});
+        context = window.document->paneContext();
+        EXPECT_EQ(context.lockedDocument(), window.document);
+        ASSERT_TRUE(context.window);
+        EXPECT_EQ(context.window.data(), window.document->window());
+        EXPECT_EQ(context.modifierKeys, &HVModifierKeys::shared());
+        EXPECT_EQ(context.undoManager(), window.document->undoManager());
+        EXPECT_EQ(context.sharedUndoManager().get(), window.document->undoManager());
+        EXPECT_EQ(context.authoringController(), window.controller);
+        EXPECT_EQ(context.selectionController(), window.controller->selectionController());
+        EXPECT_EQ(context.slideSelection(), window.controller->slideObjectsController());
+        EXPECT_EQ(context.layerSelection(), window.controller->visualObjectsController());
+    }
+    EXPECT_FALSE(context.lockedDocument());
+    EXPECT_EQ(context.undoManager(), nullptr);
+    EXPECT_FALSE(context.sharedUndoManager());
+    EXPECT_FALSE(context.authoringController());
+    EXPECT_FALSE(context.selectionController());
+    EXPECT_FALSE(context.slideSelection());
+    EXPECT_FALSE(context.layerSelection());
+    EXPECT_FALSE(context.perform(QStringLiteral("slideshow.insert.blank-slide")));
+}
+
+TEST(PaneContext, EveryPaneOfTheWindowHasTheWindowsContextWhileTheWindowHasTheDocument)
+{
+    Window window({1, 2});
+    auto *controller = window.document->windowController();
+    const std::vector<std::pair<const char *, std::shared_ptr<SVMacDocumentViewController>>> panes = {
+        {"root", controller->rootViewController()},
+        {"sidebar split", controller->sidebarSplitViewController()},
+        {"sidebar", controller->sidebarViewController()},
+        {"toolbar", controller->toolbarViewController()},
+        {"storyboard", controller->storyboardViewController()},
+        {"bottom bar", controller->bottomBarViewController()},
+        {"stage container", controller->authoringStageContainerViewController()},
+        {"left stage", controller->leftStageViewController()},
+        {"right stage", controller->rightStageViewController()},
+    };
+    for (const auto &[name, pane] : panes) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(pane);
+        EXPECT_EQ(pane->context().lockedDocument(), window.document);
+        EXPECT_EQ(pane->context().window.data(), controller->window());
+        EXPECT_EQ(pane->context().modifierKeys, &HVModifierKeys::shared());
+        ASSERT_TRUE(pane->context().perform);
+    }
+    // A pane's command by identifier runs the window's table.
+    EXPECT_TRUE(panes.front().second->context().perform(QStringLiteral("slideshow.insert.blank-slide")));
+    EXPECT_EQ(window.count(), 3);
+
+    controller->setDocument(nullptr);
+    for (const auto &[name, pane] : panes) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(pane->context().lockedDocument());
+        EXPECT_FALSE(pane->context().perform);
+    }
+}
+
+TEST(PaneContext, PerformRunsOnlyAnEnabledHandlerOfTheWindowsTable)
+{
+    const struct {
+        const char *identifier;
+        bool performed;
+    } cases[] = {
+        {"slideshow.insert.blank-slide", true},
+        {"window.media-browser", false}, // never enabled
+        {"no.such.item", false},
+        {"", false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.identifier);
+        Window window({1});
+        const SVPaneContext context = window.document->paneContext();
+        EXPECT_EQ(context.perform(QString::fromLatin1(row.identifier)), row.performed);
+        EXPECT_EQ(window.count(), row.performed ? 2 : 1);
+    }
+}
+
+TEST(PaneContext, ModifiersAreThoseOfItsKeysAndNoneWithoutKeys)
+{
+    HVModifierKeys keys;
+    keys.setModifierFlags(Qt::AltModifier | Qt::ShiftModifier);
+    SVPaneContext context;
+    EXPECT_EQ(context.modifiers(), Qt::NoModifier);
+    context.modifierKeys = &keys;
+    EXPECT_EQ(context.modifiers(), Qt::AltModifier | Qt::ShiftModifier);
+}
+
+TEST(PaneHandlers, RunOnTheContextWhileItsDocumentIsThereAndAreInertAfter)
+{
+    HVMenuItemHandler full;
+    HVMenuItemHandler bare;
+    int runs = 0;
+    QAction item;
+    {
+        Window window({1});
+        const SVAuthoringDocument *document = window.document.get();
+        full = panehandlers::handler(
+            window.document->paneContext(), QStringLiteral("test.full"),
+            [&runs, document](const SVPaneContext &context, QAction &) {
+                EXPECT_EQ(context.lockedDocument().get(), document);
+                ++runs;
+            },
+            [](const SVPaneContext &, QAction &) { return true; },
+            [](const SVPaneContext &, QAction &) { return State::mixed; },
+            [](const SVPaneContext &, QAction &) { return std::optional<QString>(QStringLiteral("Given")); });
+        bare = panehandlers::handler(window.document->paneContext(), QStringLiteral("test.bare"),
+                                     [&runs](const SVPaneContext &, QAction &) { ++runs; });
+
+        EXPECT_TRUE(full.isEnabled(item));
+        EXPECT_EQ(full.state(item), State::mixed);
+        EXPECT_EQ(full.title(item).value_or(QString()), QStringLiteral("Given"));
+        full.action(item);
+        EXPECT_TRUE(bare.isEnabled(item));
+        EXPECT_EQ(bare.state(item), State::off);
+        EXPECT_FALSE(bare.title);
+        bare.action(item);
+        EXPECT_EQ(runs, 2);
+    }
+    for (const auto *handler : {&full, &bare}) {
+        SCOPED_TRACE(handler->identifier.toStdString());
+        EXPECT_FALSE(handler->isEnabled(item));
+        EXPECT_EQ(handler->state(item), State::off);
+        handler->action(item);
+    }
+    EXPECT_FALSE(full.title(item).has_value());
+    EXPECT_EQ(runs, 2);
+}
+
+} // namespace

@@ -1,0 +1,401 @@
+#include "AuthoringFixtures.h"
+#include "MediaImportFixture.h"
+#include "platform/media/PdfFixture.h"
+
+#include "import/SVFilePromiseReceiver.h"
+#include "import/SVImportProgress.h"
+#include "import/SVMediaBrowserDraggedFile.h"
+
+#include "SVAuthoringDocument.h"
+#include "analysis/SVImageAIPointOfInterestAnalyzer.h"
+#include "document/SVAbsoluteFileRef.h"
+#include "document/SVMediaFileRef.h"
+#include "layers/SVImageObject.h"
+#include "layers/SVTextObject.h"
+#include "layers/SVVideoObject.h"
+
+#include "platform/coding/PlistValue.h"
+#include "platform/foundation/LogCategories.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using ImportError = SVMediaImporter::ImportError;
+using Items = std::vector<SVMediaImporter::DraggedFilePointer>;
+
+// An opened authoring document without a window and an importer over it.
+class ImportTest : public mediaimportfixtures::MediaImportTest<SVAuthoringDocument> {
+protected:
+    void SetUp() override
+    {
+        MediaImportTest::SetUp();
+        document = SVMacDocument::create<SVAuthoringDocument>();
+        document->didOpen(nullptr);
+        testsupport::drainMainQueue();
+        importer = SVMediaImporter::make(document);
+    }
+
+    void TearDown() override
+    {
+        if (!document->isClosing())
+            close();
+        MediaImportTest::TearDown();
+    }
+
+    void close()
+    {
+        document->prepareForClosing();
+        document->documentWillClose();
+        testsupport::drainMainQueue();
+    }
+
+    std::shared_ptr<SVMediaImporter> importer;
+};
+
+const QByteArray rtfText = "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0\\fs24 Hello from RTF}";
+
+QUrl pdfAt(const QString &folder, const QString &name)
+{
+    const QString path = QDir(folder).filePath(name);
+    mediafixtures::writePdf(path, QSizeF(60, 40));
+    return QUrl::fromLocalFile(path);
+}
+
+std::shared_ptr<SVURLDraggedFile> item(const QUrl &url)
+{
+    return std::make_shared<SVURLDraggedFile>(url);
+}
+
+// A media browser item whose file the test makes local, or fails to.
+class BrowserItem : public HVMediaBrowser::Object {
+public:
+    BrowserItem(QString identifier, QString uti, std::optional<platform::PlistDictionary> metadata)
+        : m_identifier(std::move(identifier)), m_uti(std::move(uti)), m_metadata(std::move(metadata)),
+          m_pending(SVPromise<QUrl>::pending())
+    {
+    }
+    QString identifier() const override { return m_identifier; }
+    QString localFileUTI() const override { return m_uti; }
+    SVPromise<QUrl> localFileURL() const override { return m_pending.first; }
+    std::optional<platform::PlistDictionary> metadata() const override { return m_metadata; }
+    const SVPromise<QUrl>::Resolver &resolver() const { return m_pending.second; }
+
+private:
+    QString m_identifier;
+    QString m_uti;
+    std::optional<platform::PlistDictionary> m_metadata;
+    std::pair<SVPromise<QUrl>, SVPromise<QUrl>::Resolver> m_pending;
+};
+
+TEST_F(ImportTest, EachKindOfFileBecomesItsLayerAndOnlyFilesThatGiveALayerAreCopied)
+{
+    struct Case {
+        QString name;
+        QUrl url;
+        const char *kind; // "image", "video", "text" or nullptr for none
+        bool copied;
+    };
+    const Case cases[] = {
+        {"photo", jpeg("photo.jpg"), "image", true},
+        {"movie", movie("clip.mp4"), "video", true},
+        {"rtf", file("note.rtf", rtfText), "text", false},
+        {"pdf", pdfAt(folder, "page.pdf"), "image", true},
+        {"damaged pdf", file("broken.pdf", "%PDF-1.4\n%%EOF\n"), nullptr, false},
+        {"song", tone("song.wav"), nullptr, false},
+        {"plain text", file("readme.txt", "hello"), nullptr, false},
+        {"unknown", file("data.xyz", "\x01\x02\x03"), nullptr, false},
+        {"damaged photo", file("broken.jpg", "not a picture at all"), nullptr, false},
+        {"unreadable rtf", file("empty.rtf", "plain words"), nullptr, false},
+        {"missing", QUrl::fromLocalFile(folder + "/nothing.jpg"), nullptr, false},
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name.toStdString());
+        const qsizetype before = workingFiles().size();
+        const std::shared_ptr<SVVisualObject> object = importer->visualObject(entry.url);
+        EXPECT_EQ(workingFiles().size(), before + (entry.copied ? 1 : 0));
+        if (!entry.kind) {
+            EXPECT_FALSE(object);
+            continue;
+        }
+        ASSERT_TRUE(object);
+        EXPECT_FALSE(object->document());
+        const QString kind = entry.kind;
+        if (kind == "text") {
+            const auto text = std::dynamic_pointer_cast<SVTextObject>(object);
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->string().value_or(QString()), QStringLiteral("Hello from RTF"));
+            continue;
+        }
+        const auto media = std::dynamic_pointer_cast<SVMediaObject>(object);
+        ASSERT_TRUE(media);
+        EXPECT_EQ(bool(std::dynamic_pointer_cast<SVVideoObject>(object)), kind == "video");
+        ASSERT_TRUE(media->workingFileRef());
+        ASSERT_TRUE(media->workingFileRef()->url());
+        EXPECT_TRUE(workingFiles().contains(media->workingFileRef()->url()->fileName()));
+        ASSERT_TRUE(media->originalFileRef());
+        EXPECT_EQ(media->originalFileRef()->url(), entry.url);
+        EXPECT_EQ(media->mediaFileIdentifier(), entry.url.toString(QUrl::FullyEncoded));
+    }
+}
+
+TEST_F(ImportTest, ThePointOfInterestIsFoundUnlessTheStrategyIsTheImageCentre)
+{
+    const QUrl url = jpeg("face.jpg", 64, 48);
+    auto centred = std::dynamic_pointer_cast<SVImageObject>(importer->visualObject(url));
+    ASSERT_TRUE(centred);
+    EXPECT_FALSE(centred->poiAnalyzer());
+    EXPECT_FALSE(centred->imagePOI());
+
+    SVImageAI::prefs().setPanAndZoomStrategy(SVImageAI::Prefs::PanAndZoomStrategy::attentionBased);
+    auto analysed = std::dynamic_pointer_cast<SVImageObject>(importer->visualObject(url));
+    ASSERT_TRUE(analysed);
+    ASSERT_TRUE(analysed->poiAnalyzer());
+    EXPECT_EQ(analysed->poiAnalyzer()->url(), url);
+    EXPECT_TRUE(analysed->imagePOI());
+
+    // A PDF gets neither an analysis nor the file's metadata.
+    auto page = std::dynamic_pointer_cast<SVImageObject>(importer->visualObject(pdfAt(folder, "page.pdf")));
+    ASSERT_TRUE(page);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(page->poiAnalyzer());
+    EXPECT_FALSE(page->imagePOI());
+    EXPECT_TRUE(page->metadata().isEmpty());
+
+    // Through the promise the analysis runs off the main thread and is done when the layer arrives.
+    auto promise = importer->visualObjectPromise(item(url));
+    ASSERT_TRUE(settle(promise));
+    ASSERT_TRUE(promise.isFulfilled());
+    auto delivered = std::dynamic_pointer_cast<SVImageObject>(*promise.value());
+    ASSERT_TRUE(delivered);
+    EXPECT_TRUE(delivered->imagePOI());
+}
+
+TEST_F(ImportTest, ABatchKeepsTheOrderOfItsItemsAndAnEmptyBatchGivesNothing)
+{
+    const QUrl c = jpeg("c.jpg"), a = jpeg("a.jpg"), b = movie("b.mp4");
+    auto promise = importer->visualObjectsPromise({item(c), item(a), item(b)});
+    ASSERT_TRUE(settle(promise));
+    ASSERT_TRUE(promise.isFulfilled());
+    QStringList order;
+    for (const auto &object : *promise.value())
+        order << std::dynamic_pointer_cast<SVMediaObject>(object)->mediaFileIdentifier().value_or(QString());
+    EXPECT_EQ(order, (QStringList{c.toString(), a.toString(), b.toString()}));
+
+    auto empty = importer->visualObjectsPromise({});
+    ASSERT_TRUE(settle(empty));
+    ASSERT_TRUE(empty.isFulfilled());
+    EXPECT_TRUE(empty.value()->empty());
+}
+
+TEST_F(ImportTest, AFailingItemRejectsTheBatchAndRemovesWhatTheBatchCopied)
+{
+    // A file the document holds already stays: only the batch's own copies go.
+    const QUrl kept = jpeg("kept.jpg");
+    ASSERT_TRUE(importer->visualObject(kept));
+    const QStringList before = workingFiles();
+
+    struct Case {
+        const char *name;
+        Items items;
+        // None: the item's own error is passed on.
+        std::optional<ImportError> error;
+    };
+    auto receiver = std::make_shared<SVFilePromiseReceiver>(QStringLiteral("promised"), QStringLiteral("public.jpeg"));
+    receiver->failed(std::make_exception_ptr(std::runtime_error("the source gave up")));
+    const Case cases[] = {
+        {"a song last",
+         {item(jpeg("one.jpg")), item(jpeg("two.jpg")), item(tone("three.wav"))},
+         ImportError::unsupportedType},
+        {"a damaged file in the middle",
+         {item(jpeg("four.jpg")), item(file("five.mov", "junk")), item(jpeg("six.jpg"))},
+         ImportError::unsupportedType},
+        {"a promise that fails", {item(jpeg("seven.jpg")), receiver}, std::nullopt},
+    };
+    testsupport::LogCapture log(platform::logStoryboard());
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        auto promise = importer->visualObjectsPromise(entry.items);
+        ASSERT_TRUE(settle(promise));
+        ASSERT_TRUE(promise.isRejected());
+        EXPECT_EQ(importErrorOf(promise.error()), entry.error);
+        testsupport::drainMainQueue();
+        EXPECT_EQ(workingFiles(), before);
+    }
+    EXPECT_EQ(log.linesContaining(document->instanceIdentifier() +
+                                  ".visualObjectsPromise(for:progress:) error = unsupportedType")
+                  .size(),
+              2);
+    EXPECT_EQ(log.linesContaining("visualObjectsPromise(for:progress:) error = the source gave up").size(), 1);
+}
+
+TEST_F(ImportTest, CancellingStopsBeforeTheNextItemAndRemovesTheBatchsCopies)
+{
+    const QStringList before = workingFiles();
+    auto cancelledAtOnce = SVImportProgress::make();
+    cancelledAtOnce->cancel();
+    auto first = importer->visualObjectsPromise({item(jpeg("a.jpg"))}, cancelledAtOnce);
+    ASSERT_TRUE(settle(first));
+    EXPECT_EQ(importErrorOf(first.error()), ImportError::userCancelled);
+    EXPECT_EQ(workingFiles(), before);
+
+    // The user cancels while the second of four items is being made: that item completes, the third is
+    // never started, and nothing of the batch stays.
+    auto progress = SVImportProgress::make(4);
+    platform::Cancellable cancelAfterSecond = progress->observe([&progress] {
+        if (progress->completedUnitCount() == 2)
+            progress->cancel();
+    });
+    auto midway = importer->visualObjectsPromise(
+        {item(jpeg("b.jpg")), item(jpeg("c.jpg")), item(jpeg("d.jpg")), item(jpeg("e.jpg"))}, progress);
+    ASSERT_TRUE(settle(midway));
+    EXPECT_EQ(importErrorOf(midway.error()), ImportError::userCancelled);
+    EXPECT_EQ(progress->completedUnitCount(), 2);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(workingFiles(), before);
+}
+
+TEST_F(ImportTest, AClosingDocumentRefusesEveryImportAndAnImportUnderWayStops)
+{
+    const QUrl photo = jpeg("photo.jpg");
+    // The second item's file arrives only after the document has begun to close.
+    auto late = std::make_shared<SVFilePromiseReceiver>(QStringLiteral("late"), QStringLiteral("public.jpeg"));
+    auto underWay = importer->visualObjectsPromise({item(photo), late});
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !workingFiles().isEmpty(); }));
+    close();
+    late->fileDidArrive(jpeg("late.jpg"));
+    ASSERT_TRUE(settle(underWay));
+    EXPECT_EQ(importErrorOf(underWay.error()), ImportError::documentIsClosing);
+
+    const auto photoItem = item(photo);
+    auto refused = [](auto &&start) {
+        try {
+            start();
+        } catch (const SVMediaImporter::ImportException &exception) {
+            return exception.error() == ImportError::documentIsClosing;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { importer->urlPromise(photoItem); }));
+    EXPECT_TRUE(refused([&] { importer->fileRefPromise(photoItem); }));
+    EXPECT_TRUE(refused([&] { importer->visualObjectPromise(photoItem); }));
+    EXPECT_TRUE(refused([&] { importer->visualObjectsPromise({photoItem}); }));
+    EXPECT_TRUE(refused([&] { importer->snippetDocumentPromise(photo); }));
+}
+
+TEST_F(ImportTest, TheFilesMetadataWinsOverTheDraggedItemsForAKeyBothHave)
+{
+    const QUrl url = movie("tagged.mp4");
+    const platform::PlistDictionary fileMetadata = SVDraggedFile::mediaMetadata(url);
+    const QString sharedKey = QStringLiteral("width");
+    ASSERT_EQ(fileMetadata.decodeIfPresent<double>(sharedKey), 32.0);
+    SVDraggedFileCache::setMetadata(url, {{sharedKey, platform::PlistValue(QStringLiteral("from the drag"))},
+                                          {QStringLiteral("album"), platform::PlistValue(QStringLiteral("Holidays"))}});
+    auto promise = importer->visualObjectPromise(item(url));
+    ASSERT_TRUE(settle(promise));
+    SVDraggedFileCache::clear();
+    ASSERT_TRUE(promise.isFulfilled());
+    const std::shared_ptr<SVVisualObject> object = *promise.value();
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return object->metadata().value(sharedKey) == fileMetadata.value(sharedKey); }));
+    EXPECT_EQ(object->metadata().decodeIfPresent<QString>(QStringLiteral("album")), QStringLiteral("Holidays"));
+}
+
+TEST_F(ImportTest, AMediaBrowserItemIsImportedUnderItsOwnIdentifier)
+{
+    const QUrl url = jpeg("browser.jpg");
+    auto browserItem =
+        std::make_shared<BrowserItem>(QStringLiteral("browser:photo/17"), QStringLiteral("public.jpeg"),
+                                      platform::PlistDictionary{{"rating", platform::PlistValue(qint64(4))}});
+    auto promise = importer->visualObjectPromise(std::make_shared<SVMediaBrowserDraggedFile>(browserItem));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(promise.isSettled()); // waits until the browser has made the file local
+    browserItem->resolver().fulfill(url);
+    ASSERT_TRUE(settle(promise));
+    ASSERT_TRUE(promise.isFulfilled());
+    const auto media = std::dynamic_pointer_cast<SVMediaObject>(*promise.value());
+    EXPECT_EQ(media->mediaFileIdentifier(), QStringLiteral("browser:photo/17"));
+    EXPECT_EQ(std::dynamic_pointer_cast<SVVisualObject>(media)->metadata().decodeIfPresent<qint64>("rating"), 4);
+
+    auto failing =
+        std::make_shared<BrowserItem>(QStringLiteral("browser:gone"), QStringLiteral("public.jpeg"), std::nullopt);
+    auto rejected = importer->urlPromise(std::make_shared<SVMediaBrowserDraggedFile>(failing));
+    failing->resolver().reject(std::make_exception_ptr(std::runtime_error("offline")));
+    ASSERT_TRUE(settle(rejected));
+    try {
+        std::rethrow_exception(rejected.error());
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "offline");
+    }
+}
+
+TEST(MediaBrowserDraggedFile, SlideCountsAndTypesFollowTheItem)
+{
+    struct Case {
+        const char *uti;
+        std::optional<platform::PlistDictionary> metadata;
+        qint64 slides;
+    };
+    const Case cases[] = {
+        {"com.halvorn.slidovia.file.svs", platform::PlistDictionary{{"slideCount", platform::PlistValue(qint64(12))}},
+         12},
+        {"com.halvorn.slidovia.file.svs", platform::PlistDictionary{}, 0},
+        {"com.halvorn.slidovia.file.svs", std::nullopt, 0},
+        {"public.mp3", std::nullopt, 0},
+        {"public.jpeg", std::nullopt, 1},
+        {"public.mpeg-4", std::nullopt, 1},
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.uti);
+        SVMediaBrowserDraggedFile dragged(std::make_shared<BrowserItem>("id", entry.uti, entry.metadata));
+        EXPECT_EQ(dragged.slideCount(), entry.slides);
+        EXPECT_FALSE(dragged.isTrackType());
+        EXPECT_EQ(dragged.mediaMetadata().isEmpty(), !entry.metadata || entry.metadata->isEmpty());
+    }
+    SVURLDraggedFile route(QUrl::fromLocalFile("/tmp/Walk.GPX"));
+    EXPECT_TRUE(route.isTrackType());
+    EXPECT_FALSE(SVURLDraggedFile(QUrl::fromLocalFile("/tmp/walk.jpg")).isTrackType());
+}
+
+TEST_F(ImportTest, SnippetsAndPackageFilesRejectWhatTheyCannotDeliver)
+{
+    auto snippet = importer->snippetDocumentPromise(file("broken.svs", "not a slideshow"));
+    ASSERT_TRUE(settle(snippet));
+    EXPECT_EQ(importErrorOf(snippet.error()), ImportError::documentLoadingFailed);
+
+    auto missing = importer->fileRefPromise(item(QUrl::fromLocalFile(folder + "/gone.jpg")));
+    ASSERT_TRUE(settle(missing));
+    EXPECT_EQ(importErrorOf(missing.error()), ImportError::fileNotFound);
+
+    const QUrl song = tone("song.wav");
+    auto packaged = importer->fileRefPromise(item(song));
+    ASSERT_TRUE(settle(packaged));
+    ASSERT_TRUE(packaged.isFulfilled());
+    EXPECT_EQ(packaged.value()->first, song);
+    ASSERT_TRUE(packaged.value()->second->url());
+    EXPECT_TRUE(workingFiles().contains(packaged.value()->second->url()->fileName()));
+}
+
+TEST_F(ImportTest, ASnippetDocumentIsLoadedAndItsSlidesCounted)
+{
+    const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath("two slides.svs"));
+    {
+        authoringfixtures::Show snippet;
+        snippet.build({1, 0});
+        ASSERT_FALSE(authoringfixtures::saveAndWait(*snippet.document, url).error);
+        snippet.document->documentWillClose();
+        testsupport::drainMainQueue();
+    }
+    SVURLDraggedFile dragged(url);
+    EXPECT_TRUE(dragged.isSnippetType());
+    EXPECT_EQ(dragged.slideCount(), 2);
+    EXPECT_EQ(dragged.mediaMetadata().decodeIfPresent<qint64>("slideCount"), 2);
+
+    auto promise = importer->snippetDocumentPromise(url);
+    ASSERT_TRUE(settle(promise));
+    ASSERT_TRUE(promise.isFulfilled());
+    EXPECT_EQ((*promise.value())->slideObjects().size(), 2u);
+    (*promise.value())->documentWillClose();
+    testsupport::drainMainQueue();
+}
+
+} // namespace
