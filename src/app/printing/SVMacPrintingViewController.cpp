@@ -163,22 +163,22 @@ void SVMacPrintingViewController::preflightPrinting(const std::shared_ptr<SVDocu
     if (!settings || !document->slideshowController())
         return;
     const std::vector<std::shared_ptr<SVSlideObject>> slides = document->slideObjects();
-    std::vector<std::shared_ptr<SVTextObject>> texts;
-    for (const auto &slide : slides) {
-        for (const auto &layer : slide->visualObjects()) {
-            if (auto text = std::dynamic_pointer_cast<SVTextObject>(layer))
-                texts.push_back(std::move(text));
-        }
-    }
     const auto textNeedsRendering = [](const SVTextObject &text) {
         const auto &working = text.workingFileRef();
         const std::optional<QUrl> url = working ? working->url() : std::nullopt;
-        return !url || !platform::FileFacts::exists(*url);
+        return (!url || !platform::FileFacts::exists(*url)) && !text.storedBitmapImage();
     };
-    // The same test here as in the worker, so that the count is the work there is.
-    qint64 count = 0;
-    for (const auto &text : texts)
-        count += textNeedsRendering(*text) && !text->storedBitmapImage() ? 1 : 0;
+    // The file references are the main thread's: a text's finished save sets its reference there while the
+    // worker draws. So the texts to draw are chosen here, and the worker skips only those whose picture
+    // arrived in the meantime (the picture in memory has its own lock).
+    std::vector<std::shared_ptr<SVTextObject>> due;
+    for (const auto &slide : slides) {
+        for (const auto &layer : slide->visualObjects()) {
+            if (auto text = std::dynamic_pointer_cast<SVTextObject>(layer); text && textNeedsRendering(*text))
+                due.push_back(std::move(text));
+        }
+    }
+    qint64 count = static_cast<qint64>(due.size());
     for (const auto &slide : slides)
         count += previewNeedsFile(*slide) ? 1 : 0;
     if (count == 0) {
@@ -221,11 +221,11 @@ void SVMacPrintingViewController::preflightPrinting(const std::shared_ptr<SVDocu
             platform::DispatchQueue::main().async(finish);
         });
     };
-    platform::SharedQueues::concurrent().async([texts, progress, cancelled, done, textNeedsRendering, renderPreviews] {
-        for (const auto &text : texts) {
+    platform::SharedQueues::concurrent().async([due, progress, cancelled, done, renderPreviews] {
+        for (const auto &text : due) {
             if (cancelled->load())
                 break;
-            if (!textNeedsRendering(*text) || text->storedBitmapImage())
+            if (text->storedBitmapImage())
                 continue;
             text->render(false, std::chrono::milliseconds(10));
             progress->setCompletedUnitCount(++*done);
