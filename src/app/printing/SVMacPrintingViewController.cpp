@@ -6,6 +6,7 @@
 #include "SVShotListHTML.h"
 #include "SVSlideObjectThumbnailHTML.h"
 
+#include "document/SVCacheFileRef.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "document/SVProgress.h"
@@ -203,25 +204,52 @@ void SVMacPrintingViewController::preflightPrinting(const std::shared_ptr<SVDocu
         if (preparation().cancelled == cancelled)
             hideProgress();
     };
-    // A rendered text changes its slide on the main queue, which drops the slide's preview file: the
-    // previews are rendered only once those changes have run.
+    // A rendered text changes its slide on the main queue, and so does its picture's file once written (the
+    // file's reference is set there); each drops the slide's preview file. So the previews are rendered only
+    // once those changes have run and the document's file work is done. This runs on the main thread, where the slides'
+    // layers are read for their renders; the drawing and the files are the queues' work, and the pages are
+    // made once the last file is written.
     const auto renderPreviews = [slides, progress, cancelled, done, finish] {
-        platform::SharedQueues::concurrent().async([slides, progress, cancelled, done, finish] {
-            for (const auto &slide : slides) {
-                if (cancelled->load())
-                    break;
-                if (!previewNeedsFile(*slide))
-                    continue;
-                if (const std::optional<QImage> inMemory = slide->storedPreviewImage())
-                    slide->savePreview(inMemory, slide->previewFileRef());
-                else
-                    slide->renderPreviewImage(false);
-                progress->setCompletedUnitCount(++*done);
-            }
+        struct Due {
+            std::shared_ptr<SVSlideObject> slide;
+            std::optional<QImage> inMemory;
+            std::shared_ptr<SVCacheFileRef> fileRef;
+        };
+        std::vector<Due> due;
+        for (const auto &slide : slides) {
+            if (previewNeedsFile(*slide))
+                due.push_back({slide, slide->storedPreviewImage(), slide->previewFileRef()});
+        }
+        if (due.empty() || cancelled->load()) {
             platform::DispatchQueue::main().async(finish);
-        });
+            return;
+        }
+        const auto remaining = std::make_shared<std::atomic<std::size_t>>(due.size());
+        const auto written = [progress, done, remaining, finish] {
+            progress->setCompletedUnitCount(++*done);
+            if (--*remaining == 0)
+                platform::DispatchQueue::main().async(finish);
+        };
+        const std::shared_ptr<SVPreviewStageView> stageView = SVSlideObject::previewStageView();
+        for (Due &item : due) {
+            if (item.inMemory) {
+                platform::SharedQueues::concurrent().async([item, cancelled, written] {
+                    if (!cancelled->load())
+                        item.slide->savePreview(item.inMemory, item.fileRef);
+                    written();
+                });
+                continue;
+            }
+            SVSlideObject::renderImage(item.slide, 0.5, stageView,
+                                       [item, cancelled, written](const std::optional<QImage> &image) {
+                                           if (!cancelled->load())
+                                               item.slide->savePreview(image, item.fileRef);
+                                           written();
+                                       });
+        }
     };
-    platform::SharedQueues::concurrent().async([due, progress, cancelled, done, renderPreviews] {
+    platform::SharedQueues::concurrent().async([due, progress, cancelled, done, renderPreviews,
+                                                fileIO = document->fileIOGroup()] {
         for (const auto &text : due) {
             if (cancelled->load())
                 break;
@@ -230,7 +258,10 @@ void SVMacPrintingViewController::preflightPrinting(const std::shared_ptr<SVDocu
             text->render(false, std::chrono::milliseconds(10));
             progress->setCompletedUnitCount(++*done);
         }
-        platform::DispatchQueue::main().async(renderPreviews);
+        // The pictures' saves entered the file work group as their notices ran, before this job.
+        platform::DispatchQueue::main().async([fileIO, renderPreviews]() mutable {
+            fileIO.notify(platform::DispatchQueue::main(), renderPreviews);
+        });
     });
 }
 
