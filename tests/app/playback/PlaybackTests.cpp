@@ -272,6 +272,21 @@ TEST_F(Playback, TheTransportDrivesTheRunningEngine)
     EXPECT_FALSE(stage->hasKeyMonitor()) << "the keys are the window's again";
 }
 
+TEST_F(Playback, TheWindowsAnswersStopARunningPreviewBeforeTheDocumentCloses)
+{
+    WindowShow show(2);
+    show.playback().preparePreviewPlayback();
+    const auto engine = engineOf(*show.document);
+    ASSERT_TRUE(engine);
+    FrameStepper frames{engine};
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().state == State::playing; }));
+    // Installed while the show plays, as the document controller installs them in a document it keeps.
+    show.document->setHooks(show.document->windowHooks());
+    EXPECT_TRUE(show.document->canClose());
+    ASSERT_TRUE(frames.until([&] { return !show.document->playbackStageViewController(); }));
+    EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
+}
+
 TEST_F(Playback, EscapeCtrlPeriodAndTheSpaceBarStopAPreview)
 {
     WindowShow show(2);
