@@ -12,14 +12,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
-#include "engine/SVEngineState.h"
-#include "engine/SVTime.h"
 #include "layers/SVMediaObject.h"
-#include "platform/foundation/Subject.h"
 #include <QTimer>
 #include <QVariantMap>
-#include <chrono>
-#include <optional>
 
 #include <QPointer>
 #include <functional>
@@ -29,11 +24,8 @@
 
 class QMimeData;
 class QProgressDialog;
-class QScreen;
 class QTextEdit;
 class QWidget;
-class SVEngineProtocol;
-class SVEnginePublicAPI;
 class SVImportProgress;
 class SVMediaFileCommands;
 class SVStoryboardInsertCommands;
