@@ -83,7 +83,7 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
 
     // Play from the first slide, pause, step forward, stop: the window comes back to authoring.
     document->authoringController()->setPlayhead(0, false, false);
-    document->preparePreviewPlayback();
+    document->windowController()->playback().preparePreviewPlayback();
     const auto playback = document->playbackStageViewController();
     ASSERT_TRUE(playback);
     ASSERT_TRUE(testsupport::spinUntil(

@@ -76,7 +76,7 @@ TEST(FullScreenDisplay, TheShowCoversTheWindowHasTheKeysAndEscapeGivesThemBack)
         << "the storyboard shows on the screen";
 
     show.controller().setPlayhead(0, false, false);
-    show.document->prepareFullscreenPlayback(QGuiApplication::primaryScreen());
+    show.playback().prepareFullscreenPlayback(QGuiApplication::primaryScreen());
     ASSERT_TRUE(isPlaying(show));
     SVFullscreenPlaybackWindow *fullscreen = SVFullscreenPlaybackWindow::shared();
     ASSERT_TRUE(fullscreen);
@@ -115,7 +115,7 @@ TEST(FullScreenDisplay, TheStoryboardShowsItsSlidesWhileAShowPlays)
     ASSERT_TRUE(testsupport::spinUntil(cellShows, std::chrono::seconds(10))) << "the third slide's cell, at rest";
 
     show.controller().setPlayhead(0, false, false);
-    show.document->preparePreviewPlayback();
+    show.playback().preparePreviewPlayback();
     ASSERT_TRUE(isPlaying(show));
     // The playhead moves at every frame; the cells stay on the screen through it.
     int shown = 0;
@@ -124,7 +124,7 @@ TEST(FullScreenDisplay, TheStoryboardShowsItsSlidesWhileAShowPlays)
         shown += cellShows() ? 1 : 0;
     }
     EXPECT_EQ(shown, 10) << "the third slide's cell, at every look while playing";
-    show.document->stopPlayback();
+    show.playback().stopPlayback();
     EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); },
                                        std::chrono::seconds(20)));
     window->hide();

@@ -93,7 +93,7 @@ protected:
     void TearDown() override
     {
         if (show.document->playbackStageViewController()) {
-            show.document->stopPlayback();
+            show.playback().stopPlayback();
             testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); },
                                    std::chrono::seconds(20));
         }
@@ -118,7 +118,7 @@ protected:
 
 TEST_F(PlaybackOrientationDisplay, PlaybackInTheWindowShowsThePhotoUpright)
 {
-    show.document->preparePreviewPlayback();
+    show.playback().preparePreviewPlayback();
     ASSERT_TRUE(isPlaying());
     const auto stage = show.document->playbackStageViewController();
     ASSERT_TRUE(stage && stage->stageView());
@@ -129,7 +129,7 @@ TEST_F(PlaybackOrientationDisplay, PlaybackInTheWindowShowsThePhotoUpright)
 
 TEST_F(PlaybackOrientationDisplay, FullScreenPlaybackShowsThePhotoUpright)
 {
-    show.document->prepareFullscreenPlayback(QGuiApplication::primaryScreen());
+    show.playback().prepareFullscreenPlayback(QGuiApplication::primaryScreen());
     ASSERT_TRUE(isPlaying());
     SVFullscreenPlaybackWindow *fullscreen = SVFullscreenPlaybackWindow::shared();
     ASSERT_TRUE(fullscreen);
@@ -139,7 +139,7 @@ TEST_F(PlaybackOrientationDisplay, FullScreenPlaybackShowsThePhotoUpright)
 
 TEST_F(PlaybackOrientationDisplay, TheScrubbingStageShowsThePhotoUpright)
 {
-    show.document->prepareScrubbingPlayback();
+    show.playback().prepareScrubbingPlayback();
     const auto scrubbing = show.document->scrubbingStageViewController();
     ASSERT_TRUE(scrubbing && scrubbing->scrubbingEngine());
     QWidget *host = scrubbing->viewIfLoaded();

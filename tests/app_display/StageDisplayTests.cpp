@@ -95,10 +95,10 @@ TEST(PlaybackDisplay, APreviewPlaysOnTheDisplayAndItsStopReturnsTheWindowToAutho
     ASSERT_TRUE(testsupport::spinUntil([&] { return window->isVisible(); }));
     std::vector<SVEngineState> states;
     auto subscription =
-        show.document->playbackStatePublisher().sink([&](SVEngineState state) { states.push_back(state); });
+        show.playback().playbackStatePublisher().sink([&](SVEngineState state) { states.push_back(state); });
 
     show.controller().setPlayhead(0, false, false);
-    show.document->preparePreviewPlayback();
+    show.playback().preparePreviewPlayback();
     const auto stage = show.document->playbackStageViewController();
     ASSERT_TRUE(stage);
     ASSERT_TRUE(testsupport::spinUntil(
@@ -112,7 +112,7 @@ TEST(PlaybackDisplay, APreviewPlaysOnTheDisplayAndItsStopReturnsTheWindowToAutho
         [&] { return stage->engine() && stage->engine()->currentValues().currentSlideIndex == 1; },
         std::chrono::seconds(20)));
 
-    show.document->stopPlayback();
+    show.playback().stopPlayback();
     ASSERT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); },
                                        std::chrono::seconds(20)));
     EXPECT_EQ(show.document->mode(), SVControllerMode::authoring);
@@ -135,13 +135,13 @@ TEST(PlaybackDisplay, AShowThatPlaysToItsEndReturnsTheWindowToAuthoringByItself)
     show.document->showWindows();
     ASSERT_TRUE(testsupport::spinUntil([&] { return show.document->window()->isVisible(); }));
     show.controller().setPlayhead(0, false, false);
-    show.document->preparePreviewPlayback();
+    show.playback().preparePreviewPlayback();
     ASSERT_TRUE(show.document->playbackStageViewController());
     ASSERT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); },
                                        std::chrono::seconds(20)));
     EXPECT_EQ(show.document->mode(), SVControllerMode::authoring);
-    EXPECT_FALSE(show.document->playbackError());
-    EXPECT_TRUE(show.document->canStartPlayback());
+    EXPECT_FALSE(show.playback().playbackError());
+    EXPECT_TRUE(show.playback().canStartPlayback());
     show.document->window()->hide();
 }
 

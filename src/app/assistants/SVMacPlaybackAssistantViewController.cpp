@@ -5,6 +5,7 @@
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVPlaybackScreen.h"
 #include "preferences/SVPrefs.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "controllers/SVSlideshowController.h"
 
@@ -22,8 +23,9 @@ qint64 startSlide(const SVMacAuthoringDocument &document)
 bool canPlayFullScreen(const SVMacAuthoringDocument &document)
 {
     const auto &controller = document.slideshowController();
-    return controller && document.window() && document.mode() != SVControllerMode::playback &&
-           !document.playback().isStartingPlayback() && !document.playback().isPlaybackRunning() &&
+    const auto *windowController = document.windowController();
+    return controller && windowController && document.window() && document.mode() != SVControllerMode::playback &&
+           !windowController->playback().isStartingPlayback() && !windowController->playback().isPlaybackRunning() &&
            !SVFullscreenPlaybackWindow::shared() && startSlide(document) < controller->countOfSlideObjects();
 }
 
@@ -49,6 +51,6 @@ SVMacPlaybackAssistantViewController::menuItemHandlers(const std::shared_ptr<SVM
 
 void SVMacPlaybackAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
-    if (document)
-        document->playback().startFullscreenPlayback(int(startSlide(*document)));
+    if (auto *windowController = document ? document->windowController() : nullptr)
+        windowController->playback().startFullscreenPlayback(int(startSlide(*document)));
 }

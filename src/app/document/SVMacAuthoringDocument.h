@@ -12,14 +12,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
-#include "engine/SVEngineState.h"
-#include "engine/SVTime.h"
 #include "layers/SVMediaObject.h"
-#include "platform/foundation/Subject.h"
 #include <QTimer>
 #include <QVariantMap>
-#include <chrono>
-#include <optional>
 
 #include <QPointer>
 #include <functional>
@@ -29,11 +24,8 @@
 
 class QMimeData;
 class QProgressDialog;
-class QScreen;
 class QTextEdit;
 class QWidget;
-class SVEngineProtocol;
-class SVEnginePublicAPI;
 class SVImportProgress;
 class SVMediaFileCommands;
 class SVStoryboardInsertCommands;
@@ -59,14 +51,12 @@ class SVMacScrubbingStageViewController;
 class SVMacRecordNarrationController;
 class SVMacStoryboardViewController;
 class SVMacTeleprompterViewController;
-class SVDocumentPlayback;
 class SVSaveProgressSheet;
-class SVDocumentTransport;
 class SVWindowMenuTable;
 
 // The program's document: an authoring document with its window. It makes the window and the routers
-// between the window's controllers and the slideshow, holds the menu commands, the playback modes and
-// the media import, and finds the panes of its window through its window controller. Members are grouped by
+// between the window's controllers and the slideshow, holds the menu commands and the media import, and
+// finds the panes of its window through its window controller. Members are grouped by
 // concern; each group's code lives in a file of its own (SVMacAuthoringDocument<Concern>.cpp).
 class SVMacAuthoringDocument : public SVAuthoringDocument {
 public:
@@ -117,7 +107,8 @@ public:
     bool isClosed() const { return m_closed; }
     // Called once the document has closed (the document controller forgets it).
     std::function<void(SVMacAuthoringDocument &)> closeHandler;
-    // Set by the playback stage while a playback runs: stops its engine at once, without fading out.
+    // Set by the window controller with its routers: stops the window's running playback at once, without
+    // fading out.
     std::function<void()> stopRunningPlayback;
     void prepareForClosing() override;
     // The playback panes go with the document's other controllers.
@@ -166,29 +157,9 @@ public:
     // (end of menu)
 
     // ---- Slide and chapter navigation (SVMacAuthoringDocumentNavigation.cpp) ----
-    // The window's navigation, made on first use over navigationEngine(); the members below hand their
-    // calls to it. During preview or full-screen playback the commands drive the playback engine;
-    // otherwise the authoring playhead, with the selection and the storyboard following it.
-    SVDocumentTransport &transport() const;
-    bool canJumpToFirstSlide() const;
-    bool canJumpToPrevChapter() const;
-    bool canJumpToPrevSlide() const;
-    bool canJumpToSuccSlide() const;
-    bool canJumpToSuccChapter() const;
-    bool canJumpToLastSlide() const;
-    void jumpToFirstSlide();
-    void jumpToPrevChapter();
-    void jumpToPrevSlide();
-    void jumpToSuccSlide();
-    void jumpToSuccChapter();
-    // To the end position behind the last slide in authoring; to the last slide in playback.
-    void jumpToLastSlide();
-    // Any index from 0 to the slide count (the end position); others are ignored.
-    void jumpToSlide(qint64 index);
+    // The window's navigation is the window controller's transport (SVDocumentTransport).
     // Selects the layer that many places above (positive) or below the selected one on the slide.
     void selectLayer(int offset);
-    // The engine the commands drive during preview or full-screen playback; none in authoring.
-    virtual std::shared_ptr<class SVEnginePublicAPI> navigationEngine() const;
     // Runs a change of the selection or the playhead as one discardable undo step named "Selection", so
     // that looking through a show never counts as editing it.
     void makeSelectionChanges(const std::function<void()> &changes);
@@ -278,61 +249,6 @@ public:
     void showInfo(const std::shared_ptr<SVMediaObject> &object, QWidget *attachedToView = nullptr);
     // (end of media files)
 
-    // ---- Playback modes (SVMacAuthoringDocumentPlayback.cpp) ----
-    // The window's playback modes, made on first use; the members below hand their calls to it.
-    SVDocumentPlayback &playback() const;
-    // Preview in the window's stage pane; nothing at the end position, without a stage pane or while
-    // playback runs. With true, narration is recorded while it plays.
-    void preparePreviewPlayback(bool forRecordingNarration = false);
-    // Full screen on the screen, after the preflight; nothing while any full-screen playback runs.
-    void prepareFullscreenPlayback(QScreen *screen);
-    // Full screen on the playback assistant's screen, from the slide.
-    void startFullscreenPlayback(int fromIndex = 0);
-    // The scrubbing stage over the stage pane (it ends when its document is set to none).
-    void prepareScrubbingPlayback();
-    // Into and out of playback mode.
-    void prepareForPlayback();
-    void cleanupAfterPlayback();
-    // Calls off a full-screen start still in its preflight; it carries on to no end.
-    void cancelFullscreenPreflight();
-    // From an accepted start until the engine first reports, or the start times out.
-    bool isStartingPlayback() const;
-    // True when a preview or full-screen start would be accepted now.
-    bool canStartPlayback() const;
-    // Preview or full-screen playback of this document runs (its window has a playback stage).
-    bool isPlaybackRunning() const;
-    bool isPlaybackPaused() const;
-    // The running engine, none outside playback.
-    std::shared_ptr<SVEnginePublicAPI> playbackEngine() const;
-    // Transport for the routers and menus; each does nothing outside playback.
-    bool canPausePlayback() const;
-    void pausePlayback();
-    bool canStopPlayback() const;
-    void stopPlayback();
-    bool canStepPlayback(int delta) const;
-    void stepPlayback(int delta);
-    // The engine's states as it reports them (initializing … stopped), on the main queue.
-    platform::Publisher<SVEngineState> &playbackStatePublisher();
-    // Where the storyboard's playhead stands while playing: slide index and played fraction.
-    platform::Publisher<int, double> &playbackPositionPublisher();
-    // After every advance, so that transport buttons read their state again.
-    platform::Publisher<int> &playbackDidAdvancePublisher();
-    // The full-screen preflight: done items and total, then (total, total) when it is over.
-    platform::Publisher<int, int> &playbackPreflightPublisher();
-    // A start that the engine never answered, or an engine that could not be made: the start ends with
-    // this message (also logged); none since the last accepted start.
-    const std::optional<QString> &playbackError() const;
-    void playbackDidFail(const QString &message);
-    // How long a start waits for the engine's first report.
-    static std::chrono::milliseconds playbackStartTimeout();
-    static void setPlaybackStartTimeout(std::chrono::milliseconds timeout);
-    // Muting of an audio kind, stored in the settings (undoable) and passed to a running engine.
-    bool muteAudioState(SVMediaObject::MediaValues::Tag tag) const;
-    void toggleMuteAudio(SVMediaObject::MediaValues::Tag tag);
-    // Full screen away from the document window's screen gets a teleprompter in the window.
-    static bool needsTeleprompter(QWidget *documentWindow, QScreen *playbackScreen);
-    // (end of playback)
-
     // ---- Printing (SVMacAuthoringDocumentPrinting.cpp) ----
     class PrintError : public std::runtime_error {
     public:
@@ -388,10 +304,6 @@ private:
     std::weak_ptr<SVMacAuthoringDocument> weakSelf() const;
     // (end of private menu)
 
-    // -- private: navigation --
-    mutable std::shared_ptr<SVDocumentTransport> m_transport;
-    // (end of private navigation)
-
     // -- private: commands --
     mutable std::shared_ptr<SVSaveProgressSheet> m_saveProgressSheet;
     // Text views and fields take the keys and menus of the text they edit.
@@ -413,10 +325,6 @@ private:
     std::shared_ptr<SVMediaFileCommands> m_mediaFileCommands;
     std::shared_ptr<SVStoryboardInsertCommands> m_insertCommands;
     // (end of private media files)
-
-    // -- private: playback --
-    mutable std::shared_ptr<SVDocumentPlayback> m_playback;
-    // (end of private playback)
 
     // -- private: printing --
     std::shared_ptr<class QPrinter> m_printInfo;

@@ -3,6 +3,7 @@
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "shell/HVAppRatingController.h"
 #include "shell/SVMacDocumentController.h"
+#include "playback/SVDocumentPlayback.h"
 #include "sheets/SVSaveProgressSheet.h"
 #include "shell/SVMacModalPrompts.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -272,7 +273,8 @@ void SVMacAuthoringDocument::close()
     m_closed = true;
     // A full-screen start still in its preflight is called off: closing runs queued work while it waits for
     // file work, which would otherwise carry the preflight on to its end.
-    cancelFullscreenPreflight();
+    if (m_windowController)
+        m_windowController->playback().cancelFullscreenPreflight();
     // The document controller lets go of the document in closeHandler.
     const auto keepAlive = shared_from_this();
     prepareForClosing();

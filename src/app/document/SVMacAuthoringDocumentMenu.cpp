@@ -16,6 +16,7 @@
 #include "layers/SVVisualObject.h"
 #include "menu/SVMacMainMenu.h"
 #include "pane/SVPaneContext.h"
+#include "playback/SVDocumentTransport.h"
 #include "playback/SVMacRecordNarrationController.h"
 #include "playback/SVPlaybackMenuItemHandlers.h"
 #include "preferences/SVPrefs.h"
@@ -160,7 +161,8 @@ void SVMacAuthoringDocument::installMenuItemHandlers()
     appendAll(table, stageMenuItemHandlers(context, authoringStageContainerViewController()));
     appendAll(table, storyboardInsertMenuItemHandlers(context, insertCommands()));
     appendAll(table, mediaFileMenuItemHandlers(context));
-    appendAll(table, playbackMenuItemHandlers(context, playback(), transport()));
+    appendAll(table,
+              playbackMenuItemHandlers(context, m_windowController->playback(), m_windowController->transport()));
     m_menuTable->append(std::move(table));
 
     // Read once: a later change of the preference shows in the next window.
@@ -269,7 +271,7 @@ void SVMacAuthoringDocument::addChapterItems(QMenu &menu)
     separator->setProperty(SVMacMainMenu::generatedItemProperty, true);
 
     qint64 currentIndex = controller->playhead();
-    if (const auto engine = navigationEngine())
+    if (const auto engine = m_windowController ? m_windowController->transport().runningEngine() : nullptr)
         currentIndex = engine->currentValues().currentSlideIndex;
     const auto currentSlide = controller->objectInSlideObjectsAtIndex(currentIndex);
     const auto currentChapter = currentSlide ? currentSlide->currentChapter() : nullptr;
@@ -289,8 +291,8 @@ void SVMacAuthoringDocument::addChapterItems(QMenu &menu)
         QObject::connect(item, &QAction::triggered, item, [weak, weakChapter] {
             const auto document = weak.lock();
             const auto target = weakChapter.lock();
-            if (document && target)
-                document->jumpToSlide(target->startIndex().value_or(0));
+            if (document && target && document->windowController())
+                document->windowController()->transport().jumpToSlide(target->startIndex().value_or(0));
         });
         menu.addAction(item);
         ++position;

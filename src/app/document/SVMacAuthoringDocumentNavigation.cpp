@@ -2,102 +2,22 @@
 
 #include "pane/SVPaneContext.h"
 #include "playback/SVDocumentTransport.h"
-#include "storyboard/SVMacStoryboardViewController.h"
+#include "window/SVMacDocumentWindowController.h"
 
-SVDocumentTransport &SVMacAuthoringDocument::transport() const
-{
-    if (!m_transport) {
-        const std::weak_ptr<SVMacAuthoringDocument> weak = weakSelf();
-        m_transport = std::make_shared<SVDocumentTransport>(
-            const_cast<SVMacAuthoringDocument *>(this)->paneContext(), [weak]() -> std::shared_ptr<SVEnginePublicAPI> {
-                const auto document = weak.lock();
-                return document ? document->navigationEngine() : nullptr;
-            });
-        m_transport->playheadDidMove = [weak] {
-            const auto document = weak.lock();
-            if (const auto storyboard = document ? document->storyboardViewController() : nullptr)
-                storyboard->scrollPlayheadToVisible();
-        };
-    }
-    return *m_transport;
-}
-
-std::shared_ptr<SVEnginePublicAPI> SVMacAuthoringDocument::navigationEngine() const
-{
-    return playbackEngine();
-}
-
-bool SVMacAuthoringDocument::canJumpToFirstSlide() const
-{
-    return transport().canJumpToFirstSlide();
-}
-
-bool SVMacAuthoringDocument::canJumpToPrevChapter() const
-{
-    return transport().canJumpToPrevChapter();
-}
-
-bool SVMacAuthoringDocument::canJumpToPrevSlide() const
-{
-    return transport().canJumpToPrevSlide();
-}
-
-bool SVMacAuthoringDocument::canJumpToSuccSlide() const
-{
-    return transport().canJumpToSuccSlide();
-}
-
-bool SVMacAuthoringDocument::canJumpToSuccChapter() const
-{
-    return transport().canJumpToSuccChapter();
-}
-
-bool SVMacAuthoringDocument::canJumpToLastSlide() const
-{
-    return transport().canJumpToLastSlide();
-}
-
-void SVMacAuthoringDocument::jumpToFirstSlide()
-{
-    transport().jumpToFirstSlide();
-}
-
-void SVMacAuthoringDocument::jumpToPrevChapter()
-{
-    transport().jumpToPrevChapter();
-}
-
-void SVMacAuthoringDocument::jumpToPrevSlide()
-{
-    transport().jumpToPrevSlide();
-}
-
-void SVMacAuthoringDocument::jumpToSuccSlide()
-{
-    transport().jumpToSuccSlide();
-}
-
-void SVMacAuthoringDocument::jumpToSuccChapter()
-{
-    transport().jumpToSuccChapter();
-}
-
-void SVMacAuthoringDocument::jumpToLastSlide()
-{
-    transport().jumpToLastSlide();
-}
-
-void SVMacAuthoringDocument::jumpToSlide(qint64 index)
-{
-    transport().jumpToSlide(index);
-}
+// The window's transport; a document without a window works on its model alone.
 
 void SVMacAuthoringDocument::selectLayer(int offset)
 {
-    transport().selectLayer(offset);
+    if (m_windowController)
+        m_windowController->transport().selectLayer(offset);
+    else
+        SVDocumentTransport(paneContext(), {}).selectLayer(offset);
 }
 
 void SVMacAuthoringDocument::makeSelectionChanges(const std::function<void()> &changes)
 {
-    transport().makeSelectionChanges(changes);
+    if (m_windowController)
+        m_windowController->transport().makeSelectionChanges(changes);
+    else
+        SVDocumentTransport(paneContext(), {}).makeSelectionChanges(changes);
 }

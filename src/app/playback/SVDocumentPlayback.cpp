@@ -191,7 +191,7 @@ void SVDocumentPlayback::preparePreviewPlayback(bool forRecordingNarration)
         return;
     reportPlaybackEvent(QStringLiteral("playback.preview"));
     beginStartingPlayback();
-    auto stage = std::make_shared<SVMacPlaybackStageViewController>();
+    auto stage = std::make_shared<SVMacPlaybackStageViewController>(weak_from_this());
     stage->setStartIndex(int(document->slideshowController()->playhead()));
     stage->installStageView(pane);
     stage->setForRecordingNarration(forRecordingNarration);
@@ -340,7 +340,7 @@ void SVDocumentPlayback::finishFullscreenPlayback(QScreen *screen)
         return;
     }
     const auto &controller = document->slideshowController();
-    auto stage = std::make_shared<SVMacPlaybackStageViewController>();
+    auto stage = std::make_shared<SVMacPlaybackStageViewController>(weak_from_this());
     stage->setStartIndex(controller ? int(controller->playhead()) : 0);
     auto *window = new SVFullscreenPlaybackWindow(screen, stage->view());
     SVFullscreenPlaybackWindow::setShared(window);

@@ -20,6 +20,8 @@ public:
 
     // The engine the commands drive now; none in authoring.
     std::shared_ptr<SVEnginePublicAPI> runningEngine() const;
+    // Puts another source in place of the one the transport was made with (tests drive an engine of their own).
+    void setEngineSource(EngineSource engine) { m_engine = std::move(engine); }
 
     bool canJumpToFirstSlide() const;
     bool canJumpToPrevChapter() const;

@@ -61,7 +61,7 @@ void SVMacPlaybackStageViewController::setEngineFactory(EngineFactory factory)
     engineFactory() = std::move(factory);
 }
 
-// The engine's delegate: it hands every callback to the document's playback on the main queue, and the progress
+// The engine's delegate: it hands every callback to the window's playback on the main queue, and the progress
 // and audio markers to the controller's publishers there.
 class SVMacPlaybackStageViewController::EngineForwarder : public SVEngineDelegate {
 public:
@@ -72,39 +72,39 @@ public:
 
     void displayProgress(const std::shared_ptr<SVEngineProtocol> &engine, const SVTime &time) override
     {
-        forward([engine, time](SVMacPlaybackStageViewController &controller, SVMacAuthoringDocument *document) {
+        forward([engine, time](SVMacPlaybackStageViewController &controller, SVDocumentPlayback *playback) {
             controller.m_progress.send(time);
-            if (document)
-                document->playback().displayProgress(engine, time);
+            if (playback)
+                playback->displayProgress(engine, time);
         });
     }
     void didChangeState(const std::shared_ptr<SVEngineProtocol> &engine, SVEngineState state) override
     {
-        forward([engine, state](SVMacPlaybackStageViewController &, SVMacAuthoringDocument *document) {
-            if (document)
-                document->playback().didChangeState(engine, state);
+        forward([engine, state](SVMacPlaybackStageViewController &, SVDocumentPlayback *playback) {
+            if (playback)
+                playback->didChangeState(engine, state);
         });
     }
     void didAdvance(const std::shared_ptr<SVEngineProtocol> &engine, int slideIndex) override
     {
-        forward([engine, slideIndex](SVMacPlaybackStageViewController &, SVMacAuthoringDocument *document) {
-            if (document)
-                document->playback().didAdvance(engine, slideIndex);
+        forward([engine, slideIndex](SVMacPlaybackStageViewController &, SVDocumentPlayback *playback) {
+            if (playback)
+                playback->didAdvance(engine, slideIndex);
         });
     }
     void didHandleAudioMarker(const std::shared_ptr<SVEngineProtocol> &engine) override
     {
-        forward([engine](SVMacPlaybackStageViewController &controller, SVMacAuthoringDocument *document) {
+        forward([engine](SVMacPlaybackStageViewController &controller, SVDocumentPlayback *playback) {
             controller.m_audioMarker.send();
-            if (document)
-                document->playback().didHandleAudioMarker(engine);
+            if (playback)
+                playback->didHandleAudioMarker(engine);
         });
     }
     void didHandleNetworkEvent(const std::shared_ptr<SVEngineProtocol> &engine) override
     {
-        forward([engine](SVMacPlaybackStageViewController &, SVMacAuthoringDocument *document) {
-            if (document)
-                document->playback().didHandleNetworkEvent(engine);
+        forward([engine](SVMacPlaybackStageViewController &, SVDocumentPlayback *playback) {
+            if (playback)
+                playback->didHandleNetworkEvent(engine);
         });
     }
 
@@ -116,15 +116,19 @@ private:
             const auto controller = weak.lock();
             if (!controller)
                 return;
-            const auto document = controller->authoringDocument();
-            work(*controller, document.get());
+            // Only while the stage serves its document.
+            const auto playback = controller->authoringDocument() ? controller->m_playback.lock() : nullptr;
+            work(*controller, playback.get());
         });
     }
 
     std::weak_ptr<SVMacPlaybackStageViewController> m_controller;
 };
 
-SVMacPlaybackStageViewController::SVMacPlaybackStageViewController() = default;
+SVMacPlaybackStageViewController::SVMacPlaybackStageViewController(std::weak_ptr<SVDocumentPlayback> playback)
+    : m_playback(std::move(playback))
+{
+}
 
 SVMacPlaybackStageViewController::~SVMacPlaybackStageViewController()
 {
@@ -233,9 +237,10 @@ void SVMacPlaybackStageViewController::failLater(const QString &message)
 {
     // Not from inside the document's own start, which is still setting this controller up.
     const std::weak_ptr<SVMacAuthoringDocument> weak = authoringDocument();
-    platform::DispatchQueue::main().async([weak, message] {
-        if (const auto document = weak.lock())
-            document->playback().playbackDidFail(message);
+    platform::DispatchQueue::main().async([weak, playback = m_playback, message] {
+        const auto running = playback.lock();
+        if (weak.lock() && running)
+            running->playbackDidFail(message);
     });
 }
 

@@ -14,6 +14,7 @@
 class QKeyEvent;
 class QWidget;
 class SVDocument;
+class SVDocumentPlayback;
 class SVEnginePublicAPI;
 class SVMetalStageView;
 class SVPlaybackEngine;
@@ -22,7 +23,8 @@ class SVStageViewProtocol;
 // The stage of preview and full-screen playback. Given a document it purges and disables the
 // texture tile cache, builds the engine on its stage view (a recording engine when it records narration
 // and the window has a narration recorder) and starts it at `startIndex`. Every engine callback comes to
-// the document on the main queue. Given none it stops the engine, lets it go and re-enables the cache.
+// the window's playback that made it, on the main queue, while the stage has its document. Given none it
+// stops the engine, lets it go and re-enables the cache.
 class SVMacPlaybackStageViewController : public SVMacDocumentViewController {
 public:
     static constexpr double preloadInterval = 6.0;
@@ -34,7 +36,7 @@ public:
         const std::shared_ptr<SVEngineDelegate> &delegate)>;
     static void setEngineFactory(EngineFactory factory);
 
-    SVMacPlaybackStageViewController();
+    explicit SVMacPlaybackStageViewController(std::weak_ptr<SVDocumentPlayback> playback = {});
     ~SVMacPlaybackStageViewController() override;
 
     // The engine while playback runs; none before it started and after it ended.
@@ -97,6 +99,7 @@ private:
     bool leaveLoopingChapter();
     void failLater(const QString &message);
 
+    std::weak_ptr<SVDocumentPlayback> m_playback;
     int m_startIndex = 0;
     bool m_forRecordingNarration = false;
     bool m_isFullscreenPlayback = false;

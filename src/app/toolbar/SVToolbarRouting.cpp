@@ -2,6 +2,7 @@
 
 #include "document/SVMacAuthoringDocument.h"
 #include "playback/SVDocumentPlayback.h"
+#include "playback/SVDocumentTransport.h"
 
 #include "assistants/SVMacMapAssistantViewController.h"
 #include "assistants/SVMacPlaybackAssistantViewController.h"
@@ -76,6 +77,7 @@ void toolbarrouting::routeStoryboardButtons(const std::shared_ptr<SVMacAuthoring
 }
 
 void toolbarrouting::routePlaybackButtons(const std::shared_ptr<SVMacAuthoringDocument> &document,
+                                          SVDocumentPlayback &playback, SVDocumentTransport &transport,
                                           const std::shared_ptr<SVMacToolbarViewController> &toolbar,
                                           const std::shared_ptr<SVMacAuthoringStageContainerViewController> &container,
                                           std::vector<platform::Cancellable> &observers,
@@ -86,14 +88,16 @@ void toolbarrouting::routePlaybackButtons(const std::shared_ptr<SVMacAuthoringDo
     if (!toolbar || !container || !controller)
         return;
     const std::weak_ptr<SVMacAuthoringDocument> weak = document;
+    const std::weak_ptr<SVDocumentPlayback> weakPlayback = playback.weak_from_this();
+    const std::weak_ptr<SVDocumentTransport> weakTransport = transport.weak_from_this();
     const auto stage = [weak] {
         auto document = weak.lock();
         return document ? document->playbackStageViewController() : nullptr;
     };
     toolbar->canJumpToFirstSlide.get = [controller] { return controller->playhead() > 0; };
-    toolbar->jumpToFirstSlideAction = [weak] {
-        if (auto document = weak.lock())
-            document->jumpToFirstSlide();
+    toolbar->jumpToFirstSlideAction = [weakTransport] {
+        if (const auto transport = weakTransport.lock())
+            transport->jumpToFirstSlide();
     };
     toolbar->canJumpToPrevSlide.get = [stage] {
         const auto playback = stage();
@@ -103,14 +107,16 @@ void toolbarrouting::routePlaybackButtons(const std::shared_ptr<SVMacAuthoringDo
         if (const auto playback = stage())
             playback->jumpToPrevSlide();
     };
-    toolbar->canPlay.get = [weak, controller] {
+    toolbar->canPlay.get = [weak, weakPlayback, controller] {
         const auto document = weak.lock();
-        return document && controller->countOfSlideObjects() > 0 && !document->isStartingPlayback() &&
+        const auto playback = weakPlayback.lock();
+        return document && playback && controller->countOfSlideObjects() > 0 && !playback->isStartingPlayback() &&
                document->mode() != SVControllerMode::playback;
     };
-    toolbar->playAction = [weak] {
+    toolbar->playAction = [weak, weakPlayback] {
         auto document = weak.lock();
-        if (!document)
+        const auto playback = weakPlayback.lock();
+        if (!document || !playback)
             return;
         // With Alt held, the playback assistant sheet instead of the preview.
         if (HVModifierKeys::shared().modifierFlags().testFlag(Qt::AltModifier)) {
@@ -118,7 +124,7 @@ void toolbarrouting::routePlaybackButtons(const std::shared_ptr<SVMacAuthoringDo
                 SVMacPlaybackAssistantViewController::showSheet(document);
             return;
         }
-        document->preparePreviewPlayback(false);
+        playback->preparePreviewPlayback(false);
     };
     toolbar->canPause.get = [stage] {
         const auto playback = stage();
@@ -147,9 +153,9 @@ void toolbarrouting::routePlaybackButtons(const std::shared_ptr<SVMacAuthoringDo
     toolbar->canJumpToLastSlide.get = [controller] {
         return controller->playhead() < controller->countOfSlideObjects();
     };
-    toolbar->jumpToLastSlideAction = [weak] {
-        if (auto document = weak.lock())
-            document->jumpToLastSlide();
+    toolbar->jumpToLastSlideAction = [weakTransport] {
+        if (const auto transport = weakTransport.lock())
+            transport->jumpToLastSlide();
     };
     toolbar->playbackProgressSource = [stage]() -> std::optional<SVMacToolbarProgressSource> {
         const auto playback = stage();
@@ -174,15 +180,16 @@ void toolbarrouting::routePlaybackButtons(const std::shared_ptr<SVMacAuthoringDo
         watchers.emplace_back(new platform::FrameWatcher(view, updateWidth));
 
     // The engine's states and advances make the toolbar read its transport flags again.
-    observers.push_back(document->playback().playbackStatePublisher().sink([weakToolbar, weak](SVEngineState state) {
+    observers.push_back(playback.playbackStatePublisher().sink([weakToolbar, weak, weakPlayback](SVEngineState state) {
         const auto toolbarController = weakToolbar.lock();
         const auto document = weak.lock();
-        if (!toolbarController || !document)
+        const auto playback = weakPlayback.lock();
+        if (!toolbarController || !document || !playback)
             return;
         toolbarController->setState(state);
-        toolbarController->setIsPaused(document->isPlaybackPaused());
+        toolbarController->setIsPaused(playback->isPlaybackPaused());
     }));
-    observers.push_back(document->playback().playbackDidAdvancePublisher().sink([weakToolbar](int) {
+    observers.push_back(playback.playbackDidAdvancePublisher().sink([weakToolbar](int) {
         if (const auto toolbarController = weakToolbar.lock())
             toolbarController->publishObjectWillChange();
     }));

@@ -7,6 +7,8 @@
 #include <vector>
 
 class QObject;
+class SVDocumentPlayback;
+class SVDocumentTransport;
 class SVMacAuthoringDocument;
 class SVMacAuthoringStageContainerViewController;
 class SVMacSidebarSplitViewController;
@@ -25,9 +27,10 @@ void routeStoryboardButtons(const std::shared_ptr<SVMacAuthoringDocument> &docum
                             const std::shared_ptr<SVMacToolbarViewController> &toolbar,
                             const std::shared_ptr<SVMacStoryboardViewController> &storyboard);
 // Transport over the authoring playhead and the running playback; play (with Alt, the playback assistant);
-// the stage's width under the controls; the engine's states; quitting stops a running playback.
-void routePlaybackButtons(const std::shared_ptr<SVMacAuthoringDocument> &document,
-                          const std::shared_ptr<SVMacToolbarViewController> &toolbar,
+// the stage's width under the controls; the engine's states; quitting stops a running playback. The window's
+// playback and transport are held weakly.
+void routePlaybackButtons(const std::shared_ptr<SVMacAuthoringDocument> &document, SVDocumentPlayback &playback,
+                          SVDocumentTransport &transport, const std::shared_ptr<SVMacToolbarViewController> &toolbar,
                           const std::shared_ptr<SVMacAuthoringStageContainerViewController> &container,
                           std::vector<platform::Cancellable> &observers, std::vector<QPointer<QObject>> &watchers);
 // The sidebar tab buttons: none while the sidebar is collapsed; the tab shown collapses or expands it.

@@ -7,6 +7,7 @@
 #include "document/SVMacAuthoringDocument.h"
 #include "pane/SVTextViews.h"
 #include "playback/SVDocumentPlayback.h"
+#include "playback/SVDocumentTransport.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVMacRecordNarrationController.h"
 #include "playback/SVMacScrubbingStageViewController.h"
@@ -134,6 +135,7 @@ SVMacDocumentWindowController::SVMacDocumentWindowController()
     m_root = SVMacDocumentRootViewController::make(m_sidebarSplit, m_toolbar, m_storyboard, m_bottomBar);
     m_window->setCentralWidget(m_root->view());
     connectSidebarItems();
+    makePlayback({});
     windowDidLoad();
 }
 
@@ -185,6 +187,20 @@ void SVMacDocumentWindowController::connectSidebarItems()
     };
 }
 
+void SVMacDocumentWindowController::makePlayback(const SVPaneContext &context)
+{
+    m_playback = std::make_shared<SVDocumentPlayback>(context);
+    m_transport = std::make_shared<SVDocumentTransport>(
+        context, [playback = std::weak_ptr<SVDocumentPlayback>(m_playback)]() -> std::shared_ptr<SVEnginePublicAPI> {
+            const auto running = playback.lock();
+            return running ? running->playbackEngine() : nullptr;
+        });
+    m_transport->playheadDidMove = [storyboard = std::weak_ptr<SVMacStoryboardViewController>(m_storyboard)] {
+        if (const auto pane = servingItsDocument(storyboard))
+            pane->scrollPlayheadToVisible();
+    };
+}
+
 SVMacDocumentWindowController::~SVMacDocumentWindowController()
 {
     for (const auto &watcher : m_routerWatchers)
@@ -200,11 +216,17 @@ void SVMacDocumentWindowController::makeRouters()
     const auto toolbar = servingPane(document.get(), m_toolbar);
     const auto storyboard = servingPane(document.get(), m_storyboard);
     toolbarrouting::routeStoryboardButtons(document, toolbar, storyboard);
-    toolbarrouting::routePlaybackButtons(document, toolbar, servingPane(document.get(), m_stageContainer),
-                                         m_routerObservers, m_routerWatchers);
+    toolbarrouting::routePlaybackButtons(document, *m_playback, *m_transport, toolbar,
+                                         servingPane(document.get(), m_stageContainer), m_routerObservers,
+                                         m_routerWatchers);
     toolbarrouting::routeSidebarButtons(servingPane(document.get(), m_sidebarSplit),
                                         servingPane(document.get(), m_sidebar), toolbar, m_routerObservers);
-    routeBottomBar(document, servingPane(document.get(), m_bottomBar), storyboard, m_routerObservers);
+    routeBottomBar(*m_playback, servingPane(document.get(), m_bottomBar), storyboard, m_routerObservers);
+    // Closing the document stops a running playback at once.
+    document->stopRunningPlayback = [playback = std::weak_ptr<SVDocumentPlayback>(m_playback)] {
+        if (const auto running = playback.lock())
+            running->stopPlayback();
+    };
 }
 
 std::shared_ptr<SVMacAuthoringStageViewController> SVMacDocumentWindowController::leftStageViewController() const
@@ -262,6 +284,7 @@ void SVMacDocumentWindowController::setDocument(const std::shared_ptr<SVDocument
             if (pane)
                 pane->setContext(context);
         if (document) {
+            makePlayback(context);
             const std::weak_ptr<SVMacAuthoringStageContainerViewController> container = m_stageContainer;
             m_debugOverlays = std::make_shared<SVDebugOverlays>(context, [container]() -> QWidget * {
                 const auto pane = servingItsDocument(container);
@@ -383,12 +406,12 @@ void SVMacDocumentWindowController::keyDown(QKeyEvent *event)
         document->selectLayer(-1);
         return;
     case Qt::Key_Left:
-        if (document->canJumpToPrevSlide())
-            document->jumpToPrevSlide();
+        if (m_transport->canJumpToPrevSlide())
+            m_transport->jumpToPrevSlide();
         return;
     case Qt::Key_Right:
-        if (document->canJumpToSuccSlide())
-            document->jumpToSuccSlide();
+        if (m_transport->canJumpToSuccSlide())
+            m_transport->jumpToSuccSlide();
         return;
     default:
         break;
@@ -417,15 +440,15 @@ bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
     if (key == Qt::Key_Escape || key == Qt::Key_F5) {
         const auto controller = document->slideshowController();
         const qint64 start = SVPrefs::shared().playFromBeginning() || !controller ? 0 : controller->playhead();
-        document->playback().requestFullscreenPlayback(start);
+        m_playback->requestFullscreenPlayback(start);
         return true;
     }
-    if (key == Qt::Key_PageUp && document->canJumpToPrevSlide()) {
-        document->jumpToPrevSlide();
+    if (key == Qt::Key_PageUp && m_transport->canJumpToPrevSlide()) {
+        m_transport->jumpToPrevSlide();
         return true;
     }
-    if (key == Qt::Key_PageDown && document->canJumpToSuccSlide()) {
-        document->jumpToSuccSlide();
+    if (key == Qt::Key_PageDown && m_transport->canJumpToSuccSlide()) {
+        m_transport->jumpToSuccSlide();
         return true;
     }
     // Return edits the selected text, also when the stage does not have the keyboard.

@@ -18,6 +18,8 @@
 class SVControllerProtocol;
 class SVDebugOverlays;
 class SVDocument;
+class SVDocumentPlayback;
+class SVDocumentTransport;
 class SVMacAuthoringStageContainerViewController;
 class SVMacAuthoringStageViewController;
 class SVMacBottomBarViewController;
@@ -130,6 +132,13 @@ public:
     }
     void releasePlaybackPanes();
 
+    // The window's playback modes and its slide and chapter navigation, made afresh with the window's pane
+    // context whenever the window gets a document (before, over an empty context: inert). The transport
+    // drives the running playback's engine while a show plays, else the authoring playhead, and brings the
+    // storyboard's playhead into view after it moved.
+    SVDocumentPlayback &playback() const { return *m_playback; }
+    SVDocumentTransport &transport() const { return *m_transport; }
+
     // The panes, the window's and the playback's, that have been handed the document and still serve it
     // (closing or not): they hear of its open, save, closing and mode. Stage panes first, the toolbar last.
     std::vector<std::shared_ptr<SVControllerProtocol>> panesServing(const SVDocument &document) const;
@@ -153,7 +162,7 @@ public:
 
     // Routes the toolbar's and the bottom bar's controls to the other panes and the document (SVToolbarRouting,
     // SVBottomBarRouting); called once the panes have the document. What the routes leave ends with the window
-    // controller.
+    // controller. From then on the document's closing stops a running playback at once.
     void makeRouters();
 
     // Made when the window loads: from here the window follows the theme.
@@ -191,6 +200,7 @@ public:
 
 private:
     void connectSidebarItems();
+    void makePlayback(const SVPaneContext &context);
 
     QPointer<SVMacDocumentWindow> m_window;
     std::shared_ptr<SVMacAuthoringStageContainerViewController> m_stageContainer;
@@ -207,6 +217,8 @@ private:
     std::shared_ptr<SVSidebarTabs> m_sidebarTabs;
     std::shared_ptr<SVMediaFileSelection> m_mediaFileSelection;
     std::shared_ptr<SVDebugOverlays> m_debugOverlays;
+    std::shared_ptr<SVDocumentPlayback> m_playback;
+    std::shared_ptr<SVDocumentTransport> m_transport;
     std::weak_ptr<SVDocument> m_document;
     QPointer<QWidget> m_dividerView;
     std::vector<platform::Cancellable> m_observers;

@@ -73,7 +73,7 @@ class Playback : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        SVMacAuthoringDocument::setPlaybackStartTimeout(savedTimeout);
+        SVDocumentPlayback::setPlaybackStartTimeout(savedTimeout);
         testsupport::drainMainQueue();
         EXPECT_FALSE(SVFullscreenPlaybackWindow::shared()) << "a test left its full-screen window";
         EXPECT_FALSE(QApplication::overrideCursor()) << "a test left the cursor hidden";
@@ -101,41 +101,41 @@ protected:
         return !document.controllers().isEmpty() && !panes.empty() && document.mode() == mode;
     }
 
-    std::chrono::milliseconds savedTimeout = SVMacAuthoringDocument::playbackStartTimeout();
+    std::chrono::milliseconds savedTimeout = SVDocumentPlayback::playbackStartTimeout();
 };
 
 TEST_F(Playback, PreviewStartsAtThePlayheadOnceAndNotAtTheEndPosition)
 {
     WindowShow show(4);
     show.controller().setPlayhead(4, false, false);
-    show.document->preparePreviewPlayback();
+    show.playback().preparePreviewPlayback();
     EXPECT_FALSE(show.document->playbackStageViewController()) << "no slide at the end position";
-    EXPECT_FALSE(show.document->isStartingPlayback());
+    EXPECT_FALSE(show.playback().isStartingPlayback());
 
     show.controller().setPlayhead(3, false, false);
-    show.document->preparePreviewPlayback();
+    show.playback().preparePreviewPlayback();
     const auto stage = show.document->playbackStageViewController();
     ASSERT_TRUE(stage);
     EXPECT_EQ(stage->startIndex(), 3);
     EXPECT_FALSE(stage->isFullscreenPlayback());
     EXPECT_TRUE(stage->engine());
-    EXPECT_TRUE(show.document->isStartingPlayback());
-    EXPECT_FALSE(show.document->canStartPlayback());
+    EXPECT_TRUE(show.playback().isStartingPlayback());
+    EXPECT_FALSE(show.playback().canStartPlayback());
     EXPECT_EQ(stage->viewIfLoaded()->parentWidget(), stagePane(*show.document)) << "over the stage pane";
     EXPECT_EQ(stage->duration(), stage->playbackEngine()->slideObjects().back()->checkpointTime().seconds());
 
-    show.document->preparePreviewPlayback();
+    show.playback().preparePreviewPlayback();
     EXPECT_EQ(show.document->playbackStageViewController(), stage) << "a second start is ignored";
-    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->isStartingPlayback(); }))
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.playback().isStartingPlayback(); }))
         << "the engine reported its first state";
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::playback));
 
     // Offscreen no frame runs the fade-out: the stop ends playback once it has waited long enough.
-    SVMacAuthoringDocument::setPlaybackStartTimeout(std::chrono::milliseconds(50));
-    show.document->stopPlayback();
+    SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+    show.playback().stopPlayback();
     EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); }));
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
-    EXPECT_TRUE(show.document->canStartPlayback());
+    EXPECT_TRUE(show.playback().canStartPlayback());
 }
 
 TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
@@ -147,13 +147,13 @@ TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
         WindowShow show(2);
         SilentEngines engines;
         std::vector<State> heard;
-        auto subscription = show.document->playbackStatePublisher().sink([&](State state) { heard.push_back(state); });
-        show.document->preparePreviewPlayback();
+        auto subscription = show.playback().playbackStatePublisher().sink([&](State state) { heard.push_back(state); });
+        show.playback().preparePreviewPlayback();
         const auto engine = engineOf(*show.document);
         ASSERT_TRUE(engine);
         testsupport::drainMainQueue();
         ASSERT_TRUE(allIn(*show.document, SVControllerMode::authoring));
-        ASSERT_TRUE(show.document->isStartingPlayback());
+        ASSERT_TRUE(show.playback().isStartingPlayback());
         engine->setDelegate(engines.delegate);
         // The report comes to the document on the main queue; the state publisher sends first there.
         const auto report = [&](State state, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
@@ -164,28 +164,28 @@ TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
 
         SVTextureTileCache::shared().tiles(QStringLiteral("/before-playback.png"), 1.0, {}, [](auto) {});
         ASSERT_TRUE(report(first));
-        EXPECT_FALSE(show.document->isStartingPlayback());
+        EXPECT_FALSE(show.playback().isStartingPlayback());
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::playback));
         EXPECT_EQ(show.document->toolbarViewController()->mode(), SVControllerMode::playback);
         EXPECT_EQ(SVTextureTileCache::shared().entryCount(), 0) << "purged on entering playback";
         const auto &toolbar = *show.document->toolbarViewController();
-        EXPECT_EQ(show.document->isPlaybackPaused(), first == State::paused);
+        EXPECT_EQ(show.playback().isPlaybackPaused(), first == State::paused);
         EXPECT_EQ(toolbar.isPaused(), first == State::paused);
 
         // The play/pause button shows the state the engine is in, not the one before.
         ASSERT_TRUE(report(State::paused));
-        EXPECT_TRUE(show.document->isPlaybackPaused());
+        EXPECT_TRUE(show.playback().isPlaybackPaused());
         EXPECT_TRUE(toolbar.isPaused());
         EXPECT_EQ(toolbar.pauseIcon(), QStringLiteral("toolbar-play"));
         ASSERT_TRUE(report(State::playing));
-        EXPECT_FALSE(show.document->isPlaybackPaused());
+        EXPECT_FALSE(show.playback().isPlaybackPaused());
         EXPECT_FALSE(toolbar.isPaused());
         EXPECT_EQ(toolbar.pauseIcon(), QStringLiteral("toolbar-pause"));
 
         ASSERT_TRUE(report(State::stopped));
         EXPECT_FALSE(show.document->playbackStageViewController());
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
-        EXPECT_TRUE(show.document->canStartPlayback());
+        EXPECT_TRUE(show.playback().canStartPlayback());
         EXPECT_TRUE(SVTextureTileCache::shared().isEnabled()) << "the stage gives the cache back";
         EXPECT_EQ(heard, (std::vector<State>{first, State::paused, State::playing, State::stopped}));
 
@@ -197,51 +197,51 @@ TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
 
 TEST_F(Playback, AStartTheEngineNeverAnswersEndsInAnErrorAndPlayCanBePressedAgain)
 {
-    SVMacAuthoringDocument::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+    SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
     WindowShow show(2);
     auto engines = std::make_unique<SilentEngines>();
-    show.document->preparePreviewPlayback();
-    ASSERT_TRUE(show.document->isStartingPlayback());
-    EXPECT_FALSE(show.document->canStartPlayback());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return !show.document->isStartingPlayback(); }));
-    ASSERT_TRUE(show.document->playbackError());
-    EXPECT_FALSE(show.document->playbackError()->isEmpty());
+    show.playback().preparePreviewPlayback();
+    ASSERT_TRUE(show.playback().isStartingPlayback());
+    EXPECT_FALSE(show.playback().canStartPlayback());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !show.playback().isStartingPlayback(); }));
+    ASSERT_TRUE(show.playback().playbackError());
+    EXPECT_FALSE(show.playback().playbackError()->isEmpty());
     EXPECT_FALSE(show.document->playbackStageViewController());
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
-    EXPECT_TRUE(show.document->canStartPlayback());
+    EXPECT_TRUE(show.playback().canStartPlayback());
 
     // A start that the engine answers in time is not cut off.
     engines.reset();
-    show.document->preparePreviewPlayback();
-    EXPECT_FALSE(show.document->playbackError()) << "a new start forgets the old error";
-    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->isStartingPlayback(); }));
+    show.playback().preparePreviewPlayback();
+    EXPECT_FALSE(show.playback().playbackError()) << "a new start forgets the old error";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.playback().isStartingPlayback(); }));
     testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(150));
     EXPECT_TRUE(show.document->playbackStageViewController());
-    EXPECT_FALSE(show.document->playbackError());
-    show.document->stopPlayback();
+    EXPECT_FALSE(show.playback().playbackError());
+    show.playback().stopPlayback();
     EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); }));
 }
 
 TEST_F(Playback, TheTransportDrivesTheRunningEngine)
 {
     WindowShow show(3);
-    EXPECT_FALSE(show.document->canStepPlayback(1)) << "nothing plays";
-    show.document->stepPlayback(1);
-    show.document->preparePreviewPlayback();
+    EXPECT_FALSE(show.playback().canStepPlayback(1)) << "nothing plays";
+    show.playback().stepPlayback(1);
+    show.playback().preparePreviewPlayback();
     const auto stage = show.document->playbackStageViewController();
     const auto engine = engineOf(*show.document);
     ASSERT_TRUE(engine);
     FrameStepper frames{engine};
     ASSERT_TRUE(frames.until([&] { return engine->currentValues().state == State::playing; }));
-    EXPECT_FALSE(show.document->canStepPlayback(-1)) << "on the first slide";
-    EXPECT_TRUE(show.document->canStepPlayback(1));
-    show.document->stepPlayback(1);
+    EXPECT_FALSE(show.playback().canStepPlayback(-1)) << "on the first slide";
+    EXPECT_TRUE(show.playback().canStepPlayback(1));
+    show.playback().stepPlayback(1);
     ASSERT_TRUE(frames.until([&] { return engine->currentValues().currentSlideIndex == 1; }));
     EXPECT_TRUE(stage->canJumpToPrevSlide());
 
     stage->jumpToSlide(engine->slideObjects()[2]->checkpointTime().seconds() + 0.01);
     ASSERT_TRUE(frames.until([&] { return engine->currentValues().currentSlideIndex == 2; }));
-    EXPECT_FALSE(show.document->canStepPlayback(1)) << "the last slide of a show that does not loop";
+    EXPECT_FALSE(show.playback().canStepPlayback(1)) << "the last slide of a show that does not loop";
 
     // The preview's key monitor hears the keys of any window of the program, the document window's
     // included, where the focus stays during a preview.
@@ -255,21 +255,36 @@ TEST_F(Playback, TheTransportDrivesTheRunningEngine)
     press(Qt::Key_Left);
     ASSERT_TRUE(frames.until([&] { return engine->currentValues().currentSlideIndex == 1; }));
     press(Qt::Key_B);
-    ASSERT_TRUE(frames.until([&] { return show.document->isPlaybackPaused(); }));
+    ASSERT_TRUE(frames.until([&] { return show.playback().isPlaybackPaused(); }));
     press(Qt::Key_Period);
-    ASSERT_TRUE(frames.until([&] { return !show.document->isPlaybackPaused(); }));
+    ASSERT_TRUE(frames.until([&] { return !show.playback().isPlaybackPaused(); }));
 
-    EXPECT_TRUE(show.document->canPausePlayback());
-    show.document->pausePlayback();
-    ASSERT_TRUE(frames.until([&] { return show.document->isPlaybackPaused(); }));
-    show.document->pausePlayback();
-    ASSERT_TRUE(frames.until([&] { return !show.document->isPlaybackPaused(); }));
+    EXPECT_TRUE(show.playback().canPausePlayback());
+    show.playback().pausePlayback();
+    ASSERT_TRUE(frames.until([&] { return show.playback().isPlaybackPaused(); }));
+    show.playback().pausePlayback();
+    ASSERT_TRUE(frames.until([&] { return !show.playback().isPlaybackPaused(); }));
 
     // Stopped by its own fade-out, the engine takes the window back to authoring.
-    show.document->stopPlayback();
+    show.playback().stopPlayback();
     ASSERT_TRUE(frames.until([&] { return !show.document->playbackStageViewController(); }));
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     EXPECT_FALSE(stage->hasKeyMonitor()) << "the keys are the window's again";
+}
+
+TEST_F(Playback, TheWindowsAnswersStopARunningPreviewBeforeTheDocumentCloses)
+{
+    WindowShow show(2);
+    show.playback().preparePreviewPlayback();
+    const auto engine = engineOf(*show.document);
+    ASSERT_TRUE(engine);
+    FrameStepper frames{engine};
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().state == State::playing; }));
+    // Installed while the show plays, as the document controller installs them in a document it keeps.
+    show.document->setHooks(show.document->windowHooks());
+    EXPECT_TRUE(show.document->canClose());
+    ASSERT_TRUE(frames.until([&] { return !show.document->playbackStageViewController(); }));
+    EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
 }
 
 TEST_F(Playback, EscapeCtrlPeriodAndTheSpaceBarStopAPreview)
@@ -284,7 +299,7 @@ TEST_F(Playback, EscapeCtrlPeriodAndTheSpaceBarStopAPreview)
     } stops[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Period, Qt::ControlModifier}, {Qt::Key_Space, {}}};
     for (const auto &c : stops) {
         SCOPED_TRACE(QKeySequence(int(c.key) | int(c.modifiers)).toString().toStdString());
-        show.document->preparePreviewPlayback();
+        show.playback().preparePreviewPlayback();
         const auto engine = engineOf(*show.document);
         ASSERT_TRUE(engine);
         FrameStepper frames{engine};
@@ -310,14 +325,14 @@ TEST_F(Playback, PlayFullScreenIsThereWheneverTheShowCanStartFullScreen)
     EXPECT_TRUE(commandfixtures::isEnabled(handlers, fullscreen)) << "it starts at the first slide";
 
     commandfixtures::choose(handlers, fullscreen);
-    EXPECT_TRUE(show.document->isStartingPlayback());
+    EXPECT_TRUE(show.playback().isStartingPlayback());
     EXPECT_EQ(show.controller().playhead(), 0);
     EXPECT_FALSE(commandfixtures::isEnabled(handlers, fullscreen)) << "one start at a time";
     ASSERT_TRUE(testsupport::spinUntil([] { return SVFullscreenPlaybackWindow::shared() != nullptr; },
                                        std::chrono::seconds(20)));
     EXPECT_FALSE(commandfixtures::isEnabled(handlers, fullscreen));
-    SVMacAuthoringDocument::setPlaybackStartTimeout(std::chrono::milliseconds(50));
-    show.document->stopPlayback();
+    SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+    show.playback().stopPlayback();
     EXPECT_TRUE(testsupport::spinUntil([] { return !SVFullscreenPlaybackWindow::shared(); }));
     SVPrefs::shared().setPlayFromBeginning(false);
     SVRemoteWebServer::shared().setCurrentDocument(nullptr);
@@ -330,17 +345,17 @@ TEST_F(Playback, FullScreenRunsItsPreflightOnTheMainThreadThenPlaysInAFramelessW
         show.controller().slideObjects()[size_t(index)]->discardPreview();
     std::vector<std::pair<int, int>> steps;
     bool offMainThread = false;
-    auto subscription = show.document->playbackPreflightPublisher().sink([&](int done, int total) {
+    auto subscription = show.playback().playbackPreflightPublisher().sink([&](int done, int total) {
         offMainThread |= QThread::currentThread() != qApp->thread();
         steps.emplace_back(done, total);
     });
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
     show.controller().setPlayhead(1, false, false);
-    show.document->prepareFullscreenPlayback(screen);
-    EXPECT_TRUE(show.document->isStartingPlayback());
+    show.playback().prepareFullscreenPlayback(screen);
+    EXPECT_TRUE(show.playback().isStartingPlayback());
     EXPECT_FALSE(show.document->playbackStageViewController()) << "the stage comes after the preflight";
-    show.document->prepareFullscreenPlayback(screen);
+    show.playback().prepareFullscreenPlayback(screen);
     ASSERT_TRUE(testsupport::spinUntil([] { return SVFullscreenPlaybackWindow::shared() != nullptr; },
                                        std::chrono::seconds(20)));
 
@@ -361,7 +376,7 @@ TEST_F(Playback, FullScreenRunsItsPreflightOnTheMainThreadThenPlaysInAFramelessW
                                           ? SVFullscreenPlaybackWindow::CursorHiding::whilePlaying
                                           : SVFullscreenPlaybackWindow::CursorHiding::untilMouseMoves);
     EXPECT_EQ(SVRemoteWebServer::shared().currentDocument(), show.document);
-    EXPECT_FALSE(show.document->canStartPlayback()) << "one full-screen playback at a time";
+    EXPECT_FALSE(show.playback().canStartPlayback()) << "one full-screen playback at a time";
 
     engineOf(*show.document)->assignState(State::playing);
     engineOf(*show.document)->assignState(State::stopped);
@@ -381,14 +396,14 @@ TEST_F(Playback, ATeleprompterIsMadeOnlyAwayFromTheDocumentWindowsScreen)
         bool teleprompter;
     };
     for (const Case &c : {Case{nullptr, primary, true}, Case{&window, primary, false}, Case{&window, nullptr, true}})
-        EXPECT_EQ(SVMacAuthoringDocument::needsTeleprompter(c.window, c.playback), c.teleprompter);
+        EXPECT_EQ(SVDocumentPlayback::needsTeleprompter(c.window, c.playback), c.teleprompter);
 }
 
 TEST_F(Playback, ClosingTheDocumentDuringAStartCallsItOff)
 {
     auto show = std::make_unique<WindowShow>(2);
-    show->document->prepareFullscreenPlayback(QGuiApplication::primaryScreen());
-    ASSERT_TRUE(show->document->isStartingPlayback());
+    show->playback().prepareFullscreenPlayback(QGuiApplication::primaryScreen());
+    ASSERT_TRUE(show->playback().isStartingPlayback());
     show.reset();
     testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_FALSE(SVFullscreenPlaybackWindow::shared()) << "the preflight of a closed document does not finish";
@@ -400,25 +415,25 @@ TEST_F(Playback, MutingAppendsTheKindAndUnmutingRemovesEveryOccurrence)
     WindowShow show(1);
     auto &settings = *show.document->settings();
     settings.setMutedAudioTracks({30, 10, 20, 10});
-    EXPECT_TRUE(show.document->muteAudioState(Tag::music));
-    show.document->toggleMuteAudio(Tag::music);
+    EXPECT_TRUE(show.playback().muteAudioState(Tag::music));
+    show.playback().toggleMuteAudio(Tag::music);
     EXPECT_EQ(settings.mutedAudioTracks(), (std::vector<qint64>{30, 20}));
-    EXPECT_FALSE(show.document->muteAudioState(Tag::music));
-    show.document->toggleMuteAudio(Tag::video);
+    EXPECT_FALSE(show.playback().muteAudioState(Tag::music));
+    show.playback().toggleMuteAudio(Tag::video);
     EXPECT_EQ(settings.mutedAudioTracks(), (std::vector<qint64>{30, 20, 25}));
-    EXPECT_TRUE(show.document->muteAudioState(Tag::video));
+    EXPECT_TRUE(show.playback().muteAudioState(Tag::video));
 }
 
 TEST_F(Playback, ScrubbingShowsItsStageOverThePaneUntilItsDocumentGoes)
 {
     WindowShow show(2);
-    show.document->prepareScrubbingPlayback();
+    show.playback().prepareScrubbingPlayback();
     const auto scrubbing = show.document->scrubbingStageViewController();
     ASSERT_TRUE(scrubbing);
     EXPECT_TRUE(scrubbing->scrubbingEngine());
     EXPECT_EQ(scrubbing->viewIfLoaded()->parentWidget(), stagePane(*show.document));
     EXPECT_EQ(show.document->mode(), SVControllerMode::authoring) << "scrubbing is no playback mode";
-    show.document->prepareScrubbingPlayback();
+    show.playback().prepareScrubbingPlayback();
     EXPECT_EQ(show.document->scrubbingStageViewController(), scrubbing);
     scrubbing->setDocument(nullptr);
     EXPECT_FALSE(show.document->scrubbingStageViewController());

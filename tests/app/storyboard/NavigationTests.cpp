@@ -21,10 +21,10 @@ struct Conditions {
     bool first, prevChapter, prevSlide, succSlide, succChapter, last;
 };
 
-Conditions conditions(const SVMacAuthoringDocument &document)
+Conditions conditions(const SVDocumentTransport &transport)
 {
-    return {document.canJumpToFirstSlide(), document.canJumpToPrevChapter(), document.canJumpToPrevSlide(),
-            document.canJumpToSuccSlide(),  document.canJumpToSuccChapter(), document.canJumpToLastSlide()};
+    return {transport.canJumpToFirstSlide(), transport.canJumpToPrevChapter(), transport.canJumpToPrevSlide(),
+            transport.canJumpToSuccSlide(),  transport.canJumpToSuccChapter(), transport.canJumpToLastSlide()};
 }
 
 void expectConditions(const Conditions &actual, const Conditions &expected)
@@ -40,8 +40,8 @@ void expectConditions(const Conditions &actual, const Conditions &expected)
 TEST(Navigation, AnEmptyShowOffersNoJumpButAcceptsTheEndPosition)
 {
     Window window;
-    expectConditions(conditions(*window.document), {false, false, false, false, false, false});
-    window.document->jumpToSlide(0);
+    expectConditions(conditions(window.transport()), {false, false, false, false, false, false});
+    window.transport().jumpToSlide(0);
     EXPECT_EQ(window.controller->playhead(), 0);
     EXPECT_EQ(window.controller->slideObjectsController()->selectedObjectCount(), 0);
 }
@@ -62,7 +62,7 @@ TEST(Navigation, ConditionsFollowThePlayheadInAuthoring)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.playhead);
         window.controller->setPlayhead(row.playhead, false, false);
-        expectConditions(conditions(*window.document), row.expected);
+        expectConditions(conditions(window.transport()), row.expected);
     }
 }
 
@@ -70,19 +70,19 @@ TEST(Navigation, SlideStepsAndEndsMoveThePlayheadWithTheSelection)
 {
     Window window({1, 1, 1});
     window.controller->setPlayhead(2, false, false);
-    window.document->jumpToSuccSlide();
+    window.transport().jumpToSuccSlide();
     EXPECT_EQ(window.controller->playhead(), 3);
     EXPECT_EQ(window.controller->slideObjectsController()->selectedObjectCount(), 0);
-    window.document->jumpToPrevSlide();
+    window.transport().jumpToPrevSlide();
     EXPECT_EQ(window.controller->playhead(), 2);
     ASSERT_EQ(window.controller->slideObjectsController()->selectedObjectCount(), 1);
     EXPECT_EQ(window.controller->slideObjectsController()->selectedObjects().front(), window.slide(2));
-    window.document->jumpToFirstSlide();
+    window.transport().jumpToFirstSlide();
     EXPECT_EQ(window.controller->playhead(), 0);
-    window.document->jumpToLastSlide();
+    window.transport().jumpToLastSlide();
     EXPECT_EQ(window.controller->playhead(), 3);
     for (const qint64 outside : {qint64(-1), qint64(4)}) {
-        window.document->jumpToSlide(outside);
+        window.transport().jumpToSlide(outside);
         EXPECT_EQ(window.controller->playhead(), 3);
     }
 }
@@ -91,7 +91,7 @@ TEST(Navigation, JumpsKeepASelectionOfSeveralSlides)
 {
     Window window({1, 1, 1, 1});
     window.controller->select({window.slide(0), window.slide(1), window.slide(2)}, {}, {}, false);
-    window.document->jumpToSlide(3);
+    window.transport().jumpToSlide(3);
     EXPECT_EQ(window.controller->playhead(), 3);
     EXPECT_EQ(window.controller->slideObjectsController()->selectedObjectCount(), 3);
 }
@@ -116,10 +116,10 @@ TEST(Navigation, ChapterJumpsGoToChapterStarts)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.from);
         window.controller->setPlayhead(row.from, false, false);
-        window.document->jumpToPrevChapter();
+        window.transport().jumpToPrevChapter();
         EXPECT_EQ(window.controller->playhead(), row.prev);
         window.controller->setPlayhead(row.from, false, false);
-        window.document->jumpToSuccChapter();
+        window.transport().jumpToSuccChapter();
         EXPECT_EQ(window.controller->playhead(), row.from == 9 ? 9 : row.succ);
     }
 }
@@ -128,7 +128,7 @@ TEST(Navigation, PreviousChapterFromTheFirstSlideStaysThere)
 {
     // The only chapters start after the first slide; "previous" must not go forward to them.
     Window window({1, 1, 1, 1, 1, 1}, {2, 4});
-    window.document->jumpToPrevChapter();
+    window.transport().jumpToPrevChapter();
     EXPECT_EQ(window.controller->playhead(), 0);
 }
 
@@ -142,12 +142,12 @@ TEST(Navigation, NextChapterIsEnabledExactlyWhenItMovesInAuthoring)
         window.document->settings()->setLoops(loops);
         for (const qint64 playhead : {0, 1, 2}) {
             window.controller->setPlayhead(playhead, false, false);
-            ASSERT_TRUE(window.document->canJumpToSuccChapter());
-            window.document->jumpToSuccChapter();
+            ASSERT_TRUE(window.transport().canJumpToSuccChapter());
+            window.transport().jumpToSuccChapter();
             EXPECT_EQ(window.controller->playhead(), 3);
         }
         window.controller->setPlayhead(0, false, false);
-        window.document->jumpToPrevChapter();
+        window.transport().jumpToPrevChapter();
         EXPECT_EQ(window.controller->playhead(), 0);
     }
 }
@@ -160,10 +160,10 @@ TEST(Navigation, EveryJumpAndLayerStepIsADiscardableSelectionStep)
         const char *what;
         std::function<void()> step;
     } steps[] = {
-        {"slide jump", [&] { window.document->jumpToSlide(1); }},
-        {"next chapter", [&] { window.document->jumpToSuccChapter(); }},
-        {"previous chapter", [&] { window.document->jumpToPrevChapter(); }},
-        {"last slide", [&] { window.document->jumpToLastSlide(); }},
+        {"slide jump", [&] { window.transport().jumpToSlide(1); }},
+        {"next chapter", [&] { window.transport().jumpToSuccChapter(); }},
+        {"previous chapter", [&] { window.transport().jumpToPrevChapter(); }},
+        {"last slide", [&] { window.transport().jumpToLastSlide(); }},
         {"layer step",
          [&] {
              window.controller->select({slide}, {slide->objectInVisualObjectsAtIndex(0)}, {}, false);
@@ -207,7 +207,7 @@ TEST(Navigation, LookingThroughAShowByClickingItsSlidesLeavesItUnedited)
         }
         testsupport::drainMainQueue();
         EXPECT_EQ(window.controller->playhead(), row);
-        window.document->jumpToSuccSlide();
+        window.document->windowController()->transport().jumpToSuccSlide();
         testsupport::drainMainQueue();
     }
     EXPECT_FALSE(window.document->isDocumentEdited());
@@ -215,7 +215,7 @@ TEST(Navigation, LookingThroughAShowByClickingItsSlidesLeavesItUnedited)
     // A real change still counts, and Undo names it rather than the selection steps around it.
     window.slide(0)->setAnimated(!window.slide(0)->animated());
     testsupport::drainMainQueue();
-    window.document->jumpToSlide(2);
+    window.document->windowController()->transport().jumpToSlide(2);
     testsupport::drainMainQueue();
     EXPECT_TRUE(window.document->isDocumentEdited());
     window.undo().undo();
@@ -230,31 +230,31 @@ TEST(Navigation, PlaybackAsksTheEngineAndLeavesThePlayheadAlone)
     auto &engine = *window.document->engine;
     // On the last slide, after the last chapter of a show that does not loop: the engine would refuse
     // the end, so next chapter is disabled like next slide.
-    expectConditions(conditions(*window.document), {true, true, true, false, false, true});
-    window.document->jumpToPrevSlide();
-    window.document->jumpToSuccSlide(); // refused by the engine: dropped
-    window.document->jumpToLastSlide();
-    window.document->jumpToFirstSlide();
-    window.document->jumpToPrevChapter(); // reference slide 3 starts the second chapter
-    window.document->jumpToSlide(2);
+    expectConditions(conditions(window.transport()), {true, true, true, false, false, true});
+    window.transport().jumpToPrevSlide();
+    window.transport().jumpToSuccSlide(); // refused by the engine: dropped
+    window.transport().jumpToLastSlide();
+    window.transport().jumpToFirstSlide();
+    window.transport().jumpToPrevChapter(); // reference slide 3 starts the second chapter
+    window.transport().jumpToSlide(2);
     EXPECT_EQ(engine.jumpsBy, (std::vector<int>{-1}));
     EXPECT_EQ(engine.jumpsTo, (std::vector<int>{4, 0, 3, 2}));
     EXPECT_EQ(window.controller->playhead(), 1);
 
     engine.values.currentSlideIndex = 3;
     engine.jumpsTo.clear();
-    window.document->jumpToPrevChapter();
+    window.transport().jumpToPrevChapter();
     window.document->settings()->setLoops(true);
-    window.document->jumpToSuccChapter(); // after the last chapter a looping show starts over
+    window.transport().jumpToSuccChapter(); // after the last chapter a looping show starts over
     EXPECT_EQ(engine.jumpsTo, (std::vector<int>{0, 0}));
 
     window.document->settings()->setLoops(false);
     engine.values.currentSlideIndex = 1;
-    EXPECT_TRUE(window.document->canJumpToSuccChapter());
+    EXPECT_TRUE(window.transport().canJumpToSuccChapter());
 
     engine.refuseJumps = true;
-    expectConditions(conditions(*window.document), {false, true, false, false, false, false});
-    EXPECT_NO_THROW(window.document->jumpToSlide(1));
+    expectConditions(conditions(window.transport()), {false, true, false, false, false, false});
+    EXPECT_NO_THROW(window.transport().jumpToSlide(1));
 }
 
 TEST(Navigation, LayerStepsStayOnTheSlide)

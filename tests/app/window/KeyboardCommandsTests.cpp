@@ -44,7 +44,7 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
     auto &document = *window.document;
     activate(document);
     std::vector<qint64> starts;
-    document.playback().fullscreenStarter = [&](qint64 slide) { starts.push_back(slide); };
+    document.windowController()->playback().fullscreenStarter = [&](qint64 slide) { starts.push_back(slide); };
     window.controller->setPlayhead(5, false, false);
     const struct {
         int key;
@@ -144,7 +144,7 @@ TEST(KeyboardCommands, ASuppressedUndoAlertStillClearsTheHistory)
     platform::prefs().setValue(QString::fromLatin1(SVMacAuthoringDocument::suppressInconsistentStateAlertKey), true);
     Window window({1, 1});
     window.controller->setPlayhead(1, false, false);
-    window.document->jumpToPrevChapter();
+    window.transport().jumpToPrevChapter();
     ASSERT_TRUE(window.undo().canUndo());
     bool completed = false;
     window.document->showUndoError(QStringLiteral("broken"), QStringLiteral("trace"), [&] { completed = true; });

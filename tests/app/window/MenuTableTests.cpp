@@ -256,9 +256,9 @@ TEST(MenuTable, UndoItemsNameTheStepTheyReach)
     Window window({1, 1});
     QAction &undo = itemOf(window, QStringLiteral("edit.undo"));
     EXPECT_FALSE(window.document->validateMenuItem(undo));
-    window.document->jumpToPrevChapter(); // an ordinary step named "Selection"
+    window.transport().jumpToPrevChapter(); // an ordinary step named "Selection"
     window.controller->setPlayhead(1, false, false);
-    window.document->jumpToPrevChapter();
+    window.transport().jumpToPrevChapter();
     EXPECT_TRUE(window.document->validateMenuItem(undo));
     EXPECT_TRUE(undo.text().contains(QStringLiteral("Selection")));
     undo.trigger();
@@ -377,7 +377,7 @@ TEST(MenuTable, PlaybackItemsFollowThePlaybackState)
     QAction &preview = itemOf(window, QStringLiteral("play.preview"));
     QAction &pause = itemOf(window, QStringLiteral("play.pause"));
     int previews = 0;
-    document.playback().previewStarter = [&](bool forNarration) {
+    document.windowController()->playback().previewStarter = [&](bool forNarration) {
         EXPECT_FALSE(forNarration);
         ++previews;
     };
