@@ -333,31 +333,6 @@ public:
     static bool needsTeleprompter(QWidget *documentWindow, QScreen *playbackScreen);
     // (end of playback)
 
-    // ---- Printing (SVMacAuthoringDocumentPrinting.cpp) ----
-    class PrintError : public std::runtime_error {
-    public:
-        enum class Code { notAvailable };
-        explicit PrintError(Code code);
-        Code code() const { return m_code; }
-
-    private:
-        Code m_code;
-    };
-    // The print menu items: the item's tag is the layout, kept under "layout"; once the previews are
-    // ready the print flow runs. Any other sender (none included) is ignored.
-    void printDocument(QAction *sender);
-    // A new printing controller laid out on the document's printer (margins set), kept as
-    // printingViewController(); throws PrintError when it has nothing to print.
-    std::shared_ptr<class SVMacPrintingViewController> printOperation();
-    std::shared_ptr<SVMacPrintingViewController> printingViewController() const { return m_printingViewController; }
-    // The printer of the document, made on first use.
-    class QPrinter &printInfo();
-    // The print dialog; true prints. Tests put a printer-to-file in its place.
-    std::function<bool(QPrinter &printer, QWidget *window)> runPrintPanel;
-    // Prints through the panel; a failure is logged and shown. True when the pages went to the printer.
-    bool runPrintOperation();
-    // (end of printing)
-
     // ---- Missing media and sheets (SVMacAuthoringDocumentAssistants.cpp) ----
     // (end of assistants)
 
@@ -417,11 +392,6 @@ private:
     // -- private: playback --
     mutable std::shared_ptr<SVDocumentPlayback> m_playback;
     // (end of private playback)
-
-    // -- private: printing --
-    std::shared_ptr<class QPrinter> m_printInfo;
-    std::shared_ptr<SVMacPrintingViewController> m_printingViewController;
-    // (end of private printing)
 
     // -- private: assistants --
     // (end of private assistants)

@@ -12,6 +12,7 @@
 #include "playback/SVMacScrubbingStageViewController.h"
 #include "playback/SVMacTeleprompterViewController.h"
 #include "preferences/SVPrefs.h"
+#include "printing/SVPrintCommands.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVMacSidebarViewController.h"
 #include "sidebar/SVSidebarMenuItemHandlers.h"
@@ -267,6 +268,7 @@ void SVMacDocumentWindowController::setDocument(const std::shared_ptr<SVDocument
                 const auto pane = servingItsDocument(container);
                 return pane ? pane->containerView() : nullptr;
             });
+            m_printCommands = std::make_shared<SVPrintCommands>(context);
         }
         m_root->setDocument(document);
     }

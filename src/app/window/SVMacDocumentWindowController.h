@@ -32,6 +32,7 @@ class SVMacStoryboardViewController;
 class SVMacTeleprompterViewController;
 class SVMacToolbarViewController;
 struct SVMediaFileSelection;
+class SVPrintCommands;
 struct SVSidebarTabs;
 
 // The document window itself: hands key presses to its controller and asks before it closes.
@@ -142,6 +143,9 @@ public:
 
     // The Debug menu's overlays over the stage pane; made when the window gets its document.
     const std::shared_ptr<SVDebugOverlays> &debugOverlays() const { return m_debugOverlays; }
+    // The printing of the window's document, with the print dialog over the window; made when the window
+    // gets its document.
+    const std::shared_ptr<SVPrintCommands> &printCommands() const { return m_printCommands; }
 
     std::shared_ptr<SVDocument> document() const { return m_document.lock(); }
     // Hands the document to the panes: each gets the window's pane context first, then the document.
@@ -207,6 +211,7 @@ private:
     std::shared_ptr<SVSidebarTabs> m_sidebarTabs;
     std::shared_ptr<SVMediaFileSelection> m_mediaFileSelection;
     std::shared_ptr<SVDebugOverlays> m_debugOverlays;
+    std::shared_ptr<SVPrintCommands> m_printCommands;
     std::weak_ptr<SVDocument> m_document;
     QPointer<QWidget> m_dividerView;
     std::vector<platform::Cancellable> m_observers;
