@@ -203,17 +203,6 @@ public:
     // The sidebar expanded, showing the options tab.
     void showOptionsSidebar();
     void reloadStageViewControllers();
-    // The debug overlays over the stage: shown, or removed when shown already.
-    void showHideDataModelEditor();
-    void hideDataModelEditor();
-    void showHideUndoLogView();
-    void hideUndoLogView();
-    QWidget *dataModelEditorView() const;
-    QWidget *undoLogView() const;
-    // The undo manager found its steps inconsistent: the user is told (unless they chose not to be), then
-    // the undo history is cleared and the completion runs, on the next main-queue turn.
-    void showUndoError(const QString &error, const QString &stacktrace, std::function<void()> completionHandler);
-    static constexpr const char *suppressInconsistentStateAlertKey = "SVUndoManager-suppress-inconsistent-state-alert";
     // The sheet that shows a save's progress on the document window; the progress may change on any
     // thread, the sheet follows on the main queue. The observation tokens go into the caller's list.
     void showSaveProgress(const std::shared_ptr<class SVProgress> &progress,

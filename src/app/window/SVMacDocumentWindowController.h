@@ -177,9 +177,6 @@ public:
     // Page Down change slides, Return edits the selected text and Delete in the media browser's list removes
     // the storyboard's selection.
     bool onKeyDown(QKeyEvent &event);
-    // The undo manager found its steps inconsistent: the user is told (unless they chose not to be), then
-    // the undo history is cleared and the completion runs, on the next main-queue turn.
-    void showUndoError(const QString &error, const QString &stacktrace, std::function<void()> completionHandler);
 
     // The autosave name of the window frame and the key its frame is kept under.
     QString windowFrameAutosaveName() const { return m_autosaveName; }
