@@ -7,6 +7,7 @@
 #include "assistants/SVMacMissingFilesAssistantView.h"
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "assistants/SVMacMissingMediaFilePopoverView.h"
+#include "pane/SVPaneContext.h"
 
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
@@ -183,7 +184,7 @@ TEST_F(MissingMediaAssistant, TheSheetListsTheFilesLocatesThroughThePanelAndClos
 {
     QAction item;
     item.setObjectName(QStringLiteral("slideshow.missing-files-assistant"));
-    const HVMenuItemHandlers handlers = Controller::menuItemHandlers(document);
+    const HVMenuItemHandlers handlers = Controller::menuItemHandlers(document->paneContext());
     ASSERT_EQ(handlers.size(), 1u);
     EXPECT_TRUE(handlers[0].serves(item.objectName()));
     EXPECT_TRUE(handlers[0].isEnabled(item));
@@ -277,7 +278,7 @@ TEST(MissingMediaAssistantRows, WithoutADocumentNothingIsListedOrShown)
     Controller::showSheet(windowless);
     EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
     QAction item;
-    EXPECT_FALSE(Controller::menuItemHandlers(windowless)[0].isEnabled(item));
+    EXPECT_FALSE(Controller::menuItemHandlers(windowless->paneContext())[0].isEnabled(item));
 }
 
 TEST(MediaWarningPopovers, TheAdviceFollowsTheKindAndLocateNeedsADocument)
