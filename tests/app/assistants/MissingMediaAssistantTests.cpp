@@ -187,6 +187,13 @@ TEST_F(MissingMediaAssistant, TheSheetListsTheFilesLocatesThroughThePanelAndClos
     const HVMenuItemHandlers handlers = Controller::menuItemHandlers(document->paneContext());
     ASSERT_EQ(handlers.size(), 1u);
     EXPECT_TRUE(handlers[0].serves(item.objectName()));
+    // Over a context whose document is gone the item is disabled, and choosing it shows nothing.
+    SVPaneContext gone = document->paneContext();
+    gone.document.reset();
+    const HVMenuItemHandlers inert = Controller::menuItemHandlers(gone);
+    EXPECT_FALSE(inert[0].isEnabled(item));
+    inert[0].action(item);
+    EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
     EXPECT_TRUE(handlers[0].isEnabled(item));
     handlers[0].action(item);
     ASSERT_EQ(SVModalSheetController::presentedSheets().size(), 1u);

@@ -232,6 +232,20 @@ TEST_F(DocumentPrinting, OnlyAMenuItemStartsPrinting)
     testsupport::drainMainQueue();
     EXPECT_EQ(panels, 0);
     EXPECT_FALSE(printing->printingViewController());
+
+    // Nor does an item once the window's document is gone: the layout default stays as it was.
+    platform::prefs().setValue(SVMacPrintingViewController::layoutKey, 0);
+    SVPaneContext gone = document->paneContext();
+    gone.document.reset();
+    const auto orphan = std::make_shared<SVPrintCommands>(gone);
+    orphan->runPrintPanel = printing->runPrintPanel;
+    QAction item;
+    item.setData(2);
+    orphan->printDocument(&item);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(panels, 0);
+    EXPECT_FALSE(orphan->printingViewController());
+    EXPECT_EQ(platform::prefs().integerValue(SVMacPrintingViewController::layoutKey), 0);
 }
 
 TEST_F(DocumentPrinting, ACancelledPreparationPrintsNothingAndAShowWithoutControllerNeverStarts)
