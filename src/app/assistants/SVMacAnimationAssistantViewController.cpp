@@ -5,7 +5,7 @@
 #include "platform/foundation/LogCategories.h"
 
 HVMenuItemHandlers
-SVMacAnimationAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &)
+SVMacAnimationAssistantViewController::menuItemHandlers(const SVPaneContext &)
 {
     return {};
 }

@@ -1,7 +1,7 @@
 #include "SVMacAudiomarkerAssistantViewController.h"
 
 HVMenuItemHandlers
-SVMacAudiomarkerAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &)
+SVMacAudiomarkerAssistantViewController::menuItemHandlers(const SVPaneContext &)
 {
     return {};
 }

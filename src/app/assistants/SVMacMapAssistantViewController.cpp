@@ -5,7 +5,7 @@
 
 #include "platform/foundation/LogCategories.h"
 
-HVMenuItemHandlers SVMacMapAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &)
+HVMenuItemHandlers SVMacMapAssistantViewController::menuItemHandlers(const SVPaneContext &)
 {
     return {};
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 class SVMacAuthoringDocument;
+struct SVPaneContext;
 class SVMapObject;
 
 // The assistant that edits a map layer's route. Its menu items come with the sheet itself; until then it serves none.
@@ -16,5 +17,5 @@ public:
     // assistant itself exists the request is only logged, with its usage event.
     static void showSheet(const std::shared_ptr<SVMapObject> &mapObject,
                           const std::shared_ptr<SVMacAuthoringDocument> &document);
-    static HVMenuItemHandlers menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &document);
+    static HVMenuItemHandlers menuItemHandlers(const SVPaneContext &context);
 };

@@ -21,7 +21,7 @@ const char *const missingStyle = "color: #e0a030; font-weight: bold;";
 } // namespace
 
 SVMacMissingFilesAssistantView::SVMacMissingFilesAssistantView(
-    const std::shared_ptr<SVMacAuthoringDocument> &document, std::function<void()> dismissHandler,
+    const std::shared_ptr<SVAuthoringDocument> &document, std::function<void()> dismissHandler,
     const std::shared_ptr<SVMacMissingFilesAssistantViewController> &controller, QWidget *parent)
     : QWidget(parent), m_document(document), m_dismissHandler(std::move(dismissHandler)), m_controller(controller)
 {

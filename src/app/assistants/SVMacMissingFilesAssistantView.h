@@ -9,7 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
-class SVMacAuthoringDocument;
+class SVAuthoringDocument;
 class SVMacLocateMissingMediaFileList;
 class SVMacMissingFilesAssistantViewController;
 
@@ -17,7 +17,7 @@ class SVMacMissingFilesAssistantViewController;
 // the list of missing files and the Close button. Return and Enter close it as well.
 class SVMacMissingFilesAssistantView : public QWidget {
 public:
-    SVMacMissingFilesAssistantView(const std::shared_ptr<SVMacAuthoringDocument> &document,
+    SVMacMissingFilesAssistantView(const std::shared_ptr<SVAuthoringDocument> &document,
                                    std::function<void()> dismissHandler,
                                    const std::shared_ptr<SVMacMissingFilesAssistantViewController> &controller,
                                    QWidget *parent = nullptr);
@@ -43,7 +43,7 @@ protected:
 private:
     void refresh();
 
-    std::shared_ptr<SVMacAuthoringDocument> m_document;
+    std::shared_ptr<SVAuthoringDocument> m_document;
     std::function<void()> m_dismissHandler;
     std::weak_ptr<SVMacMissingFilesAssistantViewController> m_controller;
     QPointer<QLabel> m_message;

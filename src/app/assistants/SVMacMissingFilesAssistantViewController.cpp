@@ -2,7 +2,7 @@
 
 #include "SVMacMissingFilesAssistantView.h"
 #include "document/SVMacAuthoringDocument.h"
-#include "window/SVMacDocumentWindowController.h"
+#include "pane/SVPaneHandlers.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "document/SVAbsoluteFileRef.h"
@@ -27,13 +27,13 @@ const QString className = QStringLiteral("SVMacMissingFilesAssistantViewControll
 } // namespace
 
 SVMacMissingFilesAssistantViewController::SVMacMissingFilesAssistantViewController(
-    const std::shared_ptr<SVMacAuthoringDocument> &document)
+    const std::shared_ptr<SVAuthoringDocument> &document)
     : m_document(document)
 {
 }
 
 std::shared_ptr<SVMacMissingFilesAssistantViewController>
-SVMacMissingFilesAssistantViewController::make(const std::shared_ptr<SVMacAuthoringDocument> &document)
+SVMacMissingFilesAssistantViewController::make(const std::shared_ptr<SVAuthoringDocument> &document)
 {
     std::shared_ptr<SVMacMissingFilesAssistantViewController> controller(
         new SVMacMissingFilesAssistantViewController(document));
@@ -41,30 +41,27 @@ SVMacMissingFilesAssistantViewController::make(const std::shared_ptr<SVMacAuthor
     return controller;
 }
 
-HVMenuItemHandlers
-SVMacMissingFilesAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &document)
+HVMenuItemHandlers SVMacMissingFilesAssistantViewController::menuItemHandlers(const SVPaneContext &context)
 {
-    std::weak_ptr<SVMacAuthoringDocument> weak = document;
-    HVMenuItemHandler handler;
-    handler.identifier = QStringLiteral("slideshow.missing-files-assistant");
-    handler.isEnabled = [weak](QAction &) {
-        const auto document = weak.lock();
-        const auto controller = document ? document->authoringController() : nullptr;
-        return controller && controller->hasMissingMediaFiles();
-    };
-    handler.action = [weak](QAction &) {
-        if (auto document = weak.lock())
-            showSheet(document);
-    };
-    return {handler};
+    return {panehandlers::handler(
+        context, QStringLiteral("slideshow.missing-files-assistant"),
+        [](const SVPaneContext &context, QAction &) { showSheet(context.lockedDocument(), context.window); },
+        [](const SVPaneContext &context, QAction &) {
+            const auto controller = context.authoringController();
+            return controller && controller->hasMissingMediaFiles();
+        })};
 }
 
 void SVMacMissingFilesAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
-    if (!document || !document->windowController())
-        return;
-    QWidget *window = document->window();
-    if (!window)
+    if (document)
+        showSheet(document, document->window());
+}
+
+void SVMacMissingFilesAssistantViewController::showSheet(const std::shared_ptr<SVAuthoringDocument> &document,
+                                                         QWidget *window)
+{
+    if (!document || !window)
         return;
     // Usage events stay on this machine: they go to the log only.
     platform::logGeneral().debug(QStringLiteral("usage event show.missingFilesAssistant"));

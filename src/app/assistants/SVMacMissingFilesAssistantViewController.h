@@ -14,8 +14,11 @@
 #include <optional>
 #include <vector>
 
+class SVAuthoringDocument;
 class SVMacAuthoringDocument;
 class SVMediaObject;
+class QWidget;
+struct SVPaneContext;
 
 // The sheet that locates the media files of a slideshow that have gone missing: it lists the layers and
 // audio items whose files cannot be found and replaces them with a file the user picks, or with the
@@ -29,14 +32,18 @@ public:
     using CandidateChooser =
         std::function<std::optional<QUrl>(const SVMediaObject &object, const QList<QUrl> &candidates)>;
 
-    static HVMenuItemHandlers menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &document);
-    // Opens the sheet on the document's window; nothing without a document or a window.
+    // "slideshow.missing-files-assistant": enabled while the slideshow misses media files; opens the sheet on
+    // the context's window.
+    static HVMenuItemHandlers menuItemHandlers(const SVPaneContext &context);
+    // Opens the sheet on the window; nothing without a document or a window.
+    static void showSheet(const std::shared_ptr<SVAuthoringDocument> &document, QWidget *window);
+    // The same on the document's own window.
     static void showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document);
 
     static std::shared_ptr<SVMacMissingFilesAssistantViewController>
-    make(const std::shared_ptr<SVMacAuthoringDocument> &document);
+    make(const std::shared_ptr<SVAuthoringDocument> &document);
 
-    std::shared_ptr<SVMacAuthoringDocument> document() const { return m_document.lock(); }
+    std::shared_ptr<SVAuthoringDocument> document() const { return m_document.lock(); }
     // As last computed, in slideshow order.
     const std::vector<std::shared_ptr<SVMediaObject>> &mediaObjects() const { return m_mediaObjects; }
     // Sent after mediaObjects or the outcome of a request changed.
@@ -67,7 +74,7 @@ public:
     static QList<QUrl> fileURLs(const std::optional<QUrl> &missingFile, const FolderIndex &index);
 
 protected:
-    explicit SVMacMissingFilesAssistantViewController(const std::shared_ptr<SVMacAuthoringDocument> &document);
+    explicit SVMacMissingFilesAssistantViewController(const std::shared_ptr<SVAuthoringDocument> &document);
     QWidget *loadView() override;
 
 private:
@@ -77,7 +84,7 @@ private:
     void finishRequest(bool replacedAny);
     std::optional<QUrl> chooseCandidate(const SVMediaObject &object, const QList<QUrl> &candidates);
 
-    std::weak_ptr<SVMacAuthoringDocument> m_document;
+    std::weak_ptr<SVAuthoringDocument> m_document;
     std::vector<std::shared_ptr<SVMediaObject>> m_mediaObjects;
     platform::Subject<> m_didChange;
     QStringList m_failures;

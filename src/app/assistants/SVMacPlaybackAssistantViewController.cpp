@@ -1,6 +1,7 @@
 #include "SVMacPlaybackAssistantViewController.h"
 
 #include "document/SVMacAuthoringDocument.h"
+#include "pane/SVPaneHandlers.h"
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVPlaybackScreen.h"
@@ -14,43 +15,48 @@
 namespace {
 
 // The slide full-screen playback would start at.
-qint64 startSlide(const SVMacAuthoringDocument &document)
+qint64 startSlide(const SVDocument &document)
 {
     const auto &controller = document.slideshowController();
     return SVPrefs::shared().playFromBeginning() || !controller ? 0 : controller->playhead();
 }
 
-bool canPlayFullScreen(const SVMacAuthoringDocument &document)
+bool canPlayFullScreen(const SVPaneContext &context, const SVDocumentPlayback &playback)
 {
-    const auto &controller = document.slideshowController();
-    const auto *windowController = document.windowController();
-    return controller && windowController && document.window() && document.mode() != SVControllerMode::playback &&
-           !windowController->playback().isStartingPlayback() && !windowController->playback().isPlaybackRunning() &&
-           !SVFullscreenPlaybackWindow::shared() && startSlide(document) < controller->countOfSlideObjects();
+    const auto document = context.lockedDocument();
+    const auto controller = document ? document->slideshowController() : nullptr;
+    return controller && context.window && document->mode() != SVControllerMode::playback &&
+           !playback.isStartingPlayback() && !playback.isPlaybackRunning() && !SVFullscreenPlaybackWindow::shared() &&
+           startSlide(*document) < controller->countOfSlideObjects();
+}
+
+void startFullscreenPlayback(SVDocumentPlayback &playback, const SVDocument &document)
+{
+    playback.startFullscreenPlayback(int(startSlide(document)));
 }
 
 } // namespace
 
-HVMenuItemHandlers
-SVMacPlaybackAssistantViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &document)
+HVMenuItemHandlers SVMacPlaybackAssistantViewController::menuItemHandlers(const SVPaneContext &context,
+                                                                          SVDocumentPlayback &playback)
 {
-    const std::weak_ptr<SVMacAuthoringDocument> weak = document;
-    HVMenuItemHandler fullscreen;
-    fullscreen.identifier = QStringLiteral("play.fullscreen");
-    fullscreen.isEnabled = [weak](QAction &) {
-        const auto document = weak.lock();
-        return document && canPlayFullScreen(*document);
-    };
-    fullscreen.action = [weak](QAction &) {
-        const auto document = weak.lock();
-        if (document && canPlayFullScreen(*document) && SVPlaybackScreen::checkMediaFiles(document))
-            showSheet(document);
-    };
-    return {fullscreen};
+    const std::weak_ptr<SVDocumentPlayback> weak = playback.weak_from_this();
+    return {panehandlers::handler(
+        context, QStringLiteral("play.fullscreen"),
+        [weak](const SVPaneContext &context, QAction &) {
+            const auto playback = weak.lock();
+            const auto document = context.lockedDocument();
+            if (playback && canPlayFullScreen(context, *playback) && SVPlaybackScreen::checkMediaFiles(document))
+                startFullscreenPlayback(*playback, *document);
+        },
+        [weak](const SVPaneContext &context, QAction &) {
+            const auto playback = weak.lock();
+            return playback && canPlayFullScreen(context, *playback);
+        })};
 }
 
 void SVMacPlaybackAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
     if (auto *windowController = document ? document->windowController() : nullptr)
-        windowController->playback().startFullscreenPlayback(int(startSlide(*document)));
+        startFullscreenPlayback(windowController->playback(), *document);
 }

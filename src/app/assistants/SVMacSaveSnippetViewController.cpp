@@ -1,6 +1,6 @@
 #include "SVMacSaveSnippetViewController.h"
 
-HVMenuItemHandlers SVMacSaveSnippetViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &)
+HVMenuItemHandlers SVMacSaveSnippetViewController::menuItemHandlers(const SVPaneContext &)
 {
     return {};
 }

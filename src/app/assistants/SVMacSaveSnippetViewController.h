@@ -4,10 +4,10 @@
 
 #include <memory>
 
-class SVMacAuthoringDocument;
+struct SVPaneContext;
 
 // Saves the selected slides as a snippet. Its menu items come with the sheet itself; until then it serves none.
 class SVMacSaveSnippetViewController {
 public:
-    static HVMenuItemHandlers menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &document);
+    static HVMenuItemHandlers menuItemHandlers(const SVPaneContext &context);
 };

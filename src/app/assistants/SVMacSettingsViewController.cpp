@@ -1,6 +1,6 @@
 #include "SVMacSettingsViewController.h"
 
-HVMenuItemHandlers SVMacSettingsViewController::menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &)
+HVMenuItemHandlers SVMacSettingsViewController::menuItemHandlers(const SVPaneContext &)
 {
     return {};
 }

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-class SVMacAuthoringDocument;
+struct SVPaneContext;
 
 // The slideshow settings sheet. Its menu items come with the sheet itself; until then it serves none.
 class SVMacSettingsViewController {
 public:
-    static HVMenuItemHandlers menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &document);
+    static HVMenuItemHandlers menuItemHandlers(const SVPaneContext &context);
 };

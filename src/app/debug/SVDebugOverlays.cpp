@@ -91,3 +91,9 @@ void SVDebugOverlays::hideUndoLogView()
 {
     delete m_undoLogView.data();
 }
+
+void SVDebugOverlays::hide()
+{
+    hideDataModelEditor();
+    hideUndoLogView();
+}

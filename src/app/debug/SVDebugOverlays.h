@@ -19,6 +19,8 @@ public:
     void hideDataModelEditor();
     void showHideUndoLogView();
     void hideUndoLogView();
+    // Removes both (the window's document closes).
+    void hide();
     QWidget *dataModelEditorView() const { return m_dataModelEditorView.data(); }
     QWidget *undoLogView() const { return m_undoLogView.data(); }
 

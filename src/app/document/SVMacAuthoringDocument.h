@@ -174,17 +174,6 @@ public:
     // The sidebar expanded, showing the options tab.
     void showOptionsSidebar();
     void reloadStageViewControllers();
-    // The debug overlays over the stage: shown, or removed when shown already.
-    void showHideDataModelEditor();
-    void hideDataModelEditor();
-    void showHideUndoLogView();
-    void hideUndoLogView();
-    QWidget *dataModelEditorView() const;
-    QWidget *undoLogView() const;
-    // The undo manager found its steps inconsistent: the user is told (unless they chose not to be), then
-    // the undo history is cleared and the completion runs, on the next main-queue turn.
-    void showUndoError(const QString &error, const QString &stacktrace, std::function<void()> completionHandler);
-    static constexpr const char *suppressInconsistentStateAlertKey = "SVUndoManager-suppress-inconsistent-state-alert";
     // The sheet that shows a save's progress on the document window; the progress may change on any
     // thread, the sheet follows on the main queue. The observation tokens go into the caller's list.
     void showSaveProgress(const std::shared_ptr<class SVProgress> &progress,
@@ -249,34 +238,6 @@ public:
     void showInfo(const std::shared_ptr<SVMediaObject> &object, QWidget *attachedToView = nullptr);
     // (end of media files)
 
-    // ---- Printing (SVMacAuthoringDocumentPrinting.cpp) ----
-    class PrintError : public std::runtime_error {
-    public:
-        enum class Code { notAvailable };
-        explicit PrintError(Code code);
-        Code code() const { return m_code; }
-
-    private:
-        Code m_code;
-    };
-    // The print menu items: the item's tag is the layout, kept under "layout"; once the previews are
-    // ready the print flow runs. Any other sender (none included) is ignored.
-    void printDocument(QAction *sender);
-    // A new printing controller laid out on the document's printer (margins set), kept as
-    // printingViewController(); throws PrintError when it has nothing to print.
-    std::shared_ptr<class SVMacPrintingViewController> printOperation();
-    std::shared_ptr<SVMacPrintingViewController> printingViewController() const { return m_printingViewController; }
-    // The printer of the document, made on first use.
-    class QPrinter &printInfo();
-    // The print dialog; true prints. Tests put a printer-to-file in its place.
-    std::function<bool(QPrinter &printer, QWidget *window)> runPrintPanel;
-    // Prints through the panel; a failure is logged and shown. True when the pages went to the printer.
-    bool runPrintOperation();
-    // (end of printing)
-
-    // ---- Missing media and sheets (SVMacAuthoringDocumentAssistants.cpp) ----
-    // (end of assistants)
-
     // ---- Text editing on the stage (SVMacAuthoringDocumentTextEditing.cpp) ----
     using TextEditingEnd = SVStageTextEditingEnd;
     // The stage area's end of text editing (endStageTextEditing) in the document's window, before a command.
@@ -326,10 +287,6 @@ private:
     std::shared_ptr<SVStoryboardInsertCommands> m_insertCommands;
     // (end of private media files)
 
-    // -- private: printing --
-    std::shared_ptr<class QPrinter> m_printInfo;
-    std::shared_ptr<SVMacPrintingViewController> m_printingViewController;
-    // (end of private printing)
 
     // -- private: assistants --
     // (end of private assistants)

@@ -1,6 +1,7 @@
 #include "SVMacAuthoringDocument.h"
 
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
+#include "debug/SVDebugOverlays.h"
 #include "shell/HVAppRatingController.h"
 #include "shell/SVMacDocumentController.h"
 #include "playback/SVDocumentPlayback.h"
@@ -279,8 +280,8 @@ void SVMacAuthoringDocument::close()
     const auto keepAlive = shared_from_this();
     prepareForClosing();
     hideSaveProgressSheet();
-    hideDataModelEditor();
-    hideUndoLogView();
+    if (const auto &overlays = m_windowController ? m_windowController->debugOverlays() : nullptr)
+        overlays->hide();
     documentWillClose();
     if (m_windowController && m_windowController->window())
         m_windowController->window()->hide();

@@ -1,6 +1,5 @@
 #include "SVMacAuthoringDocument.h"
 
-#include "debug/SVDebugOverlays.h"
 #include "pane/SVTextViews.h"
 #include "sheets/SVSaveProgressSheet.h"
 #include "sidebar/SVSidebarMenuItemHandlers.h"
@@ -45,49 +44,6 @@ void SVMacAuthoringDocument::reloadStageViewControllers()
     for (const auto &stage : {leftStageViewController(), rightStageViewController()})
         if (stage)
             stage->reload();
-}
-
-QWidget *SVMacAuthoringDocument::dataModelEditorView() const
-{
-    const auto *overlays = m_windowController ? m_windowController->debugOverlays().get() : nullptr;
-    return overlays ? overlays->dataModelEditorView() : nullptr;
-}
-
-QWidget *SVMacAuthoringDocument::undoLogView() const
-{
-    const auto *overlays = m_windowController ? m_windowController->debugOverlays().get() : nullptr;
-    return overlays ? overlays->undoLogView() : nullptr;
-}
-
-void SVMacAuthoringDocument::showHideDataModelEditor()
-{
-    if (const auto &overlays = m_windowController ? m_windowController->debugOverlays() : nullptr)
-        overlays->showHideDataModelEditor();
-}
-
-void SVMacAuthoringDocument::hideDataModelEditor()
-{
-    if (const auto &overlays = m_windowController ? m_windowController->debugOverlays() : nullptr)
-        overlays->hideDataModelEditor();
-}
-
-void SVMacAuthoringDocument::showHideUndoLogView()
-{
-    if (const auto &overlays = m_windowController ? m_windowController->debugOverlays() : nullptr)
-        overlays->showHideUndoLogView();
-}
-
-void SVMacAuthoringDocument::hideUndoLogView()
-{
-    if (const auto &overlays = m_windowController ? m_windowController->debugOverlays() : nullptr)
-        overlays->hideUndoLogView();
-}
-
-void SVMacAuthoringDocument::showUndoError(const QString &error, const QString &stacktrace,
-                                           std::function<void()> completionHandler)
-{
-    if (m_windowController)
-        m_windowController->showUndoError(error, stacktrace, std::move(completionHandler));
 }
 
 SVSaveProgressSheet &SVMacAuthoringDocument::saveProgress() const

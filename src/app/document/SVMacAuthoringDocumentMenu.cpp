@@ -131,27 +131,26 @@ void SVMacAuthoringDocument::installMenuItemHandlers()
 
     if (!authoringStageContainerViewController() || !leftStageViewController() || !storyboardViewController())
         return;
-    const auto self = weak.lock();
+    const SVPaneContext context = paneContext();
     HVMenuItemHandlers table;
-    appendAll(table, SVMacSaveSnippetViewController::menuItemHandlers(self));
+    appendAll(table, SVMacSaveSnippetViewController::menuItemHandlers(context));
     appendAll(table, authoringStageContainerViewController()->menuItemHandlers());
     appendAll(table, leftStageViewController()->menuItemHandlers());
     appendAll(table, storyboardViewController()->menuItemHandlers());
-    appendAll(table, SVMacSettingsViewController::menuItemHandlers(self));
-    appendAll(table, SVMacAnimationAssistantViewController::menuItemHandlers(self));
-    appendAll(table, SVMacAudiomarkerAssistantViewController::menuItemHandlers(self));
-    appendAll(table, SVMacRecordNarrationController::menuItemHandlers(self));
-    appendAll(table, SVMacMapAssistantViewController::menuItemHandlers(self));
-    appendAll(table, SVMacMissingFilesAssistantViewController::menuItemHandlers(self));
+    appendAll(table, SVMacSettingsViewController::menuItemHandlers(context));
+    appendAll(table, SVMacAnimationAssistantViewController::menuItemHandlers(context));
+    appendAll(table, SVMacAudiomarkerAssistantViewController::menuItemHandlers(context));
+    appendAll(table, SVMacRecordNarrationController::menuItemHandlers(context));
+    appendAll(table, SVMacMapAssistantViewController::menuItemHandlers(context));
+    appendAll(table, SVMacMissingFilesAssistantViewController::menuItemHandlers(context));
     appendAll(table, menuItemHandlers_Slideshow_Chapter());
     appendAll(table, menuItemHandlers_Slideshow_Animation());
     appendAll(table, menuItemHandlers_Slideshow_Zoom());
     appendAll(table, menuItemHandlers_Slideshow_Transition());
     appendAll(table, menuItemHandlers_Slideshow_Match());
-    appendAll(table, SVMacPlaybackAssistantViewController::menuItemHandlers(self));
+    appendAll(table, SVMacPlaybackAssistantViewController::menuItemHandlers(context, m_windowController->playback()));
     appendAll(table, menuItemHandlers_Share());
     appendAll(table, menuItemHandlers_Window());
-    const SVPaneContext context = paneContext();
     appendAll(table, windowMenuItemHandlers(context));
     appendAll(table, storyboardMenuItemHandlers(context, storyboardViewController()));
     appendAll(table, sidebarMenuItemHandlers(context, m_windowController->sidebarTabs(),

@@ -14,7 +14,7 @@ class SVMacAuthoringDocument;
 // Records narration while the show plays. Its least form follows the engine's reports and records nothing.
 class SVMacRecordNarrationController : public SVMacDocumentViewController {
 public:
-    static HVMenuItemHandlers menuItemHandlers(const std::shared_ptr<SVMacAuthoringDocument> &) { return {}; }
+    static HVMenuItemHandlers menuItemHandlers(const SVPaneContext &) { return {}; }
 
     void didChangeState(const std::shared_ptr<SVEngineProtocol> &engine, SVEngineState state);
     void didAdvance(const std::shared_ptr<SVEngineProtocol> &engine, int slideIndex);

@@ -35,7 +35,7 @@ void rememberPlaybackScreen(QScreen *screen)
         platform::prefs().setValue(SVAppPreferences::shared().playbackScreen, QPointF(screen->geometry().center()));
 }
 
-bool checkMediaFiles(const std::shared_ptr<SVMacAuthoringDocument> &document)
+bool checkMediaFiles(const std::shared_ptr<SVDocument> &document)
 {
     if (!document || !document->slideshowController() || document->slideshowController()->countOfSlideObjects() == 0)
         return false;

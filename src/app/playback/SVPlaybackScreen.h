@@ -3,7 +3,7 @@
 #include <memory>
 
 class QScreen;
-class SVMacAuthoringDocument;
+class SVDocument;
 
 // What the playback assistant decides before full-screen playback.
 namespace SVPlaybackScreen {
@@ -17,6 +17,6 @@ QScreen *defaultPlaybackScreen();
 void rememberPlaybackScreen(QScreen *screen);
 // Whether full-screen playback may go on: there are slides, and no media file of the show is missing
 // (a missing file is logged and stops the start, so that the show does not play with holes).
-bool checkMediaFiles(const std::shared_ptr<SVMacAuthoringDocument> &document);
+bool checkMediaFiles(const std::shared_ptr<SVDocument> &document);
 
 } // namespace SVPlaybackScreen

@@ -4,6 +4,6 @@
 
 struct SVPaneContext;
 
-// What the window's sheets add to the window's menu table: printing. The document's own groups still serve these items,
-// so it adds nothing yet.
+// What the window's sheets add to the window's menu table. The window's menu has no print item yet (printing runs
+// through the window controller's SVPrintCommands), so it adds nothing.
 HVMenuItemHandlers sheetsMenuItemHandlers(const SVPaneContext &context);

@@ -13,6 +13,7 @@
 #include "playback/SVMacScrubbingStageViewController.h"
 #include "playback/SVMacTeleprompterViewController.h"
 #include "preferences/SVPrefs.h"
+#include "printing/SVPrintCommands.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVMacSidebarViewController.h"
 #include "sidebar/SVSidebarMenuItemHandlers.h"
@@ -290,6 +291,7 @@ void SVMacDocumentWindowController::setDocument(const std::shared_ptr<SVDocument
                 const auto pane = servingItsDocument(container);
                 return pane ? pane->containerView() : nullptr;
             });
+            m_printCommands = std::make_shared<SVPrintCommands>(context);
         }
         m_root->setDocument(document);
     }
@@ -465,47 +467,6 @@ bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
         return true;
     }
     return false;
-}
-
-void SVMacDocumentWindowController::showUndoError(const QString &error, const QString &stacktrace,
-                                                  std::function<void()> completionHandler)
-{
-    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
-    auto *undo = document ? document->authoringUndoManager() : nullptr;
-    if (!undo)
-        return;
-    const auto localized = [](const char *key) {
-        return platform::Localization::shared().localized(QString::fromUtf8(key), QStringLiteral("SVUndoManager"),
-                                                          QStringLiteral("-custom"));
-    };
-    platform::logGeneral().error(QStringLiteral("Inconsistent undo state: %1\n%2").arg(error, stacktrace));
-    const platform::PreferenceRow &suppression = SVAppPreferences::shared().suppressInconsistentStateAlert;
-    if (!platform::prefs().boolValue(suppression)) {
-        QMessageBox alert(QMessageBox::Critical, localized("InconsistentState.alert.title"),
-                          localized("InconsistentState.alert.message-2"), QMessageBox::NoButton, document->window());
-        alert.setObjectName(QStringLiteral("SVUndoManager.inconsistentStateAlert"));
-        auto *keep = alert.addButton(localized("InconsistentState.alert.send"), QMessageBox::AcceptRole);
-        alert.addButton(localized("InconsistentState.alert.cancel"), QMessageBox::RejectRole);
-        auto *suppress = new QCheckBox(localized("Do not show this message again"));
-        alert.setCheckBox(suppress);
-        alert.exec();
-        if (suppress->isChecked())
-            platform::prefs().setValue(suppression, true);
-        // Nothing leaves the machine: the undo state goes into the program's log for the user to pass on.
-        if (alert.clickedButton() == keep)
-            platform::logGeneral().error(QStringLiteral("Undo state:\n%1").arg(undo->logDescription()));
-    }
-    const std::weak_ptr<SVMacAuthoringDocument> weak = document;
-    platform::DispatchQueue::main().async([weak, completionHandler = std::move(completionHandler)] {
-        if (const auto document = weak.lock()) {
-            if (auto *manager = document->authoringUndoManager()) {
-                manager->reset();
-                manager->clearLog();
-            }
-        }
-        if (completionHandler)
-            completionHandler();
-    });
 }
 
 void SVMacDocumentWindowController::blockMainThread(double delay)

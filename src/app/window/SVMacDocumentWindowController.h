@@ -34,6 +34,7 @@ class SVMacStoryboardViewController;
 class SVMacTeleprompterViewController;
 class SVMacToolbarViewController;
 struct SVMediaFileSelection;
+class SVPrintCommands;
 struct SVSidebarTabs;
 
 // The document window itself: hands key presses to its controller and asks before it closes.
@@ -151,6 +152,9 @@ public:
 
     // The Debug menu's overlays over the stage pane; made when the window gets its document.
     const std::shared_ptr<SVDebugOverlays> &debugOverlays() const { return m_debugOverlays; }
+    // The printing of the window's document, with the print dialog over the window; made when the window
+    // gets its document.
+    const std::shared_ptr<SVPrintCommands> &printCommands() const { return m_printCommands; }
 
     std::shared_ptr<SVDocument> document() const { return m_document.lock(); }
     // Hands the document to the panes: each gets the window's pane context first, then the document.
@@ -182,9 +186,6 @@ public:
     // Page Down change slides, Return edits the selected text and Delete in the media browser's list removes
     // the storyboard's selection.
     bool onKeyDown(QKeyEvent &event);
-    // The undo manager found its steps inconsistent: the user is told (unless they chose not to be), then
-    // the undo history is cleared and the completion runs, on the next main-queue turn.
-    void showUndoError(const QString &error, const QString &stacktrace, std::function<void()> completionHandler);
 
     // The autosave name of the window frame and the key its frame is kept under.
     QString windowFrameAutosaveName() const { return m_autosaveName; }
@@ -219,6 +220,7 @@ private:
     std::shared_ptr<SVDebugOverlays> m_debugOverlays;
     std::shared_ptr<SVDocumentPlayback> m_playback;
     std::shared_ptr<SVDocumentTransport> m_transport;
+    std::shared_ptr<SVPrintCommands> m_printCommands;
     std::weak_ptr<SVDocument> m_document;
     QPointer<QWidget> m_dividerView;
     std::vector<platform::Cancellable> m_observers;

@@ -7,6 +7,7 @@
 #include "assistants/SVMacMissingFilesAssistantView.h"
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "assistants/SVMacMissingMediaFilePopoverView.h"
+#include "pane/SVPaneContext.h"
 
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
@@ -183,9 +184,16 @@ TEST_F(MissingMediaAssistant, TheSheetListsTheFilesLocatesThroughThePanelAndClos
 {
     QAction item;
     item.setObjectName(QStringLiteral("slideshow.missing-files-assistant"));
-    const HVMenuItemHandlers handlers = Controller::menuItemHandlers(document);
+    const HVMenuItemHandlers handlers = Controller::menuItemHandlers(document->paneContext());
     ASSERT_EQ(handlers.size(), 1u);
     EXPECT_TRUE(handlers[0].serves(item.objectName()));
+    // Over a context whose document is gone the item is disabled, and choosing it shows nothing.
+    SVPaneContext gone = document->paneContext();
+    gone.document.reset();
+    const HVMenuItemHandlers inert = Controller::menuItemHandlers(gone);
+    EXPECT_FALSE(inert[0].isEnabled(item));
+    inert[0].action(item);
+    EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
     EXPECT_TRUE(handlers[0].isEnabled(item));
     handlers[0].action(item);
     ASSERT_EQ(SVModalSheetController::presentedSheets().size(), 1u);
@@ -277,7 +285,7 @@ TEST(MissingMediaAssistantRows, WithoutADocumentNothingIsListedOrShown)
     Controller::showSheet(windowless);
     EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
     QAction item;
-    EXPECT_FALSE(Controller::menuItemHandlers(windowless)[0].isEnabled(item));
+    EXPECT_FALSE(Controller::menuItemHandlers(windowless->paneContext())[0].isEnabled(item));
 }
 
 TEST(MediaWarningPopovers, TheAdviceFollowsTheKindAndLocateNeedsADocument)

@@ -2,6 +2,7 @@
 
 #include "printing/SVContactSheetHTML.h"
 #include "printing/SVMacPrintingViewController.h"
+#include "printing/SVPrintCommands.h"
 #include "printing/SVRichTextHTML.h"
 #include "printing/SVScriptHTML.h"
 #include "printing/SVShotListHTML.h"
@@ -9,6 +10,7 @@
 
 #include "layers/SVTextObject.h"
 #include "slideshow/SVSettings.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/widgets/HVProgressWindowController.h"
@@ -133,7 +135,7 @@ TEST(PrintedHTML, TheLayoutComesFromTheUserDefaultAndFallsBackToTheScript)
     }
 }
 
-// A slideshow of two slides, printed to PDF files through the document's print flow.
+// A slideshow of two slides, printed to PDF files through its window's print flow.
 class DocumentPrinting : public ::testing::Test {
 protected:
     void SetUp() override
@@ -154,7 +156,9 @@ protected:
         // settled slideshow, as a user's does.
         ASSERT_TRUE(testsupport::spinUntil([&] { return picture->thumbnailImage().has_value(); }));
         testsupport::drainMainQueue();
-        document->runPrintPanel = [this](QPrinter &printer, QWidget *) {
+        printing = document->windowController()->printCommands();
+        ASSERT_TRUE(printing);
+        printing->runPrintPanel = [this](QPrinter &printer, QWidget *) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(output);
             ++panels;
@@ -170,13 +174,13 @@ protected:
         const int before = panels;
         QAction item;
         item.setData(tag);
-        document->printDocument(&item);
+        printing->printDocument(&item);
         EXPECT_TRUE(
             testsupport::spinUntil([&] { return panels > before && !SVMacPrintingViewController::isPreparing(); }));
         QFile pdf(output);
         EXPECT_TRUE(pdf.open(QIODevice::ReadOnly)) << output.toStdString();
         EXPECT_TRUE(pdf.read(4) == "%PDF");
-        return document->printingViewController()->webView()->toPlainText();
+        return printing->printingViewController()->webView()->toPlainText();
     }
 
     const LayoutDefault restore;
@@ -184,6 +188,7 @@ protected:
     QString output;
     int panels = 0;
     std::shared_ptr<SVMacAuthoringDocument> document;
+    std::shared_ptr<SVPrintCommands> printing;
 };
 
 TEST_F(DocumentPrinting, EachLayoutPrintsItsOwnContent)
@@ -194,7 +199,7 @@ TEST_F(DocumentPrinting, EachLayoutPrintsItsOwnContent)
     EXPECT_TRUE(shotList.contains(QStringLiteral("Close-up of the rings")));
     EXPECT_TRUE(shotList.contains(QStringLiteral("Wide shot of the hall")));
     EXPECT_FALSE(shotList.contains(QStringLiteral("Welcome")));
-    const auto firstController = document->printingViewController();
+    const auto firstController = printing->printingViewController();
 
     // The previews were rendered before the pages were made, so the images have files to show.
     for (const auto &slide : document->slideObjects())
@@ -204,10 +209,10 @@ TEST_F(DocumentPrinting, EachLayoutPrintsItsOwnContent)
     EXPECT_EQ(platform::prefs().integerValue(SVMacPrintingViewController::layoutKey), 1);
     EXPECT_TRUE(contactSheet.contains(QStringLiteral("Wedding Contact Sheet")));
     EXPECT_FALSE(contactSheet.contains(QStringLiteral("Close-up")));
-    EXPECT_NE(document->printingViewController(), firstController);
-    EXPECT_TRUE(document->printingViewController()->renderHTML().contains(QStringLiteral("width=\"149px\"")));
+    EXPECT_NE(printing->printingViewController(), firstController);
+    EXPECT_TRUE(printing->printingViewController()->renderHTML().contains(QStringLiteral("width=\"149px\"")));
     // The pictures are the preview files, found by their paths.
-    QTextDocument *pages = document->printingViewController()->webView()->document();
+    QTextDocument *pages = printing->printingViewController()->webView()->document();
     for (const auto &slide : document->slideObjects()) {
         const QString path = SVSlideObjectThumbnailHTML::previewImagePath(*slide);
         EXPECT_FALSE(pages->resource(QTextDocument::ImageResource, QUrl(path)).value<QImage>().isNull())
@@ -223,10 +228,24 @@ TEST_F(DocumentPrinting, EachLayoutPrintsItsOwnContent)
 
 TEST_F(DocumentPrinting, OnlyAMenuItemStartsPrinting)
 {
-    document->printDocument(nullptr);
+    printing->printDocument(nullptr);
     testsupport::drainMainQueue();
     EXPECT_EQ(panels, 0);
-    EXPECT_FALSE(document->printingViewController());
+    EXPECT_FALSE(printing->printingViewController());
+
+    // Nor does an item once the window's document is gone: the layout default stays as it was.
+    platform::prefs().setValue(SVMacPrintingViewController::layoutKey, 0);
+    SVPaneContext gone = document->paneContext();
+    gone.document.reset();
+    const auto orphan = std::make_shared<SVPrintCommands>(gone);
+    orphan->runPrintPanel = printing->runPrintPanel;
+    QAction item;
+    item.setData(2);
+    orphan->printDocument(&item);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(panels, 0);
+    EXPECT_FALSE(orphan->printingViewController());
+    EXPECT_EQ(platform::prefs().integerValue(SVMacPrintingViewController::layoutKey), 0);
 }
 
 TEST_F(DocumentPrinting, ACancelledPreparationPrintsNothingAndAShowWithoutControllerNeverStarts)
@@ -261,10 +280,10 @@ TEST_F(DocumentPrinting, ACancelledPreparationPrintsNothingAndAShowWithoutContro
 // Nothing to print is told as the other errors are, by a runtime error with its message.
 TEST(DocumentPrintError, IsARuntimeErrorThatSaysWhatWentWrong)
 {
-    const SVMacAuthoringDocument::PrintError error(SVMacAuthoringDocument::PrintError::Code::notAvailable);
+    const SVPrintCommands::PrintError error(SVPrintCommands::PrintError::Code::notAvailable);
     const std::runtime_error &asRuntimeError = error;
     EXPECT_STREQ(asRuntimeError.what(), "The slideshow cannot be printed: its pages could not be laid out.");
-    EXPECT_EQ(error.code(), SVMacAuthoringDocument::PrintError::Code::notAvailable);
+    EXPECT_EQ(error.code(), SVPrintCommands::PrintError::Code::notAvailable);
 }
 
 } // namespace

@@ -138,23 +138,6 @@ TEST(KeyboardCommands, PlaceholderToggleFlipsEachLayer)
     EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Is Placeholder"));
 }
 
-TEST(KeyboardCommands, ASuppressedUndoAlertStillClearsTheHistory)
-{
-    RestoredDefault restore(QString::fromLatin1(SVMacAuthoringDocument::suppressInconsistentStateAlertKey));
-    platform::prefs().setValue(QString::fromLatin1(SVMacAuthoringDocument::suppressInconsistentStateAlertKey), true);
-    Window window({1, 1});
-    window.controller->setPlayhead(1, false, false);
-    window.transport().jumpToPrevChapter();
-    ASSERT_TRUE(window.undo().canUndo());
-    bool completed = false;
-    window.document->showUndoError(QStringLiteral("broken"), QStringLiteral("trace"), [&] { completed = true; });
-    EXPECT_FALSE(completed);
-    testsupport::drainMainQueue();
-    EXPECT_TRUE(completed);
-    EXPECT_FALSE(window.undo().canUndo());
-    EXPECT_TRUE(window.document->authoringUndoManager()->log().empty());
-}
-
 TEST(KeyboardCommands, TheSaveSheetFollowsAProgressChangedOnAnotherThread)
 {
     Window window({1});

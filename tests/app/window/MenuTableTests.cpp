@@ -3,6 +3,7 @@
 
 #include "assistants/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacMapAssistantViewController.h"
+#include "debug/SVDebugOverlays.h"
 #include "layers/SVMapObject.h"
 #include "menu/SVMacMainMenu.h"
 #include "preferences/SVLoggerConfig.h"
@@ -483,15 +484,16 @@ TEST(MenuTable, ShareAndDebugItemsWork)
     itemOf(window, QStringLiteral("debug.log-first-responder")).trigger();
     EXPECT_EQ(log.linesContaining(QStringLiteral("Responder Chain:")).size(), 1);
 
+    auto &overlays = *document.windowController()->debugOverlays();
     QAction &editor = itemOf(window, QStringLiteral("debug.data-model-editor"));
     editor.trigger();
-    EXPECT_NE(document.dataModelEditorView(), nullptr);
+    EXPECT_NE(overlays.dataModelEditorView(), nullptr);
     editor.trigger();
-    EXPECT_EQ(document.dataModelEditorView(), nullptr);
+    EXPECT_EQ(overlays.dataModelEditorView(), nullptr);
     itemOf(window, QStringLiteral("debug.undo")).trigger();
-    EXPECT_NE(document.undoLogView(), nullptr);
-    document.hideUndoLogView();
-    EXPECT_EQ(document.undoLogView(), nullptr);
+    EXPECT_NE(overlays.undoLogView(), nullptr);
+    overlays.hideUndoLogView();
+    EXPECT_EQ(overlays.undoLogView(), nullptr);
 }
 
 // What the README says is noted in the log (Share, the map and animation assistants from the stage's

@@ -1,50 +1,55 @@
-#include "SVMacAuthoringDocument.h"
+#include "SVPrintCommands.h"
 
+#include "SVMacPrintingViewController.h"
 #include "preferences/SVAppPreferences.h"
-#include "printing/SVMacPrintingViewController.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "SVAuthoringDocument.h"
+
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QAction>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
-SVMacAuthoringDocument::PrintError::PrintError(Code code)
+SVPrintCommands::PrintError::PrintError(Code code)
     : std::runtime_error("The slideshow cannot be printed: its pages could not be laid out."), m_code(code)
 {
 }
 
-QPrinter &SVMacAuthoringDocument::printInfo()
+SVPrintCommands::SVPrintCommands(SVPaneContext context) : m_context(std::move(context)) {}
+
+QPrinter &SVPrintCommands::printInfo()
 {
     if (!m_printInfo)
         m_printInfo = std::make_shared<QPrinter>(QPrinter::HighResolution);
     return *m_printInfo;
 }
 
-void SVMacAuthoringDocument::printDocument(QAction *sender)
+void SVPrintCommands::printDocument(QAction *sender)
 {
-    if (!sender)
+    const auto document = m_context.lockedDocument();
+    if (!sender || !document)
         return;
     bool isNumber = false;
     const int tag = sender->data().toInt(&isNumber);
     platform::prefs().setValue(SVAppPreferences::shared().printLayout, isNumber ? tag : 0);
-    std::weak_ptr<SVMacAuthoringDocument> weak = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
-    SVMacPrintingViewController::preflightPrinting(std::static_pointer_cast<SVDocument>(shared_from_this()), [weak] {
-        if (auto document = weak.lock())
-            document->runPrintOperation();
+    const std::weak_ptr<SVPrintCommands> weak = weak_from_this();
+    SVMacPrintingViewController::preflightPrinting(document, [weak] {
+        if (const auto commands = weak.lock())
+            commands->runPrintOperation();
     });
 }
 
-std::shared_ptr<SVMacPrintingViewController> SVMacAuthoringDocument::printOperation()
+std::shared_ptr<SVMacPrintingViewController> SVPrintCommands::printOperation()
 {
     QPrinter &printer = printInfo();
     printer.setPageMargins(QMarginsF(SVMacPrintingViewController::margin, SVMacPrintingViewController::margin,
                                      SVMacPrintingViewController::margin, SVMacPrintingViewController::margin),
                            QPageLayout::Point);
     auto controller = SVMacPrintingViewController::make();
-    controller->setDocument(std::static_pointer_cast<SVDocument>(shared_from_this()));
+    controller->setDocument(m_context.lockedDocument());
     controller->setPrintInfo(&printer);
     // The text view lays the HTML out as soon as it has it: nothing to wait for before printing.
     controller->view();
@@ -54,9 +59,9 @@ std::shared_ptr<SVMacPrintingViewController> SVMacAuthoringDocument::printOperat
     return controller;
 }
 
-bool SVMacAuthoringDocument::runPrintOperation()
+bool SVPrintCommands::runPrintOperation()
 {
-    QWidget *parent = window();
+    QWidget *parent = m_context.window;
     try {
         const auto controller = printOperation();
         QPrinter &printer = printInfo();
@@ -72,7 +77,7 @@ bool SVMacAuthoringDocument::runPrintOperation()
         controller->webView()->document()->print(&printer);
         return true;
     } catch (const std::exception &error) {
-        platform::logGeneral().error(QStringLiteral("SVMacAuthoringDocument.runPrintOperation() ERROR ") +
+        platform::logGeneral().error(QStringLiteral("SVPrintCommands.runPrintOperation() ERROR ") +
                                      QString::fromUtf8(error.what()));
         if (parent && parent->isVisible())
             QMessageBox::warning(parent, QString(), QString::fromUtf8(error.what()));
