@@ -136,8 +136,6 @@ public:
     // Installed once while the window loads, before undo is recorded.
     virtual void installMenuItemHandlers();
     const HVMenuItemHandlers &menuItemHandlers() const;
-    HVMenuItemHandlers menuItemHandlers_Share();
-    HVMenuItemHandlers menuItemHandlers_Window();
     // Validation and execution of the menu items while this window is the menu's target: the window's
     // menu table (SVWindowMenuTable) decides.
     bool validateMenuItem(QAction &item);
@@ -225,7 +223,6 @@ public:
     // (end of keyboard and window commands)
 
     // ---- Insert, chapter and layer commands (SVMacAuthoringDocumentInsert.cpp) ----
-    HVMenuItemHandlers menuItemHandlers_Slideshow_Chapter();
     // Tells the user why a command could not do its work. Unset: a message box over the window.
     std::function<void(const QString &message)> reportCommandProblem;
 
@@ -240,13 +237,6 @@ public:
     // The slide the stage shows; none without one.
     std::shared_ptr<class SVSlideObject> currentStageSlide() const;
     // (end of insert commands)
-
-    // ---- Mask, animation, zoom, transition and match commands (SVMacAuthoringDocumentMask.cpp) ----
-    HVMenuItemHandlers menuItemHandlers_Slideshow_Animation();
-    HVMenuItemHandlers menuItemHandlers_Slideshow_Zoom();
-    HVMenuItemHandlers menuItemHandlers_Slideshow_Transition();
-    HVMenuItemHandlers menuItemHandlers_Slideshow_Match();
-    // (end of mask commands)
 
     // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
     // Brings files and dragged items in as layers (made at first use, over this document).
@@ -401,9 +391,6 @@ private:
     // -- private: insert --
     void tellCommandProblem(const QString &message);
     // (end of private insert)
-
-    // -- private: mask --
-    // (end of private mask)
 
     // -- private: media files --
     // Inserts imported layers at the slide index as one undo step "Insert", selected, the playhead there.

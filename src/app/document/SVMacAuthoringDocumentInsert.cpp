@@ -1,8 +1,6 @@
 #include "SVMacAuthoringDocument.h"
-#include "SVMacAuthoringDocumentHandlers.h"
 
 #include "stage/SVMacAuthoringStageContainerViewController.h"
-#include "storyboard/SVMacStoryboardViewController.h"
 #include "storyboard/SVStoryboardInsertCommands.h"
 
 #include "SVAuthoringSlideshowController.h"
@@ -63,95 +61,4 @@ void SVMacAuthoringDocument::insertBlankSlide()
 void SVMacAuthoringDocument::addText()
 {
     insertCommands()->addText();
-}
-
-// ---- Handler lists ----
-
-namespace {
-
-using commandhandlers::handler;
-using commandhandlers::WeakDocument;
-
-} // namespace
-
-HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Slideshow_Chapter()
-{
-    const WeakDocument weak = commandhandlers::weakDocument(*this);
-    // Each chapter item works on the slide the stage shows at the moment it is validated or chosen.
-    using Storyboard = std::shared_ptr<SVMacStoryboardViewController>;
-    using Slide = std::shared_ptr<SVSlideObject>;
-    const auto withSlide = [](const SVMacAuthoringDocument &document, auto &&use) {
-        const Storyboard storyboard = document.storyboardViewController();
-        const Slide slide = document.currentStageSlide();
-        return storyboard && slide ? use(*storyboard, slide) : decltype(use(*storyboard, slide))();
-    };
-    return {
-        handler(
-            weak, QStringLiteral("slideshow.chapter.add"),
-            [withSlide](SVMacAuthoringDocument &document, QAction &) {
-                withSlide(document, [](SVMacStoryboardViewController &storyboard, const Slide &slide) {
-                    storyboard.addRemoveChapter(slide);
-                });
-            },
-            {}, {},
-            [withSlide](const SVMacAuthoringDocument &document, QAction &) {
-                return withSlide(
-                    document,
-                    [](SVMacStoryboardViewController &storyboard, const Slide &slide) -> std::optional<QString> {
-                        return storyboard.addRemoveChapterMenuItemTitle(slide);
-                    });
-            }),
-        handler(
-            weak, QStringLiteral("slideshow.chapter.options"),
-            [withSlide](SVMacAuthoringDocument &document, QAction &) {
-                withSlide(document, [](SVMacStoryboardViewController &storyboard, const Slide &slide) {
-                    storyboard.showChapterOptions(slide);
-                });
-            },
-            [withSlide](const SVMacAuthoringDocument &document, QAction &) {
-                return withSlide(document, [](SVMacStoryboardViewController &storyboard, const Slide &slide) {
-                    return storyboard.canShowChapterOptions(slide);
-                });
-            }),
-        handler(
-            weak, QStringLiteral("slideshow.chapter.toggle"),
-            [withSlide](SVMacAuthoringDocument &document, QAction &) {
-                withSlide(document, [](SVMacStoryboardViewController &storyboard, const Slide &slide) {
-                    storyboard.toggleChapter(slide);
-                });
-            },
-            [withSlide](const SVMacAuthoringDocument &document, QAction &) {
-                return withSlide(document, [](SVMacStoryboardViewController &storyboard, const Slide &slide) {
-                    return storyboard.canToggleChapter(slide);
-                });
-            },
-            {},
-            [withSlide](const SVMacAuthoringDocument &document, QAction &) {
-                return withSlide(
-                    document,
-                    [](SVMacStoryboardViewController &storyboard, const Slide &slide) -> std::optional<QString> {
-                        return storyboard.toggleChapterMenuItemTitle(slide);
-                    });
-            }),
-        handler(
-            weak, QStringLiteral("slideshow.chapter.expand-all"),
-            [](SVMacAuthoringDocument &document, QAction &) {
-                if (const auto storyboard = document.storyboardViewController())
-                    storyboard->expandAllChapters();
-            },
-            [](const SVMacAuthoringDocument &document, QAction &) {
-                const auto storyboard = document.storyboardViewController();
-                return storyboard && storyboard->canExpandAllChapters();
-            }),
-        handler(
-            weak, QStringLiteral("slideshow.chapter.collapse-all"),
-            [](SVMacAuthoringDocument &document, QAction &) {
-                if (const auto storyboard = document.storyboardViewController())
-                    storyboard->collapseAllChapters();
-            },
-            [](const SVMacAuthoringDocument &document, QAction &) {
-                const auto storyboard = document.storyboardViewController();
-                return storyboard && storyboard->canCollapseAllChapters();
-            }),
-    };
 }
