@@ -1,5 +1,4 @@
 #include "SVMacAuthoringDocument.h"
-#include "SVMacAuthoringDocumentHandlers.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVUndoManager.h"
