@@ -183,21 +183,13 @@ public:
     void jumpToLastSlide();
     // Any index from 0 to the slide count (the end position); others are ignored.
     void jumpToSlide(qint64 index);
-    // Selects the layer that many places above (positive) or below the selected one on the slide.
-    void selectLayer(int offset);
     // The engine the commands drive during preview or full-screen playback; none in authoring.
     virtual std::shared_ptr<class SVEnginePublicAPI> navigationEngine() const;
-    // Runs a change of the selection or the playhead as one discardable undo step named "Selection", so
-    // that looking through a show never counts as editing it.
-    void makeSelectionChanges(const std::function<void()> &changes);
     // (end of navigation)
 
     // ---- Keyboard, selection and window commands (SVMacAuthoringDocumentCommands.cpp) ----
     // The application's key press, before the focused widget sees it: true when the document took it.
     bool onKeyDown(class QKeyEvent &event);
-    void selectAll();
-    void deselectAll();
-    void toggleIsPlaceholder();
     // The sidebar expanded, showing the options tab.
     void showOptionsSidebar();
     void reloadStageViewControllers();
@@ -228,14 +220,6 @@ public:
 
     // The window's insert commands (files, audio, blank slide, new text), made at first use.
     std::shared_ptr<SVStoryboardInsertCommands> insertCommands();
-    // Theirs, for the toolbar's buttons.
-    void insertBlankSlide();
-    void addText();
-
-    // The selected objects of the layer selection that are layers, in selection order.
-    std::vector<std::shared_ptr<class SVVisualObject>> selectedLayers() const;
-    // The slide the stage shows; none without one.
-    std::shared_ptr<class SVSlideObject> currentStageSlide() const;
     // (end of insert commands)
 
     // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----

@@ -1,32 +1,12 @@
 #include "SVMacAuthoringDocument.h"
 
-#include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "storyboard/SVStoryboardInsertCommands.h"
-
-#include "SVAuthoringSlideshowController.h"
-#include "SVLayerCommands.h"
-
-#include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/LogCategories.h"
 
 #include <QMessageBox>
 
-// ---- Shared lookups ----
-
-std::vector<std::shared_ptr<SVVisualObject>> SVMacAuthoringDocument::selectedLayers() const
-{
-    return SVLayerCommands(*this).selectedLayers();
-}
-
-std::shared_ptr<SVSlideObject> SVMacAuthoringDocument::currentStageSlide() const
-{
-    const auto controller = authoringController();
-    const auto container = authoringStageContainerViewController();
-    if (!controller || !container)
-        return nullptr;
-    return container->slideObject();
-}
+// ---- Telling of problems ----
 
 void SVMacAuthoringDocument::tellCommandProblem(const QString &message)
 {
@@ -51,14 +31,4 @@ std::shared_ptr<SVStoryboardInsertCommands> SVMacAuthoringDocument::insertComman
             });
     }
     return m_insertCommands;
-}
-
-void SVMacAuthoringDocument::insertBlankSlide()
-{
-    insertCommands()->insertBlankSlide();
-}
-
-void SVMacAuthoringDocument::addText()
-{
-    insertCommands()->addText();
 }

@@ -91,13 +91,3 @@ void SVMacAuthoringDocument::jumpToSlide(qint64 index)
 {
     transport().jumpToSlide(index);
 }
-
-void SVMacAuthoringDocument::selectLayer(int offset)
-{
-    transport().selectLayer(offset);
-}
-
-void SVMacAuthoringDocument::makeSelectionChanges(const std::function<void()> &changes)
-{
-    transport().makeSelectionChanges(changes);
-}

@@ -9,6 +9,7 @@
 #include "document/SVMacAuthoringDocument.h"
 #include "pane/SVTextViews.h"
 #include "playback/SVDocumentPlayback.h"
+#include "playback/SVDocumentTransport.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVMacRecordNarrationController.h"
 #include "playback/SVMacScrubbingStageViewController.h"
@@ -415,10 +416,10 @@ void SVMacDocumentWindowController::keyDown(QKeyEvent *event)
         return;
     switch (event->key()) {
     case Qt::Key_Up:
-        document->selectLayer(+1);
+        document->transport().selectLayer(+1);
         return;
     case Qt::Key_Down:
-        document->selectLayer(-1);
+        document->transport().selectLayer(-1);
         return;
     case Qt::Key_Left:
         if (document->canJumpToPrevSlide())
