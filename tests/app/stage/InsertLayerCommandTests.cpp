@@ -1,9 +1,11 @@
 #include "InsertCommandFixtures.h"
 
 #include "options/SVOptionsMenuItemHandlers.h"
+#include "sharing/SVSharingMenuItemHandlers.h"
 #include "stage/SVStageMenuItemHandlers.h"
 #include "storyboard/SVStoryboardInsertMenuItemHandlers.h"
 #include "storyboard/SVStoryboardMenuItemHandlers.h"
+#include "window/SVWindowMenuItemHandlers.h"
 
 #include "layers/SVTextObject.h"
 
@@ -175,6 +177,15 @@ TEST(LayerCommands, HandlersOfAClosedDocumentAreDisabledOffAndInert)
         auto mask = stageMaskMenuItemHandlers(show.document->paneContext(),
                                               show.document->authoringStageContainerViewController());
         handlers.insert(handlers.end(), mask.begin(), mask.end());
+        const auto context = show.document->paneContext();
+        const auto container = show.document->authoringStageContainerViewController();
+        for (auto group :
+             {storyboardChapterMenuItemHandlers(context, show.document->storyboardViewController(), container),
+              stageAnimationMenuItemHandlers(context), stageZoomMenuItemHandlers(context, container),
+              optionsTransitionMenuItemHandlers(context), stageMatchMenuItemHandlers(context),
+              sharingMenuItemHandlers(context),
+              windowViewMenuItemHandlers(context, show.document->toolbarViewController())})
+            handlers.insert(handlers.end(), group.begin(), group.end());
         EXPECT_TRUE(isEnabled(handlers, QStringLiteral("slideshow.layer.locked")));
     }
     for (const auto &handler : handlers) {
