@@ -6,6 +6,7 @@
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageView.h"
 #include "stage/SVMacAuthoringStageViewController.h"
+#include "storyboard/SVStoryboardInsertCommands.h"
 
 #include "layers/SVTextObject.h"
 #include "model/SVTransform.h"
@@ -90,7 +91,7 @@ TEST(StageTextEditingDisplay, AnAddedTitleShowsAtOnceOpensOnADoubleClickOrReturn
         << "the photo is drawn";
     const QImage before = middle();
 
-    show.document->addText();
+    show.document->insertCommands()->addText();
     const auto text = std::dynamic_pointer_cast<SVTextObject>(slide->visualObjects().back());
     ASSERT_TRUE(text);
     EXPECT_TRUE(testsupport::spinUntil([&] { return differing(before, middle()) > 50; }, std::chrono::seconds(10)))

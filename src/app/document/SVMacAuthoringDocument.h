@@ -127,8 +127,6 @@ public:
     // Installed once while the window loads, before undo is recorded.
     virtual void installMenuItemHandlers();
     const HVMenuItemHandlers &menuItemHandlers() const;
-    HVMenuItemHandlers menuItemHandlers_Share();
-    HVMenuItemHandlers menuItemHandlers_Window();
     // Validation and execution of the menu items while this window is the menu's target: the window's
     // menu table (SVWindowMenuTable) decides.
     bool validateMenuItem(QAction &item);
@@ -156,21 +154,9 @@ public:
 
     // (end of menu)
 
-    // ---- Slide and chapter navigation (SVMacAuthoringDocumentNavigation.cpp) ----
-    // The window's navigation is the window controller's transport (SVDocumentTransport).
-    // Selects the layer that many places above (positive) or below the selected one on the slide.
-    void selectLayer(int offset);
-    // Runs a change of the selection or the playhead as one discardable undo step named "Selection", so
-    // that looking through a show never counts as editing it.
-    void makeSelectionChanges(const std::function<void()> &changes);
-    // (end of navigation)
-
     // ---- Keyboard, selection and window commands (SVMacAuthoringDocumentCommands.cpp) ----
     // The application's key press, before the focused widget sees it: true when the document took it.
     bool onKeyDown(class QKeyEvent &event);
-    void selectAll();
-    void deselectAll();
-    void toggleIsPlaceholder();
     // The sidebar expanded, showing the options tab.
     void showOptionsSidebar();
     void reloadStageViewControllers();
@@ -185,28 +171,12 @@ public:
     // (end of keyboard and window commands)
 
     // ---- Insert, chapter and layer commands (SVMacAuthoringDocumentInsert.cpp) ----
-    HVMenuItemHandlers menuItemHandlers_Slideshow_Chapter();
     // Tells the user why a command could not do its work. Unset: a message box over the window.
     std::function<void(const QString &message)> reportCommandProblem;
 
     // The window's insert commands (files, audio, blank slide, new text), made at first use.
     std::shared_ptr<SVStoryboardInsertCommands> insertCommands();
-    // Theirs, for the toolbar's buttons.
-    void insertBlankSlide();
-    void addText();
-
-    // The selected objects of the layer selection that are layers, in selection order.
-    std::vector<std::shared_ptr<class SVVisualObject>> selectedLayers() const;
-    // The slide the stage shows; none without one.
-    std::shared_ptr<class SVSlideObject> currentStageSlide() const;
     // (end of insert commands)
-
-    // ---- Mask, animation, zoom, transition and match commands (SVMacAuthoringDocumentMask.cpp) ----
-    HVMenuItemHandlers menuItemHandlers_Slideshow_Animation();
-    HVMenuItemHandlers menuItemHandlers_Slideshow_Zoom();
-    HVMenuItemHandlers menuItemHandlers_Slideshow_Transition();
-    HVMenuItemHandlers menuItemHandlers_Slideshow_Match();
-    // (end of mask commands)
 
     // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
     // Brings files and dragged items in as layers (made at first use, over this document).
@@ -274,9 +244,6 @@ private:
     // -- private: insert --
     void tellCommandProblem(const QString &message);
     // (end of private insert)
-
-    // -- private: mask --
-    // (end of private mask)
 
     // -- private: media files --
     // Inserts imported layers at the slide index as one undo step "Insert", selected, the playhead there.

@@ -5,7 +5,6 @@
 #include "sidebar/SVSidebarMenuItemHandlers.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
-#include "stage/SVStageSelectionCommands.h"
 #include "window/SVMacDocumentWindowController.h"
 
 bool SVMacAuthoringDocument::isTextView(const QWidget *widget)
@@ -16,21 +15,6 @@ bool SVMacAuthoringDocument::isTextView(const QWidget *widget)
 bool SVMacAuthoringDocument::onKeyDown(QKeyEvent &event)
 {
     return m_windowController && m_windowController->onKeyDown(event);
-}
-
-void SVMacAuthoringDocument::selectAll()
-{
-    stagecommands::selectAll(paneContext());
-}
-
-void SVMacAuthoringDocument::deselectAll()
-{
-    stagecommands::deselectAll(paneContext());
-}
-
-void SVMacAuthoringDocument::toggleIsPlaceholder()
-{
-    stagecommands::toggleIsPlaceholder(paneContext());
 }
 
 void SVMacAuthoringDocument::showOptionsSidebar()

@@ -1,5 +1,4 @@
 #include "SVMacAuthoringDocument.h"
-#include "SVMacAuthoringDocumentHandlers.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVUndoManager.h"
@@ -15,12 +14,13 @@
 #include "layers/SVMediaObject.h"
 #include "layers/SVVisualObject.h"
 #include "menu/SVMacMainMenu.h"
+#include "options/SVOptionsMenuItemHandlers.h"
 #include "pane/SVPaneContext.h"
 #include "playback/SVDocumentTransport.h"
 #include "playback/SVMacRecordNarrationController.h"
 #include "playback/SVPlaybackMenuItemHandlers.h"
 #include "preferences/SVPrefs.h"
-#include "sharing/SVMacSharingCoordinator.h"
+#include "sharing/SVSharingMenuItemHandlers.h"
 #include "sheets/SVSheetsMenuItemHandlers.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
@@ -54,28 +54,7 @@
 
 namespace {
 
-using State = HVMenuItemHandler::State;
 using Weak = std::weak_ptr<SVMacAuthoringDocument>;
-using Document = SVMacAuthoringDocument;
-
-// The menu's tables list each item's test before its action.
-HVMenuItemHandler handler(const QString &identifier, const Weak &weak,
-                          std::function<bool(Document &, QAction &)> isEnabled,
-                          std::function<void(Document &, QAction &)> action,
-                          std::function<State(Document &, QAction &)> state = {})
-{
-    return commandhandlers::handler(weak, identifier, std::move(action), std::move(isEnabled), std::move(state));
-}
-
-State onWhen(bool on)
-{
-    return on ? State::on : State::off;
-}
-
-bool always(Document &, QAction &)
-{
-    return true;
-}
 
 void appendAll(HVMenuItemHandlers &table, HVMenuItemHandlers handlers)
 {
@@ -143,14 +122,15 @@ void SVMacAuthoringDocument::installMenuItemHandlers()
     appendAll(table, SVMacRecordNarrationController::menuItemHandlers(context));
     appendAll(table, SVMacMapAssistantViewController::menuItemHandlers(context));
     appendAll(table, SVMacMissingFilesAssistantViewController::menuItemHandlers(context));
-    appendAll(table, menuItemHandlers_Slideshow_Chapter());
-    appendAll(table, menuItemHandlers_Slideshow_Animation());
-    appendAll(table, menuItemHandlers_Slideshow_Zoom());
-    appendAll(table, menuItemHandlers_Slideshow_Transition());
-    appendAll(table, menuItemHandlers_Slideshow_Match());
+    appendAll(table, storyboardChapterMenuItemHandlers(context, storyboardViewController(),
+                                                       authoringStageContainerViewController()));
+    appendAll(table, stageAnimationMenuItemHandlers(context));
+    appendAll(table, stageZoomMenuItemHandlers(context, authoringStageContainerViewController()));
+    appendAll(table, optionsTransitionMenuItemHandlers(context));
+    appendAll(table, stageMatchMenuItemHandlers(context));
     appendAll(table, SVMacPlaybackAssistantViewController::menuItemHandlers(context, m_windowController->playback()));
-    appendAll(table, menuItemHandlers_Share());
-    appendAll(table, menuItemHandlers_Window());
+    appendAll(table, sharingMenuItemHandlers(context));
+    appendAll(table, windowViewMenuItemHandlers(context, m_windowController->toolbarViewController()));
     appendAll(table, windowMenuItemHandlers(context));
     appendAll(table, storyboardMenuItemHandlers(context, storyboardViewController()));
     appendAll(table, sidebarMenuItemHandlers(context, m_windowController->sidebarTabs(),
@@ -296,62 +276,4 @@ void SVMacAuthoringDocument::addChapterItems(QMenu &menu)
         menu.addAction(item);
         ++position;
     }
-}
-
-HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Share()
-{
-    const Weak weak = weakSelf();
-    HVMenuItemHandlers handlers;
-    for (const char *kind : {"player", "youtube", "tv", "iPad", "iPhone", "prores", "custom"}) {
-        std::shared_ptr<const SVMacSharingCoordinator> coordinator =
-            SVMacSharingCoordinator::make(QString::fromLatin1(kind));
-        HVMenuItemHandler share = handler(
-            QStringLiteral("share.") + QString::fromLatin1(kind), weak,
-            [coordinator](Document &, QAction &) { return coordinator->isEnabled(); },
-            [coordinator, weak](Document &, QAction &) { coordinator->share(weak.lock()); });
-        share.image = [coordinator](QAction &) -> std::optional<QIcon> { return coordinator->icon(); };
-        handlers.push_back(std::move(share));
-    }
-    return handlers;
-}
-
-HVMenuItemHandlers SVMacAuthoringDocument::menuItemHandlers_Window()
-{
-    const Weak weak = weakSelf();
-    HVMenuItemHandlers handlers;
-    for (const int mode : {0, 1}) {
-        handlers.push_back(handler(
-            mode == 0 ? QStringLiteral("view.storyboard-view") : QStringLiteral("view.timeline-view"), weak,
-            always,
-            [mode](Document &document, QAction &) {
-                if (const auto toolbar = document.toolbarViewController())
-                    toolbar->setStoryboardViewMode(static_cast<SVMacToolbarViewController::StoryboardViewMode>(mode));
-            },
-            [mode](Document &document, QAction &) {
-                const auto toolbar = document.toolbarViewController();
-                return onWhen(toolbar && static_cast<int>(toolbar->storyboardViewMode()) == mode);
-            }));
-    }
-    const std::pair<const char *, SVStageGridType> grids[] = {{"view.stage-grid-regular", SVStageGridType::regular},
-                                                              {"view.stage-grid-thirds", SVStageGridType::ruleOfThirds},
-                                                              {"view.stage-grid-custom", SVStageGridType::custom}};
-    for (const auto &[identifier, type] : grids) {
-        std::function<bool(Document &, QAction &)> enabled = always;
-        if (type == SVStageGridType::custom) {
-            enabled = [](Document &document, QAction &) {
-                const auto settings = document.settings();
-                return settings &&
-                       (!settings->customHorizontalGuides().empty() || !settings->customVerticalGuides().empty());
-            };
-        }
-        handlers.push_back(handler(
-            QString::fromLatin1(identifier), weak, enabled,
-            [type](Document &, QAction &) { SVPrefs::shared().setGridType(type); },
-            [type](Document &, QAction &) { return onWhen(SVPrefs::shared().gridType() == type); }));
-    }
-    // The media browser window is not there yet.
-    handlers.push_back(handler(
-        QStringLiteral("window.media-browser"), weak, [](Document &, QAction &) { return false; },
-        [](Document &, QAction &) {}));
-    return handlers;
 }

@@ -1,5 +1,7 @@
 #include "SVMacSharingCoordinator.h"
 
+#include "pane/SVPaneContext.h"
+
 #include "platform/foundation/LogCategories.h"
 
 #include <QApplication>
@@ -13,9 +15,9 @@ QIcon SVMacSharingCoordinator::icon() const
     return qApp ? QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton) : QIcon();
 }
 
-void SVMacSharingCoordinator::share(const std::shared_ptr<SVMacAuthoringDocument> &document) const
+void SVMacSharingCoordinator::share(const SVPaneContext &context) const
 {
-    if (!document)
+    if (!context.lockedDocument())
         return;
     // The sharing assistants are not there yet: the request is noted where the default log level keeps it.
     platform::logGeneral().warning(QStringLiteral("Sharing assistant requested for the kind \"%1\"").arg(kind()));

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-class SVMacAuthoringDocument;
+struct SVPaneContext;
 
 // One way of sharing a slideshow (a player application, an upload, a device, a movie): the icon of its
 // menu item and the start of the sharing assistant for a document. One subclass per kind.
@@ -16,9 +16,9 @@ public:
     virtual QString kind() const = 0;
     virtual QIcon icon() const;
     virtual bool isEnabled() const { return true; }
-    // Starts the sharing assistant for the document. The assistant is not there yet: the request is
-    // logged and nothing else happens.
-    virtual void share(const std::shared_ptr<SVMacAuthoringDocument> &document) const;
+    // Starts the sharing assistant for the context's document; nothing once the document is gone. The
+    // assistant is not there yet: the request is logged and nothing else happens.
+    virtual void share(const SVPaneContext &context) const;
 
     // The coordinator of the kind named by a menu identifier's last part; none for an unknown kind.
     static std::unique_ptr<SVMacSharingCoordinator> make(const QString &kind);

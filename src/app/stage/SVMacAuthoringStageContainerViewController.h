@@ -2,6 +2,8 @@
 
 #include "window/SVMacDocumentViewController.h"
 
+#include "SVStageWindowActions.h"
+
 #include "engine/SVLayerSelectionStyle.h"
 
 #include "platform/foundation/Binding.h"
@@ -51,6 +53,9 @@ public:
     // Nudging the target by one stage unit and inserting text placeholders. Reading them hides the main
     // menu's "edit.insert.image-credits" item: credits are inserted from the placeholder menu only.
     HVMenuItemHandlers menuItemHandlers() const;
+    // What the stages ask of the window's other areas; the window controller sets it with the document.
+    const SVStageWindowActions &windowActions() const { return m_windowActions; }
+    void setWindowActions(SVStageWindowActions actions) { m_windowActions = std::move(actions); }
 
     // The slide both stages show; it follows the playhead.
     const std::optional<qint64> &slideIndex() const { return m_slideIndex; }
@@ -176,6 +181,7 @@ private:
 
     std::shared_ptr<SVMacAuthoringStageViewController> m_left;
     std::shared_ptr<SVMacAuthoringStageViewController> m_right;
+    SVStageWindowActions m_windowActions;
     QPointer<QWidget> m_controlsHostingView;
     QPointer<QWidget> m_controlsView;
     QPointer<QVariantAnimation> m_controlsFade;

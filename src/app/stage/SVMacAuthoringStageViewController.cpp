@@ -252,6 +252,12 @@ std::shared_ptr<SVSlideObject> SVMacAuthoringStageViewController::slideObject() 
     return SVMacAuthoringStageContainerViewController::slideAt(document(), m_slideIndex);
 }
 
+SVStageWindowActions SVMacAuthoringStageViewController::windowActions() const
+{
+    const auto container = containerViewController();
+    return container ? container->windowActions() : SVStageWindowActions();
+}
+
 bool SVMacAuthoringStageViewController::showsSlide(const std::shared_ptr<SVSlideObject> &slide) const
 {
     return slide && m_slideIndex && slide->index() == m_slideIndex;

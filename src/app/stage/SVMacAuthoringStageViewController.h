@@ -4,6 +4,7 @@
 
 #include "SVMacAuthoringStageFrameRenderer.h"
 #include "SVMacStageGesture.h"
+#include "SVStageWindowActions.h"
 
 #include "SVAuthoringSlideshowControllerDelegate.h"
 #include "pasteboard/SVStagePasteboardForms.h"
@@ -74,6 +75,8 @@ public:
     {
         return m_container.lock();
     }
+    // The container's window actions; none without a container.
+    SVStageWindowActions windowActions() const;
     void setContainerViewController(const std::shared_ptr<SVMacAuthoringStageContainerViewController> &container)
     {
         m_container = container;

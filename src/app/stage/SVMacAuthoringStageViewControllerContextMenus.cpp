@@ -7,12 +7,13 @@
 
 #include "assistants/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacMapAssistantViewController.h"
-#include "document/SVMacAuthoringDocument.h"
 #include "inspectors/SVMacEffectMaskButton.h"
 #include "preferences/SVPrefs.h"
 #include "sidebar/SVMediaFileCommands.h"
+#include "pane/SVPaneContext.h"
 
 #include "SVAppearance.h"
+#include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
 #include "animation/SVSlideshowAnimationController.h"
 #include "layers/SVImageObject.h"
@@ -34,7 +35,6 @@ namespace {
 
 using State = HVMenuItemHandler::State;
 using Item = SVMacStageMenu::Item;
-using Document = SVMacAuthoringDocument;
 
 const QString menuTable = QStringLiteral("SVMacGesture+ContextMenu");
 
@@ -53,24 +53,40 @@ QKeySequence key(Qt::KeyboardModifiers modifiers, Qt::Key key)
     return QKeySequence(QKeyCombination(modifiers, key));
 }
 
-// A change of the model as one undo step under the name; the document is held weakly and may be gone, when
-// the change is still made but no step is named.
-std::function<void()> namedStep(const std::weak_ptr<Document> &document, const QString &name,
-                                std::function<void()> change)
+// A change of the model as one undo step under the name; the context's document may be gone, when the change
+// is still made but no step is named.
+std::function<void()> namedStep(const SVPaneContext &context, const QString &name, std::function<void()> change)
 {
-    return [document, name, change = std::move(change)] {
-        const auto owner = document.lock();
+    return [context, name, change = std::move(change)] {
+        const auto owner = context.lockedDocument();
         platform::UndoGroupGuard group(owner ? owner->undoManager() : nullptr, name);
         change();
     };
 }
 
-// An action on the document, which does nothing once the document is gone.
-std::function<void()> onDocument(const std::weak_ptr<Document> &weak, std::function<void(Document &)> work)
+// The layer commands of the context's document, which is there.
+SVLayerCommands layerCommands(const SVPaneContext &context)
 {
-    return [weak, work = std::move(work)] {
-        if (const auto owner = weak.lock())
-            work(*owner);
+    return SVLayerCommands(*context.lockedDocument());
+}
+
+// An action with the layer commands of the document, which does nothing once the document is gone.
+std::function<void()> onLayers(const SVPaneContext &context, std::function<void(SVLayerCommands &)> work)
+{
+    return [context, work = std::move(work)] {
+        if (const auto owner = context.lockedDocument()) {
+            SVLayerCommands commands(*owner);
+            work(commands);
+        }
+    };
+}
+
+// An action with the window's media file commands, which does nothing without them.
+std::function<void()> onMediaFiles(const SVStageWindowActions &actions, std::function<void(SVMediaFileCommands &)> work)
+{
+    return [commandsOf = actions.mediaFileCommands, work = std::move(work)] {
+        if (const auto commands = commandsOf ? commandsOf() : nullptr)
+            work(*commands);
     };
 }
 
@@ -81,12 +97,13 @@ void SVMacAuthoringStageViewController::addMapMenu(QMenu &menu, const std::share
                                                    const std::shared_ptr<SVTransform> &)
 {
     const auto map = std::dynamic_pointer_cast<SVMapObject>(layer);
-    const auto document = map ? std::dynamic_pointer_cast<Document>(map->document()) : nullptr;
-    if (!document)
+    if (!map || !map->document())
         return;
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, menuText(QStringLiteral("Map")));
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Assistant…")), {}, State::off, true, [map, document] {
-                                           SVMacMapAssistantViewController::showSheet(map, document);
+    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Assistant…")), {}, State::off, true,
+                                       [map, show = windowActions().showMapAssistant] {
+                                           if (show)
+                                               show(map);
                                        }});
 }
 
@@ -94,11 +111,10 @@ void SVMacAuthoringStageViewController::addAnimationMenu(QMenu &menu, const std:
                                                          const std::shared_ptr<SVVisualObject> &layer,
                                                          const std::shared_ptr<SVTransform> &)
 {
-    const auto document = std::dynamic_pointer_cast<Document>(this->document());
-    const auto controller = document ? document->authoringController() : nullptr;
+    const SVPaneContext &pane = context();
+    const auto controller = pane.authoringController();
     if (!controller || !controller->animationController() || !slide || !layer)
         return;
-    const std::weak_ptr<Document> weak = document;
     const QString name = menuText(QStringLiteral("Animation"));
     const bool unlocked = !layer->locked();
     const auto animation = controller->animationController();
@@ -109,40 +125,42 @@ void SVMacAuthoringStageViewController::addAnimationMenu(QMenu &menu, const std:
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, name);
     SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Assistant…")),
                                        key(Qt::AltModifier | Qt::ControlModifier, Qt::Key_1), State::off, unlocked,
-                                       [weak] { SVMacAnimationAssistantViewController::showSheet(weak.lock()); }});
+                                       [show = windowActions().showAnimationAssistant] {
+                                           if (show)
+                                               show();
+                                       }});
     SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Enabled")), key(Qt::ControlModifier, Qt::Key_K),
                                        state(slide->animated()), !slide->locked(),
-                                       namedStep(weak, name, [slide] { slide->setAnimated(!slide->animated()); })});
+                                       namedStep(pane, name, [slide] { slide->setAnimated(!slide->animated()); })});
     SVMacStageMenu::addItem(*submenu,
                             {menuText(QStringLiteral("Reverse")), key(Qt::ControlModifier, Qt::Key_R), State::off,
                              unlocked && slide->animated(),
-                             namedStep(weak, name, [animation, layers] { animation->reverseAnimation(layers); })});
+                             namedStep(pane, name, [animation, layers] { animation->reverseAnimation(layers); })});
     submenu->addSeparator();
     SVMacStageMenu::addItem(
         *submenu, {menuText(QStringLiteral("Default")), key(ctrlCmd, Qt::Key_D), State::off, unlocked,
-                   namedStep(weak, name, [animation, layers] { animation->applyDefaultAnimation(layers, true); })});
+                   namedStep(pane, name, [animation, layers] { animation->applyDefaultAnimation(layers, true); })});
     SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Zoom In")), key(ctrlCmd, Qt::Key_I), State::off,
-                                       unlocked, namedStep(weak, name, [animation, layers] {
+                                       unlocked, namedStep(pane, name, [animation, layers] {
                                            animation->applyZoomAnimation(layers, Direction::in);
                                        })});
     SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Zoom Out")), key(ctrlCmd, Qt::Key_O), State::off,
-                                       unlocked, namedStep(weak, name, [animation, layers] {
+                                       unlocked, namedStep(pane, name, [animation, layers] {
                                            animation->applyZoomAnimation(layers, Direction::out);
                                        })});
     SVMacStageMenu::addItem(*submenu,
                             {menuText(QStringLiteral("Pan")), key(ctrlCmd, Qt::Key_P), State::off, unlocked,
-                             namedStep(weak, name, [animation, layers] { animation->applyPanAnimation(layers); })});
+                             namedStep(pane, name, [animation, layers] { animation->applyPanAnimation(layers); })});
 }
 
 void SVMacAuthoringStageViewController::addZoomMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &,
                                                     const std::shared_ptr<SVVisualObject> &layer,
                                                     const std::shared_ptr<SVTransform> &transform)
 {
-    const auto document = std::dynamic_pointer_cast<Document>(this->document());
-    const auto controller = document ? document->authoringController() : nullptr;
+    const SVPaneContext &pane = context();
+    const auto controller = pane.authoringController();
     if (!controller || !controller->animationController() || !layer || !transform)
         return;
-    const std::weak_ptr<Document> weak = document;
     const QString name = menuText(QStringLiteral("Zoom"));
     const bool unlocked = !layer->locked();
     const auto animation = controller->animationController();
@@ -151,23 +169,23 @@ void SVMacAuthoringStageViewController::addZoomMenu(QMenu &menu, const std::shar
                                        {},
                                        State::off,
                                        unlocked,
-                                       namedStep(weak, name, [animation, layer, transform] {
+                                       namedStep(pane, name, [animation, layer, transform] {
                                            animation->zoomToFillStage(*layer, *transform);
                                        })});
     SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Fit to Stage")),
                                        {},
                                        State::off,
                                        unlocked,
-                                       namedStep(weak, name, [animation, layer, transform] {
+                                       namedStep(pane, name, [animation, layer, transform] {
                                            animation->zoomToFitStage(*layer, *transform);
                                        })});
     submenu->addSeparator();
     SVMacStageMenu::addItem(
-        *submenu, {menuText(QStringLiteral("Smaller")), {}, State::off, unlocked, namedStep(weak, name, [transform] {
+        *submenu, {menuText(QStringLiteral("Smaller")), {}, State::off, unlocked, namedStep(pane, name, [transform] {
                        transform->setZoom(std::max(transform->zoom() - 0.01, 0.01));
                    })});
     SVMacStageMenu::addItem(
-        *submenu, {menuText(QStringLiteral("Bigger")), {}, State::off, unlocked, namedStep(weak, name, [transform] {
+        *submenu, {menuText(QStringLiteral("Bigger")), {}, State::off, unlocked, namedStep(pane, name, [transform] {
                        transform->setZoom(transform->zoom() + 0.01);
                    })});
 }
@@ -176,22 +194,17 @@ void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::sha
                                                      const std::shared_ptr<SVVisualObject> &layer,
                                                      const std::shared_ptr<SVTransform> &)
 {
-    const auto document = std::dynamic_pointer_cast<Document>(this->document());
-    if (!document || !layer)
+    const SVPaneContext &pane = context();
+    if (!pane.lockedDocument() || !layer)
         return;
-    const std::weak_ptr<Document> weak = document;
     // The layer commands work on the selection, which holds the clicked layer by now.
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, menuText(QStringLiteral("Layer")));
     using Order = SVLayerCommands::Order;
     using Flag = SVLayerCommands::Flag;
-    const SVLayerCommands commands(*document);
+    const SVLayerCommands commands = layerCommands(pane);
     const auto addItem = [&](const char *title, State state, bool enabled, std::function<void(SVLayerCommands &)> run) {
-        SVMacStageMenu::addItem(
-            *submenu,
-            {menuText(QString::fromLatin1(title)), {}, state, enabled, onDocument(weak, [run](Document &owner) {
-                 SVLayerCommands ownerCommands(owner);
-                 run(ownerCommands);
-             })});
+        SVMacStageMenu::addItem(*submenu,
+                                {menuText(QString::fromLatin1(title)), {}, state, enabled, onLayers(pane, run)});
     };
     const auto addOrder = [&](const char *title, Order order) {
         addItem(title, State::off, commands.canSend(order), [order](SVLayerCommands &c) { c.send(order); });
@@ -213,12 +226,12 @@ void SVMacAuthoringStageViewController::addLayerMenu(QMenu &menu, const std::sha
     if (SVPrefs::shared().showPseudo3D())
         addFlag("Pseudo 3D Stack", Flag::pseudo3DLayer);
     submenu->addSeparator();
-    const auto controller = document->authoringController();
+    const auto controller = pane.authoringController();
     const bool unlocked = !layer->locked();
     const QString scaleDown = menuText(QStringLiteral("Scale Down"));
     SVMacStageMenu::addItem(
         *submenu,
-        {scaleDown, {}, State::off, unlocked && layer->maxZoom() < 1.0, namedStep(weak, scaleDown, [controller, layer] {
+        {scaleDown, {}, State::off, unlocked && layer->maxZoom() < 1.0, namedStep(pane, scaleDown, [controller, layer] {
              if (controller)
                  controller->resizeImageFiles({layer}, 0.8, 0.9);
          })});
@@ -236,10 +249,10 @@ void SVMacAuthoringStageViewController::addMaskMenu(QMenu &menu, const std::shar
                                                     const std::shared_ptr<SVVisualObject> &layer,
                                                     const std::shared_ptr<SVTransform> &)
 {
-    const auto document = std::dynamic_pointer_cast<Document>(this->document());
-    if (!document || !layer)
+    const SVPaneContext &pane = context();
+    if (!pane.lockedDocument() || !layer)
         return;
-    const std::weak_ptr<Document> weak = document;
+    const std::weak_ptr<SVMacAuthoringStageContainerViewController> container = containerViewController();
     const QString maskTable = QStringLiteral("SVMacEffectMaskInspector");
     const bool unlocked = !layer->locked();
     const SVAppearance::ColorScheme scheme = SVAppearance::shared().colorScheme();
@@ -250,9 +263,8 @@ void SVMacAuthoringStageViewController::addMaskMenu(QMenu &menu, const std::shar
         // The English title stands where the string table has none for the key.
         const QString title = platform::localized(preset.titleKey(), maskTable, QStringLiteral("-custom"), QString(),
                                                   QString::fromUtf8(preset.title));
-        Item item{u' ' + title, {}, State::off, unlocked, onDocument(weak, [preset](Document &owner) {
-                      applyMaskPreset(SVLayerCommands(owner), owner.authoringStageContainerViewController().get(),
-                                      preset);
+        Item item{u' ' + title, {}, State::off, unlocked, onLayers(pane, [pane, container, preset](SVLayerCommands &c) {
+                      applyMaskPreset(c, servingPane(pane.lockedDocument().get(), container.lock()).get(), preset);
                   })};
         item.image = SVMacEffectMaskButton::presetPicture(preset, scheme);
         SVMacStageMenu::addItem(*submenu, std::move(item));
@@ -263,48 +275,48 @@ void SVMacAuthoringStageViewController::addFileMenu(QMenu &menu, const std::shar
                                                     const std::shared_ptr<SVVisualObject> &layer,
                                                     const std::shared_ptr<SVTransform> &)
 {
-    const auto document = std::dynamic_pointer_cast<Document>(this->document());
-    if (!document || !layer)
+    const SVPaneContext &pane = context();
+    if (!pane.lockedDocument() || !layer)
         return;
-    const std::weak_ptr<Document> weak = document;
+    const SVStageWindowActions actions = windowActions();
     const QString optionsTable = QStringLiteral("SVMacOptionsView");
     const bool unlocked = !layer->locked();
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, platform::localized(QStringLiteral("File"), optionsTable));
     SVMacStageMenu::addItem(
         *submenu,
         {platform::localized(QStringLiteral("Get Info"), optionsTable), key(Qt::ControlModifier, Qt::Key_I), State::off,
-         true, onDocument(weak, [layer](Document &owner) { owner.mediaFileCommands().showInfo(layer, nullptr); })});
+         true, onMediaFiles(actions, [layer](SVMediaFileCommands &files) { files.showInfo(layer, nullptr); })});
     SVMacStageMenu::addItem(
         *submenu, {platform::localized(QStringLiteral("Quick Look"), optionsTable),
                    {},
                    State::off,
                    true,
-                   onDocument(weak, [](Document &owner) { owner.mediaFileCommands().showQuicklookPanel(); })});
+                   onMediaFiles(actions, [](SVMediaFileCommands &files) { files.showQuicklookPanel(); })});
     SVMacStageMenu::addItem(
         *submenu, {platform::localized(QStringLiteral("Reveal in Finder"), optionsTable, QStringLiteral("-custom"),
                                        QString(), QStringLiteral("Show in File Manager")),
                    {},
                    State::off,
                    true,
-                   onDocument(weak, [layer](Document &owner) { owner.mediaFileCommands().revealMediaFile(layer); })});
+                   onMediaFiles(actions, [layer](SVMediaFileCommands &files) { files.revealMediaFile(layer); })});
     SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Replace Media File…"), optionsTable),
                                        {},
                                        State::off,
                                        unlocked,
-                                       onDocument(weak, [layer](Document &owner) {
-                                           owner.mediaFileCommands().replaceMediaFile(layer, {});
+                                       onMediaFiles(actions, [layer](SVMediaFileCommands &files) {
+                                           files.replaceMediaFile(layer, {});
                                        })});
     submenu->addSeparator();
     const QString isPlaceholder = menuText(QStringLiteral("Is Placeholder"));
     SVMacStageMenu::addItem(*submenu, {isPlaceholder, key(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_P),
-                                       state(layer->isPlaceholder()), unlocked, namedStep(weak, isPlaceholder, [layer] {
+                                       state(layer->isPlaceholder()), unlocked, namedStep(pane, isPlaceholder, [layer] {
                                            layer->setIsPlaceholder(!layer->isPlaceholder());
                                        })});
     if (!layer->isPlaceholder())
         return;
     const QString grayStyle = menuText(QStringLiteral("Gray Style"));
     SVMacStageMenu::addItem(
-        *submenu, {grayStyle, {}, state(layer->applyPlaceholderStyle()), unlocked, namedStep(weak, grayStyle, [layer] {
+        *submenu, {grayStyle, {}, state(layer->applyPlaceholderStyle()), unlocked, namedStep(pane, grayStyle, [layer] {
                        layer->setApplyPlaceholderStyle(!layer->applyPlaceholderStyle());
                    })});
     SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("When replacing the file")), {}, State::off, false, {}});
@@ -323,12 +335,12 @@ QAction *SVMacAuthoringStageViewController::fileReplaceBehaviorMenuItem(QMenu &m
                                                                         const std::shared_ptr<SVVisualObject> &layer,
                                                                         const QString &title, qint64 behavior)
 {
-    const std::weak_ptr<Document> weak = std::dynamic_pointer_cast<Document>(document());
+    const SVPaneContext &pane = context();
     return SVMacStageMenu::addItem(menu, {title,
                                           {},
                                           state(layer->fileReplaceBehavior() == behavior),
                                           !layer->locked(),
-                                          namedStep(weak, menuText(QStringLiteral("Placeholder Behavior")),
+                                          namedStep(pane, menuText(QStringLiteral("Placeholder Behavior")),
                                                     [layer, behavior] { layer->setFileReplaceBehavior(behavior); }),
                                           1});
 }
@@ -337,12 +349,11 @@ void SVMacAuthoringStageViewController::addGeometryItems(QMenu &menu, const std:
                                                          const std::shared_ptr<SVVisualObject> &layer,
                                                          const std::shared_ptr<SVTransform> &transform)
 {
-    const auto document = std::dynamic_pointer_cast<Document>(this->document());
-    if (!document || !layer || !transform)
+    const SVPaneContext &context = this->context();
+    if (!context.lockedDocument() || !layer || !transform)
         return;
     const std::weak_ptr<SVMacAuthoringStageViewController> weak =
         std::static_pointer_cast<SVMacAuthoringStageViewController>(shared_from_this());
-    const std::weak_ptr<Document> weakDocument = document;
     const auto onStage = [weak](std::function<void(SVMacAuthoringStageViewController &)> work) {
         return [weak, work] {
             if (const auto stage = weak.lock())
@@ -361,12 +372,11 @@ void SVMacAuthoringStageViewController::addGeometryItems(QMenu &menu, const std:
                                    onStage([transform](auto &stage) { stage.pasteGeometry(transform); })});
     SVMacStageMenu::addItem(menu, {menuText(QStringLiteral("Sync Geometry")),
                                    {},
-                                   menuState(SVLayerCommands(*document).state(SVLayerCommands::Flag::syncGeometry)),
-                                   SVLayerCommands(*document).canToggle(SVLayerCommands::Flag::syncGeometry),
-                                   [weakDocument] {
-                                       if (const auto owner = weakDocument.lock())
-                                           SVLayerCommands(*owner).toggle(SVLayerCommands::Flag::syncGeometry);
-                                   }});
+                                   menuState(layerCommands(context).state(SVLayerCommands::Flag::syncGeometry)),
+                                   layerCommands(context).canToggle(SVLayerCommands::Flag::syncGeometry),
+                                   onLayers(context, [](SVLayerCommands &c) {
+                                       c.toggle(SVLayerCommands::Flag::syncGeometry);
+                                   })});
 }
 
 void SVMacAuthoringStageViewController::addCopyPasteItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
@@ -409,12 +419,11 @@ void SVMacAuthoringStageViewController::addMiscItems(QMenu &menu, const std::sha
                                                      const std::shared_ptr<SVVisualObject> &layer,
                                                      const std::shared_ptr<SVTransform> &)
 {
-    const auto document = std::dynamic_pointer_cast<Document>(this->document());
-    if (!document || !layer)
+    if (!context().lockedDocument() || !layer)
         return;
     const QString locked = menuText(QStringLiteral("Locked"));
     menu.addSeparator();
-    SVMacStageMenu::addItem(menu, {locked, {}, state(layer->locked()), true, namedStep(document, locked, [layer] {
+    SVMacStageMenu::addItem(menu, {locked, {}, state(layer->locked()), true, namedStep(context(), locked, [layer] {
                                        layer->setLocked(!layer->locked());
                                    })});
 }

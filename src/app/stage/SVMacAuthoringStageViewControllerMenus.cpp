@@ -6,11 +6,12 @@
 #include "SVMacStageMenu.h"
 #include "SVStageMenuItemHandlers.h"
 
-#include "document/SVMacAuthoringDocument.h"
 #include "inspectors/SVMacTransformViewController.h"
+#include "pane/SVPaneHandlers.h"
 #include "pasteboard/SVMacPasteboard.h"
 #include "pasteboard/SVStagePasteboardForms.h"
 
+#include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
 #include "animation/SVSlideshowAnimationController.h"
 #include "controllers/SVVisualObjectsController.h"
@@ -172,23 +173,19 @@ HVMenuItemHandlers SVMacAuthoringStageViewController::menuItemHandlers() const
         "edit.paste-geometry", [](Stage &stage) { return stage.canPasteGeometry(); },
         [](Stage &stage) { stage.pasteGeometry(); }));
 
-    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document());
-    const std::weak_ptr<SVMacAuthoringDocument> weakDocument = document;
-    HVMenuItemHandler sync;
-    sync.identifier = QStringLiteral("edit.sync-geometry");
-    sync.state = [weakDocument](QAction &) {
-        const auto owner = weakDocument.lock();
-        return owner ? menuState(SVLayerCommands(*owner).state(SVLayerCommands::Flag::syncGeometry)) : State::off;
-    };
-    sync.isEnabled = [weakDocument](QAction &) {
-        const auto owner = weakDocument.lock();
-        return owner && SVLayerCommands(*owner).canToggle(SVLayerCommands::Flag::syncGeometry);
-    };
-    sync.action = [weakDocument](QAction &) {
-        if (const auto owner = weakDocument.lock())
-            SVLayerCommands(*owner).toggle(SVLayerCommands::Flag::syncGeometry);
-    };
-    handlers.push_back(std::move(sync));
+    // The layer commands of the context's document, which is there while the handler's functions run.
+    const auto syncCommands = [](const SVPaneContext &context) { return SVLayerCommands(*context.lockedDocument()); };
+    handlers.push_back(panehandlers::handler(
+        context(), QStringLiteral("edit.sync-geometry"),
+        [syncCommands](const SVPaneContext &context, QAction &) {
+            syncCommands(context).toggle(SVLayerCommands::Flag::syncGeometry);
+        },
+        [syncCommands](const SVPaneContext &context, QAction &) {
+            return syncCommands(context).canToggle(SVLayerCommands::Flag::syncGeometry);
+        },
+        [syncCommands](const SVPaneContext &context, QAction &) {
+            return menuState(syncCommands(context).state(SVLayerCommands::Flag::syncGeometry));
+        }));
 
     handlers.push_back(command(
         "edit.copy-animation", [](Stage &stage) { return stage.canCopyAnimation(); },
@@ -430,13 +427,11 @@ void SVMacAuthoringStageViewController::pasteLayer(const std::shared_ptr<SVSlide
             stageText(QStringLiteral("The layer could not be pasted because its media file is missing: %1"))
                 .arg(missing.join(QStringLiteral(", ")));
         platform::logGeneral().warning(message);
-        const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(destination);
-        if (owner && owner->reportCommandProblem) {
-            owner->reportCommandProblem(message);
-        } else {
+        const auto report = windowActions().reportProblem;
+        if (!report || !report(message)) {
             // Not waited for: the paste of the other layers goes on.
             auto *box = new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::Ok,
-                                        owner ? owner->window() : nullptr);
+                                        context().window.data());
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setWindowModality(Qt::WindowModal);
             box->open();

@@ -5,7 +5,6 @@
 #include "SVMacAuthoringTextFrameView.h"
 #include "SVMacAuthoringTextView.h"
 
-#include "document/SVMacAuthoringDocument.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVMacAuthoringStageContainerViewController.h"
@@ -202,8 +201,8 @@ bool SVMacAuthoringStageViewController::beginEditingTargetText()
         beginEditing(text, entry.renderer);
         if (!isEditing())
             return false;
-        if (const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document()))
-            document->showOptionsSidebar();
+        if (const auto show = windowActions().showOptionsSidebar)
+            show();
         return true;
     }
     return false;

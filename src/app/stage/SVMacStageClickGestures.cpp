@@ -3,7 +3,6 @@
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "SVMacAuthoringStageViewController.h"
 
-#include "document/SVMacAuthoringDocument.h"
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVTextObject.h"
@@ -32,8 +31,8 @@ void doubleClickAction(SVMacAuthoringStageViewController &stage,
     } else {
         return;
     }
-    if (const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(stage.document()))
-        document->showOptionsSidebar();
+    if (const auto show = stage.windowActions().showOptionsSidebar)
+        show();
 }
 
 } // namespace

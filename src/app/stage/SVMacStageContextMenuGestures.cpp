@@ -3,8 +3,8 @@
 #include "SVMacStageGesture.h"
 #include "SVMacStageMenu.h"
 
-#include "document/SVMacAuthoringDocument.h"
 
+#include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVLayerRendererProtocol.h"
@@ -66,9 +66,9 @@ std::optional<SVMacGesture> layerContextMenuGesture(const std::shared_ptr<SVMacA
         const auto renderer = weakRenderer.lock();
         if (!stage || !renderer || !layer || !transform)
             return nullptr;
-        const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(stage->document());
-        const auto controller = document ? document->authoringController() : nullptr;
-        const auto container = document ? document->authoringStageContainerViewController() : nullptr;
+        const auto document = stage->context().lockedDocument();
+        const auto controller = stage->context().authoringController();
+        const auto container = servingPane(document.get(), stage->containerViewController());
         const auto slide = std::dynamic_pointer_cast<SVSlideObject>(layer->parent());
         if (!controller || !container || !slide)
             return nullptr;

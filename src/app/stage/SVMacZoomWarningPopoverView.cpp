@@ -1,7 +1,7 @@
 #include "SVMacZoomWarningPopoverView.h"
 
-#include "document/SVMacAuthoringDocument.h"
 
+#include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVMediaFileRef.h"
@@ -36,13 +36,13 @@ QString alertText(const QString &key, const QString &english)
 }
 
 struct Target {
-    std::shared_ptr<SVMacAuthoringDocument> document;
+    std::shared_ptr<SVAuthoringDocument> document;
     std::shared_ptr<SVAuthoringSlideshowController> controller;
 };
 
 Target targetOf(const std::shared_ptr<SVVisualObject> &layer)
 {
-    auto document = layer ? std::dynamic_pointer_cast<SVMacAuthoringDocument>(layer->document()) : nullptr;
+    auto document = layer ? std::dynamic_pointer_cast<SVAuthoringDocument>(layer->document()) : nullptr;
     auto controller =
         document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController()) : nullptr;
     if (!controller)

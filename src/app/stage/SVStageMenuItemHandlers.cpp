@@ -6,9 +6,21 @@
 
 #include "SVAppearance.h"
 #include "SVAuthoringDocument.h"
+#include "SVAuthoringSlideshowController.h"
 #include "SVMaskPresets.h"
 
+#include "animation/SVSlideshowAnimationController.h"
+#include "controllers/SVAudioObjectsController.h"
+#include "controllers/SVSlideObjectsController.h"
+#include "layers/SVVisualObject.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVSlideObject.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UndoGroupGuard.h"
+
 #include <QIcon>
+#include <algorithm>
 
 namespace {
 
@@ -17,10 +29,47 @@ using State = HVMenuItemHandler::State;
 using Order = SVLayerCommands::Order;
 using Flag = SVLayerCommands::Flag;
 
+using Layers = SVLayerCommands::Layers;
+
 // The document is there while a handler's functions run.
 SVLayerCommands layerCommands(const SVPaneContext &context)
 {
     return SVLayerCommands(*context.lockedDocument());
+}
+
+bool hasSelectedLayer(const SVPaneContext &context, QAction &)
+{
+    return !layerCommands(context).selectedLayers().empty();
+}
+
+template <class Object> std::vector<std::shared_ptr<Object>> selected(const HVSelectionController &selection)
+{
+    std::vector<std::shared_ptr<Object>> objects;
+    for (const auto &object : selection.selectedObjects()) {
+        if (auto typed = std::dynamic_pointer_cast<Object>(object))
+            objects.push_back(std::move(typed));
+    }
+    return objects;
+}
+
+enum class StageZoom { fill, fit, increment, decrement };
+
+void zoomStage(SVMacAuthoringStageContainerViewController &container, StageZoom zoom)
+{
+    switch (zoom) {
+    case StageZoom::fill:
+        container.zoomToFillStage();
+        break;
+    case StageZoom::fit:
+        container.zoomToFitStage();
+        break;
+    case StageZoom::increment:
+        container.incrementZoom();
+        break;
+    case StageZoom::decrement:
+        container.decrementZoom();
+        break;
+    }
 }
 
 } // namespace
@@ -107,4 +156,153 @@ HVMenuItemHandlers stageMenuItemHandlers(const SVPaneContext &context,
     HVMenuItemHandlers masks = stageMaskMenuItemHandlers(context, container);
     handlers.insert(handlers.end(), masks.begin(), masks.end());
     return handlers;
+}
+
+HVMenuItemHandlers stageAnimationMenuItemHandlers(const SVPaneContext &context)
+{
+    if (!context.authoringController())
+        return {};
+    const QString imageTable = QStringLiteral("SVMacImageOptionsView");
+    using Animation =
+        std::function<void(SVAuthoringSlideshowController &, SVSlideshowAnimationController &, const Layers &)>;
+    // Each layer animation runs on the selected layers as one named step.
+    const auto layerAnimation = [&context, imageTable](const QString &identifier, Animation animate,
+                                                       panehandlers::PaneTest enabled = hasSelectedLayer) {
+        return handler(
+            context, identifier,
+            [animate, imageTable](const SVPaneContext &kept, QAction &) {
+                const auto controller = kept.authoringController();
+                if (!controller || !controller->animationController())
+                    return;
+                platform::UndoGroupGuard group(kept.undoManager(),
+                                               platform::localized(QStringLiteral("Animation"), imageTable));
+                animate(*controller, *controller->animationController(), layerCommands(kept).selectedLayers());
+            },
+            enabled);
+    };
+    using Direction = SVSlideshowAnimationController::ZoomDirection;
+    return {
+        handler(
+            context, QStringLiteral("slideshow.animation.toggle"),
+            [](const SVPaneContext &kept, QAction &) {
+                const auto slides = kept.slideSelection();
+                if (!slides)
+                    return;
+                platform::UndoGroupGuard group(
+                    kept.undoManager(),
+                    platform::localized(QStringLiteral("Animation"), QStringLiteral("SVMacSlideOptionsView")));
+                for (const auto &slide : selected<SVSlideObject>(*slides)) {
+                    const bool animated = !slide->animated();
+                    slide->setAnimated(animated);
+                    SVSlideObject::setDefaultAnimated(animated);
+                }
+            },
+            [](const SVPaneContext &kept, QAction &) {
+                const auto slides = kept.slideSelection();
+                return slides && !selected<SVSlideObject>(*slides).empty();
+            },
+            [](const SVPaneContext &kept, QAction &) {
+                const auto selection = kept.slideSelection();
+                if (!selection)
+                    return State::off;
+                const auto slides = selected<SVSlideObject>(*selection);
+                const bool some =
+                    std::any_of(slides.begin(), slides.end(), [](const auto &s) { return s->animated(); });
+                const bool all = std::all_of(slides.begin(), slides.end(), [](const auto &s) { return s->animated(); });
+                return slides.empty() || !some ? State::off : all ? State::on : State::mixed;
+            }),
+        layerAnimation(
+            QStringLiteral("slideshow.animation.reverse"),
+            [](SVAuthoringSlideshowController &, SVSlideshowAnimationController &animation, const Layers &layers) {
+                animation.reverseAnimation(layers);
+            },
+            [](const SVPaneContext &kept, QAction &) {
+                const auto controller = kept.authoringController();
+                const Layers layers = layerCommands(kept).selectedLayers();
+                return controller && controller->animationController() && !layers.empty() &&
+                       controller->animationController()->canReverseAnimation(layers);
+            }),
+        layerAnimation(QStringLiteral("slideshow.animation.default"),
+                       [](SVAuthoringSlideshowController &, SVSlideshowAnimationController &animation,
+                          const Layers &layers) { animation.applyDefaultAnimation(layers, true); }),
+        layerAnimation(QStringLiteral("slideshow.animation.zoom-in"),
+                       [](SVAuthoringSlideshowController &, SVSlideshowAnimationController &animation,
+                          const Layers &layers) { animation.applyZoomAnimation(layers, Direction::in); }),
+        layerAnimation(QStringLiteral("slideshow.animation.zoom-out"),
+                       [](SVAuthoringSlideshowController &, SVSlideshowAnimationController &animation,
+                          const Layers &layers) { animation.applyZoomAnimation(layers, Direction::out); }),
+        layerAnimation(QStringLiteral("slideshow.animation.pan"),
+                       [](SVAuthoringSlideshowController &, SVSlideshowAnimationController &animation,
+                          const Layers &layers) { animation.applyPanAnimation(layers); }),
+    };
+}
+
+HVMenuItemHandlers
+stageZoomMenuItemHandlers(const SVPaneContext &context,
+                          const std::shared_ptr<SVMacAuthoringStageContainerViewController> &container)
+{
+    if (!context.authoringController())
+        return {};
+    const std::weak_ptr<SVMacAuthoringStageContainerViewController> weakContainer = container;
+    const auto zoom = [&context, weakContainer](const QString &identifier, StageZoom kind) {
+        return handler(
+            context, identifier,
+            [weakContainer, kind](const SVPaneContext &kept, QAction &) {
+                if (const auto pane = servingPane(kept.lockedDocument().get(), weakContainer.lock()))
+                    zoomStage(*pane, kind);
+            },
+            hasSelectedLayer);
+    };
+    return {
+        zoom(QStringLiteral("slideshow.zoom.fill-stage"), StageZoom::fill),
+        zoom(QStringLiteral("slideshow.zoom.fit-stage"), StageZoom::fit),
+        zoom(QStringLiteral("slideshow.zoom.increment"), StageZoom::increment),
+        zoom(QStringLiteral("slideshow.zoom.decrement"), StageZoom::decrement),
+    };
+}
+
+HVMenuItemHandlers stageMatchMenuItemHandlers(const SVPaneContext &context)
+{
+    if (!context.authoringController())
+        return {};
+    using Fit = std::function<void(SVAuthoringSlideshowController &,
+                                   const std::vector<std::shared_ptr<SVSlideObject>> &, const SVAudioObject &)>;
+    const auto hasAudio = [](const SVPaneContext &kept, QAction &) {
+        const auto controller = kept.authoringController();
+        return controller && !selected<SVAudioObject>(*controller->audioObjectsController()).empty();
+    };
+    // Each selected audio item times the slides it spans, but the last, which it may outlast.
+    const auto match = [&context, hasAudio](const QString &identifier, Fit fit) {
+        return handler(
+            context, identifier,
+            [fit](const SVPaneContext &kept, QAction &) {
+                const auto controller = kept.authoringController();
+                if (!controller)
+                    return;
+                platform::UndoGroupGuard group(
+                    kept.undoManager(),
+                    platform::localized(QStringLiteral("Slide Durations"), QStringLiteral("SVMacAudioOptionsView")));
+                for (const auto &audio : selected<SVAudioObject>(*controller->audioObjectsController())) {
+                    auto slides = audio->slideObjects();
+                    if (!slides.empty())
+                        slides.pop_back();
+                    fit(*controller, slides, *audio);
+                }
+            },
+            hasAudio);
+    };
+    // Fitting an audio item's lifetime to its slides has no operation behind it: the item stays disabled
+    // rather than offering a command that does nothing.
+    HVMenuItemHandler lifetime = handler(
+        context, QStringLiteral("slideshow.match.audio-lifetime-to-slides"), [](const SVPaneContext &, QAction &) {},
+        [](const SVPaneContext &, QAction &) { return false; });
+    return {
+        match(QStringLiteral("slideshow.match.slide-durations-to-audio"),
+              [](SVAuthoringSlideshowController &controller, const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+                 const SVAudioObject &audio) { controller.adjustSlideDurations(slides, audio); }),
+        match(QStringLiteral("slideshow.match.slide-durations-to-markers"),
+              [](SVAuthoringSlideshowController &controller, const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+                 const SVAudioObject &) { controller.adjustSlideDurationsToAudioMarkers(slides); }),
+        lifetime,
+    };
 }

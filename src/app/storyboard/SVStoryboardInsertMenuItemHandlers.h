@@ -9,7 +9,6 @@ struct SVPaneContext;
 
 // What the storyboard adds to the window's menu table: inserting pictures, videos, texts, routes, audio, blank
 // slides and new texts ("slideshow.insert.…"), in menu order, over the window's insert commands (held weakly).
-// Chapters, transitions and matching are still served by the document's groups. Each item is disabled once the
-// document or the commands are gone.
+// Each item is disabled once the document or the commands are gone.
 HVMenuItemHandlers storyboardInsertMenuItemHandlers(const SVPaneContext &context,
                                                     const std::shared_ptr<SVStoryboardInsertCommands> &commands);

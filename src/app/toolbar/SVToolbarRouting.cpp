@@ -13,6 +13,7 @@
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "storyboard/SVMacStoryboardViewController.h"
+#include "storyboard/SVStoryboardInsertCommands.h"
 #include "toolbar/SVMacToolbarProgressSource.h"
 #include "toolbar/SVMacToolbarViewController.h"
 
@@ -60,14 +61,14 @@ void toolbarrouting::routeStoryboardButtons(const std::shared_ptr<SVMacAuthoring
     toolbar->canInsertBlankSlide.get = [] { return true; };
     toolbar->insertBlankSlideAction = [weak] {
         if (auto document = weak.lock())
-            document->insertBlankSlide();
+            document->insertCommands()->insertBlankSlide();
     };
     toolbar->canAddText.get = [controller] {
         return controller->slideObjectsController() && controller->slideObjectsController()->selectedObjectCount() == 1;
     };
     toolbar->addTextAction = [weak] {
         if (auto document = weak.lock())
-            document->addText();
+            document->insertCommands()->addText();
     };
     toolbar->canInsertMap.get = [] { return true; };
     toolbar->insertMapAction = [weak] {

@@ -1,6 +1,8 @@
 #include "SVMacDocumentWindowController.h"
 
 #include "SVMacDocumentRootViewController.h"
+#include "assistants/SVMacAnimationAssistantViewController.h"
+#include "assistants/SVMacMapAssistantViewController.h"
 #include "bottombar/SVBottomBarRouting.h"
 #include "bottombar/SVMacBottomBarViewController.h"
 #include "debug/SVDebugOverlays.h"
@@ -16,6 +18,7 @@
 #include "printing/SVPrintCommands.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVMacSidebarViewController.h"
+#include "sidebar/SVMediaFileCommands.h"
 #include "sidebar/SVSidebarMenuItemHandlers.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
@@ -141,6 +144,38 @@ SVMacDocumentWindowController::SVMacDocumentWindowController()
 }
 
 namespace {
+
+// What the stages ask of the window's other areas, for the document (held weakly; once it is gone each does
+// nothing).
+SVStageWindowActions stageWindowActions(const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    const std::weak_ptr<SVMacAuthoringDocument> weak = document;
+    SVStageWindowActions actions;
+    actions.showOptionsSidebar = [weak] {
+        if (const auto owner = weak.lock())
+            owner->showOptionsSidebar();
+    };
+    actions.showAnimationAssistant = [weak] {
+        if (const auto owner = weak.lock())
+            SVMacAnimationAssistantViewController::showSheet(owner);
+    };
+    actions.showMapAssistant = [weak](const std::shared_ptr<SVMapObject> &map) {
+        if (const auto owner = weak.lock())
+            SVMacMapAssistantViewController::showSheet(map, owner);
+    };
+    actions.mediaFileCommands = [weak]() -> std::shared_ptr<SVMediaFileCommands> {
+        const auto owner = weak.lock();
+        return owner ? owner->mediaFileCommands().shared_from_this() : nullptr;
+    };
+    actions.reportProblem = [weak](const QString &message) {
+        const auto owner = weak.lock();
+        if (!owner || !owner->reportCommandProblem)
+            return false;
+        owner->reportCommandProblem(message);
+        return true;
+    };
+    return actions;
+}
 
 // The pane while it serves a document that is not closing, else none.
 template <class Pane> std::shared_ptr<Pane> servingItsDocument(const std::weak_ptr<Pane> &weak)
@@ -284,6 +319,9 @@ void SVMacDocumentWindowController::setDocument(const std::shared_ptr<SVDocument
                  m_bottomBar.get()})
             if (pane)
                 pane->setContext(context);
+        if (m_stageContainer)
+            m_stageContainer->setWindowActions(
+                stageWindowActions(std::dynamic_pointer_cast<SVMacAuthoringDocument>(document)));
         if (document) {
             makePlayback(context);
             const std::weak_ptr<SVMacAuthoringStageContainerViewController> container = m_stageContainer;
@@ -402,10 +440,10 @@ void SVMacDocumentWindowController::keyDown(QKeyEvent *event)
         return;
     switch (event->key()) {
     case Qt::Key_Up:
-        document->selectLayer(+1);
+        document->transport().selectLayer(+1);
         return;
     case Qt::Key_Down:
-        document->selectLayer(-1);
+        document->transport().selectLayer(-1);
         return;
     case Qt::Key_Left:
         if (m_transport->canJumpToPrevSlide())

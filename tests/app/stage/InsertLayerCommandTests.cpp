@@ -1,10 +1,13 @@
 #include "InsertCommandFixtures.h"
 
+#include "options/SVOptionsMenuItemHandlers.h"
+#include "sharing/SVSharingMenuItemHandlers.h"
 #include "stage/SVStageMenuItemHandlers.h"
 #include "storyboard/SVStoryboardInsertMenuItemHandlers.h"
+#include "storyboard/SVStoryboardMenuItemHandlers.h"
+#include "window/SVWindowMenuItemHandlers.h"
 
 #include "layers/SVTextObject.h"
-#include "slideshow/SVChapterObject.h"
 
 namespace {
 
@@ -174,6 +177,15 @@ TEST(LayerCommands, HandlersOfAClosedDocumentAreDisabledOffAndInert)
         auto mask = stageMaskMenuItemHandlers(show.document->paneContext(),
                                               show.document->authoringStageContainerViewController());
         handlers.insert(handlers.end(), mask.begin(), mask.end());
+        const auto context = show.document->paneContext();
+        const auto container = show.document->authoringStageContainerViewController();
+        for (auto group :
+             {storyboardChapterMenuItemHandlers(context, show.document->storyboardViewController(), container),
+              stageAnimationMenuItemHandlers(context), stageZoomMenuItemHandlers(context, container),
+              optionsTransitionMenuItemHandlers(context), stageMatchMenuItemHandlers(context),
+              sharingMenuItemHandlers(context),
+              windowViewMenuItemHandlers(context, show.document->toolbarViewController())})
+            handlers.insert(handlers.end(), group.begin(), group.end());
         EXPECT_TRUE(isEnabled(handlers, QStringLiteral("slideshow.layer.locked")));
     }
     for (const auto &handler : handlers) {
@@ -182,57 +194,6 @@ TEST(LayerCommands, HandlersOfAClosedDocumentAreDisabledOffAndInert)
         EXPECT_EQ(handler.state(item.action), State::off) << handler.identifier.toStdString();
         handler.action(item.action);
     }
-}
-
-TEST(ChapterCommands, TheChapterItemsWorkOnTheSlideTheStageShows)
-{
-    CommandShow show({1, 1, 1});
-    show.controller->setPlayhead(1, false, false);
-    show.undo().removeAllActions();
-    const auto handlers = show.document->menuItemHandlers_Slideshow_Chapter();
-    const QString add = QStringLiteral("slideshow.chapter.add");
-    const QString toggle = QStringLiteral("slideshow.chapter.toggle");
-    const QString options = QStringLiteral("slideshow.chapter.options");
-
-    EXPECT_EQ(commandfixtures::titleOf(handlers, add), QStringLiteral("Add…"));
-    EXPECT_FALSE(isEnabled(handlers, toggle));
-    EXPECT_FALSE(isEnabled(handlers, options));
-    EXPECT_FALSE(isEnabled(handlers, QStringLiteral("slideshow.chapter.expand-all")));
-    EXPECT_FALSE(isEnabled(handlers, QStringLiteral("slideshow.chapter.collapse-all")));
-
-    choose(handlers, add);
-    ASSERT_TRUE(show.slide(1)->chapterObject());
-    EXPECT_FALSE(show.slide(0)->chapterObject());
-    EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Add Chapter"));
-    EXPECT_EQ(commandfixtures::titleOf(handlers, add), QStringLiteral("Remove"));
-    EXPECT_TRUE(isEnabled(handlers, toggle));
-    EXPECT_TRUE(isEnabled(handlers, options));
-
-    // The title names what choosing the item does to the chapter's state.
-    const bool expanded = show.slide(1)->chapterObject()->expanded();
-    EXPECT_EQ(commandfixtures::titleOf(handlers, toggle),
-              expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
-    choose(handlers, toggle);
-    EXPECT_EQ(show.slide(1)->chapterObject()->expanded(), !expanded);
-    EXPECT_EQ(commandfixtures::titleOf(handlers, toggle),
-              expanded ? QStringLiteral("Expand") : QStringLiteral("Collapse"));
-    EXPECT_EQ(isEnabled(handlers, QStringLiteral("slideshow.chapter.expand-all")), expanded);
-    EXPECT_EQ(isEnabled(handlers, QStringLiteral("slideshow.chapter.collapse-all")), !expanded);
-    choose(handlers, expanded ? QStringLiteral("slideshow.chapter.expand-all")
-                              : QStringLiteral("slideshow.chapter.collapse-all"));
-    EXPECT_EQ(show.slide(1)->chapterObject()->expanded(), expanded);
-
-    // The slide after the chapter's start belongs to it: toggling there works on the same chapter.
-    show.controller->setPlayhead(2, false, false);
-    EXPECT_TRUE(isEnabled(handlers, toggle));
-    EXPECT_EQ(commandfixtures::titleOf(handlers, add), QStringLiteral("Add…"));
-
-    show.controller->setPlayhead(1, false, false);
-    choose(handlers, add);
-    EXPECT_FALSE(show.slide(1)->chapterObject());
-    EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Remove Chapter"));
-    show.undo().undo();
-    EXPECT_TRUE(show.slide(1)->chapterObject());
 }
 
 } // namespace
@@ -253,7 +214,8 @@ TEST(CommandGroups, EachGroupServesItsIdentifiersInMenuOrder)
          {"slideshow.insert.images", "slideshow.insert.videos", "slideshow.insert.text", "slideshow.insert.map",
           "slideshow.insert.audio", "slideshow.insert.blank-slide", "slideshow.insert.text-layer"}},
         {"chapter",
-         document.menuItemHandlers_Slideshow_Chapter(),
+         storyboardChapterMenuItemHandlers(document.paneContext(), document.storyboardViewController(),
+                                           document.authoringStageContainerViewController()),
          {"slideshow.chapter.add", "slideshow.chapter.options", "slideshow.chapter.toggle",
           "slideshow.chapter.expand-all", "slideshow.chapter.collapse-all"}},
         {"layer",
@@ -263,18 +225,18 @@ TEST(CommandGroups, EachGroupServesItsIdentifiersInMenuOrder)
           "slideshow.layer.mirrored", "slideshow.layer.discardable", "slideshow.layer.smart-group",
           "slideshow.layer.pseudo3D"}},
         {"animation",
-         document.menuItemHandlers_Slideshow_Animation(),
+         stageAnimationMenuItemHandlers(document.paneContext()),
          {"slideshow.animation.toggle", "slideshow.animation.reverse", "slideshow.animation.default",
           "slideshow.animation.zoom-in", "slideshow.animation.zoom-out", "slideshow.animation.pan"}},
         {"zoom",
-         document.menuItemHandlers_Slideshow_Zoom(),
+         stageZoomMenuItemHandlers(document.paneContext(), document.authoringStageContainerViewController()),
          {"slideshow.zoom.fill-stage", "slideshow.zoom.fit-stage", "slideshow.zoom.increment",
           "slideshow.zoom.decrement"}},
         {"transition",
-         document.menuItemHandlers_Slideshow_Transition(),
+         optionsTransitionMenuItemHandlers(document.paneContext()),
          {"slideshow.transition.random", "slideshow.transition.*"}},
         {"match",
-         document.menuItemHandlers_Slideshow_Match(),
+         stageMatchMenuItemHandlers(document.paneContext()),
          {"slideshow.match.slide-durations-to-audio", "slideshow.match.slide-durations-to-markers",
           "slideshow.match.audio-lifetime-to-slides"}},
     };

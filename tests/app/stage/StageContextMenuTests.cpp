@@ -1,7 +1,9 @@
 #include "PasteboardFixtures.h"
 #include "PlaybackFixtures.h"
 
+#include "import/SVMediaFileInfoView.h"
 #include "menu/SVMacMainMenu.h"
+#include "sidebar/SVMediaFileCommands.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageView.h"
 #include "stage/SVMacAuthoringStageViewController.h"
@@ -312,6 +314,21 @@ TEST(StageContextMenu, EachActionIsOneNamedStepThatUndoRestores)
         EXPECT_FALSE(row.changed(fixture)) << row.item;
         EXPECT_FALSE(fixture.undo().canUndo()) << row.item << ": one step";
     }
+}
+
+TEST(StageContextMenu, GetInfoShowsTheClickedLayersFileThroughTheWindowsMediaFileCommands)
+{
+    MenuStage fixture;
+    const MenuPointer menu = fixture.menu();
+    QAction *action = item(*menu, QStringLiteral("File/Get Info"));
+    ASSERT_TRUE(action);
+    action->trigger();
+    QPointer<QWidget> panel = fixture.show.document->mediaFileCommands().infoWindow();
+    ASSERT_TRUE(panel);
+    const auto *info = panel->findChild<SVMediaFileInfoView *>();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->value(QStringLiteral("Name")), QStringLiteral("context-top.jpg"));
+    delete panel.data();
 }
 
 TEST(StageContextMenu, ALockedLayerKeepsOnlyItsLockAndFileItemsEnabled)

@@ -5,6 +5,8 @@
 #include "controllers/SVVisualObjectsController.h"
 #include "slideshow/SVSettings.h"
 
+#include "playback/SVDocumentTransport.h"
+#include "stage/SVStageSelectionCommands.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 
 #include <QApplication>
@@ -167,10 +169,10 @@ TEST(Navigation, EveryJumpAndLayerStepIsADiscardableSelectionStep)
         {"layer step",
          [&] {
              window.controller->select({slide}, {slide->objectInVisualObjectsAtIndex(0)}, {}, false);
-             window.document->selectLayer(1);
+             window.document->transport().selectLayer(1);
          }},
-        {"select all", [&] { window.document->selectAll(); }},
-        {"deselect all", [&] { window.document->deselectAll(); }},
+        {"select all", [&] { stagecommands::selectAll(window.document->paneContext()); }},
+        {"deselect all", [&] { stagecommands::deselectAll(window.document->paneContext()); }},
     };
     // As it is once opened.
     window.document->updateChangeCount(SVMacDocument::ChangeType::cleared);
@@ -275,7 +277,7 @@ TEST(Navigation, LayerStepsStayOnTheSlide)
         for (const int index : row.selected)
             layers.push_back(layer(index));
         window.controller->select({slide}, layers, {}, false);
-        window.document->selectLayer(row.offset);
+        window.document->transport().selectLayer(row.offset);
         platform::ObjectList expected;
         for (const int index : row.expected)
             expected.push_back(layer(index));
@@ -283,7 +285,7 @@ TEST(Navigation, LayerStepsStayOnTheSlide)
     }
     window.undo().removeAllActions();
     window.controller->select({slide}, {layer(0)}, {}, false);
-    window.document->selectLayer(2);
+    window.document->transport().selectLayer(2);
     EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Selection"));
 }
 

@@ -11,6 +11,7 @@
 #include "preferences/SVPrefs.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
+#include "stage/SVStageSelectionCommands.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -108,7 +109,7 @@ TEST(KeyboardCommands, SelectAllAndDeselectAllCoverEveryKindAndNameTheStep)
 {
     Window window({2, 1, 3});
     window.controller->setPlayhead(2, false, false);
-    window.document->selectAll();
+    stagecommands::selectAll(window.document->paneContext());
     const auto &controller = *window.controller;
     EXPECT_EQ(controller.slideObjectsController()->selectedObjectCount(), 3);
     EXPECT_EQ(controller.visualObjectsController()->selectedObjectCount(), 6);
@@ -117,7 +118,7 @@ TEST(KeyboardCommands, SelectAllAndDeselectAllCoverEveryKindAndNameTheStep)
     EXPECT_EQ(controller.playhead(), 0);
     EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Selection"));
     window.controller->setPlayhead(2, false, false);
-    window.document->deselectAll();
+    stagecommands::deselectAll(window.document->paneContext());
     EXPECT_EQ(controller.slideObjectsController()->selectedObjectCount(), 0);
     EXPECT_EQ(controller.visualObjectsController()->selectedObjectCount(), 0);
     EXPECT_EQ(controller.playhead(), 0);
@@ -132,7 +133,7 @@ TEST(KeyboardCommands, PlaceholderToggleFlipsEachLayer)
     a->setIsPlaceholder(true);
     window.controller->select({slide}, {a, b}, {}, false);
     window.undo().removeAllActions();
-    window.document->toggleIsPlaceholder();
+    stagecommands::toggleIsPlaceholder(window.document->paneContext());
     EXPECT_FALSE(a->isPlaceholder());
     EXPECT_TRUE(b->isPlaceholder());
     EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Is Placeholder"));
