@@ -440,10 +440,10 @@ void SVMacDocumentWindowController::keyDown(QKeyEvent *event)
         return;
     switch (event->key()) {
     case Qt::Key_Up:
-        document->transport().selectLayer(+1);
+        m_transport->selectLayer(+1);
         return;
     case Qt::Key_Down:
-        document->transport().selectLayer(-1);
+        m_transport->selectLayer(-1);
         return;
     case Qt::Key_Left:
         if (m_transport->canJumpToPrevSlide())

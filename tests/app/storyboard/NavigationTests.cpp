@@ -169,7 +169,7 @@ TEST(Navigation, EveryJumpAndLayerStepIsADiscardableSelectionStep)
         {"layer step",
          [&] {
              window.controller->select({slide}, {slide->objectInVisualObjectsAtIndex(0)}, {}, false);
-             window.document->transport().selectLayer(1);
+             window.transport().selectLayer(1);
          }},
         {"select all", [&] { stagecommands::selectAll(window.document->paneContext()); }},
         {"deselect all", [&] { stagecommands::deselectAll(window.document->paneContext()); }},
@@ -277,7 +277,7 @@ TEST(Navigation, LayerStepsStayOnTheSlide)
         for (const int index : row.selected)
             layers.push_back(layer(index));
         window.controller->select({slide}, layers, {}, false);
-        window.document->transport().selectLayer(row.offset);
+        window.transport().selectLayer(row.offset);
         platform::ObjectList expected;
         for (const int index : row.expected)
             expected.push_back(layer(index));
@@ -285,7 +285,7 @@ TEST(Navigation, LayerStepsStayOnTheSlide)
     }
     window.undo().removeAllActions();
     window.controller->select({slide}, {layer(0)}, {}, false);
-    window.document->transport().selectLayer(2);
+    window.transport().selectLayer(2);
     EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Selection"));
 }
 
