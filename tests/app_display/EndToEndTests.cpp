@@ -71,7 +71,7 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
     testsupport::drainMainQueue();
     QWidget *window = document->window();
     ASSERT_TRUE(window && window->isVisible());
-    const auto stage = document->leftStageViewController();
+    const auto stage = document->windowController()->leftStageViewController();
     ASSERT_TRUE(stage && stage->stageView() && stage->stageView()->context());
     frames.attach(*stage->stageView());
     ASSERT_EQ(document->authoringController()->countOfSlideObjects(), 3);
@@ -84,7 +84,7 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
     // Play from the first slide, pause, step forward, stop: the window comes back to authoring.
     document->authoringController()->setPlayhead(0, false, false);
     document->windowController()->playback().preparePreviewPlayback();
-    const auto playback = document->playbackStageViewController();
+    const auto playback = document->windowController()->playbackStageViewController();
     ASSERT_TRUE(playback);
     ASSERT_TRUE(testsupport::spinUntil(
         [&] { return playback->engine() && playback->engine()->currentValues().state == SVEngineState::playing; },
@@ -101,7 +101,7 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
         [&] { return playback->engine() && playback->engine()->currentValues().currentSlideIndex == 1; },
         std::chrono::seconds(20)));
     playback->stop();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return !document->playbackStageViewController(); },
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !document->windowController()->playbackStageViewController(); },
                                        std::chrono::seconds(20)));
     EXPECT_EQ(document->mode(), SVControllerMode::authoring);
 

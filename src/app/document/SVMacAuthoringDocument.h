@@ -75,22 +75,6 @@ public:
     // has the document; before, the document alone, with no command to run.
     SVPaneContext paneContext();
 
-    // The panes of the window controller, each from the moment it has been handed the document until the
-    // document closes (none otherwise). The four playback panes are there only while their mode runs.
-    std::shared_ptr<SVMacDocumentRootViewController> rootViewController() const;
-    std::shared_ptr<SVMacSidebarSplitViewController> sidebarSplitViewController() const;
-    std::shared_ptr<SVMacSidebarViewController> sidebarViewController() const;
-    std::shared_ptr<SVMacToolbarViewController> toolbarViewController() const;
-    std::shared_ptr<SVMacBottomBarViewController> bottomBarViewController() const;
-    std::shared_ptr<SVMacAuthoringStageContainerViewController> authoringStageContainerViewController() const;
-    std::shared_ptr<SVMacAuthoringStageViewController> leftStageViewController() const;
-    std::shared_ptr<SVMacAuthoringStageViewController> rightStageViewController() const;
-    std::shared_ptr<SVMacPlaybackStageViewController> playbackStageViewController() const;
-    std::shared_ptr<SVMacScrubbingStageViewController> scrubbingStageViewController() const;
-    std::shared_ptr<SVMacRecordNarrationController> recordNarrationController() const;
-    std::shared_ptr<SVMacStoryboardViewController> storyboardViewController() const;
-    std::shared_ptr<SVMacTeleprompterViewController> teleprompterViewController() const;
-
     // ---- Closing ----
     // (SVMacAuthoringDocumentClosing.cpp)
     // The window's answers to the document's questions: alerts, save progress, playback, usage events.

@@ -2,9 +2,11 @@
 
 #include "pane/SVTextViews.h"
 #include "sheets/SVSaveProgressSheet.h"
+#include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVSidebarMenuItemHandlers.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
+#include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
 bool SVMacAuthoringDocument::isTextView(const QWidget *widget)
@@ -19,13 +21,15 @@ bool SVMacAuthoringDocument::onKeyDown(QKeyEvent &event)
 
 void SVMacAuthoringDocument::showOptionsSidebar()
 {
-    if (sidebarSplitViewController() && toolbarViewController())
+    if (windowPane(*this, &SVMacDocumentWindowController::sidebarSplitViewController) &&
+        windowPane(*this, &SVMacDocumentWindowController::toolbarViewController))
         ::showOptionsSidebar(*m_windowController->sidebarTabs());
 }
 
 void SVMacAuthoringDocument::reloadStageViewControllers()
 {
-    for (const auto &stage : {leftStageViewController(), rightStageViewController()})
+    for (const auto &stage : {windowPane(*this, &SVMacDocumentWindowController::leftStageViewController),
+                              windowPane(*this, &SVMacDocumentWindowController::rightStageViewController)})
         if (stage)
             stage->reload();
 }

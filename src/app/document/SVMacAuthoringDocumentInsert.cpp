@@ -1,6 +1,8 @@
 #include "SVMacAuthoringDocument.h"
 
+#include "storyboard/SVMacStoryboardViewController.h"
 #include "storyboard/SVStoryboardInsertCommands.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/LogCategories.h"
 
@@ -25,7 +27,8 @@ std::shared_ptr<SVStoryboardInsertCommands> SVMacAuthoringDocument::insertComman
         mediaImporter();
         const std::weak_ptr<SVMacAuthoringDocument> weak = weakSelf();
         m_insertCommands = std::make_shared<SVStoryboardInsertCommands>(
-            paneContext(), m_mediaImporter, storyboardViewController(), [weak](const QString &message) {
+            paneContext(), m_mediaImporter, windowPane(*this, &SVMacDocumentWindowController::storyboardViewController),
+            [weak](const QString &message) {
                 if (const auto document = weak.lock())
                     document->tellCommandProblem(message);
             });

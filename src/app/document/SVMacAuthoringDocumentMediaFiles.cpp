@@ -29,7 +29,9 @@ SVMediaImporter &SVMacAuthoringDocument::mediaImporter()
         // The storyboard lays its row out again for the new slides.
         m_mediaImporter->didInsertLayers = [weak](qsizetype index) {
             const auto document = weak.lock();
-            if (const auto storyboard = document ? document->storyboardViewController() : nullptr)
+            if (const auto storyboard =
+                    document ? windowPane(*document, &SVMacDocumentWindowController::storyboardViewController)
+                             : nullptr)
                 storyboard->invalidateHorizontalLayout(index);
         };
     }

@@ -16,6 +16,7 @@
 #include "storyboard/SVStoryboardInsertCommands.h"
 #include "toolbar/SVMacToolbarProgressSource.h"
 #include "toolbar/SVMacToolbarViewController.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "controllers/SVSlideObjectsController.h"
@@ -93,7 +94,7 @@ void toolbarrouting::routePlaybackButtons(const std::shared_ptr<SVMacAuthoringDo
     const std::weak_ptr<SVDocumentTransport> weakTransport = transport.weak_from_this();
     const auto stage = [weak] {
         auto document = weak.lock();
-        return document ? document->playbackStageViewController() : nullptr;
+        return document ? windowPane(*document, &SVMacDocumentWindowController::playbackStageViewController) : nullptr;
     };
     toolbar->canJumpToFirstSlide.get = [controller] { return controller->playhead() > 0; };
     toolbar->jumpToFirstSlideAction = [weakTransport] {

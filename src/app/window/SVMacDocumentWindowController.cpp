@@ -492,13 +492,13 @@ bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
         return true;
     }
     // Return edits the selected text, also when the stage does not have the keyboard.
-    if (const auto container = document->authoringStageContainerViewController();
+    if (const auto container = servingPane(document.get(), m_stageContainer);
         container && SVMacAuthoringStageViewController::isEditTextKey(event) && container->beginEditingTargetText())
         return true;
     if (!firstResponder)
         return false;
     // Delete in the media browser's list removes the storyboard's selection.
-    const auto storyboard = document->storyboardViewController();
+    const auto storyboard = servingPane(document.get(), m_storyboard);
     if (firstResponder->objectName() == QLatin1String("HVObjectCollectionView") &&
         (key == Qt::Key_Delete || key == Qt::Key_Backspace) && storyboard && storyboard->canDelete()) {
         storyboard->deleteSelection();
@@ -515,7 +515,7 @@ void SVMacDocumentWindowController::blockMainThread(double delay)
     const auto sleep = [delay] {
         QThread::usleep(static_cast<unsigned long>(std::max(0.0, delay) * 1e6));
     };
-    if (const auto playback = document->playbackStageViewController())
+    if (const auto playback = servingPane(document.get(), m_playbackStage))
         playback->synchronizedWithEngine(sleep);
     else
         sleep();

@@ -2,6 +2,7 @@
 
 #include "pane/SVPaneContext.h"
 #include "preferences/SVAppPreferences.h"
+#include "window/SVMacDocumentViewController.h"
 
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
@@ -13,6 +14,7 @@
 #include <QRectF>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class SVControllerProtocol;
@@ -230,3 +232,13 @@ private:
     QColor m_backgroundColor;
     QColor m_dividerColor;
 };
+
+// The pane of the document's window that the accessor of its window controller gives, while that pane serves
+// the document (it has been handed it and the document is not closing); none without a window controller.
+// For code that holds the document and must not reach a pane after the document let go of it.
+template <class Document, class Accessor> auto windowPane(const Document &document, Accessor accessor)
+{
+    using Pane = std::decay_t<std::invoke_result_t<Accessor, const SVMacDocumentWindowController &>>;
+    const SVMacDocumentWindowController *window = document.windowController();
+    return window ? servingPane(&document, Pane(std::invoke(accessor, *window))) : Pane();
+}

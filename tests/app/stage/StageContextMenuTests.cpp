@@ -45,10 +45,10 @@ using MenuPointer = std::unique_ptr<QMenu>;
 struct MenuStage {
     pasteboardfixtures::ClipboardGuard clipboard;
     WindowShow show{1};
-    std::shared_ptr<Stage> stage = show.document->leftStageViewController();
-    std::shared_ptr<Stage> finishStage = show.document->rightStageViewController();
+    std::shared_ptr<Stage> stage = show.document->windowController()->leftStageViewController();
+    std::shared_ptr<Stage> finishStage = show.document->windowController()->rightStageViewController();
     std::shared_ptr<SVMacAuthoringStageContainerViewController> container =
-        show.document->authoringStageContainerViewController();
+        show.document->windowController()->authoringStageContainerViewController();
     std::shared_ptr<SVSlideObject> slide = show.controller().slideObjects()[0];
     std::shared_ptr<SVVisualObject> bottom = slide->visualObjects().front();
     std::shared_ptr<SVVisualObject> top;
