@@ -109,10 +109,10 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
     document->authoringController()->setPlayhead(1, false, false);
     EXPECT_TRUE(stageShows(Qt::green));
     const QString yellow = playbackfixtures::colouredPhoto(QStringLiteral("inserted-yellow.png"), Qt::yellow);
-    document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
+    document->windowController()->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
         return QList<QUrl>{QUrl::fromLocalFile(yellow)};
     };
-    document->insertCommands()->insertVisualFiles({SVTypeIdentifier::image});
+    document->windowController()->insertCommands()->insertVisualFiles({SVTypeIdentifier::image});
     ASSERT_TRUE(testsupport::spinUntil([&] { return document->authoringController()->countOfSlideObjects() == 4; },
                                        std::chrono::seconds(20)));
     EXPECT_TRUE(document->isDocumentEdited());

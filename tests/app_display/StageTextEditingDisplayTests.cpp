@@ -92,7 +92,7 @@ TEST(StageTextEditingDisplay, AnAddedTitleShowsAtOnceOpensOnADoubleClickOrReturn
         << "the photo is drawn";
     const QImage before = middle();
 
-    show.document->insertCommands()->addText();
+    show.document->windowController()->insertCommands()->addText();
     const auto text = std::dynamic_pointer_cast<SVTextObject>(slide->visualObjects().back());
     ASSERT_TRUE(text);
     EXPECT_TRUE(testsupport::spinUntil([&] { return differing(before, middle()) > 50; }, std::chrono::seconds(10)))

@@ -2,11 +2,6 @@
 
 #include "pane/SVTextViews.h"
 #include "sheets/SVSaveProgressSheet.h"
-#include "sidebar/SVMacSidebarSplitViewController.h"
-#include "sidebar/SVSidebarMenuItemHandlers.h"
-#include "stage/SVMacAuthoringStageContainerViewController.h"
-#include "stage/SVMacAuthoringStageViewController.h"
-#include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
 bool SVMacAuthoringDocument::isTextView(const QWidget *widget)
@@ -17,21 +12,6 @@ bool SVMacAuthoringDocument::isTextView(const QWidget *widget)
 bool SVMacAuthoringDocument::onKeyDown(QKeyEvent &event)
 {
     return m_windowController && m_windowController->onKeyDown(event);
-}
-
-void SVMacAuthoringDocument::showOptionsSidebar()
-{
-    if (windowPane(*this, &SVMacDocumentWindowController::sidebarSplitViewController) &&
-        windowPane(*this, &SVMacDocumentWindowController::toolbarViewController))
-        ::showOptionsSidebar(*m_windowController->sidebarTabs());
-}
-
-void SVMacAuthoringDocument::reloadStageViewControllers()
-{
-    for (const auto &stage : {windowPane(*this, &SVMacDocumentWindowController::leftStageViewController),
-                              windowPane(*this, &SVMacDocumentWindowController::rightStageViewController)})
-        if (stage)
-            stage->reload();
 }
 
 SVSaveProgressSheet &SVMacAuthoringDocument::saveProgress() const

@@ -140,7 +140,7 @@ void SVMacAuthoringDocument::installMenuItemHandlers()
     appendAll(table, sheetsMenuItemHandlers(context));
     appendAll(table, debugMenuItemHandlers(context, m_windowController->debugOverlays()));
     appendAll(table, stageMenuItemHandlers(context, stageContainer));
-    appendAll(table, storyboardInsertMenuItemHandlers(context, insertCommands()));
+    appendAll(table, storyboardInsertMenuItemHandlers(context, m_windowController->insertCommands()));
     appendAll(table, mediaFileMenuItemHandlers(context));
     appendAll(table,
               playbackMenuItemHandlers(context, m_windowController->playback(), m_windowController->transport()));

@@ -67,7 +67,8 @@ QWidget *stagePaneOf(const SVMacAuthoringDocument &document)
 // Ends text editing in every window of the document; no widget keeps the focus while the show plays.
 void resignFirstResponders(SVMacAuthoringDocument &document)
 {
-    document.endTextEditing({.clearAnyFocus = true});
+    if (auto *window = document.windowController())
+        window->endTextEditing({.clearAnyFocus = true});
 }
 
 } // namespace

@@ -61,15 +61,19 @@ void toolbarrouting::routeStoryboardButtons(const std::shared_ptr<SVMacAuthoring
     mode.set = [storyboard](const ToolbarMode &value) { storyboard->setViewMode(sameCase<StoryboardMode>(value)); };
     toolbar->canInsertBlankSlide.get = [] { return true; };
     toolbar->insertBlankSlideAction = [weak] {
-        if (auto document = weak.lock())
-            document->insertCommands()->insertBlankSlide();
+        const auto document = weak.lock();
+        auto *window = document ? document->windowController() : nullptr;
+        if (const auto insert = window ? window->insertCommands() : nullptr)
+            insert->insertBlankSlide();
     };
     toolbar->canAddText.get = [controller] {
         return controller->slideObjectsController() && controller->slideObjectsController()->selectedObjectCount() == 1;
     };
     toolbar->addTextAction = [weak] {
-        if (auto document = weak.lock())
-            document->insertCommands()->addText();
+        const auto document = weak.lock();
+        auto *window = document ? document->windowController() : nullptr;
+        if (const auto insert = window ? window->insertCommands() : nullptr)
+            insert->addText();
     };
     toolbar->canInsertMap.get = [] { return true; };
     toolbar->insertMapAction = [weak] {

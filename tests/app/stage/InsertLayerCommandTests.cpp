@@ -172,7 +172,8 @@ TEST(LayerCommands, HandlersOfAClosedDocumentAreDisabledOffAndInert)
         CommandShow show({2});
         show.selectLayers({show.layer(0, 0)});
         handlers = stageLayerMenuItemHandlers(show.document->paneContext());
-        auto insert = storyboardInsertMenuItemHandlers(show.document->paneContext(), show.document->insertCommands());
+        auto insert = storyboardInsertMenuItemHandlers(show.document->paneContext(),
+                                                       show.document->windowController()->insertCommands());
         handlers.insert(handlers.end(), insert.begin(), insert.end());
         auto mask = stageMaskMenuItemHandlers(
             show.document->paneContext(), show.document->windowController()->authoringStageContainerViewController());
@@ -211,7 +212,7 @@ TEST(CommandGroups, EachGroupServesItsIdentifiersInMenuOrder)
         QStringList identifiers;
     } groups[] = {
         {"insert",
-         storyboardInsertMenuItemHandlers(document.paneContext(), document.insertCommands()),
+         storyboardInsertMenuItemHandlers(document.paneContext(), document.windowController()->insertCommands()),
          {"slideshow.insert.images", "slideshow.insert.videos", "slideshow.insert.text", "slideshow.insert.map",
           "slideshow.insert.audio", "slideshow.insert.blank-slide", "slideshow.insert.text-layer"}},
         {"chapter",

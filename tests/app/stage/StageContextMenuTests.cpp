@@ -323,7 +323,7 @@ TEST(StageContextMenu, GetInfoShowsTheClickedLayersFileThroughTheWindowsMediaFil
     QAction *action = item(*menu, QStringLiteral("File/Get Info"));
     ASSERT_TRUE(action);
     action->trigger();
-    QPointer<QWidget> panel = fixture.show.document->mediaFileCommands().infoWindow();
+    QPointer<QWidget> panel = fixture.show.document->windowController()->mediaFileCommands()->infoWindow();
     ASSERT_TRUE(panel);
     const auto *info = panel->findChild<SVMediaFileInfoView *>();
     ASSERT_TRUE(info);
