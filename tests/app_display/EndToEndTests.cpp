@@ -71,7 +71,7 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
     testsupport::drainMainQueue();
     QWidget *window = document->window();
     ASSERT_TRUE(window && window->isVisible());
-    const auto stage = document->leftStageViewController();
+    const auto stage = document->windowController()->leftStageViewController();
     ASSERT_TRUE(stage && stage->stageView() && stage->stageView()->context());
     frames.attach(*stage->stageView());
     ASSERT_EQ(document->authoringController()->countOfSlideObjects(), 3);
@@ -84,7 +84,7 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
     // Play from the first slide, pause, step forward, stop: the window comes back to authoring.
     document->authoringController()->setPlayhead(0, false, false);
     document->windowController()->playback().preparePreviewPlayback();
-    const auto playback = document->playbackStageViewController();
+    const auto playback = document->windowController()->playbackStageViewController();
     ASSERT_TRUE(playback);
     ASSERT_TRUE(testsupport::spinUntil(
         [&] { return playback->engine() && playback->engine()->currentValues().state == SVEngineState::playing; },
@@ -101,7 +101,7 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
         [&] { return playback->engine() && playback->engine()->currentValues().currentSlideIndex == 1; },
         std::chrono::seconds(20)));
     playback->stop();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return !document->playbackStageViewController(); },
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !document->windowController()->playbackStageViewController(); },
                                        std::chrono::seconds(20)));
     EXPECT_EQ(document->mode(), SVControllerMode::authoring);
 
@@ -109,10 +109,10 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
     document->authoringController()->setPlayhead(1, false, false);
     EXPECT_TRUE(stageShows(Qt::green));
     const QString yellow = playbackfixtures::colouredPhoto(QStringLiteral("inserted-yellow.png"), Qt::yellow);
-    document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
+    document->windowController()->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
         return QList<QUrl>{QUrl::fromLocalFile(yellow)};
     };
-    document->insertCommands()->insertVisualFiles({SVTypeIdentifier::image});
+    document->windowController()->insertCommands()->insertVisualFiles({SVTypeIdentifier::image});
     ASSERT_TRUE(testsupport::spinUntil([&] { return document->authoringController()->countOfSlideObjects() == 4; },
                                        std::chrono::seconds(20)));
     EXPECT_TRUE(document->isDocumentEdited());

@@ -57,7 +57,7 @@ bool isPlaying(const WindowShow &show)
 {
     return testsupport::spinUntil(
         [&] {
-            const auto stage = show.document->playbackStageViewController();
+            const auto stage = show.document->windowController()->playbackStageViewController();
             return stage && stage->engine() && stage->engine()->currentValues().state == SVEngineState::playing;
         },
         std::chrono::seconds(20));
@@ -69,7 +69,7 @@ TEST(FullScreenDisplay, TheShowCoversTheWindowHasTheKeysAndEscapeGivesThemBack)
     WindowShow show(2);
     QWidget *window = showWindowOnScreen(show);
     // A point of the storyboard's strip, beyond its cells: the window's grey, and the show's black.
-    QWidget *storyboard = show.document->storyboardViewController()->viewIfLoaded();
+    QWidget *storyboard = show.document->windowController()->storyboardViewController()->viewIfLoaded();
     ASSERT_TRUE(storyboard);
     const QPoint strip = storyboard->mapToGlobal(QPoint(storyboard->width() - 10, storyboard->height() / 2));
     ASSERT_TRUE(testsupport::spinUntil([&] { return !isBlack(screenAt(strip)); }, std::chrono::seconds(10)))
@@ -86,8 +86,8 @@ TEST(FullScreenDisplay, TheShowCoversTheWindowHasTheKeysAndEscapeGivesThemBack)
         << "the full-screen window covers the document window";
 
     pressInFocusWindow(Qt::Key_Escape);
-    ASSERT_TRUE(
-        testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); }, std::chrono::seconds(20)))
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return !show.document->windowController()->playbackStageViewController(); }, std::chrono::seconds(20)))
         << "Escape ends full-screen playback";
     EXPECT_FALSE(SVFullscreenPlaybackWindow::shared());
     EXPECT_EQ(show.document->mode(), SVControllerMode::authoring);
@@ -103,8 +103,9 @@ TEST(FullScreenDisplay, TheStoryboardShowsItsSlidesWhileAShowPlays)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "display tests need an X server";
     WindowShow show(3);
     QWidget *window = showWindowOnScreen(show);
-    auto *list = show.document->storyboardViewController()->viewIfLoaded()->findChild<QListWidget *>(
-        QStringLiteral("SVMacStoryboardViewController.slides"));
+    auto *list =
+        show.document->windowController()->storyboardViewController()->viewIfLoaded()->findChild<QListWidget *>(
+            QStringLiteral("SVMacStoryboardViewController.slides"));
     ASSERT_TRUE(list);
     const QPoint strip = list->viewport()->mapToGlobal(QPoint(list->viewport()->width() - 10, 30));
     const auto cellShows = [&] {
@@ -125,8 +126,8 @@ TEST(FullScreenDisplay, TheStoryboardShowsItsSlidesWhileAShowPlays)
     }
     EXPECT_EQ(shown, 10) << "the third slide's cell, at every look while playing";
     show.playback().stopPlayback();
-    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); },
-                                       std::chrono::seconds(20)));
+    EXPECT_TRUE(testsupport::spinUntil(
+        [&] { return !show.document->windowController()->playbackStageViewController(); }, std::chrono::seconds(20)));
     window->hide();
 }
 

@@ -92,9 +92,9 @@ protected:
     }
     void TearDown() override
     {
-        if (show.document->playbackStageViewController()) {
+        if (show.document->windowController()->playbackStageViewController()) {
             show.playback().stopPlayback();
-            testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); },
+            testsupport::spinUntil([&] { return !show.document->windowController()->playbackStageViewController(); },
                                    std::chrono::seconds(20));
         }
         SVRemoteWebServer::shared().setCurrentDocument(nullptr);
@@ -105,7 +105,7 @@ protected:
     {
         return testsupport::spinUntil(
             [&] {
-                const auto stage = show.document->playbackStageViewController();
+                const auto stage = show.document->windowController()->playbackStageViewController();
                 return stage && stage->engine() && stage->engine()->currentValues().state == SVEngineState::playing;
             },
             std::chrono::seconds(20));
@@ -120,7 +120,7 @@ TEST_F(PlaybackOrientationDisplay, PlaybackInTheWindowShowsThePhotoUpright)
 {
     show.playback().preparePreviewPlayback();
     ASSERT_TRUE(isPlaying());
-    const auto stage = show.document->playbackStageViewController();
+    const auto stage = show.document->windowController()->playbackStageViewController();
     ASSERT_TRUE(stage && stage->stageView());
     QWindow &view = *stage->stageView();
     EXPECT_TRUE(comesUpright([&] { return view.isExposed() ? globalRect(view) : QRect(); },
@@ -140,7 +140,7 @@ TEST_F(PlaybackOrientationDisplay, FullScreenPlaybackShowsThePhotoUpright)
 TEST_F(PlaybackOrientationDisplay, TheScrubbingStageShowsThePhotoUpright)
 {
     show.playback().prepareScrubbingPlayback();
-    const auto scrubbing = show.document->scrubbingStageViewController();
+    const auto scrubbing = show.document->windowController()->scrubbingStageViewController();
     ASSERT_TRUE(scrubbing && scrubbing->scrubbingEngine());
     QWidget *host = scrubbing->viewIfLoaded();
     ASSERT_TRUE(host);

@@ -39,7 +39,7 @@ TEST(StageControlBarDisplay, TheBarIsSeenOverTheStagesPictureWithATargetAndThePi
     show.document->showWindows();
     QWidget *window = show.document->window();
     window->resize(1024, 768);
-    const auto container = show.document->authoringStageContainerViewController();
+    const auto container = show.document->windowController()->authoringStageContainerViewController();
     ASSERT_TRUE(testsupport::spinUntil([&] { return container->leftStageViewController()->stageView()->isExposed(); },
                                        std::chrono::seconds(10)));
     QWidget *bar = container->controlsHostingView();

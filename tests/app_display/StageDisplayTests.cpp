@@ -51,7 +51,7 @@ TEST(StageDisplay, TheStageShowsTheColouredPhotoOfTheSlideAtThePlayhead)
     // Before the show, so that it outlives the frames the closing window still completes.
     PresentedFrames frames;
     WindowShow show(2, {Qt::red, Qt::blue});
-    const auto stage = show.document->leftStageViewController();
+    const auto stage = show.document->windowController()->leftStageViewController();
     ASSERT_TRUE(stage && stage->stageView());
     ASSERT_TRUE(stage->stageView()->context()) << "the stage window has no GL context";
     frames.attach(*stage->stageView());
@@ -99,7 +99,7 @@ TEST(PlaybackDisplay, APreviewPlaysOnTheDisplayAndItsStopReturnsTheWindowToAutho
 
     show.controller().setPlayhead(0, false, false);
     show.playback().preparePreviewPlayback();
-    const auto stage = show.document->playbackStageViewController();
+    const auto stage = show.document->windowController()->playbackStageViewController();
     ASSERT_TRUE(stage);
     ASSERT_TRUE(testsupport::spinUntil(
         [&] { return stage->engine() && stage->engine()->currentValues().state == SVEngineState::playing; },
@@ -113,8 +113,8 @@ TEST(PlaybackDisplay, APreviewPlaysOnTheDisplayAndItsStopReturnsTheWindowToAutho
         std::chrono::seconds(20)));
 
     show.playback().stopPlayback();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); },
-                                       std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return !show.document->windowController()->playbackStageViewController(); }, std::chrono::seconds(20)));
     EXPECT_EQ(show.document->mode(), SVControllerMode::authoring);
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.front(), SVEngineState::initializing);
@@ -136,9 +136,9 @@ TEST(PlaybackDisplay, AShowThatPlaysToItsEndReturnsTheWindowToAuthoringByItself)
     ASSERT_TRUE(testsupport::spinUntil([&] { return show.document->window()->isVisible(); }));
     show.controller().setPlayhead(0, false, false);
     show.playback().preparePreviewPlayback();
-    ASSERT_TRUE(show.document->playbackStageViewController());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); },
-                                       std::chrono::seconds(20)));
+    ASSERT_TRUE(show.document->windowController()->playbackStageViewController());
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return !show.document->windowController()->playbackStageViewController(); }, std::chrono::seconds(20)));
     EXPECT_EQ(show.document->mode(), SVControllerMode::authoring);
     EXPECT_FALSE(show.playback().playbackError());
     EXPECT_TRUE(show.playback().canStartPlayback());

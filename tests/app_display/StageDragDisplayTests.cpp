@@ -50,7 +50,7 @@ TEST(StageDragDisplay, ADraggedLayerMovesInThePictureAndItsUndoPutsItBack)
     const auto transform = layer->objectInTransformsAtIndex(0);
     transform->setZoom(15);
     show.document->undoManager()->removeAllActions();
-    const auto stage = show.document->leftStageViewController();
+    const auto stage = show.document->windowController()->leftStageViewController();
     ASSERT_TRUE(stage && stage->stageView());
     stage->view()->resize(1088, 668);
     testsupport::drainMainQueue();

@@ -46,7 +46,7 @@ protected:
         start = layer->objectInTransformsAtIndex(0);
         show.document->showWindows();
         show.document->window()->resize(1024, 768);
-        stage = show.document->leftStageViewController();
+        stage = show.document->windowController()->leftStageViewController();
         ASSERT_TRUE(stage && stage->stageView());
         ASSERT_TRUE(testsupport::spinUntil([&] { return view().isExposed(); }, std::chrono::seconds(10)));
         testsupport::drainMainQueue();

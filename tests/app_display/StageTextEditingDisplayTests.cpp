@@ -59,10 +59,11 @@ TEST(StageTextEditingDisplay, AnAddedTitleShowsAtOnceOpensOnADoubleClickOrReturn
     show.document->showWindows();
     QWidget *window = show.document->window();
     window->resize(1024, 768);
-    const auto stage = show.document->authoringStageContainerViewController()->leftStageViewController();
+    const auto stage =
+        show.document->windowController()->authoringStageContainerViewController()->leftStageViewController();
     ASSERT_TRUE(testsupport::spinUntil([&] { return stage->stageView()->isExposed(); }, std::chrono::seconds(10)));
     // The still slide's one stage has grown to the whole area.
-    QWidget *area = show.document->authoringStageContainerViewController()->containerView();
+    QWidget *area = show.document->windowController()->authoringStageContainerViewController()->containerView();
     ASSERT_TRUE(testsupport::spinUntil([&] { return stage->view()->width() == area->width(); }));
 
     // The middle of the stage as the screen shows it.
@@ -91,7 +92,7 @@ TEST(StageTextEditingDisplay, AnAddedTitleShowsAtOnceOpensOnADoubleClickOrReturn
         << "the photo is drawn";
     const QImage before = middle();
 
-    show.document->insertCommands()->addText();
+    show.document->windowController()->insertCommands()->addText();
     const auto text = std::dynamic_pointer_cast<SVTextObject>(slide->visualObjects().back());
     ASSERT_TRUE(text);
     EXPECT_TRUE(testsupport::spinUntil([&] { return differing(before, middle()) > 50; }, std::chrono::seconds(10)))

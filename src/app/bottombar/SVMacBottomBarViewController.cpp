@@ -2,6 +2,7 @@
 
 #include "SVMacBottomBarView.h"
 #include "document/SVMacAuthoringDocument.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVSlideshowController.h"
@@ -249,8 +250,8 @@ void SVMacBottomBarViewController::_updateStatusMessage()
 
 void SVMacBottomBarViewController::resignFirstResponder() const
 {
-    if (const auto document = authoringDocument())
-        document->endTextEditing({});
+    if (const auto document = authoringDocument(); document && document->windowController())
+        document->windowController()->endTextEditing({});
 }
 
 void SVMacBottomBarViewController::documentWillClose()

@@ -1,17 +1,6 @@
 #include "SVMacAuthoringDocument.h"
 
-#include "bottombar/SVMacBottomBarViewController.h"
 #include "pane/SVPaneContext.h"
-#include "playback/SVMacPlaybackStageViewController.h"
-#include "playback/SVMacRecordNarrationController.h"
-#include "playback/SVMacScrubbingStageViewController.h"
-#include "playback/SVMacTeleprompterViewController.h"
-#include "sidebar/SVMacSidebarSplitViewController.h"
-#include "sidebar/SVMacSidebarViewController.h"
-#include "stage/SVMacAuthoringStageContainerViewController.h"
-#include "stage/SVMacAuthoringStageViewController.h"
-#include "storyboard/SVMacStoryboardViewController.h"
-#include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVMacDocumentRootViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowMenuTable.h"
@@ -48,7 +37,7 @@ void SVMacAuthoringDocument::makeWindowControllers()
 
 QWidget *SVMacAuthoringDocument::window() const
 {
-    const auto root = rootViewController();
+    const auto root = windowPane(*this, &SVMacDocumentWindowController::rootViewController);
     return root ? root->window() : nullptr;
 }
 
@@ -72,75 +61,6 @@ SVPaneContext SVMacAuthoringDocument::paneContext()
     context.document = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
     context.perform = [](const QString &) { return false; };
     return context;
-}
-
-std::shared_ptr<SVMacDocumentRootViewController> SVMacAuthoringDocument::rootViewController() const
-{
-    return m_windowController ? servingPane(this, m_windowController->rootViewController()) : nullptr;
-}
-
-std::shared_ptr<SVMacSidebarSplitViewController> SVMacAuthoringDocument::sidebarSplitViewController() const
-{
-    return m_windowController ? servingPane(this, m_windowController->sidebarSplitViewController()) : nullptr;
-}
-
-std::shared_ptr<SVMacSidebarViewController> SVMacAuthoringDocument::sidebarViewController() const
-{
-    return m_windowController ? servingPane(this, m_windowController->sidebarViewController()) : nullptr;
-}
-
-std::shared_ptr<SVMacToolbarViewController> SVMacAuthoringDocument::toolbarViewController() const
-{
-    return m_windowController ? servingPane(this, m_windowController->toolbarViewController()) : nullptr;
-}
-
-std::shared_ptr<SVMacBottomBarViewController> SVMacAuthoringDocument::bottomBarViewController() const
-{
-    return m_windowController ? servingPane(this, m_windowController->bottomBarViewController()) : nullptr;
-}
-
-std::shared_ptr<SVMacAuthoringStageContainerViewController>
-SVMacAuthoringDocument::authoringStageContainerViewController() const
-{
-    return m_windowController ? servingPane(this, m_windowController->authoringStageContainerViewController())
-                              : nullptr;
-}
-
-std::shared_ptr<SVMacAuthoringStageViewController> SVMacAuthoringDocument::leftStageViewController() const
-{
-    const auto container = authoringStageContainerViewController();
-    return container ? container->leftStageViewController() : nullptr;
-}
-
-std::shared_ptr<SVMacAuthoringStageViewController> SVMacAuthoringDocument::rightStageViewController() const
-{
-    const auto container = authoringStageContainerViewController();
-    return container ? container->rightStageViewController() : nullptr;
-}
-
-std::shared_ptr<SVMacPlaybackStageViewController> SVMacAuthoringDocument::playbackStageViewController() const
-{
-    return m_windowController ? servingPane(this, m_windowController->playbackStageViewController()) : nullptr;
-}
-
-std::shared_ptr<SVMacScrubbingStageViewController> SVMacAuthoringDocument::scrubbingStageViewController() const
-{
-    return m_windowController ? servingPane(this, m_windowController->scrubbingStageViewController()) : nullptr;
-}
-
-std::shared_ptr<SVMacRecordNarrationController> SVMacAuthoringDocument::recordNarrationController() const
-{
-    return m_windowController ? servingPane(this, m_windowController->recordNarrationController()) : nullptr;
-}
-
-std::shared_ptr<SVMacStoryboardViewController> SVMacAuthoringDocument::storyboardViewController() const
-{
-    return m_windowController ? servingPane(this, m_windowController->storyboardViewController()) : nullptr;
-}
-
-std::shared_ptr<SVMacTeleprompterViewController> SVMacAuthoringDocument::teleprompterViewController() const
-{
-    return m_windowController ? servingPane(this, m_windowController->teleprompterViewController()) : nullptr;
 }
 
 std::vector<SVDocument::ControllerPointer> SVMacAuthoringDocument::viewControllers() const

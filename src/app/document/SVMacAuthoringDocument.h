@@ -5,7 +5,6 @@
 #include "import/SVDraggedFile.h"
 #include "import/SVMediaImporter.h"
 #include "import/SVPromise.h"
-#include "stage/SVStageTextEditingEnd.h"
 
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/Notification.h"
@@ -22,13 +21,10 @@
 #include <stdexcept>
 #include <vector>
 
-class QMimeData;
 class QProgressDialog;
 class QTextEdit;
 class QWidget;
 class SVImportProgress;
-class SVMediaFileCommands;
-class SVStoryboardInsertCommands;
 class SVMediaFileRef;
 class SVMediaObject;
 class SVModelObject;
@@ -39,18 +35,6 @@ class PointOfInterestAnalyzer;
 }
 class SVMacDocumentWindow;
 class SVMacDocumentWindowController;
-class SVMacDocumentRootViewController;
-class SVMacSidebarSplitViewController;
-class SVMacSidebarViewController;
-class SVMacToolbarViewController;
-class SVMacBottomBarViewController;
-class SVMacAuthoringStageContainerViewController;
-class SVMacAuthoringStageViewController;
-class SVMacPlaybackStageViewController;
-class SVMacScrubbingStageViewController;
-class SVMacRecordNarrationController;
-class SVMacStoryboardViewController;
-class SVMacTeleprompterViewController;
 class SVSaveProgressSheet;
 class SVWindowMenuTable;
 
@@ -74,22 +58,6 @@ public:
     // What the panes of this document's window work with: the window controller's context once the window
     // has the document; before, the document alone, with no command to run.
     SVPaneContext paneContext();
-
-    // The panes of the window controller, each from the moment it has been handed the document until the
-    // document closes (none otherwise). The four playback panes are there only while their mode runs.
-    std::shared_ptr<SVMacDocumentRootViewController> rootViewController() const;
-    std::shared_ptr<SVMacSidebarSplitViewController> sidebarSplitViewController() const;
-    std::shared_ptr<SVMacSidebarViewController> sidebarViewController() const;
-    std::shared_ptr<SVMacToolbarViewController> toolbarViewController() const;
-    std::shared_ptr<SVMacBottomBarViewController> bottomBarViewController() const;
-    std::shared_ptr<SVMacAuthoringStageContainerViewController> authoringStageContainerViewController() const;
-    std::shared_ptr<SVMacAuthoringStageViewController> leftStageViewController() const;
-    std::shared_ptr<SVMacAuthoringStageViewController> rightStageViewController() const;
-    std::shared_ptr<SVMacPlaybackStageViewController> playbackStageViewController() const;
-    std::shared_ptr<SVMacScrubbingStageViewController> scrubbingStageViewController() const;
-    std::shared_ptr<SVMacRecordNarrationController> recordNarrationController() const;
-    std::shared_ptr<SVMacStoryboardViewController> storyboardViewController() const;
-    std::shared_ptr<SVMacTeleprompterViewController> teleprompterViewController() const;
 
     // ---- Closing ----
     // (SVMacAuthoringDocumentClosing.cpp)
@@ -157,9 +125,6 @@ public:
     // ---- Keyboard, selection and window commands (SVMacAuthoringDocumentCommands.cpp) ----
     // The application's key press, before the focused widget sees it: true when the document took it.
     bool onKeyDown(class QKeyEvent &event);
-    // The sidebar expanded, showing the options tab.
-    void showOptionsSidebar();
-    void reloadStageViewControllers();
     // The sheet that shows a save's progress on the document window; the progress may change on any
     // thread, the sheet follows on the main queue. The observation tokens go into the caller's list.
     void showSaveProgress(const std::shared_ptr<class SVProgress> &progress,
@@ -170,13 +135,10 @@ public:
     SVSaveProgressSheet &saveProgress() const;
     // (end of keyboard and window commands)
 
-    // ---- Insert, chapter and layer commands (SVMacAuthoringDocumentInsert.cpp) ----
-    // Tells the user why a command could not do its work. Unset: a message box over the window.
+    // ---- Problems of the window's commands ----
+    // Tells the user why a command of the window could not do its work. Unset: a message box over the window.
     std::function<void(const QString &message)> reportCommandProblem;
-
-    // The window's insert commands (files, audio, blank slide, new text), made at first use.
-    std::shared_ptr<SVStoryboardInsertCommands> insertCommands();
-    // (end of insert commands)
+    // (end of command problems)
 
     // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
     // Brings files and dragged items in as layers (made at first use, over this document).
@@ -192,27 +154,12 @@ public:
                                                   const std::shared_ptr<QStringList> &refused);
     std::shared_ptr<SVVisualObject> visualObject(const QUrl &url);
 
-    // Lets the window take files dropped from the file manager and answer the show-info notification.
-    // Called once the window exists.
+    // Lets the window take files dropped from the file manager. Called once the window exists.
     void installMediaFileHandlers();
-    // SVWindowFileDrop's, for this document.
-    bool canAcceptFileDrop(const QMimeData &data) const;
-    void performFileDrop(const QMimeData &data);
     SVPromise<std::vector<std::shared_ptr<SVModelObject>>> importFiles(const QList<QUrl> &urls);
     // Shows why an import failed. Unset: a message box (left open, not waited for).
     std::function<void(const QString &message)> showImportFailure;
-
-    // The window's media file commands (information, quick look, reveal, replace), made with the window.
-    SVMediaFileCommands &mediaFileCommands();
-    // Theirs, for the menu connection.
-    void showInfo(const std::shared_ptr<SVMediaObject> &object, QWidget *attachedToView = nullptr);
     // (end of media files)
-
-    // ---- Text editing on the stage (SVMacAuthoringDocumentTextEditing.cpp) ----
-    using TextEditingEnd = SVStageTextEditingEnd;
-    // The stage area's end of text editing (endStageTextEditing) in the document's window, before a command.
-    void endTextEditing(TextEditingEnd how);
-    // (end of text editing)
 
 protected:
     // The window controller's panes that serve this document.
@@ -241,17 +188,11 @@ private:
     static bool isTextView(const QWidget *widget);
     // (end of private commands)
 
-    // -- private: insert --
-    void tellCommandProblem(const QString &message);
-    // (end of private insert)
-
     // -- private: media files --
     // Inserts imported layers at the slide index as one undo step "Insert", selected, the playhead there.
     std::vector<std::shared_ptr<SVModelObject>> insertImportedLayers(const VisualObjects &layers, qsizetype index);
     bool refusesImports() const;
     std::shared_ptr<SVMediaImporter> m_mediaImporter;
-    std::shared_ptr<SVMediaFileCommands> m_mediaFileCommands;
-    std::shared_ptr<SVStoryboardInsertCommands> m_insertCommands;
     // (end of private media files)
 
 

@@ -2,9 +2,6 @@
 
 #include "pane/SVTextViews.h"
 #include "sheets/SVSaveProgressSheet.h"
-#include "sidebar/SVSidebarMenuItemHandlers.h"
-#include "stage/SVMacAuthoringStageContainerViewController.h"
-#include "stage/SVMacAuthoringStageViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
 bool SVMacAuthoringDocument::isTextView(const QWidget *widget)
@@ -15,19 +12,6 @@ bool SVMacAuthoringDocument::isTextView(const QWidget *widget)
 bool SVMacAuthoringDocument::onKeyDown(QKeyEvent &event)
 {
     return m_windowController && m_windowController->onKeyDown(event);
-}
-
-void SVMacAuthoringDocument::showOptionsSidebar()
-{
-    if (sidebarSplitViewController() && toolbarViewController())
-        ::showOptionsSidebar(*m_windowController->sidebarTabs());
-}
-
-void SVMacAuthoringDocument::reloadStageViewControllers()
-{
-    for (const auto &stage : {leftStageViewController(), rightStageViewController()})
-        if (stage)
-            stage->reload();
 }
 
 SVSaveProgressSheet &SVMacAuthoringDocument::saveProgress() const

@@ -1,6 +1,5 @@
 #include "SVMacAuthoringDocument.h"
 
-#include "sidebar/SVMediaFileCommands.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowFileDrop.h"
@@ -29,7 +28,9 @@ SVMediaImporter &SVMacAuthoringDocument::mediaImporter()
         // The storyboard lays its row out again for the new slides.
         m_mediaImporter->didInsertLayers = [weak](qsizetype index) {
             const auto document = weak.lock();
-            if (const auto storyboard = document ? document->storyboardViewController() : nullptr)
+            if (const auto storyboard =
+                    document ? windowPane(*document, &SVMacDocumentWindowController::storyboardViewController)
+                             : nullptr)
                 storyboard->invalidateHorizontalLayout(index);
         };
     }
@@ -67,38 +68,9 @@ void SVMacAuthoringDocument::installMediaFileHandlers()
     std::weak_ptr<SVMacAuthoringDocument> weak = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
     if (SVMacDocumentWindow *window = windowController() ? windowController()->window() : nullptr)
         SVWindowFileDrop::install(*window, weak);
-    // Made again now that the window is there.
-    m_mediaFileCommands.reset();
-    mediaFileCommands().observeShowInfo();
-}
-
-bool SVMacAuthoringDocument::canAcceptFileDrop(const QMimeData &data) const
-{
-    return SVWindowFileDrop::canAccept(*this, data);
-}
-
-void SVMacAuthoringDocument::performFileDrop(const QMimeData &data)
-{
-    SVWindowFileDrop::perform(*this, data);
 }
 
 SVPromise<std::vector<std::shared_ptr<SVModelObject>>> SVMacAuthoringDocument::importFiles(const QList<QUrl> &urls)
 {
     return SVWindowFileDrop::importFiles(*this, urls);
-}
-
-// ---- Media file information, preview, reveal and replace ----
-
-SVMediaFileCommands &SVMacAuthoringDocument::mediaFileCommands()
-{
-    if (!m_mediaFileCommands) {
-        m_mediaFileCommands = SVMediaFileCommands::make(
-            paneContext(), closedTest(std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this())));
-    }
-    return *m_mediaFileCommands;
-}
-
-void SVMacAuthoringDocument::showInfo(const std::shared_ptr<SVMediaObject> &object, QWidget *attachedToView)
-{
-    mediaFileCommands().showInfo(object, attachedToView);
 }

@@ -108,37 +108,39 @@ void SVMacAuthoringDocument::installMenuItemHandlers()
         SVMacMainMenu::install(*menuBar, std::move(target));
     }
 
-    if (!authoringStageContainerViewController() || !leftStageViewController() || !storyboardViewController())
+    const auto stageContainer =
+        windowPane(*this, &SVMacDocumentWindowController::authoringStageContainerViewController);
+    const auto storyboard = windowPane(*this, &SVMacDocumentWindowController::storyboardViewController);
+    if (!stageContainer || !stageContainer->leftStageViewController() || !storyboard)
         return;
     const SVPaneContext context = paneContext();
     HVMenuItemHandlers table;
     appendAll(table, SVMacSaveSnippetViewController::menuItemHandlers(context));
-    appendAll(table, authoringStageContainerViewController()->menuItemHandlers());
-    appendAll(table, leftStageViewController()->menuItemHandlers());
-    appendAll(table, storyboardViewController()->menuItemHandlers());
+    appendAll(table, stageContainer->menuItemHandlers());
+    appendAll(table, stageContainer->leftStageViewController()->menuItemHandlers());
+    appendAll(table, storyboard->menuItemHandlers());
     appendAll(table, SVMacSettingsViewController::menuItemHandlers(context));
     appendAll(table, SVMacAnimationAssistantViewController::menuItemHandlers(context));
     appendAll(table, SVMacAudiomarkerAssistantViewController::menuItemHandlers(context));
     appendAll(table, SVMacRecordNarrationController::menuItemHandlers(context));
     appendAll(table, SVMacMapAssistantViewController::menuItemHandlers(context));
     appendAll(table, SVMacMissingFilesAssistantViewController::menuItemHandlers(context));
-    appendAll(table, storyboardChapterMenuItemHandlers(context, storyboardViewController(),
-                                                       authoringStageContainerViewController()));
+    appendAll(table, storyboardChapterMenuItemHandlers(context, storyboard, stageContainer));
     appendAll(table, stageAnimationMenuItemHandlers(context));
-    appendAll(table, stageZoomMenuItemHandlers(context, authoringStageContainerViewController()));
+    appendAll(table, stageZoomMenuItemHandlers(context, stageContainer));
     appendAll(table, optionsTransitionMenuItemHandlers(context));
     appendAll(table, stageMatchMenuItemHandlers(context));
     appendAll(table, SVMacPlaybackAssistantViewController::menuItemHandlers(context, m_windowController->playback()));
     appendAll(table, sharingMenuItemHandlers(context));
     appendAll(table, windowViewMenuItemHandlers(context, m_windowController->toolbarViewController()));
     appendAll(table, windowMenuItemHandlers(context));
-    appendAll(table, storyboardMenuItemHandlers(context, storyboardViewController()));
+    appendAll(table, storyboardMenuItemHandlers(context, storyboard));
     appendAll(table, sidebarMenuItemHandlers(context, m_windowController->sidebarTabs(),
                                              m_windowController->mediaFileSelection()));
     appendAll(table, sheetsMenuItemHandlers(context));
     appendAll(table, debugMenuItemHandlers(context, m_windowController->debugOverlays()));
-    appendAll(table, stageMenuItemHandlers(context, authoringStageContainerViewController()));
-    appendAll(table, storyboardInsertMenuItemHandlers(context, insertCommands()));
+    appendAll(table, stageMenuItemHandlers(context, stageContainer));
+    appendAll(table, storyboardInsertMenuItemHandlers(context, m_windowController->insertCommands()));
     appendAll(table, mediaFileMenuItemHandlers(context));
     appendAll(table,
               playbackMenuItemHandlers(context, m_windowController->playback(), m_windowController->transport()));

@@ -60,14 +60,15 @@ bool isEngineOf(const std::shared_ptr<SVMacPlaybackStageViewController> &stage,
 QWidget *stagePaneOf(const SVMacAuthoringDocument &document)
 {
     // The stage container's view is the stage row's left pane.
-    const auto container = document.authoringStageContainerViewController();
+    const auto container = windowPane(document, &SVMacDocumentWindowController::authoringStageContainerViewController);
     return container ? container->containerView() : nullptr;
 }
 
 // Ends text editing in every window of the document; no widget keeps the focus while the show plays.
 void resignFirstResponders(SVMacAuthoringDocument &document)
 {
-    document.endTextEditing({.clearAnyFocus = true});
+    if (auto *window = document.windowController())
+        window->endTextEditing({.clearAnyFocus = true});
 }
 
 } // namespace
@@ -87,7 +88,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVDocumentPlayback::document() const
 std::shared_ptr<SVMacPlaybackStageViewController> SVDocumentPlayback::playbackStage() const
 {
     const auto document = this->document();
-    return document ? document->playbackStageViewController() : nullptr;
+    return document ? windowPane(*document, &SVMacDocumentWindowController::playbackStageViewController) : nullptr;
 }
 
 std::chrono::milliseconds SVDocumentPlayback::playbackStartTimeout()
@@ -119,7 +120,8 @@ bool SVDocumentPlayback::canStartPlayback() const
     const auto document = this->document();
     const auto controller = document ? document->slideshowController() : nullptr;
     return controller && controller->playhead() < controller->countOfSlideObjects() && !m_isStartingPlayback &&
-           !document->playbackStageViewController() && !SVFullscreenPlaybackWindow::shared();
+           !windowPane(*document, &SVMacDocumentWindowController::playbackStageViewController) &&
+           !SVFullscreenPlaybackWindow::shared();
 }
 
 bool SVDocumentPlayback::isPlaybackRunning() const
@@ -211,7 +213,8 @@ void SVDocumentPlayback::prepareFullscreenPlayback(QScreen *screen)
 {
     const auto self = document();
     const auto controller = self ? self->slideshowController() : nullptr;
-    if (!screen || !controller || !self->storyboardViewController() || !canStartPlayback())
+    if (!screen || !controller || !windowPane(*self, &SVMacDocumentWindowController::storyboardViewController) ||
+        !canStartPlayback())
         return;
     const QSize size = screen->geometry().size();
     reportPlaybackEvent(QStringLiteral("playback.fullscreen"),
@@ -249,7 +252,7 @@ void SVDocumentPlayback::runFullscreenPreflight(QScreen *screen)
     const auto document = this->document();
     const auto &controller = document->slideshowController();
     auto state = std::make_shared<Preflight>();
-    if (const auto teleprompter = document->teleprompterViewController())
+    if (const auto teleprompter = windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
         teleprompter->preflight(controller->slideObjects(), controller->chapterObjects());
     for (const auto &text : controller->textObjects()) {
         const auto &file = text->workingFileRef();
@@ -276,7 +279,8 @@ void SVDocumentPlayback::runFullscreenPreflight(QScreen *screen)
         }
         const auto progress = [&] {
             state->reportProgress = false;
-            if (const auto teleprompter = document->teleprompterViewController())
+            if (const auto teleprompter =
+                    windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
                 teleprompter->setPreflightProgress(state->total > 0 ? double(state->done) / state->total : 1.0);
             self->m_playbackPreflight.send(state->done, state->total);
         };
@@ -314,7 +318,7 @@ void SVDocumentPlayback::runFullscreenPreflight(QScreen *screen)
                                        });
             return;
         }
-        if (const auto teleprompter = document->teleprompterViewController())
+        if (const auto teleprompter = windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
             teleprompter->setPreflightProgress(1.0);
         self->m_playbackPreflight.send(state->total, state->total);
         *step = nullptr;
@@ -333,7 +337,7 @@ void SVDocumentPlayback::finishFullscreenPlayback(QScreen *screen)
     const auto document = this->document();
     if (!document)
         return;
-    if (const auto teleprompter = document->teleprompterViewController())
+    if (const auto teleprompter = windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
         teleprompter->setIsPreparing(false);
     if (!screen || !m_isStartingPlayback) {
         cleanupAfterPlayback();
@@ -391,7 +395,7 @@ void SVDocumentPlayback::requestFullscreenPlayback(qint64 fromIndex)
 void SVDocumentPlayback::prepareScrubbingPlayback()
 {
     const auto document = this->document();
-    if (!document || document->scrubbingStageViewController())
+    if (!document || windowPane(*document, &SVMacDocumentWindowController::scrubbingStageViewController))
         return;
     QWidget *pane = stagePaneOf(*document);
     if (!pane)
@@ -430,9 +434,9 @@ void SVDocumentPlayback::cleanupAfterPlayback()
     endStartingPlayback();
     const auto document = this->document();
     if (document) {
-        if (const auto teleprompter = document->teleprompterViewController())
+        if (const auto teleprompter = windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
             teleprompter->setDocument(nullptr);
-        if (const auto stage = document->playbackStageViewController())
+        if (const auto stage = windowPane(*document, &SVMacDocumentWindowController::playbackStageViewController))
             stage->setDocument(nullptr);
         if (auto *windowController = document->windowController()) {
             windowController->setTeleprompterViewController(nullptr);
@@ -544,7 +548,7 @@ void SVDocumentPlayback::displayProgress(const std::shared_ptr<SVEngineProtocol>
         const SVEngineValues values = engine->currentValues();
         m_playbackPosition.send(values.currentSlideIndex, values.currentSlideFraction);
     }
-    if (const auto teleprompter = document()->teleprompterViewController())
+    if (const auto teleprompter = windowPane(*document(), &SVMacDocumentWindowController::teleprompterViewController))
         teleprompter->displayProgress(engine, time);
     if (SVRemoteWebServer::shared().isRunning())
         SVRemoteWebServer::shared().displayProgress(engine, time);
@@ -584,7 +588,7 @@ void SVDocumentPlayback::didChangeState(const std::shared_ptr<SVEngineProtocol> 
     }
     // Listeners read the paused flag with the state: it is set by now.
     m_playbackState.send(state);
-    if (const auto narration = document->recordNarrationController())
+    if (const auto narration = windowPane(*document, &SVMacDocumentWindowController::recordNarrationController))
         narration->didChangeState(engine, state);
     if (SVRemoteWebServer::shared().isRunning())
         SVRemoteWebServer::shared().didChangeState(engine, state);
@@ -596,9 +600,9 @@ void SVDocumentPlayback::didAdvance(const std::shared_ptr<SVEngineProtocol> &eng
         return;
     m_playbackDidAdvance.send(slideIndex);
     const auto document = this->document();
-    if (const auto narration = document->recordNarrationController())
+    if (const auto narration = windowPane(*document, &SVMacDocumentWindowController::recordNarrationController))
         narration->didAdvance(engine, slideIndex);
-    if (const auto teleprompter = document->teleprompterViewController())
+    if (const auto teleprompter = windowPane(*document, &SVMacDocumentWindowController::teleprompterViewController))
         teleprompter->didAdvance(engine, slideIndex);
     if (SVRemoteWebServer::shared().isRunning())
         SVRemoteWebServer::shared().didAdvance(engine, slideIndex);

@@ -5,6 +5,7 @@
 #include "SVPlaybackKeys.h"
 #include "document/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageViewHost.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "audio/SVAudioPlayer.h"
 #include "document/SVDocument.h"
@@ -175,7 +176,8 @@ void SVMacPlaybackStageViewController::prepare()
     m_forwarder = std::make_shared<EngineForwarder>(
         std::static_pointer_cast<SVMacPlaybackStageViewController>(shared_from_this()));
     const auto macDocument = authoringDocument();
-    const bool records = m_forRecordingNarration && macDocument && macDocument->recordNarrationController();
+    const bool records = m_forRecordingNarration && macDocument &&
+                         windowPane(*macDocument, &SVMacDocumentWindowController::recordNarrationController);
     // The engine runs under its own lock; work that must not overlap a frame takes it.
     const auto adopt = [this](const auto &engine) {
         engine->setUp(m_stageView, m_forwarder, preloadInterval);

@@ -5,6 +5,7 @@
 #include "SVMacToolbarRoundButton.h"
 #include "document/SVMacAuthoringDocument.h"
 #include "theme/SVColorTheme.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAppearance.h"
 
@@ -162,8 +163,9 @@ void SVMacToolbarView::resignFirstResponder()
 {
     const auto controller = m_controller.lock();
     // The edit's last change is committed as it ends: keep it inside whatever undo group is open.
-    if (const auto document = controller ? controller->authoringDocument() : nullptr)
-        document->endTextEditing({.insideOpenUndoGroup = true});
+    if (const auto document = controller ? controller->authoringDocument() : nullptr;
+        document && document->windowController())
+        document->windowController()->endTextEditing({.insideOpenUndoGroup = true});
 }
 
 void SVMacToolbarView::scheduleRefresh()

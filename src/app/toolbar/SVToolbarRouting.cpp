@@ -16,6 +16,7 @@
 #include "storyboard/SVStoryboardInsertCommands.h"
 #include "toolbar/SVMacToolbarProgressSource.h"
 #include "toolbar/SVMacToolbarViewController.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "controllers/SVSlideObjectsController.h"
@@ -60,15 +61,19 @@ void toolbarrouting::routeStoryboardButtons(const std::shared_ptr<SVMacAuthoring
     mode.set = [storyboard](const ToolbarMode &value) { storyboard->setViewMode(sameCase<StoryboardMode>(value)); };
     toolbar->canInsertBlankSlide.get = [] { return true; };
     toolbar->insertBlankSlideAction = [weak] {
-        if (auto document = weak.lock())
-            document->insertCommands()->insertBlankSlide();
+        const auto document = weak.lock();
+        auto *window = document ? document->windowController() : nullptr;
+        if (const auto insert = window ? window->insertCommands() : nullptr)
+            insert->insertBlankSlide();
     };
     toolbar->canAddText.get = [controller] {
         return controller->slideObjectsController() && controller->slideObjectsController()->selectedObjectCount() == 1;
     };
     toolbar->addTextAction = [weak] {
-        if (auto document = weak.lock())
-            document->insertCommands()->addText();
+        const auto document = weak.lock();
+        auto *window = document ? document->windowController() : nullptr;
+        if (const auto insert = window ? window->insertCommands() : nullptr)
+            insert->addText();
     };
     toolbar->canInsertMap.get = [] { return true; };
     toolbar->insertMapAction = [weak] {
@@ -93,7 +98,7 @@ void toolbarrouting::routePlaybackButtons(const std::shared_ptr<SVMacAuthoringDo
     const std::weak_ptr<SVDocumentTransport> weakTransport = transport.weak_from_this();
     const auto stage = [weak] {
         auto document = weak.lock();
-        return document ? document->playbackStageViewController() : nullptr;
+        return document ? windowPane(*document, &SVMacDocumentWindowController::playbackStageViewController) : nullptr;
     };
     toolbar->canJumpToFirstSlide.get = [controller] { return controller->playhead() > 0; };
     toolbar->jumpToFirstSlideAction = [weakTransport] {

@@ -24,6 +24,7 @@
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVStageSelectionCommands.h"
 #include "storyboard/SVMacStoryboardViewController.h"
+#include "storyboard/SVStoryboardInsertCommands.h"
 #include "theme/SVColorTheme.h"
 #include "toolbar/SVMacToolbarViewController.h"
 #include "toolbar/SVToolbarRouting.h"
@@ -152,8 +153,8 @@ SVStageWindowActions stageWindowActions(const std::shared_ptr<SVMacAuthoringDocu
     const std::weak_ptr<SVMacAuthoringDocument> weak = document;
     SVStageWindowActions actions;
     actions.showOptionsSidebar = [weak] {
-        if (const auto owner = weak.lock())
-            owner->showOptionsSidebar();
+        if (const auto owner = weak.lock(); owner && owner->windowController())
+            owner->windowController()->showOptionsSidebar();
     };
     actions.showAnimationAssistant = [weak] {
         if (const auto owner = weak.lock())
@@ -165,7 +166,7 @@ SVStageWindowActions stageWindowActions(const std::shared_ptr<SVMacAuthoringDocu
     };
     actions.mediaFileCommands = [weak]() -> std::shared_ptr<SVMediaFileCommands> {
         const auto owner = weak.lock();
-        return owner ? owner->mediaFileCommands().shared_from_this() : nullptr;
+        return owner && owner->windowController() ? owner->windowController()->mediaFileCommands() : nullptr;
     };
     actions.reportProblem = [weak](const QString &message) {
         const auto owner = weak.lock();
@@ -218,8 +219,10 @@ void SVMacDocumentWindowController::connectSidebarItems()
     };
     m_mediaFileSelection->showInfo = [storyboard](const std::shared_ptr<SVMediaObject> &object) {
         const auto pane = storyboard.lock();
-        if (const auto document = pane ? pane->authoringDocument() : nullptr)
-            document->showInfo(object, nullptr);
+        const auto document = pane ? pane->authoringDocument() : nullptr;
+        if (const auto *window = document ? document->windowController() : nullptr;
+            window && window->mediaFileCommands())
+            window->mediaFileCommands()->showInfo(object, nullptr);
     };
 }
 
@@ -330,11 +333,52 @@ void SVMacDocumentWindowController::setDocument(const std::shared_ptr<SVDocument
                 return pane ? pane->containerView() : nullptr;
             });
             m_printCommands = std::make_shared<SVPrintCommands>(context);
+            if (const auto authoring = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document)) {
+                m_mediaFileCommands =
+                    SVMediaFileCommands::make(context, [weak = std::weak_ptr<SVMacAuthoringDocument>(authoring)] {
+                        const auto owner = weak.lock();
+                        return !owner || owner->isClosed();
+                    });
+                m_mediaFileCommands->observeShowInfo();
+            }
         }
         m_root->setDocument(document);
     }
     if (document)
         restoreWindowFrame();
+}
+
+std::shared_ptr<SVStoryboardInsertCommands> SVMacDocumentWindowController::insertCommands()
+{
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
+    if (!m_insertCommands && document) {
+        const std::weak_ptr<SVMacAuthoringDocument> weak = document;
+        m_insertCommands = std::make_shared<SVStoryboardInsertCommands>(
+            paneContext(), document->mediaImporter().shared_from_this(), servingPane(document.get(), m_storyboard),
+            [weak](const QString &message) {
+                platform::logStoryboard().warning(message);
+                const auto owner = weak.lock();
+                if (owner && owner->reportCommandProblem)
+                    owner->reportCommandProblem(message);
+                else
+                    QMessageBox::information(owner ? owner->window() : nullptr, QString(), message);
+            });
+    }
+    return m_insertCommands;
+}
+
+void SVMacDocumentWindowController::showOptionsSidebar()
+{
+    const auto document = m_document.lock();
+    if (document && servingPane(document.get(), m_sidebarSplit) && servingPane(document.get(), m_toolbar))
+        ::showOptionsSidebar(*m_sidebarTabs);
+}
+
+void SVMacDocumentWindowController::endTextEditing(SVStageTextEditingEnd how)
+{
+    const auto document = m_document.lock();
+    endStageTextEditing(paneContext(), servingPane(document.get(), leftStageViewController()),
+                        servingPane(document.get(), rightStageViewController()), how);
 }
 
 SVPaneContext SVMacDocumentWindowController::paneContext() const
@@ -492,13 +536,13 @@ bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
         return true;
     }
     // Return edits the selected text, also when the stage does not have the keyboard.
-    if (const auto container = document->authoringStageContainerViewController();
+    if (const auto container = servingPane(document.get(), m_stageContainer);
         container && SVMacAuthoringStageViewController::isEditTextKey(event) && container->beginEditingTargetText())
         return true;
     if (!firstResponder)
         return false;
     // Delete in the media browser's list removes the storyboard's selection.
-    const auto storyboard = document->storyboardViewController();
+    const auto storyboard = servingPane(document.get(), m_storyboard);
     if (firstResponder->objectName() == QLatin1String("HVObjectCollectionView") &&
         (key == Qt::Key_Delete || key == Qt::Key_Backspace) && storyboard && storyboard->canDelete()) {
         storyboard->deleteSelection();
@@ -515,7 +559,7 @@ void SVMacDocumentWindowController::blockMainThread(double delay)
     const auto sleep = [delay] {
         QThread::usleep(static_cast<unsigned long>(std::max(0.0, delay) * 1e6));
     };
-    if (const auto playback = document->playbackStageViewController())
+    if (const auto playback = servingPane(document.get(), m_playbackStage))
         playback->synchronizedWithEngine(sleep);
     else
         sleep();

@@ -2,6 +2,8 @@
 
 #include "pane/SVPaneContext.h"
 #include "preferences/SVAppPreferences.h"
+#include "stage/SVStageTextEditingEnd.h"
+#include "window/SVMacDocumentViewController.h"
 
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
@@ -13,6 +15,7 @@
 #include <QRectF>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class SVControllerProtocol;
@@ -33,9 +36,11 @@ class SVMacSidebarViewController;
 class SVMacStoryboardViewController;
 class SVMacTeleprompterViewController;
 class SVMacToolbarViewController;
+class SVMediaFileCommands;
 struct SVMediaFileSelection;
 class SVPrintCommands;
 struct SVSidebarTabs;
+class SVStoryboardInsertCommands;
 
 // The document window itself: hands key presses to its controller and asks before it closes.
 class SVMacDocumentWindow : public QMainWindow {
@@ -155,6 +160,19 @@ public:
     // The printing of the window's document, with the print dialog over the window; made when the window
     // gets its document.
     const std::shared_ptr<SVPrintCommands> &printCommands() const { return m_printCommands; }
+    // The window's media file commands (information, quick look, reveal, replace); made when the window gets
+    // its document, from then on the window answers the show-info notification.
+    const std::shared_ptr<SVMediaFileCommands> &mediaFileCommands() const { return m_mediaFileCommands; }
+    // The window's insert commands (files, audio, blank slide, new text) over the document's importer, made at
+    // first use once the window has its document (none before). A problem is logged and told through the
+    // document's reportCommandProblem, else in a message box over the window.
+    std::shared_ptr<SVStoryboardInsertCommands> insertCommands();
+
+    // The sidebar expanded, showing the options tab; nothing unless the sidebar and the toolbar serve the
+    // document.
+    void showOptionsSidebar();
+    // The stage area's end of text editing (endStageTextEditing) in this window, before a command.
+    void endTextEditing(SVStageTextEditingEnd how);
 
     std::shared_ptr<SVDocument> document() const { return m_document.lock(); }
     // Hands the document to the panes: each gets the window's pane context first, then the document.
@@ -221,6 +239,8 @@ private:
     std::shared_ptr<SVDocumentPlayback> m_playback;
     std::shared_ptr<SVDocumentTransport> m_transport;
     std::shared_ptr<SVPrintCommands> m_printCommands;
+    std::shared_ptr<SVMediaFileCommands> m_mediaFileCommands;
+    std::shared_ptr<SVStoryboardInsertCommands> m_insertCommands;
     std::weak_ptr<SVDocument> m_document;
     QPointer<QWidget> m_dividerView;
     std::vector<platform::Cancellable> m_observers;
@@ -230,3 +250,13 @@ private:
     QColor m_backgroundColor;
     QColor m_dividerColor;
 };
+
+// The pane of the document's window that the accessor of its window controller gives, while that pane serves
+// the document (it has been handed it and the document is not closing); none without a window controller.
+// For code that holds the document and must not reach a pane after the document let go of it.
+template <class Document, class Accessor> auto windowPane(const Document &document, Accessor accessor)
+{
+    using Pane = std::decay_t<std::invoke_result_t<Accessor, const SVMacDocumentWindowController &>>;
+    const SVMacDocumentWindowController *window = document.windowController();
+    return window ? servingPane(&document, Pane(std::invoke(accessor, *window))) : Pane();
+}

@@ -8,6 +8,7 @@
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVMacAuthoringTextView.h"
 #include "stage/SVStageSelectionCommands.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManagerError.h"
@@ -207,7 +208,8 @@ QTextEdit *SVWindowMenuTable::formattingTextView() const
     if (auto *focused = qobject_cast<QTextEdit *>(QApplication::focusWidget());
         focused && focused->acceptRichText() && !focused->isReadOnly() && focused->window() == m_document.window())
         return focused;
-    for (const auto &stage : {m_document.leftStageViewController(), m_document.rightStageViewController()})
+    for (const auto &stage : {windowPane(m_document, &SVMacDocumentWindowController::leftStageViewController),
+                              windowPane(m_document, &SVMacDocumentWindowController::rightStageViewController)})
         if (QTextEdit *editing = stage ? stage->editingTextView() : nullptr)
             return editing;
     return nullptr;

@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         document = appfixtures::documentWithWindow();
-        bar = document->bottomBarViewController();
+        bar = document->windowController()->bottomBarViewController();
         ASSERT_TRUE(bar);
         storyboard.connect(*bar);
         // The bar read the window's own storyboard once; it reads the stand-in from here on.

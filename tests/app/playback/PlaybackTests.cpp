@@ -81,12 +81,12 @@ protected:
     // The engine of the running playback as the engine class, which reports its states to its delegate.
     static std::shared_ptr<SVPlaybackEngine> engineOf(const SVMacAuthoringDocument &document)
     {
-        const auto stage = document.playbackStageViewController();
+        const auto stage = document.windowController()->playbackStageViewController();
         return stage ? stage->playbackEngine() : nullptr;
     }
     static QWidget *stagePane(const SVMacAuthoringDocument &document)
     {
-        return document.authoringStageContainerViewController()->containerView();
+        return document.windowController()->authoringStageContainerViewController()->containerView();
     }
     // Every registered controller and every pane of the window in the mode.
     static bool allIn(const SVMacAuthoringDocument &document, SVControllerMode mode)
@@ -109,12 +109,12 @@ TEST_F(Playback, PreviewStartsAtThePlayheadOnceAndNotAtTheEndPosition)
     WindowShow show(4);
     show.controller().setPlayhead(4, false, false);
     show.playback().preparePreviewPlayback();
-    EXPECT_FALSE(show.document->playbackStageViewController()) << "no slide at the end position";
+    EXPECT_FALSE(show.document->windowController()->playbackStageViewController()) << "no slide at the end position";
     EXPECT_FALSE(show.playback().isStartingPlayback());
 
     show.controller().setPlayhead(3, false, false);
     show.playback().preparePreviewPlayback();
-    const auto stage = show.document->playbackStageViewController();
+    const auto stage = show.document->windowController()->playbackStageViewController();
     ASSERT_TRUE(stage);
     EXPECT_EQ(stage->startIndex(), 3);
     EXPECT_FALSE(stage->isFullscreenPlayback());
@@ -125,7 +125,7 @@ TEST_F(Playback, PreviewStartsAtThePlayheadOnceAndNotAtTheEndPosition)
     EXPECT_EQ(stage->duration(), stage->playbackEngine()->slideObjects().back()->checkpointTime().seconds());
 
     show.playback().preparePreviewPlayback();
-    EXPECT_EQ(show.document->playbackStageViewController(), stage) << "a second start is ignored";
+    EXPECT_EQ(show.document->windowController()->playbackStageViewController(), stage) << "a second start is ignored";
     EXPECT_TRUE(testsupport::spinUntil([&] { return !show.playback().isStartingPlayback(); }))
         << "the engine reported its first state";
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::playback));
@@ -133,7 +133,8 @@ TEST_F(Playback, PreviewStartsAtThePlayheadOnceAndNotAtTheEndPosition)
     // Offscreen no frame runs the fade-out: the stop ends playback once it has waited long enough.
     SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
     show.playback().stopPlayback();
-    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); }));
+    EXPECT_TRUE(
+        testsupport::spinUntil([&] { return !show.document->windowController()->playbackStageViewController(); }));
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     EXPECT_TRUE(show.playback().canStartPlayback());
 }
@@ -166,9 +167,9 @@ TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
         ASSERT_TRUE(report(first));
         EXPECT_FALSE(show.playback().isStartingPlayback());
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::playback));
-        EXPECT_EQ(show.document->toolbarViewController()->mode(), SVControllerMode::playback);
+        EXPECT_EQ(show.document->windowController()->toolbarViewController()->mode(), SVControllerMode::playback);
         EXPECT_EQ(SVTextureTileCache::shared().entryCount(), 0) << "purged on entering playback";
-        const auto &toolbar = *show.document->toolbarViewController();
+        const auto &toolbar = *show.document->windowController()->toolbarViewController();
         EXPECT_EQ(show.playback().isPlaybackPaused(), first == State::paused);
         EXPECT_EQ(toolbar.isPaused(), first == State::paused);
 
@@ -183,7 +184,7 @@ TEST_F(Playback, TheWindowFollowsTheStatesTheEngineReports)
         EXPECT_EQ(toolbar.pauseIcon(), QStringLiteral("toolbar-pause"));
 
         ASSERT_TRUE(report(State::stopped));
-        EXPECT_FALSE(show.document->playbackStageViewController());
+        EXPECT_FALSE(show.document->windowController()->playbackStageViewController());
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
         EXPECT_TRUE(show.playback().canStartPlayback());
         EXPECT_TRUE(SVTextureTileCache::shared().isEnabled()) << "the stage gives the cache back";
@@ -206,7 +207,7 @@ TEST_F(Playback, AStartTheEngineNeverAnswersEndsInAnErrorAndPlayCanBePressedAgai
     ASSERT_TRUE(testsupport::spinUntil([&] { return !show.playback().isStartingPlayback(); }));
     ASSERT_TRUE(show.playback().playbackError());
     EXPECT_FALSE(show.playback().playbackError()->isEmpty());
-    EXPECT_FALSE(show.document->playbackStageViewController());
+    EXPECT_FALSE(show.document->windowController()->playbackStageViewController());
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     EXPECT_TRUE(show.playback().canStartPlayback());
 
@@ -216,10 +217,11 @@ TEST_F(Playback, AStartTheEngineNeverAnswersEndsInAnErrorAndPlayCanBePressedAgai
     EXPECT_FALSE(show.playback().playbackError()) << "a new start forgets the old error";
     EXPECT_TRUE(testsupport::spinUntil([&] { return !show.playback().isStartingPlayback(); }));
     testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(150));
-    EXPECT_TRUE(show.document->playbackStageViewController());
+    EXPECT_TRUE(show.document->windowController()->playbackStageViewController());
     EXPECT_FALSE(show.playback().playbackError());
     show.playback().stopPlayback();
-    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->playbackStageViewController(); }));
+    EXPECT_TRUE(
+        testsupport::spinUntil([&] { return !show.document->windowController()->playbackStageViewController(); }));
 }
 
 TEST_F(Playback, TheTransportDrivesTheRunningEngine)
@@ -228,7 +230,7 @@ TEST_F(Playback, TheTransportDrivesTheRunningEngine)
     EXPECT_FALSE(show.playback().canStepPlayback(1)) << "nothing plays";
     show.playback().stepPlayback(1);
     show.playback().preparePreviewPlayback();
-    const auto stage = show.document->playbackStageViewController();
+    const auto stage = show.document->windowController()->playbackStageViewController();
     const auto engine = engineOf(*show.document);
     ASSERT_TRUE(engine);
     FrameStepper frames{engine};
@@ -267,7 +269,7 @@ TEST_F(Playback, TheTransportDrivesTheRunningEngine)
 
     // Stopped by its own fade-out, the engine takes the window back to authoring.
     show.playback().stopPlayback();
-    ASSERT_TRUE(frames.until([&] { return !show.document->playbackStageViewController(); }));
+    ASSERT_TRUE(frames.until([&] { return !show.document->windowController()->playbackStageViewController(); }));
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     EXPECT_FALSE(stage->hasKeyMonitor()) << "the keys are the window's again";
 }
@@ -283,7 +285,7 @@ TEST_F(Playback, TheWindowsAnswersStopARunningPreviewBeforeTheDocumentCloses)
     // Installed while the show plays, as the document controller installs them in a document it keeps.
     show.document->setHooks(show.document->windowHooks());
     EXPECT_TRUE(show.document->canClose());
-    ASSERT_TRUE(frames.until([&] { return !show.document->playbackStageViewController(); }));
+    ASSERT_TRUE(frames.until([&] { return !show.document->windowController()->playbackStageViewController(); }));
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
 }
 
@@ -306,7 +308,7 @@ TEST_F(Playback, EscapeCtrlPeriodAndTheSpaceBarStopAPreview)
         ASSERT_TRUE(frames.until([&] { return engine->currentValues().state == State::playing; }));
         QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
         QCoreApplication::sendEvent(window->windowHandle(), &event);
-        EXPECT_TRUE(frames.until([&] { return !show.document->playbackStageViewController(); }));
+        EXPECT_TRUE(frames.until([&] { return !show.document->windowController()->playbackStageViewController(); }));
         EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     }
 }
@@ -354,7 +356,8 @@ TEST_F(Playback, FullScreenRunsItsPreflightOnTheMainThreadThenPlaysInAFramelessW
     show.controller().setPlayhead(1, false, false);
     show.playback().prepareFullscreenPlayback(screen);
     EXPECT_TRUE(show.playback().isStartingPlayback());
-    EXPECT_FALSE(show.document->playbackStageViewController()) << "the stage comes after the preflight";
+    EXPECT_FALSE(show.document->windowController()->playbackStageViewController())
+        << "the stage comes after the preflight";
     show.playback().prepareFullscreenPlayback(screen);
     ASSERT_TRUE(testsupport::spinUntil([] { return SVFullscreenPlaybackWindow::shared() != nullptr; },
                                        std::chrono::seconds(20)));
@@ -364,7 +367,7 @@ TEST_F(Playback, FullScreenRunsItsPreflightOnTheMainThreadThenPlaysInAFramelessW
     EXPECT_EQ(steps.back(), std::make_pair(3, 3)) << "every slide preview was missing";
     for (size_t index = 1; index < steps.size(); ++index)
         EXPECT_GE(steps[index].first, steps[index - 1].first);
-    const auto stage = show.document->playbackStageViewController();
+    const auto stage = show.document->windowController()->playbackStageViewController();
     ASSERT_TRUE(stage);
     EXPECT_TRUE(stage->isFullscreenPlayback());
     EXPECT_TRUE(stage->hasKeyMonitor());
@@ -428,15 +431,15 @@ TEST_F(Playback, ScrubbingShowsItsStageOverThePaneUntilItsDocumentGoes)
 {
     WindowShow show(2);
     show.playback().prepareScrubbingPlayback();
-    const auto scrubbing = show.document->scrubbingStageViewController();
+    const auto scrubbing = windowPane(*show.document, &SVMacDocumentWindowController::scrubbingStageViewController);
     ASSERT_TRUE(scrubbing);
     EXPECT_TRUE(scrubbing->scrubbingEngine());
     EXPECT_EQ(scrubbing->viewIfLoaded()->parentWidget(), stagePane(*show.document));
     EXPECT_EQ(show.document->mode(), SVControllerMode::authoring) << "scrubbing is no playback mode";
     show.playback().prepareScrubbingPlayback();
-    EXPECT_EQ(show.document->scrubbingStageViewController(), scrubbing);
+    EXPECT_EQ(windowPane(*show.document, &SVMacDocumentWindowController::scrubbingStageViewController), scrubbing);
     scrubbing->setDocument(nullptr);
-    EXPECT_FALSE(show.document->scrubbingStageViewController());
+    EXPECT_FALSE(windowPane(*show.document, &SVMacDocumentWindowController::scrubbingStageViewController));
     EXPECT_FALSE(scrubbing->scrubbingEngine());
     EXPECT_FALSE(scrubbing->viewIfLoaded()->parentWidget());
 }
@@ -514,7 +517,7 @@ TEST(PlaybackTeleprompter, ItsPagesAreTheSlidesNotesAndItsProgressStaysWithinZer
     values.notes = SVAttributedString(QStringLiteral("Mention the harbour"));
     slides[1]->setValues(values);
     const auto teleprompter = SVMacTeleprompterViewController::make(show.document);
-    EXPECT_EQ(show.document->teleprompterViewController(), teleprompter);
+    EXPECT_EQ(windowPane(*show.document, &SVMacDocumentWindowController::teleprompterViewController), teleprompter);
     teleprompter->preflight(slides, {});
     EXPECT_EQ(teleprompter->pages(), (QStringList{QString(), QStringLiteral("Mention the harbour"), QString()}));
     for (const auto &[given, kept] : std::vector<std::pair<double, double>>{
@@ -525,7 +528,7 @@ TEST(PlaybackTeleprompter, ItsPagesAreTheSlidesNotesAndItsProgressStaysWithinZer
     teleprompter->didAdvance(nullptr, 1);
     EXPECT_EQ(teleprompter->currentSlideIndex(), 1);
     teleprompter->setDocument(nullptr);
-    EXPECT_FALSE(show.document->teleprompterViewController());
+    EXPECT_FALSE(windowPane(*show.document, &SVMacDocumentWindowController::teleprompterViewController));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ using importfixtures::ImportTest;
 
 class MediaFileTest : public ImportTest {
 protected:
-    SVMediaFileCommands &commands() const { return document->mediaFileCommands(); }
+    SVMediaFileCommands &commands() const { return *document->windowController()->mediaFileCommands(); }
     void TearDown() override
     {
         if (SVMediaPreviewWindow *preview = SVMediaPreviewWindow::shared())

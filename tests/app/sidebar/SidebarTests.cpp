@@ -94,7 +94,7 @@ TEST(SidebarSplitView, TheGripFollowsTheDividerWhenTheRowIsResized)
 TEST(SidebarSplitView, TheWidthIsSavedInTheDocumentAndRestoredWhenItOpens)
 {
     auto document = appfixtures::documentWithWindow();
-    auto row = document->sidebarSplitViewController();
+    auto row = document->windowController()->sidebarSplitViewController();
     ASSERT_TRUE(row);
     // Never dragged: the initial width is what is saved, also while the sidebar is collapsed.
     row->sidebarSplitViewItem().setCollapsed(true);
@@ -126,7 +126,7 @@ TEST(SidebarSplitView, InTheDocumentWindowTheSidebarStartsAtItsInitialWidth)
     window->resize(1400, 900);
     window->show();
     testsupport::drainMainQueue();
-    auto row = document->sidebarSplitViewController();
+    auto row = document->windowController()->sidebarSplitViewController();
     EXPECT_EQ(sidebarPaneWidth(*row), 286);
     EXPECT_EQ(row->divider()->width(), row->view()->width());
     appfixtures::closeWithoutAsking(*document);

@@ -172,19 +172,21 @@ TEST(LayerCommands, HandlersOfAClosedDocumentAreDisabledOffAndInert)
         CommandShow show({2});
         show.selectLayers({show.layer(0, 0)});
         handlers = stageLayerMenuItemHandlers(show.document->paneContext());
-        auto insert = storyboardInsertMenuItemHandlers(show.document->paneContext(), show.document->insertCommands());
+        auto insert = storyboardInsertMenuItemHandlers(show.document->paneContext(),
+                                                       show.document->windowController()->insertCommands());
         handlers.insert(handlers.end(), insert.begin(), insert.end());
-        auto mask = stageMaskMenuItemHandlers(show.document->paneContext(),
-                                              show.document->authoringStageContainerViewController());
+        auto mask = stageMaskMenuItemHandlers(
+            show.document->paneContext(), show.document->windowController()->authoringStageContainerViewController());
         handlers.insert(handlers.end(), mask.begin(), mask.end());
         const auto context = show.document->paneContext();
-        const auto container = show.document->authoringStageContainerViewController();
+        const auto container = show.document->windowController()->authoringStageContainerViewController();
         for (auto group :
-             {storyboardChapterMenuItemHandlers(context, show.document->storyboardViewController(), container),
+             {storyboardChapterMenuItemHandlers(context, show.document->windowController()->storyboardViewController(),
+                                                container),
               stageAnimationMenuItemHandlers(context), stageZoomMenuItemHandlers(context, container),
               optionsTransitionMenuItemHandlers(context), stageMatchMenuItemHandlers(context),
               sharingMenuItemHandlers(context),
-              windowViewMenuItemHandlers(context, show.document->toolbarViewController())})
+              windowViewMenuItemHandlers(context, show.document->windowController()->toolbarViewController())})
             handlers.insert(handlers.end(), group.begin(), group.end());
         EXPECT_TRUE(isEnabled(handlers, QStringLiteral("slideshow.layer.locked")));
     }
@@ -210,12 +212,13 @@ TEST(CommandGroups, EachGroupServesItsIdentifiersInMenuOrder)
         QStringList identifiers;
     } groups[] = {
         {"insert",
-         storyboardInsertMenuItemHandlers(document.paneContext(), document.insertCommands()),
+         storyboardInsertMenuItemHandlers(document.paneContext(), document.windowController()->insertCommands()),
          {"slideshow.insert.images", "slideshow.insert.videos", "slideshow.insert.text", "slideshow.insert.map",
           "slideshow.insert.audio", "slideshow.insert.blank-slide", "slideshow.insert.text-layer"}},
         {"chapter",
-         storyboardChapterMenuItemHandlers(document.paneContext(), document.storyboardViewController(),
-                                           document.authoringStageContainerViewController()),
+         storyboardChapterMenuItemHandlers(document.paneContext(),
+                                           document.windowController()->storyboardViewController(),
+                                           document.windowController()->authoringStageContainerViewController()),
          {"slideshow.chapter.add", "slideshow.chapter.options", "slideshow.chapter.toggle",
           "slideshow.chapter.expand-all", "slideshow.chapter.collapse-all"}},
         {"layer",
@@ -229,7 +232,8 @@ TEST(CommandGroups, EachGroupServesItsIdentifiersInMenuOrder)
          {"slideshow.animation.toggle", "slideshow.animation.reverse", "slideshow.animation.default",
           "slideshow.animation.zoom-in", "slideshow.animation.zoom-out", "slideshow.animation.pan"}},
         {"zoom",
-         stageZoomMenuItemHandlers(document.paneContext(), document.authoringStageContainerViewController()),
+         stageZoomMenuItemHandlers(document.paneContext(),
+                                   document.windowController()->authoringStageContainerViewController()),
          {"slideshow.zoom.fill-stage", "slideshow.zoom.fit-stage", "slideshow.zoom.increment",
           "slideshow.zoom.decrement"}},
         {"transition",

@@ -47,8 +47,8 @@ TEST(MaskCommands, EveryPresetMasksTheSelectedLayersToItsStageRegionAsOneStep)
         {"slideshow.layer.mask.right-third", third, 0, third, 1},
     };
     CommandShow show({2});
-    const auto handlers =
-        stageMaskMenuItemHandlers(show.document->paneContext(), show.document->authoringStageContainerViewController());
+    const auto handlers = stageMaskMenuItemHandlers(
+        show.document->paneContext(), show.document->windowController()->authoringStageContainerViewController());
     ASSERT_EQ(handlers.size(), 13u);
     EXPECT_EQ(handlers.front().identifier, QStringLiteral("slideshow.mask.none"));
     EXPECT_EQ(handlers[1].identifier, QStringLiteral("slideshow.mask.layer"));
@@ -91,15 +91,15 @@ TEST(MaskCommands, NoMaskSwitchesOnlyTheMaskOffAndTheWholeLayerMaskSwitchesItOn)
     CommandShow show({1});
     const auto layer = show.layer(0, 0);
     show.selectLayers({layer});
-    const auto handlers =
-        stageMaskMenuItemHandlers(show.document->paneContext(), show.document->authoringStageContainerViewController());
+    const auto handlers = stageMaskMenuItemHandlers(
+        show.document->paneContext(), show.document->windowController()->authoringStageContainerViewController());
     choose(handlers, QStringLiteral("slideshow.layer.mask.top-left"));
     const auto mask = layer->effectMask();
     const qint64 width = mask->width();
     const double x = mask->transforms().front()->x();
     show.undo().removeAllActions();
 
-    const auto container = show.document->authoringStageContainerViewController();
+    const auto container = show.document->windowController()->authoringStageContainerViewController();
     ASSERT_TRUE(container);
     if (const auto editing = editingMask(*container)) {
         EXPECT_TRUE(*editing);
@@ -158,8 +158,8 @@ TEST(AnimationCommands, LayerAnimationsAndStageZoomsNeedASelectedLayer)
     show.controller->insert(authoringfixtures::photo(*show.document, QStringLiteral("animation-photo.jpg")),
                             show.slide(0), 0);
     const auto animation = stageAnimationMenuItemHandlers(show.document->paneContext());
-    const auto zoom =
-        stageZoomMenuItemHandlers(show.document->paneContext(), show.document->authoringStageContainerViewController());
+    const auto zoom = stageZoomMenuItemHandlers(
+        show.document->paneContext(), show.document->windowController()->authoringStageContainerViewController());
     const char *layerItems[] = {"slideshow.animation.default", "slideshow.animation.zoom-in",
                                 "slideshow.animation.zoom-out", "slideshow.animation.pan"};
     const char *zoomItems[] = {"slideshow.zoom.fill-stage", "slideshow.zoom.fit-stage", "slideshow.zoom.increment",

@@ -30,7 +30,7 @@ using Container = SVMacAuthoringStageContainerViewController;
 // A one-slide show whose photo layer is the container's target.
 struct Targeted {
     WindowShow show{1};
-    std::shared_ptr<Container> container = show.document->authoringStageContainerViewController();
+    std::shared_ptr<Container> container = show.document->windowController()->authoringStageContainerViewController();
     std::shared_ptr<SVVisualObject> layer;
     std::shared_ptr<SVTransform> transform;
 

@@ -28,7 +28,7 @@ using Container = SVMacAuthoringStageContainerViewController;
 // A shown window on a show of two slides with one photo each; the playhead on the first slide.
 struct ShownStage {
     WindowShow show{2};
-    std::shared_ptr<Container> container = show.document->authoringStageContainerViewController();
+    std::shared_ptr<Container> container = show.document->windowController()->authoringStageContainerViewController();
 
     ShownStage()
     {

@@ -45,10 +45,10 @@ using MenuPointer = std::unique_ptr<QMenu>;
 struct MenuStage {
     pasteboardfixtures::ClipboardGuard clipboard;
     WindowShow show{1};
-    std::shared_ptr<Stage> stage = show.document->leftStageViewController();
-    std::shared_ptr<Stage> finishStage = show.document->rightStageViewController();
+    std::shared_ptr<Stage> stage = show.document->windowController()->leftStageViewController();
+    std::shared_ptr<Stage> finishStage = show.document->windowController()->rightStageViewController();
     std::shared_ptr<SVMacAuthoringStageContainerViewController> container =
-        show.document->authoringStageContainerViewController();
+        show.document->windowController()->authoringStageContainerViewController();
     std::shared_ptr<SVSlideObject> slide = show.controller().slideObjects()[0];
     std::shared_ptr<SVVisualObject> bottom = slide->visualObjects().front();
     std::shared_ptr<SVVisualObject> top;
@@ -323,7 +323,7 @@ TEST(StageContextMenu, GetInfoShowsTheClickedLayersFileThroughTheWindowsMediaFil
     QAction *action = item(*menu, QStringLiteral("File/Get Info"));
     ASSERT_TRUE(action);
     action->trigger();
-    QPointer<QWidget> panel = fixture.show.document->mediaFileCommands().infoWindow();
+    QPointer<QWidget> panel = fixture.show.document->windowController()->mediaFileCommands()->infoWindow();
     ASSERT_TRUE(panel);
     const auto *info = panel->findChild<SVMediaFileInfoView *>();
     ASSERT_TRUE(info);

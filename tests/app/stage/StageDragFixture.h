@@ -26,7 +26,8 @@ using playbackfixtures::WindowShow;
 // A photo covering the stage below a quarter-size photo at x 500, on the start stage of a 1088 x 668 view.
 struct DragStage {
     WindowShow show{1};
-    std::shared_ptr<SVMacAuthoringStageViewController> stage = show.document->leftStageViewController();
+    std::shared_ptr<SVMacAuthoringStageViewController> stage =
+        show.document->windowController()->leftStageViewController();
     std::shared_ptr<SVVisualObject> bottom = show.controller().slideObjects()[0]->visualObjects().front();
     std::shared_ptr<SVVisualObject> top;
     int moves = 0;

@@ -355,7 +355,7 @@ TEST(StageTrackpad, NothingSelectedALockedLayerOrTheOtherStageIgnoreThePinch)
             fixture.selectTop();
         fixture.top->setLocked(row.lock);
         fixture.undo()->removeAllActions();
-        const auto right = fixture.show.document->rightStageViewController();
+        const auto right = fixture.show.document->windowController()->rightStageViewController();
         const SVMacAuthoringStageViewController *to = row.otherStage ? right.get() : nullptr;
         fixture.sendNative(Qt::BeginNativeGesture, 0, to);
         fixture.sendNative(Qt::ZoomNativeGesture, 0.5, to);

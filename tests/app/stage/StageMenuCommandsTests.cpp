@@ -37,9 +37,9 @@ const QString layersType = QStringLiteral("application/x-slidovia-layers");
 struct TwoLayers {
     ClipboardGuard clipboard;
     WindowShow show{1};
-    std::shared_ptr<Stage> stage = show.document->leftStageViewController();
+    std::shared_ptr<Stage> stage = show.document->windowController()->leftStageViewController();
     std::shared_ptr<SVMacAuthoringStageContainerViewController> container =
-        show.document->authoringStageContainerViewController();
+        show.document->windowController()->authoringStageContainerViewController();
     std::shared_ptr<SVSlideObject> slide = show.controller().slideObjects()[0];
     std::shared_ptr<SVVisualObject> bottom = slide->visualObjects().front();
     std::shared_ptr<SVVisualObject> top;
@@ -263,7 +263,7 @@ TEST(StageMenuCommands, ALayerPastedIntoAnotherDocumentBringsItsMediaIntoThatPac
 {
     TwoLayers fixture;
     WindowShow other{1};
-    const auto otherStage = other.document->leftStageViewController();
+    const auto otherStage = other.document->windowController()->leftStageViewController();
     const auto otherSlide = other.controller().slideObjects()[0];
     fixture.stage->copyLayer(fixture.top);
     otherStage->pasteLayer(otherSlide);
@@ -282,7 +282,7 @@ TEST(StageMenuCommands, GeometryAndAnimationPasteIntoAnotherDocument)
 {
     TwoLayers fixture;
     WindowShow other{1};
-    const auto otherStage = other.document->leftStageViewController();
+    const auto otherStage = other.document->windowController()->leftStageViewController();
     const auto target = other.controller().slideObjects()[0]->visualObjects().front();
     fixture.top->setAnimations({SVModelObject::make<SVEnvelope>(0.2, 0.2, 0.3, 0.8)});
     transform(*fixture.top, 0)->setX(12);

@@ -61,7 +61,7 @@ QStringList kinds(const SVMacAuthoringStageViewController &stage)
 TEST(Stage, TheContainerShowsTheSlideAtThePlayheadOnAStartAndAFinishStage)
 {
     WindowShow show(3);
-    const auto container = show.document->authoringStageContainerViewController();
+    const auto container = show.document->windowController()->authoringStageContainerViewController();
     ASSERT_TRUE(container && container->containerView());
     const auto left = container->leftStageViewController();
     const auto right = container->rightStageViewController();
@@ -99,8 +99,8 @@ TEST(Stage, TheContainerShowsTheSlideAtThePlayheadOnAStartAndAFinishStage)
 TEST(Stage, TheTwoStagesOfAWindowBothHearOfTheDocumentAndLeaveTheAuthoringControllerOnCleanup)
 {
     WindowShow show(1);
-    const auto left = show.document->leftStageViewController();
-    const auto right = show.document->rightStageViewController();
+    const auto left = show.document->windowController()->leftStageViewController();
+    const auto right = show.document->windowController()->rightStageViewController();
     ASSERT_NE(left, right);
     // The panes that hear of the document's open, save and closing.
     const auto served = [&](const std::shared_ptr<SVMacAuthoringStageViewController> &stage) {
@@ -132,7 +132,7 @@ TEST(Stage, TheTwoStagesOfAWindowBothHearOfTheDocumentAndLeaveTheAuthoringContro
 TEST(Stage, AnAnimatedSlideShowsBothStagesWithFaintCaptionsAndAStillOneTheStartStageAlone)
 {
     WindowShow show(2);
-    const auto container = show.document->authoringStageContainerViewController();
+    const auto container = show.document->windowController()->authoringStageContainerViewController();
     const auto slides = show.controller().slideObjects();
     slides[1]->setAnimated(true);
     slides[0]->setAnimated(false);
@@ -154,7 +154,7 @@ TEST(Stage, AnAnimatedSlideShowsBothStagesWithFaintCaptionsAndAStillOneTheStartS
 TEST(Stage, AMapGetsPictureRouteAndHeadAndAnInsertedLayerLandsWhereARebuildPutsIt)
 {
     WindowShow show(1);
-    const auto stage = show.document->leftStageViewController();
+    const auto stage = show.document->windowController()->leftStageViewController();
     const auto slide = show.controller().slideObjects()[0];
     show.controller().setPlayhead(0, false, false);
 
@@ -174,7 +174,7 @@ TEST(Stage, AMapGetsPictureRouteAndHeadAndAnInsertedLayerLandsWhereARebuildPutsI
     EXPECT_EQ(patched, (QStringList{"image", "text", "image", "route", "head"}));
     stage->reload();
     EXPECT_EQ(kinds(*stage), patched) << "a full rebuild gives the same order";
-    const auto right = show.document->rightStageViewController();
+    const auto right = show.document->windowController()->rightStageViewController();
     EXPECT_EQ(kinds(*right), patched);
 
     show.controller().deleteObject(std::static_pointer_cast<SVVisualObject>(map));
@@ -187,7 +187,7 @@ TEST(Stage, AMapGetsPictureRouteAndHeadAndAnInsertedLayerLandsWhereARebuildPutsI
 TEST(Stage, TheTargetFollowsASingleLayerSelectionAndTheKeyframeChoiceNeverEditsTheDocument)
 {
     WindowShow show(2);
-    const auto container = show.document->authoringStageContainerViewController();
+    const auto container = show.document->windowController()->authoringStageContainerViewController();
     const auto slide = show.controller().slideObjects()[0];
     slide->setAnimated(true);
     show.controller().setPlayhead(0, false, false);
@@ -235,7 +235,7 @@ TEST(Stage, TheTargetFollowsASingleLayerSelectionAndTheKeyframeChoiceNeverEditsT
 TEST(Stage, MovingToAStillSlideReturnsToTheStartStageAsAnUndoableSelectionStep)
 {
     WindowShow show(2);
-    const auto container = show.document->authoringStageContainerViewController();
+    const auto container = show.document->windowController()->authoringStageContainerViewController();
     const auto slides = show.controller().slideObjects();
     slides[0]->setAnimated(true);
     slides[1]->setAnimated(false);
@@ -255,7 +255,7 @@ TEST(Stage, MovingToAStillSlideReturnsToTheStartStageAsAnUndoableSelectionStep)
 TEST(Stage, MaskEditingTargetsTheMasksTransformsAndFallsBackWhenTheMaskIsOff)
 {
     WindowShow show(1);
-    const auto container = show.document->authoringStageContainerViewController();
+    const auto container = show.document->windowController()->authoringStageContainerViewController();
     show.controller().setPlayhead(0, false, false);
     const auto layer = layerOf(show, 0);
     const auto mask = layer->effectMask();
@@ -279,7 +279,7 @@ TEST(Stage, MaskEditingTargetsTheMasksTransformsAndFallsBackWhenTheMaskIsOff)
 TEST(Stage, RemovingTheSlideShownMovesTheStageOnOrEmptiesIt)
 {
     WindowShow show(2);
-    const auto stage = show.document->leftStageViewController();
+    const auto stage = show.document->windowController()->leftStageViewController();
     show.controller().setPlayhead(1, false, false);
     stage->setSlideIndex(1);
     const auto slides = show.controller().slideObjects();
@@ -293,7 +293,7 @@ TEST(Stage, RemovingTheSlideShownMovesTheStageOnOrEmptiesIt)
 TEST(Stage, ZoomStepsFillAndFitActOnTheTargetLayerAndNeverReachZero)
 {
     WindowShow show(1);
-    const auto stage = show.document->leftStageViewController();
+    const auto stage = show.document->windowController()->leftStageViewController();
     show.controller().setPlayhead(0, false, false);
     const auto layer = stage->targetLayer();
     ASSERT_TRUE(layer);
@@ -322,8 +322,8 @@ TEST(Stage, ZoomStepsFillAndFitActOnTheTargetLayerAndNeverReachZero)
 TEST(Stage, AContainerLeavingTheDocumentLetsGoOfItsSlideAndTheWindowClosesCleanly)
 {
     auto show = std::make_unique<WindowShow>(2);
-    const auto container = show->document->authoringStageContainerViewController();
-    const auto stage = show->document->leftStageViewController();
+    const auto container = show->document->windowController()->authoringStageContainerViewController();
+    const auto stage = show->document->windowController()->leftStageViewController();
     show->controller().setPlayhead(1, false, false);
     ASSERT_TRUE(stage->frameRenderer()->slideObject());
     container->setDocument(nullptr);
@@ -414,8 +414,9 @@ TEST(StageCoordinates, ViewPointsMapToStagePointsWithAMarginAndYUp)
 struct TwoLayers {
     WindowShow show{1};
     std::shared_ptr<SVMacAuthoringStageContainerViewController> container =
-        show.document->authoringStageContainerViewController();
-    std::shared_ptr<SVMacAuthoringStageViewController> stage = show.document->leftStageViewController();
+        show.document->windowController()->authoringStageContainerViewController();
+    std::shared_ptr<SVMacAuthoringStageViewController> stage =
+        show.document->windowController()->leftStageViewController();
     std::shared_ptr<SVVisualObject> bottom = layerOf(show, 0);
     std::shared_ptr<SVVisualObject> top;
 
@@ -507,7 +508,7 @@ namespace {
 TEST(StageObservers, SettingsChangesRebuildOnlyThePictureWhoseFileReallyChanged)
 {
     WindowShow show(1);
-    const auto stage = show.document->leftStageViewController();
+    const auto stage = show.document->windowController()->leftStageViewController();
     show.controller().setPlayhead(0, false, false);
     const auto &frame = *stage->frameRenderer();
     const auto &settings = show.document->settings();
@@ -547,7 +548,7 @@ namespace {
 TEST(StageObservers, TheFixPointIsAskedForAgainWhenTheTargetTransformOrMaskEditingChanges)
 {
     WindowShow show(1);
-    const auto container = show.document->authoringStageContainerViewController();
+    const auto container = show.document->windowController()->authoringStageContainerViewController();
     show.controller().setPlayhead(0, false, false);
     const auto layer = layerOf(show, 0);
     show.selectLayers({layer});

@@ -117,8 +117,8 @@ TEST(StageTextEditing, AnEditWithoutTypingLeavesNoStepAndACleanDocument)
     // Ended by the keypad's Enter key, by the document before a command, and by playback.
     const std::function<void(TextStage &)> endings[] = {
         [](TextStage &f) { f.key(Qt::Key_Enter, Qt::KeypadModifier); },
-        [](TextStage &f) { f.show.document->endTextEditing({}); },
-        [](TextStage &f) { f.show.document->endTextEditing({.insideOpenUndoGroup = true}); },
+        [](TextStage &f) { f.show.document->windowController()->endTextEditing({}); },
+        [](TextStage &f) { f.show.document->windowController()->endTextEditing({.insideOpenUndoGroup = true}); },
         [](TextStage &f) { f.stage->setMode(SVControllerMode::playback); },
     };
     for (const auto &end : endings) {
@@ -141,9 +141,9 @@ TEST(StageTextEditing, EveryEndingWritesPendingTypingAtOnce)
 {
     const std::function<void(TextStage &)> endings[] = {
         [](TextStage &f) { f.key(Qt::Key_Enter, Qt::KeypadModifier); },
-        [](TextStage &f) { f.show.document->endTextEditing({}); },
+        [](TextStage &f) { f.show.document->windowController()->endTextEditing({}); },
         // As the start of playback ends it, and the stage's own change of mode.
-        [](TextStage &f) { f.show.document->endTextEditing({.clearAnyFocus = true}); },
+        [](TextStage &f) { f.show.document->windowController()->endTextEditing({.clearAnyFocus = true}); },
         [](TextStage &f) { f.stage->setMode(SVControllerMode::playback); },
         // Another layer selected ends the edit of this one.
         [](TextStage &f) { f.show.controller().select({f.show.controller().slideObjects()[0]}, {f.photo}, {}, true); },

@@ -24,7 +24,8 @@ using playbackfixtures::WindowShow;
 // 1088 x 668 view.
 struct TextStage {
     WindowShow show{1};
-    std::shared_ptr<SVMacAuthoringStageViewController> stage = show.document->leftStageViewController();
+    std::shared_ptr<SVMacAuthoringStageViewController> stage =
+        show.document->windowController()->leftStageViewController();
     std::shared_ptr<SVVisualObject> photo = show.controller().slideObjects()[0]->visualObjects().front();
     std::shared_ptr<SVTextObject> text = SVModelObject::make<SVTextObject>(nullptr, nullptr);
 

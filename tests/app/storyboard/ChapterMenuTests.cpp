@@ -15,9 +15,9 @@ TEST(ChapterCommands, TheChapterItemsWorkOnTheSlideTheStageShows)
     CommandShow show({1, 1, 1});
     show.controller->setPlayhead(1, false, false);
     show.undo().removeAllActions();
-    const auto handlers =
-        storyboardChapterMenuItemHandlers(show.document->paneContext(), show.document->storyboardViewController(),
-                                          show.document->authoringStageContainerViewController());
+    const auto handlers = storyboardChapterMenuItemHandlers(
+        show.document->paneContext(), show.document->windowController()->storyboardViewController(),
+        show.document->windowController()->authoringStageContainerViewController());
     const QString add = QStringLiteral("slideshow.chapter.add");
     const QString toggle = QStringLiteral("slideshow.chapter.toggle");
     const QString options = QStringLiteral("slideshow.chapter.options");

@@ -2,6 +2,7 @@
 
 #include "storyboard/SVStoryboardInsertCommands.h"
 #include "storyboard/SVStoryboardInsertMenuItemHandlers.h"
+#include "window/SVWindowFileDrop.h"
 
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
@@ -45,7 +46,8 @@ QUrl photoUrl(const QString &name)
 // The files are copied and analysed off the main thread: the command is done once its promise settles.
 void insertImagesAndWait(const CommandShow &show)
 {
-    auto inserted = show.document->insertCommands()->insertVisualFiles({QStringLiteral("public.image")});
+    auto inserted =
+        show.document->windowController()->insertCommands()->insertVisualFiles({QStringLiteral("public.image")});
     ASSERT_TRUE(testsupport::spinUntil([&] { return inserted.isSettled(); }));
 }
 
@@ -60,10 +62,11 @@ TEST(InsertCommands, EachInsertItemAsksForItsOwnTypesAndACancelledChoiceChangesN
 {
     CommandShow show({1});
     std::vector<SVStoryboardInsertCommands::FileRequest> requests;
-    show.document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &request) {
-        requests.push_back(request);
-        return QList<QUrl>();
-    };
+    show.document->windowController()->insertCommands()->chooseFiles =
+        [&](const SVStoryboardInsertCommands::FileRequest &request) {
+            requests.push_back(request);
+            return QList<QUrl>();
+        };
     const struct {
         const char *identifier;
         QStringList types;
@@ -75,8 +78,8 @@ TEST(InsertCommands, EachInsertItemAsksForItsOwnTypesAndACancelledChoiceChangesN
         {"slideshow.insert.map", {"gpx"}, true},
         {"slideshow.insert.audio", {"public.audio"}, false},
     };
-    const auto handlers =
-        storyboardInsertMenuItemHandlers(show.document->paneContext(), show.document->insertCommands());
+    const auto handlers = storyboardInsertMenuItemHandlers(show.document->paneContext(),
+                                                           show.document->windowController()->insertCommands());
     for (const auto &c : cases) {
         requests.clear();
         EXPECT_TRUE(isEnabled(handlers, c.identifier));
@@ -103,11 +106,12 @@ TEST(InsertCommands, ChosenFilesBecomeLayersAtThePlayheadOfTheMomentAsOneStepAnd
     mediafixtures::writeFile(rtf.toLocalFile(), "{\\rtf1\\ansi Hello}");
     const QList<QUrl> chosen{photoUrl(QStringLiteral("insert-a.jpg")), text, rtf,
                              photoUrl(QStringLiteral("insert-b.jpg"))};
-    show.document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
-        // The playhead moving while the dialog is open does not move the place.
-        show.controller->setPlayhead(0, false, false);
-        return chosen;
-    };
+    show.document->windowController()->insertCommands()->chooseFiles =
+        [&](const SVStoryboardInsertCommands::FileRequest &) {
+            // The playhead moving while the dialog is open does not move the place.
+            show.controller->setPlayhead(0, false, false);
+            return chosen;
+        };
     const QDir files(show.document->workingDirectoryURL().value_or(QUrl()).toLocalFile() + QStringLiteral("/Files"));
     const qsizetype filesBefore = files.entryList(QDir::Files).size();
 
@@ -155,11 +159,11 @@ TEST(InsertCommands, InsertTextMakesATitleOfAPlainTextFileInTheNewTextStyleAndNa
         show.undo().removeAllActions();
         const QUrl url = fileIn(QString::fromLatin1(c.name));
         mediafixtures::writeFile(url.toLocalFile(), c.contents);
-        show.document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
-            return QList<QUrl>{url};
-        };
+        show.document->windowController()->insertCommands()->chooseFiles =
+            [&](const SVStoryboardInsertCommands::FileRequest &) { return QList<QUrl>{url}; };
 
-        choose(storyboardInsertMenuItemHandlers(show.document->paneContext(), show.document->insertCommands()),
+        choose(storyboardInsertMenuItemHandlers(show.document->paneContext(),
+                                                show.document->windowController()->insertCommands()),
                QStringLiteral("slideshow.insert.text"));
         // Files that are no plain text go through the background import, whose end the menu item does not wait for.
         EXPECT_TRUE(testsupport::spinUntil([&] {
@@ -198,11 +202,11 @@ TEST(InsertCommands, AVideoComesInAtThePlayheadOnASlideThatLastsUntilTheClipEnds
     // Fifty frames at ten a second.
     const QUrl clip = fileIn(QStringLiteral("insert-clip-5s.mp4"));
     mediafixtures::writeMovie(clip.toLocalFile(), 50, 64, 48);
-    show.document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
-        return QList<QUrl>{clip};
-    };
+    show.document->windowController()->insertCommands()->chooseFiles =
+        [&](const SVStoryboardInsertCommands::FileRequest &) { return QList<QUrl>{clip}; };
 
-    choose(storyboardInsertMenuItemHandlers(show.document->paneContext(), show.document->insertCommands()),
+    choose(storyboardInsertMenuItemHandlers(show.document->paneContext(),
+                                            show.document->windowController()->insertCommands()),
            QStringLiteral("slideshow.insert.videos"));
 
     ASSERT_TRUE(testsupport::spinUntil([&] { return show.controller->countOfSlideObjects() == 3; }));
@@ -238,9 +242,8 @@ TEST(InsertCommands, AFileThatGivesNoLayerIsNamedAndNeitherCopiedNorInserted)
             mediafixtures::writeTone(url.toLocalFile(), 0.5);
         else
             mediafixtures::writeFile(url.toLocalFile(), c.contents);
-        show.document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
-            return QList<QUrl>{url};
-        };
+        show.document->windowController()->insertCommands()->chooseFiles =
+            [&](const SVStoryboardInsertCommands::FileRequest &) { return QList<QUrl>{url}; };
         const QDir files(show.document->workingDirectoryURL().value_or(QUrl()).toLocalFile() +
                          QStringLiteral("/Files"));
         const qsizetype filesBefore = files.entryList(QDir::Files).size();
@@ -273,14 +276,14 @@ TEST(InsertCommands, AGpxTrackInsertedOrDroppedBecomesAMapOfItsRouteAndPlaces)
         if (dropped) {
             QMimeData data;
             data.setUrls({track});
-            ASSERT_TRUE(show.document->canAcceptFileDrop(data));
-            show.document->performFileDrop(data);
+            ASSERT_TRUE(SVWindowFileDrop::canAccept(*show.document, data));
+            SVWindowFileDrop::perform(*show.document, data);
             ASSERT_TRUE(testsupport::spinUntil([&] { return show.controller->countOfSlideObjects() == 2; }));
         } else {
-            show.document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
-                return QList<QUrl>{track};
-            };
-            auto inserted = show.document->insertCommands()->insertVisualFiles({QStringLiteral("gpx")});
+            show.document->windowController()->insertCommands()->chooseFiles =
+                [&](const SVStoryboardInsertCommands::FileRequest &) { return QList<QUrl>{track}; };
+            auto inserted =
+                show.document->windowController()->insertCommands()->insertVisualFiles({QStringLiteral("gpx")});
             ASSERT_TRUE(testsupport::spinUntil([&] { return inserted.isSettled(); }));
         }
 
@@ -317,9 +320,9 @@ TEST(InsertCommands, ABlankSlideGoesToThePlayheadSelectedAsOneStep)
     show.undo().removeAllActions();
     const auto first = show.slide(0), second = show.slide(1);
 
-    commandfixtures::choose(
-        storyboardInsertMenuItemHandlers(show.document->paneContext(), show.document->insertCommands()),
-        QStringLiteral("slideshow.insert.blank-slide"));
+    commandfixtures::choose(storyboardInsertMenuItemHandlers(show.document->paneContext(),
+                                                             show.document->windowController()->insertCommands()),
+                            QStringLiteral("slideshow.insert.blank-slide"));
 
     ASSERT_EQ(show.controller->countOfSlideObjects(), 3);
     EXPECT_EQ(show.slide(0), first);
@@ -333,8 +336,8 @@ TEST(InsertCommands, ABlankSlideGoesToThePlayheadSelectedAsOneStep)
 TEST(InsertCommands, AddTextPutsTheTextOnTopOfTheFirstSelectedSlideOnlyAndNeedsASlide)
 {
     CommandShow show({2, 1});
-    const auto handlers =
-        storyboardInsertMenuItemHandlers(show.document->paneContext(), show.document->insertCommands());
+    const auto handlers = storyboardInsertMenuItemHandlers(show.document->paneContext(),
+                                                           show.document->windowController()->insertCommands());
     choose(handlers, QStringLiteral("slideshow.insert.text-layer"));
     EXPECT_EQ(show.slide(0)->countOfVisualObjects(), 2);
     EXPECT_FALSE(show.undo().canUndo());
@@ -398,11 +401,10 @@ TEST(InsertCommands, InsertedAudioTakesAFreeTrackOrTheNextFreeSlideAndNeverLiesO
             show.controller->insert(audio, show.slide(slide), track);
         }
         show.undo().removeAllActions();
-        show.document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
-            return QList<QUrl>{tone};
-        };
+        show.document->windowController()->insertCommands()->chooseFiles =
+            [&](const SVStoryboardInsertCommands::FileRequest &) { return QList<QUrl>{tone}; };
 
-        show.document->insertCommands()->insertAudioFile();
+        show.document->windowController()->insertCommands()->insertAudioFile();
 
         const auto selected = show.controller->audioObjectsController()->selectedObjects();
         ASSERT_EQ(selected.size(), 1u) << c.name;
@@ -422,10 +424,9 @@ TEST(InsertCommands, AFileWithoutSoundIsReportedAndLeavesTheShowAsItWas)
 {
     CommandShow show({1});
     const QUrl photo = photoUrl(QStringLiteral("insert-silent.jpg"));
-    show.document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
-        return QList<QUrl>{photo};
-    };
-    show.document->insertCommands()->insertAudioFile();
+    show.document->windowController()->insertCommands()->chooseFiles =
+        [&](const SVStoryboardInsertCommands::FileRequest &) { return QList<QUrl>{photo}; };
+    show.document->windowController()->insertCommands()->insertAudioFile();
     EXPECT_EQ(show.problems.size(), 1);
     EXPECT_TRUE(show.controller->audioObjects().empty());
     EXPECT_FALSE(show.undo().canUndo());
@@ -505,15 +506,15 @@ TEST(InsertCommands, TheWindowAnswersWhileChosenPhotosAreCopiedAndAnalysedWithTh
     AnalysingStrategy analysing;
     CommandShow show({1});
     const QList<QUrl> chosen = photos(QStringLiteral("answering"), 12);
-    show.document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
-        return chosen;
-    };
+    show.document->windowController()->insertCommands()->chooseFiles =
+        [&](const SVStoryboardInsertCommands::FileRequest &) { return chosen; };
     ImportGate gate;
     gate.install(*show.document);
     auto &progressWindow = platform::HVProgressWindowController::shared();
 
     QStringList events;
-    auto inserted = show.document->insertCommands()->insertVisualFiles({QStringLiteral("public.image")});
+    auto inserted =
+        show.document->windowController()->insertCommands()->insertVisualFiles({QStringLiteral("public.image")});
     events << QStringLiteral("command returned");
     QTimer::singleShot(0, [&] { events << QStringLiteral("posted event"); });
     // The first photo's work has begun and is held off the main thread; the main loop goes on meanwhile
@@ -594,9 +595,8 @@ TEST(InsertCommands, TheBackgroundImportGivesTheShowThatTheSynchronousRoadGives)
 
     CommandShow background({1, 0, 1});
     background.controller->setPlayhead(1, false, false);
-    background.document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
-        return chosen;
-    };
+    background.document->windowController()->insertCommands()->chooseFiles =
+        [&](const SVStoryboardInsertCommands::FileRequest &) { return chosen; };
     insertImagesAndWait(background);
 
     CommandShow synchronous({1, 0, 1});
@@ -619,15 +619,15 @@ TEST(InsertCommands, CancellingOrClosingDuringTheImportInsertsNothingAndKeepsNoC
         AnalysingStrategy analysing;
         auto show = std::make_unique<CommandShow>(std::initializer_list<int>{1});
         const QList<QUrl> chosen = photos(closing ? QStringLiteral("closed") : QStringLiteral("cancelled"), 6);
-        show->document->insertCommands()->chooseFiles = [&](const SVStoryboardInsertCommands::FileRequest &) {
-            return chosen;
-        };
+        show->document->windowController()->insertCommands()->chooseFiles =
+            [&](const SVStoryboardInsertCommands::FileRequest &) { return chosen; };
         const qsizetype filesBefore = workingFileCount(*show);
         ImportGate gate;
         gate.install(*show->document);
         auto &progressWindow = platform::HVProgressWindowController::shared();
 
-        auto inserted = show->document->insertCommands()->insertVisualFiles({QStringLiteral("public.image")});
+        auto inserted =
+            show->document->windowController()->insertCommands()->insertVisualFiles({QStringLiteral("public.image")});
         ASSERT_TRUE(testsupport::spinUntil([&] { return gate.entered > 0 && progressWindow.isVisible(); }));
         if (closing) {
             // Closing waits for the copy under way; the gate opens while it waits.

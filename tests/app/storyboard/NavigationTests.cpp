@@ -194,7 +194,7 @@ TEST(Navigation, LookingThroughAShowByClickingItsSlidesLeavesItUnedited)
     // As the program does: a click's registrations form one step, and the show is unedited once opened.
     window.undo().setGroupsByEvent(true);
     window.document->updateChangeCount(SVMacDocument::ChangeType::cleared);
-    const auto storyboard = window.document->storyboardViewController();
+    const auto storyboard = window.document->windowController()->storyboardViewController();
     ASSERT_TRUE(storyboard);
     auto *list = storyboard->view()->findChild<QListWidget *>(QStringLiteral("SVMacStoryboardViewController.slides"));
     ASSERT_TRUE(list);

@@ -34,7 +34,7 @@ QListWidget *slideList(SVMacStoryboardViewController &storyboard)
 TEST(Storyboard, ListsTheSlidesInOrderWithThePlayheadMarkedAndFollowsTheShow)
 {
     CommandShow show({1, 2, 0});
-    const auto storyboard = show.document->storyboardViewController();
+    const auto storyboard = show.document->windowController()->storyboardViewController();
     ASSERT_TRUE(storyboard);
     QListWidget *list = slideList(*storyboard);
     ASSERT_TRUE(list);
@@ -60,7 +60,7 @@ TEST(Storyboard, ListsTheSlidesInOrderWithThePlayheadMarkedAndFollowsTheShow)
 TEST(Storyboard, ClickingASlideMovesThePlayheadThereAndSelectsIt)
 {
     CommandShow show({1, 1, 1});
-    const auto storyboard = show.document->storyboardViewController();
+    const auto storyboard = show.document->windowController()->storyboardViewController();
     QListWidget *list = slideList(*storyboard);
     ASSERT_TRUE(list);
     testsupport::drainMainQueue();
@@ -80,7 +80,7 @@ TEST(Storyboard, ClickingASlideMovesThePlayheadThereAndSelectsIt)
 TEST(Storyboard, AClickSelectsItsSlideAloneCtrlToggledAndShiftExtendsTheRange)
 {
     CommandShow show({1, 1, 1, 1, 1});
-    const auto storyboard = show.document->storyboardViewController();
+    const auto storyboard = show.document->windowController()->storyboardViewController();
     QListWidget *list = slideList(*storyboard);
     ASSERT_TRUE(list);
     testsupport::drainMainQueue();
@@ -126,7 +126,7 @@ TEST(Storyboard, AClickSelectsItsSlideAloneCtrlToggledAndShiftExtendsTheRange)
     }
     // Shift with no click before it is a plain click.
     CommandShow fresh({1, 1, 1});
-    const auto other = fresh.document->storyboardViewController();
+    const auto other = fresh.document->windowController()->storyboardViewController();
     QListWidget *otherList = slideList(*other);
     testsupport::drainMainQueue();
     otherList->resize(800, 120);
@@ -140,7 +140,7 @@ TEST(Storyboard, AClickSelectsItsSlideAloneCtrlToggledAndShiftExtendsTheRange)
 TEST(Storyboard, CellsArePanelsInTheWindowsThemeAndTheSelectedOnesInItsHighlight)
 {
     CommandShow show({1, 1});
-    const auto storyboard = show.document->storyboardViewController();
+    const auto storyboard = show.document->windowController()->storyboardViewController();
     QListWidget *list = slideList(*storyboard);
     ASSERT_TRUE(list);
     show.controller->select({show.slide(1)}, {}, {}, false);
@@ -174,7 +174,7 @@ TEST(Storyboard, CellsArePanelsInTheWindowsThemeAndTheSelectedOnesInItsHighlight
 TEST(Storyboard, DeleteRemovesTheSelectionAsOneStepWhileCutCopyAndPasteWaitForThePasteboard)
 {
     CommandShow show({1, 2, 1});
-    const auto storyboard = show.document->storyboardViewController();
+    const auto storyboard = show.document->windowController()->storyboardViewController();
     const auto handlers = storyboard->menuItemHandlers();
     for (const char *identifier : {"edit.cut", "edit.copy", "edit.paste"})
         EXPECT_FALSE(isEnabled(handlers, identifier)) << identifier;
@@ -195,7 +195,7 @@ TEST(Storyboard, DeleteRemovesTheSelectionAsOneStepWhileCutCopyAndPasteWaitForTh
 TEST(Storyboard, ScalesModeAndLoadingWheelKeepWhatTheyAreGiven)
 {
     CommandShow show({1});
-    const auto storyboard = show.document->storyboardViewController();
+    const auto storyboard = show.document->windowController()->storyboardViewController();
     int zooms = 0;
     storyboard->didZoomHandler = [&zooms] { ++zooms; };
     const struct {

@@ -156,7 +156,7 @@ TEST(ToolbarViewController, TheViewIsHostedALaterTurnAndFollowsPlayheadAndSelect
 TEST(ToolbarViewController, ClosingTiesEveryValueToAConstantAndEveryActionToNothing)
 {
     auto document = appfixtures::documentWithWindow();
-    const auto controller = document->toolbarViewController();
+    const auto controller = document->windowController()->toolbarViewController();
     ASSERT_TRUE(controller);
     ASSERT_NE(controller->toolbarView(), nullptr);
 

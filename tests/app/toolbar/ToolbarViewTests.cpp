@@ -327,7 +327,7 @@ TEST(ToolbarView, DuringPlaybackTheProgressViewStandsInForTheToolsWhenAPlaybackR
 TEST(ToolbarView, AClickOnTheToolbarEndsTextEditingInTheWindow)
 {
     auto document = appfixtures::documentWithWindow();
-    const auto controller = document->toolbarViewController();
+    const auto controller = document->windowController()->toolbarViewController();
     ASSERT_TRUE(controller && controller->toolbarView());
     QWidget *window = document->window();
     auto *field = new QLineEdit(window);
@@ -358,8 +358,8 @@ TEST(ToolbarView, DraggingAnEmptyPartOfTheStripMovesTheDividerBelowIt)
     window->resize(1500, 900);
     window->show();
     testsupport::drainMainQueue();
-    const auto root = document->rootViewController();
-    const auto controller = document->toolbarViewController();
+    const auto root = document->windowController()->rootViewController();
+    const auto controller = document->windowController()->toolbarViewController();
     ASSERT_TRUE(root && controller && controller->toolbarView());
     SVMacToolbarView *view = controller->toolbarView();
     auto *split = root->splitView();

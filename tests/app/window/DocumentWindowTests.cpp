@@ -1,6 +1,8 @@
 #include "AppFixtures.h"
 
 #include "bottombar/SVMacBottomBarViewController.h"
+#include "playback/SVMacPlaybackStageViewController.h"
+#include "playback/SVMacScrubbingStageViewController.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVMacSidebarViewController.h"
 #include "sidebar/SVSidebarMenuItemHandlers.h"
@@ -28,33 +30,33 @@ using appfixtures::documentWithWindow;
 TEST(DocumentWindow, EveryPaneOfTheWindowIsFoundOnceTheWindowHasItsDocument)
 {
     auto document = SVMacDocument::create<SVMacAuthoringDocument>();
-    EXPECT_FALSE(document->rootViewController());
-    EXPECT_FALSE(document->toolbarViewController());
-    EXPECT_FALSE(document->leftStageViewController());
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::rootViewController));
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::toolbarViewController));
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::leftStageViewController));
     EXPECT_EQ(document->window(), nullptr);
 
     document->makeWindowControllers();
-    EXPECT_TRUE(document->rootViewController());
-    EXPECT_TRUE(document->sidebarSplitViewController());
-    EXPECT_TRUE(document->sidebarViewController());
-    EXPECT_TRUE(document->toolbarViewController());
-    EXPECT_TRUE(document->bottomBarViewController());
-    EXPECT_TRUE(document->storyboardViewController());
-    EXPECT_TRUE(document->authoringStageContainerViewController());
-    EXPECT_TRUE(document->leftStageViewController());
-    EXPECT_TRUE(document->rightStageViewController());
+    EXPECT_TRUE(windowPane(*document, &SVMacDocumentWindowController::rootViewController));
+    EXPECT_TRUE(windowPane(*document, &SVMacDocumentWindowController::sidebarSplitViewController));
+    EXPECT_TRUE(windowPane(*document, &SVMacDocumentWindowController::sidebarViewController));
+    EXPECT_TRUE(windowPane(*document, &SVMacDocumentWindowController::toolbarViewController));
+    EXPECT_TRUE(windowPane(*document, &SVMacDocumentWindowController::bottomBarViewController));
+    EXPECT_TRUE(windowPane(*document, &SVMacDocumentWindowController::storyboardViewController));
+    EXPECT_TRUE(windowPane(*document, &SVMacDocumentWindowController::authoringStageContainerViewController));
+    EXPECT_TRUE(windowPane(*document, &SVMacDocumentWindowController::leftStageViewController));
+    EXPECT_TRUE(windowPane(*document, &SVMacDocumentWindowController::rightStageViewController));
     // Playback controllers are there only while their mode runs.
-    EXPECT_FALSE(document->playbackStageViewController());
-    EXPECT_FALSE(document->scrubbingStageViewController());
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::playbackStageViewController));
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::scrubbingStageViewController));
     EXPECT_EQ(document->window(), document->windowController()->window());
 
     document->windowController()->setDocument(nullptr);
-    EXPECT_FALSE(document->rootViewController());
-    EXPECT_FALSE(document->toolbarViewController());
-    EXPECT_FALSE(document->leftStageViewController());
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::rootViewController));
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::toolbarViewController));
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::leftStageViewController));
 }
 
-TEST(DocumentWindow, TheWindowControllerMakesThePanesItLaysOutAndTheDocumentFindsThemThereUntilItCloses)
+TEST(DocumentWindow, TheWindowControllerMakesThePanesItLaysOutAndTheyServeTheDocumentUntilItCloses)
 {
     auto document = documentWithWindow();
     auto *controller = document->windowController();
@@ -71,25 +73,28 @@ TEST(DocumentWindow, TheWindowControllerMakesThePanesItLaysOutAndTheDocumentFind
     EXPECT_EQ(controller->leftStageViewController(),
               controller->authoringStageContainerViewController()->leftStageViewController());
 
-    EXPECT_EQ(document->rootViewController(), root);
-    EXPECT_EQ(document->sidebarViewController(), controller->sidebarViewController());
-    EXPECT_EQ(document->authoringStageContainerViewController(), controller->authoringStageContainerViewController());
-    EXPECT_EQ(document->rightStageViewController(), controller->rightStageViewController());
+    EXPECT_EQ(windowPane(*document, &SVMacDocumentWindowController::rootViewController), root);
+    EXPECT_EQ(windowPane(*document, &SVMacDocumentWindowController::sidebarViewController),
+              controller->sidebarViewController());
+    EXPECT_EQ(windowPane(*document, &SVMacDocumentWindowController::authoringStageContainerViewController),
+              controller->authoringStageContainerViewController());
+    EXPECT_EQ(windowPane(*document, &SVMacDocumentWindowController::rightStageViewController),
+              controller->rightStageViewController());
 
-    // Closed, the document finds none, though the window controller still holds its panes.
+    // Closed, no pane serves the document, though the window controller still holds its panes.
     appfixtures::closeWithoutAsking(*document);
     EXPECT_TRUE(controller->toolbarViewController());
-    EXPECT_FALSE(document->rootViewController());
-    EXPECT_FALSE(document->toolbarViewController());
-    EXPECT_FALSE(document->storyboardViewController());
-    EXPECT_FALSE(document->leftStageViewController());
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::rootViewController));
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::toolbarViewController));
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::storyboardViewController));
+    EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::leftStageViewController));
 }
 
 TEST(DocumentWindow, SettingTheSameDocumentAgainHandsNothingDownButRestoresTheFrame)
 {
     auto document = documentWithWindow();
     auto *controller = document->windowController();
-    const auto toolbar = document->toolbarViewController();
+    const auto toolbar = document->windowController()->toolbarViewController();
     // Taking the document from the toolbar shows whether the hand-down runs again.
     toolbar->setDocument(nullptr);
     controller->setDocument(document);
@@ -131,7 +136,7 @@ TEST(DocumentWindow, TheStoryboardHeightIsKeptInTheDocumentAndOnlyANumberIsResto
     window->resize(1200, 900);
     window->show();
     testsupport::drainMainQueue();
-    const auto root = document->rootViewController();
+    const auto root = document->windowController()->rootViewController();
     auto *split = root->splitView();
 
     const auto restoreFrom = [&](platform::PlistValue stored) {
@@ -169,7 +174,7 @@ TEST(DocumentWindow, TheToolbarsEmptyAreasNameTheDividersAboveAndBelowIt)
     window->resize(1400, 900);
     window->show();
     testsupport::drainMainQueue();
-    const auto root = document->rootViewController();
+    const auto root = document->windowController()->rootViewController();
     const QRectF toolbar = root->toolbarRect();
     ASSERT_GT(toolbar.width(), 0);
     const QRectF above = root->additionalEffectiveRectOfDivider(0);
@@ -239,7 +244,7 @@ TEST(DocumentWindow, TheMenusReachEveryPartOfTheWindow)
                    {"toggleQuicklookPanel", bool(selection.toggleQuicklookPanel)},
                    {"view.sidebar-options", hasHandler("view.sidebar-options")},
                    {"window.get-info", hasHandler("window.get-info")},
-                   {"scrollPlayheadToVisible", bool(document->storyboardViewController())}};
+                   {"scrollPlayheadToVisible", bool(document->windowController()->storyboardViewController())}};
     for (const auto &entry : entries)
         EXPECT_TRUE(entry.connected) << entry.name;
     EXPECT_TRUE(document->stopRunningPlayback);

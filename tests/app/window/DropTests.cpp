@@ -1,5 +1,7 @@
 #include "ImportFixtures.h"
 
+#include "window/SVWindowFileDrop.h"
+
 #include "layers/SVMediaObject.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -90,7 +92,7 @@ TEST_F(DropTest, TheWindowTakesLocalFilesWhileTheDocumentIsOpen)
 
     const auto files = uriList({jpeg("d.jpg")});
     appfixtures::closeWithoutAsking(*document);
-    EXPECT_FALSE(document->canAcceptFileDrop(*files));
+    EXPECT_FALSE(SVWindowFileDrop::canAccept(*document, *files));
 }
 
 TEST_F(DropTest, DroppedFilesBecomeLayersAtThePlayheadInOneUndoStep)

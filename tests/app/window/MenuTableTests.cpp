@@ -562,7 +562,7 @@ TEST(MenuTable, TheViewModeItemsSwitchTheStoryboardAndShowWhichOneIsOn)
 {
     using Mode = SVMacToolbarViewController::StoryboardViewMode;
     Window window({1});
-    const auto toolbar = window.document->toolbarViewController();
+    const auto toolbar = window.document->windowController()->toolbarViewController();
     ASSERT_TRUE(toolbar);
     const struct {
         const char *chosen;
