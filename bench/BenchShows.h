@@ -15,8 +15,8 @@
 #include <QFile>
 
 #include <cstdlib>
-#include <plist/plist.h>
 #include <memory>
+#include <plist/plist.h>
 #include <vector>
 
 namespace benchshows {

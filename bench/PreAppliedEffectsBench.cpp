@@ -59,7 +59,8 @@ void look(benchmark::State &state, SVEffectType type, bool kept)
     stylize.enabled = true;
     stylize[&SVStylizeEffectValues::algorithm] = 1;
     const auto source = tile();
-    const std::vector<SVMetalPreAppliedEffects::TextureGroup> groups = {SVMetalPreAppliedEffects::makeGroup(source, values)};
+    const std::vector<SVMetalPreAppliedEffects::TextureGroup> groups = {
+        SVMetalPreAppliedEffects::makeGroup(source, values)};
     SVMetalPreAppliedEffects effects;
     effects.preApplyEffects(*metal, values, 0.5, groups, {});
     for (auto _ : state) {
@@ -69,9 +70,18 @@ void look(benchmark::State &state, SVEffectType type, bool kept)
         glFinish();
     }
 }
-void comicRendered(benchmark::State &state) { look(state, SVEffectType::comic, false); }
-void comicKept(benchmark::State &state) { look(state, SVEffectType::comic, true); }
-void watercolorRendered(benchmark::State &state) { look(state, SVEffectType::watercolor, false); }
+void comicRendered(benchmark::State &state)
+{
+    look(state, SVEffectType::comic, false);
+}
+void comicKept(benchmark::State &state)
+{
+    look(state, SVEffectType::comic, true);
+}
+void watercolorRendered(benchmark::State &state)
+{
+    look(state, SVEffectType::watercolor, false);
+}
 BENCHMARK(comicRendered)->Unit(benchmark::kMillisecond);
 BENCHMARK(comicKept)->Unit(benchmark::kMillisecond);
 BENCHMARK(watercolorRendered)->Unit(benchmark::kMillisecond);
@@ -133,8 +143,14 @@ void personMask(benchmark::State &state, bool kept)
         benchmark::DoNotOptimize(mask.texture());
     }
 }
-void personMaskSegmented(benchmark::State &state) { personMask(state, false); }
-void personMaskKept(benchmark::State &state) { personMask(state, true); }
+void personMaskSegmented(benchmark::State &state)
+{
+    personMask(state, false);
+}
+void personMaskKept(benchmark::State &state)
+{
+    personMask(state, true);
+}
 BENCHMARK(personMaskSegmented)->Unit(benchmark::kMillisecond);
 BENCHMARK(personMaskKept)->Unit(benchmark::kMillisecond);
 

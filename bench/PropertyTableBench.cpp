@@ -1,9 +1,9 @@
 // Reading and writing a model property through the property table, against calling the getter and
 // setter directly. The figure is the ratio table / direct of each pair, printed after the run.
 
+#include "RatioReporter.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyTable.h"
-#include "RatioReporter.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

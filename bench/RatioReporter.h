@@ -14,10 +14,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     enum class Clock { real, cpu };
 
-    explicit RatioReporter(Clock clock = Clock::real)
-        : clock_(clock)
-    {
-    }
+    explicit RatioReporter(Clock clock = Clock::real) : clock_(clock) {}
 
     void ReportRuns(const std::vector<Run> &runs) override
     {

@@ -58,10 +58,9 @@ bool existingFile(const std::optional<QUrl> &url)
 
 QString SVAudioObjectMetadata::toString(MetadataKey key)
 {
-    static const char *const names[] = {"duration", "title",    "authors", "composer",      "album",
-                                        "comment",  "urls",     "copyright", "genre",       "bpm",
-                                        "keySignature", "timeSignature", "sampleRate", "bitRate", "channels",
-                                        "size"};
+    static const char *const names[] = {
+        "duration", "title", "authors",      "composer",      "album",      "comment", "urls",     "copyright",
+        "genre",    "bpm",   "keySignature", "timeSignature", "sampleRate", "bitRate", "channels", "size"};
     return QString::fromLatin1(names[static_cast<int>(key)]);
 }
 
@@ -156,7 +155,8 @@ SVAudioObjectMetadata::Metadata SVAudioObjectMetadata::metadata(const QUrl &url)
     if (const auto title = firstTag(tags, {"title", "tit2"}))
         result[Key::title] = *title;
     QStringList authors;
-    for (const char *name : {"artist", "author", "creator", "tope", "original_artist", "tpe1", "album_artist", "tpe2"}) {
+    for (const char *name :
+         {"artist", "author", "creator", "tope", "original_artist", "tpe1", "album_artist", "tpe2"}) {
         if (const auto author = firstTag(tags, {name}); author && !authors.contains(*author))
             authors.append(*author);
         if (!authors.isEmpty())

@@ -62,9 +62,9 @@ bool SVAuthoringDocument::volumeSupportsHardLinks(const QString &folder) const
     const QByteArray linked = scratch + ".link";
     const bool links = ::link(scratch.constData(), linked.constData()) == 0 || (errno != EPERM && errno != ENOTSUP
 #if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
-                                                                                    && errno != EOPNOTSUPP
+                                                                                && errno != EOPNOTSUPP
 #endif
-                                                                                    && errno != EXDEV);
+                                                                                && errno != EXDEV);
     ::unlink(linked.constData());
     ::unlink(scratch.constData());
     return links;
@@ -448,7 +448,8 @@ void SVAuthoringDocument::didSave(const std::exception_ptr &error)
 
 bool SVAuthoringDocument::autosaveIsSuppressed(const SaveCompletion &completion) const
 {
-    platform::logFileIO().debug(instanceIdentifier() + QStringLiteral(".autosave(withDelegate:didAutosave:contextInfo:)"));
+    platform::logFileIO().debug(instanceIdentifier() +
+                                QStringLiteral(".autosave(withDelegate:didAutosave:contextInfo:)"));
     if (mode() == SVControllerMode::authoring)
         return false;
     platform::logFileIO().warning(

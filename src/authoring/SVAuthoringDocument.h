@@ -69,7 +69,8 @@ public:
     // Onto a volume without hard links the user is asked first; declining completes with
     // SVAuthoringDocumentError::userCancelled and writes nothing. A Save As gives the settings a new
     // identity, so the new package is another slideshow.
-    void save(const QUrl &url, const QString &typeName, SaveOperation operation, SaveCompletion completion = {}) override;
+    void save(const QUrl &url, const QString &typeName, SaveOperation operation,
+              SaveCompletion completion = {}) override;
     void writeSafely(const QUrl &url, const QString &typeName, SaveOperation operation) override;
     bool writesBesidePlace(const QUrl &url, SaveOperation operation) const override;
     // The shared preview stage views exist from here to didSave().

@@ -8,7 +8,7 @@
 class SVAuthoringDocumentError : public std::runtime_error {
 public:
     enum class Code {
-        userCancelled,     // the user declined the save (for example onto a slow volume)
+        userCancelled,      // the user declined the save (for example onto a slow volume)
         autosaveSuppressed, // an autosave while a playback or an export runs
         noPackage           // a save in place of a document that has no package yet
     };

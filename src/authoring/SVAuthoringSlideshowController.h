@@ -434,7 +434,8 @@ public:
 
     // ---- Audio markers and slide timing (the model's setters register the undo) ----
 
-    std::pair<std::shared_ptr<SVAudioObject>, std::shared_ptr<SVAudioMarker>> activeAudioMarker(const SVSlideObject &slide) const;
+    std::pair<std::shared_ptr<SVAudioObject>, std::shared_ptr<SVAudioMarker>>
+    activeAudioMarker(const SVSlideObject &slide) const;
     bool audioMarkersExist(const SVSlideObject &slide) const;
     bool audioMarkersExist(qsizetype slideIndex) const;
     bool adjustSlideDurationsToAudioMarkers();
@@ -461,8 +462,9 @@ public:
 
     // ---- Music snippets ----
 
-    std::vector<std::shared_ptr<SVModelObject>> insertMusicSnippet(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
-                                                                   qsizetype index, qint64 track, Options options);
+    std::vector<std::shared_ptr<SVModelObject>>
+    insertMusicSnippet(const std::vector<std::shared_ptr<SVSlideObject>> &slides, qsizetype index, qint64 track,
+                       Options options);
 
     // ---- Smart groups ----
 
@@ -488,7 +490,8 @@ public:
     // exactly the chosen slides and the audio that plays over them, locked content included.
     std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument);
     std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument, const std::vector<qsizetype> &slideIndexes);
-    std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument, const std::optional<QString> &playbackVariant);
+    std::shared_ptr<SVDocument> clone(const DocumentFactory &makeDocument,
+                                      const std::optional<QString> &playbackVariant);
 
     // ---- Scaling image files down ----
 

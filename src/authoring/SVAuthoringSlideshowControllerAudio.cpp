@@ -58,7 +58,7 @@ void constrainFade(double slideDuration, bool automatic, double offset, double d
 // ---- Placement on the tracks ----
 
 std::shared_ptr<SVAudioObject> SVAuthoringSlideshowController::audioObject(const QUrl &url, qint64 track,
-                                                                            qint64 lifetime)
+                                                                           qint64 lifetime)
 {
     const std::shared_ptr<SVDocument> doc = document();
     if (!doc)
@@ -136,7 +136,7 @@ qsizetype SVAuthoringSlideshowController::firstAvailableSlideIndexAfter(qint64 t
 }
 
 std::optional<qsizetype> SVAuthoringSlideshowController::lowestAvailableSlideIndexBefore(qint64 trackIndex,
-                                                                                        qsizetype slideIndex) const
+                                                                                         qsizetype slideIndex) const
 {
     const std::shared_ptr<SVDocument> doc = document();
     if (!doc)
@@ -177,7 +177,8 @@ qint64 SVAuthoringSlideshowController::proposedAudioSlideCount(qint64 trackIndex
             if (audioObjectStarts(trackIndex, index))
                 hit = true;
             const std::size_t i = static_cast<std::size_t>(index);
-            const double time = i + 1 < checkpoints.size() ? checkpoints[i + 1].time - checkpoints[i].time : defaultSlide;
+            const double time =
+                i + 1 < checkpoints.size() ? checkpoints[i + 1].time - checkpoints[i].time : defaultSlide;
             if (remaining >= time) {
                 ++slides;
                 remaining -= time;
@@ -282,7 +283,7 @@ bool SVAuthoringSlideshowController::audioObjectStarts(qint64 trackIndex, qsizet
 }
 
 std::shared_ptr<SVAudioObject> SVAuthoringSlideshowController::audioObject(qint64 trackIndex,
-                                                                            qsizetype slideIndex) const
+                                                                           qsizetype slideIndex) const
 {
     const std::shared_ptr<SVSlideObject> slide = objectInSlideObjectsAtIndex(slideIndex);
     if (!slide)
@@ -476,7 +477,8 @@ void SVAuthoringSlideshowController::constrainFadein(SVAudioObject &audio)
         return;
     constrainFade(
         slide->duration(), audio.fadeinAutomatic(), audio.fadeinOffset(), audio.fadeinDuration(),
-        [&](double offset) { audio.setFadeinOffset(offset); }, [&](double duration) { audio.setFadeinDuration(duration); });
+        [&](double offset) { audio.setFadeinOffset(offset); },
+        [&](double duration) { audio.setFadeinDuration(duration); });
 }
 
 void SVAuthoringSlideshowController::constrainFadeout(SVAudioObject &audio, const SVSlideObject &slide)
@@ -650,7 +652,8 @@ void SVAuthoringSlideshowController::restoreStashedAudioObjects()
             }
             delegates().didMove(audio, oldIndex, newIndex);
             platform::logAuthoring().verbose([&] {
-                return instanceIdentifier() + QStringLiteral(".restoreStashedAudioObjects() did modify SVAudioObject.") +
+                return instanceIdentifier() +
+                       QStringLiteral(".restoreStashedAudioObjects() did modify SVAudioObject.") +
                        audio->instanceIdentifier() + QStringLiteral("  oldSlideIndex=") + QString::number(oldIndex) +
                        QStringLiteral("  newSlideIndex=") + QString::number(newIndex) +
                        QStringLiteral("  oldLifetime=") + QString::number(oldLifetime) +

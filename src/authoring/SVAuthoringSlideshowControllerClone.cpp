@@ -112,7 +112,8 @@ std::shared_ptr<SVDocument> SVAuthoringSlideshowController::clone(const Document
     return clone(makeDocument, chosen);
 }
 
-std::shared_ptr<SVSlideObject> SVAuthoringSlideshowController::deepCopy(const std::shared_ptr<SVSlideObject> &slide) const
+std::shared_ptr<SVSlideObject>
+SVAuthoringSlideshowController::deepCopy(const std::shared_ptr<SVSlideObject> &slide) const
 {
     if (!slide)
         return nullptr;

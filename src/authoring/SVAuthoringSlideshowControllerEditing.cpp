@@ -310,7 +310,8 @@ void SVAuthoringSlideshowController::adjustTransformsWithFileReplaceBehavior(
 void SVAuthoringSlideshowController::applyPointOfInterestZoom(const std::shared_ptr<SVVisualObject> &layer)
 {
     const auto image = std::dynamic_pointer_cast<SVImageObject>(layer);
-    if (const SVImageObject *object = image.get(); object && typeid(*object) == typeid(SVImageObject) &&
+    if (const SVImageObject *object = image.get();
+        object && typeid(*object) == typeid(SVImageObject) &&
         SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
         m_animationController->applyZoomAnimationAI(*image, true);
 }

@@ -74,8 +74,8 @@ SVAuthoringSlideshowController::insertMusicSnippet(const std::vector<std::shared
     }
 
     if (merged < snippetSlides.size()) {
-        const std::vector<std::shared_ptr<SVSlideObject>> rest(snippetSlides.begin() + static_cast<std::ptrdiff_t>(merged),
-                                                              snippetSlides.end());
+        const std::vector<std::shared_ptr<SVSlideObject>> rest(
+            snippetSlides.begin() + static_cast<std::ptrdiff_t>(merged), snippetSlides.end());
         const std::vector<std::shared_ptr<SVModelObject>> inserted = insert(rest, cursor, Options(Options::none));
         result.insert(result.end(), inserted.begin(), inserted.end());
     }

@@ -262,6 +262,7 @@ void SVAuthoringSlideshowController::makeSelectionChanges(const std::function<vo
     undo->makeDiscardableChanges([&] {
         changes();
         undo->setActionName(platform::Localization::shared().localized(
-            QStringLiteral("Selection"), QStringLiteral("SVMacAuthoringStageViewController"), QStringLiteral("-custom")));
+            QStringLiteral("Selection"), QStringLiteral("SVMacAuthoringStageViewController"),
+            QStringLiteral("-custom")));
     });
 }

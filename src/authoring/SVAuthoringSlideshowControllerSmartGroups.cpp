@@ -117,11 +117,13 @@ SVAuthoringSlideshowController::smartGroupStatus(const std::vector<std::shared_p
     return matching == static_cast<qsizetype>(layers.size()) ? SmartGroupStatus::full : SmartGroupStatus::partial;
 }
 
-bool SVAuthoringSlideshowController::canCreateSmartGroup(const std::vector<std::shared_ptr<SVVisualObject>> &layers) const
+bool SVAuthoringSlideshowController::canCreateSmartGroup(
+    const std::vector<std::shared_ptr<SVVisualObject>> &layers) const
 {
     const std::type_info *previous = nullptr;
     for (const auto &layer : layers) {
-        if (!layer || dynamic_cast<const SVVideoObject *>(layer.get()) || dynamic_cast<const SVMapObject *>(layer.get()))
+        if (!layer || dynamic_cast<const SVVideoObject *>(layer.get()) ||
+            dynamic_cast<const SVMapObject *>(layer.get()))
             return false;
         const SVVisualObject &object = *layer;
         const std::type_info &type = typeid(object);
@@ -168,8 +170,8 @@ void SVAuthoringSlideshowController::removeSmartGroup(const std::shared_ptr<SVVi
 }
 
 std::vector<std::shared_ptr<SVVisualObject>>
-SVAuthoringSlideshowController::updateSmartGroupContentWithMasterVisualObject(const std::shared_ptr<SVVisualObject> &master,
-                                                                            bool adjustTransforms)
+SVAuthoringSlideshowController::updateSmartGroupContentWithMasterVisualObject(
+    const std::shared_ptr<SVVisualObject> &master, bool adjustTransforms)
 {
     if (!master)
         return {};
@@ -260,18 +262,20 @@ void SVAuthoringSlideshowController::updateSmartGroupEffects(SVVisualObject &mem
                  to.setArrowWidth(from.arrowWidth());
                  to.setArrowBend(from.arrowBend());
              });
-    copySlot(master.effectStroke(), member.effectStroke(), [](const SVStrokeEffectObject &from, SVStrokeEffectObject &to) {
-        to.setEnabled(from.enabled());
-        copyColorComponents(from.color(), to.color(), [&](auto color) { to.setColor(color); });
-        to.setWidth(from.width());
-        to.setPlacement(from.placement());
-    });
-    copySlot(master.effectShadow(), member.effectShadow(), [](const SVShadowEffectObject &from, SVShadowEffectObject &to) {
-        to.setEnabled(from.enabled());
-        copyColorComponents(from.color(), to.color(), [&](auto color) { to.setColor(color); });
-        to.setBlurRadius(from.blurRadius());
-        copyChild(from.offset(), to.offset(), [&](auto point) { to.setOffset(point); });
-    });
+    copySlot(master.effectStroke(), member.effectStroke(),
+             [](const SVStrokeEffectObject &from, SVStrokeEffectObject &to) {
+                 to.setEnabled(from.enabled());
+                 copyColorComponents(from.color(), to.color(), [&](auto color) { to.setColor(color); });
+                 to.setWidth(from.width());
+                 to.setPlacement(from.placement());
+             });
+    copySlot(master.effectShadow(), member.effectShadow(),
+             [](const SVShadowEffectObject &from, SVShadowEffectObject &to) {
+                 to.setEnabled(from.enabled());
+                 copyColorComponents(from.color(), to.color(), [&](auto color) { to.setColor(color); });
+                 to.setBlurRadius(from.blurRadius());
+                 copyChild(from.offset(), to.offset(), [&](auto point) { to.setOffset(point); });
+             });
     copySlot(master.effectColorCorrection(), member.effectColorCorrection(),
              [](const SVColorCorrectionEffectObject &from, SVColorCorrectionEffectObject &to) {
                  to.setEnabled(from.enabled());

@@ -69,7 +69,8 @@ void SVImageFileResizer::resizeImageFiles(const std::vector<std::shared_ptr<SVVi
     }
 }
 
-bool SVImageFileResizer::resizeImageFile(SVVisualObject &layer, double quality, const std::shared_ptr<SVDocument> &document)
+bool SVImageFileResizer::resizeImageFile(SVVisualObject &layer, double quality,
+                                         const std::shared_ptr<SVDocument> &document)
 {
     const double zoom = layer.maxZoom();
     // A zoom of 0 (or none that is a number) shows nothing to keep the size of.

@@ -1,8 +1,8 @@
 #include "SVUndoManager.h"
 
 #include "platform/foundation/FileError.h"
-#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManagerError.h"
 
 #include <QFile>
@@ -71,15 +71,15 @@ void SVUndoManager::setActionName(const QString &name)
 
 void SVUndoManager::refuse(const char *operation)
 {
-    const QString message = QStringLiteral("🛑 %1() called with groupingLevel %2")
-                                .arg(QLatin1String(operation))
-                                .arg(groupingLevel());
+    const QString message =
+        QStringLiteral("🛑 %1() called with groupingLevel %2").arg(QLatin1String(operation)).arg(groupingLevel());
     logStep(message, std::nullopt, {}, Kind::error);
     platform::logGeneral().error(message);
     // The history stays as it is: the open group (a gesture, a command) goes on and closes normally.
     if (m_refusalHandler)
-        m_refusalHandler(platform::localized(QStringLiteral("UndoWhileGroupOpen.alert.message"), table, QStringLiteral("-custom"),
-                                             {}, QStringLiteral("Finish the current change before you undo or redo.")));
+        m_refusalHandler(platform::localized(QStringLiteral("UndoWhileGroupOpen.alert.message"), table,
+                                             QStringLiteral("-custom"), {},
+                                             QStringLiteral("Finish the current change before you undo or redo.")));
 }
 
 void SVUndoManager::undo()
@@ -96,7 +96,9 @@ void SVUndoManager::perform(bool undoing)
 {
     addMarker();
     const auto step = [this, undoing] { undoing ? platform::UndoManager::undo() : platform::UndoManager::redo(); };
-    const auto topIsDiscardable = [this, undoing] { return undoing ? undoActionIsDiscardable() : redoActionIsDiscardable(); };
+    const auto topIsDiscardable = [this, undoing] {
+        return undoing ? undoActionIsDiscardable() : redoActionIsDiscardable();
+    };
     const auto more = [this, undoing] { return undoing ? canUndo() : canRedo(); };
     try {
         // The first call closes a pending per-turn group and refuses, having changed nothing, while a group
@@ -125,8 +127,8 @@ QString SVUndoManager::undoMenuTitle(const QString &actionName) const
     if (hideDiscardableSteps() && undoActionIsDiscardable() && !m_nonDiscardableUndoActionNames.isEmpty())
         name = m_nonDiscardableUndoActionNames.last();
     name = fixedActionName(name);
-    const QString undoWord = platform::localized(QStringLiteral("Undo"), table, QStringLiteral("-custom"), {},
-                                                 QStringLiteral("Undo"));
+    const QString undoWord =
+        platform::localized(QStringLiteral("Undo"), table, QStringLiteral("-custom"), {}, QStringLiteral("Undo"));
     return name.isEmpty() ? undoWord : undoWord + u' ' + name;
 }
 
@@ -136,8 +138,8 @@ QString SVUndoManager::redoMenuTitle(const QString &actionName) const
     if (hideDiscardableSteps() && redoActionIsDiscardable() && !m_nonDiscardableRedoActionNames.isEmpty())
         name = m_nonDiscardableRedoActionNames.first();
     name = fixedActionName(name);
-    const QString redoWord = platform::localized(QStringLiteral("Redo"), table, QStringLiteral("-custom"), {},
-                                                 QStringLiteral("Redo"));
+    const QString redoWord =
+        platform::localized(QStringLiteral("Redo"), table, QStringLiteral("-custom"), {}, QStringLiteral("Redo"));
     return name.isEmpty() ? redoWord : redoWord + u' ' + name;
 }
 

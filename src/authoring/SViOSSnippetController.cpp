@@ -134,9 +134,10 @@ SViOSSnippetController::SViOSSnippetController(const std::optional<QString> &sni
 
 SViOSSnippetController::~SViOSSnippetController() = default;
 
-void SViOSSnippetController::downloadSnippetPacks(const QStringList &tags, const std::function<void()> &beginHandler,
-                                                  const std::function<void(double)> &progressHandler,
-                                                  const std::function<void(bool, std::exception_ptr)> &completionHandler)
+void SViOSSnippetController::downloadSnippetPacks(
+    const QStringList &tags, const std::function<void()> &beginHandler,
+    const std::function<void(double)> &progressHandler,
+    const std::function<void(bool, std::exception_ptr)> &completionHandler)
 {
     Q_UNUSED(tags);
     Q_UNUSED(beginHandler);
@@ -339,8 +340,9 @@ void SViOSSnippetController::installSnippet(const QString &identifier, qint64 re
         if (!m_snippetsFolderURL)
             throw Error(Errors::unsafePath, QStringLiteral("There is no snippets folder for %1").arg(dstPath));
         const QString snippets = m_snippetsFolderURL->toLocalFile();
-        const std::optional<QString> relative =
-            dstPath.startsWith(snippets + u'/') ? std::optional<QString>(dstPath.mid(snippets.size() + 1)) : std::nullopt;
+        const std::optional<QString> relative = dstPath.startsWith(snippets + u'/')
+                                                    ? std::optional<QString>(dstPath.mid(snippets.size() + 1))
+                                                    : std::nullopt;
         if (!relative || !isConfinedRelativePath(*relative))
             throw Error(Errors::unsafePath, QStringLiteral("The link %1 leaves the snippets folder").arg(dstPath));
         const QString parent = QFileInfo(dstPath).path();
@@ -428,9 +430,9 @@ void SViOSSnippetController::makeConfinedFolder(const QString &folder) const
         current += u'/' + component;
         const fs::file_status status = linkStatus(current);
         if (fs::is_symlink(status) || (fs::exists(status) && !fs::is_directory(status))) {
-            throw Error(Errors::unsafePath,
-                        QStringLiteral("%1 is not a folder of the snippets folder; no link is made through it")
-                            .arg(current));
+            throw Error(
+                Errors::unsafePath,
+                QStringLiteral("%1 is not a folder of the snippets folder; no link is made through it").arg(current));
         }
         if (!fs::exists(status) && !QDir().mkdir(current))
             throw Error(Errors::linkFailed, QStringLiteral("The folder %1 could not be made").arg(current));

@@ -63,8 +63,8 @@ std::optional<SVExportAudioTrack> makeTrack(const SVExportPreflightEngineAudible
 
 } // namespace
 
-SVExportAudioComposition SVExportAudioComposition::create(const std::shared_ptr<SVDocument> &document,
-                                                          double framerate, double fadeDuration)
+SVExportAudioComposition SVExportAudioComposition::create(const std::shared_ptr<SVDocument> &document, double framerate,
+                                                          double fadeDuration)
 {
     platform::logExport().debug(QStringLiteral("SVExportServiceController.createAudioComposition()"));
     if (!document)

@@ -30,7 +30,10 @@ void SVExportController::setDelegate(const std::weak_ptr<SVExportDelegate> &dele
     m_delegate = delegate;
 }
 
-std::shared_ptr<SVDocument> SVExportController::document() const { return m_serviceController->document(); }
+std::shared_ptr<SVDocument> SVExportController::document() const
+{
+    return m_serviceController->document();
+}
 
 void SVExportController::setDocument(const std::shared_ptr<SVDocument> &document)
 {

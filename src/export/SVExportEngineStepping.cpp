@@ -19,10 +19,8 @@ void logAdvance(const SVEngine &engine, int slideIndex)
 {
     platform::logExport().verbose([&] {
         const SVTime now = engine.currentSlideshowTime();
-        return engine.instanceClassName() + QStringLiteral(".advance(to:%1) @ SVTime(%2,%3)")
-                                                .arg(slideIndex)
-                                                .arg(now.value())
-                                                .arg(now.timescale());
+        return engine.instanceClassName() +
+               QStringLiteral(".advance(to:%1) @ SVTime(%2,%3)").arg(slideIndex).arg(now.value()).arg(now.timescale());
     });
 }
 

@@ -1,22 +1,24 @@
 #include "SVExportPreflightEngine.h"
 
+#include "SVExportEngineStepping.h"
 #include "SVExportPreflightEngineAudioObject.h"
 #include "SVExportPreflightEngineVideoObject.h"
-#include "SVExportEngineStepping.h"
 #include "engine/SVEngineSlideObject.h"
 #include "platform/foundation/LogCategories.h"
 
-std::shared_ptr<SVEngineMediaObject> SVExportPreflightEngine::createEngineVideoObject(
-    const std::shared_ptr<SVVideoObject> &object, const std::shared_ptr<SVSlideObject> &slide,
-    const std::shared_ptr<SVDocument> &document)
+std::shared_ptr<SVEngineMediaObject>
+SVExportPreflightEngine::createEngineVideoObject(const std::shared_ptr<SVVideoObject> &object,
+                                                 const std::shared_ptr<SVSlideObject> &slide,
+                                                 const std::shared_ptr<SVDocument> &document)
 {
     return SVEngineMediaObject::make<SVExportPreflightEngineVideoObject>(
         object, slide, document, std::static_pointer_cast<SVEngineProtocol>(shared_from_this()));
 }
 
-std::shared_ptr<SVEngineMediaObject> SVExportPreflightEngine::createEngineAudioObject(
-    const std::shared_ptr<SVAudioObject> &object, const std::shared_ptr<SVSlideObject> &slide,
-    const std::shared_ptr<SVDocument> &document)
+std::shared_ptr<SVEngineMediaObject>
+SVExportPreflightEngine::createEngineAudioObject(const std::shared_ptr<SVAudioObject> &object,
+                                                 const std::shared_ptr<SVSlideObject> &slide,
+                                                 const std::shared_ptr<SVDocument> &document)
 {
     return SVEngineMediaObject::make<SVExportPreflightEngineAudioObject>(
         object, slide, document, std::static_pointer_cast<SVEngineProtocol>(shared_from_this()));

@@ -41,7 +41,7 @@ SVExportRenderEngine::withExportScales(const std::shared_ptr<SVEngineMediaObject
 }
 
 double SVExportRenderEngine::pictureRenderScale(double engineScale, double outputPixelsPerStageUnit,
-                                               const std::vector<SVTransform::Values> &transforms)
+                                                const std::vector<SVTransform::Values> &transforms)
 {
     if (!(outputPixelsPerStageUnit > 0) || !std::isfinite(outputPixelsPerStageUnit) || transforms.empty())
         return engineScale;
@@ -72,25 +72,28 @@ bool animated(const std::shared_ptr<SVEngineMediaObject> &object)
 }
 } // namespace
 
-std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineTextObject(
-    const std::shared_ptr<SVTextObject> &object, const std::shared_ptr<SVSlideObject> &slide,
-    const std::shared_ptr<SVDocument> &document)
+std::shared_ptr<SVEngineMediaObject>
+SVExportRenderEngine::createEngineTextObject(const std::shared_ptr<SVTextObject> &object,
+                                             const std::shared_ptr<SVSlideObject> &slide,
+                                             const std::shared_ptr<SVDocument> &document)
 {
     const auto made = SVEngine::createEngineTextObject(object, slide, document);
     return withExportScales(made, animated(made));
 }
 
-std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineMapObject(
-    const std::shared_ptr<SVMapObject> &object, const std::shared_ptr<SVSlideObject> &slide,
-    const std::shared_ptr<SVDocument> &document)
+std::shared_ptr<SVEngineMediaObject>
+SVExportRenderEngine::createEngineMapObject(const std::shared_ptr<SVMapObject> &object,
+                                            const std::shared_ptr<SVSlideObject> &slide,
+                                            const std::shared_ptr<SVDocument> &document)
 {
     const auto made = SVEngine::createEngineMapObject(object, slide, document);
     return withExportScales(made, animated(made));
 }
 
-std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineImageObject(
-    const std::shared_ptr<SVImageObject> &object, const std::shared_ptr<SVSlideObject> &slide,
-    const std::shared_ptr<SVDocument> &document)
+std::shared_ptr<SVEngineMediaObject>
+SVExportRenderEngine::createEngineImageObject(const std::shared_ptr<SVImageObject> &object,
+                                              const std::shared_ptr<SVSlideObject> &slide,
+                                              const std::shared_ptr<SVDocument> &document)
 {
     const auto made = withExportScales(SVEngine::createEngineImageObject(object, slide, document), false);
     const bool isAnimated = animated(made);
@@ -101,9 +104,10 @@ std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineImageObje
     return made;
 }
 
-std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineVideoObject(
-    const std::shared_ptr<SVVideoObject> &object, const std::shared_ptr<SVSlideObject> &slide,
-    const std::shared_ptr<SVDocument> &document)
+std::shared_ptr<SVEngineMediaObject>
+SVExportRenderEngine::createEngineVideoObject(const std::shared_ptr<SVVideoObject> &object,
+                                              const std::shared_ptr<SVSlideObject> &slide,
+                                              const std::shared_ptr<SVDocument> &document)
 {
     auto made = SVEngineMediaObject::make<SVExportRenderEngineVideoObject>(
         object, slide, document, std::static_pointer_cast<SVEngineProtocol>(shared_from_this()));
@@ -111,9 +115,10 @@ std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineVideoObje
     return withExportScales(made, true);
 }
 
-std::shared_ptr<SVEngineMediaObject> SVExportRenderEngine::createEngineAudioObject(
-    const std::shared_ptr<SVAudioObject> &object, const std::shared_ptr<SVSlideObject> &slide,
-    const std::shared_ptr<SVDocument> &document)
+std::shared_ptr<SVEngineMediaObject>
+SVExportRenderEngine::createEngineAudioObject(const std::shared_ptr<SVAudioObject> &object,
+                                              const std::shared_ptr<SVSlideObject> &slide,
+                                              const std::shared_ptr<SVDocument> &document)
 {
     auto made = SVEngineMediaObject::make<SVExportRenderEngineAudioObject>(
         object, slide, document, std::static_pointer_cast<SVEngineProtocol>(shared_from_this()));

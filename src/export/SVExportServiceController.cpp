@@ -1,5 +1,6 @@
 #include "SVExportServiceController.h"
 
+#include "SVAuthoringSlideshowController.h"
 #include "SVExportAudioTrackSource.h"
 #include "SVExportDelegate.h"
 #include "SVExportErrorInfo.h"
@@ -8,7 +9,6 @@
 #include "SVExportRendererFactory.h"
 #include "SVExportStageView.h"
 #include "audio/SVAudioMixer.h"
-#include "SVAuthoringSlideshowController.h"
 #include "document/SVDocument.h"
 #include "document/SVMacDocument.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -35,9 +35,15 @@
 
 namespace {
 
-double absoluteTime() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+double absoluteTime()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
 
-SVExportError canceled() { return SVExportError(SVExportError::Code::userCanceled); }
+SVExportError canceled()
+{
+    return SVExportError(SVExportError::Code::userCanceled);
+}
 
 std::optional<QString> localPath(const std::optional<QUrl> &url)
 {
@@ -143,7 +149,10 @@ std::optional<SVExportError::Code> SVExportServiceController::error() const
     return m_cancelled.load() ? std::optional(SVExportError::Code::userCanceled) : std::nullopt;
 }
 
-bool SVExportServiceController::isCancelled() const { return m_cancelled.load(); }
+bool SVExportServiceController::isCancelled() const
+{
+    return m_cancelled.load();
+}
 
 void SVExportServiceController::report(const std::function<void(SVExportDelegate &)> &message) const
 {
@@ -284,8 +293,9 @@ void SVExportServiceController::createEngine()
         throw SVExportError(SVExportError::Code::prepareFailed, QStringLiteral("There is no document to export"));
     const SVExportSettings::Render &render = m_settings.render;
     if (render.width <= 0 || render.height <= 0 || render.width > 8192 || render.height > 8192)
-        throw SVExportError(SVExportError::Code::prepareFailed,
-                            QStringLiteral("A frame of %1 x %2 pixels cannot be rendered").arg(render.width).arg(render.height));
+        throw SVExportError(
+            SVExportError::Code::prepareFailed,
+            QStringLiteral("A frame of %1 x %2 pixels cannot be rendered").arg(render.width).arg(render.height));
     SVExportRenderEngine::reduceAliasingArtefacts = render.reduceAliasingArtefacts;
     m_renderQueue = std::make_unique<SVExportRenderQueue>();
     m_renderQueue->sync([&] {
@@ -330,8 +340,8 @@ void SVExportServiceController::prepare()
         throw SVExportError(SVExportError::Code::prepareFailed,
                             QStringLiteral("The working folder %1 cannot be made").arg(folder));
     m_workingFolder = folder;
-    m_audioComposition = SVExportAudioComposition::create(document(), m_settings.render.framerate,
-                                                          m_settings.render.fadeDuration);
+    m_audioComposition =
+        SVExportAudioComposition::create(document(), m_settings.render.framerate, m_settings.render.fadeDuration);
 }
 
 void SVExportServiceController::render()
@@ -346,7 +356,8 @@ void SVExportServiceController::render()
         throw SVExportError(SVExportError::Code::renderFailed, QStringLiteral("There is no sound composition"));
     const double rate = m_settings.render.framerate;
     if (!std::isfinite(rate) || rate < 1.0)
-        throw SVExportError(SVExportError::Code::renderFailed, QStringLiteral("The frame rate %1 is not usable").arg(rate));
+        throw SVExportError(SVExportError::Code::renderFailed,
+                            QStringLiteral("The frame rate %1 is not usable").arg(rate));
     // Writing over the destination itself would lose the user's file when the export fails.
     const auto destination = localPath(m_settings.file.dstFileURL);
     m_moviePath = destination && *destination == *tmp
@@ -384,7 +395,7 @@ void SVExportServiceController::renderFrames()
     std::vector<std::shared_ptr<SVExportAudioTrackSource>> sources;
     for (const auto &track : composition.tracks()) {
         sources.push_back(std::make_shared<SVExportAudioTrackSource>(track, SVExportAudioComposition::sampleRate,
-                                                                    SVExportAudioComposition::channelCount));
+                                                                     SVExportAudioComposition::channelCount));
         mixer.addSource(sources.back());
     }
     m_wroteMovie = true;
@@ -420,8 +431,8 @@ void SVExportServiceController::renderFrames()
         if (frame % cadence == 0) {
             const double progress = double(frame) / double(frameCount);
             report([progress](SVExportDelegate &d) { d.setExportProgress(progress); });
-            const QImage picture(reinterpret_cast<const uchar *>(pixels.bytes.constData()), pixels.width,
-                                 pixels.height, pixels.width * 4, QImage::Format_ARGB32);
+            const QImage picture(reinterpret_cast<const uchar *>(pixels.bytes.constData()), pixels.width, pixels.height,
+                                 pixels.width * 4, QImage::Format_ARGB32);
             const QImage small = picture.scaled(std::max(1, width / 6), std::max(1, height / 6), Qt::IgnoreAspectRatio,
                                                 Qt::SmoothTransformation);
             QByteArray jpeg;
@@ -431,9 +442,9 @@ void SVExportServiceController::renderFrames()
         }
         if (!writer.appendVideoFrame(std::move(pixels.bytes), pixels.width * 4, false))
             throw SVExportError(SVExportError::Code::renderFailed, QStringLiteral("Failed to append a frame"));
-        writeSoundUntil(static_cast<int64_t>(std::llround(
-            double(frameDuration.value()) * double(frame + 1) * SVExportAudioComposition::sampleRate /
-            double(frameDuration.timescale()))));
+        writeSoundUntil(static_cast<int64_t>(
+            std::llround(double(frameDuration.value()) * double(frame + 1) * SVExportAudioComposition::sampleRate /
+                         double(frameDuration.timescale()))));
     };
 
     SVTime time(0, frameDuration.timescale());

@@ -70,7 +70,10 @@ void readUrl(const QJsonObject &object, const char *key, std::optional<QUrl> &fi
         field = url;
 }
 
-bool isFinite(double value) { return std::isfinite(value); }
+bool isFinite(double value)
+{
+    return std::isfinite(value);
+}
 
 } // namespace
 
@@ -184,7 +187,10 @@ QString SVExportSettings::localizedName(Video::Codec codec)
     return {};
 }
 
-QString SVExportSettings::localizedName(Video::FileFormat format) { return fileExtension(format); }
+QString SVExportSettings::localizedName(Video::FileFormat format)
+{
+    return fileExtension(format);
+}
 
 QString SVExportSettings::fileExtension(Video::FileFormat format)
 {
@@ -284,7 +290,7 @@ QString SVExportSettings::codecType(Video::Codec codec)
 
 uint32_t SVExportSettings::audioFormatID(Audio::Codec codec)
 {
-    const auto fourCC = [](const char (&code)[5]) {
+    const auto fourCC = [](const char(&code)[5]) {
         return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
                (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
     };
@@ -499,7 +505,10 @@ int64_t SVExportSettings::audioDataRate() const
     return audio.bitrate * 1000 / 8;
 }
 
-int64_t SVExportSettings::totalDataRate() const { return videoDataRate() + audioDataRate(); }
+int64_t SVExportSettings::totalDataRate() const
+{
+    return videoDataRate() + audioDataRate();
+}
 
 int64_t SVExportSettings::estimatedFileSize(double seconds) const
 {

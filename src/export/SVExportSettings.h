@@ -155,7 +155,10 @@ template <class Enum> std::optional<Enum> exportEnumFromRaw(int64_t raw, int cou
         return std::nullopt;
     return static_cast<Enum>(raw);
 }
-template <class Enum> int64_t exportEnumRaw(Enum value) { return static_cast<int64_t>(value); }
+template <class Enum> int64_t exportEnumRaw(Enum value)
+{
+    return static_cast<int64_t>(value);
+}
 
 // How the writer scales a picture of another aspect: letterbox fits it whole, crop fills the frame.
 QString scalingModeName(SVRenderMode mode);

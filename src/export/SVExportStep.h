@@ -18,7 +18,10 @@ enum class SVExportStep : int64_t {
     canceled = 10,
 };
 
-inline int64_t toRaw(SVExportStep step) { return static_cast<int64_t>(step); }
+inline int64_t toRaw(SVExportStep step)
+{
+    return static_cast<int64_t>(step);
+}
 inline std::optional<SVExportStep> exportStepFromRaw(int64_t raw)
 {
     if (raw < 0 || raw > 10)

@@ -86,8 +86,8 @@ protected:
         window = show.document->window();
         window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         window->activateWindow();
-        ASSERT_TRUE(testsupport::spinUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); },
-                                           std::chrono::seconds(10)));
+        ASSERT_TRUE(testsupport::spinUntil(
+            [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, std::chrono::seconds(10)));
         testsupport::drainMainQueue();
     }
     void TearDown() override

@@ -85,8 +85,9 @@ TEST(StageKeyframeDisplay, EachStageDrawsItsKeyframeAndAnEditAndItsUndoReachTheP
     const QRect expected(QPoint(qRound(320 - 960 * scale), qRound(180 - 270 * scale)),
                          QPoint(319, qRound(180 + 270 * scale) - 1));
     const QRect drawn = redExtent(draw(0));
-    for (const auto &[got, want] : {std::pair{drawn.left(), expected.left()}, std::pair{drawn.right(), expected.right()},
-                                    std::pair{drawn.top(), expected.top()}, std::pair{drawn.bottom(), expected.bottom()}})
+    for (const auto &[got, want] :
+         {std::pair{drawn.left(), expected.left()}, std::pair{drawn.right(), expected.right()},
+          std::pair{drawn.top(), expected.top()}, std::pair{drawn.bottom(), expected.bottom()}})
         EXPECT_NEAR(got, want, 2) << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
                                   << drawn.height();
     EXPECT_EQ(sides(draw(0)), std::pair(true, false)) << "start stage";

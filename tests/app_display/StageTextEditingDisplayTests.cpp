@@ -33,17 +33,16 @@ using playbackfixtures::WindowShow;
 // windows have taken it in, before the next.
 xtest::Input &input()
 {
-    static xtest::Input shared(
-        xtest::Input::defaultDisplay(),
-        [](std::chrono::milliseconds duration) {
-            std::this_thread::sleep_for(duration);
-            testsupport::drainMainQueue();
-        },
-        {.afterMove = std::chrono::milliseconds(40),
-         .afterPress = std::chrono::milliseconds(40),
-         .afterRelease = std::chrono::milliseconds(40),
-         .afterKey = std::chrono::milliseconds(40),
-         .afterKeys = std::chrono::milliseconds(0)});
+    static xtest::Input shared(xtest::Input::defaultDisplay(),
+                               [](std::chrono::milliseconds duration) {
+                                   std::this_thread::sleep_for(duration);
+                                   testsupport::drainMainQueue();
+                               },
+                               {.afterMove = std::chrono::milliseconds(40),
+                                .afterPress = std::chrono::milliseconds(40),
+                                .afterRelease = std::chrono::milliseconds(40),
+                                .afterKey = std::chrono::milliseconds(40),
+                                .afterKeys = std::chrono::milliseconds(0)});
     return shared;
 }
 

@@ -19,7 +19,9 @@ struct FakeApplication {
     SVAppearance::Environment environment()
     {
         return {[this] { return preference; },
-                [this](std::function<void()> handler) { return preferencesChanged.sink([handler](auto...) { handler(); }); },
+                [this](std::function<void()> handler) {
+                    return preferencesChanged.sink([handler](auto...) { handler(); });
+                },
                 [this](std::optional<SVAppearance::Appearance> appearance) { appearances.push_back(appearance); },
                 [this] { return systemDark; }};
     }
@@ -39,7 +41,8 @@ TEST(Appearance, FollowsThePreferenceAndAnnouncesOnlyChanges)
     int announced = 0;
     const platform::Cancellable token = appearance.objectWillChange().sink([&] { ++announced; });
     // The default (dark) sets the dark appearance once and announces nothing.
-    EXPECT_EQ(application.appearances, (std::vector<std::optional<SVAppearance::Appearance>>{SVAppearance::Appearance::dark}));
+    EXPECT_EQ(application.appearances,
+              (std::vector<std::optional<SVAppearance::Appearance>>{SVAppearance::Appearance::dark}));
     EXPECT_EQ(announced, 0);
 
     application.setPreference(Theme::system);
@@ -68,7 +71,6 @@ TEST(Appearance, StartsFromAStoredLightPreference)
     application.preference = Theme::light;
     SVAppearance appearance(application.environment());
     EXPECT_EQ(appearance.userInterfaceTheme(), Theme::light);
-    EXPECT_EQ(application.appearances,
-              (std::vector<std::optional<SVAppearance::Appearance>>{SVAppearance::Appearance::dark,
-                                                                     SVAppearance::Appearance::light}));
+    EXPECT_EQ(application.appearances, (std::vector<std::optional<SVAppearance::Appearance>>{
+                                           SVAppearance::Appearance::dark, SVAppearance::Appearance::light}));
 }

@@ -46,9 +46,8 @@ struct AudioShow : authoringfixtures::Show {
     std::shared_ptr<SVAudioObject> addAudio(qsizetype slideIndex, qint64 track, qint64 lifetime)
     {
         auto audio = audioItem(track, lifetime);
-        undo().makeChangesWithoutUndoRegistration([&] {
-            slide(slideIndex)->insertObjectInAudioObjects(audio, slide(slideIndex)->countOfAudioObjects());
-        });
+        undo().makeChangesWithoutUndoRegistration(
+            [&] { slide(slideIndex)->insertObjectInAudioObjects(audio, slide(slideIndex)->countOfAudioObjects()); });
         document->updateCheckpointTimes();
         return audio;
     }

@@ -57,13 +57,13 @@ TEST(AudioMetadataTest, CommentGivesTempoAndMeterOnlyInTheirExactForms)
 
 TEST(AudioMetadataTest, FileTagsAreReadWithoutADesktopIndex)
 {
-    const QString path = taggedTone(QStringLiteral("song.wav"),
-                                    {{"INAM", "Harbour Lights"},
-                                     {"IART", "The Quay Band"},
-                                     {"IPRD", "Tides"},
-                                     {"IGNR", "Folk"},
-                                     {"ICOP", "2021 Quay Records"},
-                                     {"ICMT", "Dance 96bpm meter:3/4 see https://example.org/tides"}});
+    const QString path =
+        taggedTone(QStringLiteral("song.wav"), {{"INAM", "Harbour Lights"},
+                                                {"IART", "The Quay Band"},
+                                                {"IPRD", "Tides"},
+                                                {"IGNR", "Folk"},
+                                                {"ICOP", "2021 Quay Records"},
+                                                {"ICMT", "Dance 96bpm meter:3/4 see https://example.org/tides"}});
     const auto metadata = SVAudioObjectMetadata::metadata(QUrl::fromLocalFile(path));
     const auto value = [&](Key key) { return metadata.count(key) ? metadata.at(key) : QVariant(); };
     EXPECT_EQ(value(Key::title), QStringLiteral("Harbour Lights"));

@@ -1,10 +1,10 @@
 #include "AudioFixtures.h"
 
+#include "document/SVMediaFileRef.h"
 #include "model/SVAudioMarker.h"
+#include "platform/media/MediaFixtures.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "document/SVMediaFileRef.h"
-#include "platform/media/MediaFixtures.h"
 
 #include <QDir>
 

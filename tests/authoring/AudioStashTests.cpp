@@ -119,9 +119,8 @@ TEST(MusicSnippetTest, SnippetMergesOntoTheSlidesFromTheDropOn)
     snippet.front()->insertObjectInAudioObjects(music, 0);
     show.undo().removeAllActions();
 
-    const auto inserted = show.step([&] {
-        return show.controller->insertMusicSnippet(snippet, 2, 0, SVAuthoringSlideshowController::Options());
-    });
+    const auto inserted = show.step(
+        [&] { return show.controller->insertMusicSnippet(snippet, 2, 0, SVAuthoringSlideshowController::Options()); });
     EXPECT_EQ(show.count(), 10);
     EXPECT_EQ(music->incomingSlideObject(), show.slide(2));
     EXPECT_EQ(music->lifetime(), 4);

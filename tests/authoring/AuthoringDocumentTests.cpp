@@ -67,7 +67,8 @@ TEST(AuthoringDocument, OpeningAPackageWithMissingMediaOffersToLocateIt)
     {
         authoringfixtures::Show show;
         show.build({0});
-        show.slide(0)->insertObjectInVisualObjects(authoringfixtures::mediaFrom<SVImageObject>(*show.document, original), 0);
+        show.slide(0)->insertObjectInVisualObjects(
+            authoringfixtures::mediaFrom<SVImageObject>(*show.document, original), 0);
         ASSERT_TRUE(authoringfixtures::saveAndWait(*show.document, url).written);
     }
     const auto openWithAlertCount = [&] {

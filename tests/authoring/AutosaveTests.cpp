@@ -98,9 +98,9 @@ TEST(AuthoringDocumentSave, ChoosesFullOrQuickByTheRules)
         bool forced;
         bool full;
     } cases[] = {
-        {SaveOperation::save, false, false},         {SaveOperation::autosaveInPlace, false, false},
-        {SaveOperation::saveAs, false, true},        {SaveOperation::saveTo, false, true},
-        {SaveOperation::save, true, true},           {SaveOperation::autosaveInPlace, true, true},
+        {SaveOperation::save, false, false},  {SaveOperation::autosaveInPlace, false, false},
+        {SaveOperation::saveAs, false, true}, {SaveOperation::saveTo, false, true},
+        {SaveOperation::save, true, true},    {SaveOperation::autosaveInPlace, true, true},
     };
     for (const auto &c : cases) {
         document->forceFullSave(c.forced);
@@ -275,9 +275,9 @@ TEST(AuthoringDocumentSave, SaveAsGivesTheNewPackageANewIdentity)
     const QTemporaryDir folder;
     auto document = savedDocument(folder.filePath(QStringLiteral("A.slideshow")));
     const QString first = document->settings()->uuid();
-    EXPECT_TRUE(saveNow(*document, QUrl::fromLocalFile(folder.filePath(QStringLiteral("B.slideshow"))),
-                        SaveOperation::saveAs)
-                    .written);
+    EXPECT_TRUE(
+        saveNow(*document, QUrl::fromLocalFile(folder.filePath(QStringLiteral("B.slideshow"))), SaveOperation::saveAs)
+            .written);
     EXPECT_NE(document->settings()->uuid(), first);
     EXPECT_EQ(authoringfixtures::reopen(QUrl::fromLocalFile(folder.filePath(QStringLiteral("A.slideshow"))))
                   ->settings()
@@ -333,9 +333,8 @@ TEST(AuthoringDocumentSave, DiscardableStepsLeaveTheDocumentUnedited)
     Show show;
     show.build({1});
     show.document->updateChangeCount(SVMacDocument::ChangeType::cleared);
-    show.undo().makeDiscardableChanges([&] {
-        show.undo().registerUndo(show.document.get(), QStringLiteral("Selection"), [] {});
-    });
+    show.undo().makeDiscardableChanges(
+        [&] { show.undo().registerUndo(show.document.get(), QStringLiteral("Selection"), [] {}); });
     EXPECT_FALSE(show.document->isDocumentEdited());
     show.step([&] { show.undo().registerUndo(show.document.get(), QStringLiteral("Edit"), [] {}); });
     EXPECT_TRUE(show.document->isDocumentEdited());

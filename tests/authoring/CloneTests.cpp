@@ -45,8 +45,8 @@ struct CloneShow : AudioShow {
             }
             document->settings()->setTitle(QStringLiteral("Coast"));
         });
-        spanning = addAudio(0, 0, 2);  // plays over slides 0 and 1
-        outside = addAudio(3, 1, 1);   // plays over slide 3 only
+        spanning = addAudio(0, 0, 2); // plays over slides 0 and 1
+        outside = addAudio(3, 1, 1);  // plays over slide 3 only
         undo().removeAllActions();
     }
     std::shared_ptr<SVAudioObject> spanning;
@@ -120,8 +120,8 @@ TEST(CloneTest, ASlideThatCannotBeCopiedFailsTheWholeClone)
 
 TEST(CloneTest, TransitionCopy)
 {
-    auto source = SVModelObject::make<SVTransitionObject>(SVTransitionType(SVTransitionType::Value(3)), 2.0, 45.0, 0.5, 0.25, 2, 1,
-                                                          SVModelObject::make<SVColor>(0.2, 0.4, 0.6, 1.0));
+    auto source = SVModelObject::make<SVTransitionObject>(SVTransitionType(SVTransitionType::Value(3)), 2.0, 45.0, 0.5,
+                                                          0.25, 2, 1, SVModelObject::make<SVColor>(0.2, 0.4, 0.6, 1.0));
     auto target = SVModelObject::make<SVTransitionObject>();
     const qint64 before = target->typeValue();
     target->setLocked(true);

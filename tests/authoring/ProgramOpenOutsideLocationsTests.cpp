@@ -25,9 +25,10 @@ TEST_F(ProgramOpenTest, storedOutsideLocationsAreNeverLookedAt)
         edit(reference / QStringLiteral("sourceURL"), setTo(secret));
         edit(reference / QStringLiteral("originalURL"), setTo(secret));
     }
-    edit(at::photoLayer() / QStringLiteral("originalFileRef"),
-         setTo(platform::PlistDictionary{{QStringLiteral("className"), "SVAbsoluteFileRef"},
-                                         {QStringLiteral("absolutePath"), canary->file(QStringLiteral("secret.jpg"))}}));
+    edit(
+        at::photoLayer() / QStringLiteral("originalFileRef"),
+        setTo(platform::PlistDictionary{{QStringLiteral("className"), "SVAbsoluteFileRef"},
+                                        {QStringLiteral("absolutePath"), canary->file(QStringLiteral("secret.jpg"))}}));
     edit(at::settings() / QStringLiteral("foregroundFile"),
          setTo(platform::PlistDictionary{{QStringLiteral("className"), "SVMediaFileRef"},
                                          {QStringLiteral("relativePath"), "../outside/secret.jpg"},

@@ -53,7 +53,10 @@ protected:
             zooms.push_back(transform->zoom());
         return zooms;
     }
-    static QSize pictureSize(const SVVisualObject &layer) { return QImageReader(layer.workingFileRef()->url()->toLocalFile()).size(); }
+    static QSize pictureSize(const SVVisualObject &layer)
+    {
+        return QImageReader(layer.workingFileRef()->url()->toLocalFile()).size();
+    }
 
     filerefs::DocumentFolders folders;
     std::shared_ptr<platform::UndoManager> undo = std::make_shared<platform::UndoManager>();
@@ -123,11 +126,10 @@ TEST_F(ResizeImageFileTest, CopyIsNamedAfterTheWorkingFileWithAnExtensionThatMat
         const char *fileName;
         const char *format;
     };
-    for (const Row &row : {Row{"Beach.JPG", false, "Beach-scaled.jpg", "JPEG"},
-                           Row{"Photo.PNG", false, "Photo-scaled.png", "PNG"},
-                           Row{"Photo.tif", false, "Photo-scaled.jpg", "JPEG"},
-                           Row{"Logo.tiff", true, "Logo-scaled.png", "PNG"},
-                           Row{"a.b.jpeg", false, "a.b-scaled.jpeg", "JPEG"}}) {
+    for (const Row &row :
+         {Row{"Beach.JPG", false, "Beach-scaled.jpg", "JPEG"}, Row{"Photo.PNG", false, "Photo-scaled.png", "PNG"},
+          Row{"Photo.tif", false, "Photo-scaled.jpg", "JPEG"}, Row{"Logo.tiff", true, "Logo-scaled.png", "PNG"},
+          Row{"a.b.jpeg", false, "a.b-scaled.jpeg", "JPEG"}}) {
         const auto file = SVImageFileResizer::scaledFile(QString::fromLatin1(row.name), row.alpha);
         EXPECT_EQ(file.fileName, QString::fromLatin1(row.fileName)) << row.name;
         EXPECT_STREQ(file.format, row.format) << row.name;

@@ -184,8 +184,8 @@ TEST_F(SnippetPackTest, ALinkReplacesOnlyALinkAndBrokenPackLinksAreAnError)
     ASSERT_EQ(::symlink("/nowhere", (snippets + QStringLiteral("/Titles/Journey.svs")).toUtf8().constData()), 0);
     c.installSnippetFiles(QUrl::fromLocalFile(pack));
     EXPECT_TRUE(isLinkTo(snippets + QStringLiteral("/Titles/Journey.svs"), pack + QStringLiteral("/Journey.svs")));
-    EXPECT_EQ(QDir(snippets + QStringLiteral("/Titles")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                                   QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(snippets + QStringLiteral("/Titles"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Journey.svs")});
 
     ASSERT_EQ(::symlink((root + QStringLiteral("/gone.svs")).toUtf8().constData(),

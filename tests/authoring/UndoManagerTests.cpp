@@ -129,8 +129,9 @@ TEST_F(UndoFixture, UndoWhileAGroupIsOpenIsRefusedAndTheHistoryStays)
     manager.redo();
     EXPECT_EQ(recorder->values, (QStringList{QStringLiteral("first"), QStringLiteral("gesture")}));
     ASSERT_EQ(messages.size(), 2);
-    const auto error = std::find_if(manager.log().rbegin(), manager.log().rend(),
-                                    [](const SVUndoManager::Step &step) { return step.kind == SVUndoManager::Kind::error; });
+    const auto error = std::find_if(manager.log().rbegin(), manager.log().rend(), [](const SVUndoManager::Step &step) {
+        return step.kind == SVUndoManager::Kind::error;
+    });
     ASSERT_NE(error, manager.log().rend());
     EXPECT_EQ(error->message, QStringLiteral("🛑 redo() called with groupingLevel 2"));
 

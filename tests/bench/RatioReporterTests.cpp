@@ -23,7 +23,7 @@ BenchRun iteration(const std::string &name, double nanoseconds, benchmark::TimeU
 }
 
 BenchRun aggregate(const std::string &name, const std::string &aggregateName, double value,
-              benchmark::StatisticUnit unit = benchmark::kTime)
+                   benchmark::StatisticUnit unit = benchmark::kTime)
 {
     BenchRun run = iteration(name, value);
     run.run_type = BenchRun::RT_Aggregate;
@@ -38,11 +38,7 @@ BenchRun aggregate(const std::string &name, const std::string &aggregateName, do
 class QuietRatioReporter : public RatioReporter {
 public:
     QuietRatioReporter() { SetOutputStream(&out); }
-    explicit QuietRatioReporter(Clock clock)
-        : RatioReporter(clock)
-    {
-        SetOutputStream(&out);
-    }
+    explicit QuietRatioReporter(Clock clock) : RatioReporter(clock) { SetOutputStream(&out); }
     std::ostringstream out;
 };
 

@@ -42,8 +42,8 @@ std::shared_ptr<SVAudioObject> addSound(const std::shared_ptr<SVDocument> &docum
 TEST(ExportPreflight, theFrameCountCoversTheShowAndTheFade)
 {
     const QString folder = testsupport::temporaryFolder();
-    const auto engine = SVEngine::make<SVExportPreflightEngine>(
-        exporttest::colourShow(folder, {Qt::red, Qt::green}, 6.1), 1.0, 25.0);
+    const auto engine =
+        SVEngine::make<SVExportPreflightEngine>(exporttest::colourShow(folder, {Qt::red, Qt::green}, 6.1), 1.0, 25.0);
     EXPECT_EQ(engine->frameCount(25.0, 1.0), 330); // ceil(13.2 × 25)
     EXPECT_EQ(engine->frameCount(30.0, 0.0), 366);
     EXPECT_TRUE(engine->allAudibleObjects().empty());

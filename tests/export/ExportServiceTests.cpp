@@ -129,9 +129,8 @@ TEST(ExportService, aShowBecomesAMovieWithItsFramesAndColours)
     Export job{SVExportController::create(tinySettings(folder))};
     job.controller->setDocument(document);
     job.run();
-    EXPECT_EQ(job.delegate->events(),
-              (QStringList{"start", "step 1", "step 2", "step 3", "step 4", "step 5", "step 6", "step 6", "step 7",
-                           "step 9", "finish", "step 8"}));
+    EXPECT_EQ(job.delegate->events(), (QStringList{"start", "step 1", "step 2", "step 3", "step 4", "step 5", "step 6",
+                                                   "step 6", "step 7", "step 9", "finish", "step 8"}));
     EXPECT_EQ(document->mode(), SVControllerMode::authoring);
 
     const QString movie = QDir(folder).filePath("Show.mp4");

@@ -4,8 +4,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -82,9 +82,12 @@ TEST(ExportFrameTiming, broadcastRatesGetTheirExactDurations)
         double rate;
         int64_t value;
         int32_t timescale;
-    } rows[] = {{23.98, 1001, 24000}, {24000.0 / 1001.0, 1001, 24000}, {24, 100, 2400},  {25, 100, 2500},
-                {29.97, 1001, 30000}, {30000.0 / 1001.0, 1001, 30000}, {30, 100, 3000},  {50, 100, 5000},
-                {59.94, 1001, 60000}, {60, 100, 6000},                 {12.5, 100, 1250}};
+    } rows[] = {{23.98, 1001, 24000}, {24000.0 / 1001.0, 1001, 24000},
+                {24, 100, 2400},      {25, 100, 2500},
+                {29.97, 1001, 30000}, {30000.0 / 1001.0, 1001, 30000},
+                {30, 100, 3000},      {50, 100, 5000},
+                {59.94, 1001, 60000}, {60, 100, 6000},
+                {12.5, 100, 1250}};
     for (const auto &row : rows) {
         const SVTime duration = SVExportFramerateMixin::exportFrameDuration(row.rate);
         EXPECT_EQ(duration.value(), row.value) << row.rate;
@@ -186,7 +189,7 @@ TEST(ExportWriterSettings, audioRatesAndLayoutsFollowTheChoices)
 TEST(ExportRenderSize, heightsSnapAndWidthsStayEvenFor420)
 {
     const std::pair<int64_t, std::pair<int64_t, int64_t>> rows[] = {
-        {0, {480, 854}},    {599, {480, 854}},   {600, {720, 1280}},  {899, {720, 1280}},
+        {0, {480, 854}},     {599, {480, 854}},    {600, {720, 1280}},  {899, {720, 1280}},
         {900, {1080, 1920}}, {1619, {1080, 1920}}, {1620, {2160, 3840}}};
     for (const auto &[given, size] : rows) {
         SVExportSettings settings;

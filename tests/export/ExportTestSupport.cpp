@@ -19,9 +19,10 @@ namespace exporttest {
 Probe probe(const QString &path)
 {
     QProcess process;
-    process.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                                             QStringLiteral("-show_format"), QStringLiteral("-show_streams"),
-                                             QStringLiteral("-of"), QStringLiteral("json"), path});
+    process.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                   QStringLiteral("-show_format"), QStringLiteral("-show_streams"), QStringLiteral("-of"),
+                   QStringLiteral("json"), path});
     Probe result;
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return result;

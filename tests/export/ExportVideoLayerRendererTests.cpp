@@ -13,8 +13,8 @@ namespace {
 // The renderer with its loading at hand, so that a test loads it on its own thread.
 class LoadableRenderer : public SVExportVideoLayerRenderer {
 public:
-    using SVExportVideoLayerRenderer::SVExportVideoLayerRenderer;
     using SVExportVideoLayerRenderer::loadMedia;
+    using SVExportVideoLayerRenderer::SVExportVideoLayerRenderer;
 };
 
 struct Step {

@@ -77,7 +77,8 @@ TEST(MovieWriter, eachCodecWritesExactFramesThatDecodeToTheirColour)
     const QString folder = testsupport::temporaryFolder();
     const QColor colour(200, 60, 30);
     for (const CodecRow &row : rows) {
-        const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.%3").arg(row.codecName, row.profile, row.extension));
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("%1-%2.%3").arg(row.codecName, row.profile, row.extension));
         SCOPED_TRACE(path.toStdString());
         auto settings = tinyMovie(path, row.codec, row.container);
         if (row.codec == MovieWriter::VideoCodec::h264)
@@ -191,7 +192,8 @@ TEST(MovieWriter, settingsAndPlacesItCannotUseAreClearErrors)
         EXPECT_NE(QString::fromUtf8(error.what()).indexOf("even"), -1) << error.what();
     }
     EXPECT_FALSE(QFileInfo::exists(odd.path));
-    const auto nowhere = tinyMovie(QDir(folder).filePath("missing/folder/movie.mov"), MovieWriter::VideoCodec::h264, "mov");
+    const auto nowhere =
+        tinyMovie(QDir(folder).filePath("missing/folder/movie.mov"), MovieWriter::VideoCodec::h264, "mov");
     EXPECT_THROW(MovieWriter writer(nowhere), MovieWriterError);
 }
 

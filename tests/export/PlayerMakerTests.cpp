@@ -103,7 +103,8 @@ PlayerRun runPlayer(const QString &program, const QStringList &arguments)
     EXPECT_TRUE(player.waitForStarted(10000));
     EXPECT_TRUE(player.waitForFinished(60000)) << "the player did not quit";
     return {player.exitStatus() == QProcess::NormalExit ? player.exitCode() : -1,
-            QString::fromLocal8Bit(player.readAllStandardOutput()), QString::fromLocal8Bit(player.readAllStandardError())};
+            QString::fromLocal8Bit(player.readAllStandardOutput()),
+            QString::fromLocal8Bit(player.readAllStandardError())};
 }
 
 } // namespace
@@ -127,8 +128,8 @@ TEST(PlayerMaker, thePlayerQuitsAfterTheTimeItIsGiven)
     const QString program = madePlayer(testsupport::temporaryFolder());
     const PlayerRun run = runPlayer(program, {"--quit-after", "0.5"});
     EXPECT_TRUE(run.output.contains("SlidoviaPlayer: played")) << run.output.toStdString() << run.errors.toStdString();
-    for (const QStringList &bad : {QStringList{"--quit-after"}, QStringList{"--quit-after", "soon"},
-                                   QStringList{"--quit-after", "-1"}}) {
+    for (const QStringList &bad :
+         {QStringList{"--quit-after"}, QStringList{"--quit-after", "soon"}, QStringList{"--quit-after", "-1"}}) {
         const PlayerRun refused = runPlayer(program, bad);
         EXPECT_EQ(refused.code, 2) << bad.join(' ').toStdString();
         EXPECT_TRUE(refused.errors.contains("--quit-after")) << refused.errors.toStdString();

@@ -122,8 +122,8 @@ void writeCodingSeeds()
 
     seed("styled_text_archive", "runs.bplist", SVAttributedStringArchive::archivedData(styledText()));
     seed("styled_text_archive", "one-run.bplist",
-         SVAttributedStringArchive::archivedData(SVAttributedString(QStringLiteral("Plain"), look(30, Qt::white,
-                                                                                                  false, false))));
+         SVAttributedStringArchive::archivedData(
+             SVAttributedString(QStringLiteral("Plain"), look(30, Qt::white, false, false))));
 }
 
 void writeDocumentSeeds()
@@ -175,8 +175,8 @@ QByteArray pdf()
         file += QByteArray::number(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
     }
     const QByteArray start = QByteArray::number(file.size());
-    return file + table + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           start + "\n%%EOF\n";
+    return file + table + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + start + "\n%%EOF\n";
 }
 
 // What the stage's copies put on the clipboard: a title, a photo layer naming its file in a slideshow
@@ -191,7 +191,8 @@ void writePasteboardSeeds()
     pasteboard.copy(std::static_pointer_cast<SVVisualObject>(title));
     seed("pasteboard", "title.bplist", clipboard(SVStagePasteboardForms::layersMimeType));
     auto photo = SVModelObject::make<SVImageObject>(nullptr, nullptr);
-    photo->setWorkingFileRef(SVMediaFileRef::make(QUrl::fromLocalFile(QStringLiteral("/tmp/Show.svs/Files/photo.jpg"))));
+    photo->setWorkingFileRef(
+        SVMediaFileRef::make(QUrl::fromLocalFile(QStringLiteral("/tmp/Show.svs/Files/photo.jpg"))));
     pasteboard.copy(std::static_pointer_cast<SVVisualObject>(photo));
     seed("pasteboard", "photo.bplist", clipboard(SVStagePasteboardForms::layersMimeType));
     const auto transform = SVModelObject::make<SVTransform>(0.0, 0.0, 1.5, 30.0);
@@ -225,7 +226,8 @@ void writeTrackSeeds()
          "</trkpt></trkseg></trk>\n</gpx>\n");
     QByteArray longTrack = "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg>\n";
     for (int i = 0; i < 1100; ++i)
-        longTrack += QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\"/>\n").arg(46.5 + i * 1e-4).arg(7.9 - i * 1e-4).toUtf8();
+        longTrack +=
+            QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\"/>\n").arg(46.5 + i * 1e-4).arg(7.9 - i * 1e-4).toUtf8();
     seed("gpx_track", "long-track.gpx", longTrack + "</trkseg></trk></gpx>\n");
 }
 
@@ -250,18 +252,19 @@ void writeSnippetSeeds()
     values.revision = 3;
     values.minimumApplicationVersion = 6000;
     values.installationPath = QStringLiteral("Snippets/Intro.svs");
-    values.displayNames = {{QStringLiteral("en"), QStringLiteral("Intro")}, {QStringLiteral("de"), QStringLiteral("Einleitung")}};
+    values.displayNames = {{QStringLiteral("en"), QStringLiteral("Intro")},
+                           {QStringLiteral("de"), QStringLiteral("Einleitung")}};
     values.universal = true;
     values.sortPriority = -2;
     values.creatorURL = QStringLiteral("https://example.org/");
     values.sourceURL = QStringLiteral("https://example.org/intro");
     info->setValues(values);
-    seed("snippet_info", "structured.bplist", PropertyList::writeBinary(platform::StructuredEncoder::encodeToValue(*info)));
+    seed("snippet_info", "structured.bplist",
+         PropertyList::writeBinary(platform::StructuredEncoder::encodeToValue(*info)));
     seed("snippet_info", "listed.plist", PropertyList::writeXML(info->plist()));
     SVSnippetInfo::registerArchiveClass();
     seed("snippet_info", "archived.bplist",
-         platform::KeyedArchiver::archivedData(
-             platform::KeyedArchiver::objectVariant(info)));
+         platform::KeyedArchiver::archivedData(platform::KeyedArchiver::objectVariant(info)));
 }
 
 // Every placeholder token of a text layer once, localized-string tokens with their arguments, and a text
@@ -301,9 +304,12 @@ QByteArray id3Tagged(const QByteArray &sound)
 
 void writeMediaSeeds()
 {
-    const QByteArray tone = fileMadeBy(QStringLiteral("tone.wav"), [](const QString &path) { mediafixtures::writeTone(path, 0.1); });
-    const QByteArray mp3 = fileMadeBy(QStringLiteral("tone.mp3"), [](const QString &path) { mediafixtures::writeMp3Tone(path, 0.2, 1, 8000); });
-    const QByteArray movie = fileMadeBy(QStringLiteral("movie.mkv"), [](const QString &path) { mediafixtures::writeMovieWithTone(path, 2); });
+    const QByteArray tone =
+        fileMadeBy(QStringLiteral("tone.wav"), [](const QString &path) { mediafixtures::writeTone(path, 0.1); });
+    const QByteArray mp3 = fileMadeBy(QStringLiteral("tone.mp3"),
+                                      [](const QString &path) { mediafixtures::writeMp3Tone(path, 0.2, 1, 8000); });
+    const QByteArray movie = fileMadeBy(QStringLiteral("movie.mkv"),
+                                        [](const QString &path) { mediafixtures::writeMovieWithTone(path, 2); });
     const QByteArray jpeg = mediafixtures::jpegWithOrientation(16, 8, 6);
     seed("media_facts", "tone.wav", tone);
     seed("media_facts", "tone.mp3", mp3);
@@ -319,11 +325,11 @@ void writeMediaSeeds()
     seed("pdf_page", "page.pdf", pdf());
     seed("video_frames", "movie.mkv", movie);
     seed("video_frames", "h264.mp4", fileMadeBy(QStringLiteral("h264.mp4"), [](const QString &path) {
-        mediafixtures::writeH264Movie(path, 6, 32, 16, 25);
-    }));
+             mediafixtures::writeH264Movie(path, 6, 32, 16, 25);
+         }));
     seed("video_frames", "turned.mov", fileMadeBy(QStringLiteral("turned.mov"), [](const QString &path) {
-        mediafixtures::writeMovie(path, 4, 24, 16, 0, 1, -1, 0);
-    }));
+             mediafixtures::writeMovie(path, 4, 24, 16, 0, 1, -1, 0);
+         }));
     seed("audio_tags", "tagged.mp3", id3Tagged(mp3));
     seed("audio_tags", "movie.mkv", movie);
     seed("audio_tags", "tone.wav", tone);

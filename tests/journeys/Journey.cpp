@@ -45,10 +45,10 @@ void writeTestPicture(const QString &path, QSize size)
     if (top.center().y() >= bottom.center().y())
         return ::testing::AssertionFailure() << "the picture is upside down: its red half is below its blue half";
     if (corner.center().y() >= picture.center().y() || corner.center().x() >= picture.center().x())
-        return ::testing::AssertionFailure() << "the picture's lime corner is not at its top left but around ("
-                                             << corner.center().x() - picture.left() << ", "
-                                             << corner.center().y() - picture.top() << ") of "
-                                             << picture.width() << " x " << picture.height();
+        return ::testing::AssertionFailure()
+               << "the picture's lime corner is not at its top left but around ("
+               << corner.center().x() - picture.left() << ", " << corner.center().y() - picture.top() << ") of "
+               << picture.width() << " x " << picture.height();
     return ::testing::AssertionSuccess();
 }
 

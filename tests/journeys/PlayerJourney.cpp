@@ -34,5 +34,6 @@ TEST_F(Journey, SavedShowUprightInQuickLookAndThePlayer)
     ASSERT_TRUE(playing) << "the player does not fill the screen with the show";
     EXPECT_TRUE(showsTestPictureUpright(screen, {}, 4)) << "in the standalone player";
     expectCleanExit(30s);
-    EXPECT_TRUE(program->standardOutput().contains(QStringLiteral("SlidoviaPlayer: played"))) << "the player did not report";
+    EXPECT_TRUE(program->standardOutput().contains(QStringLiteral("SlidoviaPlayer: played")))
+        << "the player did not report";
 }

@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,16 +64,17 @@ inline QByteArray archiveForm(const std::shared_ptr<SVModelObject> &object)
 template <class T> std::vector<Road> roadsOf(const std::optional<QString> &archiveClass)
 {
     std::vector<Road> roads{
-        {"structured.plist", false, [](const std::shared_ptr<SVModelObject> &object) { return structuredForm(*object); },
+        {"structured.plist", false,
+         [](const std::shared_ptr<SVModelObject> &object) { return structuredForm(*object); },
          [](const QByteArray &stored) {
-             const auto read = platform::StructuredDecoder(platform::PropertyList::read(stored))
-                                   .decode<std::shared_ptr<T>>();
+             const auto read =
+                 platform::StructuredDecoder(platform::PropertyList::read(stored)).decode<std::shared_ptr<T>>();
              return read ? structuredForm(*read) : QByteArray();
          }},
         {"plist", false, [](const std::shared_ptr<SVModelObject> &object) { return plistForm(*object); },
          [](const QByteArray &stored) {
-             const auto read = SVModelObject::make<T>(platform::PropertyList::read(stored).toDictionary(), nullptr,
-                                                      nullptr);
+             const auto read =
+                 SVModelObject::make<T>(platform::PropertyList::read(stored).toDictionary(), nullptr, nullptr);
              return read ? plistForm(*read) : QByteArray();
          }}};
     if (archiveClass) {

@@ -11,8 +11,7 @@
 
 namespace xtest {
 
-Input::Input(_XDisplay *display, Settle settle, Pace pace)
-    : display_(display), settle_(std::move(settle)), pace_(pace)
+Input::Input(_XDisplay *display, Settle settle, Pace pace) : display_(display), settle_(std::move(settle)), pace_(pace)
 {
 }
 

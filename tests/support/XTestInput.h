@@ -19,8 +19,8 @@ struct Pace {
     std::chrono::milliseconds afterMove{30};
     std::chrono::milliseconds afterPress{40};
     std::chrono::milliseconds afterRelease{60};
-    std::chrono::milliseconds afterKey{12};     // after each key press and each key release
-    std::chrono::milliseconds afterKeys{50};    // after a whole combination or a typed text
+    std::chrono::milliseconds afterKey{12};  // after each key press and each key release
+    std::chrono::milliseconds afterKeys{50}; // after a whole combination or a typed text
 };
 
 class Input {

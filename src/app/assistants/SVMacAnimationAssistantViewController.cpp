@@ -4,8 +4,7 @@
 
 #include "platform/foundation/LogCategories.h"
 
-HVMenuItemHandlers
-SVMacAnimationAssistantViewController::menuItemHandlers(const SVPaneContext &)
+HVMenuItemHandlers SVMacAnimationAssistantViewController::menuItemHandlers(const SVPaneContext &)
 {
     return {};
 }

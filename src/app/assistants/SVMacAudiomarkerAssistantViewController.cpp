@@ -1,7 +1,6 @@
 #include "SVMacAudiomarkerAssistantViewController.h"
 
-HVMenuItemHandlers
-SVMacAudiomarkerAssistantViewController::menuItemHandlers(const SVPaneContext &)
+HVMenuItemHandlers SVMacAudiomarkerAssistantViewController::menuItemHandlers(const SVPaneContext &)
 {
     return {};
 }

@@ -13,7 +13,8 @@ HVMenuItemHandlers SVMacMapAssistantViewController::menuItemHandlers(const SVPan
 void SVMacMapAssistantViewController::mapAssistant(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
     if (document)
-        platform::logGeneral().warning(QStringLiteral("SVMacMapAssistantViewController.mapAssistant(for:) the map assistant is not available yet"));
+        platform::logGeneral().warning(QStringLiteral(
+            "SVMacMapAssistantViewController.mapAssistant(for:) the map assistant is not available yet"));
 }
 
 void SVMacMapAssistantViewController::showSheet(const std::shared_ptr<SVMapObject> &mapObject,

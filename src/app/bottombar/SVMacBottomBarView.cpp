@@ -53,13 +53,13 @@ SVMacBottomBarView::SVMacBottomBarView(std::shared_ptr<SVMacBottomBarViewControl
             self->scheduleRefresh();
     });
     // Volume changes from elsewhere (menu commands, another window) move this slider too.
-    m_volumeObservation = platform::prefs().observe(SVModelPreferences::shared().masterVolume,
-                                                    [self](const QString &, const QVariant &) {
-                                                        platform::DispatchQueue::main().asyncIfNeeded([self] {
-                                                            if (self)
-                                                                self->scheduleRefresh();
-                                                        });
-                                                    });
+    m_volumeObservation =
+        platform::prefs().observe(SVModelPreferences::shared().masterVolume, [self](const QString &, const QVariant &) {
+            platform::DispatchQueue::main().asyncIfNeeded([self] {
+                if (self)
+                    self->scheduleRefresh();
+            });
+        });
     refresh();
 }
 

@@ -7,7 +7,9 @@
 
 #include "platform/widgets/HVPopover.h"
 
-SVMacAuthoringDocument::SVMacAuthoringDocument() : m_menuTable(std::make_unique<SVWindowMenuTable>(*this)) {}
+SVMacAuthoringDocument::SVMacAuthoringDocument() : m_menuTable(std::make_unique<SVWindowMenuTable>(*this))
+{
+}
 
 SVMacAuthoringDocument::~SVMacAuthoringDocument() = default;
 

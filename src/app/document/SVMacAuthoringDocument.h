@@ -195,7 +195,6 @@ private:
     std::shared_ptr<SVMediaImporter> m_mediaImporter;
     // (end of private media files)
 
-
     // -- private: assistants --
     // (end of private assistants)
 };

@@ -2,10 +2,10 @@
 
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "debug/SVDebugOverlays.h"
-#include "shell/HVAppRatingController.h"
-#include "shell/SVMacDocumentController.h"
 #include "playback/SVDocumentPlayback.h"
 #include "sheets/SVSaveProgressSheet.h"
+#include "shell/HVAppRatingController.h"
+#include "shell/SVMacDocumentController.h"
 #include "shell/SVMacModalPrompts.h"
 #include "window/SVMacDocumentWindowController.h"
 
@@ -19,10 +19,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QTimer>
 
 namespace {
 

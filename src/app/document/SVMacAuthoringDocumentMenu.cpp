@@ -49,8 +49,8 @@
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 
 #include <QMenu>
-#include <QTextEdit>
 #include <QMenuBar>
+#include <QTextEdit>
 
 namespace {
 

@@ -73,8 +73,7 @@ void resignFirstResponders(SVMacAuthoringDocument &document)
 
 } // namespace
 
-SVDocumentPlayback::SVDocumentPlayback(SVPaneContext context)
-    : m_context(std::move(context))
+SVDocumentPlayback::SVDocumentPlayback(SVPaneContext context) : m_context(std::move(context))
 {
 }
 

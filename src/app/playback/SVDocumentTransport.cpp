@@ -52,8 +52,7 @@ qint64 prevChapterTarget(const std::shared_ptr<SVSlideObject> &reference)
 } // namespace
 
 SVDocumentTransport::SVDocumentTransport(SVPaneContext context, EngineSource engine)
-    : m_context(std::move(context))
-    , m_engine(std::move(engine))
+    : m_context(std::move(context)), m_engine(std::move(engine))
 {
 }
 

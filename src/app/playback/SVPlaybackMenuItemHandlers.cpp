@@ -25,8 +25,7 @@ State onWhen(bool on)
 // A handler over one of the area's objects: the functions run while the document and the object are there.
 template <class Target>
 HVMenuItemHandler areaHandler(const SVPaneContext &context, const std::weak_ptr<Target> &weak,
-                              const QString &identifier,
-                              std::function<bool(Target &, const SVPaneContext &)> isEnabled,
+                              const QString &identifier, std::function<bool(Target &, const SVPaneContext &)> isEnabled,
                               std::function<void(Target &, const SVPaneContext &)> action,
                               std::function<State(Target &, const SVPaneContext &)> state = {})
 {
@@ -57,8 +56,8 @@ bool canPreview(const SVDocumentPlayback &playback, const SVPaneContext &context
         return false;
     const auto document = context.lockedDocument();
     const auto controller = context.authoringController();
-    return document && document->mode() != SVControllerMode::playback && !playback.isPlaybackRunning() &&
-           controller && controller->countOfSlideObjects() > 0;
+    return document && document->mode() != SVControllerMode::playback && !playback.isPlaybackRunning() && controller &&
+           controller->countOfSlideObjects() > 0;
 }
 
 std::shared_ptr<SVSettings> settingsOf(const SVPaneContext &context)
@@ -77,10 +76,9 @@ HVMenuItemHandlers playbackMenuItemHandlers(const SVPaneContext &context, SVDocu
     const std::weak_ptr<Playback> weakPlayback = playback.weak_from_this();
     const std::weak_ptr<Transport> weakTransport = transport.weak_from_this();
     HVMenuItemHandlers handlers;
-    handlers.push_back(areaHandler<Playback>(context, weakPlayback, QStringLiteral("play.preview"), canPreview,
-                                             [](Playback &playback, const SVPaneContext &) {
-                                                 playback.requestPreviewPlayback(false);
-                                             }));
+    handlers.push_back(areaHandler<Playback>(
+        context, weakPlayback, QStringLiteral("play.preview"), canPreview,
+        [](Playback &playback, const SVPaneContext &) { playback.requestPreviewPlayback(false); }));
     // Pause and stop act on the running engine itself.
     const struct {
         const char *identifier;
@@ -131,14 +129,13 @@ HVMenuItemHandlers playbackMenuItemHandlers(const SVPaneContext &context, SVDocu
             [tag](Playback &playback, const SVPaneContext &) { return onWhen(playback.muteAudioState(tag)); }));
     }
     panehandlers::PaneAction none = [](const SVPaneContext &, QAction &) {};
-    handlers.push_back(panehandlers::handler(context, QStringLiteral("play.variants"), none,
-                                             [](const SVPaneContext &context, QAction &item) {
-                                                 const auto controller = context.authoringController();
-                                                 const bool several =
-                                                     controller && controller->hasMultiplePlaybackVariants();
-                                                 item.setVisible(several);
-                                                 return several;
-                                             }));
+    handlers.push_back(panehandlers::handler(
+        context, QStringLiteral("play.variants"), none, [](const SVPaneContext &context, QAction &item) {
+            const auto controller = context.authoringController();
+            const bool several = controller && controller->hasMultiplePlaybackVariants();
+            item.setVisible(several);
+            return several;
+        }));
     const std::pair<const char *, std::optional<QString>> variants[] = {{"play.variants.all", std::nullopt},
                                                                         {"play.variants.A", QStringLiteral("A")},
                                                                         {"play.variants.B", QStringLiteral("B")},

@@ -248,21 +248,20 @@ void SVMacPrintingViewController::preflightPrinting(const std::shared_ptr<SVDocu
                                        });
         }
     };
-    platform::SharedQueues::concurrent().async([due, progress, cancelled, done, renderPreviews,
-                                                fileIO = document->fileIOGroup()] {
-        for (const auto &text : due) {
-            if (cancelled->load())
-                break;
-            if (text->storedBitmapImage())
-                continue;
-            text->render(false, std::chrono::milliseconds(10));
-            progress->setCompletedUnitCount(++*done);
-        }
-        // The pictures' saves entered the file work group as their notices ran, before this job.
-        platform::DispatchQueue::main().async([fileIO, renderPreviews]() mutable {
-            fileIO.notify(platform::DispatchQueue::main(), renderPreviews);
+    platform::SharedQueues::concurrent().async(
+        [due, progress, cancelled, done, renderPreviews, fileIO = document->fileIOGroup()] {
+            for (const auto &text : due) {
+                if (cancelled->load())
+                    break;
+                if (text->storedBitmapImage())
+                    continue;
+                text->render(false, std::chrono::milliseconds(10));
+                progress->setCompletedUnitCount(++*done);
+            }
+            // The pictures' saves entered the file work group as their notices ran, before this job.
+            platform::DispatchQueue::main().async(
+                [fileIO, renderPreviews]() mutable { fileIO.notify(platform::DispatchQueue::main(), renderPreviews); });
         });
-    });
 }
 
 std::shared_ptr<SVProgress> SVMacPrintingViewController::prepareProgress(qint64 count)

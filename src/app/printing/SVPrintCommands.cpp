@@ -18,7 +18,9 @@ SVPrintCommands::PrintError::PrintError(Code code)
 {
 }
 
-SVPrintCommands::SVPrintCommands(SVPaneContext context) : m_context(std::move(context)) {}
+SVPrintCommands::SVPrintCommands(SVPaneContext context) : m_context(std::move(context))
+{
+}
 
 QPrinter &SVPrintCommands::printInfo()
 {

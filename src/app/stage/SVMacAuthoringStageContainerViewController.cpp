@@ -141,7 +141,7 @@ QWidget *SVMacAuthoringStageContainerViewController::loadView()
 void SVMacAuthoringStageContainerViewController::installStageViews()
 {
     const auto install = [](const std::shared_ptr<SVMacAuthoringStageViewController> &stage, const char *name,
-                              const char *caption) {
+                            const char *caption) {
         QWidget *stageView = stage->view();
         stageView->setObjectName(QString::fromLatin1(name));
         if (QLabel *label = stage->label()) {

@@ -8,9 +8,9 @@
 #include "assistants/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacMapAssistantViewController.h"
 #include "inspectors/SVMacEffectMaskButton.h"
+#include "pane/SVPaneContext.h"
 #include "preferences/SVPrefs.h"
 #include "sidebar/SVMediaFileCommands.h"
-#include "pane/SVPaneContext.h"
 
 #include "SVAppearance.h"
 #include "SVAuthoringDocument.h"
@@ -100,11 +100,12 @@ void SVMacAuthoringStageViewController::addMapMenu(QMenu &menu, const std::share
     if (!map || !map->document())
         return;
     QMenu *submenu = SVMacStageMenu::addSubMenu(menu, menuText(QStringLiteral("Map")));
-    SVMacStageMenu::addItem(*submenu, {menuText(QStringLiteral("Assistant…")), {}, State::off, true,
-                                       [map, show = windowActions().showMapAssistant] {
-                                           if (show)
-                                               show(map);
-                                       }});
+    SVMacStageMenu::addItem(
+        *submenu,
+        {menuText(QStringLiteral("Assistant…")), {}, State::off, true, [map, show = windowActions().showMapAssistant] {
+             if (show)
+                 show(map);
+         }});
 }
 
 void SVMacAuthoringStageViewController::addAnimationMenu(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,
@@ -286,12 +287,12 @@ void SVMacAuthoringStageViewController::addFileMenu(QMenu &menu, const std::shar
         *submenu,
         {platform::localized(QStringLiteral("Get Info"), optionsTable), key(Qt::ControlModifier, Qt::Key_I), State::off,
          true, onMediaFiles(actions, [layer](SVMediaFileCommands &files) { files.showInfo(layer, nullptr); })});
-    SVMacStageMenu::addItem(
-        *submenu, {platform::localized(QStringLiteral("Quick Look"), optionsTable),
-                   {},
-                   State::off,
-                   true,
-                   onMediaFiles(actions, [](SVMediaFileCommands &files) { files.showQuicklookPanel(); })});
+    SVMacStageMenu::addItem(*submenu,
+                            {platform::localized(QStringLiteral("Quick Look"), optionsTable),
+                             {},
+                             State::off,
+                             true,
+                             onMediaFiles(actions, [](SVMediaFileCommands &files) { files.showQuicklookPanel(); })});
     SVMacStageMenu::addItem(
         *submenu, {platform::localized(QStringLiteral("Reveal in Finder"), optionsTable, QStringLiteral("-custom"),
                                        QString(), QStringLiteral("Show in File Manager")),
@@ -299,13 +300,12 @@ void SVMacAuthoringStageViewController::addFileMenu(QMenu &menu, const std::shar
                    State::off,
                    true,
                    onMediaFiles(actions, [layer](SVMediaFileCommands &files) { files.revealMediaFile(layer); })});
-    SVMacStageMenu::addItem(*submenu, {platform::localized(QStringLiteral("Replace Media File…"), optionsTable),
-                                       {},
-                                       State::off,
-                                       unlocked,
-                                       onMediaFiles(actions, [layer](SVMediaFileCommands &files) {
-                                           files.replaceMediaFile(layer, {});
-                                       })});
+    SVMacStageMenu::addItem(
+        *submenu, {platform::localized(QStringLiteral("Replace Media File…"), optionsTable),
+                   {},
+                   State::off,
+                   unlocked,
+                   onMediaFiles(actions, [layer](SVMediaFileCommands &files) { files.replaceMediaFile(layer, {}); })});
     submenu->addSeparator();
     const QString isPlaceholder = menuText(QStringLiteral("Is Placeholder"));
     SVMacStageMenu::addItem(*submenu, {isPlaceholder, key(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_P),
@@ -370,13 +370,12 @@ void SVMacAuthoringStageViewController::addGeometryItems(QMenu &menu, const std:
     SVMacStageMenu::addItem(menu, {menuText(QStringLiteral("Paste Geometry")), key(Qt::AltModifier, Qt::Key_V),
                                    State::off, canPasteGeometry(),
                                    onStage([transform](auto &stage) { stage.pasteGeometry(transform); })});
-    SVMacStageMenu::addItem(menu, {menuText(QStringLiteral("Sync Geometry")),
-                                   {},
-                                   menuState(layerCommands(context).state(SVLayerCommands::Flag::syncGeometry)),
-                                   layerCommands(context).canToggle(SVLayerCommands::Flag::syncGeometry),
-                                   onLayers(context, [](SVLayerCommands &c) {
-                                       c.toggle(SVLayerCommands::Flag::syncGeometry);
-                                   })});
+    SVMacStageMenu::addItem(
+        menu, {menuText(QStringLiteral("Sync Geometry")),
+               {},
+               menuState(layerCommands(context).state(SVLayerCommands::Flag::syncGeometry)),
+               layerCommands(context).canToggle(SVLayerCommands::Flag::syncGeometry),
+               onLayers(context, [](SVLayerCommands &c) { c.toggle(SVLayerCommands::Flag::syncGeometry); })});
 }
 
 void SVMacAuthoringStageViewController::addCopyPasteItems(QMenu &menu, const std::shared_ptr<SVSlideObject> &slide,

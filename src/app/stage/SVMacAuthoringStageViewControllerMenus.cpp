@@ -430,8 +430,8 @@ void SVMacAuthoringStageViewController::pasteLayer(const std::shared_ptr<SVSlide
         const auto report = windowActions().reportProblem;
         if (!report || !report(message)) {
             // Not waited for: the paste of the other layers goes on.
-            auto *box = new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::Ok,
-                                        context().window.data());
+            auto *box =
+                new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::Ok, context().window.data());
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setWindowModality(Qt::WindowModal);
             box->open();

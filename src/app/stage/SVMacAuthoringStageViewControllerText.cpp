@@ -5,7 +5,6 @@
 #include "SVMacAuthoringTextFrameView.h"
 #include "SVMacAuthoringTextView.h"
 
-
 #include "SVAuthoringSlideshowController.h"
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "controllers/SVVisualObjectsController.h"

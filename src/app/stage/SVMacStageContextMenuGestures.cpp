@@ -3,7 +3,6 @@
 #include "SVMacStageGesture.h"
 #include "SVMacStageMenu.h"
 
-
 #include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
 #include "effects/SVMaskEffectObject.h"

@@ -1,6 +1,5 @@
 #include "SVMacZoomWarningPopoverView.h"
 
-
 #include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
 #include "document/SVAbsoluteFileRef.h"

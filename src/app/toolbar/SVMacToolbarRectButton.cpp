@@ -32,7 +32,8 @@ QFont titleFont()
 
 SVMacToolbarRectButton::SVMacToolbarRectButton(std::optional<QString> icon, std::optional<QString> title, QSizeF size,
                                                bool isSelected, std::function<void()> action, QWidget *parent)
-    : SVMacToolbarPressableButton(std::move(action), parent), m_icon(std::move(icon)), m_title(std::move(title)), m_size(size), m_isSelected(isSelected)
+    : SVMacToolbarPressableButton(std::move(action), parent), m_icon(std::move(icon)), m_title(std::move(title)),
+      m_size(size), m_isSelected(isSelected)
 {
     applySize();
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-SVMacDocumentRootSplitView::SVMacDocumentRootSplitView(QWidget *parent) : SVSplitView(Qt::Vertical, parent) {}
+SVMacDocumentRootSplitView::SVMacDocumentRootSplitView(QWidget *parent) : SVSplitView(Qt::Vertical, parent)
+{
+}
 
 double SVMacDocumentRootSplitView::toolbarHeight() const
 {
@@ -47,8 +49,8 @@ void SVMacDocumentRootSplitView::setPositionOfDivider(double position, int divid
 {
     if (!std::isfinite(position) || divider < 0 || divider + 1 >= count())
         return;
-    const double clamped = std::clamp(position, minPossiblePositionOfDivider(divider),
-                                      std::max(minPossiblePositionOfDivider(divider),
-                                               maxPossiblePositionOfDivider(divider)));
+    const double clamped =
+        std::clamp(position, minPossiblePositionOfDivider(divider),
+                   std::max(minPossiblePositionOfDivider(divider), maxPossiblePositionOfDivider(divider)));
     moveSplitter(static_cast<int>(std::lround(clamped)), divider + 1);
 }

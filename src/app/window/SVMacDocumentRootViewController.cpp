@@ -177,8 +177,8 @@ void SVMacDocumentRootViewController::documentDidOpen(const std::exception_ptr &
     if (!document || !split)
         return;
     const auto *entry = document->optionalData().dictionaryIfPresent(QString::fromLatin1(optionalDataKey));
-    const auto height = entry ? entry->decodeNumberIfPresent<double>(QString::fromLatin1(storyboardHeightKey))
-                              : std::nullopt;
+    const auto height =
+        entry ? entry->decodeNumberIfPresent<double>(QString::fromLatin1(storyboardHeightKey)) : std::nullopt;
     if (!height)
         return;
     split->setPositionOfDivider(split->height() - statusbarContainerView()->height() - *height, 1);
@@ -192,8 +192,8 @@ void SVMacDocumentRootViewController::documentWillSave()
         return;
     auto optionalData = document->optionalData();
     optionalData.insert(QString::fromLatin1(optionalDataKey),
-                        platform::PlistDictionary{{QString::fromLatin1(storyboardHeightKey),
-                                                   static_cast<double>(storyboard->height())}});
+                        platform::PlistDictionary{
+                            {QString::fromLatin1(storyboardHeightKey), static_cast<double>(storyboard->height())}});
     document->setOptionalData(optionalData);
 }
 

@@ -23,8 +23,7 @@ bool paneServes(const SVControllerProtocol &pane, const SVDocument &document)
     return !document.isClosing() && pane.document().get() == &document;
 }
 
-void propagateToChildViewControllers(platform::ViewController &controller,
-                                     const std::shared_ptr<SVDocument> &document)
+void propagateToChildViewControllers(platform::ViewController &controller, const std::shared_ptr<SVDocument> &document)
 {
     controller.view();
     // A copy: a child may leave the list while it takes the document.

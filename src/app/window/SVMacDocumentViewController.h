@@ -54,5 +54,4 @@ template <class Pane> std::shared_ptr<Pane> servingPane(const SVDocument *docume
 
 // Hands the document (or none) to every child of the controller, depth first: each child that serves
 // documents gets it set, then its own children. The controller's view is loaded first.
-void propagateToChildViewControllers(platform::ViewController &controller,
-                                     const std::shared_ptr<SVDocument> &document);
+void propagateToChildViewControllers(platform::ViewController &controller, const std::shared_ptr<SVDocument> &document);

@@ -556,9 +556,7 @@ void SVMacDocumentWindowController::blockMainThread(double delay)
     const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
     if (!document)
         return;
-    const auto sleep = [delay] {
-        QThread::usleep(static_cast<unsigned long>(std::max(0.0, delay) * 1e6));
-    };
+    const auto sleep = [delay] { QThread::usleep(static_cast<unsigned long>(std::max(0.0, delay) * 1e6)); };
     if (const auto playback = servingPane(document.get(), m_playbackStage))
         playback->synchronizedWithEngine(sleep);
     else

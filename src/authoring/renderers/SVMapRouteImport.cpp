@@ -61,7 +61,8 @@ std::vector<SVMapObject::RoutePoint> SVMapRouteImport::routePoints(const SVGpxDo
     std::vector<SVMapObject::RoutePoint> points;
     if (n < thinningThreshold) {
         points.reserve(size_t(n));
-        forEachPoint([&points](const SVGpxDocument::Point &point) { points.push_back(routePoint(point, std::nullopt)); });
+        forEachPoint(
+            [&points](const SVGpxDocument::Point &point) { points.push_back(routePoint(point, std::nullopt)); });
         return points;
     }
 

@@ -64,8 +64,8 @@ void SVDocumentFileWriter::write(const QString &path, const QByteArray &data)
 {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
-    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/tmp-") + target.fileName() +
-                                             QStringLiteral(".XXXXXX"));
+    QByteArray temporary =
+        QFile::encodeName(folder + QStringLiteral("/tmp-") + target.fileName() + QStringLiteral(".XXXXXX"));
     // mkostemp creates the file exclusively: a link planted under the temporary name is never followed.
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0)

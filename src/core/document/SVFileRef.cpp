@@ -149,8 +149,7 @@ bool SVFileRef::isInsideFolder(const QUrl &url, const std::optional<QUrl> &folde
     return QDir::cleanPath(url.toLocalFile()).startsWith(base.endsWith(u'/') ? base : base + u'/');
 }
 
-std::optional<QUrl> SVFileRef::fileInFolder(const std::optional<QUrl> &root, const QString &folder,
-                                            const QString &name)
+std::optional<QUrl> SVFileRef::fileInFolder(const std::optional<QUrl> &root, const QString &folder, const QString &name)
 {
     if (!root || !isFileURL(*root) || !isPlainFilename(name))
         return std::nullopt;

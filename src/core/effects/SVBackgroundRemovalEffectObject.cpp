@@ -99,8 +99,7 @@ SVBackgroundRemovalEffectObject::SVBackgroundRemovalEffectObject(platform::Keyed
 {
     if (const std::optional<qint64> raw = coder.decodeIfPresent<qint64>(Key::quality))
         m_values.quality = qualityFromRawValue(*raw).value_or(m_values.quality);
-    m_values.fileRef =
-        coder.decodeObjectOfIfPresent<SVMediaFileRef>(Key::fileRef, {QStringLiteral("SVMediaFileRef")});
+    m_values.fileRef = coder.decodeObjectOfIfPresent<SVMediaFileRef>(Key::fileRef, {QStringLiteral("SVMediaFileRef")});
 }
 
 // Properties

@@ -107,16 +107,15 @@ protected:
     static platform::PropertyTable::Builder<Self> propertyTableFromFields()
     {
         auto builder = platform::PropertyTable::derived<Self>(SVEffectObject::staticPropertyTable());
-        Self::fields().table().addProperties(
-            builder, static_cast<Values Self::*>(&SVEffectKind::m_values),
-            [](Self &effect, const auto &field, auto &storage, const auto &value) {
-                SVEffectKind &kind = effect;
-                using Value = std::remove_cvref_t<decltype(value)>;
-                if constexpr (requires { typename Value::element_type; })
-                    kind.setChildField(field.key, value, storage);
-                else
-                    kind.setField(field.key, value, storage);
-            });
+        Self::fields().table().addProperties(builder, static_cast<Values Self::*>(&SVEffectKind::m_values),
+                                             [](Self &effect, const auto &field, auto &storage, const auto &value) {
+                                                 SVEffectKind &kind = effect;
+                                                 using Value = std::remove_cvref_t<decltype(value)>;
+                                                 if constexpr (requires { typename Value::element_type; })
+                                                     kind.setChildField(field.key, value, storage);
+                                                 else
+                                                     kind.setField(field.key, value, storage);
+                                             });
         return builder;
     }
 

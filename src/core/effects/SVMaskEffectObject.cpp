@@ -178,8 +178,7 @@ SVMaskEffectObject::SVMaskEffectObject(platform::KeyedUnarchiver &coder) : SVEff
         if (const std::optional<SVMaskType> maskType = SVMaskType::fromRawValue(*raw))
             m_values.maskType = *maskType;
     }
-    m_values.fileRef =
-        coder.decodeObjectOfIfPresent<SVMediaFileRef>(Key::fileRef, {QStringLiteral("SVMediaFileRef")});
+    m_values.fileRef = coder.decodeObjectOfIfPresent<SVMediaFileRef>(Key::fileRef, {QStringLiteral("SVMediaFileRef")});
     const QVariant stored =
         coder.decodeObjectIfPresent(Key::transforms, {QStringLiteral("NSArray"), QStringLiteral("SVTransform")});
     if (stored.metaType() == QMetaType::fromType<QVariantList>()) {

@@ -153,7 +153,8 @@ SVMediaObject::SVMediaObject(const platform::PlistDictionary &plist, const std::
         m_mediaValues.workingFileRef = make<SVMediaFileRef>(*stored, document, parent);
     if (std::optional<QString> identifier = plist.decodeIfPresent<QString>(MediaKey::mediaFileIdentifier))
         m_mediaValues.mediaFileIdentifier = std::move(identifier);
-    m_mediaValues.isDiscardable = plist.decodeIfPresent<bool>(MediaKey::isDiscardable).value_or(m_mediaValues.isDiscardable);
+    m_mediaValues.isDiscardable =
+        plist.decodeIfPresent<bool>(MediaKey::isDiscardable).value_or(m_mediaValues.isDiscardable);
     if (const std::optional<qint64> tag = plist.decodeIfPresent<qint64>(MediaKey::tag))
         m_mediaValues.tag = *tag;
 

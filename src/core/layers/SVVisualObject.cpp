@@ -153,7 +153,8 @@ const platform::PropertyTable &SVVisualObject::staticPropertyTable()
             .property(QStringLiteral("effectLensDistortion"), &V::effectLensDistortion, &V::setEffectLensDistortion)
             .property(QStringLiteral("effectChromaKey"), &V::effectChromaKey, &V::setEffectChromaKey)
             .property(QStringLiteral("effectBlendMode"), &V::effectBlendMode, &V::setEffectBlendMode)
-            .property(QStringLiteral("effectBackgroundRemoval"), &V::effectBackgroundRemoval, &V::setEffectBackgroundRemoval)
+            .property(QStringLiteral("effectBackgroundRemoval"), &V::effectBackgroundRemoval,
+                      &V::setEffectBackgroundRemoval)
             .readOnly(QStringLiteral("isInSmartGroup"), &V::isInSmartGroup, {QStringLiteral("smartGroupUUIDs")})
             .readOnly(QStringLiteral("thumbnailImage"), &V::thumbnailImage)
             .build();

@@ -132,10 +132,11 @@ void SVVisualObject::asyncRenderThumbnailImage()
     const std::weak_ptr<SVDocument> weakDocument = document();
     ThumbnailSource source = thumbnailSource();
 
-    platform::SharedQueues::concurrent().async([self, group, fileRef, weakDocument, source = std::move(source)]() mutable {
-        std::optional<QImage> image = self->loadOrCreateThumbnail(fileRef, weakDocument, source).image;
-        publishThumbnail(self, std::move(group), std::move(image));
-    });
+    platform::SharedQueues::concurrent().async(
+        [self, group, fileRef, weakDocument, source = std::move(source)]() mutable {
+            std::optional<QImage> image = self->loadOrCreateThumbnail(fileRef, weakDocument, source).image;
+            publishThumbnail(self, std::move(group), std::move(image));
+        });
 }
 
 bool SVVisualObject::renderThumbnailFileHere()

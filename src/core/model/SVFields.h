@@ -29,8 +29,7 @@
 
 // What the option panels show of a stored field: the traits of its property (the value type is the
 // property's own; an envelope field is animated).
-struct SVFieldTraits : platform::PropertyTraits {
-};
+struct SVFieldTraits : platform::PropertyTraits {};
 
 // The value types a field table's members may have.
 template <class... Values> struct SVFieldTypes {
@@ -55,8 +54,8 @@ template <class... Members> struct VariantOf<std::tuple<Members...>> {
 // Every member type of every record, by value type first: bool Record::*, bool More::*..., double Record::*, …
 template <class Types, class... Records> struct MembersOf;
 template <class... Values, class... Records> struct MembersOf<SVFieldTypes<Values...>, Records...> {
-    using type = typename VariantOf<decltype(std::tuple_cat(
-        std::declval<MembersOfType<Values, Records...>>()...))>::type;
+    using type =
+        typename VariantOf<decltype(std::tuple_cat(std::declval<MembersOfType<Values, Records...>>()...))>::type;
 };
 
 template <class> inline constexpr bool noChildClass = false;
@@ -89,7 +88,8 @@ template <class Types, class Record, class... More> class SVFieldTable {
     // hold them.
     template <class V> struct ChildTraits : std::false_type {
     };
-    template <class C> struct ChildTraits<std::shared_ptr<C>> : std::bool_constant<std::is_base_of_v<SVModelObject, C>> {
+    template <class C>
+    struct ChildTraits<std::shared_ptr<C>> : std::bool_constant<std::is_base_of_v<SVModelObject, C>> {
     };
     template <class V> static constexpr bool isChild = ChildTraits<V>::value;
     template <class V> struct OptionalTraits : std::false_type {

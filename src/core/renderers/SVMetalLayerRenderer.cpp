@@ -332,8 +332,8 @@ void SVMetalLayerRenderer::buildPipelinesIfNeeded()
             return pipeline;
         } catch (const platform::gpu::GpuError &error) {
             const QString message = QString::fromLatin1(fragment) + QStringLiteral(": ") + error.message();
-            platform::logRender().error(instanceIdentifier() + QStringLiteral(".createSpecializedRenderingPipelines() ") +
-                                        message);
+            platform::logRender().error(instanceIdentifier() +
+                                        QStringLiteral(".createSpecializedRenderingPipelines() ") + message);
             if (!m_pipelines.error)
                 m_pipelines.error = message;
             return nullptr;
@@ -406,8 +406,8 @@ SVMetalUniformsVertex SVMetalLayerRenderer::vertexUniforms(const SVTransform::Va
     SVMetalUniformsVertex record(true);
     const float z = float(layer.zoom);
     const float zx = m_setup.visualValues.mirrored ? -z : z;
-    record.layerToStageMatrix = SVMetalRenderer::translation(float(layer.x), float(layer.y), 0) *
-                                rotationZ(layer.rotation) * scaling(zx, z);
+    record.layerToStageMatrix =
+        SVMetalRenderer::translation(float(layer.x), float(layer.y), 0) * rotationZ(layer.rotation) * scaling(zx, z);
     const float mz = float(mask.zoom);
     record.layerToMaskMatrix = scaling(1.0f / mz, 1.0f / mz) * rotationZ(-mask.rotation) *
                                SVMetalRenderer::translation(float(-mask.x), float(-mask.y), 0) *
@@ -416,9 +416,9 @@ SVMetalUniformsVertex SVMetalLayerRenderer::vertexUniforms(const SVTransform::Va
     const auto metal = context();
     if (metal) {
         if (const TexturePtr incoming = metal->incomingStageTexture())
-            view = SVMetalRenderer::stageToViewMatrix(m_settingsValues, QSizeF(incoming->width(), incoming->height()),
-                                                      1.0, scaleFactor() * maskPadding(), SVRenderMode::letterbox,
-                                                      false);
+            view =
+                SVMetalRenderer::stageToViewMatrix(m_settingsValues, QSizeF(incoming->width(), incoming->height()), 1.0,
+                                                   scaleFactor() * maskPadding(), SVRenderMode::letterbox, false);
     }
     record.viewProjectionMatrix = projectionMatrix() * view;
     record.rotationMatrix = SVFloat4x4::identity();
@@ -637,7 +637,8 @@ SVMetalUniformsEffects SVMetalLayerRenderer::effectsUniforms(double t, const SVT
         record.filmScratches[3] = float(fv[&SVFilmEffectValues::blotches]) * 0.8f + 1;
         record.filmBlotchOffset = film.randomBlotchOffset;
         record.filmBlotchSize = {0.3f, 0.3f};
-        record.filmJitter = {amount * (0.0015f * jitter / aspect) * film.randomJitterFactor.x * film.randomJitterOffset.x,
+        record.filmJitter = {amount * (0.0015f * jitter / aspect) * film.randomJitterFactor.x *
+                                 film.randomJitterOffset.x,
                              amount * (0.008f * jitter) * film.randomJitterFactor.y * film.randomJitterOffset.y};
         record.filmFlicker = 2 * (float(fv[&SVFilmEffectValues::flicker]) * amount) * film.randomFlickerOffset + 1;
         filled.insert(SVEffectType::film);
@@ -679,8 +680,8 @@ SVMetalUniformsEffects SVMetalLayerRenderer::effectsUniforms(double t, const SVT
 
 // ---- geometry ----
 
-std::vector<SVVertex> SVMetalLayerRenderer::verticesForTile(float x0, float x1, float y0, float y1, float s0,
-                                                            float s1, float t0, float t1)
+std::vector<SVVertex> SVMetalLayerRenderer::verticesForTile(float x0, float x1, float y0, float y1, float s0, float s1,
+                                                            float t0, float t1)
 {
     return {SVVertex(x0, y0, s0, t0), SVVertex(x1, y0, s1, t0), SVVertex(x0, y1, s0, t1),
             SVVertex(x0, y1, s0, t1), SVVertex(x1, y0, s1, t0), SVVertex(x1, y1, s1, t1)};
@@ -695,9 +696,9 @@ void SVMetalLayerRenderer::buildSelectionVertexBuffer()
     const float margin = float(200.0 / m_stageViewScale);
     const float w = float(size.width());
     const float h = float(size.height());
-    std::vector<SVVertex> vertices = context() ? verticesForTile(-0.5f * w - margin, 0.5f * w + margin,
-                                                                 -0.5f * h - margin, 0.5f * h + margin)
-                                               : std::vector<SVVertex>();
+    std::vector<SVVertex> vertices =
+        context() ? verticesForTile(-0.5f * w - margin, 0.5f * w + margin, -0.5f * h - margin, 0.5f * h + margin)
+                  : std::vector<SVVertex>();
     std::lock_guard lock(m_lock);
     m_selectionVertices = VertexStore{std::move(vertices), nullptr};
 }
@@ -927,8 +928,8 @@ void SVMetalLayerRenderer::draw(const SVLayerDrawContext &frame)
 
 void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalContext &metal, double lifetimeFraction,
                                      double opacity, const SVTransform::Values &layerTransform,
-                                     const SVTransform::Values &maskTransform,
-                                     const std::optional<SVTime> &systemTime, SVLayerSelectionStyle selectionStyle)
+                                     const SVTransform::Values &maskTransform, const std::optional<SVTime> &systemTime,
+                                     SVLayerSelectionStyle selectionStyle)
 {
     using Pipeline = SVMetalContext::Pipeline;
     buildPipelinesIfNeeded();
@@ -950,8 +951,8 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
     const TexturePtr filmTexture = metal.filmEffectTexture();
     if (!filmTexture && !m_loggedMissingFilmTexture) {
         m_loggedMissingFilmTexture = true;
-        platform::logRender().warning(instanceIdentifier() +
-                                      QStringLiteral(".draw() the film effect image is missing; drawing without grain"));
+        platform::logRender().warning(
+            instanceIdentifier() + QStringLiteral(".draw() the film effect image is missing; drawing without grain"));
     }
 
     m_stageViewScale = calcStageViewScale();
@@ -1019,8 +1020,7 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
     if (const auto poi = m_poiVertices.bufferOnDemand()) {
         encoder.setRenderPipelineState(basic);
         encoder.setVertexBuffer(poi, 0, 0);
-        encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangle, 0,
-                               int(poi->size() / sizeof(SVVertex)));
+        encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangle, 0, int(poi->size() / sizeof(SVVertex)));
     }
 
     if (m_isSelected && selectionStyle != SVLayerSelectionStyle::none && selection) {

@@ -131,10 +131,7 @@ public:
     // Texture groups of the pre-applied effects: per tile (or frame) the source and its intermediate
     // textures, and the guided filter's work textures; none in the base.
     virtual std::vector<std::vector<platform::gpu::TexturePtr>> getIntermediateTextures() const { return {}; }
-    virtual std::vector<std::vector<platform::gpu::TexturePtr>> guidedFilterIntermediateTextures() const
-    {
-        return {};
-    }
+    virtual std::vector<std::vector<platform::gpu::TexturePtr>> guidedFilterIntermediateTextures() const { return {}; }
     // A new frame or changed stylize values: the enabled stylize effect is rendered again at the next
     // pre-application.
     void invalidatePreAppliedEffects();
@@ -251,9 +248,8 @@ private:
     };
     void buildPipelinesIfNeeded();
     void drawLayer(platform::gpu::RenderCommandEncoder &encoder, SVMetalContext &context, double lifetimeFraction,
-                   double opacity, const SVTransform::Values &layerTransform,
-                   const SVTransform::Values &maskTransform, const std::optional<SVTime> &systemTime,
-                   SVLayerSelectionStyle selectionStyle);
+                   double opacity, const SVTransform::Values &layerTransform, const SVTransform::Values &maskTransform,
+                   const std::optional<SVTime> &systemTime, SVLayerSelectionStyle selectionStyle);
     Pipelines m_pipelines;
     VertexStore m_layerVertices;
     VertexStore m_shadowVertices;

@@ -3,8 +3,8 @@
 #include "SVPersonSegmenter.h"
 
 #include "platform/foundation/LogCategories.h"
-#include "platform/gpu/GpuError.h"
 #include "platform/gpu/Context.h"
+#include "platform/gpu/GpuError.h"
 
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -14,8 +14,7 @@
 using platform::gpu::PixelFormat;
 using platform::gpu::Texture;
 
-SVMetalMaskTexture::SVMetalMaskTexture(QString owner)
-    : owner_(std::move(owner))
+SVMetalMaskTexture::SVMetalMaskTexture(QString owner) : owner_(std::move(owner))
 {
 }
 
@@ -106,8 +105,8 @@ void SVMetalMaskTexture::loadPersonMaskTexture(const QUrl &url, SVBackgroundRemo
     // A movie read as a picture gives at best its first frame, which would cut every later frame wrongly:
     // its frames are segmented as they are decoded, through the frame entry.
     if (isVideoFile(url)) {
-        platform::logRender().warning(owner_ + QStringLiteral(".loadPersonMaskTexture(for:device:) ") +
-                                      url.fileName() + QStringLiteral(" is a movie: its frames are segmented"));
+        platform::logRender().warning(owner_ + QStringLiteral(".loadPersonMaskTexture(for:device:) ") + url.fileName() +
+                                      QStringLiteral(" is a movie: its frames are segmented"));
         return;
     }
     std::optional<QImage> mask = personMask(url, quality);

@@ -68,26 +68,46 @@ bool SVMetalPreAppliedEffects::isPreAppliedEffect(SVEffectType type)
 bool SVMetalPreAppliedEffects::wantsEffect(const SVLayerEffectValues &v, SVEffectType type)
 {
     switch (SVEffectType::Value(type)) {
-    case SVEffectType::mask: return v.mask.enabled;
-    case SVEffectType::background: return v.background.enabled;
-    case SVEffectType::stroke: return v.stroke.enabled;
-    case SVEffectType::shadow: return v.shadow.enabled;
-    case SVEffectType::chromaKey: return v.chromaKey.enabled;
-    case SVEffectType::lensDistortion: return v.lensDistortion.enabled;
-    case SVEffectType::colorCorrection: return v.colorCorrection.enabled;
-    case SVEffectType::grayscale: return v.grayscale.enabled || v.sepia.enabled;
-    case SVEffectType::sepia: return v.sepia.enabled;
-    case SVEffectType::vignette: return v.vignette.enabled;
-    case SVEffectType::film: return v.film.enabled;
-    case SVEffectType::video: return v.video.enabled;
-    case SVEffectType::comic: return v.comic.enabled;
-    case SVEffectType::watercolor: return v.watercolor.enabled;
-    case SVEffectType::etching: return v.etching.enabled;
-    case SVEffectType::woodcut: return v.woodcut.enabled;
-    case SVEffectType::blur: return v.blur.enabled;
-    case SVEffectType::blendMode: return v.blendMode.enabled;
-    case SVEffectType::backgroundRemoval: return v.backgroundRemoval.enabled;
-    default: return false;
+    case SVEffectType::mask:
+        return v.mask.enabled;
+    case SVEffectType::background:
+        return v.background.enabled;
+    case SVEffectType::stroke:
+        return v.stroke.enabled;
+    case SVEffectType::shadow:
+        return v.shadow.enabled;
+    case SVEffectType::chromaKey:
+        return v.chromaKey.enabled;
+    case SVEffectType::lensDistortion:
+        return v.lensDistortion.enabled;
+    case SVEffectType::colorCorrection:
+        return v.colorCorrection.enabled;
+    case SVEffectType::grayscale:
+        return v.grayscale.enabled || v.sepia.enabled;
+    case SVEffectType::sepia:
+        return v.sepia.enabled;
+    case SVEffectType::vignette:
+        return v.vignette.enabled;
+    case SVEffectType::film:
+        return v.film.enabled;
+    case SVEffectType::video:
+        return v.video.enabled;
+    case SVEffectType::comic:
+        return v.comic.enabled;
+    case SVEffectType::watercolor:
+        return v.watercolor.enabled;
+    case SVEffectType::etching:
+        return v.etching.enabled;
+    case SVEffectType::woodcut:
+        return v.woodcut.enabled;
+    case SVEffectType::blur:
+        return v.blur.enabled;
+    case SVEffectType::blendMode:
+        return v.blendMode.enabled;
+    case SVEffectType::backgroundRemoval:
+        return v.backgroundRemoval.enabled;
+    default:
+        return false;
     }
 }
 
@@ -131,7 +151,8 @@ TextureGroup SVMetalPreAppliedEffects::makeGuidedFilterGroup(const TexturePtr &s
     const int width = std::max(1, source->width() / guidedFilterSubsampling);
     const int height = std::max(1, source->height() / guidedFilterSubsampling);
     try {
-        return {Texture::create(PixelFormat::bgra8, width, height), Texture::create(PixelFormat::rgba32f, width, height),
+        return {Texture::create(PixelFormat::bgra8, width, height),
+                Texture::create(PixelFormat::rgba32f, width, height),
                 Texture::create(PixelFormat::rgba32f, width, height)};
     } catch (const platform::gpu::GpuError &) {
         return {};
@@ -254,8 +275,7 @@ void SVMetalPreAppliedEffects::preApplyComicEffect2(SVMetalContext &context, con
     didApplyEffect(SVEffectType::comic);
 }
 
-void SVMetalPreAppliedEffects::preApplyWatercolorEffect(SVMetalContext &context,
-                                                        const SVLayerEffectValues::Stylize &v,
+void SVMetalPreAppliedEffects::preApplyWatercolorEffect(SVMetalContext &context, const SVLayerEffectValues::Stylize &v,
                                                         const std::vector<TextureGroup> &groups)
 {
     if (!ready(context, true, SVMetalContext::Pipeline::watercolorEffect))
@@ -354,8 +374,8 @@ void SVMetalPreAppliedEffects::runComicKernel(SVMetalContext &context, SVMetalCo
 }
 
 void SVMetalPreAppliedEffects::applySeparatedBilateralBlur(SVMetalContext &context, const TexturePtr &input,
-                                                           const TexturePtr &tmp, const TexturePtr &output,
-                                                           int radius, float sigma, float threshold)
+                                                           const TexturePtr &tmp, const TexturePtr &output, int radius,
+                                                           float sigma, float threshold)
 {
     const auto pipeline = context.pipeline(SVMetalContext::Pipeline::bilateralBlur);
     platform::gpu::Passes *pass = passes(context);

@@ -68,10 +68,10 @@ void SVMetalRouteLayerRenderer::buildPipelinesIfNeeded()
         return;
     m_pipelinesWanted = false;
     const auto blend = platform::gpu::BlendState::premultipliedOver();
-    m_simpleTexturedPipeline = metal->buildPipeline(QStringLiteral("vertexGeneric"),
-                                                    QStringLiteral("fragmentSimpleTextured"), blend, m_pipelineConstants);
-    m_circlesPipeline =
-        metal->buildPipeline(QStringLiteral("vertexGeneric"), QStringLiteral("fragmentCircles"), blend, m_pipelineConstants);
+    m_simpleTexturedPipeline = metal->buildPipeline(
+        QStringLiteral("vertexGeneric"), QStringLiteral("fragmentSimpleTextured"), blend, m_pipelineConstants);
+    m_circlesPipeline = metal->buildPipeline(QStringLiteral("vertexGeneric"), QStringLiteral("fragmentCircles"), blend,
+                                             m_pipelineConstants);
     if (m_simpleTexturedPipeline)
         m_simpleTexturedPipeline->program->bindSampler("colorTexture", 0);
     if (m_circlesPipeline)
@@ -138,8 +138,8 @@ void SVMetalRouteLayerRenderer::buildVertexBuffer()
     if (waypoints.empty() && m_locations.empty())
         return;
     // The quads hold the whole circle at the render scale, plus a pixel for its soft edge.
-    m_waypointVertices = Geometry::markerVertices(m_locations, waypoints,
-                                                  renderScale() * m_style.waypointWidth * 0.5 + 1, size);
+    m_waypointVertices =
+        Geometry::markerVertices(m_locations, waypoints, renderScale() * m_style.waypointWidth * 0.5 + 1, size);
     m_waypointVertexBuffer.reset();
 }
 
@@ -187,8 +187,8 @@ std::pair<int, int> SVMetalRouteLayerRenderer::getVertexBufferIndexes(double fra
 std::vector<SVRouteLayerGeometry::MarkerBatch> SVMetalRouteLayerRenderer::waypointUniforms(double fraction) const
 {
     std::lock_guard lock(m_lock);
-    return Geometry::waypointUniforms(m_locations, m_points->waypoints(), fraction, m_style, renderScale(),
-                                      m_duration, physicalSize());
+    return Geometry::waypointUniforms(m_locations, m_points->waypoints(), fraction, m_style, renderScale(), m_duration,
+                                      physicalSize());
 }
 
 void SVMetalRouteLayerRenderer::drawTexture(RenderCommandEncoder &encoder)
@@ -215,8 +215,9 @@ void SVMetalRouteLayerRenderer::drawTexture(RenderCommandEncoder &encoder)
     if (!m_circlesPipeline || m_waypointVertices.empty())
         return;
     if (!m_waypointVertexBuffer)
-        m_waypointVertexBuffer = std::make_shared<platform::gpu::Buffer>(
-            platform::gpu::Buffer::Kind::vertex, m_waypointVertices.size() * sizeof(SVVertex), m_waypointVertices.data());
+        m_waypointVertexBuffer = std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex,
+                                                                         m_waypointVertices.size() * sizeof(SVVertex),
+                                                                         m_waypointVertices.data());
     encoder.setRenderPipelineState(m_circlesPipeline);
     encoder.setVertexBuffer(m_waypointVertexBuffer, 0, 0);
     const int available = int(m_waypointVertices.size());
@@ -258,8 +259,8 @@ void SVMetalRouteLayerRenderer::paint(QPainter &painter) const
     painter.rotate(t.rotation);
     painter.scale(t.zoom, t.zoom);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a)), route.lineWidth * renderScale(),
-                        Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a)),
+                        route.lineWidth * renderScale(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);
     painter.restore();
 }

@@ -48,9 +48,9 @@ void SVMetalTextLayerRenderer::buildShadowTextureIfNeeded()
     if (!shadow)
         return;
     m_shadowTextureVertices = shadowTextureVertices(*shadow);
-    m_shadowTextureBuffer = std::make_shared<platform::gpu::Buffer>(
-        platform::gpu::Buffer::Kind::vertex, m_shadowTextureVertices.size() * sizeof(SVVertex),
-        m_shadowTextureVertices.data());
+    m_shadowTextureBuffer = std::make_shared<platform::gpu::Buffer>(platform::gpu::Buffer::Kind::vertex,
+                                                                    m_shadowTextureVertices.size() * sizeof(SVVertex),
+                                                                    m_shadowTextureVertices.data());
     m_shadowTexture = std::move(shadow);
 }
 

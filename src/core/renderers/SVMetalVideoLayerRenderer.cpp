@@ -2,17 +2,16 @@
 
 #include "audio/SVAudioMixer.h"
 #include "audio/SVEngineError.h"
+#include "engine/SVEngineLogs.h"
+#include "platform/gpu/GpuError.h"
+#include "platform/gpu/RenderCommandEncoder.h"
 #include "platform/media/AudioFileDecoder.h"
 #include "platform/media/AudioFilePlayer.h"
 #include "platform/media/VideoFrameQueue.h"
 #include "platform/media/VideoFrameReader.h"
-#include "platform/gpu/GpuError.h"
-#include "platform/gpu/RenderCommandEncoder.h"
-#include "engine/SVEngineLogs.h"
 #include "stage/SVMetalContext.h"
 #include "stage/SVTextureTile.h"
 #include "stage/SVVideoTextureUploader.h"
-
 
 #include <algorithm>
 #include <chrono>
@@ -281,7 +280,8 @@ void SVMetalVideoLayerRenderer::preApplyEffects(double currentLayerLifetimeFract
                 }
             } catch (const platform::gpu::GpuError &error) {
                 // The frame is skipped; the one before stays on the stage.
-                SVEngineLogs::logRender().error(instanceIdentifier() + QStringLiteral(".getNextFrame() ") + error.message());
+                SVEngineLogs::logRender().error(instanceIdentifier() + QStringLiteral(".getNextFrame() ") +
+                                                error.message());
             }
         }
     }

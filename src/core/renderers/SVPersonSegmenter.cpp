@@ -29,7 +29,8 @@ Cascades &cascades(std::unique_lock<std::mutex> &lock)
     std::call_once(once, [] {
         const QString folder = SVPersonSegmenter::cascadeFolder();
         shared.loaded =
-            shared.face.load(QDir(folder).filePath(QStringLiteral("haarcascade_frontalface_default.xml")).toStdString()) &&
+            shared.face.load(
+                QDir(folder).filePath(QStringLiteral("haarcascade_frontalface_default.xml")).toStdString()) &&
             shared.upperBody.load(QDir(folder).filePath(QStringLiteral("haarcascade_upperbody.xml")).toStdString());
     });
     return shared;
@@ -80,9 +81,12 @@ bool SVPersonSegmenter::hasCascades()
 int SVPersonSegmenter::workingSize(SVBackgroundRemovalQuality quality)
 {
     switch (quality) {
-    case SVBackgroundRemovalQuality::accurate: return 640;
-    case SVBackgroundRemovalQuality::balanced: return 448;
-    case SVBackgroundRemovalQuality::fast: return 320;
+    case SVBackgroundRemovalQuality::accurate:
+        return 640;
+    case SVBackgroundRemovalQuality::balanced:
+        return 448;
+    case SVBackgroundRemovalQuality::fast:
+        return 320;
     }
     return 640;
 }
@@ -90,9 +94,12 @@ int SVPersonSegmenter::workingSize(SVBackgroundRemovalQuality quality)
 int SVPersonSegmenter::iterations(SVBackgroundRemovalQuality quality)
 {
     switch (quality) {
-    case SVBackgroundRemovalQuality::accurate: return 5;
-    case SVBackgroundRemovalQuality::balanced: return 3;
-    case SVBackgroundRemovalQuality::fast: return 2;
+    case SVBackgroundRemovalQuality::accurate:
+        return 5;
+    case SVBackgroundRemovalQuality::balanced:
+        return 3;
+    case SVBackgroundRemovalQuality::fast:
+        return 2;
     }
     return 5;
 }
@@ -139,8 +146,7 @@ std::optional<QImage> SVPersonSegmenter::segment(const QImage &picture, const Se
 {
     if (picture.isNull() || seeds.empty())
         return std::nullopt;
-    const double scale =
-        std::min(1.0, double(workingSize(quality)) / std::max(picture.width(), picture.height()));
+    const double scale = std::min(1.0, double(workingSize(quality)) / std::max(picture.width(), picture.height()));
     cv::Mat image = bgrMat(picture);
     if (scale < 1.0)
         cv::resize(image, image, cv::Size(), scale, scale, cv::INTER_AREA);
@@ -185,8 +191,7 @@ std::optional<QImage> SVPersonSegmenter::segment(const QImage &picture, const Se
     }
     cv::Mat people = (mask == cv::GC_FGD) | (mask == cv::GC_PR_FGD);
     // A small opening removes specks that the colour models leave in the background.
-    cv::morphologyEx(people, people, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
+    cv::morphologyEx(people, people, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
     cv::resize(people, people, cv::Size(picture.width(), picture.height()), 0, 0, cv::INTER_LINEAR);
     QImage result(picture.width(), picture.height(), QImage::Format_Grayscale8);
     for (int y = 0; y < result.height(); ++y)

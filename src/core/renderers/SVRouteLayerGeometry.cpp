@@ -25,9 +25,9 @@ QPointF unit(const QPointF &v)
 // Six corners of a square around the centre, as two triangles.
 void addQuad(std::vector<SVVertex> &vertices, const QPointF &c, double r, double shade)
 {
-    for (const QPointF &corner : {QPointF(c.x() - r, c.y() - r), QPointF(c.x() + r, c.y() - r),
-                                  QPointF(c.x() - r, c.y() + r), QPointF(c.x() + r, c.y() + r),
-                                  QPointF(c.x() + r, c.y() - r), QPointF(c.x() - r, c.y() + r)})
+    for (const QPointF &corner :
+         {QPointF(c.x() - r, c.y() - r), QPointF(c.x() + r, c.y() - r), QPointF(c.x() - r, c.y() + r),
+          QPointF(c.x() + r, c.y() + r), QPointF(c.x() + r, c.y() - r), QPointF(c.x() - r, c.y() + r)})
         vertices.emplace_back(corner.x(), corner.y(), 0.0, 0.0, shade, shade, shade, shade);
 }
 
@@ -135,9 +135,10 @@ std::pair<int, int> SVRouteLayerGeometry::vertexBufferIndexes(const std::vector<
     return {std::clamp(first, 0, top), std::clamp(last, 0, top)};
 }
 
-std::vector<SVRouteLayerGeometry::MarkerBatch> SVRouteLayerGeometry::waypointUniforms(
-    const std::vector<QPointF> &locations, const std::vector<SVTrackPoints::Point> &waypoints, double fraction,
-    const Style &style, double renderScale, double duration, const QSizeF &size)
+std::vector<SVRouteLayerGeometry::MarkerBatch>
+SVRouteLayerGeometry::waypointUniforms(const std::vector<QPointF> &locations,
+                                       const std::vector<SVTrackPoints::Point> &waypoints, double fraction,
+                                       const Style &style, double renderScale, double duration, const QSizeF &size)
 {
     using Circle = SVMetalUniformsCircles::ColoredCircle;
     const double R = std::max(0.0, renderScale * style.waypointWidth * 0.5);

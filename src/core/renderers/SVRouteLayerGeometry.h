@@ -52,8 +52,8 @@ public:
     // The outline of the processed line widened to half the line width plus the margin on each side, in
     // triangle-strip order (left, right at each point), fractions rising; the ends reach out by the same
     // amount so that round caps stay inside.
-    static std::vector<SVTrackPoints::Point> hull(const std::vector<SVTrackPoints::Point> &processed,
-                                                  double lineWidth, double margin);
+    static std::vector<SVTrackPoints::Point> hull(const std::vector<SVTrackPoints::Point> &processed, double lineWidth,
+                                                  double margin);
     // One vertex per hull entry: mesh position, texture coordinates of the layer pixel, colour the opacity.
     static std::vector<SVVertex> routeVertices(const std::vector<SVTrackPoints::Point> &hull, const QSizeF &size);
     // Six vertices per marker, locations first, then waypoints, around a square of half side `reach`;
@@ -75,8 +75,8 @@ public:
 
     // The line stroked once into a picture of `size` (RGBA, premultiplied): the part before the in-point
     // faded when it is drawn at all. Null for a size that is not positive.
-    static QImage lineImage(const std::vector<SVTrackPoints::Point> &processed, const QSizeF &size,
-                            const Style &style, double renderScale);
+    static QImage lineImage(const std::vector<SVTrackPoints::Point> &processed, const QSizeF &size, const Style &style,
+                            double renderScale);
     // The processed points with fractions in [from, to] (both ends included), in layer pixels; empty
     // when fewer than two remain.
     static std::vector<QPointF> path(const std::vector<SVTrackPoints::Point> &processed, double from, double to);

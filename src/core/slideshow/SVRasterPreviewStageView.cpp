@@ -1,6 +1,5 @@
 #include "SVRasterPreviewStageView.h"
 
-
 SVRasterPreviewStageView::SVRasterPreviewStageView(const QSize &size) : SVPreviewStageView(size)
 {
 }

@@ -106,7 +106,11 @@ void storeField(SVSettings &settings, const QString &name, SVUpdateOptions updat
     }
     if constexpr (std::is_same_v<V, std::optional<QString>> || std::is_same_v<V, std::shared_ptr<SVMediaFileRef>>) {
         settings.genericSetOptional(name, value, storage, noUpdates, didChange);
-    } else if constexpr (requires { value.size(); typename V::value_type; } && !std::is_same_v<V, QString>) {
+    } else if constexpr (requires {
+                             value.size();
+                             typename V::value_type;
+                         } &&
+                         !std::is_same_v<V, QString>) {
         settings.genericSetArray(name, value, storage, noUpdates, didChange);
     } else if constexpr (requires { value.get(); }) {
         if (value)

@@ -11,8 +11,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QUrl>
-#include <functional>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>

@@ -14,8 +14,6 @@
 #include "effects/SVChromaKeyEffectObject.h"
 #include "effects/SVColorCorrectionEffectObject.h"
 #include "effects/SVComicEffectObject.h"
-#include "platform/coding/CodingError.h"
-#include "platform/coding/KeyedUnarchiver.h"
 #include "effects/SVEtchingEffectObject.h"
 #include "effects/SVFilmEffectObject.h"
 #include "effects/SVGrayscaleEffectObject.h"
@@ -31,6 +29,8 @@
 #include "layers/SVVisualObject.h"
 #include "layers/SVVisualObjectFactory.h"
 #include "model/SVFields.h"
+#include "platform/coding/CodingError.h"
+#include "platform/coding/KeyedUnarchiver.h"
 #include "text/SVAttributedStringArchive.h"
 
 #include "platform/coding/HeterogeneousArray.h"

@@ -77,8 +77,7 @@ std::shared_ptr<SVMetalContext> SVMetalContext::make(std::shared_ptr<platform::g
 
 SVMetalContext::SVMetalContext(std::shared_ptr<platform::gpu::Context> device, PixelFormat pixelFormat,
                                const Resources &resources)
-    : device_(std::move(device))
-    , pixelFormat_(pixelFormat)
+    : device_(std::move(device)), pixelFormat_(pixelFormat)
 {
     platform::logRender().verbose(QStringLiteral("SVMetalContext.init(device:pixelFormat:) - GPU: ") +
                                   device_->renderer());

@@ -83,8 +83,8 @@ public:
 
     // No context without a device. Otherwise always a context, whatever could not be built. The device
     // must be current on the calling thread.
-    static std::shared_ptr<SVMetalContext> make(std::shared_ptr<platform::gpu::Context> device,
-                                                PixelFormat pixelFormat, const Resources &resources);
+    static std::shared_ptr<SVMetalContext> make(std::shared_ptr<platform::gpu::Context> device, PixelFormat pixelFormat,
+                                                const Resources &resources);
     static std::shared_ptr<SVMetalContext> make(std::shared_ptr<platform::gpu::Context> device,
                                                 PixelFormat pixelFormat = PixelFormat::bgra8);
     ~SVMetalContext() override;

@@ -125,8 +125,8 @@ SVMetalUniformsSelection::SVMetalUniformsSelection(const SVMetalContext *context
     dashSize = pair(6 * s / v, 6 * s / v);
     handleInnerRadius = pair(r, r + e);
     handleOuterRadius = pair(r + e, r + 2 * e);
-    const SVFloat2 handles[] = {pair(-hw, hh),  pair(0, hh),  pair(hw, hh),  pair(-hw, 0),
-                                pair(hw, 0),    pair(-hw, -hh), pair(0, -hh), pair(hw, -hh)};
+    const SVFloat2 handles[] = {pair(-hw, hh), pair(0, hh),    pair(hw, hh), pair(-hw, 0),
+                                pair(hw, 0),   pair(-hw, -hh), pair(0, -hh), pair(hw, -hh)};
     std::copy(std::begin(handles), std::end(handles), handleCenters);
     handleCount = 8;
 }
@@ -187,12 +187,12 @@ SVMetalUniformsSeparatedBilateralBlur::SVMetalUniformsSeparatedBilateralBlur(boo
 
 SVMetalUniformsCircles::SVMetalUniformsCircles(const SVColor::Values &color, const std::vector<Circle> &circles)
     : SVMetalUniformsCircles([&] {
-        std::vector<ColoredCircle> colored;
-        colored.reserve(circles.size());
-        for (const Circle &circle : circles)
-            colored.push_back({circle.x, circle.y, circle.radius, color});
-        return colored;
-    }())
+          std::vector<ColoredCircle> colored;
+          colored.reserve(circles.size());
+          for (const Circle &circle : circles)
+              colored.push_back({circle.x, circle.y, circle.radius, color});
+          return colored;
+      }())
 {
 }
 
@@ -209,12 +209,9 @@ SVMetalUniformsCircles::SVMetalUniformsCircles(const std::vector<ColoredCircle> 
     count = int32_t(circles.size());
 }
 
-SVMetalUniformsCopyAlphaChannel::SVMetalUniformsCopyAlphaChannel(uint32_t width_, uint32_t height_,
-                                                                 uint32_t offsetX_, uint32_t offsetY_)
-    : width(width_)
-    , height(height_)
-    , offsetX(offsetX_)
-    , offsetY(offsetY_)
+SVMetalUniformsCopyAlphaChannel::SVMetalUniformsCopyAlphaChannel(uint32_t width_, uint32_t height_, uint32_t offsetX_,
+                                                                 uint32_t offsetY_)
+    : width(width_), height(height_), offsetX(offsetX_), offsetY(offsetY_)
 {
 }
 

@@ -7,9 +7,7 @@
 using platform::gpu::PixelFormat;
 using platform::gpu::Texture;
 
-SVTextureTile::SVTextureTile(TexturePtr texture, QRectF bounds, QString path)
-    : bounds_(bounds)
-    , path_(std::move(path))
+SVTextureTile::SVTextureTile(TexturePtr texture, QRectF bounds, QString path) : bounds_(bounds), path_(std::move(path))
 {
     if (texture)
         textures_.push_back(std::move(texture));

@@ -32,8 +32,8 @@ void answer(const std::vector<Handler> &handlers, const std::shared_ptr<const Ti
 
 void log(const QString &operation, const QString &what, const QString &key)
 {
-    const QString prefix = operation.isEmpty() ? QStringLiteral("SVTextureTileCache")
-                                               : QStringLiteral("SVTextureTileCache.") + operation;
+    const QString prefix =
+        operation.isEmpty() ? QStringLiteral("SVTextureTileCache") : QStringLiteral("SVTextureTileCache.") + operation;
     platform::logRender().debug(prefix + what + key);
 }
 
@@ -68,8 +68,7 @@ SVTextureTileCache &SVTextureTileCache::shared()
     return cache;
 }
 
-SVTextureTileCache::SVTextureTileCache(Scheduler scheduler)
-    : state_(std::make_shared<State>())
+SVTextureTileCache::SVTextureTileCache(Scheduler scheduler) : state_(std::make_shared<State>())
 {
     state_->scheduler = scheduler ? std::move(scheduler) : [](double seconds, std::function<void()> work) {
         const auto delay = std::chrono::milliseconds(static_cast<qint64>(std::llround(seconds * 1000)));

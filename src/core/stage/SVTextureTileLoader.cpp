@@ -36,8 +36,7 @@ QImage SVTextureTileLoader::decode(const QString &path, double scale)
 {
     QImageReader reader(path);
     const QSize stored = reader.size();
-    if (stored.isValid() &&
-        qint64(stored.width()) * stored.height() > platform::media::ImageFactsReader::maxPixelCount)
+    if (stored.isValid() && qint64(stored.width()) * stored.height() > platform::media::ImageFactsReader::maxPixelCount)
         throw GpuError(GpuError::Code::imageTooLarge,
                        QStringLiteral("%1 has %2 x %3 pixels, more than the %4 a picture may have")
                            .arg(path)
@@ -110,8 +109,10 @@ void SVTextureTileLoader::load(SVTextureTileCache &cache, const QString &path, d
     // The error of a failed load, for the waiting requests of this call.
     auto failure = std::make_shared<std::optional<QString>>();
     const auto answer = [shared, failure](std::shared_ptr<SVTextureTileCache::Tiles> tiles) {
-        (*shared)(tiles, tiles ? std::nullopt : (failure->has_value() ? *failure : std::optional<QString>(
-                                                                                 QStringLiteral("the load was dropped"))));
+        (*shared)(tiles, tiles
+                             ? std::nullopt
+                             : (failure->has_value() ? *failure
+                                                     : std::optional<QString>(QStringLiteral("the load was dropped"))));
     };
     if (!context_) {
         (*shared)(nullptr, contextError_);

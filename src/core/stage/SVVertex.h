@@ -11,9 +11,7 @@ struct SVVertex {
 
     SVVertex() = default;
     SVVertex(float x, float y, float s = 0, float t = 0, float r = 1, float g = 1, float b = 1, float a = 1)
-        : position{x, y}
-        , texCoords{s, t}
-        , color{r, g, b, a}
+        : position{x, y}, texCoords{s, t}, color{r, g, b, a}
     {
     }
     // Wider arguments are narrowed to float.

@@ -9,10 +9,7 @@
 class SVVertexBufferTile {
 public:
     SVVertexBufferTile(SVTextureTilePtr textureTile, QRectF rect, int index, int count)
-        : textureTile_(std::move(textureTile))
-        , rect_(rect)
-        , index_(index)
-        , count_(count)
+        : textureTile_(std::move(textureTile)), rect_(rect), index_(index), count_(count)
     {
     }
     virtual ~SVVertexBufferTile() = default;

@@ -72,8 +72,8 @@ void SVVideoTextureUploader::uploadPlanes(const platform::media::VideoPicture &p
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer_.get());
     // A fresh store each frame, so the driver need not wait for the previous upload to be read.
     glBufferData(GL_PIXEL_UNPACK_BUFFER, GLsizeiptr(total), nullptr, GL_STREAM_DRAW);
-    void *mapped = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, GLsizeiptr(total),
-                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    void *mapped =
+        glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, GLsizeiptr(total), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
     if (!mapped) {
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         throw platform::gpu::GpuError(platform::gpu::GpuError::Code::readbackFailed,
@@ -112,8 +112,8 @@ platform::gpu::TexturePtr SVVideoTextureUploader::upload(const platform::media::
         return texture;
     }
     uploadPlanes(picture);
-    const platform::gpu::ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"),
-                                                               QStringLiteral("passYuvToRgb"));
+    const platform::gpu::ProgramPtr program =
+        library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passYuvToRgb"));
     program->use();
     const char *samplers[] = {"lumaPlane", "blueChromaPlane", "redChromaPlane"};
     for (int i = 0; i < 3; ++i) {

@@ -321,8 +321,7 @@ QByteArray escaped(const QString &text)
 }
 
 // Distinct values in order of first use, each found by hash.
-template <typename Value, typename Key>
-class Table {
+template <typename Value, typename Key> class Table {
 public:
     // The value's index, adding it when it is new.
     qsizetype add(const Value &value, const Key &key)

@@ -14,7 +14,10 @@
 
 namespace {
 
-QString pathIn(const QUrl &folder, const QString &name) { return QDir(folder.toLocalFile()).filePath(name); }
+QString pathIn(const QUrl &folder, const QString &name)
+{
+    return QDir(folder.toLocalFile()).filePath(name);
+}
 
 void removeTree(const QString &path)
 {
@@ -101,7 +104,8 @@ void SVPlayerMakerController::unzip(const QUrl &archive, const QUrl &folder)
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(zip, zip_uint64_t(i), 0, &system, &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0111))
-            out.setPermissions(out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+            out.setPermissions(out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                               QFileDevice::ExeOther);
     }
 }
 
@@ -124,12 +128,14 @@ void SVPlayerMakerController::save(const QUrl &destinationFolder, bool replaceEx
             throw Error(Error::Code::missingTemplate,
                         QStringLiteral("The player template %1 is missing").arg(archive.toLocalFile()));
         // Unpacked aside first, so that nothing in the destination changes unless the template is whole.
-        const QString staging = pathIn(m_tmpFolderURL, QStringLiteral("template-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const QString staging =
+            pathIn(m_tmpFolderURL, QStringLiteral("template-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         QDir().mkpath(staging);
         unzip(archive, QUrl::fromLocalFile(staging));
         const QString unpacked = QDir(staging).filePath(QString::fromLatin1(templateFolder));
         if (!QFileInfo(unpacked).isDir())
-            throw Error(Error::Code::unpackFailed, QStringLiteral("The player template holds no %1").arg(templateFolder));
+            throw Error(Error::Code::unpackFailed,
+                        QStringLiteral("The player template holds no %1").arg(templateFolder));
         QDir().mkpath(destinationFolder.toLocalFile());
         if (QFileInfo::exists(player))
             removeTree(player);

@@ -106,7 +106,8 @@ public:
     }
     // The object under the key, allowing these classes as well; empty when there is none or it cannot be read.
     QVariant decodeObjectIfPresent(const QString &key, const QStringList &classes = {});
-    template <typename T> std::shared_ptr<T> decodeObjectOfIfPresent(const QString &key, const QStringList &classes = {})
+    template <typename T>
+    std::shared_ptr<T> decodeObjectOfIfPresent(const QString &key, const QStringList &classes = {})
     {
         return std::dynamic_pointer_cast<T>(codingObject(decodeObjectIfPresent(key, classes)));
     }
@@ -118,7 +119,8 @@ public:
     {
         return decodeObjectIfPresent(QString(toString(key)), classes);
     }
-    template <typename T, RawKey Key> std::shared_ptr<T> decodeObjectOfIfPresent(Key key, const QStringList &classes = {})
+    template <typename T, RawKey Key>
+    std::shared_ptr<T> decodeObjectOfIfPresent(Key key, const QStringList &classes = {})
     {
         return decodeObjectOfIfPresent<T>(QString(toString(key)), classes);
     }

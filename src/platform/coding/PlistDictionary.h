@@ -53,8 +53,7 @@ public:
             return stored->type() == PlistValue::Type::data ? std::optional<QByteArray>(stored->toData())
                                                             : std::nullopt;
         } else if constexpr (std::is_same_v<T, QDateTime>) {
-            return stored->type() == PlistValue::Type::date ? std::optional<QDateTime>(stored->toDate())
-                                                            : std::nullopt;
+            return stored->type() == PlistValue::Type::date ? std::optional<QDateTime>(stored->toDate()) : std::nullopt;
         } else {
             static_assert(std::is_arithmetic_v<T>, "a number, QString, QByteArray or QDateTime");
         }

@@ -60,7 +60,8 @@ public:
 
     bool holdsNuls() const
     {
-        return std::any_of(objects_.begin(), objects_.end(), [](const BinaryObject &object) { return object.holdsNul; });
+        return std::any_of(objects_.begin(), objects_.end(),
+                           [](const BinaryObject &object) { return object.holdsNul; });
     }
 
     // Moves every string's other characters to its front over its NULs and writes the shorter count in

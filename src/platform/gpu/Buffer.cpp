@@ -4,9 +4,7 @@
 
 namespace platform::gpu {
 
-Buffer::Buffer(Kind kind, std::size_t size, const void *data, GLenum usage)
-    : kind_(kind)
-    , size_(size)
+Buffer::Buffer(Kind kind, std::size_t size, const void *data, GLenum usage) : kind_(kind), size_(size)
 {
     if (size == 0)
         throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a buffer of 0 bytes"));

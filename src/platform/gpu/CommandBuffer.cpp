@@ -4,7 +4,9 @@
 
 namespace platform::gpu {
 
-CommandBuffer::CommandBuffer(QString label) : label_(std::move(label)) {}
+CommandBuffer::CommandBuffer(QString label) : label_(std::move(label))
+{
+}
 
 CommandBuffer::~CommandBuffer()
 {

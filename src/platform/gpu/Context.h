@@ -30,11 +30,7 @@ void requireDrawingFeatures(const QString &maker);
 // Makes a context current for a scope and releases it again at the end.
 class CurrentContext {
 public:
-    explicit CurrentContext(Context &context)
-        : context_(context)
-    {
-        context_.makeCurrent();
-    }
+    explicit CurrentContext(Context &context) : context_(context) { context_.makeCurrent(); }
     ~CurrentContext() { context_.doneCurrent(); }
     CurrentContext(const CurrentContext &) = delete;
     CurrentContext &operator=(const CurrentContext &) = delete;

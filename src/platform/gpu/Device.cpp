@@ -52,8 +52,7 @@ void *qtEglDisplay()
 
 } // namespace
 
-Device::Device(std::unique_ptr<EglContext> root)
-    : root_(std::move(root))
+Device::Device(std::unique_ptr<EglContext> root) : root_(std::move(root))
 {
 }
 

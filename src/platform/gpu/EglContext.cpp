@@ -81,10 +81,9 @@ std::unique_ptr<EglContext> EglContext::create(void *nativeDisplay, const EglCon
         config = EGL_NO_CONFIG_KHR;
     }
 
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3,
-                                        EGL_CONTEXT_MINOR_VERSION, 3,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                        EGL_NONE};
+    const EGLint contextAttributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     const EGLContext share = shareWith ? static_cast<EGLContext>(shareWith->context_) : EGL_NO_CONTEXT;
     const EGLContext context = eglCreateContext(display, config, share, contextAttributes);
     if (context == EGL_NO_CONTEXT)
@@ -140,11 +139,8 @@ void EglContext::doneCurrent()
 }
 
 EglContext::Scope::Scope(EglContext &context)
-    : ownDisplay_(context.display_)
-    , display_(eglGetCurrentDisplay())
-    , context_(eglGetCurrentContext())
-    , draw_(eglGetCurrentSurface(EGL_DRAW))
-    , read_(eglGetCurrentSurface(EGL_READ))
+    : ownDisplay_(context.display_), display_(eglGetCurrentDisplay()), context_(eglGetCurrentContext()),
+      draw_(eglGetCurrentSurface(EGL_DRAW)), read_(eglGetCurrentSurface(EGL_READ))
 {
     if (context_ != EGL_NO_CONTEXT)
         glFinish();

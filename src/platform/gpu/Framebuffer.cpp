@@ -4,9 +4,7 @@
 
 namespace platform::gpu {
 
-Framebuffer::Framebuffer(const Texture &target, int level)
-    : width_(target.width(level))
-    , height_(target.height(level))
+Framebuffer::Framebuffer(const Texture &target, int level) : width_(target.width(level)), height_(target.height(level))
 {
     if (level < 0 || level >= target.levelCount())
         throw GpuError(GpuError::Code::framebufferIncomplete, QStringLiteral("no level %1 to draw into").arg(level));

@@ -14,14 +14,8 @@ namespace platform::gpu {
 template <void (*Delete)(GLuint)> class GlHandle {
 public:
     GlHandle() = default;
-    explicit GlHandle(GLuint name)
-        : name_(name)
-    {
-    }
-    GlHandle(GlHandle &&other) noexcept
-        : name_(std::exchange(other.name_, 0))
-    {
-    }
+    explicit GlHandle(GLuint name) : name_(name) {}
+    GlHandle(GlHandle &&other) noexcept : name_(std::exchange(other.name_, 0)) {}
     GlHandle &operator=(GlHandle &&other) noexcept
     {
         if (this != &other) {
@@ -48,13 +42,34 @@ private:
 };
 
 namespace detail {
-inline void deleteTexture(GLuint name) { glDeleteTextures(1, &name); }
-inline void deleteBuffer(GLuint name) { glDeleteBuffers(1, &name); }
-inline void deleteFramebuffer(GLuint name) { glDeleteFramebuffers(1, &name); }
-inline void deleteVertexArray(GLuint name) { glDeleteVertexArrays(1, &name); }
-inline void deleteSampler(GLuint name) { glDeleteSamplers(1, &name); }
-inline void deleteShader(GLuint name) { glDeleteShader(name); }
-inline void deleteProgram(GLuint name) { glDeleteProgram(name); }
+inline void deleteTexture(GLuint name)
+{
+    glDeleteTextures(1, &name);
+}
+inline void deleteBuffer(GLuint name)
+{
+    glDeleteBuffers(1, &name);
+}
+inline void deleteFramebuffer(GLuint name)
+{
+    glDeleteFramebuffers(1, &name);
+}
+inline void deleteVertexArray(GLuint name)
+{
+    glDeleteVertexArrays(1, &name);
+}
+inline void deleteSampler(GLuint name)
+{
+    glDeleteSamplers(1, &name);
+}
+inline void deleteShader(GLuint name)
+{
+    glDeleteShader(name);
+}
+inline void deleteProgram(GLuint name)
+{
+    glDeleteProgram(name);
+}
 } // namespace detail
 
 using TextureName = GlHandle<detail::deleteTexture>;

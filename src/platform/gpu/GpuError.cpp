@@ -2,9 +2,7 @@
 
 namespace platform::gpu {
 
-GpuError::GpuError(Code code, const QString &message)
-    : std::runtime_error(message.toStdString())
-    , code_(code)
+GpuError::GpuError(Code code, const QString &message) : std::runtime_error(message.toStdString()), code_(code)
 {
 }
 

@@ -13,9 +13,7 @@ namespace {
 // into another level of the same texture without a feedback loop. Restores the texture's level range.
 class SourceLevel {
 public:
-    SourceLevel(const Texture &texture, int level, GLint unit = 0)
-        : texture_(texture)
-        , unit_(unit)
+    SourceLevel(const Texture &texture, int level, GLint unit = 0) : texture_(texture), unit_(unit)
     {
         if (level < 0 || level >= texture.levelCount())
             throw GpuError(GpuError::Code::invalidSize, QStringLiteral("no level %1 to read").arg(level));
@@ -56,8 +54,7 @@ std::vector<float> normalised(std::vector<float> weights)
 
 } // namespace
 
-Passes::Passes(ShaderLibrary &library)
-    : library_(library)
+Passes::Passes(ShaderLibrary &library) : library_(library)
 {
     GLuint name = 0;
     glGenVertexArrays(1, &name);
@@ -149,8 +146,7 @@ void Passes::scale(const Texture &source, int sourceLevel, Texture &target, int 
     if (&source == &target && sourceLevel == targetLevel)
         throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a scale cannot draw into the level it reads"));
     if (!lanczos) {
-        const ProgramPtr program =
-            library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passBilinear"));
+        const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passBilinear"));
         program->bindSampler("source", 0);
         const SourceLevel bound(source, sourceLevel);
         glUniform2f(program->uniformLocation("targetSize"), float(target.width(targetLevel)),
@@ -192,8 +188,7 @@ void Passes::convolve3x3(const Texture &source, int sourceLevel, Texture &target
     if (source.width(sourceLevel) != target.width(targetLevel) ||
         source.height(sourceLevel) != target.height(targetLevel))
         throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a convolution keeps the size of its level"));
-    const ProgramPtr program =
-        library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passConvolve3x3"));
+    const ProgramPtr program = library_.program(QStringLiteral("vertexFullScreen"), QStringLiteral("passConvolve3x3"));
     program->bindSampler("source", 0);
     glUniform1fv(program->uniformLocation("kernel"), 9, kernel.data());
     const SourceLevel bound(source, sourceLevel);

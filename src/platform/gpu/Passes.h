@@ -34,8 +34,8 @@ public:
                      const std::array<float, 9> &kernel);
 
     struct ColourConversion {
-        QMatrix4x4 matrix;      // applied to (r, g, b, a) of the unpremultiplied colour
-        QVector4D offset;       // added after the matrix
+        QMatrix4x4 matrix; // applied to (r, g, b, a) of the unpremultiplied colour
+        QVector4D offset;  // added after the matrix
         bool swapRedBlue = false;
         bool premultiplied = true; // the target keeps premultiplied texels
     };

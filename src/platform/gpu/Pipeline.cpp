@@ -67,13 +67,13 @@ void RenderPipeline::bind() const
     blend.apply();
 }
 
-Sampler::Sampler(bool nearestMipFilter)
-    : nearest_(nearestMipFilter)
+Sampler::Sampler(bool nearestMipFilter) : nearest_(nearestMipFilter)
 {
     GLuint name = 0;
     glGenSamplers(1, &name);
     name_ = SamplerName(name);
-    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, nearestMipFilter ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER,
+                        nearestMipFilter ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, 0.0f);
     glSamplerParameteri(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -56,9 +56,7 @@ QByteArray header(const QStringList &defines)
 
 } // namespace
 
-Program::Program(ProgramName name, QString key)
-    : name_(std::move(name))
-    , key_(std::move(key))
+Program::Program(ProgramName name, QString key) : name_(std::move(name)), key_(std::move(key))
 {
 }
 
@@ -85,8 +83,7 @@ void Program::bindSampler(const char *name, GLint unit) const
     glUniform1i(location, unit);
 }
 
-ShaderLibrary::ShaderLibrary(QString root)
-    : root_(std::move(root))
+ShaderLibrary::ShaderLibrary(QString root) : root_(std::move(root))
 {
 }
 

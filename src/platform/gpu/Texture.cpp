@@ -84,23 +84,16 @@ std::shared_ptr<Texture> Texture::create(PixelFormat format, int width, int heig
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (width < 1 || height < 1 || width > maxSize || height > maxSize)
-        throw GpuError(GpuError::Code::invalidSize, QStringLiteral("texture size %1 x %2 outside 1 ... %3")
-                                                        .arg(width)
-                                                        .arg(height)
-                                                        .arg(maxSize));
+        throw GpuError(GpuError::Code::invalidSize,
+                       QStringLiteral("texture size %1 x %2 outside 1 ... %3").arg(width).arg(height).arg(maxSize));
     if (levelCount < 1 || levelCount > fullMipLevelCount(width, height))
-        throw GpuError(GpuError::Code::invalidSize, QStringLiteral("%1 mip levels for a %2 x %3 texture")
-                                                        .arg(levelCount)
-                                                        .arg(width)
-                                                        .arg(height));
+        throw GpuError(GpuError::Code::invalidSize,
+                       QStringLiteral("%1 mip levels for a %2 x %3 texture").arg(levelCount).arg(width).arg(height));
     return std::shared_ptr<Texture>(new Texture(format, width, height, levelCount));
 }
 
 Texture::Texture(PixelFormat format, int width, int height, int levelCount)
-    : format_(format)
-    , width_(width)
-    , height_(height)
-    , levelCount_(levelCount)
+    : format_(format), width_(width), height_(height), levelCount_(levelCount)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -147,13 +140,12 @@ std::shared_ptr<Texture> Texture::fromImage(const QImage &image, PixelFormat for
 void Texture::upload(const QImage &image, int level)
 {
     if (level < 0 || level >= levelCount_ || image.width() != width(level) || image.height() != height(level))
-        throw GpuError(GpuError::Code::invalidSize,
-                       QStringLiteral("a %1 x %2 image for level %3 of a %4 x %5 texture")
-                           .arg(image.width())
-                           .arg(image.height())
-                           .arg(level)
-                           .arg(width_)
-                           .arg(height_));
+        throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a %1 x %2 image for level %3 of a %4 x %5 texture")
+                                                        .arg(image.width())
+                                                        .arg(image.height())
+                                                        .arg(level)
+                                                        .arg(width_)
+                                                        .arg(height_));
     const FormatInfo f = info(format_);
     const QImage converted = image.format() == f.imageFormat ? image : image.convertToFormat(f.imageFormat);
     BoundTexture bound(id());

@@ -307,7 +307,8 @@ void MovieWriter::Private::openVideo()
     videoStream->time_base = c.time_base;
     videoStream->avg_frame_rate = c.framerate;
     videoStream->sample_aspect_ratio = c.sample_aspect_ratio;
-    check(avcodec_parameters_from_context(videoStream->codecpar, &c), QStringLiteral("Cannot describe the video track"));
+    check(avcodec_parameters_from_context(videoStream->codecpar, &c),
+          QStringLiteral("Cannot describe the video track"));
 
     scaler.reset(sws_getContext(v.width, v.height, AV_PIX_FMT_BGRA, v.width, v.height, pixels,
                                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
@@ -315,8 +316,8 @@ void MovieWriter::Private::openVideo()
         throw MovieWriterError(QStringLiteral("Cannot convert pictures for %1").arg(encoderName(v.codec)));
     // RGB is full range; the YUV side uses the matrix and range the track is tagged with.
     const int *coefficients = sws_getCoefficients(v.matrix == ColorMatrix::bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
-    sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, c.color_range == AVCOL_RANGE_JPEG ? 1 : 0,
-                             0, 1 << 16, 1 << 16);
+    sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, c.color_range == AVCOL_RANGE_JPEG ? 1 : 0, 0,
+                             1 << 16, 1 << 16);
     picture.reset(av_frame_alloc());
     picture->format = pixels;
     picture->width = v.width;
@@ -333,7 +334,8 @@ void MovieWriter::Private::openAudio()
         throw MovieWriterError(QStringLiteral("The audio encoder %1 is not available").arg(name));
     if (a.channelCount < 1 || a.channelCount > 8 || a.sampleRate < 8000 || a.inputChannelCount < 1 ||
         a.inputSampleRate <= 0)
-        throw MovieWriterError(QStringLiteral("%1 channels at %2 Hz cannot be encoded").arg(a.channelCount).arg(a.sampleRate));
+        throw MovieWriterError(
+            QStringLiteral("%1 channels at %2 Hz cannot be encoded").arg(a.channelCount).arg(a.sampleRate));
     audio.reset(avcodec_alloc_context3(codec));
     AVCodecContext &c = *audio;
     c.sample_rate = a.sampleRate;
@@ -353,7 +355,8 @@ void MovieWriter::Private::openAudio()
     if (!audioStream)
         throw MovieWriterError(QStringLiteral("Cannot add a sound track"));
     audioStream->time_base = c.time_base;
-    check(avcodec_parameters_from_context(audioStream->codecpar, &c), QStringLiteral("Cannot describe the sound track"));
+    check(avcodec_parameters_from_context(audioStream->codecpar, &c),
+          QStringLiteral("Cannot describe the sound track"));
 
     AVChannelLayout input;
     av_channel_layout_default(&input, a.inputChannelCount);

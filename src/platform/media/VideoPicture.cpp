@@ -81,7 +81,8 @@ VideoPicture VideoPicture::fromFrame(const AVFrame &frame, double rotationDegree
     picture.codedSize_ = QSize(reference->width, reference->height);
     picture.quarterTurns_ = quarterTurnsOf(rotationDegrees);
     picture.matrix_ = matrixOf(*reference);
-    picture.fullRange_ = reference->format == AV_PIX_FMT_YUVJ420P || rawValue(reference->color_range) == AVCOL_RANGE_JPEG;
+    picture.fullRange_ =
+        reference->format == AV_PIX_FMT_YUVJ420P || rawValue(reference->color_range) == AVCOL_RANGE_JPEG;
     for (int i = 0; i < 3; ++i) {
         picture.planes_[std::size_t(i)] = reference->data[i];
         picture.strides_[std::size_t(i)] = reference->linesize[i];

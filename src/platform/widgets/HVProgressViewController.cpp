@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-HVProgressBackgroundView::HVProgressBackgroundView(QWidget *parent) : QWidget(parent) {}
+HVProgressBackgroundView::HVProgressBackgroundView(QWidget *parent) : QWidget(parent)
+{
+}
 
 void HVProgressBackgroundView::mousePressEvent(QMouseEvent *event)
 {

@@ -65,11 +65,10 @@ protected:
         QStringList arguments{QStringLiteral("elsewhere"), packagePath(), photo};
         if (hold)
             arguments << QStringLiteral("hold");
-        EXPECT_TRUE(m_child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/authoring_save_child"),
-                                  arguments,
-                                  {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
-                                   QStringLiteral("TMPDIR=") + testsupport::temporaryFolder()},
-                                  m_root + QStringLiteral("/child.log")));
+        EXPECT_TRUE(m_child.start(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/authoring_save_child"), arguments,
+            {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("TMPDIR=") + testsupport::temporaryFolder()},
+            m_root + QStringLiteral("/child.log")));
         QString copy;
         if (hold)
             m_child.readUntil("holding", 60000);
@@ -83,10 +82,7 @@ protected:
         return copy;
     }
 
-    void killChild()
-    {
-        EXPECT_TRUE(m_child.kill());
-    }
+    void killChild() { EXPECT_TRUE(m_child.kill()); }
 
     const QString m_root = testsupport::temporaryFolder();
     testsupport::ChildProcess m_child;

@@ -1,7 +1,7 @@
 #include "toolbar/SVMacToolbarProgressView.h"
 
-#include "support/ToolbarTestEvents.h"
 #include "support/TestSupport.h"
+#include "support/ToolbarTestEvents.h"
 #include "theme/SVColorTheme.h"
 
 #include "platform/foundation/Subject.h"

@@ -266,7 +266,8 @@ TEST_F(CraftedPackageTest, theCanaryNoticesAFileBeingLookedFor)
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_TRUE(QFileInfo(canary->file(QStringLiteral("notes.txt"))).isFile());
     const CanaryFolder::Report report = canary->finish();
-    for (const QString &name : {QStringLiteral("secret.jpg"), QStringLiteral("missing.jpg"), QStringLiteral("notes.txt")})
+    for (const QString &name :
+         {QStringLiteral("secret.jpg"), QStringLiteral("missing.jpg"), QStringLiteral("notes.txt")})
         EXPECT_TRUE(report.touched.contains(QStringLiteral("looked up ") + canary->file(name)))
             << name.toStdString() << ": " << report.touched.join(u' ').toStdString();
     EXPECT_TRUE(report.unchanged);

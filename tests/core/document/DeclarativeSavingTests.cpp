@@ -374,8 +374,8 @@ TEST_F(DeclarativeSavingTest, badPackagesFailWithTheDocumentErrorAndLeaveTheOpen
     }
 
     // A sub path that leaves "Files" costs its own file only: the package opens with that layer missing.
-    const auto climbing = keep(SVMacDocument::open<Document>(make(QStringLiteral("Crafted.svs"), crafted),
-                                                             SVDocumentFileUTI));
+    const auto climbing =
+        keep(SVMacDocument::open<Document>(make(QStringLiteral("Crafted.svs"), crafted), SVDocumentFileUTI));
     EXPECT_FALSE(climbing->slideObjects().at(0)->visualObjects().at(0)->workingFileRef()->subPath());
     EXPECT_TRUE(climbing->slideObjects().at(0)->visualObjects().at(0)->isMissingMediaFile());
 

@@ -62,10 +62,13 @@ TEST_F(DocumentFileWriterTest, whateverIsAtTheTargetBecomesARealFileAndALinksTar
         {"nothing", [] {}},
         {"an older file", [&] { writeFile(target, QByteArrayLiteral("old version")); }},
         {"a link to an outside file",
-         [&] { ASSERT_EQ(::symlink(QFile::encodeName(outsideFile).constData(), QFile::encodeName(target).constData()), 0); }},
+         [&] {
+             ASSERT_EQ(::symlink(QFile::encodeName(outsideFile).constData(), QFile::encodeName(target).constData()), 0);
+         }},
         {"a dangling link",
          [&] {
-             ASSERT_EQ(::symlink(QFile::encodeName(outside + "/none").constData(), QFile::encodeName(target).constData()), 0);
+             ASSERT_EQ(
+                 ::symlink(QFile::encodeName(outside + "/none").constData(), QFile::encodeName(target).constData()), 0);
          }},
     };
     for (const auto &entry : cases) {
@@ -103,15 +106,15 @@ TEST_F(DocumentFileWriterTest, aWriteTheSystemRefusesKeepsTheOldFileAndNamesTheC
 
     SVDocumentFileWriter::setFaultInjector([](const QString &) { return ENOSPC; });
     EXPECT_EQ(expectFailure([&] { SVDocumentFileWriter::write(target, large); }, "No space left on device"), ENOSPC);
-    EXPECT_EQ(expectFailure([&] { SVDocumentFileWriter::writeImage(target, QImage(4, 4, QImage::Format_RGB32), "PNG"); },
-                            "No space left on device"),
-              ENOSPC);
+    EXPECT_EQ(
+        expectFailure([&] { SVDocumentFileWriter::writeImage(target, QImage(4, 4, QImage::Format_RGB32), "PNG"); },
+                      "No space left on device"),
+        ENOSPC);
     EXPECT_EQ(readFile(target), "old version");
     EXPECT_EQ(entries(), QStringList{QStringLiteral("Slideshow.plist")});
 
     SVDocumentFileWriter::setFaultInjector({});
-    expectFailure([&] { SVDocumentFileWriter::write(folder + "/no/such/folder/file", large); },
-                  std::strerror(ENOENT));
+    expectFailure([&] { SVDocumentFileWriter::write(folder + "/no/such/folder/file", large); }, std::strerror(ENOENT));
     expectFailure([&] { SVDocumentFileWriter::writeImage(target, QImage(), "PNG"); }, "Cannot encode");
     EXPECT_EQ(readFile(target), "old version");
 }

@@ -36,9 +36,8 @@ class FailingWrites {
 public:
     FailingWrites(int code, std::function<bool(const QString &)> filter = {})
     {
-        SVDocumentFileWriter::setFaultInjector([code, filter](const QString &path) {
-            return !filter || filter(path) ? code : 0;
-        });
+        SVDocumentFileWriter::setFaultInjector(
+            [code, filter](const QString &path) { return !filter || filter(path) ? code : 0; });
     }
     ~FailingWrites() { SVDocumentFileWriter::setFaultInjector({}); }
     FailingWrites(const FailingWrites &) = delete;
@@ -212,7 +211,8 @@ TEST_F(SavingTest, aFullSaveRemovesTheFilesOfItsOwnKindsThatTheSavedVersionNoLon
     const QString photoFile = package + u'/' + *photo()->workingFileRef()->subPath();
     const QString backgroundFile = package + u'/' + *opened.document->settings()->backgroundFile()->subPath();
     const QString stranger = SVModelObject::newUUIDString();
-    const QStringList leftOvers = {package + "/Files/" + stranger + ".jpg", package + "/Files/title-" + stranger + ".png",
+    const QStringList leftOvers = {package + "/Files/" + stranger + ".jpg",
+                                   package + "/Files/title-" + stranger + ".png",
                                    package + "/Cache/SVSlideObject-preview-" + stranger + ".jpg",
                                    package + "/Cache/SVVisualObject-thumbnail-" + stranger + ".png"};
     const QStringList usersOwn = {package + "/Files/notes.txt", package + "/Files/title-mine.png",

@@ -14,11 +14,11 @@
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
 
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -35,8 +35,8 @@ constexpr std::chrono::seconds patience{30};
 // An image layer that counts its thumbnails, notes their sizes and can hold them until released.
 class ProbeImageObject : public SVImageObject {
 public:
-    using SVImageObject::SVImageObject;
     using SVImageObject::createThumbnail;
+    using SVImageObject::SVImageObject;
 
     std::optional<QImage> createThumbnail(const ThumbnailSource &source) const override
     {

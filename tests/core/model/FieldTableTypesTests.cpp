@@ -74,7 +74,9 @@ private:
 TEST(FieldTableTypesTest, BothRoadsKeepTextsNumbersAndChildrenAndWriteNoUnsetOptional)
 {
     const auto original = SVModelObject::make<TextProbe>();
-    original->storedValues() = {QStringLiteral("Coast"), QStringLiteral("draft"), {10, 30},
+    original->storedValues() = {QStringLiteral("Coast"),
+                                QStringLiteral("draft"),
+                                {10, 30},
                                 SVModelObject::make<SVTransform>(0.5, 0.25, 2.0, 90.0)};
     const std::vector<std::pair<const char *, std::shared_ptr<TextProbe>>> copies{
         {"structured", valuetests::decodeStructured<TextProbe>(valuetests::structuredTree(*original))},

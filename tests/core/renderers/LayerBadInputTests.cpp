@@ -15,8 +15,8 @@ using layertest::RenderLogCapture;
 using Effects = SVLayerEffectValues;
 
 std::shared_ptr<SVMetalImageLayerRenderer> loadedFrom(LayerGpuTest *, const std::shared_ptr<SVStageViewProtocol> &view,
-                                                       const SVSettings::Values &settings, const QString &path,
-                                                       const Effects &effects = {})
+                                                      const SVSettings::Values &settings, const QString &path,
+                                                      const Effects &effects = {})
 {
     auto renderer = std::make_shared<SVMetalImageLayerRenderer>(settings);
     renderer->setView(view);

@@ -16,9 +16,8 @@ class LayerLooksTest : public LayerGpuTest {
 protected:
     // `scale` enlarges the stage and the picture alike (the stage texture keeps its pixels), for looks
     // whose sizes are fixed in layer pixels.
-    std::shared_ptr<SVMetalImageLayerRenderer> loaded(const Effects &effects,
-                                                      const SVVisualObject::PlaceholderValues &placeholder = {},
-                                                      int scale = 1)
+    std::shared_ptr<SVMetalImageLayerRenderer>
+    loaded(const Effects &effects, const SVVisualObject::PlaceholderValues &placeholder = {}, int scale = 1)
     {
         const QString path = writePicture(
             QStringLiteral("ramp-%1.png").arg(scale),
@@ -46,12 +45,9 @@ TEST_F(LayerLooksTest, eachLookMatchesItsReferencePicture)
     };
     const std::vector<Case> cases = {
         {"plain", [](Effects &) {}},
-        {"rect-mask",
-         [](Effects &e) { e.mask = {{true}, SVMaskType::rect, 20, 10, 2.0, 1.0, std::nullopt}; }},
-        {"oval-mask",
-         [](Effects &e) { e.mask = {{true}, SVMaskType::oval, 24, 12, 2.0, 1.0, std::nullopt}; }},
-        {"half-opaque-mask",
-         [](Effects &e) { e.mask = {{true}, SVMaskType::rect, 20, 10, 2.0, 0.5, std::nullopt}; }},
+        {"rect-mask", [](Effects &e) { e.mask = {{true}, SVMaskType::rect, 20, 10, 2.0, 1.0, std::nullopt}; }},
+        {"oval-mask", [](Effects &e) { e.mask = {{true}, SVMaskType::oval, 24, 12, 2.0, 1.0, std::nullopt}; }},
+        {"half-opaque-mask", [](Effects &e) { e.mask = {{true}, SVMaskType::rect, 20, 10, 2.0, 0.5, std::nullopt}; }},
         {"stroke",
          [](Effects &e) {
              e.mask = {{true}, SVMaskType::rect, 24, 12, 0.0, 1.0, std::nullopt};

@@ -125,8 +125,8 @@ TEST(LayerPipelineTest, wantedEffectsFollowTheirSwitchesNotTheirAmounts)
     effects.blur.amount = SVEnvelope::Curve{{{0.0, 0.0}, {1.0, 0.0}}};
     renderer.setEffectValues(effects);
     for (const SVEffectType type : SVEffectType::allCases()) {
-        const bool wanted = type == SVEffectType::sepia || type == SVEffectType::grayscale ||
-                            type == SVEffectType::blur;
+        const bool wanted =
+            type == SVEffectType::sepia || type == SVEffectType::grayscale || type == SVEffectType::blur;
         EXPECT_EQ(renderer.wantsEffect(type), wanted) << type.name().toStdString();
     }
 }

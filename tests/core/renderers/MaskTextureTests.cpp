@@ -207,9 +207,8 @@ TEST_F(LayerGpuTest, anImageLayerIsCutByItsImageMaskFromTheFirstFrame)
 {
     const QString picture = writePicture(QStringLiteral("white.png"), [](int, int) { return QColor(Qt::white); });
     // Opaque over the left half, transparent over the right: the layer keeps its left half.
-    const QString maskPath = writePicture(QStringLiteral("half.png"), [](int x, int) {
-        return x < 32 ? QColor(0, 0, 0, 255) : QColor(0, 0, 0, 0);
-    });
+    const QString maskPath = writePicture(
+        QStringLiteral("half.png"), [](int x, int) { return x < 32 ? QColor(0, 0, 0, 255) : QColor(0, 0, 0, 0); });
     SVLayerEffectValues effects;
     effects.mask.enabled = true;
     effects.mask.maskType = SVMaskType::image;

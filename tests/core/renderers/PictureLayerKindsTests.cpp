@@ -68,9 +68,9 @@ TEST_F(PictureLayerKindsTest, theSettingsPicturesDrawAtTheirOwnOrTheEnginesOpaci
 TEST_F(PictureLayerKindsTest, aTextsShadowComesFromItsShapeAndMovesOnTheStage)
 {
     // An 8 x 8 white square in the middle of a clear bitmap.
-    const QString text = writePicture(
-        QStringLiteral("text.png"),
-        [](int x, int y) { return std::abs(x - 31.5) < 4 && std::abs(y - 15.5) < 4 ? QColor(Qt::white) : QColor(0, 0, 0, 0); });
+    const QString text = writePicture(QStringLiteral("text.png"), [](int x, int y) {
+        return std::abs(x - 31.5) < 4 && std::abs(y - 15.5) < 4 ? QColor(Qt::white) : QColor(0, 0, 0, 0);
+    });
     Effects effects;
     layertest::shadowOf(effects.shadow, {0, 0, 0, 1}, 1.0, {10, 0});
     const auto renderer = make<SVMetalTextLayerRenderer>(effects);
@@ -122,8 +122,8 @@ TEST_F(PictureLayerKindsTest, routeHeadsAreTintedOnTheirOwnTiles)
 TEST_F(PictureLayerKindsTest, edgeQuadsGrowByAMarginOfTheSmallestZoom)
 {
     const QString path = writePicture(QStringLiteral("margins.png"), [](int, int) { return QColor(Qt::gray); });
-    for (const auto &[zoom, margin] : {std::pair{1.0, 2.0f}, std::pair{0.5, 4.0f}, std::pair{0.01, 20.0f},
-                                       std::pair{0.0, 2.0f}}) {
+    for (const auto &[zoom, margin] :
+         {std::pair{1.0, 2.0f}, std::pair{0.5, 4.0f}, std::pair{0.01, 20.0f}, std::pair{0.0, 2.0f}}) {
         auto renderer = make<SVMetalImageLayerRenderer>();
         SVTransform::Values t;
         t.zoom = zoom;

@@ -30,10 +30,18 @@ SVLayerEffectValues withStylize(SVEffectType type, SVLayerEffectValues::Stylize 
     SVLayerEffectValues values;
     stylize.enabled = true;
     switch (SVEffectType::Value(type)) {
-    case SVEffectType::comic: values.comic = stylize; break;
-    case SVEffectType::watercolor: values.watercolor = stylize; break;
-    case SVEffectType::etching: values.etching = stylize; break;
-    default: values.woodcut = stylize; break;
+    case SVEffectType::comic:
+        values.comic = stylize;
+        break;
+    case SVEffectType::watercolor:
+        values.watercolor = stylize;
+        break;
+    case SVEffectType::etching:
+        values.etching = stylize;
+        break;
+    default:
+        values.woodcut = stylize;
+        break;
     }
     return values;
 }
@@ -61,9 +69,10 @@ TEST(PreAppliedEffectsRules, IntermediateCountsFollowTheFirstEnabledKind)
         int count;
         bool guided;
     };
-    for (const Case &c : {Case{false, false, false, false, false, 0, false}, Case{true, true, false, false, false, 1, true},
-                          Case{false, true, false, false, false, 2, true}, Case{false, false, true, false, false, 2, true},
-                          Case{false, false, false, true, true, 1, false}, Case{false, false, false, false, true, 1, false}}) {
+    for (const Case &c :
+         {Case{false, false, false, false, false, 0, false}, Case{true, true, false, false, false, 1, true},
+          Case{false, true, false, false, false, 2, true}, Case{false, false, true, false, false, 2, true},
+          Case{false, false, false, true, true, 1, false}, Case{false, false, false, false, true, 1, false}}) {
         SVLayerEffectValues values;
         values.blur.enabled = c.blur;
         values.comic.enabled = c.comic;
@@ -257,10 +266,10 @@ TEST_F(RendererGpuTest, StylizeLooksMatchTheirReferencesAndNeverWriteTheSource)
         qint64 algorithm;
         const char *name;
     };
-    for (const Case &c : {Case{SVEffectType::comic, 1, "effects-comic1"}, Case{SVEffectType::comic, 2, "effects-comic2"},
-                          Case{SVEffectType::watercolor, 1, "effects-watercolor"},
-                          Case{SVEffectType::etching, 1, "effects-etching"},
-                          Case{SVEffectType::woodcut, 1, "effects-woodcut"}}) {
+    for (const Case &c :
+         {Case{SVEffectType::comic, 1, "effects-comic1"}, Case{SVEffectType::comic, 2, "effects-comic2"},
+          Case{SVEffectType::watercolor, 1, "effects-watercolor"}, Case{SVEffectType::etching, 1, "effects-etching"},
+          Case{SVEffectType::woodcut, 1, "effects-woodcut"}}) {
         SVLayerEffectValues::Stylize stylize;
         stylize[&SVStylizeEffectValues::smoothing] = 0.7;
         stylize[&SVStylizeEffectValues::inkStroke] = 0.3;

@@ -61,8 +61,9 @@ TEST(RouteLayerGeometry, ShownStripRunsFromTheStartOrInPointToTheAnimatedEnd)
         double fraction;
         std::pair<int, int> indexes;
     };
-    for (const Case &c : {Case{0.25, 1, false, 0, {2, 3}}, Case{0.25, 1, true, 0, {0, 3}}, Case{0.25, 1, false, 1, {2, 9}},
-                          Case{0, 0.5, false, 0.5, {0, 3}}, Case{0, 1, false, 0.6, {0, 5}}, Case{1, 1, false, 0.5, {8, 9}}}) {
+    for (const Case &c :
+         {Case{0.25, 1, false, 0, {2, 3}}, Case{0.25, 1, true, 0, {0, 3}}, Case{0.25, 1, false, 1, {2, 9}},
+          Case{0, 0.5, false, 0.5, {0, 3}}, Case{0, 1, false, 0.6, {0, 5}}, Case{1, 1, false, 0.5, {8, 9}}}) {
         Geometry::Style style;
         style.inPoint = c.inPoint;
         style.outPoint = c.outPoint;
@@ -134,7 +135,8 @@ TEST(RouteLayerGeometry, ManyMarkersAreAllDrawnInBatchesThatFitOneRecord)
         std::vector<int> circlesPerBatch;
     };
     // Stroked markers have two circles each: 32 fit one record. Plain fills: 64.
-    for (const Case &c : {Case{40, 4, {64, 16}}, Case{64, 0, {64}}, Case{65, 0, {64, 1}}, Case{100, 4, {64, 64, 64, 8}}}) {
+    for (const Case &c :
+         {Case{40, 4, {64, 16}}, Case{64, 0, {64}}, Case{65, 0, {64, 1}}, Case{100, 4, {64, 64, 64, 8}}}) {
         style.waypointStrokeWidth = c.strokeWidth;
         const auto batches = Geometry::waypointUniforms(locationsAt(c.locations), {}, 1, style, 1, 16, size);
         ASSERT_EQ(batches.size(), c.circlesPerBatch.size()) << c.locations;
@@ -148,7 +150,8 @@ TEST(RouteLayerGeometry, ManyMarkersAreAllDrawnInBatchesThatFitOneRecord)
         EXPECT_EQ(nextVertex, 6 * c.locations) << "every marker drawn";
         // The last batch's first circle belongs to the marker its quads start with.
         const SVMetalUniformsCircles &last = batches.back().circles;
-        const QPointF centre = Geometry::meshPoint(locationsAt(c.locations)[std::size_t(nextVertex - batches.back().vertexCount) / 6], size);
+        const QPointF centre = Geometry::meshPoint(
+            locationsAt(c.locations)[std::size_t(nextVertex - batches.back().vertexCount) / 6], size);
         EXPECT_FLOAT_EQ(last.centers[0].x, float(centre.x()));
         EXPECT_FLOAT_EQ(last.centers[0].y, float(centre.y()));
     }

@@ -58,8 +58,8 @@ TEST_F(LayerGpuTest, theEnginesFrameDrawsBackgroundLayersInOrderWithOpacityAndTh
     settings->setBackgroundColor(std::make_shared<SVColor>(0.0, 0.0, 0.0, 1.0));
     settings->setBackgroundFile(SVMediaFileRef::make(QUrl::fromLocalFile(
         solid(QStringLiteral("background.png"), QSize(320, 180), [](int, int) { return QColor(Qt::green); }))));
-    settings->setForegroundFile(SVMediaFileRef::make(QUrl::fromLocalFile(
-        solid(QStringLiteral("foreground.png"), QSize(320, 180), [](int x, int y) {
+    settings->setForegroundFile(SVMediaFileRef::make(
+        QUrl::fromLocalFile(solid(QStringLiteral("foreground.png"), QSize(320, 180), [](int x, int y) {
             const bool frame = x < 20 || x >= 300 || y < 20 || y >= 160;
             return frame ? QColor(Qt::white) : QColor(0, 0, 0, 0);
         }))));

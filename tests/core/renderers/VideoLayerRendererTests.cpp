@@ -40,8 +40,8 @@ protected:
     }
 
     // A playing renderer on a clock of the test's; its frames are taken and drawn by frameAt().
-    std::shared_ptr<SVMetalVideoLayerRenderer> player(std::optional<double> in, std::optional<double> out,
-                                                      double speed, bool loops)
+    std::shared_ptr<SVMetalVideoLayerRenderer> player(std::optional<double> in, std::optional<double> out, double speed,
+                                                      bool loops)
     {
         auto renderer = make<SVMetalVideoLayerRenderer>();
         renderer->setUrl(QUrl::fromLocalFile(movie));
@@ -146,8 +146,8 @@ TEST(ScrubbingVideoLayerRenderer, timesWithinOneSixtiethShareATimecode)
     const struct {
         double seconds;
         const char *text;
-    } cases[] = {{0.0, "00:00:00:00"}, {1.0, "00:00:01:00"}, {1.004, "00:00:01:00"}, {1.02, "00:00:01:01"},
-                 {3725.5, "01:02:05:30"}, {-2.0, "00:00:00:00"}};
+    } cases[] = {{0.0, "00:00:00:00"},  {1.0, "00:00:01:00"},    {1.004, "00:00:01:00"},
+                 {1.02, "00:00:01:01"}, {3725.5, "01:02:05:30"}, {-2.0, "00:00:00:00"}};
     for (const auto &c : cases)
         EXPECT_EQ(SVScrubbingVideoLayerRenderer::timecodeText(c.seconds), QLatin1String(c.text)) << c.seconds;
 }

@@ -27,14 +27,45 @@ TEST_F(SettingsFieldTests, PropertiesAreNamedAsObservedNotAsStored)
         if (std::none_of(base.begin(), base.end(), [&](const auto &other) { return other->key() == property->key(); }))
             own.insert(property->key());
     }
-    const QSet<QString> expected{
-        "initialized", "identifier", "width", "height", "loops", "playbackVariant", "allVariants", "resizeBehavior",
-        "backgroundColor", "backgroundFile", "backgroundTransform", "backgroundOpacity", "backgroundLocked",
-        "backgroundHidden", "foregroundFile", "foregroundTransform", "foregroundOpacity", "foregroundLocked",
-        "foregroundHidden", "cameraLayerVisible", "cameraLayerSize", "cameraLayerTransform", "cameraLayerStrokeEffect",
-        "cameraLayerShadowEffect", "cameraLayerBackgroundRemovalEffect", "title", "subtitle", "notes", "author",
-        "organization", "copyright", "url", "email", "snippetInfo", "mutedAudioTracks", "watermarkString",
-        "displayInfo", "customHorizontalGuides", "customVerticalGuides"};
+    const QSet<QString> expected{"initialized",
+                                 "identifier",
+                                 "width",
+                                 "height",
+                                 "loops",
+                                 "playbackVariant",
+                                 "allVariants",
+                                 "resizeBehavior",
+                                 "backgroundColor",
+                                 "backgroundFile",
+                                 "backgroundTransform",
+                                 "backgroundOpacity",
+                                 "backgroundLocked",
+                                 "backgroundHidden",
+                                 "foregroundFile",
+                                 "foregroundTransform",
+                                 "foregroundOpacity",
+                                 "foregroundLocked",
+                                 "foregroundHidden",
+                                 "cameraLayerVisible",
+                                 "cameraLayerSize",
+                                 "cameraLayerTransform",
+                                 "cameraLayerStrokeEffect",
+                                 "cameraLayerShadowEffect",
+                                 "cameraLayerBackgroundRemovalEffect",
+                                 "title",
+                                 "subtitle",
+                                 "notes",
+                                 "author",
+                                 "organization",
+                                 "copyright",
+                                 "url",
+                                 "email",
+                                 "snippetInfo",
+                                 "mutedAudioTracks",
+                                 "watermarkString",
+                                 "displayInfo",
+                                 "customHorizontalGuides",
+                                 "customVerticalGuides"};
     EXPECT_EQ(own, expected);
     EXPECT_TRUE(settings->propertyTable().find(u"allVariants")->isReadOnly());
 }
@@ -67,11 +98,14 @@ TEST_F(SettingsFieldTests, KeyValueWritesTakeTheSettersRoad)
         {"foregroundOpacity", 0.25, [](const SVSettings &s) { return s.foregroundOpacity() == 0.25; }, 2, true},
         {"backgroundHidden", true, [](const SVSettings &s) { return s.backgroundHidden(); }, 0, true},
         {"mutedAudioTracks", variantOf(std::vector<qint64>{10, 30}),
-         [](const SVSettings &s) { return s.mutedAudioTracks() == std::vector<qint64>{10, 30}; }, 0, true},
+         [](const SVSettings &s) {
+             return s.mutedAudioTracks() == std::vector<qint64>{10, 30};
+         },
+         0, true},
         {"watermarkString", QStringLiteral("proof"),
          [](const SVSettings &s) { return s.watermarkString() == QStringLiteral("proof"); }, 0, true},
-        {"cameraLayerSize", QSizeF(320, 240), [](const SVSettings &s) { return s.cameraLayerSize() == QSizeF(320, 240); },
-         0, true},
+        {"cameraLayerSize", QSizeF(320, 240),
+         [](const SVSettings &s) { return s.cameraLayerSize() == QSizeF(320, 240); }, 0, true},
         {"playbackVariant", QStringLiteral("B"),
          [](const SVSettings &s) { return s.playbackVariant() == QStringLiteral("B"); }, 0, false},
     };

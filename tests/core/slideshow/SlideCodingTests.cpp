@@ -237,14 +237,14 @@ TEST_F(SlideCodingTest, ArchivedLayersOfAnUnknownClassAreSkippedAndTheOthersKept
         const platform::PlistDictionary *fields = object.dictionaryIf();
         if (fields && fields->find(QStringLiteral("$classname")) &&
             fields->value(QStringLiteral("$classname")).toString() == QStringLiteral("SVMapObject"))
-            object = platform::PlistDictionary{{QStringLiteral("$classname"), QStringLiteral("SVFutureLayer")},
-                                               {QStringLiteral("$classes"),
-                                                platform::PlistArray{QStringLiteral("SVFutureLayer"),
-                                                                     QStringLiteral("NSObject")}}};
+            object = platform::PlistDictionary{
+                {QStringLiteral("$classname"), QStringLiteral("SVFutureLayer")},
+                {QStringLiteral("$classes"),
+                 platform::PlistArray{QStringLiteral("SVFutureLayer"), QStringLiteral("NSObject")}}};
     }
     archive.insert(QStringLiteral("$objects"), objects);
     const auto read = valuetests::unarchived<SVSlideObject>(platform::PropertyList::writeBinary(archive),
-                                                           QStringLiteral("SVSlideObject"));
+                                                            QStringLiteral("SVSlideObject"));
     ASSERT_TRUE(read);
     ASSERT_EQ(read->countOfVisualObjects(), 2);
     EXPECT_EQ(typeid(*read->objectInVisualObjectsAtIndex(0)), typeid(SVImageObject));

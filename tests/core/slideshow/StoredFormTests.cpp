@@ -25,8 +25,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -75,7 +75,8 @@ template <class T> std::shared_ptr<T> storedLayer()
     layer->setMirrored(true);
     layer->setPseudo3DLayer(true);
     layer->setPseudo3DFactor(2.5);
-    layer->setMetadata(platform::PlistDictionary{{QStringLiteral("camera"), platform::PlistValue(QStringLiteral("Kite"))}});
+    layer->setMetadata(
+        platform::PlistDictionary{{QStringLiteral("camera"), platform::PlistValue(QStringLiteral("Kite"))}});
     layer->setTransforms({SVModelObject::make<SVTransform>(SVModelObject::make<SVPoint>(0.25, -0.5), 1.5, 10.0),
                           SVModelObject::make<SVTransform>(SVModelObject::make<SVPoint>(-0.125, 0.75), 2.0, -5.0),
                           SVModelObject::make<SVTransform>(SVModelObject::make<SVPoint>(0.5, 0.5), 0.75, 0.0)});
@@ -87,12 +88,13 @@ template <class T> std::shared_ptr<T> storedLayer()
         placeholder.placeholderReplaceCount = 3;
         placeholder.fileReplaceBehavior = SVVisualObject::FileReplaceBehavior::fitMask;
         placeholder.initialPlaceholderSize = QSizeF(640.0, 480.0);
-        placeholder.initialPlaceholderTransforms = {SVModelObject::make<SVTransform>(SVModelObject::make<SVPoint>(0.1, 0.2), 1.25, 30.0)};
+        placeholder.initialPlaceholderTransforms = {
+            SVModelObject::make<SVTransform>(SVModelObject::make<SVPoint>(0.1, 0.2), 1.25, 30.0)};
         return placeholder;
     }());
     // Other layers only: the archive road gives the layer a new identity, which a list naming it would not share.
-    layer->setSmartGroupUUIDs(
-        {QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"), QStringLiteral("0B5E2D1C-3A4F-4E6B-9C8D-7F1A2B3C4D5E")});
+    layer->setSmartGroupUUIDs({QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"),
+                               QStringLiteral("0B5E2D1C-3A4F-4E6B-9C8D-7F1A2B3C4D5E")});
     layer->effectVignette()->setEnabled(true);
     layer->setLifetime(3);
     layer->setTag(20);
@@ -242,9 +244,8 @@ std::shared_ptr<SVModelObject> storedSettingsEveryValue()
     settings->setBackgroundOpacity(0.625);
     settings->setBackgroundLocked(true);
     settings->setBackgroundHidden(true);
-    settings->setForegroundFile(std::make_shared<SVMediaFileRef>(
-        SVMediaFileRef::Values{QUrl(QStringLiteral("file:///media/shows/frame.png")), std::nullopt, std::nullopt,
-                               false}));
+    settings->setForegroundFile(std::make_shared<SVMediaFileRef>(SVMediaFileRef::Values{
+        QUrl(QStringLiteral("file:///media/shows/frame.png")), std::nullopt, std::nullopt, false}));
     settings->setForegroundTransform(SVModelObject::make<SVTransform>(-0.5, 0.375, 0.75, -30.0));
     settings->setForegroundOpacity(0.5);
     settings->setForegroundLocked(true);
@@ -282,7 +283,8 @@ std::shared_ptr<SVModelObject> storedSettingsEveryValue()
     snippet.revision = 41;
     snippet.minimumApplicationVersion = 3;
     snippet.installationPath = QStringLiteral("Snippets/Coast");
-    snippet.displayNames = {{QStringLiteral("en"), QStringLiteral("Coast")}, {QStringLiteral("de"), QStringLiteral("Küste")}};
+    snippet.displayNames = {{QStringLiteral("en"), QStringLiteral("Coast")},
+                            {QStringLiteral("de"), QStringLiteral("Küste")}};
     snippet.universal = true;
     snippet.sortPriority = 5;
     snippet.creatorURL = QStringLiteral("https://tern.example");
@@ -299,7 +301,8 @@ QString nextSnippetRevision(QString text)
     static const QRegularExpression revision(QStringLiteral("(<key>revision</key>\\s*<integer>)(\\d+)(</integer>)"));
     const QRegularExpressionMatch match = revision.match(text);
     if (match.hasMatch())
-        text.replace(match.capturedStart(2), match.capturedLength(2), QString::number(match.captured(2).toLongLong() + 1));
+        text.replace(match.capturedStart(2), match.capturedLength(2),
+                     QString::number(match.captured(2).toLongLong() + 1));
     return text;
 }
 
@@ -308,7 +311,8 @@ const std::vector<storedforms::Case> &cases()
     static const std::vector<storedforms::Case> all{
         {"slide", storedSlide, storedforms::roadsOf<SVSlideObject>(QStringLiteral("SVSlideObject"))},
         {"layerEffects", storedLayerEffects, storedforms::roadsOf<SVImageObject>(QStringLiteral("SVImageObject"))},
-        {"transition", storedTransition, storedforms::roadsOf<SVTransitionObject>(QStringLiteral("SVTransitionObject"))},
+        {"transition", storedTransition,
+         storedforms::roadsOf<SVTransitionObject>(QStringLiteral("SVTransitionObject"))},
         {"audio", storedAudio, storedforms::roadsOf<SVAudioObject>(QStringLiteral("SVAudioObject"))},
         {"imageLayer", storedImage, storedforms::roadsOf<SVImageObject>(QStringLiteral("SVImageObject"))},
         {"videoLayer", storedVideo, storedforms::roadsOf<SVVideoObject>(QStringLiteral("SVVideoObject"))},
@@ -378,9 +382,9 @@ TEST_F(StoredFormTest, OlderPackagesGiveTheirStoredSettings)
         const QString folder = testsupport::temporaryFolder();
         QFile file(QDir(folder).filePath(QStringLiteral("Slideshow.plist")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(platform::PropertyList::writeBinary(platform::PlistDictionary{
-            {QStringLiteral("settings"), platform::PropertyList::read(*stored)},
-            {QStringLiteral("slides"), platform::PlistArray{}}}));
+        file.write(platform::PropertyList::writeBinary(
+            platform::PlistDictionary{{QStringLiteral("settings"), platform::PropertyList::read(*stored)},
+                                      {QStringLiteral("slides"), platform::PlistArray{}}}));
         file.close();
 
         const std::shared_ptr<SVSettings> read = SVSettings::settingsForDocument(QUrl::fromLocalFile(folder));

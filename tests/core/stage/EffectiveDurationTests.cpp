@@ -39,7 +39,8 @@ TEST(EffectiveDuration, OnlyAnAudioMarkerSlideInsideTheCheckpointsFollowsThem)
                           Case{3, ContinueType::audioMarker, 4.0}, Case{1, ContinueType::userEvent, 4.0},
                           Case{1, ContinueType::networkEvent, 4.0}, Case{1, ContinueType::slideDuration, 4.0}}) {
         slides[std::size_t(c.index)]->setContinueType(c.continueType);
-        EXPECT_EQ(slides[std::size_t(c.index)]->effectiveDuration(), c.expected) << c.index << " " << int(c.continueType);
+        EXPECT_EQ(slides[std::size_t(c.index)]->effectiveDuration(), c.expected)
+            << c.index << " " << int(c.continueType);
     }
     // Attached to the document but not in its list: no index, the stored duration.
     auto outside = SVModelObject::make<SVSlideObject>(document, document);

@@ -54,11 +54,12 @@ TEST(MetalFilter, WithoutEffectsTheImageComesBackAtOnceUnchanged)
 {
     const QImage image = colourful();
     int calls = 0;
-    SVMetalFilter::sharedThumbnailFilter().apply(image, SVMetalUniformsEffects(true), [&](std::optional<QImage> answer) {
-        ++calls;
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(*answer, image);
-    });
+    SVMetalFilter::sharedThumbnailFilter().apply(image, SVMetalUniformsEffects(true),
+                                                 [&](std::optional<QImage> answer) {
+                                                     ++calls;
+                                                     ASSERT_TRUE(answer);
+                                                     EXPECT_EQ(*answer, image);
+                                                 });
     EXPECT_EQ(calls, 1);
 }
 
@@ -120,7 +121,8 @@ TEST(MetalFilter, SaturationZeroTurnsGreyAndOneWithWhiteTintKeepsTheColours)
             const QColor got = result.image->pixelColor(x, 1);
             const QColor original = image.pixelColor(x, 1);
             if (saturation == 0) {
-                const int grey = int(std::lround(0.299 * original.red() + 0.587 * original.green() + 0.114 * original.blue()));
+                const int grey =
+                    int(std::lround(0.299 * original.red() + 0.587 * original.green() + 0.114 * original.blue()));
                 EXPECT_NEAR(got.red(), grey, 1) << x;
                 EXPECT_NEAR(got.green(), grey, 1) << x;
                 EXPECT_NEAR(got.blue(), grey, 1) << x;
@@ -153,7 +155,8 @@ TEST(MetalFilter, SepiaWarmsAGreyAndAFilterThatCannotRunAnswersOnceWithNone)
     sepia.tone = 0;
     QImage grey(2, 2, QImage::Format_RGBA8888);
     grey.fill(QColor(128, 128, 128));
-    const Result result = run(SVMetalFilter::sharedThumbnailFilter(), grey, SVMetalFilter::effectsUniforms(noCorrection, noGrayscale, sepia));
+    const Result result = run(SVMetalFilter::sharedThumbnailFilter(), grey,
+                              SVMetalFilter::effectsUniforms(noCorrection, noGrayscale, sepia));
     ASSERT_TRUE(result.image);
     const QColor got = result.image->pixelColor(0, 0);
     // Luma 0.502 times the sepia colour read red 0.975, green 0.845, blue 0.79.
@@ -165,17 +168,19 @@ TEST(MetalFilter, SepiaWarmsAGreyAndAFilterThatCannotRunAnswersOnceWithNone)
     EXPECT_FALSE(broken.hasPipeline());
     int calls = 0;
     std::optional<QImage> answer = QImage();
-    broken.apply(grey, SVMetalFilter::effectsUniforms(noCorrection, noGrayscale, sepia), [&](std::optional<QImage> image) {
-        ++calls;
-        answer = std::move(image);
-    });
+    broken.apply(grey, SVMetalFilter::effectsUniforms(noCorrection, noGrayscale, sepia),
+                 [&](std::optional<QImage> image) {
+                     ++calls;
+                     answer = std::move(image);
+                 });
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(answer);
     int textureCalls = 0;
-    broken.apply(nullptr, SVMetalUniformsEffects(true), [&](std::optional<QImage> image, platform::gpu::TexturePtr texture) {
-        ++textureCalls;
-        EXPECT_FALSE(image);
-        EXPECT_FALSE(texture);
-    });
+    broken.apply(nullptr, SVMetalUniformsEffects(true),
+                 [&](std::optional<QImage> image, platform::gpu::TexturePtr texture) {
+                     ++textureCalls;
+                     EXPECT_FALSE(image);
+                     EXPECT_FALSE(texture);
+                 });
     EXPECT_EQ(textureCalls, 1);
 }

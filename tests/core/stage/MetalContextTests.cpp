@@ -125,13 +125,13 @@ TEST_F(StageGpuTest, StageTexturesAreRemadeOnlyWhenTheirPixelSizeChanges)
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
-    for (const QSizeF size : {QSizeF(64.2, 32.9), QSizeF(0, 32), QSizeF(64, 0), QSizeF(-5, 10), QSizeF(nan, 10),
-                              QSizeF(10, infinity)}) {
+    for (const QSizeF size :
+         {QSizeF(64.2, 32.9), QSizeF(0, 32), QSizeF(64, 0), QSizeF(-5, 10), QSizeF(nan, 10), QSizeF(10, infinity)}) {
         metal->updateIntermediateTextures(size);
         EXPECT_EQ(metal->outgoingStageTexture(), outgoing) << size.width() << " x " << size.height();
         EXPECT_EQ(metal->incomingStageTexture(), incoming);
-        EXPECT_FALSE(metal->createTexture(size) && (size.width() <= 0 || size.height() <= 0 || !std::isfinite(size.width()) ||
-                                                    !std::isfinite(size.height())));
+        EXPECT_FALSE(metal->createTexture(size) && (size.width() <= 0 || size.height() <= 0 ||
+                                                    !std::isfinite(size.width()) || !std::isfinite(size.height())));
     }
 
     // A secondary texture of one side is remade with it; the other side's stays absent.
@@ -195,8 +195,8 @@ TEST_F(StageGpuTest, BasicPipelineDrawsATexturedQuadOverTheClearColour)
         QImage image(1, 1, QImage::Format_RGBA8888);
         image.fill(QColor(255, 0, 0, 128));
         const auto texture = platform::gpu::Texture::fromImage(image);
-        const SVVertex quad[] = {{-1.0f, -1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f},
-                                 {0.0f, 1.0f, 1.0f, 1.0f}};
+        const SVVertex quad[] = {
+            {-1.0f, -1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f, 1.0f}};
         const platform::gpu::Buffer vertices(platform::gpu::Buffer::Kind::vertex, sizeof(quad), quad);
         const SVMetalUniformsVertex uniforms;
         const platform::gpu::Buffer block(platform::gpu::Buffer::Kind::uniform, sizeof(uniforms), &uniforms);

@@ -26,7 +26,8 @@ std::vector<float> impulseRow(int width, int at)
 TEST(MipmapBuilder, SharpenKernelIsTwiceIdentityMinusBinomialAndSumsToOne)
 {
     const std::array<float, 9> kernel = SVMetalMipmapBuilder::sharpenKernel();
-    const std::array<float, 9> expected = {-0.0625f, -0.125f, -0.0625f, -0.125f, 1.75f, -0.125f, -0.0625f, -0.125f, -0.0625f};
+    const std::array<float, 9> expected = {-0.0625f, -0.125f,  -0.0625f, -0.125f, 1.75f,
+                                           -0.125f,  -0.0625f, -0.125f,  -0.0625f};
     float sum = 0;
     for (std::size_t i = 0; i < kernel.size(); ++i) {
         EXPECT_FLOAT_EQ(kernel[i], expected[i]) << i;

@@ -22,7 +22,11 @@ struct FieldOffset {
     std::size_t offset; // where the C++ record puts it
 };
 
-#define FIELD(Record, Block, member) FieldOffset{Block, #member, offsetof(Record, member)}
+#define FIELD(Record, Block, member)                                                                                   \
+    FieldOffset                                                                                                        \
+    {                                                                                                                  \
+        Block, #member, offsetof(Record, member)                                                                       \
+    }
 
 // Every record's fields at the offsets the shaders read, as fixed by the records' contract.
 struct ExpectedOffset {
@@ -143,7 +147,8 @@ TEST_F(StageGpuTest, ShaderBlocksPutEveryMemberWhereTheRecordHasIt)
     QFile probe(folder + "/probe.glsl");
     ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
     probe.write("#include \"commonRecords.glsl\"\nout vec4 fragColor;\nvoid main() {\n"
-                "fragColor = vertexUniforms.rotationMatrix[0] + layerUniforms.layerReserved + effectsUniforms.chromaKeyDespillColor"
+                "fragColor = vertexUniforms.rotationMatrix[0] + layerUniforms.layerReserved + "
+                "effectsUniforms.chromaKeyDespillColor"
                 " + transitionUniforms.shadowColor + selectionUniforms.edgeColor + dashedRoundRectUniforms.color"
                 " + comicEffectUniforms.edgeWeights + vec4(float(bilateralUniforms.radius)) + circlesUniforms.colors[0]"
                 " + vec4(float(copyAlphaUniforms.width)) + shadowUniforms.color + debugMipmapUniforms.color; }\n");
@@ -162,64 +167,113 @@ TEST_F(StageGpuTest, ShaderBlocksPutEveryMemberWhereTheRecordHasIt)
     using A = SVMetalUniformsCopyAlphaChannel;
     using V = SVMetalUniformsVertex;
     const std::vector<FieldOffset> fields = {
-        FIELD(V, "VertexUniforms", layerToMaskMatrix), FIELD(V, "VertexUniforms", viewProjectionMatrix),
+        FIELD(V, "VertexUniforms", layerToMaskMatrix),
+        FIELD(V, "VertexUniforms", viewProjectionMatrix),
         FIELD(V, "VertexUniforms", rotationMatrix),
-        FIELD(L, "LayerUniforms", opacity), FIELD(L, "LayerUniforms", layerEdgeMin), FIELD(L, "LayerUniforms", maskSize),
-        FIELD(L, "LayerUniforms", maskInverseOpacity), FIELD(L, "LayerUniforms", maskOpacity),
-        FIELD(L, "LayerUniforms", maskEdgeMax), FIELD(L, "LayerUniforms", strokeEnabled),
-        FIELD(L, "LayerUniforms", strokeInnerEdgeMin), FIELD(L, "LayerUniforms", strokeOuterEdgeMax),
-        FIELD(L, "LayerUniforms", strokeColor), FIELD(L, "LayerUniforms", shadowEnabled),
-        FIELD(L, "LayerUniforms", shadowEdgeMin), FIELD(L, "LayerUniforms", shadowOffset),
-        FIELD(L, "LayerUniforms", shadowColor), FIELD(L, "LayerUniforms", layerReserved),
-        FIELD(E, "EffectsUniforms", lensDistortionStrength), FIELD(E, "EffectsUniforms", lensDistortionCenter),
-        FIELD(E, "EffectsUniforms", lensDistortionParameters), FIELD(E, "EffectsUniforms", colorCorrectionEnabled),
-        FIELD(E, "EffectsUniforms", colorCorrectionAmount), FIELD(E, "EffectsUniforms", colorMatrix),
-        FIELD(E, "EffectsUniforms", contrastScale), FIELD(E, "EffectsUniforms", contrastGamma),
-        FIELD(E, "EffectsUniforms", gammaOffset), FIELD(E, "EffectsUniforms", colorCorrectionGamma),
-        FIELD(E, "EffectsUniforms", grayscaleEnabled), FIELD(E, "EffectsUniforms", grayscaleAmount),
-        FIELD(E, "EffectsUniforms", grayscaleWeights), FIELD(E, "EffectsUniforms", sepiaEnabled),
-        FIELD(E, "EffectsUniforms", sepiaAmount), FIELD(E, "EffectsUniforms", sepiaReserved),
-        FIELD(E, "EffectsUniforms", sepiaStrength), FIELD(E, "EffectsUniforms", sepiaColor),
-        FIELD(E, "EffectsUniforms", vignetteEnabled), FIELD(E, "EffectsUniforms", vignetteInverseFactor),
-        FIELD(E, "EffectsUniforms", vignetteInnerRadius), FIELD(E, "EffectsUniforms", vignetteOuterRadius),
-        FIELD(E, "EffectsUniforms", filmEnabled), FIELD(E, "EffectsUniforms", filmGrainScale),
-        FIELD(E, "EffectsUniforms", filmGrainOffset), FieldOffset{"EffectsUniforms", "filmScratches0", offsetof(E, filmScratches)},
+        FIELD(L, "LayerUniforms", opacity),
+        FIELD(L, "LayerUniforms", layerEdgeMin),
+        FIELD(L, "LayerUniforms", maskSize),
+        FIELD(L, "LayerUniforms", maskInverseOpacity),
+        FIELD(L, "LayerUniforms", maskOpacity),
+        FIELD(L, "LayerUniforms", maskEdgeMax),
+        FIELD(L, "LayerUniforms", strokeEnabled),
+        FIELD(L, "LayerUniforms", strokeInnerEdgeMin),
+        FIELD(L, "LayerUniforms", strokeOuterEdgeMax),
+        FIELD(L, "LayerUniforms", strokeColor),
+        FIELD(L, "LayerUniforms", shadowEnabled),
+        FIELD(L, "LayerUniforms", shadowEdgeMin),
+        FIELD(L, "LayerUniforms", shadowOffset),
+        FIELD(L, "LayerUniforms", shadowColor),
+        FIELD(L, "LayerUniforms", layerReserved),
+        FIELD(E, "EffectsUniforms", lensDistortionStrength),
+        FIELD(E, "EffectsUniforms", lensDistortionCenter),
+        FIELD(E, "EffectsUniforms", lensDistortionParameters),
+        FIELD(E, "EffectsUniforms", colorCorrectionEnabled),
+        FIELD(E, "EffectsUniforms", colorCorrectionAmount),
+        FIELD(E, "EffectsUniforms", colorMatrix),
+        FIELD(E, "EffectsUniforms", contrastScale),
+        FIELD(E, "EffectsUniforms", contrastGamma),
+        FIELD(E, "EffectsUniforms", gammaOffset),
+        FIELD(E, "EffectsUniforms", colorCorrectionGamma),
+        FIELD(E, "EffectsUniforms", grayscaleEnabled),
+        FIELD(E, "EffectsUniforms", grayscaleAmount),
+        FIELD(E, "EffectsUniforms", grayscaleWeights),
+        FIELD(E, "EffectsUniforms", sepiaEnabled),
+        FIELD(E, "EffectsUniforms", sepiaAmount),
+        FIELD(E, "EffectsUniforms", sepiaReserved),
+        FIELD(E, "EffectsUniforms", sepiaStrength),
+        FIELD(E, "EffectsUniforms", sepiaColor),
+        FIELD(E, "EffectsUniforms", vignetteEnabled),
+        FIELD(E, "EffectsUniforms", vignetteInverseFactor),
+        FIELD(E, "EffectsUniforms", vignetteInnerRadius),
+        FIELD(E, "EffectsUniforms", vignetteOuterRadius),
+        FIELD(E, "EffectsUniforms", filmEnabled),
+        FIELD(E, "EffectsUniforms", filmGrainScale),
+        FIELD(E, "EffectsUniforms", filmGrainOffset),
+        FieldOffset{"EffectsUniforms", "filmScratches0", offsetof(E, filmScratches)},
         FieldOffset{"EffectsUniforms", "filmScratches3", offsetof(E, filmScratches) + 12},
-        FIELD(E, "EffectsUniforms", filmBlotchOffset), FIELD(E, "EffectsUniforms", filmBlotchSize),
-        FIELD(E, "EffectsUniforms", filmJitter), FIELD(E, "EffectsUniforms", filmFlicker),
-        FIELD(E, "EffectsUniforms", videoEnabled), FieldOffset{"EffectsUniforms", "videoLines0", offsetof(E, videoLines)},
-        FIELD(E, "EffectsUniforms", videoFlicker), FIELD(E, "EffectsUniforms", chromaKeyEnabled),
-        FIELD(E, "EffectsUniforms", chromaKeyDespillFactor), FIELD(E, "EffectsUniforms", chromaKeyHueRange),
-        FIELD(E, "EffectsUniforms", chromaKeyLumaDespillRange), FIELD(E, "EffectsUniforms", chromaKeyDespillColor),
+        FIELD(E, "EffectsUniforms", filmBlotchOffset),
+        FIELD(E, "EffectsUniforms", filmBlotchSize),
+        FIELD(E, "EffectsUniforms", filmJitter),
+        FIELD(E, "EffectsUniforms", filmFlicker),
+        FIELD(E, "EffectsUniforms", videoEnabled),
+        FieldOffset{"EffectsUniforms", "videoLines0", offsetof(E, videoLines)},
+        FIELD(E, "EffectsUniforms", videoFlicker),
+        FIELD(E, "EffectsUniforms", chromaKeyEnabled),
+        FIELD(E, "EffectsUniforms", chromaKeyDespillFactor),
+        FIELD(E, "EffectsUniforms", chromaKeyHueRange),
+        FIELD(E, "EffectsUniforms", chromaKeyLumaDespillRange),
+        FIELD(E, "EffectsUniforms", chromaKeyDespillColor),
         FIELD(E, "EffectsUniforms", chromaKeyDebug),
-        FIELD(T, "TransitionUniforms", incomingAlpha), FIELD(T, "TransitionUniforms", sideSelector),
-        FIELD(T, "TransitionUniforms", color), FIELD(T, "TransitionUniforms", parameters),
-        FIELD(T, "TransitionUniforms", aspectRatio), FIELD(T, "TransitionUniforms", referenceDirection),
-        FIELD(T, "TransitionUniforms", sweepDirection), FieldOffset{"TransitionUniforms", "sectorSelector0", offsetof(T, sectorSelector)},
-        FIELD(T, "TransitionUniforms", brokenTubeWobble), FIELD(T, "TransitionUniforms", brokenTubeScale),
+        FIELD(T, "TransitionUniforms", incomingAlpha),
+        FIELD(T, "TransitionUniforms", sideSelector),
+        FIELD(T, "TransitionUniforms", color),
+        FIELD(T, "TransitionUniforms", parameters),
+        FIELD(T, "TransitionUniforms", aspectRatio),
+        FIELD(T, "TransitionUniforms", referenceDirection),
+        FIELD(T, "TransitionUniforms", sweepDirection),
+        FieldOffset{"TransitionUniforms", "sectorSelector0", offsetof(T, sectorSelector)},
+        FIELD(T, "TransitionUniforms", brokenTubeWobble),
+        FIELD(T, "TransitionUniforms", brokenTubeScale),
         FieldOffset{"TransitionUniforms", "brokenTubeCollapse0", offsetof(T, brokenTubeCollapse)},
         FieldOffset{"TransitionUniforms", "brokenTubeCollapse1", offsetof(T, brokenTubeCollapse) + 4},
-        FIELD(T, "TransitionUniforms", brokenTubeCollapseValue), FIELD(T, "TransitionUniforms", brokenTubeCollapseFactors),
-        FIELD(T, "TransitionUniforms", curlLine), FIELD(T, "TransitionUniforms", curlCenter),
-        FIELD(T, "TransitionUniforms", curlAngle), FIELD(T, "TransitionUniforms", curlParameter),
-        FIELD(T, "TransitionUniforms", curlShadowParameter), FIELD(T, "TransitionUniforms", shadowColor),
-        FIELD(T, "TransitionUniforms", shadowInnerSize), FIELD(T, "TransitionUniforms", shadowOuterSize),
+        FIELD(T, "TransitionUniforms", brokenTubeCollapseValue),
+        FIELD(T, "TransitionUniforms", brokenTubeCollapseFactors),
+        FIELD(T, "TransitionUniforms", curlLine),
+        FIELD(T, "TransitionUniforms", curlCenter),
+        FIELD(T, "TransitionUniforms", curlAngle),
+        FIELD(T, "TransitionUniforms", curlParameter),
+        FIELD(T, "TransitionUniforms", curlShadowParameter),
+        FIELD(T, "TransitionUniforms", shadowColor),
+        FIELD(T, "TransitionUniforms", shadowInnerSize),
+        FIELD(T, "TransitionUniforms", shadowOuterSize),
         FIELD(T, "TransitionUniforms", layerSize),
-        FIELD(S, "SelectionUniforms", frameColor), FIELD(S, "SelectionUniforms", innerEdgeMin),
-        FIELD(S, "SelectionUniforms", viewEdgeMax), FIELD(S, "SelectionUniforms", dashSize),
-        FIELD(S, "SelectionUniforms", handleInnerRadius), FIELD(S, "SelectionUniforms", handleOuterRadius),
+        FIELD(S, "SelectionUniforms", frameColor),
+        FIELD(S, "SelectionUniforms", innerEdgeMin),
+        FIELD(S, "SelectionUniforms", viewEdgeMax),
+        FIELD(S, "SelectionUniforms", dashSize),
+        FIELD(S, "SelectionUniforms", handleInnerRadius),
+        FIELD(S, "SelectionUniforms", handleOuterRadius),
         FieldOffset{"SelectionUniforms", "handleCenterPairs[0]", offsetof(S, handleCenters)},
         FIELD(S, "SelectionUniforms", handleCount),
-        FIELD(D, "DashedRoundRectUniforms", halfSizes), FIELD(D, "DashedRoundRectUniforms", lowerCornerCentres),
-        FIELD(D, "DashedRoundRectUniforms", cornerRadius), FIELD(D, "DashedRoundRectUniforms", innerCornerRadius),
-        FIELD(C, "ComicEffectUniforms", levels), FIELD(C, "ComicEffectUniforms", smoothness),
+        FIELD(D, "DashedRoundRectUniforms", halfSizes),
+        FIELD(D, "DashedRoundRectUniforms", lowerCornerCentres),
+        FIELD(D, "DashedRoundRectUniforms", cornerRadius),
+        FIELD(D, "DashedRoundRectUniforms", innerCornerRadius),
+        FIELD(C, "ComicEffectUniforms", levels),
+        FIELD(C, "ComicEffectUniforms", smoothness),
         FIELD(C, "ComicEffectUniforms", amount),
-        FIELD(B, "SeparatedBilateralBlurUniforms", maximum), FIELD(B, "SeparatedBilateralBlurUniforms", direction),
-        FIELD(B, "SeparatedBilateralBlurUniforms", radius), FIELD(B, "SeparatedBilateralBlurUniforms", step),
-        FIELD(B, "SeparatedBilateralBlurUniforms", sigma), FIELD(B, "SeparatedBilateralBlurUniforms", threshold),
+        FIELD(B, "SeparatedBilateralBlurUniforms", maximum),
+        FIELD(B, "SeparatedBilateralBlurUniforms", direction),
+        FIELD(B, "SeparatedBilateralBlurUniforms", radius),
+        FIELD(B, "SeparatedBilateralBlurUniforms", step),
+        FIELD(B, "SeparatedBilateralBlurUniforms", sigma),
+        FIELD(B, "SeparatedBilateralBlurUniforms", threshold),
         FieldOffset{"CirclesUniforms", "centerPairs[0]", offsetof(R, centers)},
-        FieldOffset{"CirclesUniforms", "radiusPairs[0]", offsetof(R, radii)}, FIELD(R, "CirclesUniforms", count),
-        FIELD(A, "CopyAlphaChannelUniforms", height), FIELD(A, "CopyAlphaChannelUniforms", offsetY),
+        FieldOffset{"CirclesUniforms", "radiusPairs[0]", offsetof(R, radii)},
+        FIELD(R, "CirclesUniforms", count),
+        FIELD(A, "CopyAlphaChannelUniforms", height),
+        FIELD(A, "CopyAlphaChannelUniforms", offsetY),
         FieldOffset{"DebugMipmapUniforms", "stride", offsetof(SVMetalUniformsDebugMipmap, stride)},
     };
     for (const FieldOffset &field : fields) {
@@ -244,8 +298,9 @@ TEST_F(StageGpuTest, ShaderBlocksPutEveryMemberWhereTheRecordHasIt)
     }
     // The blocks are no larger than the records rounded up to 16 bytes, the size of every uniform buffer.
     const std::pair<const char *, std::size_t> sizes[] = {
-        {"EffectsUniforms", sizeof(E)}, {"TransitionUniforms", sizeof(T)}, {"SelectionUniforms", sizeof(S)},
-        {"CirclesUniforms", sizeof(R)}, {"LayerUniforms", sizeof(L)}, {"SeparatedBilateralBlurUniforms", sizeof(B)}};
+        {"EffectsUniforms", sizeof(E)},   {"TransitionUniforms", sizeof(T)},
+        {"SelectionUniforms", sizeof(S)}, {"CirclesUniforms", sizeof(R)},
+        {"LayerUniforms", sizeof(L)},     {"SeparatedBilateralBlurUniforms", sizeof(B)}};
     for (const auto &[block, size] : sizes) {
         const GLuint index = glGetUniformBlockIndex(program->id(), block);
         GLint dataSize = 0;
@@ -264,8 +319,8 @@ TEST(Records, InitialiseFalseIsAllZeroBytesAndTrueGivesTheDefaults)
     EXPECT_TRUE(allBytesZero(SVMetalUniformsSeparatedBilateralBlur(false)));
 
     const SVMetalUniformsVertex vertex;
-    for (const SVFloat4x4 &matrix : {vertex.layerToStageMatrix, vertex.layerToMaskMatrix, vertex.viewProjectionMatrix,
-                                     vertex.rotationMatrix})
+    for (const SVFloat4x4 &matrix :
+         {vertex.layerToStageMatrix, vertex.layerToMaskMatrix, vertex.viewProjectionMatrix, vertex.rotationMatrix})
         EXPECT_EQ(matrix, SVFloat4x4::identity());
     const SVMetalUniformsLayer layer;
     EXPECT_EQ(layer.opacity, 1);
@@ -323,10 +378,10 @@ TEST(Records, SelectionWithoutAContextHoldsTheFixedValuesAndNoHandles)
     EXPECT_EQ(selection.edgeColor, (SVFloat4{0, 0, 0, 1}));
     EXPECT_EQ(selection.frameColor, (SVFloat4{1, 1, 1, 1}));
     const std::pair<SVFloat2, SVFloat2> rows[] = {
-        {selection.innerEdgeMin, {1, 1}}, {selection.innerEdgeMax, {1, 1}}, {selection.outerEdgeMin, {2, 2}},
-        {selection.outerEdgeMax, {2, 2}}, {selection.layerEdgeMin, {1, 1}}, {selection.layerEdgeMax, {1, 1}},
-        {selection.frameEdgeMin, {2, 2}}, {selection.frameEdgeMax, {2, 2}}, {selection.viewEdgeMin, {1, 1}},
-        {selection.viewEdgeMax, {2, 2}},  {selection.dashSize, {10, 10}},   {selection.handleInnerRadius, {4, 5}},
+        {selection.innerEdgeMin, {1, 1}},     {selection.innerEdgeMax, {1, 1}}, {selection.outerEdgeMin, {2, 2}},
+        {selection.outerEdgeMax, {2, 2}},     {selection.layerEdgeMin, {1, 1}}, {selection.layerEdgeMax, {1, 1}},
+        {selection.frameEdgeMin, {2, 2}},     {selection.frameEdgeMax, {2, 2}}, {selection.viewEdgeMin, {1, 1}},
+        {selection.viewEdgeMax, {2, 2}},      {selection.dashSize, {10, 10}},   {selection.handleInnerRadius, {4, 5}},
         {selection.handleOuterRadius, {5, 6}}};
     for (const auto &[got, expected] : rows)
         EXPECT_EQ(got, expected);
@@ -364,9 +419,9 @@ TEST(Records, DashedRoundRectSpacesWholeDashesAlongEachSide)
         QSizeF size;
         double lineWidth;
         double radius;
-        float dash;      // d
-        float gapX;      // gx
-        float gapY;      // gy
+        float dash; // d
+        float gapX; // gx
+        float gapY; // gy
     };
     // d = round(R * pi / 2 * 0.7): R 10 gives 11. Straight part E = (W - 4L) - 2R, n = floor((E - L) / (d + L)).
     const Case cases[] = {

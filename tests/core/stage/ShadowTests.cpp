@@ -32,7 +32,8 @@ TEST_F(StageGpuTest, AlphaCopyKeepsSizeAndAlphaExactly)
     SVMetalShadow &shadow = SVMetalShadow::shared();
     ASSERT_TRUE(shadow.hasPipeline());
     const auto input = square();
-    for (const auto &result : {shadow.copyAlphaChannel(*input), shadow.generate(*input, 0), shadow.generate(*input, -3)}) {
+    for (const auto &result :
+         {shadow.copyAlphaChannel(*input), shadow.generate(*input, 0), shadow.generate(*input, -3)}) {
         ASSERT_TRUE(result);
         EXPECT_EQ(result->format(), PixelFormat::r8);
         EXPECT_EQ(result->width(), 20);

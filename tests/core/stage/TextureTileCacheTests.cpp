@@ -15,7 +15,8 @@ class FakeClock {
 public:
     SVTextureTileCache::Scheduler scheduler()
     {
-        return [this](double seconds, std::function<void()> work) { pending_.emplace(now_ + seconds, std::move(work)); };
+        return
+            [this](double seconds, std::function<void()> work) { pending_.emplace(now_ + seconds, std::move(work)); };
     }
     void advance(double seconds)
     {
@@ -83,7 +84,8 @@ TEST_F(TileCacheTest, StoresLiveForThePurgeDelay)
 
 TEST(TileCacheKeys, ScaleIsKeptInWholePercentRoundedHalfAway)
 {
-    const std::pair<double, qint64> table[] = {{0.494, 49}, {0.499, 50}, {0.5, 50}, {0.504, 50}, {0.505, 51}, {1.0, 100}};
+    const std::pair<double, qint64> table[] = {{0.494, 49}, {0.499, 50}, {0.5, 50},
+                                               {0.504, 50}, {0.505, 51}, {1.0, 100}};
     for (const auto &[scale, percent] : table) {
         EXPECT_EQ(SVTextureTileCache::scalePercent(scale), percent) << scale;
         EXPECT_TRUE(SVTextureTileCache::key("/a b/pic.jpg", scale, {}).endsWith(QString("-@%1%%").arg(percent)));
@@ -99,8 +101,9 @@ TEST_F(TileCacheTest, KeysTellApartPathsThatOnlyLookAlikeAndDifferentOptions)
         double scale;
         Options options;
     };
-    for (const Case &c : {Case{"/a_b/x-jpg", 0.5, {}}, Case{"/a_b/x.jpg", 0.5, {}}, Case{"/a b/x.jpg", 0.5, {false, false}},
-                          Case{"/a b/x.jpg", 0.5, {true, true}}, Case{"/a b/x.jpg", 0.51, {}}}) {
+    for (const Case &c :
+         {Case{"/a_b/x-jpg", 0.5, {}}, Case{"/a_b/x.jpg", 0.5, {}}, Case{"/a b/x.jpg", 0.5, {false, false}},
+          Case{"/a b/x.jpg", 0.5, {true, true}}, Case{"/a b/x.jpg", 0.51, {}}}) {
         Answers own;
         EXPECT_FALSE(cache.tiles(c.path, c.scale, c.options, own.handler(0))) << c.path.toStdString();
     }

@@ -77,10 +77,11 @@ Loaded load(SVTextureTileCache &cache, const QString &path, double scale, SVText
 {
     std::promise<Loaded> promise;
     auto future = promise.get_future();
-    SVTextureTileLoader::shared().load(cache, path, scale, options,
-                                       [&promise](std::shared_ptr<SVTextureTileCache::Tiles> tiles, std::optional<QString> error) {
-                                           promise.set_value({std::move(tiles), std::move(error)});
-                                       });
+    SVTextureTileLoader::shared().load(
+        cache, path, scale, options,
+        [&promise](std::shared_ptr<SVTextureTileCache::Tiles> tiles, std::optional<QString> error) {
+            promise.set_value({std::move(tiles), std::move(error)});
+        });
     return future.get();
 }
 
@@ -121,10 +122,10 @@ TEST_F(StageGpuTest, UploadCutsTheImageIntoTilesWithinTheTextureLimit)
         QRectF bounds;
         bool left, right, top, bottom;
     };
-    for (const Case &c : {Case{0, QRectF(0, 0, 4, 4), true, false, true, false},
-                          Case{2, QRectF(8, 0, 2, 4), false, true, true, false},
-                          Case{4, QRectF(4, 4, 4, 2), false, false, false, true},
-                          Case{5, QRectF(8, 4, 2, 2), false, true, false, true}}) {
+    for (const Case &c :
+         {Case{0, QRectF(0, 0, 4, 4), true, false, true, false}, Case{2, QRectF(8, 0, 2, 4), false, true, true, false},
+          Case{4, QRectF(4, 4, 4, 2), false, false, false, true},
+          Case{5, QRectF(8, 4, 2, 2), false, true, false, true}}) {
         const SVTextureTile &tile = *tiles[c.index];
         EXPECT_EQ(tile.bounds(), c.bounds) << c.index;
         EXPECT_EQ(tile.wantsLeftMargin(), c.left) << c.index;

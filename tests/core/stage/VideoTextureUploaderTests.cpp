@@ -15,8 +15,8 @@ extern "C" {
 
 namespace {
 
-using stagetest::StageGpuTest;
 using platform::media::VideoPicture;
+using stagetest::StageGpuTest;
 
 struct FrameDeleter {
     void operator()(AVFrame *frame) const { av_frame_free(&frame); }

@@ -9,8 +9,8 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {

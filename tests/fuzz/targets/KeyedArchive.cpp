@@ -10,8 +10,8 @@ using platform::KeyedUnarchiver;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = fuzzsupport::bytes(data, size);
-    const QStringList classes{QStringLiteral("NSString"), QStringLiteral("NSNumber"),  QStringLiteral("NSData"),
-                              QStringLiteral("NSDate"),   QStringLiteral("NSArray"),   QStringLiteral("NSDictionary"),
+    const QStringList classes{QStringLiteral("NSString"), QStringLiteral("NSNumber"), QStringLiteral("NSData"),
+                              QStringLiteral("NSDate"),   QStringLiteral("NSArray"),  QStringLiteral("NSDictionary"),
                               QStringLiteral("NSSet"),    QStringLiteral("NSUUID")};
     try {
         KeyedUnarchiver::unarchivedObject(input, classes);

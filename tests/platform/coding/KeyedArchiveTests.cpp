@@ -343,7 +343,8 @@ TEST(KeyedArchive, MutableCollectionsAndStoredBasesAreRead)
 TEST(KeyedArchive, ArraysCanSkipElementsOfUnknownClasses)
 {
     const PlistValue archive = archiveOf(
-        {"$null", PlistDictionary{{"$class", PlistUid{5}}, {"NS.objects", PlistArray{PlistUid{2}, PlistUid{3}, PlistUid{2}}}},
+        {"$null",
+         PlistDictionary{{"$class", PlistUid{5}}, {"NS.objects", PlistArray{PlistUid{2}, PlistUid{3}, PlistUid{2}}}},
          PlistDictionary{{"$class", PlistUid{4}}, {"version", 3}},
          PlistDictionary{{"$class", PlistUid{6}}, {"version", 4}}, classDescription("SVNote"),
          classDescription("NSArray"), classDescription("SVFutureNote")});

@@ -81,8 +81,8 @@ TEST_P(TypedNumberReaderTest, anArchivedScalarAndAnArchivedNumberObjectReadAlike
     }
     archiver.encode(object, number.stored.toVariant());
     KeyedUnarchiver unarchiver(archiver.finishEncoding(), {});
-    const QStringList keys = number.stored.type() == PlistValue::Type::string ? QStringList{object}
-                                                                              : QStringList{scalar, object};
+    const QStringList keys =
+        number.stored.type() == PlistValue::Type::string ? QStringList{object} : QStringList{scalar, object};
     for (const QString &key : keys) {
         SCOPED_TRACE(key.toStdString());
         expectSameNumber(unarchiver.decodeIfPresent<double>(key), number.asDouble);
@@ -166,10 +166,12 @@ TEST(TypedReaderTest, anArchiveEntryOfAnotherKindOrARefusedClassReadsAsNoneWitho
     EXPECT_EQ(unarchiver.decodeIfPresent<qint64>(QStringLiteral("list")), std::nullopt);
     // A list is not among the classes a string read allows, so it is refused, not thrown.
     EXPECT_FALSE(unarchiver.decodeObjectIfPresent(QStringLiteral("list"), {QStringLiteral("NSString")}).isValid());
-    EXPECT_EQ(unarchiver.decodeObjectIfPresent(QStringLiteral("list"), {QStringLiteral("NSArray"), QStringLiteral("NSNumber")})
-                  .toList()
-                  .size(),
-              2);
+    EXPECT_EQ(
+        unarchiver
+            .decodeObjectIfPresent(QStringLiteral("list"), {QStringLiteral("NSArray"), QStringLiteral("NSNumber")})
+            .toList()
+            .size(),
+        2);
     EXPECT_FALSE(unarchiver.decodeObjectIfPresent(QStringLiteral("absent")).isValid());
     // The reader is still usable after a refused entry.
     EXPECT_EQ(unarchiver.decodeIfPresent<int>(QStringLiteral("count")), 4);

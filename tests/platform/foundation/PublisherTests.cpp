@@ -6,8 +6,8 @@
 #include "platform/foundation/Subject.h"
 #include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 using platform::Cancellable;

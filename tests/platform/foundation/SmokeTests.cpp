@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <gtest/gtest.h>
 
 TEST(Smoke, ApplicationObjectExists)
 {

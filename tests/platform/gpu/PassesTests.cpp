@@ -92,9 +92,10 @@ TEST_F(PassesTest, BlursOfAnImpulseGiveTheProductOfTheirWeights)
         const std::vector<float> values = target->readFloats();
         const int radius = static_cast<int>(c.weights.size()) - 1;
         for (const auto &[dx, dy] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 2}, {2, 3}, {radius, 0}}) {
-            const float expected = c.weights[static_cast<std::size_t>(std::abs(dx))] *
-                                   c.weights[static_cast<std::size_t>(std::abs(dy))];
-            EXPECT_NEAR(at(values, size, centre + dx, centre + dy), expected, 1e-3f) << c.name << " " << dx << "," << dy;
+            const float expected =
+                c.weights[static_cast<std::size_t>(std::abs(dx))] * c.weights[static_cast<std::size_t>(std::abs(dy))];
+            EXPECT_NEAR(at(values, size, centre + dx, centre + dy), expected, 1e-3f)
+                << c.name << " " << dx << "," << dy;
         }
         // Nothing reaches past the radius, and alpha (flat 1) stays 1.
         EXPECT_FLOAT_EQ(at(values, size, centre + radius + 1, centre), 0.0f) << c.name;
@@ -146,7 +147,8 @@ TEST_F(PassesTest, LanczosHalvingOfACheckerboardGivesItsAverageAndKeepsFlatColou
             const auto target = Texture::create(PixelFormat::rgba32f, targetSize, targetSize);
             passes->lanczosScale(*source, 0, *target, 0);
             const std::vector<float> read = target->readFloats();
-            for (const auto &[x, y] : std::vector<std::pair<int, int>>{{targetSize / 2, targetSize / 2}, {4, 3}, {3, 4}})
+            for (const auto &[x, y] :
+                 std::vector<std::pair<int, int>>{{targetSize / 2, targetSize / 2}, {4, 3}, {3, 4}})
                 EXPECT_NEAR(at(read, targetSize, x, y), c.expected, 0.02f) << targetSize << " at " << x << "," << y;
         }
     }
@@ -194,8 +196,8 @@ TEST_F(PassesTest, ColourConversionAppliesMatrixSwapAndPremultiplication)
     Passes::ColourConversion straight;
     straight.premultiplied = false;
     Passes::ColourConversion grey;
-    grey.matrix = QMatrix4x4(0.299f, 0.587f, 0.114f, 0, 0.299f, 0.587f, 0.114f, 0, 0.299f, 0.587f, 0.114f, 0, 0, 0,
-                             0, 1);
+    grey.matrix =
+        QMatrix4x4(0.299f, 0.587f, 0.114f, 0, 0.299f, 0.587f, 0.114f, 0, 0.299f, 0.587f, 0.114f, 0, 0, 0, 0, 1);
     const float luma = 0.299f + 0.587f * 0.5f;
     for (const Case &c : {Case{Passes::ColourConversion{}, {0.5f, 0.25f, 0, 0.5f}}, Case{swap, {0, 0.25f, 0.5f, 0.5f}},
                           Case{straight, {1, 0.5f, 0, 0.5f}}, Case{grey, {luma / 2, luma / 2, luma / 2, 0.5f}}}) {

@@ -28,8 +28,9 @@ protected:
         folder = testsupport::temporaryFolder();
         write(folder, "vertexFullScreen", ShaderLibrary().source("vertexFullScreen"));
         write(folder, "shared", "vec4 sharedColour() { return vec4(COLOUR_R, 0.0, 0.0, 1.0); }\n");
-        write(folder, "fragmentColour", "#include \"shared.glsl\"\nout vec4 fragColor;\n"
-                                        "void main() { fragColor = sharedColour(); }\n");
+        write(folder, "fragmentColour",
+              "#include \"shared.glsl\"\nout vec4 fragColor;\n"
+              "void main() { fragColor = sharedColour(); }\n");
         write(folder, "fragmentBroken", "out vec4 fragColor;\nvoid main() { fragColor = undefinedThing; }\n");
         write(folder, "loopA", "#include \"loopB.glsl\"\n");
         write(folder, "loopB", "#include \"loopA.glsl\"\n");

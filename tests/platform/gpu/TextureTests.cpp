@@ -16,8 +16,8 @@ TEST_F(GpuTest, TextureSizesOutsideTheLimitsAreRefused)
         int height;
         int levels;
     };
-    for (const Case c : {Case{0, 4, 1}, Case{4, 0, 1}, Case{-1, 4, 1}, Case{limit + 1, 1, 1},
-                         Case{1, limit + 1, 1}, Case{8, 8, 0}, Case{8, 8, 5}, Case{8, 2, 5}}) {
+    for (const Case c : {Case{0, 4, 1}, Case{4, 0, 1}, Case{-1, 4, 1}, Case{limit + 1, 1, 1}, Case{1, limit + 1, 1},
+                         Case{8, 8, 0}, Case{8, 8, 5}, Case{8, 2, 5}}) {
         try {
             Texture::create(PixelFormat::rgba8, c.width, c.height, c.levels);
             ADD_FAILURE() << c.width << " x " << c.height << " with " << c.levels << " levels was made";

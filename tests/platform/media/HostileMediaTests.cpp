@@ -215,9 +215,8 @@ TEST(VideoPictureLabels, ColourNumbersOutsideTheListsCountAsUnlabelled)
         VideoPicture::Matrix matrix;
     } cases[] = {{480, VideoPicture::Matrix::bt601}, {1080, VideoPicture::Matrix::bt709}};
     for (const auto &c : cases) {
-        const std::unique_ptr<AVFrame, void (*)(AVFrame *)> frame(av_frame_alloc(), [](AVFrame *made) {
-            av_frame_free(&made);
-        });
+        const std::unique_ptr<AVFrame, void (*)(AVFrame *)> frame(av_frame_alloc(),
+                                                                  [](AVFrame *made) { av_frame_free(&made); });
         frame->format = AV_PIX_FMT_YUV420P;
         frame->width = 64;
         frame->height = c.height;

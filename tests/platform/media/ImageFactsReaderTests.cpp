@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QImage>
 #include <cmath>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 
 using platform::media::ImageFacts;
 using platform::media::ImageFactsReader;
@@ -114,8 +114,8 @@ TEST_F(ImageFactsReaderTest, AScaledDecodeGivesTheRoundedSizeAndTheSameColours)
     const struct {
         double scale;
         QSize size;
-    } cases[] = {{0.25, {100, 75}}, {0.333, {133, 100}}, {0.001, {1, 1}}, {1.0, {400, 300}}, {2.0, {400, 300}},
-                 {std::nan(""), {400, 300}}};
+    } cases[] = {{0.25, {100, 75}}, {0.333, {133, 100}}, {0.001, {1, 1}},
+                 {1.0, {400, 300}}, {2.0, {400, 300}},   {std::nan(""), {400, 300}}};
     for (const QString &file : {jpeg, png}) {
         for (const auto &row : cases) {
             SCOPED_TRACE(file.toStdString() + " at " + std::to_string(row.scale));
