@@ -634,20 +634,6 @@ void SVAuthoringSlideshowController::insert(const std::shared_ptr<SVAudioObject>
 
 // ---- Deleting the selection ----
 
-namespace {
-
-template <class T> std::vector<std::shared_ptr<T>> selectedOf(const HVSelectionController &controller)
-{
-    std::vector<std::shared_ptr<T>> found;
-    for (const auto &object : controller.selectedObjects()) {
-        if (auto typed = std::dynamic_pointer_cast<T>(object))
-            found.push_back(std::move(typed));
-    }
-    return found;
-}
-
-} // namespace
-
 void SVAuthoringSlideshowController::deleteSelection(const DeleteAlertHandler &deleteAlertHandler)
 {
     DeleteMode mode = DeleteMode::unlockedOnly;
@@ -664,9 +650,9 @@ void SVAuthoringSlideshowController::deleteSelection(DeleteMode mode, const Prog
     if (mode == DeleteMode::none)
         return;
     const auto deletable = [mode](const SVModelObject &object) { return !object.locked() || mode == DeleteMode::all; };
-    const auto slides = selectedOf<SVSlideObject>(*slideObjectsController());
-    const auto layers = selectedOf<SVVisualObject>(*visualObjectsController());
-    const auto audioObjects = selectedOf<SVAudioObject>(*audioObjectsController());
+    const auto slides = slideObjectsController()->selectedObjectsOf<SVSlideObject>();
+    const auto layers = visualObjectsController()->selectedObjectsOf<SVVisualObject>();
+    const auto audioObjects = audioObjectsController()->selectedObjectsOf<SVAudioObject>();
     const QStringList afterPlayhead = uuidsOfSlidesAfterPlayhead();
     const double total = double(layers.size() + audioObjects.size());
     double done = 0.0;

@@ -165,12 +165,7 @@ namespace {
 
 std::vector<std::shared_ptr<SVVisualObject>> selectedLayers(const SVAuthoringSlideshowController &controller)
 {
-    std::vector<std::shared_ptr<SVVisualObject>> layers;
-    for (const auto &object : controller.visualObjectsController()->selectedObjects()) {
-        if (auto layer = std::dynamic_pointer_cast<SVVisualObject>(object))
-            layers.push_back(std::move(layer));
-    }
-    return layers;
+    return controller.visualObjectsController()->selectedObjectsOf<SVVisualObject>();
 }
 
 // Whole stage pixels of a size that may be out of any sensible range; the mask keeps what fits.

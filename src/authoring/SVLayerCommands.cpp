@@ -92,14 +92,9 @@ SVLayerCommands::SVLayerCommands(const SVAuthoringDocument &document)
 
 SVLayerCommands::Layers SVLayerCommands::selectedLayers() const
 {
-    Layers layers;
     if (!m_controller)
-        return layers;
-    for (const auto &object : m_controller->visualObjectsController()->selectedObjects()) {
-        if (auto layer = std::dynamic_pointer_cast<SVVisualObject>(object))
-            layers.push_back(std::move(layer));
-    }
-    return layers;
+        return {};
+    return m_controller->visualObjectsController()->selectedObjectsOf<SVVisualObject>();
 }
 
 std::optional<std::pair<std::shared_ptr<SVVisualObject>, std::shared_ptr<SVSlideObject>>>

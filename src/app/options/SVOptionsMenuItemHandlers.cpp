@@ -39,14 +39,9 @@ std::optional<SVTransitionType> writableTransitionType(QAction &item)
 Transitions selectedTransitions(const SVPaneContext &context)
 {
     const auto controller = context.authoringController();
-    Transitions transitions;
     if (!controller)
-        return transitions;
-    for (const auto &object : controller->transitionObjectsController()->selectedObjects()) {
-        if (auto transition = std::dynamic_pointer_cast<SVTransitionObject>(object))
-            transitions.push_back(std::move(transition));
-    }
-    return transitions;
+        return {};
+    return controller->transitionObjectsController()->selectedObjectsOf<SVTransitionObject>();
 }
 
 bool hasSelectedTransition(const SVPaneContext &context, QAction &)

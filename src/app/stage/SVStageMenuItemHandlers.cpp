@@ -42,16 +42,6 @@ bool hasSelectedLayer(const SVPaneContext &context, QAction &)
     return !layerCommands(context).selectedLayers().empty();
 }
 
-template <class Object> std::vector<std::shared_ptr<Object>> selected(const HVSelectionController &selection)
-{
-    std::vector<std::shared_ptr<Object>> objects;
-    for (const auto &object : selection.selectedObjects()) {
-        if (auto typed = std::dynamic_pointer_cast<Object>(object))
-            objects.push_back(std::move(typed));
-    }
-    return objects;
-}
-
 enum class StageZoom { fill, fit, increment, decrement };
 
 void zoomStage(SVMacAuthoringStageContainerViewController &container, StageZoom zoom)
@@ -191,7 +181,7 @@ HVMenuItemHandlers stageAnimationMenuItemHandlers(const SVPaneContext &context)
                 platform::UndoGroupGuard group(
                     kept.undoManager(),
                     platform::localized(QStringLiteral("Animation"), QStringLiteral("SVMacSlideOptionsView")));
-                for (const auto &slide : selected<SVSlideObject>(*slides)) {
+                for (const auto &slide : slides->selectedObjectsOf<SVSlideObject>()) {
                     const bool animated = !slide->animated();
                     slide->setAnimated(animated);
                     SVSlideObject::setDefaultAnimated(animated);
@@ -199,13 +189,13 @@ HVMenuItemHandlers stageAnimationMenuItemHandlers(const SVPaneContext &context)
             },
             [](const SVPaneContext &kept, QAction &) {
                 const auto slides = kept.slideSelection();
-                return slides && !selected<SVSlideObject>(*slides).empty();
+                return slides && !slides->selectedObjectsOf<SVSlideObject>().empty();
             },
             [](const SVPaneContext &kept, QAction &) {
                 const auto selection = kept.slideSelection();
                 if (!selection)
                     return State::off;
-                const auto slides = selected<SVSlideObject>(*selection);
+                const auto slides = selection->selectedObjectsOf<SVSlideObject>();
                 const bool some =
                     std::any_of(slides.begin(), slides.end(), [](const auto &s) { return s->animated(); });
                 const bool all = std::all_of(slides.begin(), slides.end(), [](const auto &s) { return s->animated(); });
@@ -269,7 +259,7 @@ HVMenuItemHandlers stageMatchMenuItemHandlers(const SVPaneContext &context)
                                    const std::vector<std::shared_ptr<SVSlideObject>> &, const SVAudioObject &)>;
     const auto hasAudio = [](const SVPaneContext &kept, QAction &) {
         const auto controller = kept.authoringController();
-        return controller && !selected<SVAudioObject>(*controller->audioObjectsController()).empty();
+        return controller && !controller->audioObjectsController()->selectedObjectsOf<SVAudioObject>().empty();
     };
     // Each selected audio item times the slides it spans, but the last, which it may outlast.
     const auto match = [&context, hasAudio](const QString &identifier, Fit fit) {
@@ -282,7 +272,7 @@ HVMenuItemHandlers stageMatchMenuItemHandlers(const SVPaneContext &context)
                 platform::UndoGroupGuard group(
                     kept.undoManager(),
                     platform::localized(QStringLiteral("Slide Durations"), QStringLiteral("SVMacAudioOptionsView")));
-                for (const auto &audio : selected<SVAudioObject>(*controller->audioObjectsController())) {
+                for (const auto &audio : controller->audioObjectsController()->selectedObjectsOf<SVAudioObject>()) {
                     auto slides = audio->slideObjects();
                     if (!slides.empty())
                         slides.pop_back();

@@ -51,6 +51,8 @@ public:
     const QString &debugName() const { return m_debugName; }
 
     platform::ObjectList selectedObjects() const;
+    // The selected objects that are of the class T, in selection order.
+    template <class T> std::vector<std::shared_ptr<T>> selectedObjectsOf() const;
     qsizetype selectedObjectCount() const;
     bool hasSelection() const { return selectedObjectCount() > 0; }
     bool isSelected(const platform::Object &object) const;
@@ -122,6 +124,16 @@ private:
     std::vector<std::unique_ptr<Entry>> m_selection;
     QHash<QString, int> m_forwardedKeys; // observed key paths of the selection, with their counts
 };
+
+template <class T> std::vector<std::shared_ptr<T>> HVSelectionController::selectedObjectsOf() const
+{
+    std::vector<std::shared_ptr<T>> objects;
+    for (const auto &object : selectedObjects()) {
+        if (auto typed = std::dynamic_pointer_cast<T>(object))
+            objects.push_back(std::move(typed));
+    }
+    return objects;
+}
 
 template <class T> std::vector<T> HVSelectionController::values(const QString &keyPath) const
 {
