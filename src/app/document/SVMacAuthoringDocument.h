@@ -21,7 +21,6 @@
 #include <stdexcept>
 #include <vector>
 
-class QProgressDialog;
 class QTextEdit;
 class QWidget;
 class SVImportProgress;
@@ -35,7 +34,6 @@ class PointOfInterestAnalyzer;
 }
 class SVMacDocumentWindow;
 class SVMacDocumentWindowController;
-class SVSaveProgressSheet;
 class SVWindowMenuTable;
 
 // The program's document: an authoring document with its window. It makes the window and the routers
@@ -61,10 +59,6 @@ public:
 
     // ---- Closing ----
     // (SVMacAuthoringDocumentClosing.cpp)
-    // The window's answers to the document's questions: alerts, save progress, playback, usage events.
-    // The document controller installs them in every document it keeps; a document made without it asks
-    // nothing.
-    SVAuthoringDocumentHooks windowHooks();
     // The user closes the window. Runs the close check, then asks about unsaved changes: Save (a document
     // never saved asks for a place first), Don't Save or Cancel. True when the document may close now; a
     // save that must wait for file work in flight closes the document itself once it has succeeded.
@@ -81,9 +75,6 @@ public:
     void prepareForClosing() override;
     // The playback panes go with the document's other controllers.
     void documentWillClose() override;
-    // The window became the active one: the media use counts are recounted on the next turn, so that the
-    // media browser's badges show this slideshow's uses.
-    void windowDidBecomeMain();
     // (end of closing)
 
     // ---- Routers: toolbar and bottom bar (SVMacAuthoringDocumentRouters.cpp) ----
@@ -125,14 +116,6 @@ public:
     // ---- Keyboard, selection and window commands (SVMacAuthoringDocumentCommands.cpp) ----
     // The application's key press, before the focused widget sees it: true when the document took it.
     bool onKeyDown(class QKeyEvent &event);
-    // The sheet that shows a save's progress on the document window; the progress may change on any
-    // thread, the sheet follows on the main queue. The observation tokens go into the caller's list.
-    void showSaveProgress(const std::shared_ptr<class SVProgress> &progress,
-                          std::vector<platform::Cancellable> &observers);
-    void hideSaveProgress();
-    QWidget *saveProgressSheet() const;
-    // The sheet those show and hide, made on first use.
-    SVSaveProgressSheet &saveProgress() const;
     // (end of keyboard and window commands)
 
     // ---- Problems of the window's commands ----
@@ -170,11 +153,6 @@ private:
     bool m_closed = false;
 
     // -- private: closing --
-    struct SaveProgressSheet;
-    std::shared_ptr<SaveProgressSheet> m_saveProgress;
-    void showSaveProgressSheet(const std::shared_ptr<SVProgress> &progress);
-    void hideSaveProgressSheet();
-    void showMissingMediaAlert();
     // (end of private closing)
 
     // -- private: menu --
@@ -183,7 +161,6 @@ private:
     // (end of private menu)
 
     // -- private: commands --
-    mutable std::shared_ptr<SVSaveProgressSheet> m_saveProgressSheet;
     // Text views and fields take the keys and menus of the text they edit.
     static bool isTextView(const QWidget *widget);
     // (end of private commands)

@@ -38,14 +38,14 @@ QWidget *SVSaveProgressSheet::sheet() const
 }
 
 void SVSaveProgressSheet::show(const std::shared_ptr<SVProgress> &progress,
-                               std::vector<platform::Cancellable> &observers)
+                               std::vector<platform::Cancellable> &observers, const QString &label)
 {
     if (!progress)
         return;
     const std::weak_ptr<SVSaveProgressSheet> weak = weak_from_this();
     const std::weak_ptr<SVProgress> weakProgress = progress;
     // Reads the progress and shows it; the sheet may not be there (no window): the reading is harmless.
-    const auto update = [weak, weakProgress] {
+    const auto update = [weak, weakProgress, label] {
         const auto self = weak.lock();
         const auto current = weakProgress.lock();
         QProgressDialog *sheet = self ? self->m_sheet.data() : nullptr;
@@ -57,7 +57,7 @@ void SVSaveProgressSheet::show(const std::shared_ptr<SVProgress> &progress,
             sheet->setRange(0, 1000);
             sheet->setValue(static_cast<int>(current->fractionCompleted() * 1000.0 + 0.5));
         }
-        sheet->setLabelText(current->localizedDescription());
+        sheet->setLabelText(label.isEmpty() ? current->localizedDescription() : label);
     };
     onMain([weak, update] {
         const auto self = weak.lock();

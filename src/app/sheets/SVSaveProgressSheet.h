@@ -3,6 +3,7 @@
 #include "platform/foundation/Cancellable.h"
 
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,8 +19,10 @@ public:
     // `window` answers the document window, none while there is none (then nothing shows).
     explicit SVSaveProgressSheet(std::function<QWidget *()> window);
 
-    // Shows the progress (the sheet made on first use); the observation tokens go into the caller's list.
-    void show(const std::shared_ptr<SVProgress> &progress, std::vector<platform::Cancellable> &observers);
+    // Shows the progress (the sheet made on first use); the observation tokens go into the caller's list. The
+    // sheet's text is the label, or without one the progress's own description.
+    void show(const std::shared_ptr<SVProgress> &progress, std::vector<platform::Cancellable> &observers,
+              const QString &label = QString());
     void hide();
     QWidget *sheet() const;
 

@@ -7,6 +7,7 @@
 #include "chooser/SVMacDocumentChooserView.h"
 #include "document/SVMacAuthoringDocument.h"
 #include "preferences/SVAppPreferences.h"
+#include "window/SVDocumentWindowHooks.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "SVAppearance.h"
@@ -96,7 +97,7 @@ SVMacDocumentController::SVMacDocumentController()
             windowDidBecomeKey(window);
             for (const auto &document : m_documents)
                 if (document->window() == window)
-                    document->windowDidBecomeMain();
+                    document->windowController()->windowDidBecomeMain();
         });
         // Leaving the program is a moment to autosave what was changed since (when autosaving is on).
         QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState state) {
@@ -533,7 +534,7 @@ void SVMacDocumentController::addDocument(const std::shared_ptr<SVMacAuthoringDo
 {
     if (!document)
         return;
-    document->setHooks(document->windowHooks());
+    document->setHooks(documentWindowHooks(document));
     document->closeHandler = [](SVMacAuthoringDocument &closed) { shared().removeDocument(closed); };
     m_documents.push_back(document);
     document->showWindows();

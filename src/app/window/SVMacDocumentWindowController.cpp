@@ -3,6 +3,7 @@
 #include "SVMacDocumentRootViewController.h"
 #include "assistants/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacMapAssistantViewController.h"
+#include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "bottombar/SVBottomBarRouting.h"
 #include "bottombar/SVMacBottomBarViewController.h"
 #include "debug/SVDebugOverlays.h"
@@ -16,6 +17,8 @@
 #include "playback/SVMacTeleprompterViewController.h"
 #include "preferences/SVPrefs.h"
 #include "printing/SVPrintCommands.h"
+#include "sheets/SVDocumentAlerts.h"
+#include "sheets/SVSaveProgressSheet.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVMacSidebarViewController.h"
 #include "sidebar/SVMediaFileCommands.h"
@@ -30,9 +33,11 @@
 #include "toolbar/SVToolbarRouting.h"
 
 #include "SVAppearance.h"
+#include "SVAuthoringSlideshowController.h"
 #include "SVUndoManager.h"
 #include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"
+#include "document/SVProgress.h"
 #include "slideshow/SVSettings.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -46,6 +51,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
@@ -141,6 +147,11 @@ SVMacDocumentWindowController::SVMacDocumentWindowController()
     m_window->setCentralWidget(m_root->view());
     connectSidebarItems();
     makePlayback({});
+    m_saveProgress = std::make_shared<SVSaveProgressSheet>([this]() -> QWidget * {
+        const auto document = m_document.lock();
+        const auto root = document ? servingPane(document.get(), m_root) : nullptr;
+        return root ? root->window() : nullptr;
+    });
     windowDidLoad();
 }
 
@@ -561,4 +572,48 @@ void SVMacDocumentWindowController::blockMainThread(double delay)
         playback->synchronizedWithEngine(sleep);
     else
         sleep();
+}
+
+void SVMacDocumentWindowController::showSaveProgress(const std::shared_ptr<SVProgress> &progress)
+{
+    hideSaveProgress();
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
+    const auto root = document ? servingPane(document.get(), m_root) : nullptr;
+    if (!root || !root->window() || !root->window()->isVisible())
+        return;
+    const std::optional<QUrl> package = document->fileURL();
+    const auto text = [](const char *key) {
+        return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacAuthoringDocument"),
+                                   QStringLiteral("-custom"));
+    };
+    m_saveProgress->show(progress, m_saveProgressObservers,
+                         package ? text("Saving “%1”…").arg(QFileInfo(package->toLocalFile()).completeBaseName())
+                                 : text("Saving…"));
+}
+
+void SVMacDocumentWindowController::hideSaveProgress()
+{
+    m_saveProgressObservers.clear();
+    m_saveProgress->hide();
+}
+
+void SVMacDocumentWindowController::showMissingMediaAlert()
+{
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
+    const auto root = document ? servingPane(document.get(), m_root) : nullptr;
+    if (!root || !root->window() || document->isClosed())
+        return;
+    if (documentalerts::askToLocateMissingMedia(root->window()))
+        SVMacMissingFilesAssistantViewController::showSheet(document);
+}
+
+void SVMacDocumentWindowController::windowDidBecomeMain()
+{
+    platform::DispatchQueue::main().async([weak = std::weak_ptr<SVDocument>(m_document)] {
+        const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(weak.lock());
+        if (!document || document->isClosed())
+            return;
+        if (const auto controller = document->authoringController())
+            controller->updateUseCounts();
+    });
 }

@@ -39,6 +39,8 @@ class SVMacToolbarViewController;
 class SVMediaFileCommands;
 struct SVMediaFileSelection;
 class SVPrintCommands;
+class SVProgress;
+class SVSaveProgressSheet;
 struct SVSidebarTabs;
 class SVStoryboardInsertCommands;
 
@@ -217,6 +219,21 @@ public:
     QColor dividerColor() const { return m_dividerColor; }
     void setDividerView(QWidget *view) { m_dividerView = view; }
 
+    // ---- Document hooks, save progress and import ----
+    // The sheet that shows a save's progress on this window, over the window while its root view controller
+    // serves the document (none shows before or after).
+    SVSaveProgressSheet &saveProgress() const { return *m_saveProgress; }
+    // A save of the document begins or ends: its progress sheet, "Saving “name”…", shows while the window is
+    // visible. On the main thread; a sheet already showing goes first.
+    void showSaveProgress(const std::shared_ptr<SVProgress> &progress);
+    void hideSaveProgress();
+    // The slideshow just read misses media files: an alert over the window offers to locate them (the missing
+    // files assistant). Nothing before the window serves the document or once the document has closed.
+    void showMissingMediaAlert();
+    // The window became the active one: the media use counts are recounted on the next turn, so that the
+    // media browser's badges show this slideshow's uses.
+    void windowDidBecomeMain();
+
 private:
     void connectSidebarItems();
     void makePlayback(const SVPaneContext &context);
@@ -249,6 +266,8 @@ private:
     QString m_autosaveName;
     QColor m_backgroundColor;
     QColor m_dividerColor;
+    std::shared_ptr<SVSaveProgressSheet> m_saveProgress;
+    std::vector<platform::Cancellable> m_saveProgressObservers;
 };
 
 // The pane of the document's window that the accessor of its window controller gives, while that pane serves

@@ -10,6 +10,7 @@
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "toolbar/SVMacToolbarViewController.h"
+#include "window/SVDocumentWindowHooks.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "engine/SVEngineSlideObject.h"
@@ -283,7 +284,7 @@ TEST_F(Playback, TheWindowsAnswersStopARunningPreviewBeforeTheDocumentCloses)
     FrameStepper frames{engine};
     ASSERT_TRUE(frames.until([&] { return engine->currentValues().state == State::playing; }));
     // Installed while the show plays, as the document controller installs them in a document it keeps.
-    show.document->setHooks(show.document->windowHooks());
+    show.document->setHooks(documentWindowHooks(show.document));
     EXPECT_TRUE(show.document->canClose());
     ASSERT_TRUE(frames.until([&] { return !show.document->windowController()->playbackStageViewController(); }));
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));

@@ -7,6 +7,7 @@
 #include "slideshow/SVSlideObject.h"
 #include "stage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
+#include "window/SVDocumentWindowHooks.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -28,7 +29,7 @@ TEST(Saving, OntoASlowVolumeTheUserIsWarnedAndCancellingWritesNothingAndSaysSo)
     for (const bool saveAnyway : {false, true}) {
         Prompts prompts;
         auto document = SVMacDocument::create<SlowVolumeDocument>();
-        document->setHooks(document->windowHooks());
+        document->setHooks(documentWindowHooks(document));
         const QUrl url = QUrl::fromLocalFile(testsupport::temporaryFolder() + QStringLiteral("/Slow.svs"));
         prompts.alertAnswers = {saveAnyway ? 0 : 1};
         const auto result = authoringfixtures::saveAndWait(*document, url);

@@ -9,9 +9,11 @@
 #include "document/SVProgress.h"
 #include "layers/SVVisualObject.h"
 #include "preferences/SVPrefs.h"
+#include "sheets/SVSaveProgressSheet.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
 #include "stage/SVStageSelectionCommands.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -142,11 +144,11 @@ TEST(KeyboardCommands, PlaceholderToggleFlipsEachLayer)
 TEST(KeyboardCommands, TheSaveSheetFollowsAProgressChangedOnAnotherThread)
 {
     Window window({1});
-    auto &document = *window.document;
+    SVSaveProgressSheet &saveProgress = window.document->windowController()->saveProgress();
     const auto progress = SVProgress::makeDiscrete(-1);
     std::vector<platform::Cancellable> observers;
-    document.showSaveProgress(progress, observers);
-    auto *sheet = qobject_cast<QProgressDialog *>(document.saveProgressSheet());
+    saveProgress.show(progress, observers);
+    auto *sheet = qobject_cast<QProgressDialog *>(saveProgress.sheet());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Saving Slideshow"));
     EXPECT_EQ(sheet->maximum(), 0); // indeterminate while the total is unknown
@@ -158,8 +160,8 @@ TEST(KeyboardCommands, TheSaveSheetFollowsAProgressChangedOnAnotherThread)
     writer.join();
     ASSERT_TRUE(testsupport::spinUntil([&] { return sheet->maximum() > 0 && sheet->value() == 250; }));
     EXPECT_EQ(sheet->labelText(), QStringLiteral("Copying files"));
-    document.hideSaveProgress();
-    EXPECT_EQ(document.saveProgressSheet(), nullptr);
+    saveProgress.hide();
+    EXPECT_EQ(saveProgress.sheet(), nullptr);
     observers.clear();
 }
 

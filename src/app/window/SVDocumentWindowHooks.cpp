@@ -1,0 +1,84 @@
+#include "window/SVDocumentWindowHooks.h"
+
+#include "assistants/SVMacMissingFilesAssistantViewController.h"
+#include "document/SVMacAuthoringDocument.h"
+#include "sheets/SVDocumentAlerts.h"
+#include "window/SVMacDocumentRootViewController.h"
+#include "window/SVMacDocumentWindowController.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
+
+#include <QVariantMap>
+
+namespace {
+
+// The window of the document's root view controller while that serves the document; none before the window
+// has loaded or once the document has let go of it.
+QWidget *windowOf(const std::weak_ptr<SVMacAuthoringDocument> &weak)
+{
+    const auto document = weak.lock();
+    const auto root =
+        document ? windowPane(*document, &SVMacDocumentWindowController::rootViewController) : nullptr;
+    return root ? root->window() : nullptr;
+}
+
+SVMacDocumentWindowController *windowControllerOf(const std::shared_ptr<SVMacAuthoringDocument> &document)
+{
+    return document ? document->windowController() : nullptr;
+}
+
+} // namespace
+
+SVAuthoringDocumentHooks documentWindowHooks(const std::weak_ptr<SVMacAuthoringDocument> &weak)
+{
+    SVAuthoringDocumentHooks hooks;
+    hooks.askBeforeSavingWithMissingMedia = [weak] {
+        return documentalerts::askBeforeSavingWithMissingMedia(windowOf(weak));
+    };
+    hooks.showMissingMediaAssistant = [weak] {
+        if (const auto document = weak.lock())
+            SVMacMissingFilesAssistantViewController::showSheet(document);
+    };
+    hooks.confirmSaveToSlowVolume = [weak](const QUrl &) {
+        return documentalerts::confirmSaveToSlowVolume(windowOf(weak));
+    };
+    hooks.showMissingMediaAlert = [weak] {
+        // The package may have been read before its window was made: the alert waits for the window.
+        platform::DispatchQueue::main().async([weak] {
+            if (auto *window = windowControllerOf(weak.lock()))
+                window->showMissingMediaAlert();
+        });
+    };
+    hooks.showUndoMessage = [weak](const QString &message) {
+        documentalerts::showUndoMessage(windowOf(weak), message);
+    };
+    hooks.showAutosaveError = [weak](const QString &message) {
+        documentalerts::showAutosaveError(windowOf(weak), message);
+    };
+    // The writing thread calls these; the sheet lives on the main thread.
+    hooks.showSaveProgress = [weak](const std::shared_ptr<SVProgress> &progress) {
+        platform::DispatchQueue::main().asyncIfNeeded([weak, progress] {
+            if (auto *window = windowControllerOf(weak.lock()))
+                window->showSaveProgress(progress);
+        });
+    };
+    hooks.hideSaveProgress = [weak] {
+        platform::DispatchQueue::main().asyncIfNeeded([weak] {
+            if (auto *window = windowControllerOf(weak.lock()))
+                window->hideSaveProgress();
+        });
+    };
+    hooks.stopPlayback = [weak] {
+        if (const auto document = weak.lock(); document && document->stopRunningPlayback)
+            document->stopRunningPlayback();
+    };
+    // Usage events stay in the log; nothing is sent anywhere.
+    hooks.reportEvent = [](const QString &name, const QVariantMap &properties) {
+        QString line = QStringLiteral("usage event ") + name;
+        for (auto property = properties.cbegin(); property != properties.cend(); ++property)
+            line += QStringLiteral("    ") + property.key() + u'=' + property.value().toString();
+        platform::logGeneral().debug(line);
+    };
+    return hooks;
+}
