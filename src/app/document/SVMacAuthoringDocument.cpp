@@ -3,6 +3,7 @@
 #include "pane/SVPaneContext.h"
 #include "window/SVMacDocumentRootViewController.h"
 #include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowFileDrop.h"
 #include "window/SVWindowMenuTable.h"
 
 #include "platform/widgets/HVPopover.h"
@@ -20,11 +21,13 @@ void SVMacAuthoringDocument::makeWindowControllers()
     m_windowController = std::make_unique<SVMacDocumentWindowController>();
     auto self = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
     m_windowController->setDocument(self);
-    makeRouters();
+    m_windowController->makeRouters();
     installMenuItemHandlers();
-    installMediaFileHandlers();
-    windowControllerDidLoad();
     std::weak_ptr<SVMacAuthoringDocument> weak = self;
+    // The window takes files dropped from the file manager.
+    if (auto *window = m_windowController->window())
+        SVWindowFileDrop::install(*window, weak);
+    windowControllerDidLoad();
     if (auto *window = m_windowController->window()) {
         window->shouldClose = [weak] {
             auto document = weak.lock();

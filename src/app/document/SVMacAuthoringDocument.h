@@ -46,7 +46,7 @@ public:
     ~SVMacAuthoringDocument() override;
 
     // ---- Window and controller lookup ----
-    // The window controller, then the routers and the menu table; undo is recorded from then on.
+    // The window controller, then its routers and the menu table; undo is recorded from then on.
     void makeWindowControllers() override;
     SVMacDocumentWindowController *windowController() const { return m_windowController.get(); }
     // The window of the root view controller's view; none before the window has loaded.
@@ -76,11 +76,6 @@ public:
     // The playback panes go with the document's other controllers.
     void documentWillClose() override;
     // (end of closing)
-
-    // ---- Routers: toolbar and bottom bar (SVMacAuthoringDocumentRouters.cpp) ----
-    // The window controller's routes; closing stops a running playback; the remote's volume follows the bar.
-    void makeRouters() override;
-    // (end of routers)
 
     // ---- Menu command table (SVMacAuthoringDocumentMenu.cpp) ----
     // Installed once while the window loads, before undo is recorded.
@@ -118,32 +113,6 @@ public:
     bool onKeyDown(class QKeyEvent &event);
     // (end of keyboard and window commands)
 
-    // ---- Problems of the window's commands ----
-    // Tells the user why a command of the window could not do its work. Unset: a message box over the window.
-    std::function<void(const QString &message)> reportCommandProblem;
-    // (end of command problems)
-
-    // ---- Media import and media files (SVMacAuthoringDocumentMediaFiles.cpp) ----
-    // Brings files and dragged items in as layers (made at first use, over this document).
-    SVMediaImporter &mediaImporter();
-    using ImportError = SVMediaImporter::ImportError;
-    using ImportException = SVMediaImporter::ImportException;
-    using DraggedFilePointer = SVMediaImporter::DraggedFilePointer;
-    using FileRefResult = SVMediaImporter::FileRefResult;
-    using VisualObjects = SVMediaImporter::VisualObjects;
-    // The importer's, forwarded.
-    SVPromise<VisualObjects> visualObjectsPromise(const std::vector<DraggedFilePointer> &items,
-                                                  const std::shared_ptr<SVImportProgress> &progress,
-                                                  const std::shared_ptr<QStringList> &refused);
-    std::shared_ptr<SVVisualObject> visualObject(const QUrl &url);
-
-    // Lets the window take files dropped from the file manager. Called once the window exists.
-    void installMediaFileHandlers();
-    SVPromise<std::vector<std::shared_ptr<SVModelObject>>> importFiles(const QList<QUrl> &urls);
-    // Shows why an import failed. Unset: a message box (left open, not waited for).
-    std::function<void(const QString &message)> showImportFailure;
-    // (end of media files)
-
 protected:
     // The window controller's panes that serve this document.
     std::vector<ControllerPointer> viewControllers() const override;
@@ -164,13 +133,6 @@ private:
     // Text views and fields take the keys and menus of the text they edit.
     static bool isTextView(const QWidget *widget);
     // (end of private commands)
-
-    // -- private: media files --
-    // Inserts imported layers at the slide index as one undo step "Insert", selected, the playhead there.
-    std::vector<std::shared_ptr<SVModelObject>> insertImportedLayers(const VisualObjects &layers, qsizetype index);
-    bool refusesImports() const;
-    std::shared_ptr<SVMediaImporter> m_mediaImporter;
-    // (end of private media files)
 
     // -- private: assistants --
     // (end of private assistants)

@@ -16,6 +16,7 @@
 #include "playback/SVMacScrubbingStageViewController.h"
 #include "playback/SVMacTeleprompterViewController.h"
 #include "preferences/SVPrefs.h"
+#include "remote/SVRemoteWebServer.h"
 #include "printing/SVPrintCommands.h"
 #include "sheets/SVDocumentAlerts.h"
 #include "sheets/SVSaveProgressSheet.h"
@@ -34,6 +35,7 @@
 
 #include "SVAppearance.h"
 #include "SVAuthoringSlideshowController.h"
+#include "import/SVMediaImporter.h"
 #include "SVUndoManager.h"
 #include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"
@@ -181,9 +183,10 @@ SVStageWindowActions stageWindowActions(const std::shared_ptr<SVMacAuthoringDocu
     };
     actions.reportProblem = [weak](const QString &message) {
         const auto owner = weak.lock();
-        if (!owner || !owner->reportCommandProblem)
+        auto *window = owner ? owner->windowController() : nullptr;
+        if (!window || !window->reportCommandProblem)
             return false;
-        owner->reportCommandProblem(message);
+        window->reportCommandProblem(message);
         return true;
     };
     return actions;
@@ -277,6 +280,9 @@ void SVMacDocumentWindowController::makeRouters()
         if (const auto running = playback.lock())
             running->stopPlayback();
     };
+    // The remote pages' volume slider follows the bottom bar's master volume.
+    SVMacBottomBarViewController::setRemoteMasterVolumeHandler(
+        [](double volume) { SVRemoteWebServer::shared().updateMasterVolumeSlider(volume); });
 }
 
 std::shared_ptr<SVMacAuthoringStageViewController> SVMacDocumentWindowController::leftStageViewController() const
@@ -365,12 +371,13 @@ std::shared_ptr<SVStoryboardInsertCommands> SVMacDocumentWindowController::inser
     if (!m_insertCommands && document) {
         const std::weak_ptr<SVMacAuthoringDocument> weak = document;
         m_insertCommands = std::make_shared<SVStoryboardInsertCommands>(
-            paneContext(), document->mediaImporter().shared_from_this(), servingPane(document.get(), m_storyboard),
+            paneContext(), mediaImporter(), servingPane(document.get(), m_storyboard),
             [weak](const QString &message) {
                 platform::logStoryboard().warning(message);
                 const auto owner = weak.lock();
-                if (owner && owner->reportCommandProblem)
-                    owner->reportCommandProblem(message);
+                auto *window = owner ? owner->windowController() : nullptr;
+                if (window && window->reportCommandProblem)
+                    window->reportCommandProblem(message);
                 else
                     QMessageBox::information(owner ? owner->window() : nullptr, QString(), message);
             });
@@ -616,4 +623,24 @@ void SVMacDocumentWindowController::windowDidBecomeMain()
         if (const auto controller = document->authoringController())
             controller->updateUseCounts();
     });
+}
+
+std::shared_ptr<SVMediaImporter> SVMacDocumentWindowController::mediaImporter()
+{
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
+    if (!m_mediaImporter && document) {
+        const std::weak_ptr<SVMacAuthoringDocument> weak = document;
+        m_mediaImporter = SVMediaImporter::make(document, [weak] {
+            const auto owner = weak.lock();
+            return !owner || owner->isClosed();
+        });
+        // The storyboard lays its row out again for the new slides.
+        m_mediaImporter->didInsertLayers = [weak](qsizetype index) {
+            const auto owner = weak.lock();
+            if (const auto storyboard =
+                    owner ? windowPane(*owner, &SVMacDocumentWindowController::storyboardViewController) : nullptr)
+                storyboard->invalidateHorizontalLayout(index);
+        };
+    }
+    return m_mediaImporter;
 }

@@ -37,6 +37,7 @@ class SVMacStoryboardViewController;
 class SVMacTeleprompterViewController;
 class SVMacToolbarViewController;
 class SVMediaFileCommands;
+class SVMediaImporter;
 struct SVMediaFileSelection;
 class SVPrintCommands;
 class SVProgress;
@@ -166,8 +167,8 @@ public:
     // its document, from then on the window answers the show-info notification.
     const std::shared_ptr<SVMediaFileCommands> &mediaFileCommands() const { return m_mediaFileCommands; }
     // The window's insert commands (files, audio, blank slide, new text) over the document's importer, made at
-    // first use once the window has its document (none before). A problem is logged and told through the
-    // document's reportCommandProblem, else in a message box over the window.
+    // first use once the window has its document (none before). A problem is logged and told through
+    // reportCommandProblem, else in a message box over the window.
     std::shared_ptr<SVStoryboardInsertCommands> insertCommands();
 
     // The sidebar expanded, showing the options tab; nothing unless the sidebar and the toolbar serve the
@@ -186,7 +187,8 @@ public:
 
     // Routes the toolbar's and the bottom bar's controls to the other panes and the document (SVToolbarRouting,
     // SVBottomBarRouting); called once the panes have the document. What the routes leave ends with the window
-    // controller. From then on the document's closing stops a running playback at once.
+    // controller. From then on the document's closing stops a running playback at once, and the remote pages'
+    // volume slider follows the bottom bar's master volume.
     void makeRouters();
 
     // Made when the window loads: from here the window follows the theme.
@@ -233,6 +235,15 @@ public:
     // The window became the active one: the media use counts are recounted on the next turn, so that the
     // media browser's badges show this slideshow's uses.
     void windowDidBecomeMain();
+    // Tells the user why a command of the window could not do its work. Unset: a message box over the window.
+    std::function<void(const QString &message)> reportCommandProblem;
+    // Shows why an import of files dropped on the window failed. Unset: a message box (left open, not waited
+    // for).
+    std::function<void(const QString &message)> showImportFailure;
+    // Brings files and dragged items in as layers of the window's document: made at first use once the window
+    // has an authoring document (none before), refusing imports once that has closed; the storyboard lays its
+    // row out again for the new slides.
+    std::shared_ptr<SVMediaImporter> mediaImporter();
 
 private:
     void connectSidebarItems();
@@ -268,6 +279,7 @@ private:
     QColor m_dividerColor;
     std::shared_ptr<SVSaveProgressSheet> m_saveProgress;
     std::vector<platform::Cancellable> m_saveProgressObservers;
+    std::shared_ptr<SVMediaImporter> m_mediaImporter;
 };
 
 // The pane of the document's window that the accessor of its window controller gives, while that pane serves

@@ -87,8 +87,9 @@ SVPromise<std::vector<std::shared_ptr<SVModelObject>>> SVWindowFileDrop::importF
                                               documentTable) +
                           QStringLiteral("\n\n") + SVMediaImporter::describe(error);
             if (!message.isEmpty()) {
-                if (document->showImportFailure) {
-                    document->showImportFailure(message);
+                auto *windowController = document->windowController();
+                if (windowController && windowController->showImportFailure) {
+                    windowController->showImportFailure(message);
                 } else {
                     auto *box =
                         new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::Ok, document->window());
@@ -117,8 +118,12 @@ SVPromise<std::vector<std::shared_ptr<SVModelObject>>> SVWindowFileDrop::importF
         if (*window)
             (*window)->end();
     };
-    document.mediaImporter()
-        .importFiles(urls, std::move(steps))
+    const auto importer = document.windowController() ? document.windowController()->mediaImporter() : nullptr;
+    if (!importer) {
+        resolver.reject(std::make_exception_ptr(ImportException(ImportError::documentIsClosing)));
+        return promise;
+    }
+    importer->importFiles(urls, std::move(steps))
         .then([resolver](const Inserted &inserted) { resolver.fulfill(inserted); }, fail);
     return promise;
 }

@@ -23,7 +23,8 @@ public:
     static void perform(SVMacAuthoringDocument &document, const QMimeData &data);
     // The files as layers at the playhead, folders by the files in them that give layers, in name order;
     // one undo step "Insert". A window shows the progress with a cancel button. Settles with the inserted
-    // objects, or the import's error, which the document's showImportFailure also gets.
+    // objects, or the import's error, which the window controller's showImportFailure also gets (none
+    // without a window: the import is refused).
     static SVPromise<std::vector<std::shared_ptr<SVModelObject>>> importFiles(SVMacAuthoringDocument &document,
                                                                               const QList<QUrl> &urls);
 };

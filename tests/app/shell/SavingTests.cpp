@@ -8,6 +8,7 @@
 #include "stage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
 #include "window/SVDocumentWindowHooks.h"
+#include "window/SVWindowFileDrop.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -169,7 +170,7 @@ TEST(Saving, TheSlidePreviewsInThePackageShowTheirPictures)
     auto &controller = SVMacDocumentController::shared();
     const auto document = controller.newDocument();
     ASSERT_TRUE(document);
-    const auto imported = document->importFiles(pictures);
+    const auto imported = SVWindowFileDrop::importFiles(*document, pictures);
     ASSERT_TRUE(testsupport::spinUntil([&] { return imported.isSettled(); }));
     ASSERT_EQ(document->slideObjects().size(), 2u);
 

@@ -1,5 +1,6 @@
 #include "ImportFixtures.h"
 
+#include "import/SVMediaImporter.h"
 #include "import/SVMediaFileInfoView.h"
 #include "import/SVMediaPreviewWindow.h"
 #include "sidebar/SVMediaFileCommands.h"
@@ -38,7 +39,7 @@ protected:
     // A layer of the file, placed on a slide of the show.
     template <class Layer = SVMediaObject> std::shared_ptr<Layer> placed(const QUrl &url)
     {
-        const auto layer = document->visualObject(url);
+        const auto layer = document->windowController()->mediaImporter()->visualObject(url);
         EXPECT_TRUE(layer);
         const auto controller = document->authoringController();
         controller->insert(std::vector<std::shared_ptr<SVVisualObject>>{layer}, controller->countOfSlideObjects(), 0,

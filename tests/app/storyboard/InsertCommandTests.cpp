@@ -1,5 +1,6 @@
 #include "InsertCommandFixtures.h"
 
+#include "import/SVMediaImporter.h"
 #include "storyboard/SVStoryboardInsertCommands.h"
 #include "storyboard/SVStoryboardInsertMenuItemHandlers.h"
 #include "window/SVWindowFileDrop.h"
@@ -465,7 +466,7 @@ struct ImportGate {
     void install(SVMacAuthoringDocument &document)
     {
         QThread *mainThread = QThread::currentThread();
-        document.mediaImporter().willImportFileInBackground = [this, mainThread](const QUrl &) {
+        document.windowController()->mediaImporter()->willImportFileInBackground = [this, mainThread](const QUrl &) {
             ++entered;
             if (QThread::currentThread() == mainThread) {
                 onMainThread = true;
@@ -543,7 +544,7 @@ std::vector<std::shared_ptr<SVModelObject>> insertLayerByLayer(const CommandShow
 {
     std::vector<std::shared_ptr<SVVisualObject>> layers;
     for (const QUrl &url : urls) {
-        if (auto layer = show.document->visualObject(url))
+        if (auto layer = show.document->windowController()->mediaImporter()->visualObject(url))
             layers.push_back(std::move(layer));
     }
     using Options = SVAuthoringSlideshowController::Options;
