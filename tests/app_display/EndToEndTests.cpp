@@ -69,7 +69,7 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
     ASSERT_TRUE(document);
     ASSERT_TRUE(testsupport::spinUntil([&] { return document->hasOpened(); }));
     testsupport::drainMainQueue();
-    QWidget *window = document->window();
+    QWidget *window = document->windowController()->window();
     ASSERT_TRUE(window && window->isVisible());
     const auto stage = document->windowController()->leftStageViewController();
     ASSERT_TRUE(stage && stage->stageView() && stage->stageView()->context());

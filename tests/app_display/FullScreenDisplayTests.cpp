@@ -46,7 +46,7 @@ void pressInFocusWindow(Qt::Key key)
 QWidget *showWindowOnScreen(const WindowShow &show)
 {
     show.document->showWindows();
-    QWidget *window = show.document->window();
+    QWidget *window = show.document->windowController()->window();
     window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     window->activateWindow();
     EXPECT_TRUE(testsupport::spinUntil([&] { return window->isActiveWindow(); }, std::chrono::seconds(10)));

@@ -83,7 +83,7 @@ protected:
         photoPath = testsupport::temporaryFolder() + "/quarters.png";
         show.addQuartersPhoto(photoPath);
         show.document->showWindows();
-        window = show.document->window();
+        window = show.document->windowController()->window();
         window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         window->activateWindow();
         ASSERT_TRUE(testsupport::spinUntil(

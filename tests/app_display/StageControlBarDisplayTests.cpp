@@ -37,7 +37,7 @@ TEST(StageControlBarDisplay, TheBarIsSeenOverTheStagesPictureWithATargetAndThePi
     slide->setAnimated(false);
     show.controller().setPlayhead(0, false, false);
     show.document->showWindows();
-    QWidget *window = show.document->window();
+    QWidget *window = show.document->windowController()->window();
     window->resize(1024, 768);
     const auto container = show.document->windowController()->authoringStageContainerViewController();
     ASSERT_TRUE(testsupport::spinUntil([&] { return container->leftStageViewController()->stageView()->isExposed(); },

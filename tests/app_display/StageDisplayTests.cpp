@@ -58,7 +58,7 @@ TEST(StageDisplay, TheStageShowsTheColouredPhotoOfTheSlideAtThePlayhead)
 
     show.controller().setPlayhead(0, false, false);
     show.document->showWindows();
-    QWidget *window = show.document->window();
+    QWidget *window = show.document->windowController()->window();
     ASSERT_TRUE(window);
     window->resize(1024, 768);
     ASSERT_TRUE(testsupport::spinUntil([&] { return stage->stageView()->isExposed(); }, std::chrono::seconds(10)));
@@ -91,7 +91,7 @@ TEST(PlaybackDisplay, APreviewPlaysOnTheDisplayAndItsStopReturnsTheWindowToAutho
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "display tests need an X server";
     WindowShow show(3, {Qt::red, Qt::green, Qt::blue});
     show.document->showWindows();
-    QWidget *window = show.document->window();
+    QWidget *window = show.document->windowController()->window();
     ASSERT_TRUE(testsupport::spinUntil([&] { return window->isVisible(); }));
     std::vector<SVEngineState> states;
     auto subscription =
@@ -133,7 +133,7 @@ TEST(PlaybackDisplay, AShowThatPlaysToItsEndReturnsTheWindowToAuthoringByItself)
     for (const auto &slide : show.controller().slideObjects())
         slide->setDuration(0.3);
     show.document->showWindows();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return show.document->window()->isVisible(); }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return show.document->windowController()->window()->isVisible(); }));
     show.controller().setPlayhead(0, false, false);
     show.playback().preparePreviewPlayback();
     ASSERT_TRUE(show.document->windowController()->playbackStageViewController());
@@ -142,7 +142,7 @@ TEST(PlaybackDisplay, AShowThatPlaysToItsEndReturnsTheWindowToAuthoringByItself)
     EXPECT_EQ(show.document->mode(), SVControllerMode::authoring);
     EXPECT_FALSE(show.playback().playbackError());
     EXPECT_TRUE(show.playback().canStartPlayback());
-    show.document->window()->hide();
+    show.document->windowController()->window()->hide();
 }
 
 } // namespace

@@ -45,13 +45,13 @@ protected:
         const auto layer = show.addQuartersPhoto(testsupport::temporaryFolder() + "/quarters.png");
         start = layer->objectInTransformsAtIndex(0);
         show.document->showWindows();
-        show.document->window()->resize(1024, 768);
+        show.document->windowController()->window()->resize(1024, 768);
         stage = show.document->windowController()->leftStageViewController();
         ASSERT_TRUE(stage && stage->stageView());
         ASSERT_TRUE(testsupport::spinUntil([&] { return view().isExposed(); }, std::chrono::seconds(10)));
         testsupport::drainMainQueue();
     }
-    void TearDown() override { show.document->window()->hide(); }
+    void TearDown() override { show.document->windowController()->window()->hide(); }
 
     QWindow &view() const { return *stage->stageView(); }
     // Whether the screen shows the photo upright with its centre at `centre`, within 20 seconds.

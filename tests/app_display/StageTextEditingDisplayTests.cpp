@@ -56,7 +56,7 @@ TEST(StageTextEditingDisplay, AnAddedTitleShowsAtOnceOpensOnADoubleClickOrReturn
     show.controller().setPlayhead(0, false, false);
     show.controller().select({slide}, {}, {}, false);
     show.document->showWindows();
-    QWidget *window = show.document->window();
+    QWidget *window = show.document->windowController()->window();
     window->resize(1024, 768);
     const auto stage =
         show.document->windowController()->authoringStageContainerViewController()->leftStageViewController();

@@ -1,6 +1,7 @@
 #include "SVMacAnimationAssistantViewController.h"
 
 #include "document/SVMacAuthoringDocument.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/LogCategories.h"
 
@@ -11,7 +12,7 @@ HVMenuItemHandlers SVMacAnimationAssistantViewController::menuItemHandlers(const
 
 void SVMacAnimationAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
-    if (!document || !document->windowController() || !document->window())
+    if (!document || !document->windowController() || !documentWindow(*document))
         return;
     platform::logGeneral().debug(QStringLiteral("usage event show.animationAssistant"));
     platform::logGeneral().warning(QStringLiteral("The animation assistant is not available yet"));

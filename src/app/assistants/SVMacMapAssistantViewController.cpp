@@ -20,7 +20,7 @@ void SVMacMapAssistantViewController::mapAssistant(const std::shared_ptr<SVMacAu
 void SVMacMapAssistantViewController::showSheet(const std::shared_ptr<SVMapObject> &mapObject,
                                                 const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
-    if (!document || !document->windowController() || !document->window())
+    if (!document || !document->windowController() || !documentWindow(*document))
         return;
     platform::logGeneral().debug(QStringLiteral("usage event show.mapAssistant"));
     if (mapObject)

@@ -3,6 +3,7 @@
 #include "SVMacMissingFilesAssistantView.h"
 #include "document/SVMacAuthoringDocument.h"
 #include "pane/SVPaneHandlers.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "document/SVAbsoluteFileRef.h"
@@ -55,7 +56,7 @@ HVMenuItemHandlers SVMacMissingFilesAssistantViewController::menuItemHandlers(co
 void SVMacMissingFilesAssistantViewController::showSheet(const std::shared_ptr<SVMacAuthoringDocument> &document)
 {
     if (document)
-        showSheet(document, document->window());
+        showSheet(document, documentWindow(*document));
 }
 
 void SVMacMissingFilesAssistantViewController::showSheet(const std::shared_ptr<SVAuthoringDocument> &document,

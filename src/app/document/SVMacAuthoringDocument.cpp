@@ -40,12 +40,6 @@ void SVMacAuthoringDocument::makeWindowControllers()
     }
 }
 
-QWidget *SVMacAuthoringDocument::window() const
-{
-    const auto root = windowPane(*this, &SVMacDocumentWindowController::rootViewController);
-    return root ? root->window() : nullptr;
-}
-
 void SVMacAuthoringDocument::showWindows()
 {
     if (!m_windowController)
@@ -55,17 +49,6 @@ void SVMacAuthoringDocument::showWindows()
         window->raise();
         window->activateWindow();
     }
-}
-
-SVPaneContext SVMacAuthoringDocument::paneContext()
-{
-    if (m_windowController && m_windowController->document())
-        return m_windowController->paneContext();
-    // Before the window there is no menu table to run a command from.
-    SVPaneContext context;
-    context.document = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
-    context.perform = [](const QString &) { return false; };
-    return context;
 }
 
 std::vector<SVDocument::ControllerPointer> SVMacAuthoringDocument::viewControllers() const

@@ -36,9 +36,9 @@ class SVMacDocumentWindow;
 class SVMacDocumentWindowController;
 class SVWindowMenuTable;
 
-// The program's document: an authoring document with its window. It makes the window and the routers
-// between the window's controllers and the slideshow, holds the menu commands and the media import, and
-// finds the panes of its window through its window controller. Members are grouped by
+// The program's document: an authoring document with its window. It makes its window controller (which
+// routes the window's controls and brings media in), holds the menu commands, and finds the panes of its
+// window through its window controller. Members are grouped by
 // concern; each group's code lives in a file of its own (SVMacAuthoringDocument<Concern>.cpp).
 class SVMacAuthoringDocument : public SVAuthoringDocument {
 public:
@@ -49,13 +49,8 @@ public:
     // The window controller, then its routers and the menu table; undo is recorded from then on.
     void makeWindowControllers() override;
     SVMacDocumentWindowController *windowController() const { return m_windowController.get(); }
-    // The window of the root view controller's view; none before the window has loaded.
-    QWidget *window() const;
     // Shows the window (made first when there is none) and brings it to the front.
     void showWindows();
-    // What the panes of this document's window work with: the window controller's context once the window
-    // has the document; before, the document alone, with no command to run.
-    SVPaneContext paneContext();
 
     // ---- Closing ----
     // (SVMacAuthoringDocumentClosing.cpp)

@@ -36,7 +36,7 @@ bool SVMacAuthoringDocument::windowShouldClose()
         alert.message = text("Do you want to keep the changes you made to this slideshow?");
         alert.informativeText = text("Your changes will be lost if you don't save them.");
         alert.buttons = {text("Save"), text("Don't Save"), text("Cancel")};
-        alert.parent = window();
+        alert.parent = documentWindow(*this);
         switch (SVMacModalPrompts::runAlert(alert)) {
         case 0:
             break;

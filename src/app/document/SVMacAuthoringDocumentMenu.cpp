@@ -113,7 +113,7 @@ void SVMacAuthoringDocument::installMenuItemHandlers()
     const auto storyboard = windowPane(*this, &SVMacDocumentWindowController::storyboardViewController);
     if (!stageContainer || !stageContainer->leftStageViewController() || !storyboard)
         return;
-    const SVPaneContext context = paneContext();
+    const SVPaneContext context = m_windowController->paneContext();
     HVMenuItemHandlers table;
     appendAll(table, SVMacSaveSnippetViewController::menuItemHandlers(context));
     appendAll(table, stageContainer->menuItemHandlers());

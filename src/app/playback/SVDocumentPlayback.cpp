@@ -175,7 +175,7 @@ void SVDocumentPlayback::playbackDidFail(const QString &message)
     cleanupAfterPlayback();
     m_playbackError = message;
     const auto document = this->document();
-    if (QWidget *window = document ? document->window() : nullptr; window && window->isVisible()) {
+    if (QWidget *window = document ? documentWindow(*document) : nullptr; window && window->isVisible()) {
         auto *box = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::Ok, window);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
@@ -223,7 +223,7 @@ void SVDocumentPlayback::prepareFullscreenPlayback(QScreen *screen)
     SVRemoteWebServer::shared().setCurrentDocument(self);
 
     std::shared_ptr<SVMacTeleprompterViewController> teleprompter;
-    if (needsTeleprompter(self->window(), screen)) {
+    if (needsTeleprompter(documentWindow(*self), screen)) {
         teleprompter = SVMacTeleprompterViewController::make(self);
         if (QWidget *pane = stagePaneOf(*self))
             teleprompter->installView(pane);
@@ -360,7 +360,7 @@ void SVDocumentPlayback::finishFullscreenPlayback(QScreen *screen)
     window->activateWindow();
     // The document window comes forward only where it does not cover the show: on a screen of its own,
     // with the teleprompter in it.
-    if (QWidget *documentWindow = document->window();
+    if (QWidget *documentWindow = ::documentWindow(*document);
         documentWindow && documentWindow->isVisible() && documentWindow->screen() != screen)
         documentWindow->raise();
 }
@@ -449,7 +449,7 @@ void SVDocumentPlayback::cleanupAfterPlayback()
         window->close();
         window->deleteLater();
         // The keys go back to the document window, which the full-screen window had taken them from.
-        if (QWidget *documentWindow = document ? document->window() : nullptr;
+        if (QWidget *documentWindow = document ? ::documentWindow(*document) : nullptr;
             documentWindow && documentWindow->isVisible()) {
             documentWindow->raise();
             documentWindow->activateWindow();

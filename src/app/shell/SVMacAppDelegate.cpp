@@ -1,6 +1,7 @@
 #include "SVMacAppDelegate.h"
 
 #include "SVMacDocumentController.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "SVBuildInfo.h"
 #include "document/SVMacAuthoringDocument.h"
@@ -137,7 +138,7 @@ void SVMacAppDelegate::applicationDidFinishLaunching()
 bool SVMacAppDelegate::handleKeyDown(QKeyEvent &event, const QWidget *receiver)
 {
     const auto document = SVMacDocumentController::shared().frontDocument();
-    if (!document || !receiver || !document->window() || receiver->window() != document->window())
+    if (!document || !receiver || !documentWindow(*document) || receiver->window() != documentWindow(*document))
         return false;
     return document->onKeyDown(event);
 }

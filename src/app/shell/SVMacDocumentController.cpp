@@ -96,7 +96,7 @@ SVMacDocumentController::SVMacDocumentController()
                 return;
             windowDidBecomeKey(window);
             for (const auto &document : m_documents)
-                if (document->window() == window)
+                if (documentWindow(*document) == window)
                     document->windowController()->windowDidBecomeMain();
         });
         // Leaving the program is a moment to autosave what was changed since (when autosaving is on).
@@ -116,7 +116,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::currentDocument
 {
     const QWidget *active = QApplication::activeWindow();
     for (const auto &document : m_documents)
-        if (active && document->window() == active)
+        if (active && documentWindow(*document) == active)
             return document;
     return m_documents.empty() ? nullptr : m_documents.back();
 }
@@ -278,7 +278,7 @@ void SVMacDocumentController::openDocument()
 {
     closeChooser();
     const std::optional<QString> chosen =
-        SVMacModalPrompts::chooseSlideshowToOpen(currentDocument() ? currentDocument()->window() : nullptr);
+        SVMacModalPrompts::chooseSlideshowToOpen(currentDocument() ? documentWindow(*currentDocument()) : nullptr);
     if (chosen)
         openDocumentPresentingError(packageURL(*chosen));
     // Nothing opened from the panel: the chooser it made way for comes back.
@@ -312,7 +312,7 @@ std::shared_ptr<SVMacAuthoringDocument> SVMacDocumentController::openDocumentPre
 
 void SVMacDocumentController::presentOpenError(const QUrl &url, const std::exception_ptr &error)
 {
-    presentFailure(currentDocument() ? currentDocument()->window() : nullptr,
+    presentFailure(currentDocument() ? documentWindow(*currentDocument()) : nullptr,
                    text("The slideshow “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()), error);
     // The chooser made way for the document that did not open: it comes back when nothing else is open.
     presentChooserIfNeeded();
@@ -417,7 +417,7 @@ void SVMacDocumentController::saveDocument(const std::shared_ptr<SVMacAuthoringD
                    [weak, done](const SVMacDocument::SaveResult &result) {
                        if (result.error && !isUserCancelled(result.error)) {
                            const auto strong = weak.lock();
-                           presentFailure(strong ? strong->window() : nullptr,
+                           presentFailure(strong ? documentWindow(*strong) : nullptr,
                                           text("The slideshow could not be saved."), result.error);
                        }
                        if (done)
@@ -443,20 +443,20 @@ void SVMacDocumentController::saveDocumentAs(const std::shared_ptr<SVMacAuthorin
         const QFileInfo place(origin->toLocalFile());
         suggested = place.absolutePath() + u'/' + place.completeBaseName();
     }
-    const std::optional<QString> chosen = SVMacModalPrompts::chooseSaveLocation(document->window(), suggested);
+    const std::optional<QString> chosen = SVMacModalPrompts::chooseSaveLocation(documentWindow(*document), suggested);
     if (!chosen)
         return finish(false);
     const QUrl target = QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(*chosen).absoluteFilePath()));
     const QFileInfo place(target.toLocalFile());
     // Only a slideshow may be replaced, and not one that another window has open.
     if (place.exists() && !QFileInfo(QDir(place.filePath()).filePath(SVDocument::plistFileName)).isFile()) {
-        SVMacModalPrompts::presentError(document->window(),
+        SVMacModalPrompts::presentError(documentWindow(*document),
                                         text("“%1” already exists and is not a slideshow.").arg(place.fileName()),
                                         text("Choose another name."));
         return finish(false);
     }
     if (const auto other = documentForURL(target); other && other != document) {
-        SVMacModalPrompts::presentError(document->window(),
+        SVMacModalPrompts::presentError(documentWindow(*document),
                                         text("“%1” is open in another window.").arg(place.fileName()),
                                         text("Close it first, or choose another name."));
         return finish(false);
@@ -468,7 +468,7 @@ void SVMacDocumentController::saveDocumentAs(const std::shared_ptr<SVMacAuthorin
                        const bool saved = result.written && !result.error;
                        if (result.error && !isUserCancelled(result.error)) {
                            const auto strong = weak.lock();
-                           presentFailure(strong ? strong->window() : nullptr,
+                           presentFailure(strong ? documentWindow(*strong) : nullptr,
                                           text("The slideshow could not be saved."), result.error);
                        }
                        if (saved)
@@ -487,7 +487,7 @@ void SVMacDocumentController::revertDocument(const std::shared_ptr<SVMacAuthorin
     alert.message = text("Do you want to revert to the saved version of this slideshow?");
     alert.informativeText = text("Your current changes will be lost.");
     alert.buttons = {text("Revert"), text("Cancel")};
-    alert.parent = document->window();
+    alert.parent = documentWindow(*document);
     if (SVMacModalPrompts::runAlert(alert) != 0)
         return;
     try {
@@ -498,7 +498,8 @@ void SVMacDocumentController::revertDocument(const std::shared_ptr<SVMacAuthorin
             undo->removeAllActions();
         document->updateChangeCount(SVMacDocument::ChangeType::cleared);
     } catch (...) {
-        presentFailure(document->window(), text("The slideshow could not be reverted."), std::current_exception());
+        presentFailure(documentWindow(*document), text("The slideshow could not be reverted."),
+                       std::current_exception());
     }
 }
 
@@ -546,7 +547,7 @@ void SVMacDocumentController::followWindowTitle(const std::shared_ptr<SVMacAutho
     const std::weak_ptr<SVMacAuthoringDocument> weak = document;
     const auto apply = [weak] {
         const auto strong = weak.lock();
-        QWidget *window = strong ? strong->window() : nullptr;
+        QWidget *window = strong ? documentWindow(*strong) : nullptr;
         if (!window)
             return;
         // "[*]" is where the platform marks unsaved changes; the program's name follows on its own.

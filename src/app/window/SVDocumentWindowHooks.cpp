@@ -3,7 +3,6 @@
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
 #include "document/SVMacAuthoringDocument.h"
 #include "sheets/SVDocumentAlerts.h"
-#include "window/SVMacDocumentRootViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -13,14 +12,10 @@
 
 namespace {
 
-// The window of the document's root view controller while that serves the document; none before the window
-// has loaded or once the document has let go of it.
 QWidget *windowOf(const std::weak_ptr<SVMacAuthoringDocument> &weak)
 {
     const auto document = weak.lock();
-    const auto root =
-        document ? windowPane(*document, &SVMacDocumentWindowController::rootViewController) : nullptr;
-    return root ? root->window() : nullptr;
+    return document ? documentWindow(*document) : nullptr;
 }
 
 SVMacDocumentWindowController *windowControllerOf(const std::shared_ptr<SVMacAuthoringDocument> &document)

@@ -16,8 +16,8 @@
 #include "playback/SVMacScrubbingStageViewController.h"
 #include "playback/SVMacTeleprompterViewController.h"
 #include "preferences/SVPrefs.h"
-#include "remote/SVRemoteWebServer.h"
 #include "printing/SVPrintCommands.h"
+#include "remote/SVRemoteWebServer.h"
 #include "sheets/SVDocumentAlerts.h"
 #include "sheets/SVSaveProgressSheet.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
@@ -35,11 +35,11 @@
 
 #include "SVAppearance.h"
 #include "SVAuthoringSlideshowController.h"
-#include "import/SVMediaImporter.h"
 #include "SVUndoManager.h"
 #include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"
 #include "document/SVProgress.h"
+#include "import/SVMediaImporter.h"
 #include "slideshow/SVSettings.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -371,15 +371,14 @@ std::shared_ptr<SVStoryboardInsertCommands> SVMacDocumentWindowController::inser
     if (!m_insertCommands && document) {
         const std::weak_ptr<SVMacAuthoringDocument> weak = document;
         m_insertCommands = std::make_shared<SVStoryboardInsertCommands>(
-            paneContext(), mediaImporter(), servingPane(document.get(), m_storyboard),
-            [weak](const QString &message) {
+            paneContext(), mediaImporter(), servingPane(document.get(), m_storyboard), [weak](const QString &message) {
                 platform::logStoryboard().warning(message);
                 const auto owner = weak.lock();
                 auto *window = owner ? owner->windowController() : nullptr;
                 if (window && window->reportCommandProblem)
                     window->reportCommandProblem(message);
                 else
-                    QMessageBox::information(owner ? owner->window() : nullptr, QString(), message);
+                    QMessageBox::information(owner ? documentWindow(*owner) : nullptr, QString(), message);
             });
     }
     return m_insertCommands;
@@ -528,7 +527,7 @@ bool SVMacDocumentWindowController::onKeyDown(QKeyEvent &event)
     const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_document.lock());
     if (!document)
         return false;
-    QWidget *documentWindow = document->window();
+    QWidget *documentWindow = ::documentWindow(*document);
     // Keys meant for a dialog (Escape closes it) are not the document's.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
@@ -643,4 +642,10 @@ std::shared_ptr<SVMediaImporter> SVMacDocumentWindowController::mediaImporter()
         };
     }
     return m_mediaImporter;
+}
+
+QWidget *documentWindow(const SVMacAuthoringDocument &document)
+{
+    const auto root = windowPane(document, &SVMacDocumentWindowController::rootViewController);
+    return root ? root->window() : nullptr;
 }

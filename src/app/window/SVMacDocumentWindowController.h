@@ -23,6 +23,7 @@ class SVDebugOverlays;
 class SVDocument;
 class SVDocumentPlayback;
 class SVDocumentTransport;
+class SVMacAuthoringDocument;
 class SVMacAuthoringStageContainerViewController;
 class SVMacAuthoringStageViewController;
 class SVMacBottomBarViewController;
@@ -291,3 +292,7 @@ template <class Document, class Accessor> auto windowPane(const Document &docume
     const SVMacDocumentWindowController *window = document.windowController();
     return window ? servingPane(&document, Pane(std::invoke(accessor, *window))) : Pane();
 }
+
+// The document's window while its root view controller serves the document; none before the window has loaded
+// or once the document is closing. For code that holds the document and parents a dialog or compares windows.
+QWidget *documentWindow(const SVMacAuthoringDocument &document);

@@ -91,8 +91,8 @@ SVPromise<std::vector<std::shared_ptr<SVModelObject>>> SVWindowFileDrop::importF
                 if (windowController && windowController->showImportFailure) {
                     windowController->showImportFailure(message);
                 } else {
-                    auto *box =
-                        new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::Ok, document->window());
+                    auto *box = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::Ok,
+                                                documentWindow(*document));
                     box->setAttribute(Qt::WA_DeleteOnClose);
                     box->open();
                 }
@@ -106,7 +106,7 @@ SVPromise<std::vector<std::shared_ptr<SVModelObject>>> SVWindowFileDrop::importF
     SVMediaImporter::ImportSteps steps;
     steps.began = [weak, window](const std::shared_ptr<SVImportProgress> &progress) {
         const auto document = weak.lock();
-        *window = SVImportProgressWindow::begin(progress, document ? document->window() : nullptr);
+        *window = SVImportProgressWindow::begin(progress, document ? documentWindow(*document) : nullptr);
     };
     steps.inserting = [window] {
         if (!*window)

@@ -157,9 +157,9 @@ void SVWindowMenuTable::performStandardAction(const QString &action, QAction &it
     else if (action == QLatin1String("delete"))
         deleteItems(&item);
     else if (action == QLatin1String("selectAll"))
-        stagecommands::selectAll(m_document.paneContext());
+        stagecommands::selectAll(m_document.windowController()->paneContext());
     else if (action == QLatin1String("deselectAll"))
-        stagecommands::deselectAll(m_document.paneContext());
+        stagecommands::deselectAll(m_document.windowController()->paneContext());
     else if (action == QLatin1String("bold") || action == QLatin1String("italic")) {
         if (QTextEdit *text = formattingTextView())
             toggleTextFormat(*text, action);
@@ -185,7 +185,7 @@ void SVWindowMenuTable::performStandardAction(const QString &action, QAction &it
 void SVWindowMenuTable::showPanel(QPointer<QWidget> &panel, QWidget *(*make)(QWidget *window))
 {
     if (!panel) {
-        panel = make(m_document.window());
+        panel = make(documentWindow(m_document));
         panel->setAttribute(Qt::WA_DeleteOnClose);
     }
     panel->show();
@@ -206,7 +206,8 @@ void SVWindowMenuTable::showColorPanel()
 QTextEdit *SVWindowMenuTable::formattingTextView() const
 {
     if (auto *focused = qobject_cast<QTextEdit *>(QApplication::focusWidget());
-        focused && focused->acceptRichText() && !focused->isReadOnly() && focused->window() == m_document.window())
+        focused && focused->acceptRichText() && !focused->isReadOnly() &&
+        focused->window() == documentWindow(m_document))
         return focused;
     for (const auto &stage : {windowPane(m_document, &SVMacDocumentWindowController::leftStageViewController),
                               windowPane(m_document, &SVMacDocumentWindowController::rightStageViewController)})

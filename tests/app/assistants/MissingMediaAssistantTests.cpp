@@ -184,11 +184,11 @@ TEST_F(MissingMediaAssistant, TheSheetListsTheFilesLocatesThroughThePanelAndClos
 {
     QAction item;
     item.setObjectName(QStringLiteral("slideshow.missing-files-assistant"));
-    const HVMenuItemHandlers handlers = Controller::menuItemHandlers(document->paneContext());
+    const HVMenuItemHandlers handlers = Controller::menuItemHandlers(document->windowController()->paneContext());
     ASSERT_EQ(handlers.size(), 1u);
     EXPECT_TRUE(handlers[0].serves(item.objectName()));
     // Over a context whose document is gone the item is disabled, and choosing it shows nothing.
-    SVPaneContext gone = document->paneContext();
+    SVPaneContext gone = document->windowController()->paneContext();
     gone.document.reset();
     const HVMenuItemHandlers inert = Controller::menuItemHandlers(gone);
     EXPECT_FALSE(inert[0].isEnabled(item));
@@ -199,7 +199,7 @@ TEST_F(MissingMediaAssistant, TheSheetListsTheFilesLocatesThroughThePanelAndClos
     ASSERT_EQ(SVModalSheetController::presentedSheets().size(), 1u);
     const auto controller = std::dynamic_pointer_cast<Controller>(SVModalSheetController::presentedSheets()[0]);
     ASSERT_TRUE(controller);
-    EXPECT_EQ(controller->sheet()->parentWidget(), document->window());
+    EXPECT_EQ(controller->sheet()->parentWidget(), document->windowController()->window());
     EXPECT_EQ(controller->sheet()->windowModality(), Qt::WindowModal);
 
     auto *view = static_cast<SVMacMissingFilesAssistantView *>(controller->view());
@@ -285,7 +285,11 @@ TEST(MissingMediaAssistantRows, WithoutADocumentNothingIsListedOrShown)
     Controller::showSheet(windowless);
     EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
     QAction item;
-    EXPECT_FALSE(Controller::menuItemHandlers(windowless->paneContext())[0].isEnabled(item));
+    // What a pane would have of the document before its window: the document alone, no window, no command.
+    SVPaneContext bare;
+    bare.document = windowless;
+    bare.perform = [](const QString &) { return false; };
+    EXPECT_FALSE(Controller::menuItemHandlers(bare)[0].isEnabled(item));
 }
 
 TEST(MediaWarningPopovers, TheAdviceFollowsTheKindAndLocateNeedsADocument)

@@ -212,7 +212,7 @@ TEST_F(BottomBar, TheScaleSliderEditsTheScaleOfTheStoryboardsLayout)
 
 TEST_F(BottomBar, TheTrackToggleEndsTextEditingThenFlipsTheTracks)
 {
-    QWidget *window = document->window();
+    QWidget *window = document->windowController()->window();
     auto *field = new QLineEdit(window);
     window->show();
     QApplication::setActiveWindow(window);

@@ -25,8 +25,8 @@ TEST(UndoErrorAlert, ASuppressedAlertStillClearsTheHistory)
     // A line in the undo log, which the clearing empties.
     window.document->authoringUndoManager()->addMarker();
     bool completed = false;
-    debugviews::showUndoError(window.document->paneContext(), QStringLiteral("broken"), QStringLiteral("trace"),
-                              [&] { completed = true; });
+    debugviews::showUndoError(window.document->windowController()->paneContext(), QStringLiteral("broken"),
+                              QStringLiteral("trace"), [&] { completed = true; });
     EXPECT_FALSE(completed);
     testsupport::drainMainQueue();
     EXPECT_TRUE(completed);

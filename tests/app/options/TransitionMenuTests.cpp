@@ -22,7 +22,7 @@ TEST(TransitionCommands, TheTypeItemsShowWhichTypesTheSelectedTransitionsHave)
     show.slide(0)->transitionObject()->setType(SVTransitionType::fade);
     show.slide(1)->transitionObject()->setType(SVTransitionType::fade);
     show.slide(2)->transitionObject()->setType(SVTransitionType::cube);
-    const auto handlers = optionsTransitionMenuItemHandlers(show.document->paneContext());
+    const auto handlers = optionsTransitionMenuItemHandlers(show.document->windowController()->paneContext());
     const QString item = QStringLiteral("slideshow.transition.type");
     EXPECT_FALSE(isEnabled(handlers, item, SVTransitionType::fade));
 
@@ -56,7 +56,7 @@ TEST(TransitionCommands, ATypeItemWritesItsTypeAndAnItemOfNoTypeWritesNothing)
     CommandShow show({1, 1});
     show.controller->transitionObjectsController()->setSelectedObjects(
         {show.slide(0)->transitionObject(), show.slide(1)->transitionObject()}, false);
-    const auto handlers = optionsTransitionMenuItemHandlers(show.document->paneContext());
+    const auto handlers = optionsTransitionMenuItemHandlers(show.document->windowController()->paneContext());
     const auto before = show.slide(0)->transitionObject()->typeValue();
     for (const int tag : {99, -1, int(SVTransitionType::count)}) {
         choose(handlers, QStringLiteral("slideshow.transition.type"), tag);
@@ -74,14 +74,15 @@ TEST(TransitionCommands, TheRandomItemHasItsOwnHandlerThatOpensThePanelOfTypes)
 {
     CommandShow show({1});
     show.controller->transitionObjectsController()->setSelectedObjects({show.slide(0)->transitionObject()}, false);
-    const auto handlers = optionsTransitionMenuItemHandlers(show.document->paneContext());
+    const auto handlers = optionsTransitionMenuItemHandlers(show.document->windowController()->paneContext());
     const auto *random = commandfixtures::handlerFor(handlers, QStringLiteral("slideshow.transition.random"));
     ASSERT_TRUE(random);
     EXPECT_EQ(random->identifier, QStringLiteral("slideshow.transition.random"));
     const auto before = show.slide(0)->transitionObject()->typeValue();
     choose(handlers, QStringLiteral("slideshow.transition.random"), SVTransitionType::random);
     EXPECT_EQ(show.slide(0)->transitionObject()->typeValue(), before);
-    auto *panel = show.document->window()->findChild<QDialog *>(QStringLiteral("SVMacRandomTransitionPanel"));
+    auto *panel =
+        show.document->windowController()->window()->findChild<QDialog *>(QStringLiteral("SVMacRandomTransitionPanel"));
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->findChildren<QCheckBox *>().size(), qsizetype(SVTransitionType::count));

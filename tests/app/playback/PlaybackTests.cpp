@@ -249,7 +249,7 @@ TEST_F(Playback, TheTransportDrivesTheRunningEngine)
     // The preview's key monitor hears the keys of any window of the program, the document window's
     // included, where the focus stays during a preview.
     ASSERT_TRUE(stage->hasKeyMonitor());
-    QWidget *window = show.document->window();
+    QWidget *window = show.document->windowController()->window();
     window->winId();
     const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
@@ -294,7 +294,7 @@ TEST_F(Playback, EscapeCtrlPeriodAndTheSpaceBarStopAPreview)
 {
     WindowShow show(2);
     SVPrefs::shared().spaceKeyBehavior.setValue(SVPrefs::SpaceKeyBehavior::playStop);
-    QWidget *window = show.document->window();
+    QWidget *window = show.document->windowController()->window();
     window->winId();
     const struct {
         Qt::Key key;

@@ -235,7 +235,7 @@ TEST_F(DocumentPrinting, OnlyAMenuItemStartsPrinting)
 
     // Nor does an item once the window's document is gone: the layout default stays as it was.
     platform::prefs().setValue(SVMacPrintingViewController::layoutKey, 0);
-    SVPaneContext gone = document->paneContext();
+    SVPaneContext gone = document->windowController()->paneContext();
     gone.document.reset();
     const auto orphan = std::make_shared<SVPrintCommands>(gone);
     orphan->runPrintPanel = printing->runPrintPanel;

@@ -115,9 +115,9 @@ TEST_F(AutosaveRecovery, AKilledSessionsCopyComesBackEditedAndUntitledWithItsSli
     EXPECT_TRUE(document->isDocumentEdited());
     ASSERT_EQ(document->slideObjects().size(), 2u);
     EXPECT_EQ(document->slideObjects()[0]->visualObjects().size(), 2u);
-    ASSERT_TRUE(document->window());
-    EXPECT_EQ(document->window()->windowTitle(), QStringLiteral("Untitled[*]"));
-    EXPECT_TRUE(document->window()->isWindowModified());
+    ASSERT_TRUE(document->windowController()->window());
+    EXPECT_EQ(document->windowController()->window()->windowTitle(), QStringLiteral("Untitled[*]"));
+    EXPECT_TRUE(document->windowController()->window()->isWindowModified());
     EXPECT_EQ(document->recoveredPackageURL(), QUrl::fromLocalFile(packagePath()));
     // The user's package is as the session last saved it.
     EXPECT_EQ(authoringfixtures::reopen(QUrl::fromLocalFile(packagePath()))->slideObjects().size(), 3u);

@@ -80,7 +80,7 @@ TEST(Chooser, AnotherWindowBecomingActiveClosesItUnlessAutoCloseIsOff)
     Prompts prompts;
     auto &controller = SVMacDocumentController::shared();
     const auto document = appfixtures::documentWithWindow();
-    document->window()->show();
+    document->windowController()->window()->show();
     for (const bool autoClose : {false, true}) {
         SVMacDocumentController::autoCloseChooserWindow = autoClose;
         controller.showChooser();
@@ -90,15 +90,15 @@ TEST(Chooser, AnotherWindowBecomingActiveClosesItUnlessAutoCloseIsOff)
         controller.windowDidBecomeKey(controller.chooserWindow());
         testsupport::drainMainQueue();
         EXPECT_TRUE(controller.chooserWindow());
-        controller.windowDidBecomeKey(document->window());
+        controller.windowDidBecomeKey(document->windowController()->window());
         testsupport::drainMainQueue();
         EXPECT_EQ(controller.chooserWindow() == nullptr, autoClose);
     }
     // A window that is no longer shown (a document that has just closed) closes nothing.
     controller.showChooser();
     testsupport::drainMainQueue();
-    document->window()->hide();
-    controller.windowDidBecomeKey(document->window());
+    document->windowController()->window()->hide();
+    controller.windowDidBecomeKey(document->windowController()->window());
     testsupport::drainMainQueue();
     EXPECT_TRUE(controller.chooserWindow());
     controller.closeChooser();
@@ -128,7 +128,7 @@ TEST(Chooser, CreatingFromTheNewPaneMakesAZoomedDocumentOfTheChosenSizeAndTitle)
     EXPECT_EQ(document->settings()->width(), 1920);
     EXPECT_EQ(document->settings()->height(), 1080);
     EXPECT_EQ(document->settings()->title(), QStringLiteral("Summer"));
-    EXPECT_TRUE(document->window()->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(document->windowController()->window()->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(SVMacNewSlideshowDefaults::width(), 1920);
 }
 

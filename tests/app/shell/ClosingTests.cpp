@@ -37,12 +37,13 @@ TEST(Closing, TheUnsavedChangesQuestionDecidesWhatIsKeptAndWhetherTheWindowClose
         shellfixtures::edit(*document, QStringLiteral("Edited"));
         prompts.alertAnswers = {row.answer};
         // Through the window's own close, as the user closes it.
-        document->window()->close();
+        document->windowController()->window()->close();
         testsupport::drainMainQueue();
         EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("SVMacAuthoringDocument.unsavedChanges")});
         EXPECT_EQ(document->isClosed(), row.closes) << row.answer;
         EXPECT_EQ(controller.documents().size(), row.closes ? 0u : 1u);
-        EXPECT_EQ(document->window() && document->window()->isVisible(), !row.closes);
+        EXPECT_EQ(document->windowController()->window() && document->windowController()->window()->isVisible(),
+                  !row.closes);
         EXPECT_EQ(shellfixtures::storedTitle(url), QString::fromLatin1(row.stored)) << row.answer;
         if (!row.closes) {
             EXPECT_TRUE(document->isDocumentEdited());
@@ -78,7 +79,7 @@ TEST(Closing, AnAutosavingDocumentKeepsItsChangesWithoutAskingUnlessItHasNoPlace
         shellfixtures::edit(*document, QStringLiteral("Edited"));
         if (row.asks)
             prompts.alertAnswers = {dontSave};
-        document->window()->close();
+        document->windowController()->window()->close();
         testsupport::drainMainQueue();
         EXPECT_EQ(prompts.asked,
                   row.asks ? QStringList{QStringLiteral("SVMacAuthoringDocument.unsavedChanges")} : QStringList())
@@ -163,7 +164,7 @@ TEST(Closing, TheWindowAndItsMenusOutliveTheEventThatClosedThem)
         }
         testsupport::drainMainQueue();
         const std::weak_ptr<SVMacAuthoringDocument> weak = document;
-        const QPointer<QWidget> window = document->window();
+        const QPointer<QWidget> window = document->windowController()->window();
         ASSERT_TRUE(window) << label;
         QPointer<QAction> item;
         if (byMenu) {

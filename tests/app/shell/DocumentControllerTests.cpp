@@ -72,8 +72,8 @@ TEST(DocumentController, ANewDocumentIsUntitledAndItsWindowOpensZoomed)
     const auto document = controller.newDocument();
     ASSERT_TRUE(document);
     EXPECT_FALSE(document->fileURL());
-    ASSERT_TRUE(document->window());
-    EXPECT_TRUE(document->window()->windowState() & Qt::WindowMaximized);
+    ASSERT_TRUE(document->windowController()->window());
+    EXPECT_TRUE(document->windowController()->window()->windowState() & Qt::WindowMaximized);
     // The request is used up by this window.
     EXPECT_FALSE(platform::prefs().contains(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey)));
     EXPECT_EQ(controller.currentDocument(), document);
@@ -85,7 +85,7 @@ TEST(DocumentController, TheWindowTitleNamesTheShowAndShowsItsUnsavedChanges)
     auto &controller = SVMacDocumentController::shared();
     const auto document = controller.newDocument();
     ASSERT_TRUE(document);
-    QWidget *window = document->window();
+    QWidget *window = document->windowController()->window();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
     EXPECT_FALSE(window->isWindowModified());

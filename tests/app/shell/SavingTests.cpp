@@ -126,10 +126,10 @@ TEST(Saving, AFullSaveShowsItsProgressOnTheWindowAndTakesItAwayAfterwards)
     Prompts prompts;
     auto &controller = SVMacDocumentController::shared();
     const auto document = controller.newDocument();
-    ASSERT_TRUE(document->window()->isVisible());
+    ASSERT_TRUE(document->windowController()->window()->isVisible());
     const auto visibleSheets = [&] {
         int count = 0;
-        for (const QProgressDialog *sheet : document->window()->findChildren<QProgressDialog *>())
+        for (const QProgressDialog *sheet : document->windowController()->window()->findChildren<QProgressDialog *>())
             count += sheet->isVisible();
         return count;
     };

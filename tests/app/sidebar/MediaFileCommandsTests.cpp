@@ -1,7 +1,7 @@
 #include "ImportFixtures.h"
 
-#include "import/SVMediaImporter.h"
 #include "import/SVMediaFileInfoView.h"
+#include "import/SVMediaImporter.h"
 #include "import/SVMediaPreviewWindow.h"
 #include "sidebar/SVMediaFileCommands.h"
 

@@ -122,7 +122,7 @@ TEST(SidebarSplitView, TheWidthIsSavedInTheDocumentAndRestoredWhenItOpens)
 TEST(SidebarSplitView, InTheDocumentWindowTheSidebarStartsAtItsInitialWidth)
 {
     auto document = appfixtures::documentWithWindow();
-    QWidget *window = document->window();
+    QWidget *window = document->windowController()->window();
     window->resize(1400, 900);
     window->show();
     testsupport::drainMainQueue();

@@ -42,7 +42,7 @@ TEST(LayerCommands, OrderItemsNeedOneLayerOfAnUnlockedSlideThatCanMoveThatWay)
         show.selectLayers(layers);
         if (c.lockedSlide)
             show.slide(0)->setLocked(true);
-        const auto handlers = stageLayerMenuItemHandlers(show.document->paneContext());
+        const auto handlers = stageLayerMenuItemHandlers(show.document->windowController()->paneContext());
         EXPECT_EQ(isEnabled(handlers, front), c.upward) << c.name;
         EXPECT_EQ(isEnabled(handlers, forward), c.upward) << c.name;
         EXPECT_EQ(isEnabled(handlers, backward), c.downward) << c.name;
@@ -67,7 +67,7 @@ TEST(LayerCommands, EachOrderCommandMovesTheLayerAsOneNamedStepThatUndoes)
         const auto original = show.slide(0)->visualObjects();
         const auto moving = show.layer(0, c.from);
         show.selectLayers({moving});
-        choose(stageLayerMenuItemHandlers(show.document->paneContext()), c.identifier);
+        choose(stageLayerMenuItemHandlers(show.document->windowController()->paneContext()), c.identifier);
         EXPECT_EQ(moving->index(), c.to) << c.name;
         EXPECT_EQ(show.slide(0)->countOfVisualObjects(), 4) << c.name;
         EXPECT_TRUE(show.controller->isSelected(moving)) << c.name;
@@ -80,7 +80,7 @@ TEST(LayerCommands, FlagItemsShowTheSharedValueAndSetEveryLayerToTheOppositeOfAl
 {
     CommandShow show({3});
     const std::vector<std::shared_ptr<SVVisualObject>> layers{show.layer(0, 0), show.layer(0, 1), show.layer(0, 2)};
-    const auto handlers = stageLayerMenuItemHandlers(show.document->paneContext());
+    const auto handlers = stageLayerMenuItemHandlers(show.document->windowController()->paneContext());
     const QString hidden = QStringLiteral("slideshow.layer.hidden");
     EXPECT_FALSE(isEnabled(handlers, hidden));
     EXPECT_EQ(stateOf(handlers, hidden), State::off);
@@ -130,7 +130,7 @@ TEST(LayerCommands, AnAllLockedSelectionKeepsOnlyLockedEnabled)
     show.layer(0, 0)->setLocked(true);
     show.layer(0, 1)->setLocked(true);
     show.selectLayers({show.layer(0, 0), show.layer(0, 1)});
-    const auto handlers = stageLayerMenuItemHandlers(show.document->paneContext());
+    const auto handlers = stageLayerMenuItemHandlers(show.document->windowController()->paneContext());
     EXPECT_TRUE(isEnabled(handlers, QStringLiteral("slideshow.layer.locked")));
     EXPECT_EQ(stateOf(handlers, QStringLiteral("slideshow.layer.locked")), State::on);
     for (const char *identifier : {"slideshow.layer.hidden", "slideshow.layer.mirrored", "slideshow.layer.discardable",
@@ -146,7 +146,7 @@ TEST(LayerCommands, AnAllLockedSelectionKeepsOnlyLockedEnabled)
 TEST(LayerCommands, ASmartGroupOfLayersOfOneKindIsMadeAndUndoneAsOneStep)
 {
     CommandShow show({1, 1});
-    const auto handlers = stageLayerMenuItemHandlers(show.document->paneContext());
+    const auto handlers = stageLayerMenuItemHandlers(show.document->windowController()->paneContext());
     const QString group = QStringLiteral("slideshow.layer.smart-group");
     show.selectLayers({show.layer(0, 0), show.layer(1, 0)});
     EXPECT_TRUE(isEnabled(handlers, group));
@@ -171,14 +171,15 @@ TEST(LayerCommands, HandlersOfAClosedDocumentAreDisabledOffAndInert)
     {
         CommandShow show({2});
         show.selectLayers({show.layer(0, 0)});
-        handlers = stageLayerMenuItemHandlers(show.document->paneContext());
-        auto insert = storyboardInsertMenuItemHandlers(show.document->paneContext(),
+        handlers = stageLayerMenuItemHandlers(show.document->windowController()->paneContext());
+        auto insert = storyboardInsertMenuItemHandlers(show.document->windowController()->paneContext(),
                                                        show.document->windowController()->insertCommands());
         handlers.insert(handlers.end(), insert.begin(), insert.end());
-        auto mask = stageMaskMenuItemHandlers(
-            show.document->paneContext(), show.document->windowController()->authoringStageContainerViewController());
+        auto mask =
+            stageMaskMenuItemHandlers(show.document->windowController()->paneContext(),
+                                      show.document->windowController()->authoringStageContainerViewController());
         handlers.insert(handlers.end(), mask.begin(), mask.end());
-        const auto context = show.document->paneContext();
+        const auto context = show.document->windowController()->paneContext();
         const auto container = show.document->windowController()->authoringStageContainerViewController();
         for (auto group :
              {storyboardChapterMenuItemHandlers(context, show.document->windowController()->storyboardViewController(),
@@ -212,35 +213,36 @@ TEST(CommandGroups, EachGroupServesItsIdentifiersInMenuOrder)
         QStringList identifiers;
     } groups[] = {
         {"insert",
-         storyboardInsertMenuItemHandlers(document.paneContext(), document.windowController()->insertCommands()),
+         storyboardInsertMenuItemHandlers(document.windowController()->paneContext(),
+                                          document.windowController()->insertCommands()),
          {"slideshow.insert.images", "slideshow.insert.videos", "slideshow.insert.text", "slideshow.insert.map",
           "slideshow.insert.audio", "slideshow.insert.blank-slide", "slideshow.insert.text-layer"}},
         {"chapter",
-         storyboardChapterMenuItemHandlers(document.paneContext(),
+         storyboardChapterMenuItemHandlers(document.windowController()->paneContext(),
                                            document.windowController()->storyboardViewController(),
                                            document.windowController()->authoringStageContainerViewController()),
          {"slideshow.chapter.add", "slideshow.chapter.options", "slideshow.chapter.toggle",
           "slideshow.chapter.expand-all", "slideshow.chapter.collapse-all"}},
         {"layer",
-         stageLayerMenuItemHandlers(document.paneContext()),
+         stageLayerMenuItemHandlers(document.windowController()->paneContext()),
          {"slideshow.layer.send-to-front", "slideshow.layer.send-forward", "slideshow.layer.send-backward",
           "slideshow.layer.send-to-back", "slideshow.layer.locked", "slideshow.layer.hidden",
           "slideshow.layer.mirrored", "slideshow.layer.discardable", "slideshow.layer.smart-group",
           "slideshow.layer.pseudo3D"}},
         {"animation",
-         stageAnimationMenuItemHandlers(document.paneContext()),
+         stageAnimationMenuItemHandlers(document.windowController()->paneContext()),
          {"slideshow.animation.toggle", "slideshow.animation.reverse", "slideshow.animation.default",
           "slideshow.animation.zoom-in", "slideshow.animation.zoom-out", "slideshow.animation.pan"}},
         {"zoom",
-         stageZoomMenuItemHandlers(document.paneContext(),
+         stageZoomMenuItemHandlers(document.windowController()->paneContext(),
                                    document.windowController()->authoringStageContainerViewController()),
          {"slideshow.zoom.fill-stage", "slideshow.zoom.fit-stage", "slideshow.zoom.increment",
           "slideshow.zoom.decrement"}},
         {"transition",
-         optionsTransitionMenuItemHandlers(document.paneContext()),
+         optionsTransitionMenuItemHandlers(document.windowController()->paneContext()),
          {"slideshow.transition.random", "slideshow.transition.*"}},
         {"match",
-         stageMatchMenuItemHandlers(document.paneContext()),
+         stageMatchMenuItemHandlers(document.windowController()->paneContext()),
          {"slideshow.match.slide-durations-to-audio", "slideshow.match.slide-durations-to-markers",
           "slideshow.match.audio-lifetime-to-slides"}},
     };

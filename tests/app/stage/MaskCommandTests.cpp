@@ -47,8 +47,9 @@ TEST(MaskCommands, EveryPresetMasksTheSelectedLayersToItsStageRegionAsOneStep)
         {"slideshow.layer.mask.right-third", third, 0, third, 1},
     };
     CommandShow show({2});
-    const auto handlers = stageMaskMenuItemHandlers(
-        show.document->paneContext(), show.document->windowController()->authoringStageContainerViewController());
+    const auto handlers =
+        stageMaskMenuItemHandlers(show.document->windowController()->paneContext(),
+                                  show.document->windowController()->authoringStageContainerViewController());
     ASSERT_EQ(handlers.size(), 13u);
     EXPECT_EQ(handlers.front().identifier, QStringLiteral("slideshow.mask.none"));
     EXPECT_EQ(handlers[1].identifier, QStringLiteral("slideshow.mask.layer"));
@@ -91,8 +92,9 @@ TEST(MaskCommands, NoMaskSwitchesOnlyTheMaskOffAndTheWholeLayerMaskSwitchesItOn)
     CommandShow show({1});
     const auto layer = show.layer(0, 0);
     show.selectLayers({layer});
-    const auto handlers = stageMaskMenuItemHandlers(
-        show.document->paneContext(), show.document->windowController()->authoringStageContainerViewController());
+    const auto handlers =
+        stageMaskMenuItemHandlers(show.document->windowController()->paneContext(),
+                                  show.document->windowController()->authoringStageContainerViewController());
     choose(handlers, QStringLiteral("slideshow.layer.mask.top-left"));
     const auto mask = layer->effectMask();
     const qint64 width = mask->width();
@@ -131,7 +133,7 @@ TEST(AnimationCommands, TheToggleFlipsEachSelectedSlideAndTheDefaultFollowsTheLa
         const bool before[] = {true, false, true};
         for (int index = 0; index < 3; ++index)
             show.slide(index)->setAnimated(before[index]);
-        const auto handlers = stageAnimationMenuItemHandlers(show.document->paneContext());
+        const auto handlers = stageAnimationMenuItemHandlers(show.document->windowController()->paneContext());
         const QString toggle = QStringLiteral("slideshow.animation.toggle");
         EXPECT_FALSE(isEnabled(handlers, toggle));
         EXPECT_EQ(stateOf(handlers, toggle), State::off);
@@ -157,9 +159,10 @@ TEST(AnimationCommands, LayerAnimationsAndStageZoomsNeedASelectedLayer)
     CommandShow show({0});
     show.controller->insert(authoringfixtures::photo(*show.document, QStringLiteral("animation-photo.jpg")),
                             show.slide(0), 0);
-    const auto animation = stageAnimationMenuItemHandlers(show.document->paneContext());
-    const auto zoom = stageZoomMenuItemHandlers(
-        show.document->paneContext(), show.document->windowController()->authoringStageContainerViewController());
+    const auto animation = stageAnimationMenuItemHandlers(show.document->windowController()->paneContext());
+    const auto zoom =
+        stageZoomMenuItemHandlers(show.document->windowController()->paneContext(),
+                                  show.document->windowController()->authoringStageContainerViewController());
     const char *layerItems[] = {"slideshow.animation.default", "slideshow.animation.zoom-in",
                                 "slideshow.animation.zoom-out", "slideshow.animation.pan"};
     const char *zoomItems[] = {"slideshow.zoom.fill-stage", "slideshow.zoom.fit-stage", "slideshow.zoom.increment",
@@ -188,7 +191,7 @@ TEST(AnimationCommands, LayerAnimationsAndStageZoomsNeedASelectedLayer)
 TEST(MatchCommands, DurationFitsNeedAnAudioItemAndTheLifetimeItemStaysDisabled)
 {
     CommandShow show({1, 1});
-    const auto handlers = stageMatchMenuItemHandlers(show.document->paneContext());
+    const auto handlers = stageMatchMenuItemHandlers(show.document->windowController()->paneContext());
     const char *fits[] = {"slideshow.match.slide-durations-to-audio", "slideshow.match.slide-durations-to-markers"};
     const QString lifetime = QStringLiteral("slideshow.match.audio-lifetime-to-slides");
     for (const char *identifier : fits)

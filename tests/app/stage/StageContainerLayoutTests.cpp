@@ -33,7 +33,7 @@ struct ShownStage {
     ShownStage()
     {
         show.document->showWindows();
-        show.document->window()->resize(1280, 800);
+        show.document->windowController()->window()->resize(1280, 800);
         show.controller().setPlayhead(0, false, false);
         testsupport::drainMainQueue();
     }
@@ -247,7 +247,7 @@ TEST(StageContainerLayout, TheChangeBetweenOneStageAndTwoIsAnimatedAndEndsAtHalf
 TEST(StageContainerLayout, TheDocumentWindowKeepsTheStageAreaAtItsMinimumSize)
 {
     ShownStage stage;
-    QWidget *window = stage.show.document->window();
+    QWidget *window = stage.show.document->windowController()->window();
     QWidget *area = stage.container->containerView();
     EXPECT_LT(window->minimumWidth(), 1280) << "the window's first size stays allowed";
     EXPECT_LT(window->minimumHeight(), 800);

@@ -315,7 +315,9 @@ TEST(StageMenuCommands, ALayerFromAnotherProgramPastesWithItsMediaAndAGoneFileCh
     const QByteArray bytes = pasteboardfixtures::clipboardBytes(layersType);
     ASSERT_FALSE(bytes.isEmpty());
     QStringList problems;
-    fixture.show.document->windowController()->reportCommandProblem = [&problems](const QString &message) { problems << message; };
+    fixture.show.document->windowController()->reportCommandProblem = [&problems](const QString &message) {
+        problems << message;
+    };
 
     pasteboardfixtures::putOnClipboard(layersType, bytes);
     SVMacPasteboard::shared().clear();

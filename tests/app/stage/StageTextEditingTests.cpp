@@ -33,7 +33,7 @@ using stagetextfixtures::TextStage;
 // The item of the document window's menu bar.
 QAction &menuItem(SVMacAuthoringDocument &document, const QString &identifier)
 {
-    QAction *item = document.window()->findChild<QMenuBar *>()->findChild<QAction *>(identifier);
+    QAction *item = document.windowController()->window()->findChild<QMenuBar *>()->findChild<QAction *>(identifier);
     if (!item)
         throw std::runtime_error(identifier.toStdString() + " is not in the menu bar");
     return *item;

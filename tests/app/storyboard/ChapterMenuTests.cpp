@@ -16,7 +16,7 @@ TEST(ChapterCommands, TheChapterItemsWorkOnTheSlideTheStageShows)
     show.controller->setPlayhead(1, false, false);
     show.undo().removeAllActions();
     const auto handlers = storyboardChapterMenuItemHandlers(
-        show.document->paneContext(), show.document->windowController()->storyboardViewController(),
+        show.document->windowController()->paneContext(), show.document->windowController()->storyboardViewController(),
         show.document->windowController()->authoringStageContainerViewController());
     const QString add = QStringLiteral("slideshow.chapter.add");
     const QString toggle = QStringLiteral("slideshow.chapter.toggle");

@@ -79,7 +79,7 @@ TEST(InsertCommands, EachInsertItemAsksForItsOwnTypesAndACancelledChoiceChangesN
         {"slideshow.insert.map", {"gpx"}, true},
         {"slideshow.insert.audio", {"public.audio"}, false},
     };
-    const auto handlers = storyboardInsertMenuItemHandlers(show.document->paneContext(),
+    const auto handlers = storyboardInsertMenuItemHandlers(show.document->windowController()->paneContext(),
                                                            show.document->windowController()->insertCommands());
     for (const auto &c : cases) {
         requests.clear();
@@ -163,7 +163,7 @@ TEST(InsertCommands, InsertTextMakesATitleOfAPlainTextFileInTheNewTextStyleAndNa
         show.document->windowController()->insertCommands()->chooseFiles =
             [&](const SVStoryboardInsertCommands::FileRequest &) { return QList<QUrl>{url}; };
 
-        choose(storyboardInsertMenuItemHandlers(show.document->paneContext(),
+        choose(storyboardInsertMenuItemHandlers(show.document->windowController()->paneContext(),
                                                 show.document->windowController()->insertCommands()),
                QStringLiteral("slideshow.insert.text"));
         // Files that are no plain text go through the background import, whose end the menu item does not wait for.
@@ -206,7 +206,7 @@ TEST(InsertCommands, AVideoComesInAtThePlayheadOnASlideThatLastsUntilTheClipEnds
     show.document->windowController()->insertCommands()->chooseFiles =
         [&](const SVStoryboardInsertCommands::FileRequest &) { return QList<QUrl>{clip}; };
 
-    choose(storyboardInsertMenuItemHandlers(show.document->paneContext(),
+    choose(storyboardInsertMenuItemHandlers(show.document->windowController()->paneContext(),
                                             show.document->windowController()->insertCommands()),
            QStringLiteral("slideshow.insert.videos"));
 
@@ -321,7 +321,7 @@ TEST(InsertCommands, ABlankSlideGoesToThePlayheadSelectedAsOneStep)
     show.undo().removeAllActions();
     const auto first = show.slide(0), second = show.slide(1);
 
-    commandfixtures::choose(storyboardInsertMenuItemHandlers(show.document->paneContext(),
+    commandfixtures::choose(storyboardInsertMenuItemHandlers(show.document->windowController()->paneContext(),
                                                              show.document->windowController()->insertCommands()),
                             QStringLiteral("slideshow.insert.blank-slide"));
 
@@ -337,7 +337,7 @@ TEST(InsertCommands, ABlankSlideGoesToThePlayheadSelectedAsOneStep)
 TEST(InsertCommands, AddTextPutsTheTextOnTopOfTheFirstSelectedSlideOnlyAndNeedsASlide)
 {
     CommandShow show({2, 1});
-    const auto handlers = storyboardInsertMenuItemHandlers(show.document->paneContext(),
+    const auto handlers = storyboardInsertMenuItemHandlers(show.document->windowController()->paneContext(),
                                                            show.document->windowController()->insertCommands());
     choose(handlers, QStringLiteral("slideshow.insert.text-layer"));
     EXPECT_EQ(show.slide(0)->countOfVisualObjects(), 2);

@@ -171,8 +171,8 @@ TEST(Navigation, EveryJumpAndLayerStepIsADiscardableSelectionStep)
              window.controller->select({slide}, {slide->objectInVisualObjectsAtIndex(0)}, {}, false);
              window.transport().selectLayer(1);
          }},
-        {"select all", [&] { stagecommands::selectAll(window.document->paneContext()); }},
-        {"deselect all", [&] { stagecommands::deselectAll(window.document->paneContext()); }},
+        {"select all", [&] { stagecommands::selectAll(window.document->windowController()->paneContext()); }},
+        {"deselect all", [&] { stagecommands::deselectAll(window.document->windowController()->paneContext()); }},
     };
     // As it is once opened.
     window.document->updateChangeCount(SVMacDocument::ChangeType::cleared);

@@ -329,7 +329,7 @@ TEST(ToolbarView, AClickOnTheToolbarEndsTextEditingInTheWindow)
     auto document = appfixtures::documentWithWindow();
     const auto controller = document->windowController()->toolbarViewController();
     ASSERT_TRUE(controller && controller->toolbarView());
-    QWidget *window = document->window();
+    QWidget *window = document->windowController()->window();
     auto *field = new QLineEdit(window);
     window->show();
     field->setFocus();
@@ -354,7 +354,7 @@ namespace {
 TEST(ToolbarView, DraggingAnEmptyPartOfTheStripMovesTheDividerBelowIt)
 {
     auto document = appfixtures::documentWithWindow();
-    QWidget *window = document->window();
+    QWidget *window = document->windowController()->window();
     window->resize(1500, 900);
     window->show();
     testsupport::drainMainQueue();

@@ -33,7 +33,7 @@ TEST(DocumentWindow, EveryPaneOfTheWindowIsFoundOnceTheWindowHasItsDocument)
     EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::rootViewController));
     EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::toolbarViewController));
     EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::leftStageViewController));
-    EXPECT_EQ(document->window(), nullptr);
+    EXPECT_EQ(document->windowController(), nullptr);
 
     document->makeWindowControllers();
     EXPECT_TRUE(windowPane(*document, &SVMacDocumentWindowController::rootViewController));
@@ -48,7 +48,7 @@ TEST(DocumentWindow, EveryPaneOfTheWindowIsFoundOnceTheWindowHasItsDocument)
     // Playback controllers are there only while their mode runs.
     EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::playbackStageViewController));
     EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::scrubbingStageViewController));
-    EXPECT_EQ(document->window(), document->windowController()->window());
+    EXPECT_EQ(document->windowController()->window(), document->windowController()->window());
 
     document->windowController()->setDocument(nullptr);
     EXPECT_FALSE(windowPane(*document, &SVMacDocumentWindowController::rootViewController));

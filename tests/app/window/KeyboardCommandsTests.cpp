@@ -30,8 +30,8 @@ using menufixtures::Window;
 // The document's window in front, whatever windows other tests left behind.
 void activate(SVMacAuthoringDocument &document)
 {
-    document.window()->show();
-    QApplication::setActiveWindow(document.window());
+    document.windowController()->window()->show();
+    QApplication::setActiveWindow(document.windowController()->window());
 }
 
 bool press(SVMacAuthoringDocument &document, int key)
@@ -61,7 +61,7 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
         EXPECT_EQ(starts.back(), row.start);
     }
     // Not while a text field has the focus, nor outside authoring.
-    auto *field = new QLineEdit(document.window());
+    auto *field = new QLineEdit(document.windowController()->window());
     field->show();
     field->setFocus();
     EXPECT_FALSE(press(document, Qt::Key_Escape));
@@ -69,7 +69,7 @@ TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)
     document.setMode(SVControllerMode::playback);
     EXPECT_FALSE(press(document, Qt::Key_F5));
     document.setMode(SVControllerMode::authoring);
-    document.window()->hide();
+    document.windowController()->window()->hide();
     EXPECT_EQ(starts.size(), 3u);
 }
 
@@ -88,7 +88,7 @@ TEST(KeyboardCommands, TheApplicationHandsOnlyKeysOfTheFrontDocumentsWindowToIt)
     EXPECT_FALSE(SVMacAppDelegate::shared().handleKeyDown(pageDown, &elsewhere));
     EXPECT_EQ(window.controller->playhead(), 0);
     ASSERT_EQ(controller.frontDocument(), window.document);
-    EXPECT_TRUE(SVMacAppDelegate::shared().handleKeyDown(pageDown, window.document->window()));
+    EXPECT_TRUE(SVMacAppDelegate::shared().handleKeyDown(pageDown, window.document->windowController()->window()));
     EXPECT_EQ(window.controller->playhead(), 1);
 }
 
@@ -111,7 +111,7 @@ TEST(KeyboardCommands, SelectAllAndDeselectAllCoverEveryKindAndNameTheStep)
 {
     Window window({2, 1, 3});
     window.controller->setPlayhead(2, false, false);
-    stagecommands::selectAll(window.document->paneContext());
+    stagecommands::selectAll(window.document->windowController()->paneContext());
     const auto &controller = *window.controller;
     EXPECT_EQ(controller.slideObjectsController()->selectedObjectCount(), 3);
     EXPECT_EQ(controller.visualObjectsController()->selectedObjectCount(), 6);
@@ -120,7 +120,7 @@ TEST(KeyboardCommands, SelectAllAndDeselectAllCoverEveryKindAndNameTheStep)
     EXPECT_EQ(controller.playhead(), 0);
     EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Selection"));
     window.controller->setPlayhead(2, false, false);
-    stagecommands::deselectAll(window.document->paneContext());
+    stagecommands::deselectAll(window.document->windowController()->paneContext());
     EXPECT_EQ(controller.slideObjectsController()->selectedObjectCount(), 0);
     EXPECT_EQ(controller.visualObjectsController()->selectedObjectCount(), 0);
     EXPECT_EQ(controller.playhead(), 0);
@@ -135,7 +135,7 @@ TEST(KeyboardCommands, PlaceholderToggleFlipsEachLayer)
     a->setIsPlaceholder(true);
     window.controller->select({slide}, {a, b}, {}, false);
     window.undo().removeAllActions();
-    stagecommands::toggleIsPlaceholder(window.document->paneContext());
+    stagecommands::toggleIsPlaceholder(window.document->windowController()->paneContext());
     EXPECT_FALSE(a->isPlaceholder());
     EXPECT_TRUE(b->isPlaceholder());
     EXPECT_EQ(window.undo().undoActionName(), QStringLiteral("Is Placeholder"));

@@ -395,13 +395,13 @@ TEST(MenuTable, PlaybackItemsFollowThePlaybackState)
 
     // A text field with the focus keeps the preview from starting.
     window.document->engine.reset();
-    auto *field = new QLineEdit(document.window());
-    document.window()->show();
+    auto *field = new QLineEdit(document.windowController()->window());
+    document.windowController()->window()->show();
     field->setFocus();
     EXPECT_FALSE(document.validateMenuItem(preview));
     delete field;
     EXPECT_TRUE(document.validateMenuItem(preview));
-    document.window()->hide();
+    document.windowController()->window()->hide();
 }
 
 TEST(MenuTable, VariantItemsShowAndSetThePlaybackVariant)
@@ -549,7 +549,7 @@ TEST(MenuTable, TheStoryboardsRebuildIsServedWhileItsPaneIsThere)
     EXPECT_TRUE(window.document->validateMenuItem(item)) << "the window's table serves it";
 
     auto storyboard = std::make_shared<SVMacStoryboardViewController>();
-    const auto handlers = storyboardMenuItemHandlers(window.document->paneContext(), storyboard);
+    const auto handlers = storyboardMenuItemHandlers(window.document->windowController()->paneContext(), storyboard);
     const auto *rebuild = HVMenuItemHandlerMixin::handler(handlers, identifier);
     ASSERT_TRUE(rebuild);
     EXPECT_TRUE(HVMenuItemHandlerMixin::validate(item, *rebuild));

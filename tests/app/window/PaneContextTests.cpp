@@ -27,10 +27,10 @@ TEST(PaneContext, AnswersTheDocumentsControllersAndNoneOnceTheDocumentIsGone)
     SVPaneContext context;
     {
         Window window({1, 2});
-        context = window.document->paneContext();
+        context = window.document->windowController()->paneContext();
         EXPECT_EQ(context.lockedDocument(), window.document);
         ASSERT_TRUE(context.window);
-        EXPECT_EQ(context.window.data(), window.document->window());
+        EXPECT_EQ(context.window.data(), window.document->windowController()->window());
         EXPECT_EQ(context.modifierKeys, &HVModifierKeys::shared());
         EXPECT_EQ(context.undoManager(), window.document->undoManager());
         EXPECT_EQ(context.sharedUndoManager().get(), window.document->undoManager());
@@ -98,7 +98,7 @@ TEST(PaneContext, PerformRunsOnlyAnEnabledHandlerOfTheWindowsTable)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.identifier);
         Window window({1});
-        const SVPaneContext context = window.document->paneContext();
+        const SVPaneContext context = window.document->windowController()->paneContext();
         EXPECT_EQ(context.perform(QString::fromLatin1(row.identifier)), row.performed);
         EXPECT_EQ(window.count(), row.performed ? 2 : 1);
     }
@@ -124,7 +124,7 @@ TEST(PaneHandlers, RunOnTheContextWhileItsDocumentIsThereAndAreInertAfter)
         Window window({1});
         const SVAuthoringDocument *document = window.document.get();
         full = panehandlers::handler(
-            window.document->paneContext(), QStringLiteral("test.full"),
+            window.document->windowController()->paneContext(), QStringLiteral("test.full"),
             [&runs, document](const SVPaneContext &context, QAction &) {
                 EXPECT_EQ(context.lockedDocument().get(), document);
                 ++runs;
@@ -132,7 +132,7 @@ TEST(PaneHandlers, RunOnTheContextWhileItsDocumentIsThereAndAreInertAfter)
             [](const SVPaneContext &, QAction &) { return true; },
             [](const SVPaneContext &, QAction &) { return State::mixed; },
             [](const SVPaneContext &, QAction &) { return std::optional<QString>(QStringLiteral("Given")); });
-        bare = panehandlers::handler(window.document->paneContext(), QStringLiteral("test.bare"),
+        bare = panehandlers::handler(window.document->windowController()->paneContext(), QStringLiteral("test.bare"),
                                      [&runs](const SVPaneContext &, QAction &) { ++runs; });
 
         EXPECT_TRUE(full.isEnabled(item));
