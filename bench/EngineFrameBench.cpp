@@ -11,12 +11,12 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "stage/SVSteppedStageView.h"
+#include "gpustage/SVSteppedStageView.h"
 #include "support/RendererStubs.h"
 
 #include "RatioReporter.h"
 
-#include "stage/SVMetalRendererFactory.h"
+#include "gpustage/SVMetalRendererFactory.h"
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>

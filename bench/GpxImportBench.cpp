@@ -4,8 +4,8 @@
 // its points, not to the markup around them. The figures printed last are the ratios to the reading.
 // SLIDOVIA_BENCH_GPX_POINTS sets the track's length (default 1,000,000 points, about 80 MB of GPX; the quick
 // CTest run takes 20,000).
-#include "renderers/SVGpxDocument.h"
-#include "renderers/SVMapRouteImport.h"
+#include "editingrenderers/SVGpxDocument.h"
+#include "editingrenderers/SVMapRouteImport.h"
 
 #include "RatioReporter.h"
 

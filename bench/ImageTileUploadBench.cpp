@@ -2,7 +2,7 @@
 // Qt's decode of the same file alone; the upload without mipmaps is shown beside them. The figures printed last
 // are the ratios to Qt's decode. Runs on the headless context (Mesa's software rasteriser without a GPU).
 #include "BenchPhoto.h"
-#include "stage/SVTextureTileLoader.h"
+#include "gpustage/SVTextureTileLoader.h"
 
 #include "platform/gpu/Device.h"
 #include "platform/gpu/GpuError.h"

@@ -4,7 +4,7 @@
 #include "platform/gpu/Device.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 #include "support/GpuStageView.h"
 
 #include "RatioReporter.h"

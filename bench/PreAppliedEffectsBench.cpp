@@ -5,7 +5,7 @@
 // last. Runs on the headless context (Mesa's software rasteriser without a GPU).
 #include "renderers/SVMetalMaskTexture.h"
 #include "renderers/SVMetalPreAppliedEffects.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 #include "platform/gpu/CommandBuffer.h"
 #include "platform/gpu/Device.h"

@@ -4,8 +4,8 @@
 #include "platform/gpu/CommandBuffer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVTransitionObject.h"
-#include "stage/SVMetalContext.h"
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 #include "support/GpuStageView.h"
 
 #include "BenchGpuContext.h"

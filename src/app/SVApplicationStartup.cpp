@@ -15,8 +15,8 @@
 #include "preferences/SVPrefs.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
-#include "stage/SVMetalFilter.h"
-#include "stage/SVMetalRendererFactory.h"
+#include "gpustage/SVMetalFilter.h"
+#include "gpustage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
 #include "theme/SVColorTheme.h"
 

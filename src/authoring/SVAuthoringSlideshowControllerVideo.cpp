@@ -3,7 +3,7 @@
 
 #include "SVAuthoringSlideshowController.h"
 
-#include "renderers/SVSlideDurationAdjustment.h"
+#include "editingrenderers/SVSlideDurationAdjustment.h"
 
 #include "slideshow/SVSlideObject.h"
 

@@ -10,7 +10,7 @@
 #include "engine/SVEngineVisualObject.h"
 #include "platform/foundation/LogCategories.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
-#include "stage/SVTextureTileLoader.h"
+#include "gpustage/SVTextureTileLoader.h"
 
 #include <algorithm>
 #include <cmath>

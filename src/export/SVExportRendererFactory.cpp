@@ -1,8 +1,8 @@
 #include "SVExportRendererFactory.h"
 
 #include "renderers/SVMetalImageLayerRenderer.h"
-#include "stage/SVMetalStageRenderer.h"
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVMetalStageRenderer.h"
+#include "gpustage/SVTextureTileCache.h"
 
 SVExportRendererFactory::SVExportRendererFactory(std::shared_ptr<SVRendererFactory> wrapped)
     : m_wrapped(std::move(wrapped)), m_tileCache(std::make_shared<SVTextureTileCache>())

@@ -17,9 +17,9 @@
 #include "platform/gpu/PixelReadback.h"
 #include "platform/media/MovieWriter.h"
 #include "slideshow/SVSettings.h"
-#include "stage/SVMetalContext.h"
-#include "stage/SVMetalRendererFactory.h"
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalRendererFactory.h"
+#include "gpustage/SVTextureTileCache.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/media/MovieWriter.h"
-#include "stage/SVRenderMode.h"
+#include "gpustage/SVRenderMode.h"
 
 #include <QByteArray>
 #include <QSizeF>

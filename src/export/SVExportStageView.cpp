@@ -4,7 +4,7 @@
 #include "engine/SVEngineRenderProtocol.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/gpu/CommandBuffer.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 SVExportStageView::SVExportStageView(const QRectF &frame, std::shared_ptr<platform::gpu::Context> device)
     : m_frame(frame), m_device(std::move(device))

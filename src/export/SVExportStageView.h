@@ -2,7 +2,7 @@
 
 #include "engine/SVStageViewProtocol.h"
 #include "platform/gpu/Texture.h"
-#include "stage/SVMetalViewMixin.h"
+#include "gpustage/SVMetalViewMixin.h"
 
 #include <QRectF>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "stage/SVMetalRendererFactory.h"
+#include "gpustage/SVMetalRendererFactory.h"
 
 #include "platform/gpu/Device.h"
 

@@ -2,10 +2,10 @@
 
 #include "AuthoringRendererTestSupport.h"
 
-#include "renderers/SVAuthoringRouteLayerRenderer.h"
-#include "renderers/SVAuthoringSlideRenderer.h"
-#include "renderers/SVAuthoringTextLayerRenderer.h"
-#include "renderers/SVAuthoringVideoLayerRenderer.h"
+#include "editingrenderers/SVAuthoringRouteLayerRenderer.h"
+#include "editingrenderers/SVAuthoringSlideRenderer.h"
+#include "editingrenderers/SVAuthoringTextLayerRenderer.h"
+#include "editingrenderers/SVAuthoringVideoLayerRenderer.h"
 
 #include "document/SVMediaFileRef.h"
 #include "effects/SVSepiaEffectObject.h"

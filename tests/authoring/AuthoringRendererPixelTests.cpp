@@ -4,7 +4,7 @@
 #include "core/renderers/LayerTestSupport.h"
 #include "support/DrawContext.h"
 
-#include "renderers/SVAuthoringImageLayerRenderer.h"
+#include "editingrenderers/SVAuthoringImageLayerRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST_F(AuthoringRendererPixelTest, theSelectionFrameIsDrawnAroundTheLayer)
 
 } // namespace
 
-#include "renderers/SVAuthoringBackgroundLayerRenderer.h"
+#include "editingrenderers/SVAuthoringBackgroundLayerRenderer.h"
 
 #include "document/SVMediaFileRef.h"
 #include "model/SVTransform.h"

@@ -4,7 +4,7 @@
 
 #include "support/GpuStageView.h"
 
-#include "renderers/SVRedisplayableView.h"
+#include "editingrenderers/SVRedisplayableView.h"
 
 #include "document/SVDocument.h"
 #include "layers/SVImageObject.h"

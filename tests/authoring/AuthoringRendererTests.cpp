@@ -1,12 +1,12 @@
 #include "AuthoringRendererTestSupport.h"
 
-#include "renderers/SVAuthoringBackgroundLayerRenderer.h"
-#include "renderers/SVAuthoringImageLayerRenderer.h"
-#include "renderers/SVAuthoringStageRenderer.h"
+#include "editingrenderers/SVAuthoringBackgroundLayerRenderer.h"
+#include "editingrenderers/SVAuthoringImageLayerRenderer.h"
+#include "editingrenderers/SVAuthoringStageRenderer.h"
 
 #include "effects/SVMaskEffectObject.h"
 #include "effects/SVSepiaEffectObject.h"
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "support/TestSupport.h"
 
 #include "platform/gpu/Device.h"

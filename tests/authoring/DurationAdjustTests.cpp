@@ -1,4 +1,4 @@
-#include "renderers/SVSlideDurationAdjustment.h"
+#include "editingrenderers/SVSlideDurationAdjustment.h"
 
 #include "AuthoringRendererTestSupport.h"
 

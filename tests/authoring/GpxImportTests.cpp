@@ -1,5 +1,5 @@
-#include "renderers/SVGpxDocument.h"
-#include "renderers/SVMapRouteImport.h"
+#include "editingrenderers/SVGpxDocument.h"
+#include "editingrenderers/SVMapRouteImport.h"
 
 #include "analysis/SVMapRouteGeometry.h"
 

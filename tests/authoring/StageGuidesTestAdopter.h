@@ -4,8 +4,8 @@
 
 #include "AuthoringRendererTestSupport.h"
 
-#include "renderers/SVAuthoringStageRenderer.h"
-#include "renderers/SVStageGuidesMixin.h"
+#include "editingrenderers/SVAuthoringStageRenderer.h"
+#include "editingrenderers/SVStageGuidesMixin.h"
 
 namespace authoringtest {
 

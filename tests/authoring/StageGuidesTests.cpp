@@ -1,6 +1,6 @@
 #include "StageGuidesTestAdopter.h"
 
-#include "renderers/SVStageGridType.h"
+#include "editingrenderers/SVStageGridType.h"
 
 #include "platform/gpu/Device.h"
 #include "support/TestSupport.h"

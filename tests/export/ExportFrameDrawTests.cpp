@@ -11,9 +11,9 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "stage/SVMetalContext.h"
-#include "stage/SVMetalRendererFactory.h"
-#include "stage/SVMetalStageRenderer.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalRendererFactory.h"
+#include "gpustage/SVMetalStageRenderer.h"
 #include "support/ImageDifference.h"
 #include "support/TestSupport.h"
 

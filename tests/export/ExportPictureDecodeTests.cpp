@@ -13,9 +13,9 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "stage/SVMetalContext.h"
-#include "stage/SVMetalRendererFactory.h"
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalRendererFactory.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "engine/SVStageViewProtocol.h"
 #include "platform/gpu/CommandBuffer.h"
 #include "platform/gpu/Context.h"
-#include "stage/SVMetalContext.h"
-#include "stage/SVMetalViewMixin.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalViewMixin.h"
 
 #include <QImage>
 #include <QRectF>

@@ -18,8 +18,8 @@
 #include "renderers/SVMetalVideoLayerRenderer.h"
 #include "renderers/SVPreviewVideoLayerRenderer.h"
 #include "renderers/SVScrubbingVideoLayerRenderer.h"
-#include "stage/SVMetalStageRenderer.h"
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalStageRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 #include <QSizeF>
 #include <memory>

@@ -25,7 +25,7 @@
 #include "layers/SVTextObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVTextureTileCache.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"

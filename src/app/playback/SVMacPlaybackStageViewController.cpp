@@ -14,7 +14,7 @@
 #include "engine/SVRecordingEngine.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "stageview/SVDisplayLink.h"
 #include "stageview/SVMetalStageView.h"
 

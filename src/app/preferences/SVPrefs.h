@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderers/SVStageGridType.h"
+#include "editingrenderers/SVStageGridType.h"
 
 #include "platform/foundation/Subject.h"
 #include "platform/foundation/UserDefaults.h"

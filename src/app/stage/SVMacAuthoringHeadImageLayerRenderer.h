@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderers/SVAuthoringImageLayerRenderer.h"
+#include "editingrenderers/SVAuthoringImageLayerRenderer.h"
 
 #include "analysis/SVTrackPoints.h"
 #include "layers/SVMapObject.h"

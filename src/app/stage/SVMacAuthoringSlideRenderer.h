@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderers/SVAuthoringSlideRenderer.h"
+#include "editingrenderers/SVAuthoringSlideRenderer.h"
 
 // The slide renderer of the editing stages: its quad covers the view, so it is made again at each resize.
 class SVMacAuthoringSlideRenderer : public SVAuthoringSlideRenderer {

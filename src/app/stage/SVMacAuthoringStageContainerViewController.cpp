@@ -4,8 +4,8 @@
 #include "SVMacAuthoringStageView.h"
 #include "SVMacAuthoringStageViewController.h"
 
-#include "renderers/SVAuthoringLayerRendererMixin.h"
-#include "renderers/SVAuthoringStageRenderer.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringStageRenderer.h"
 
 #include "controllers/SVSlideshowController.h"
 #include "controllers/SVVisualObjectsController.h"
@@ -17,7 +17,7 @@
 #include "renderers/SVMetalLayerRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "theme/SVColorTheme.h"
 
 #include "platform/foundation/DispatchQueue.h"

@@ -1,6 +1,6 @@
 #include "SVMacAuthoringStageRenderer.h"
 
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 #include "platform/foundation/LogCategories.h"
 

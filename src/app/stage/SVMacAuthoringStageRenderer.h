@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderers/SVAuthoringStageRenderer.h"
+#include "editingrenderers/SVAuthoringStageRenderer.h"
 
 // The stage renderer of the editing stages: the area around the stage matches the window's light or dark
 // appearance, and the transition textures follow the view's size.

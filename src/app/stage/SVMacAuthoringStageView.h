@@ -2,7 +2,7 @@
 
 #include "SVMacStageGesture.h"
 
-#include "renderers/SVRedisplayableView.h"
+#include "editingrenderers/SVRedisplayableView.h"
 #include "stageview/SVMetalStageView.h"
 
 #include "platform/foundation/UndoGesture.h"

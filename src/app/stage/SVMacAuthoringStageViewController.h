@@ -8,7 +8,7 @@
 
 #include "SVAuthoringSlideshowControllerDelegate.h"
 #include "pasteboard/SVStagePasteboardForms.h"
-#include "renderers/SVStageGuidesMixin.h"
+#include "editingrenderers/SVStageGuidesMixin.h"
 
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/NotificationCenter.h"

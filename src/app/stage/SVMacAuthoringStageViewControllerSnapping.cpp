@@ -12,7 +12,7 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVModifierKeys.h"
-#include "renderers/SVAuthoringStageRenderer.h"
+#include "editingrenderers/SVAuthoringStageRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 

@@ -5,7 +5,7 @@
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "engine/SVLayerRendererProtocol.h"
-#include "renderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "slideshow/SVSettings.h"
 
 #include <QImageReader>

@@ -3,7 +3,7 @@
 #include "SVMacAuthoringStageViewController.h"
 
 #include "SVAuthoringSlideshowController.h"
-#include "renderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "renderers/SVMetalLayerRenderer.h"
 
 #include "animation/SVSlideshowAnimationController.h"

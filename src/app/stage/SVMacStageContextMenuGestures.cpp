@@ -9,7 +9,7 @@
 #include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
-#include "renderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 

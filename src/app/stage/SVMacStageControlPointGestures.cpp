@@ -9,9 +9,9 @@
 #include "model/SVTransform.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoManager.h"
-#include "renderers/SVAuthoringLayerRendererMixin.h"
-#include "renderers/SVAuthoringLayerRendererUpdateMode.h"
-#include "renderers/SVAuthoringStageRenderer.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringLayerRendererUpdateMode.h"
+#include "editingrenderers/SVAuthoringStageRenderer.h"
 
 #include <cmath>
 #include <numbers>

@@ -10,8 +10,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "preferences/SVAppPreferences.h"
-#include "renderers/SVAuthoringLayerRendererMixin.h"
-#include "renderers/SVAuthoringStageRenderer.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringStageRenderer.h"
 #include "slideshow/SVSlideObject.h"
 
 #include <cmath>

@@ -12,8 +12,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
-#include "renderers/SVAuthoringLayerRendererMixin.h"
-#include "stage/SVCoordinateSpace.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
+#include "gpustage/SVCoordinateSpace.h"
 
 #include <cmath>
 #include <numbers>

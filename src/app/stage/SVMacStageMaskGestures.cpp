@@ -8,7 +8,7 @@
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/UndoManager.h"
-#include "renderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 
 namespace SVMacStageLayerGestures {
 

@@ -9,7 +9,7 @@
 #include "model/SVTransform.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoManager.h"
-#include "stage/SVCoordinateSpace.h"
+#include "gpustage/SVCoordinateSpace.h"
 #include "text/SVTextBackgroundShapes.h"
 
 #include <QLineF>

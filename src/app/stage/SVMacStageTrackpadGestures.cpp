@@ -8,7 +8,7 @@
 #include "model/SVTransform.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UndoManager.h"
-#include "renderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "renderers/SVMetalLayerRenderer.h"
 
 #include <QNativeGestureEvent>

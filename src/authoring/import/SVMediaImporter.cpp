@@ -12,8 +12,8 @@
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
-#include "renderers/SVGpxDocument.h"
-#include "renderers/SVMapRouteImport.h"
+#include "editingrenderers/SVGpxDocument.h"
+#include "editingrenderers/SVMapRouteImport.h"
 #include "slideshow/SVSettings.h"
 #include "text/SVRTFCodec.h"
 

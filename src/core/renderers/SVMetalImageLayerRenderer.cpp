@@ -4,8 +4,8 @@
 #include "platform/gpu/Context.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/media/ImageFactsReader.h"
-#include "stage/SVMetalContext.h"
-#include "stage/SVTextureTileLoader.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVTextureTileLoader.h"
 
 #include <QImageReader>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "SVMetalLayerRenderer.h"
-#include "stage/SVTextureTile.h"
-#include "stage/SVTextureTileCache.h"
-#include "stage/SVVertexBufferTile.h"
+#include "gpustage/SVTextureTile.h"
+#include "gpustage/SVTextureTileCache.h"
+#include "gpustage/SVVertexBufferTile.h"
 
 #include <QImage>
 #include <optional>

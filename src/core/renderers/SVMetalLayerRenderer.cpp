@@ -7,8 +7,8 @@
 #include "platform/gpu/Context.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/media/ImageFactsReader.h"
-#include "stage/SVMetalContext.h"
-#include "stage/SVMetalShadow.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalShadow.h"
 
 #include <QImageReader>
 #include <QPainter>

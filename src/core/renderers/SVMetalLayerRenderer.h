@@ -8,9 +8,9 @@
 #include "layers/SVImageObject.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVSettings.h"
-#include "stage/SVMetalRenderer.h"
-#include "stage/SVMetalUniforms.h"
-#include "stage/SVVertex.h"
+#include "gpustage/SVMetalRenderer.h"
+#include "gpustage/SVMetalUniforms.h"
+#include "gpustage/SVVertex.h"
 
 #include <QImage>
 #include <QSize>

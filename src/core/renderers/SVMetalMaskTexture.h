@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SVLayerEffectValues.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 #include "platform/gpu/Texture.h"
 

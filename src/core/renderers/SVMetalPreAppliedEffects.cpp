@@ -1,7 +1,7 @@
 #include "SVMetalPreAppliedEffects.h"
 
 #include "effects/SVComicEffectObject.h"
-#include "stage/SVMetalUniforms.h"
+#include "gpustage/SVMetalUniforms.h"
 
 #include "platform/gpu/Buffer.h"
 #include "platform/gpu/GpuError.h"

@@ -2,7 +2,7 @@
 
 #include "effects/SVEffectType.h"
 #include "engine/SVLayerEffectValues.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 #include "platform/gpu/Passes.h"
 #include "platform/gpu/Texture.h"

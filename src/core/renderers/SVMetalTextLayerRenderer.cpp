@@ -2,7 +2,7 @@
 
 #include "platform/gpu/Buffer.h"
 #include "platform/gpu/Context.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 using platform::gpu::RenderCommandEncoder;
 

@@ -9,9 +9,9 @@
 #include "platform/media/AudioFilePlayer.h"
 #include "platform/media/VideoFrameQueue.h"
 #include "platform/media/VideoFrameReader.h"
-#include "stage/SVMetalContext.h"
-#include "stage/SVTextureTile.h"
-#include "stage/SVVideoTextureUploader.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVTextureTile.h"
+#include "gpustage/SVVideoTextureUploader.h"
 
 #include <algorithm>
 #include <chrono>

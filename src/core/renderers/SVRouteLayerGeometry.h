@@ -3,8 +3,8 @@
 #include "analysis/SVTrackPoints.h"
 #include "layers/SVMapObject.h"
 #include "model/SVColor.h"
-#include "stage/SVMetalUniforms.h"
-#include "stage/SVVertex.h"
+#include "gpustage/SVMetalUniforms.h"
+#include "gpustage/SVVertex.h"
 
 #include <QColor>
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "platform/gpu/Device.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/PixelReadback.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 #include <cmath>
 #include <limits>

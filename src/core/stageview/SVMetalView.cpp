@@ -8,7 +8,7 @@
 #include "platform/gpu/EglContext.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/QtWindowContext.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 #include <QEvent>
 #include <QPlatformSurfaceEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalViewMixin.h"
+#include "gpustage/SVMetalViewMixin.h"
 
 #include "platform/foundation/ThreadContext.h"
 

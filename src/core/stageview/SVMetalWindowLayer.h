@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVOffscreenMetalLayer.h"
+#include "gpustage/SVOffscreenMetalLayer.h"
 
 class QWindow;
 namespace platform::gpu {

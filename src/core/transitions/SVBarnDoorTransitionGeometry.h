@@ -1,7 +1,7 @@
 #pragma once
 
-#include "stage/SVMetalVector.h"
-#include "stage/SVVertex.h"
+#include "gpustage/SVMetalVector.h"
+#include "gpustage/SVVertex.h"
 
 #include <vector>
 

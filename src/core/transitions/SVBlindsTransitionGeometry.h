@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SVTransitionMatrix.h"
-#include "stage/SVVertex.h"
+#include "gpustage/SVVertex.h"
 
 #include <QPointF>
 #include <vector>

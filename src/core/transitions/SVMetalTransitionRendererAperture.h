@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 // The stage closes like a shutter and opens on the incoming slide.
 class SVMetalTransitionRendererAperture : public SVMetalTransitionRenderer {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 // The picture wobbles and collapses like an old tube set switched off.
 class SVMetalTransitionRendererBrokenTube : public SVMetalTransitionRenderer {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 // The incoming slide at once.
 class SVMetalTransitionRendererCut : public SVMetalTransitionRenderer {

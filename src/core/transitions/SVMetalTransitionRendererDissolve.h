@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 // The outgoing slide fades out while the incoming one fades in; also the look of every type
 // without a renderer of its own.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/SVColor.h"
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 #include <optional>
 

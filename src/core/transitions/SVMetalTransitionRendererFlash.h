@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 // A flash of light hides the change of slides.
 class SVMetalTransitionRendererFlash : public SVMetalTransitionRenderer {

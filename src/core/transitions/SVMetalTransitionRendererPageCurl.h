@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 // The outgoing slide curls away like a page, showing its back in the backside colour.
 class SVMetalTransitionRendererPageCurl : public SVMetalTransitionRenderer {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 // The slides dissolve into growing square blocks and out of them.
 class SVMetalTransitionRendererPixelate : public SVMetalTransitionRenderer {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 // The slides swirl round the middle of the stage.
 class SVMetalTransitionRendererTwirl : public SVMetalTransitionRenderer {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 // A hand sweeps round the middle of the stage.
 class SVMetalTransitionRendererWipeAngular : public SVMetalTransitionRenderer {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 // A circle grows out of or shrinks into the middle of the stage.
 class SVMetalTransitionRendererWipeCircular : public SVMetalTransitionRenderer {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 
 // A straight, optionally soft edge sweeps across the stage.
 class SVMetalTransitionRendererWipeLinear : public SVMetalTransitionRenderer {

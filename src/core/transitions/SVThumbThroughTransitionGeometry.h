@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SVTransitionDropShadow.h"
-#include "stage/SVMetalVector.h"
+#include "gpustage/SVMetalVector.h"
 
 // The two slides thumbed through like photographs in a pile: each swings about a pivot far beside the stage
 // while it zooms, and the slide on top changes at half time.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalVector.h"
+#include "gpustage/SVMetalVector.h"
 
 // The board that tips over about the stage's lower edge: forwards the outgoing slide falls towards the
 // viewer and darkens, reversed the incoming one rises into place and brightens; the other slide stands still.

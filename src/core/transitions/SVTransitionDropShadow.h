@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalUniforms.h"
+#include "gpustage/SVMetalUniforms.h"
 
 // The drop shadow under each slide of the kinds that move whole slides about (thumb-through, shuffle):
 // whether it is drawn and the half sizes the shadow pipeline shapes it from.

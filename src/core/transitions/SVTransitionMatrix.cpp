@@ -1,6 +1,6 @@
 #include "SVTransitionMatrix.h"
 
-#include "stage/SVMetalRenderer.h"
+#include "gpustage/SVMetalRenderer.h"
 
 #include <cmath>
 #include <numbers>

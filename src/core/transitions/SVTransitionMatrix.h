@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVMetalVector.h"
+#include "gpustage/SVMetalVector.h"
 
 #include <initializer_list>
 

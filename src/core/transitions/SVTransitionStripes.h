@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/SVVertex.h"
+#include "gpustage/SVVertex.h"
 
 #include <vector>
 

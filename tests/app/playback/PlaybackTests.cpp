@@ -16,7 +16,7 @@
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVPlaybackEngine.h"
 #include "slideshow/SVSettings.h"
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "stageview/SVMetalStageView.h"
 #include "text/SVAttributedString.h"
 

@@ -5,7 +5,7 @@
 #include "engine/SVPreviewEngine.h"
 #include "layers/SVImageObject.h"
 #include "slideshow/SVSlideObject.h"
-#include "stage/SVMetalRendererFactory.h"
+#include "gpustage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
 #include "window/SVDocumentWindowHooks.h"
 #include "window/SVWindowFileDrop.h"

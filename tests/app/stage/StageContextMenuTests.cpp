@@ -19,8 +19,8 @@
 #include "layers/SVTextObject.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
-#include "renderers/SVAuthoringBackgroundLayerRenderer.h"
-#include "renderers/SVAuthoringForegroundLayerRenderer.h"
+#include "editingrenderers/SVAuthoringBackgroundLayerRenderer.h"
+#include "editingrenderers/SVAuthoringForegroundLayerRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 

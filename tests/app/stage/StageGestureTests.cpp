@@ -12,7 +12,7 @@
 #include "platform/foundation/UndoManager.h"
 
 #include "platform/foundation/UserDefaults.h"
-#include "renderers/SVAuthoringStageRenderer.h"
+#include "editingrenderers/SVAuthoringStageRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 

@@ -8,9 +8,9 @@
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
-#include "renderers/SVAuthoringImageLayerRenderer.h"
-#include "renderers/SVAuthoringRouteLayerRenderer.h"
-#include "renderers/SVAuthoringTextLayerRenderer.h"
+#include "editingrenderers/SVAuthoringImageLayerRenderer.h"
+#include "editingrenderers/SVAuthoringRouteLayerRenderer.h"
+#include "editingrenderers/SVAuthoringTextLayerRenderer.h"
 
 #include "controllers/SVVisualObjectsController.h"
 #include "effects/SVMaskEffectObject.h"

@@ -16,7 +16,7 @@
 #include "layers/SVTextObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/UndoManager.h"
-#include "renderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "tokens/SVTextTokenObserver.h"
 
 #include <QAction>

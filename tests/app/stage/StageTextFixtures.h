@@ -10,7 +10,7 @@
 #include "layers/SVTextObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/UndoManager.h"
-#include "renderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

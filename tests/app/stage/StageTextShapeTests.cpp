@@ -5,7 +5,7 @@
 
 #include "effects/SVBackgroundEffectObject.h"
 #include "model/SVPoint.h"
-#include "stage/SVCoordinateSpace.h"
+#include "gpustage/SVCoordinateSpace.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "renderers/SVMetalImageLayerRenderer.h"
 #include "renderers/SVMetalVideoLayerRenderer.h"
 #include "slideshow/SVAudioObject.h"
-#include "stage/SVSteppedStageView.h"
+#include "gpustage/SVSteppedStageView.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "EngineStageFixtures.h"
 
-#include "stage/SVSteppedStageView.h"
+#include "gpustage/SVSteppedStageView.h"
 #include "support/RecordingRenderers.h"
 
 namespace {

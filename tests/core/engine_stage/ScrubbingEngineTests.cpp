@@ -12,7 +12,7 @@
 #include "renderers/SVScrubbingVideoLayerRenderer.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "stage/SVSteppedStageView.h"
+#include "gpustage/SVSteppedStageView.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

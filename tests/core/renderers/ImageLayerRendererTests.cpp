@@ -1,7 +1,7 @@
 #include "LayerTestSupport.h"
 
 #include "renderers/SVMetalImageLayerRenderer.h"
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVTextureTileCache.h"
 
 #include <QFile>
 

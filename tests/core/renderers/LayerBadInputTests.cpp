@@ -2,7 +2,7 @@
 #include "support/DrawContext.h"
 
 #include "renderers/SVMetalImageLayerRenderer.h"
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVTextureTileCache.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/stage/StageTestSupport.h"
+#include "core/gpustage/StageTestSupport.h"
 #include "support/ImageDifference.h"
 
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 #include "platform/gpu/CommandBuffer.h"
 

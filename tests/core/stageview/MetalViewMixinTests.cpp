@@ -2,7 +2,7 @@
 
 #include "engine/SVPlaybackDiagnosticsController.h"
 #include "engine/SVStageViewProtocol.h"
-#include "stage/SVSteppedStageView.h"
+#include "gpustage/SVSteppedStageView.h"
 #include "stageview/SVDisplayLink.h"
 #include "stageview/SVMetalStageView.h"
 #include "support/TestSupport.h"

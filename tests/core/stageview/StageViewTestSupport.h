@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SVEngineRenderProtocol.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 #include "support/LogCapture.h"
 
 #include "platform/foundation/LogCategories.h"

@@ -1,6 +1,6 @@
 #include "StageViewTestSupport.h"
 
-#include "stage/SVMetalLayer.h"
+#include "gpustage/SVMetalLayer.h"
 #include "stageview/SVDisplayLink.h"
 #include "stageview/SVMetalStageView.h"
 #include "stageview/SVMetalStreamingStageView.h"

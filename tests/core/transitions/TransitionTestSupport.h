@@ -7,15 +7,15 @@
 // bottom of the stage, as the stage's y and its textures do: the frame, drawn top row first, is turned
 // over when it is read back.
 
-#include "../stage/StageTestSupport.h"
+#include "../gpustage/StageTestSupport.h"
 
 #include "model/SVColor.h"
 #include "platform/gpu/CommandBuffer.h"
 #include "platform/gpu/Texture.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVTransitionObject.h"
-#include "stage/SVMetalContext.h"
-#include "stage/SVMetalTransitionRenderer.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 #include "support/GpuStageView.h"
 
 #include <QColor>

@@ -2,8 +2,8 @@
 // and locations of a map layer and the map area that shows them.
 #include "FuzzSupport.h"
 
-#include "renderers/SVGpxDocument.h"
-#include "renderers/SVMapRouteImport.h"
+#include "editingrenderers/SVGpxDocument.h"
+#include "editingrenderers/SVMapRouteImport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -9,7 +9,7 @@
 #include "document/SVMacDocument.h"
 #include "engine/SVEngineState.h"
 #include "engine/SVPlaybackEngine.h"
-#include "stage/SVMetalRendererFactory.h"
+#include "gpustage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalStageView.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "StageTestSupport.h"
 
-#include "stage/SVMetalContext.h"
-#include "stage/SVMetalMipmapBuilder.h"
-#include "stage/SVMetalUniforms.h"
-#include "stage/SVVertex.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalMipmapBuilder.h"
+#include "gpustage/SVMetalUniforms.h"
+#include "gpustage/SVVertex.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gpu/Buffer.h"

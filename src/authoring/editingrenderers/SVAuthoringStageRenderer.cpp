@@ -4,7 +4,7 @@
 
 #include "document/SVDocument.h"
 #include "engine/SVStageViewProtocol.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/gpu/Buffer.h"

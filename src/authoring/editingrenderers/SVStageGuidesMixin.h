@@ -6,7 +6,7 @@
 
 #include "model/SVTransform.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
-#include "stage/SVVertex.h"
+#include "gpustage/SVVertex.h"
 
 #include <QString>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "model/SVCustomGuide.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"

@@ -3,7 +3,7 @@
 #include "effects/SVColorCorrectionEffectObject.h"
 #include "effects/SVGrayscaleEffectObject.h"
 #include "effects/SVSepiaEffectObject.h"
-#include "stage/SVMetalFilter.h"
+#include "gpustage/SVMetalFilter.h"
 #include "support/Orientation.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "model/SVColor.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/UserDefaults.h"
-#include "stage/SVMetalStageRenderer.h"
+#include "gpustage/SVMetalStageRenderer.h"
 #include "support/GpuStageView.h"
 
 #include <QColor>

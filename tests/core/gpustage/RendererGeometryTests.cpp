@@ -1,5 +1,5 @@
-#include "stage/SVCoordinateSpace.h"
-#include "stage/SVMetalRenderer.h"
+#include "gpustage/SVCoordinateSpace.h"
+#include "gpustage/SVMetalRenderer.h"
 
 #include <gtest/gtest.h>
 

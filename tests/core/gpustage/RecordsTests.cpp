@@ -1,8 +1,8 @@
 #include "StageTestSupport.h"
 
-#include "stage/SVMetalContext.h"
-#include "stage/SVMetalUniforms.h"
-#include "stage/SVVertex.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalUniforms.h"
+#include "gpustage/SVVertex.h"
 
 #include "platform/gpu/ShaderLibrary.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "StageTestSupport.h"
 
-#include "stage/SVMetalMipmapBuilder.h"
+#include "gpustage/SVMetalMipmapBuilder.h"
 
 #include <QImage>
 #include <cmath>

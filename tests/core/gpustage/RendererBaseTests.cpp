@@ -3,8 +3,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/ShaderLibrary.h"
-#include "stage/SVMetalRenderer.h"
-#include "stage/SVVertex.h"
+#include "gpustage/SVMetalRenderer.h"
+#include "gpustage/SVVertex.h"
 #include "support/GpuStageView.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "StageTestSupport.h"
 
-#include "stage/SVTextureTileLoader.h"
+#include "gpustage/SVTextureTileLoader.h"
 
 #include "platform/gpu/GpuError.h"
 #include "support/TestSupport.h"

@@ -27,9 +27,9 @@
 #include "layers/SVVisualObject.h"
 #include "renderers/SVMetalLayerRenderer.h"
 #include "slideshow/SVSlideObject.h"
-#include "stage/SVMetalContext.h"
-#include "stage/SVMetalMipmapBuilder.h"
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalMipmapBuilder.h"
+#include "gpustage/SVTextureTileCache.h"
 
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/DispatchQueue.h"

@@ -5,8 +5,8 @@
 #include "engine/SVStageSettingsValues.h"
 #include "model/SVTransform.h"
 #include "slideshow/SVSettings.h"
-#include "stage/SVMetalUniforms.h"
-#include "stage/SVMetalVector.h"
+#include "gpustage/SVMetalUniforms.h"
+#include "gpustage/SVMetalVector.h"
 
 #include <QPointF>
 #include <QSizeF>

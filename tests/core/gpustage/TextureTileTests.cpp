@@ -1,7 +1,7 @@
 #include "StageTestSupport.h"
 
-#include "stage/SVTextureTile.h"
-#include "stage/SVVertexBufferTile.h"
+#include "gpustage/SVTextureTile.h"
+#include "gpustage/SVVertexBufferTile.h"
 
 using platform::gpu::PixelFormat;
 using platform::gpu::Texture;

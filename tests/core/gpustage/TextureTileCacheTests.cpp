@@ -1,6 +1,6 @@
 #include "StageTestSupport.h"
 
-#include "stage/SVTextureTileCache.h"
+#include "gpustage/SVTextureTileCache.h"
 
 #include <map>
 

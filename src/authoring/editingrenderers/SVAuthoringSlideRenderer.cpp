@@ -9,7 +9,7 @@
 #include "effects/SVVignetteEffectObject.h"
 #include "engine/SVSlideEffectValues.h"
 #include "slideshow/SVSlideObject.h"
-#include "stage/SVMetalContext.h"
+#include "gpustage/SVMetalContext.h"
 
 #include "platform/foundation/DispatchQueue.h"
 

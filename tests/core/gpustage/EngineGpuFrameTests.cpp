@@ -6,7 +6,7 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "stage/SVMetalRendererFactory.h"
+#include "gpustage/SVMetalRendererFactory.h"
 #include "support/GpuStageView.h"
 #include "support/TestSupport.h"
 

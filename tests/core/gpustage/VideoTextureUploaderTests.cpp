@@ -3,7 +3,7 @@
 #include "platform/gpu/ShaderLibrary.h"
 #include "platform/media/MediaFixtures.h"
 #include "platform/media/VideoFrameReader.h"
-#include "stage/SVVideoTextureUploader.h"
+#include "gpustage/SVVideoTextureUploader.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "StageTestSupport.h"
 
-#include "stage/SVMetalShadow.h"
+#include "gpustage/SVMetalShadow.h"
 
 #include <QImage>
 #include <QPainter>

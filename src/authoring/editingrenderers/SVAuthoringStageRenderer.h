@@ -1,7 +1,7 @@
 #pragma once
 
-#include "stage/SVMetalStageRenderer.h"
-#include "stage/SVVertex.h"
+#include "gpustage/SVMetalStageRenderer.h"
+#include "gpustage/SVVertex.h"
 
 #include "platform/foundation/KVO.h"
 
