@@ -84,8 +84,8 @@ std::optional<Components> componentsOf(const QVariant &value)
     if (const auto point = recordIn<SVPoint>(value))
         return Components{{"x", point->x}, {"y", point->y}};
     if (const auto transform = recordIn<SVTransform>(value))
-        return Components{{"x", transform->x}, {"y", transform->y}, {"zoom", transform->zoom},
-                          {"rotation", transform->rotation}};
+        return Components{
+            {"x", transform->x}, {"y", transform->y}, {"zoom", transform->zoom}, {"rotation", transform->rotation}};
     return std::nullopt;
 }
 
@@ -159,8 +159,7 @@ void SVModelPasteboard::copyValues(const QStringList &keyPaths, const std::optio
     }
 }
 
-bool SVModelPasteboard::canPasteValues(const QStringList &keyPaths,
-                                       const std::optional<QString> &crossPasteEnvelopeKey,
+bool SVModelPasteboard::canPasteValues(const QStringList &keyPaths, const std::optional<QString> &crossPasteEnvelopeKey,
                                        const HVSelectionController &target, bool requiresAllValues) const
 {
     Q_UNUSED(target);
