@@ -3,13 +3,10 @@
 #include "pane/SVPaneContext.h"
 #include "window/SVMacDocumentRootViewController.h"
 #include "window/SVMacDocumentWindowController.h"
-#include "window/SVWindowMenuTable.h"
 
 #include "platform/widgets/HVPopover.h"
 
-SVMacAuthoringDocument::SVMacAuthoringDocument() : m_menuTable(std::make_unique<SVWindowMenuTable>(*this))
-{
-}
+SVMacAuthoringDocument::SVMacAuthoringDocument() = default;
 
 SVMacAuthoringDocument::~SVMacAuthoringDocument() = default;
 
@@ -21,7 +18,7 @@ void SVMacAuthoringDocument::makeWindowControllers()
     auto self = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
     m_windowController->setDocument(self);
     makeRouters();
-    installMenuItemHandlers();
+    m_windowController->installMenuItemHandlers();
     installMediaFileHandlers();
     windowControllerDidLoad();
     std::weak_ptr<SVMacAuthoringDocument> weak = self;

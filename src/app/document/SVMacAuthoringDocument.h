@@ -9,7 +9,6 @@
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/widgets/HVMenuItemHandler.h"
 
 #include "layers/SVMediaObject.h"
 #include <QTimer>
@@ -22,7 +21,6 @@
 #include <vector>
 
 class QProgressDialog;
-class QTextEdit;
 class QWidget;
 class SVImportProgress;
 class SVMediaFileRef;
@@ -36,7 +34,6 @@ class PointOfInterestAnalyzer;
 class SVMacDocumentWindow;
 class SVMacDocumentWindowController;
 class SVSaveProgressSheet;
-class SVWindowMenuTable;
 
 // The program's document: an authoring document with its window. It makes the window and the routers
 // between the window's controllers and the slideshow, holds the menu commands and the media import, and
@@ -91,27 +88,7 @@ public:
     void makeRouters() override;
     // (end of routers)
 
-    // ---- Menu command table (SVMacAuthoringDocumentMenu.cpp) ----
-    // Installed once while the window loads, before undo is recorded.
-    virtual void installMenuItemHandlers();
-    const HVMenuItemHandlers &menuItemHandlers() const;
-    // Validation and execution of the menu items while this window is the menu's target: the window's
-    // menu table (SVWindowMenuTable) decides.
-    bool validateMenuItem(QAction &item);
-    // Runs the table's handler, else hands the item to the application delegate.
-    void executeMenuItem(QAction *item);
-    // What choosing an item does: its standard action when it has one, else executeMenuItem.
-    void performMenuItem(QAction &item);
-    // The edit actions let the table decide what they do.
-    void cut(QAction *item);
-    void copy(QAction *item);
-    void paste(QAction *item);
-    void deleteItems(QAction *item);
-    void showFontPanel();
-    void showColorPanel();
-    // The text the formatting items ("bold", "italic") act on: the focused rich-text view, else the text
-    // being edited on a stage; null when there is neither.
-    QTextEdit *formattingTextView() const;
+    // ---- Menus (SVMacAuthoringDocumentMenu.cpp) ----
     // Ends the open undo group of the document's undo manager; nothing without one.
     void endUndoGrouping();
     void emptyAction() {}
@@ -178,7 +155,6 @@ private:
     // (end of private closing)
 
     // -- private: menu --
-    std::unique_ptr<SVWindowMenuTable> m_menuTable;
     std::weak_ptr<SVMacAuthoringDocument> weakSelf() const;
     // (end of private menu)
 

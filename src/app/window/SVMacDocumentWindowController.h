@@ -41,6 +41,7 @@ struct SVMediaFileSelection;
 class SVPrintCommands;
 struct SVSidebarTabs;
 class SVStoryboardInsertCommands;
+class SVWindowMenuTable;
 
 // The document window itself: hands key presses to its controller and asks before it closes.
 class SVMacDocumentWindow : public QMainWindow {
@@ -74,6 +75,16 @@ private:
 // theme and answers the arrow keys in authoring.
 class SVMacDocumentWindowController : public HVInstanceInfoMixin {
 public:
+    // ---- Menu table ----
+    // The menu command table of the window: it validates and runs the menu items while this window is the
+    // menu's target (SVWindowMenuTable).
+    SVWindowMenuTable &menuTable() const { return *m_menuTable; }
+    // Gives the window its main menu, aimed at the menu table of the document's window (inert once the document
+    // is gone), and fills the table with the window areas' handlers; the first handler for an identifier wins.
+    // Called once by the document while it makes the window, before undo is recorded.
+    void installMenuItemHandlers();
+    // (end of menu table)
+
     // The user default that makes the next document window open zoomed; read once and removed.
     static constexpr const char *shouldZoomWindowKey = "SVMacDocumentWindowShouldZoom";
 
@@ -241,6 +252,7 @@ private:
     std::shared_ptr<SVPrintCommands> m_printCommands;
     std::shared_ptr<SVMediaFileCommands> m_mediaFileCommands;
     std::shared_ptr<SVStoryboardInsertCommands> m_insertCommands;
+    std::unique_ptr<SVWindowMenuTable> m_menuTable;
     std::weak_ptr<SVDocument> m_document;
     QPointer<QWidget> m_dividerView;
     std::vector<platform::Cancellable> m_observers;
