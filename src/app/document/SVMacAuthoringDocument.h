@@ -92,10 +92,6 @@ public:
     // Ends the open undo group of the document's undo manager; nothing without one.
     void endUndoGrouping();
     void emptyAction() {}
-    // Before a menu shows: the chapter menus ("slideshow.chapter", "play.goto") list the chapters.
-    void menuNeedsUpdate(class QMenu &menu);
-    // Replaces the menu's generated items (tag 0 or more) by a separator and one item per chapter.
-    void addChapterItems(class QMenu &menu);
 
     // (end of menu)
 

@@ -8,6 +8,7 @@
 #include "preferences/SVLinkKeys.h"
 #include "slideshow/SVTransitionType.h"
 #include "stage/SVMacAuthoringStageViewController.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -144,8 +145,9 @@ bool SVMacAppDelegate::handleKeyDown(QKeyEvent &event, const QWidget *receiver)
 
 void SVMacAppDelegate::menuNeedsUpdate(QMenu &menu)
 {
-    if (const auto document = SVMacDocumentController::shared().currentDocument())
-        document->menuNeedsUpdate(menu);
+    const auto document = SVMacDocumentController::shared().currentDocument();
+    if (auto *window = document ? document->windowController() : nullptr)
+        window->menuNeedsUpdate(menu);
 }
 
 bool SVMacAppDelegate::hasLink(const QString &key)

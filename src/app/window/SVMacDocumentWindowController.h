@@ -42,6 +42,7 @@ class SVPrintCommands;
 struct SVSidebarTabs;
 class SVStoryboardInsertCommands;
 class SVWindowMenuTable;
+class QMenu;
 
 // The document window itself: hands key presses to its controller and asks before it closes.
 class SVMacDocumentWindow : public QMainWindow {
@@ -83,6 +84,8 @@ public:
     // is gone), and fills the table with the window areas' handlers; the first handler for an identifier wins.
     // Called once by the document while it makes the window, before undo is recorded.
     void installMenuItemHandlers();
+    // Before a menu of the window shows: the chapter menus list the chapters (SVChapterMenus).
+    void menuNeedsUpdate(QMenu &menu);
     // (end of menu table)
 
     // The user default that makes the next document window open zoomed; read once and removed.

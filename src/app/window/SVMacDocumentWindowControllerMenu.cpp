@@ -21,6 +21,7 @@
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVStageMenuItemHandlers.h"
+#include "storyboard/SVChapterMenus.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "storyboard/SVStoryboardInsertMenuItemHandlers.h"
 #include "storyboard/SVStoryboardMenuItemHandlers.h"
@@ -73,8 +74,9 @@ void SVMacDocumentWindowController::installMenuItemHandlers()
                 table->perform(item);
         };
         target.menuNeedsUpdate = [weak](QMenu &menu) {
-            if (const auto owner = weak.lock())
-                owner->menuNeedsUpdate(menu);
+            const auto owner = weak.lock();
+            if (auto *window = owner ? owner->windowController() : nullptr)
+                window->menuNeedsUpdate(menu);
         };
         SVMacMainMenu::install(*menuBar, std::move(target));
     }
@@ -118,9 +120,14 @@ void SVMacDocumentWindowController::installMenuItemHandlers()
     if (menuBar) {
         // The chapter shortcuts work before a chapter menu was ever opened.
         if (auto *gotoMenu = SVMacMainMenu::menu(*menuBar, QStringLiteral("play.goto")))
-            document->addChapterItems(*gotoMenu);
+            addChapterItems(context, transport(), *gotoMenu, menuBar);
         const bool showPseudo3D = SVPrefs::shared().showPseudo3D();
         for (auto *item : hvMenuItems(*menuBar, QStringLiteral("slideshow.layer.pseudo3D")))
             item->setVisible(showPseudo3D);
     }
+}
+
+void SVMacDocumentWindowController::menuNeedsUpdate(QMenu &menu)
+{
+    chapterMenuNeedsUpdate(paneContext(), transport(), menu, m_window ? m_window->menuBar() : nullptr);
 }
