@@ -36,13 +36,16 @@ class SVMacDocumentWindowController;
 class SVSaveProgressSheet;
 
 // The program's document: an authoring document with its window. It makes the window and the routers
-// between the window's controllers and the slideshow, holds the menu commands and the media import, and
+// between the window's controllers and the slideshow, holds the media import, and
 // finds the panes of its window through its window controller. Members are grouped by
 // concern; each group's code lives in a file of its own (SVMacAuthoringDocument<Concern>.cpp).
 class SVMacAuthoringDocument : public SVAuthoringDocument {
 public:
     SVMacAuthoringDocument();
     ~SVMacAuthoringDocument() override;
+
+    // Ends the open undo group of the document's undo manager; nothing without one.
+    void endUndoGrouping();
 
     // ---- Window and controller lookup ----
     // The window controller, then the routers and the menu table; undo is recorded from then on.
@@ -88,16 +91,7 @@ public:
     void makeRouters() override;
     // (end of routers)
 
-    // ---- Menus (SVMacAuthoringDocumentMenu.cpp) ----
-    // Ends the open undo group of the document's undo manager; nothing without one.
-    void endUndoGrouping();
-    void emptyAction() {}
-
-    // (end of menu)
-
-    // ---- Keyboard, selection and window commands (SVMacAuthoringDocumentCommands.cpp) ----
-    // The application's key press, before the focused widget sees it: true when the document took it.
-    bool onKeyDown(class QKeyEvent &event);
+    // ---- Save progress (SVMacAuthoringDocumentCommands.cpp) ----
     // The sheet that shows a save's progress on the document window; the progress may change on any
     // thread, the sheet follows on the main queue. The observation tokens go into the caller's list.
     void showSaveProgress(const std::shared_ptr<class SVProgress> &progress,
@@ -106,7 +100,7 @@ public:
     QWidget *saveProgressSheet() const;
     // The sheet those show and hide, made on first use.
     SVSaveProgressSheet &saveProgress() const;
-    // (end of keyboard and window commands)
+    // (end of save progress)
 
     // ---- Problems of the window's commands ----
     // Tells the user why a command of the window could not do its work. Unset: a message box over the window.
@@ -141,6 +135,7 @@ protected:
 private:
     std::unique_ptr<SVMacDocumentWindowController> m_windowController;
     bool m_closed = false;
+    std::weak_ptr<SVMacAuthoringDocument> weakSelf() const;
 
     // -- private: closing --
     struct SaveProgressSheet;
@@ -150,14 +145,8 @@ private:
     void showMissingMediaAlert();
     // (end of private closing)
 
-    // -- private: menu --
-    std::weak_ptr<SVMacAuthoringDocument> weakSelf() const;
-    // (end of private menu)
-
     // -- private: commands --
     mutable std::shared_ptr<SVSaveProgressSheet> m_saveProgressSheet;
-    // Text views and fields take the keys and menus of the text they edit.
-    static bool isTextView(const QWidget *widget);
     // (end of private commands)
 
     // -- private: media files --

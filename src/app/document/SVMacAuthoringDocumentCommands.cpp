@@ -1,18 +1,7 @@
 #include "SVMacAuthoringDocument.h"
 
-#include "pane/SVTextViews.h"
 #include "sheets/SVSaveProgressSheet.h"
 #include "window/SVMacDocumentWindowController.h"
-
-bool SVMacAuthoringDocument::isTextView(const QWidget *widget)
-{
-    return panes::isTextView(widget);
-}
-
-bool SVMacAuthoringDocument::onKeyDown(QKeyEvent &event)
-{
-    return m_windowController && m_windowController->onKeyDown(event);
-}
 
 SVSaveProgressSheet &SVMacAuthoringDocument::saveProgress() const
 {

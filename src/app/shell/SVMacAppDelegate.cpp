@@ -140,7 +140,8 @@ bool SVMacAppDelegate::handleKeyDown(QKeyEvent &event, const QWidget *receiver)
     const auto document = SVMacDocumentController::shared().frontDocument();
     if (!document || !receiver || !document->window() || receiver->window() != document->window())
         return false;
-    return document->onKeyDown(event);
+    auto *window = document->windowController();
+    return window && window->onKeyDown(event);
 }
 
 void SVMacAppDelegate::menuNeedsUpdate(QMenu &menu)
