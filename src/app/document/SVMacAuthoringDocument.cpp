@@ -1,16 +1,10 @@
 #include "SVMacAuthoringDocument.h"
 
-#include "pane/SVPaneContext.h"
-#include "window/SVMacDocumentRootViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowFileDrop.h"
-#include "window/SVWindowMenuTable.h"
 
-#include "platform/widgets/HVPopover.h"
 
-SVMacAuthoringDocument::SVMacAuthoringDocument() : m_menuTable(std::make_unique<SVWindowMenuTable>(*this))
-{
-}
+SVMacAuthoringDocument::SVMacAuthoringDocument() = default;
 
 SVMacAuthoringDocument::~SVMacAuthoringDocument() = default;
 
@@ -22,7 +16,7 @@ void SVMacAuthoringDocument::makeWindowControllers()
     auto self = std::static_pointer_cast<SVMacAuthoringDocument>(shared_from_this());
     m_windowController->setDocument(self);
     m_windowController->makeRouters();
-    installMenuItemHandlers();
+    m_windowController->installMenuItemHandlers();
     std::weak_ptr<SVMacAuthoringDocument> weak = self;
     // The window takes files dropped from the file manager.
     if (auto *window = m_windowController->window())

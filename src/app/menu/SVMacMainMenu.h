@@ -20,7 +20,7 @@ public:
     // items of menus that hold generated ones carry a negative tag.
     static constexpr int fixedItemTag = -1;
     // The property naming an item's standard action ("cut", "selectAll", "save" …); absent: the item's
-    // action is the menu table's executeMenuItem.
+    // action is the window menu table's execute().
     static constexpr const char *standardActionProperty = "svStandardAction";
     // Set on generated items (the chapters): they carry their own action and are not validated.
     static constexpr const char *generatedItemProperty = "svGeneratedItem";

@@ -9,6 +9,7 @@
 #include "preferences/SVLinkKeys.h"
 #include "slideshow/SVTransitionType.h"
 #include "stage/SVMacAuthoringStageViewController.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -140,13 +141,15 @@ bool SVMacAppDelegate::handleKeyDown(QKeyEvent &event, const QWidget *receiver)
     const auto document = SVMacDocumentController::shared().frontDocument();
     if (!document || !receiver || !documentWindow(*document) || receiver->window() != documentWindow(*document))
         return false;
-    return document->onKeyDown(event);
+    auto *window = document->windowController();
+    return window && window->onKeyDown(event);
 }
 
 void SVMacAppDelegate::menuNeedsUpdate(QMenu &menu)
 {
-    if (const auto document = SVMacDocumentController::shared().currentDocument())
-        document->menuNeedsUpdate(menu);
+    const auto document = SVMacDocumentController::shared().currentDocument();
+    if (auto *window = document ? document->windowController() : nullptr)
+        window->menuNeedsUpdate(menu);
 }
 
 bool SVMacAppDelegate::hasLink(const QString &key)

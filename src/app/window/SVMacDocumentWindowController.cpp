@@ -32,6 +32,7 @@
 #include "theme/SVColorTheme.h"
 #include "toolbar/SVMacToolbarViewController.h"
 #include "toolbar/SVToolbarRouting.h"
+#include "window/SVWindowMenuTable.h"
 
 #include "SVAppearance.h"
 #include "SVAuthoringSlideshowController.h"
@@ -134,7 +135,7 @@ void SVMacDocumentWindow::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
 }
 
-SVMacDocumentWindowController::SVMacDocumentWindowController()
+SVMacDocumentWindowController::SVMacDocumentWindowController() : m_menuTable(std::make_unique<SVWindowMenuTable>(*this))
 {
     m_window = new SVMacDocumentWindow(this);
     m_window->setObjectName(QStringLiteral("SVMacDocumentWindow"));
@@ -411,7 +412,9 @@ SVPaneContext SVMacDocumentWindowController::paneContext() const
         const auto document = weak.lock();
         if (!document)
             return false;
-        const auto *found = HVMenuItemHandlerMixin::handler(document->menuItemHandlers(), identifier);
+        const auto *window = document->windowController();
+        const auto *found =
+            window ? HVMenuItemHandlerMixin::handler(window->menuTable().handlers(), identifier) : nullptr;
         if (!found)
             return false;
         // A copy: the handler may change the table it came from.

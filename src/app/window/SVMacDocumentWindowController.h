@@ -45,6 +45,8 @@ class SVProgress;
 class SVSaveProgressSheet;
 struct SVSidebarTabs;
 class SVStoryboardInsertCommands;
+class SVWindowMenuTable;
+class QMenu;
 
 // The document window itself: hands key presses to its controller and asks before it closes.
 class SVMacDocumentWindow : public QMainWindow {
@@ -78,6 +80,18 @@ private:
 // theme and answers the arrow keys in authoring.
 class SVMacDocumentWindowController : public HVInstanceInfoMixin {
 public:
+    // ---- Menu table ----
+    // The menu command table of the window: it validates and runs the menu items while this window is the
+    // menu's target (SVWindowMenuTable).
+    SVWindowMenuTable &menuTable() const { return *m_menuTable; }
+    // Gives the window its main menu, aimed at the menu table of the document's window (inert once the document
+    // is gone), and fills the table with the window areas' handlers; the first handler for an identifier wins.
+    // Called once by the document while it makes the window, before undo is recorded.
+    void installMenuItemHandlers();
+    // Before a menu of the window shows: the chapter menus list the chapters (SVChapterMenus).
+    void menuNeedsUpdate(QMenu &menu);
+    // (end of menu table)
+
     // The user default that makes the next document window open zoomed; read once and removed.
     static constexpr const char *shouldZoomWindowKey = "SVMacDocumentWindowShouldZoom";
 
@@ -270,6 +284,7 @@ private:
     std::shared_ptr<SVPrintCommands> m_printCommands;
     std::shared_ptr<SVMediaFileCommands> m_mediaFileCommands;
     std::shared_ptr<SVStoryboardInsertCommands> m_insertCommands;
+    std::unique_ptr<SVWindowMenuTable> m_menuTable;
     std::weak_ptr<SVDocument> m_document;
     QPointer<QWidget> m_dividerView;
     std::vector<platform::Cancellable> m_observers;

@@ -8,6 +8,7 @@
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVMacAuthoringTextView.h"
 #include "stage/SVStageSelectionCommands.h"
+#include "window/SVMacDocumentRootViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/LogCategories.h"
@@ -109,14 +110,22 @@ void SVWindowMenuTable::perform(QAction &item)
         performStandardAction(action, item);
 }
 
+std::shared_ptr<SVMacAuthoringDocument> SVWindowMenuTable::document() const
+{
+    return std::dynamic_pointer_cast<SVMacAuthoringDocument>(m_window.document());
+}
+
 bool SVWindowMenuTable::validateStandard(QAction &item)
 {
     // A submenu that no table serves stays open to its items, which answer for themselves.
     if (item.menu())
         return true;
+    const auto document = this->document();
+    if (!document)
+        return false;
     const QString action = item.property(SVMacMainMenu::standardActionProperty).toString();
-    auto *undo = m_document.undoManager();
-    auto *authoringUndo = m_document.authoringUndoManager();
+    auto *undo = document->undoManager();
+    auto *authoringUndo = document->authoringUndoManager();
     if (action == QLatin1String("undo")) {
         if (authoringUndo)
             item.setText(authoringUndo->undoMenuTitle());
@@ -140,9 +149,9 @@ bool SVWindowMenuTable::validateStandard(QAction &item)
     if (action == QLatin1String("save") || action == QLatin1String("saveAs"))
         return true;
     if (action == QLatin1String("revert"))
-        return m_document.fileURL().has_value() && m_document.isDocumentEdited();
+        return document->fileURL().has_value() && document->isDocumentEdited();
     if (action == QLatin1String("selectAll") || action == QLatin1String("deselectAll"))
-        return m_document.slideshowController() != nullptr;
+        return document->slideshowController() != nullptr;
     return false;
 }
 
@@ -157,9 +166,9 @@ void SVWindowMenuTable::performStandardAction(const QString &action, QAction &it
     else if (action == QLatin1String("delete"))
         deleteItems(&item);
     else if (action == QLatin1String("selectAll"))
-        stagecommands::selectAll(m_document.windowController()->paneContext());
+        stagecommands::selectAll(m_window.paneContext());
     else if (action == QLatin1String("deselectAll"))
-        stagecommands::deselectAll(m_document.windowController()->paneContext());
+        stagecommands::deselectAll(m_window.paneContext());
     else if (action == QLatin1String("bold") || action == QLatin1String("italic")) {
         if (QTextEdit *text = formattingTextView())
             toggleTextFormat(*text, action);
@@ -168,24 +177,24 @@ void SVWindowMenuTable::performStandardAction(const QString &action, QAction &it
     else if (action == QLatin1String("showColorPanel"))
         showColorPanel();
     else if (action == QLatin1String("undo") || action == QLatin1String("redo")) {
-        if (auto *undo = m_document.undoManager()) {
+        const auto document = this->document();
+        if (auto *undo = document ? document->undoManager() : nullptr) {
             try {
                 action == QLatin1String("undo") ? undo->undo() : undo->redo();
             } catch (const platform::UndoManagerError &error) {
                 platform::logGeneral().error(QStringLiteral("Undo refused: %1").arg(QString::fromUtf8(error.what())));
             }
         }
-    } else {
-        performDocumentControllerAction(
-            SVMacDocumentController::shared(), action,
-            std::static_pointer_cast<SVMacAuthoringDocument>(m_document.weak_from_this().lock()));
+    } else if (const auto document = this->document()) {
+        performDocumentControllerAction(SVMacDocumentController::shared(), action, document);
     }
 }
 
 void SVWindowMenuTable::showPanel(QPointer<QWidget> &panel, QWidget *(*make)(QWidget *window))
 {
     if (!panel) {
-        panel = make(documentWindow(m_document));
+        const auto document = this->document();
+        panel = make(document ? documentWindow(*document) : nullptr);
         panel->setAttribute(Qt::WA_DeleteOnClose);
     }
     panel->show();
@@ -205,12 +214,15 @@ void SVWindowMenuTable::showColorPanel()
 
 QTextEdit *SVWindowMenuTable::formattingTextView() const
 {
+    const auto document = this->document();
+    if (!document)
+        return nullptr;
     if (auto *focused = qobject_cast<QTextEdit *>(QApplication::focusWidget());
         focused && focused->acceptRichText() && !focused->isReadOnly() &&
-        focused->window() == documentWindow(m_document))
+        focused->window() == documentWindow(*document))
         return focused;
-    for (const auto &stage : {windowPane(m_document, &SVMacDocumentWindowController::leftStageViewController),
-                              windowPane(m_document, &SVMacDocumentWindowController::rightStageViewController)})
+    for (const auto &stage : {windowPane(*document, &SVMacDocumentWindowController::leftStageViewController),
+                              windowPane(*document, &SVMacDocumentWindowController::rightStageViewController)})
         if (QTextEdit *editing = stage ? stage->editingTextView() : nullptr)
             return editing;
     return nullptr;

@@ -5,19 +5,23 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QTextEdit;
 class QWidget;
 class SVMacAuthoringDocument;
+class SVMacDocumentWindowController;
 
 // The menu command table of a document window and how its items are validated and run while the window
 // is the menu's target: the table first, then the application delegate's, then the standard actions
 // (edit, undo and redo, bold and italic, the font and colour panels, and the document controller's save,
-// save-as, revert and close).
+// save-as, revert and close). Without an authoring document in the window, only the table's own handlers
+// and the application delegate's answer.
 class SVWindowMenuTable {
 public:
-    // The document the window shows; it owns the table.
-    explicit SVWindowMenuTable(SVMacAuthoringDocument &document) : m_document(document) {}
+    // The window controller that owns the table; the document is the one it shows.
+    explicit SVWindowMenuTable(SVMacDocumentWindowController &window) : m_window(window) {}
 
     const HVMenuItemHandlers &handlers() const { return m_handlers; }
     // Appends the handlers after those already there (a first handler for an identifier wins).
@@ -41,12 +45,13 @@ public:
     QTextEdit *formattingTextView() const;
 
 private:
+    std::shared_ptr<SVMacAuthoringDocument> document() const;
     bool validateStandard(QAction &item);
     void performStandardAction(const QString &action, QAction &item);
     // One panel of the window, made on first use and shown in front.
     void showPanel(QPointer<QWidget> &panel, QWidget *(*make)(QWidget *window));
 
-    SVMacAuthoringDocument &m_document;
+    SVMacDocumentWindowController &m_window;
     HVMenuItemHandlers m_handlers;
     QPointer<QWidget> m_fontPanel;
     QPointer<QWidget> m_colorPanel;

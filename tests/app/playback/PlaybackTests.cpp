@@ -12,6 +12,7 @@
 #include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVDocumentWindowHooks.h"
 #include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVPlaybackEngine.h"
@@ -317,7 +318,7 @@ TEST_F(Playback, EscapeCtrlPeriodAndTheSpaceBarStopAPreview)
 TEST_F(Playback, PlayFullScreenIsThereWheneverTheShowCanStartFullScreen)
 {
     WindowShow show(2);
-    const auto &handlers = show.document->menuItemHandlers();
+    const auto &handlers = show.document->windowController()->menuTable().handlers();
     const auto fullscreen = QStringLiteral("play.fullscreen");
     SVPrefs::shared().setPlayFromBeginning(false);
     show.controller().setPlayhead(1, false, false);

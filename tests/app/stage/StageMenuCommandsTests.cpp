@@ -3,6 +3,8 @@
 
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
+#include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
 #include "controllers/SVVisualObjectsController.h"
 #include "document/SVMediaFileRef.h"
@@ -83,7 +85,7 @@ TEST(StageMenuCommands, TheStageServesItsEightCommandsInOrder)
     // The document gathered them: its table runs them.
     QAction item;
     item.setObjectName(QStringLiteral("edit.copy-geometry"));
-    EXPECT_TRUE(fixture.show.document->validateMenuItem(item));
+    EXPECT_TRUE(fixture.show.document->windowController()->menuTable().validate(item));
 }
 
 TEST(StageMenuCommands, PinAndCounterpartFollowTheContainer)

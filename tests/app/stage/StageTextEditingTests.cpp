@@ -10,6 +10,7 @@
 #include "stage/SVMacAuthoringTextFrameView.h"
 #include "stage/SVMacAuthoringTextView.h"
 #include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "effects/SVMaskEffectObject.h"
@@ -400,18 +401,18 @@ TEST(StageTextEditing, TheFormatItemsActOnTheEditedText)
     SVMacAuthoringDocument &document = *fixture.show.document;
     QAction &bold = menuItem(document, QStringLiteral("edit.format.bold"));
     QAction &italic = menuItem(document, QStringLiteral("edit.format.italic"));
-    EXPECT_FALSE(document.validateMenuItem(bold)) << "no text to format";
-    EXPECT_FALSE(document.validateMenuItem(italic));
+    EXPECT_FALSE(document.windowController()->menuTable().validate(bold)) << "no text to format";
+    EXPECT_FALSE(document.windowController()->menuTable().validate(italic));
 
     fixture.beginEditing();
     ASSERT_TRUE(fixture.stage->isEditing());
     fixture.editor()->selectAll();
-    ASSERT_TRUE(document.validateMenuItem(italic));
+    ASSERT_TRUE(document.windowController()->menuTable().validate(italic));
     EXPECT_FALSE(italic.isChecked());
-    document.performMenuItem(italic);
-    document.performMenuItem(bold);
-    ASSERT_TRUE(document.validateMenuItem(bold));
-    ASSERT_TRUE(document.validateMenuItem(italic));
+    document.windowController()->menuTable().perform(italic);
+    document.windowController()->menuTable().perform(bold);
+    ASSERT_TRUE(document.windowController()->menuTable().validate(bold));
+    ASSERT_TRUE(document.windowController()->menuTable().validate(italic));
     EXPECT_TRUE(bold.isChecked());
     EXPECT_TRUE(italic.isChecked());
     fixture.stage->endEditing();
@@ -422,7 +423,7 @@ TEST(StageTextEditing, TheFormatItemsActOnTheEditedText)
     // Once more takes the style off again.
     fixture.beginEditing();
     fixture.editor()->selectAll();
-    document.performMenuItem(italic);
+    document.windowController()->menuTable().perform(italic);
     fixture.stage->endEditing();
     EXPECT_EQ(fixture.text->text()->fontFace(), QStringLiteral("Bold"));
 }

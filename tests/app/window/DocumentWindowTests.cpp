@@ -13,6 +13,7 @@
 #include "window/SVMacDocumentRootSplitView.h"
 #include "window/SVMacDocumentRootViewController.h"
 #include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
 #include "slideshow/SVSettings.h"
 
@@ -228,8 +229,8 @@ TEST(DocumentWindow, TheMenusReachEveryPartOfTheWindow)
     const auto &tabs = *document->windowController()->sidebarTabs();
     const auto &selection = *document->windowController()->mediaFileSelection();
     const auto hasHandler = [&](const char *identifier) {
-        return HVMenuItemHandlerMixin::handler(document->menuItemHandlers(), QString::fromLatin1(identifier)) !=
-               nullptr;
+        return HVMenuItemHandlerMixin::handler(document->windowController()->menuTable().handlers(),
+                                               QString::fromLatin1(identifier)) != nullptr;
     };
     const struct {
         const char *name;

@@ -37,7 +37,7 @@ void activate(SVMacAuthoringDocument &document)
 bool press(SVMacAuthoringDocument &document, int key)
 {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-    return document.onKeyDown(event);
+    return document.windowController() && document.windowController()->onKeyDown(event);
 }
 
 TEST(KeyboardCommands, EscapeAndF5StartFullScreenPlaybackFromThePreferredSlide)

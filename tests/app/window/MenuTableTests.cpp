@@ -19,6 +19,7 @@
 #include "storyboard/SVStoryboardMenuItemHandlers.h"
 #include "toolbar/SVMacToolbarViewController.h"
 #include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
 #include "model/SVCustomGuide.h"
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
@@ -36,6 +37,10 @@
 
 namespace {
 
+using menufixtures::generatedItems;
+using menufixtures::itemOf;
+using menufixtures::menuBar;
+using menufixtures::open;
 using menufixtures::RestoredDefault;
 using menufixtures::Window;
 using State = HVMenuItemHandler::State;
@@ -43,39 +48,6 @@ using State = HVMenuItemHandler::State;
 HVMenuItemHandler named(const char *identifier)
 {
     return {QString::fromLatin1(identifier), {}, {}, {}, {}, [](QAction &) {}};
-}
-
-QMenuBar &menuBar(const Window &window)
-{
-    return *window.document->windowController()->window()->menuBar();
-}
-
-QAction &itemOf(const Window &window, const QString &identifier)
-{
-    const auto items = hvMenuItems(menuBar(window), identifier);
-    if (items.isEmpty())
-        throw std::runtime_error(identifier.toStdString());
-    return *items.front();
-}
-
-// What opening the menu does: its generated items are rebuilt and every item is validated.
-QMenu &open(const Window &window, const char *identifier)
-{
-    QMenu *menu = SVMacMainMenu::menu(menuBar(window), QString::fromLatin1(identifier));
-    if (!menu)
-        throw std::runtime_error(identifier);
-    emit menu->aboutToShow();
-    return *menu;
-}
-
-QList<QAction *> generatedItems(const QMenu &menu)
-{
-    QList<QAction *> items;
-    for (auto *action : menu.actions()) {
-        if (action->property(SVMacMainMenu::generatedItemProperty).toBool() && !action->isSeparator())
-            items.append(action);
-    }
-    return items;
 }
 
 TEST(MenuTable, AnItemIsServedByTheFirstMatchingHandler)
@@ -134,8 +106,8 @@ TEST(MenuTable, EveryWindowGetsTheMainMenuWithEveryIdentifierOfTheTable)
     for (auto *menu : menuBar(window).findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
         menus << menu->objectName();
     EXPECT_EQ(menus, (QStringList{"file", "edit", "slideshow", "play", "share", "window", "debug", "help"}));
-    ASSERT_FALSE(window.document->menuItemHandlers().empty());
-    for (const auto &handler : window.document->menuItemHandlers()) {
+    ASSERT_FALSE(window.document->windowController()->menuTable().handlers().empty());
+    for (const auto &handler : window.document->windowController()->menuTable().handlers()) {
         if (handler.identifier.endsWith(u'*'))
             continue;
         EXPECT_FALSE(hvMenuItems(menuBar(window), handler.identifier).isEmpty()) << handler.identifier.toStdString();
@@ -164,7 +136,7 @@ TEST(MenuTable, EveryIdentifierHasOneHandlerInTheAssembledTable)
 {
     Window window({1});
     QHash<QString, int> handlersOf;
-    for (const auto &handler : window.document->menuItemHandlers())
+    for (const auto &handler : window.document->windowController()->menuTable().handlers())
         ++handlersOf[handler.identifier];
     ASSERT_FALSE(handlersOf.isEmpty());
     for (auto it = handlersOf.cbegin(); it != handlersOf.cend(); ++it)
@@ -199,7 +171,7 @@ TEST(MenuTable, TheDocumentsHandlerComesBeforeTheDelegatesAndTheDelegateServesTh
     QAction &info = itemOf(window, QStringLiteral("window.get-info"));
     // The application delegate serves the item too, always disabled.
     ASSERT_TRUE(SVMacAppDelegate::shared().handler(info));
-    EXPECT_FALSE(document.validateMenuItem(info));
+    EXPECT_FALSE(document.windowController()->menuTable().validate(info));
     std::vector<std::shared_ptr<SVMediaObject>> shown;
     const auto layers = window.slide(0)->visualObjects();
     auto &selection = *document.windowController()->mediaFileSelection();
@@ -207,7 +179,7 @@ TEST(MenuTable, TheDocumentsHandlerComesBeforeTheDelegatesAndTheDelegateServesTh
         return std::vector<std::shared_ptr<SVMediaObject>>(layers.begin(), layers.end());
     };
     selection.showInfo = [&](const std::shared_ptr<SVMediaObject> &object) { shown.push_back(object); };
-    EXPECT_TRUE(document.validateMenuItem(info));
+    EXPECT_TRUE(document.windowController()->menuTable().validate(info));
     info.trigger();
     EXPECT_EQ(shown.size(), 1u);
 
@@ -222,19 +194,21 @@ TEST(MenuTable, TheDocumentsHandlerComesBeforeTheDelegatesAndTheDelegateServesTh
     };
     for (const auto &row : fallbacks) {
         SCOPED_TRACE(row.identifier);
-        EXPECT_EQ(document.validateMenuItem(itemOf(window, QString::fromLatin1(row.identifier))), row.enabled);
+        EXPECT_EQ(
+            document.windowController()->menuTable().validate(itemOf(window, QString::fromLatin1(row.identifier))),
+            row.enabled);
     }
     // No table serves it, and cutting is no action of the document's own.
     QAction unserved;
     unserved.setObjectName(QStringLiteral("edit.cut-nowhere"));
     unserved.setProperty(SVMacMainMenu::standardActionProperty, QStringLiteral("cut"));
-    EXPECT_FALSE(document.validateMenuItem(unserved));
+    EXPECT_FALSE(document.windowController()->menuTable().validate(unserved));
 
     // Choosing an item that only the delegate serves runs the delegate's handler.
     auto &controller = SVMacDocumentController::shared();
     RestoredDefault zoom(QString::fromLatin1(SVMacDocumentWindowController::shouldZoomWindowKey));
     const auto before = controller.documents().size();
-    document.executeMenuItem(&itemOf(window, QStringLiteral("file.new")));
+    document.windowController()->menuTable().execute(&itemOf(window, QStringLiteral("file.new")));
     ASSERT_EQ(controller.documents().size(), before + 1);
     const auto added = controller.documents().back();
     appfixtures::closeWithoutAsking(*added);
@@ -247,67 +221,24 @@ TEST(MenuTable, HelpItemsNeedAStoredAddress)
     RestoredDefault restore(SVLinkKeys::faqURL);
     QAction &faq = itemOf(window, QStringLiteral("help.faq"));
     platform::prefs().removeObject(SVLinkKeys::faqURL);
-    EXPECT_FALSE(window.document->validateMenuItem(faq));
+    EXPECT_FALSE(window.document->windowController()->menuTable().validate(faq));
     platform::prefs().setValue(SVLinkKeys::faqURL, QStringLiteral("https://example.invalid/faq"));
-    EXPECT_TRUE(window.document->validateMenuItem(faq));
+    EXPECT_TRUE(window.document->windowController()->menuTable().validate(faq));
 }
 
 TEST(MenuTable, UndoItemsNameTheStepTheyReach)
 {
     Window window({1, 1});
     QAction &undo = itemOf(window, QStringLiteral("edit.undo"));
-    EXPECT_FALSE(window.document->validateMenuItem(undo));
+    EXPECT_FALSE(window.document->windowController()->menuTable().validate(undo));
     window.transport().jumpToPrevChapter(); // an ordinary step named "Selection"
     window.controller->setPlayhead(1, false, false);
     window.transport().jumpToPrevChapter();
-    EXPECT_TRUE(window.document->validateMenuItem(undo));
+    EXPECT_TRUE(window.document->windowController()->menuTable().validate(undo));
     EXPECT_TRUE(undo.text().contains(QStringLiteral("Selection")));
     undo.trigger();
     EXPECT_FALSE(window.undo().canUndo() && window.undo().undoActionName() == QStringLiteral("Selection") &&
-                 window.document->validateMenuItem(undo) && false);
-}
-
-TEST(MenuTable, ChapterMenusListTheChaptersWithControlDigits)
-{
-    std::initializer_list<int> twelve{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    Window window({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, twelve);
-    window.controller->setPlayhead(4, false, false);
-    QMenu &menu = *SVMacMainMenu::menu(menuBar(window), QStringLiteral("play.goto"));
-    EXPECT_EQ(generatedItems(menu).size(), 0) << "the chapters were added after the window loaded";
-    open(window, "play.goto");
-    const auto fixedCount = 6;
-    auto items = generatedItems(menu);
-    ASSERT_EQ(items.size(), 12);
-    EXPECT_EQ(menu.actions().size(), fixedCount + 1 + 12);
-    for (int index = 0; index < 12; ++index) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(items[index]->objectName(), QStringLiteral("play.goto.chapter"));
-        EXPECT_EQ(items[index]->shortcut(),
-                  index < 9 ? QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + index)) : QKeySequence());
-        EXPECT_EQ(items[index]->isChecked(), index == 4);
-    }
-    // Opened again: replaced, not added to.
-    open(window, "play.goto");
-    EXPECT_EQ(menu.actions().size(), fixedCount + 1 + 12);
-    items = generatedItems(menu);
-    items[7]->trigger();
-    EXPECT_EQ(window.controller->playhead(), 7);
-
-    // During playback the check mark follows the engine's slide.
-    window.playOn(9);
-    open(window, "play.goto");
-    EXPECT_TRUE(generatedItems(menu)[9]->isChecked());
-    EXPECT_FALSE(generatedItems(menu)[7]->isChecked());
-
-    // The other chapter menu takes the items over, so no shortcut is claimed twice.
-    QMenu &chapterMenu = open(window, "slideshow.chapter");
-    EXPECT_EQ(generatedItems(chapterMenu).size(), 12);
-    EXPECT_TRUE(generatedItems(menu).isEmpty());
-    for (auto *action : chapterMenu.actions()) {
-        if (generatedItems(chapterMenu).contains(action) || action->isSeparator())
-            continue;
-        EXPECT_LT(action->data().toInt(), 0);
-    }
+                 window.document->windowController()->menuTable().validate(undo) && false);
 }
 
 TEST(MenuTable, OpeningAMenuValidatesItsItemsAndKeepsItsSubmenusOpen)
@@ -339,38 +270,6 @@ TEST(MenuTable, OpeningAMenuValidatesItsItemsAndKeepsItsSubmenusOpen)
     EXPECT_EQ(window.document->engine->pauses, 1);
 }
 
-TEST(MenuTable, ChapterShortcutsWorkBeforeAChapterMenuWasOpened)
-{
-    // Chapters already in the show when its window loads, as for a document read from disk.
-    auto document = SVMacDocument::create<SVMacAuthoringDocument>();
-    document->didOpen(nullptr);
-    testsupport::drainMainQueue();
-    std::vector<std::shared_ptr<SVSlideObject>> slides{SVModelObject::make<SVSlideObject>(),
-                                                       SVModelObject::make<SVSlideObject>()};
-    document->setSlideObjects(slides);
-    document->attachModelAfterReading();
-    for (const auto &slide : slides)
-        document->authoringController()->addChapterObject(slide);
-    document->makeWindowControllers();
-    QMenu *menu = SVMacMainMenu::menu(*document->windowController()->window()->menuBar(), QStringLiteral("play.goto"));
-    ASSERT_NE(menu, nullptr);
-    const auto items = generatedItems(*menu);
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
-    items[1]->trigger();
-    EXPECT_EQ(document->authoringController()->playhead(), 1);
-    appfixtures::closeWithoutAsking(*document);
-}
-
-TEST(MenuTable, AChapterlessShowKeepsOnlyTheFixedItems)
-{
-    Window window({1, 1});
-    QMenu &menu = open(window, "play.goto");
-    EXPECT_EQ(menu.actions().size(), 6);
-    for (auto *action : menu.actions())
-        EXPECT_FALSE(action->isSeparator());
-}
-
 TEST(MenuTable, PlaybackItemsFollowThePlaybackState)
 {
     Window window({1, 1});
@@ -382,14 +281,14 @@ TEST(MenuTable, PlaybackItemsFollowThePlaybackState)
         EXPECT_FALSE(forNarration);
         ++previews;
     };
-    EXPECT_TRUE(document.validateMenuItem(preview));
+    EXPECT_TRUE(document.windowController()->menuTable().validate(preview));
     preview.trigger();
     EXPECT_EQ(previews, 1);
-    EXPECT_FALSE(document.validateMenuItem(pause));
+    EXPECT_FALSE(document.windowController()->menuTable().validate(pause));
 
     window.playOn(0);
     window.document->engine->pausable = true;
-    EXPECT_TRUE(document.validateMenuItem(pause));
+    EXPECT_TRUE(document.windowController()->menuTable().validate(pause));
     pause.trigger();
     EXPECT_EQ(window.document->engine->pauses, 1);
 
@@ -398,9 +297,9 @@ TEST(MenuTable, PlaybackItemsFollowThePlaybackState)
     auto *field = new QLineEdit(document.windowController()->window());
     document.windowController()->window()->show();
     field->setFocus();
-    EXPECT_FALSE(document.validateMenuItem(preview));
+    EXPECT_FALSE(document.windowController()->menuTable().validate(preview));
     delete field;
-    EXPECT_TRUE(document.validateMenuItem(preview));
+    EXPECT_TRUE(document.windowController()->menuTable().validate(preview));
     document.windowController()->window()->hide();
 }
 
@@ -409,10 +308,10 @@ TEST(MenuTable, VariantItemsShowAndSetThePlaybackVariant)
     Window window({1, 1}, {0});
     auto &document = *window.document;
     QAction &parent = itemOf(window, QStringLiteral("play.variants"));
-    EXPECT_FALSE(document.validateMenuItem(parent));
+    EXPECT_FALSE(document.windowController()->menuTable().validate(parent));
     EXPECT_FALSE(parent.isVisible());
     window.controller->allChapterObjects().front()->setIncluded(false, QStringLiteral("A"));
-    EXPECT_TRUE(document.validateMenuItem(parent));
+    EXPECT_TRUE(document.windowController()->menuTable().validate(parent));
     EXPECT_TRUE(parent.isVisible());
 
     const char *variants[] = {"play.variants.all", "play.variants.A", "play.variants.B", "play.variants.C"};
@@ -420,7 +319,7 @@ TEST(MenuTable, VariantItemsShowAndSetThePlaybackVariant)
         std::vector<State> result;
         for (const char *identifier : variants) {
             QAction &item = itemOf(window, QString::fromLatin1(identifier));
-            document.validateMenuItem(item);
+            document.windowController()->menuTable().validate(item);
             result.push_back(HVMenuItemHandlerMixin::state(item));
         }
         return result;
@@ -439,10 +338,10 @@ TEST(MenuTable, WindowItemsReadThePreferencesAndTheConnectedState)
     auto &document = *window.document;
     QAction &custom = itemOf(window, QStringLiteral("view.stage-grid-custom"));
     SVPrefs::shared().setGridType(SVStageGridType::custom);
-    EXPECT_FALSE(document.validateMenuItem(custom));
+    EXPECT_FALSE(document.windowController()->menuTable().validate(custom));
     EXPECT_EQ(HVMenuItemHandlerMixin::state(custom), State::on);
     document.settings()->setCustomHorizontalGuides({SVModelObject::make<SVCustomGuide>(0.5)});
-    EXPECT_TRUE(document.validateMenuItem(custom));
+    EXPECT_TRUE(document.windowController()->menuTable().validate(custom));
     itemOf(window, QStringLiteral("view.stage-grid-thirds")).trigger();
     EXPECT_EQ(SVPrefs::shared().gridType(), SVStageGridType::ruleOfThirds);
     EXPECT_EQ(stageGridType(), SVStageGridType::ruleOfThirds);
@@ -454,15 +353,15 @@ TEST(MenuTable, WindowItemsReadThePreferencesAndTheConnectedState)
     QAction &options = itemOf(window, QStringLiteral("view.sidebar-options"));
     options.trigger();
     EXPECT_EQ(tab, 4);
-    document.validateMenuItem(options);
+    document.windowController()->menuTable().validate(options);
     EXPECT_EQ(HVMenuItemHandlerMixin::state(options), State::on);
     // A tag that names no tab: off and inert.
     QAction stray;
     stray.setObjectName(QStringLiteral("view.sidebar-stray"));
     stray.setData(9);
-    EXPECT_TRUE(document.validateMenuItem(stray));
+    EXPECT_TRUE(document.windowController()->menuTable().validate(stray));
     EXPECT_EQ(HVMenuItemHandlerMixin::state(stray), State::off);
-    document.executeMenuItem(&stray);
+    document.windowController()->menuTable().execute(&stray);
     EXPECT_EQ(tab, 4);
 }
 
@@ -476,7 +375,7 @@ TEST(MenuTable, ShareAndDebugItemsWork)
         SCOPED_TRACE(identifier);
         QAction &item = itemOf(window, QString::fromLatin1(identifier));
         item.setIcon(QIcon());
-        EXPECT_TRUE(document.validateMenuItem(item));
+        EXPECT_TRUE(document.windowController()->menuTable().validate(item));
         item.trigger();
     }
     EXPECT_EQ(log.linesContaining(QStringLiteral("Sharing assistant requested")).size(), 7);
@@ -508,7 +407,7 @@ TEST(MenuTable, RequestsForMissingAssistantsReachTheLogAtTheDefaultLevel)
     testsupport::LogCapture log(platform::logGeneral(), testsupport::LogCapture::Levels::asConfigured);
     QAction &share = itemOf(window, QStringLiteral("share.youtube"));
     share.setIcon(QIcon());
-    ASSERT_TRUE(window.document->validateMenuItem(share));
+    ASSERT_TRUE(window.document->windowController()->menuTable().validate(share));
     share.trigger();
     SVMacAnimationAssistantViewController::showSheet(window.document);
     SVMacMapAssistantViewController::showSheet(SVModelObject::make<SVMapObject>(nullptr, nullptr), window.document);
@@ -524,7 +423,7 @@ TEST(MenuTable, HandlersOfAClosedDocumentAreInert)
     {
         Window window({1, 1});
         window.controller->setPlayhead(1, false, false);
-        handlers = window.document->menuItemHandlers();
+        handlers = window.document->windowController()->menuTable().handlers();
     }
     for (const auto &handler : handlers) {
         SCOPED_TRACE(handler.identifier.toStdString());
@@ -546,7 +445,7 @@ TEST(MenuTable, TheStoryboardsRebuildIsServedWhileItsPaneIsThere)
     const QString identifier = QStringLiteral("debug.rebuild-storyboard");
     QAction item;
     item.setObjectName(identifier);
-    EXPECT_TRUE(window.document->validateMenuItem(item)) << "the window's table serves it";
+    EXPECT_TRUE(window.document->windowController()->menuTable().validate(item)) << "the window's table serves it";
 
     auto storyboard = std::make_shared<SVMacStoryboardViewController>();
     const auto handlers = storyboardMenuItemHandlers(window.document->windowController()->paneContext(), storyboard);
@@ -574,11 +473,11 @@ TEST(MenuTable, TheViewModeItemsSwitchTheStoryboardAndShowWhichOneIsOn)
         SCOPED_TRACE(row.chosen);
         QAction &chosen = itemOf(window, QString::fromLatin1(row.chosen));
         QAction &other = itemOf(window, QString::fromLatin1(row.other));
-        window.document->performMenuItem(chosen);
+        window.document->windowController()->menuTable().perform(chosen);
         EXPECT_EQ(toolbar->storyboardViewMode(), row.mode);
-        EXPECT_TRUE(window.document->validateMenuItem(chosen));
+        EXPECT_TRUE(window.document->windowController()->menuTable().validate(chosen));
         EXPECT_TRUE(chosen.isChecked());
-        EXPECT_TRUE(window.document->validateMenuItem(other));
+        EXPECT_TRUE(window.document->windowController()->menuTable().validate(other));
         EXPECT_FALSE(other.isChecked());
     }
 }
@@ -597,7 +496,7 @@ TEST(MenuTable, TheDebugMenuIsThereOnlyWhileItsPreferenceIsOn)
     Window shown;
     EXPECT_TRUE(SVMacMainMenu::isDebugMenuShown(menuBar(shown)));
     QAction &undoLog = itemOf(shown, QStringLiteral("debug.undo"));
-    EXPECT_TRUE(shown.document->validateMenuItem(undoLog));
+    EXPECT_TRUE(shown.document->windowController()->menuTable().validate(undoLog));
 
     SVPrefs::shared().setShowDebugMenu(false);
     testsupport::drainMainQueue();
