@@ -1,7 +1,7 @@
 #include "SVApplicationStartup.h"
 #include "SVBuildInfo.h"
 #include "SVLibraryVersions.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "shell/SVMacDocumentController.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "PlaybackFixtures.h"
 
-#include "import/SVMediaPreviewWindow.h"
+#include "importviews/SVMediaPreviewWindow.h"
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVMacScrubbingStageViewController.h"

@@ -1,6 +1,6 @@
 #include "SVMacMapAssistantViewController.h"
 
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/LogCategories.h"

@@ -1,7 +1,7 @@
 #include "SVMacMissingFilesAssistantViewController.h"
 
 #include "SVMacMissingFilesAssistantView.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "pane/SVPaneHandlers.h"
 #include "window/SVMacDocumentWindowController.h"
 

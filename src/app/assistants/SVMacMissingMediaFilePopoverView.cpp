@@ -3,7 +3,7 @@
 #include "SVMacLocateMissingMediaFileCell.h"
 #include "SVMacMissingFilesAssistantView.h"
 #include "SVMacMissingFilesAssistantViewController.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 
 #include "layers/SVMediaObject.h"
 

@@ -1,6 +1,6 @@
 #include "SVMacPlaybackAssistantViewController.h"
 
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "pane/SVPaneHandlers.h"
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVFullscreenPlaybackWindow.h"

@@ -1,7 +1,7 @@
 #include "SVMacBottomBarViewController.h"
 
 #include "SVMacBottomBarView.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "controllers/SVSlideObjectsController.h"

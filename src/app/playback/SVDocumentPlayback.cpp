@@ -1,6 +1,6 @@
 #include "SVDocumentPlayback.h"
 
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "stage/SVMacAuthoringStageContainerViewController.h"

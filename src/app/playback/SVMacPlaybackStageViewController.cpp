@@ -3,7 +3,7 @@
 #include "SVDocumentPlayback.h"
 #include "SVMacRecordNarrationController.h"
 #include "SVPlaybackKeys.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageViewHost.h"
 #include "window/SVMacDocumentWindowController.h"
 

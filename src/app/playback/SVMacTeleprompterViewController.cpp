@@ -1,6 +1,6 @@
 #include "SVMacTeleprompterViewController.h"
 
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageViewHost.h"
 #include "window/SVMacDocumentWindowController.h"
 

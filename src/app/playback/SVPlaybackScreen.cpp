@@ -1,6 +1,6 @@
 #include "SVPlaybackScreen.h"
 
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "preferences/SVAppPreferences.h"
 
 #include "controllers/SVSlideshowController.h"

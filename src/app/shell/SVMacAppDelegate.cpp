@@ -4,7 +4,7 @@
 #include "window/SVMacDocumentWindowController.h"
 
 #include "SVBuildInfo.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "menu/SVMacMainMenu.h"
 #include "preferences/SVLinkKeys.h"
 #include "slideshow/SVTransitionType.h"

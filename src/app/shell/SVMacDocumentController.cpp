@@ -5,7 +5,7 @@
 #include "SVMacNewSlideshowDefaults.h"
 
 #include "chooser/SVMacDocumentChooserView.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "preferences/SVAppPreferences.h"
 #include "window/SVDocumentWindowHooks.h"
 #include "window/SVMacDocumentWindowController.h"

@@ -8,7 +8,7 @@
 #include "document/SVTypeIdentifier.h"
 #include "import/SVDraggedFile.h"
 #include "import/SVImportProgress.h"
-#include "import/SVImportProgressWindow.h"
+#include "importviews/SVImportProgressWindow.h"
 #include "import/SVMediaImporter.h"
 #include "slideshow/SVAudioObject.h"
 

@@ -3,7 +3,7 @@
 #include "SVMacToolbarProgressView.h"
 #include "SVMacToolbarRectButton.h"
 #include "SVMacToolbarRoundButton.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "theme/SVColorTheme.h"
 #include "window/SVMacDocumentWindowController.h"
 

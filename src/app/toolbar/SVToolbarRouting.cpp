@@ -1,6 +1,6 @@
 #include "SVToolbarRouting.h"
 
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVDocumentTransport.h"
 

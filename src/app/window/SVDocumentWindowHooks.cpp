@@ -1,7 +1,7 @@
 #include "window/SVDocumentWindowHooks.h"
 
 #include "assistants/SVMacMissingFilesAssistantViewController.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "sheets/SVDocumentAlerts.h"
 #include "window/SVMacDocumentWindowController.h"
 

@@ -1,6 +1,6 @@
 #include "SVMacDocumentViewController.h"
 
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 
 #include "document/SVDocument.h"
 

@@ -7,7 +7,7 @@
 #include "bottombar/SVBottomBarRouting.h"
 #include "bottombar/SVMacBottomBarViewController.h"
 #include "debug/SVDebugOverlays.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "pane/SVTextViews.h"
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVDocumentTransport.h"

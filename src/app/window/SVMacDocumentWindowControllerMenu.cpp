@@ -8,7 +8,7 @@
 #include "assistants/SVMacSaveSnippetViewController.h"
 #include "assistants/SVMacSettingsViewController.h"
 #include "debug/SVDebugMenuItemHandlers.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "menu/SVMacMainMenu.h"
 #include "options/SVOptionsMenuItemHandlers.h"
 #include "playback/SVMacRecordNarrationController.h"

@@ -1,7 +1,7 @@
 #include "window/SVWindowFileDrop.h"
 
-#include "document/SVMacAuthoringDocument.h"
-#include "import/SVImportProgressWindow.h"
+#include "shell/SVMacAuthoringDocument.h"
+#include "importviews/SVImportProgressWindow.h"
 #include "import/SVMediaImporter.h"
 #include "window/SVMacDocumentWindowController.h"
 

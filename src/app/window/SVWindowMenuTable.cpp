@@ -1,7 +1,7 @@
 #include "SVWindowMenuTable.h"
 
 #include "SVUndoManager.h"
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "menu/SVMacMainMenu.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"

@@ -1,8 +1,8 @@
 #include "ImportFixtures.h"
 
-#include "import/SVMediaFileInfoView.h"
+#include "importviews/SVMediaFileInfoView.h"
 #include "import/SVMediaImporter.h"
-#include "import/SVMediaPreviewWindow.h"
+#include "importviews/SVMediaPreviewWindow.h"
 #include "sidebar/SVMediaFileCommands.h"
 
 #include "document/SVAbsoluteFileRef.h"

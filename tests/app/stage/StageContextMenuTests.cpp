@@ -1,7 +1,7 @@
 #include "PasteboardFixtures.h"
 #include "PlaybackFixtures.h"
 
-#include "import/SVMediaFileInfoView.h"
+#include "importviews/SVMediaFileInfoView.h"
 #include "menu/SVMacMainMenu.h"
 #include "sidebar/SVMediaFileCommands.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"

@@ -1,6 +1,6 @@
 #include "StageTextFixtures.h"
 
-#include "document/SVMacAuthoringDocument.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "shell/SVMacAppDelegate.h"
 #include "sidebar/SVSidebarMenuItemHandlers.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
