@@ -7,11 +7,11 @@
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVEngineVisualObject.h"
 #include "engine/SVLayerRendererProtocol.h"
+#include "gpustage/SVSteppedStageView.h"
 #include "layers/SVImageObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "gpustage/SVSteppedStageView.h"
 #include "support/RendererStubs.h"
 
 #include "RatioReporter.h"

@@ -1,10 +1,10 @@
 // The cost of each layer look: one frame of a 1080p picture layer drawn with one effect into a 1080p stage
 // texture on the headless GL context (Mesa's software rasteriser without a GPU), waited for, against the same
 // layer drawn plain. Printed as the ratio of each effect's frame to the plain one.
+#include "gpustage/SVMetalContext.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
-#include "gpustage/SVMetalContext.h"
 #include "support/GpuStageView.h"
 
 #include "RatioReporter.h"

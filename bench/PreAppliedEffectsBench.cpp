@@ -3,9 +3,9 @@
 // (the raw pass the looks are made of). The person mask is kept the same way: a layer that loads its mask
 // again against the first segmentation, both against Qt's decode of the picture. The ratios are printed
 // last. Runs on the headless context (Mesa's software rasteriser without a GPU).
+#include "gpustage/SVMetalContext.h"
 #include "renderers/SVMetalMaskTexture.h"
 #include "renderers/SVMetalPreAppliedEffects.h"
-#include "gpustage/SVMetalContext.h"
 
 #include "platform/gpu/CommandBuffer.h"
 #include "platform/gpu/Device.h"

@@ -1,11 +1,11 @@
 // The cost of one transition frame at 1080p on the headless GL context, for every transition type, against
 // the dissolve in the same run: prepare (the blur's passes), one frame pass with the renderer's drawing,
 // the command buffer committed and waited for.
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 #include "platform/gpu/CommandBuffer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVTransitionObject.h"
-#include "gpustage/SVMetalContext.h"
-#include "gpustage/SVMetalTransitionRenderer.h"
 #include "support/GpuStageView.h"
 
 #include "BenchGpuContext.h"

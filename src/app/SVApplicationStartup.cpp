@@ -8,6 +8,8 @@
 #include "controls/SVSheetAppearance.h"
 #include "document/SVWorkingFolderSweep.h"
 #include "engine/SVPreviewEngine.h"
+#include "gpustage/SVMetalFilter.h"
+#include "gpustage/SVMetalRendererFactory.h"
 #include "model/SVModelPreferences.h"
 #include "platform/gpu/Device.h"
 #include "preferences/SVAppPreferences.h"
@@ -15,8 +17,6 @@
 #include "preferences/SVPrefs.h"
 #include "shell/SVMacAppDelegate.h"
 #include "shell/SVMacDocumentController.h"
-#include "gpustage/SVMetalFilter.h"
-#include "gpustage/SVMetalRendererFactory.h"
 #include "stageview/SVMetalPreviewStageView.h"
 #include "theme/SVColorTheme.h"
 

@@ -8,9 +8,9 @@
 #include "engine/SVEngineImageObject.h"
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVEngineVisualObject.h"
+#include "gpustage/SVTextureTileLoader.h"
 #include "platform/foundation/LogCategories.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
-#include "gpustage/SVTextureTileLoader.h"
 
 #include <algorithm>
 #include <cmath>

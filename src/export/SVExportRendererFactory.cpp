@@ -1,8 +1,8 @@
 #include "SVExportRendererFactory.h"
 
-#include "renderers/SVMetalImageLayerRenderer.h"
 #include "gpustage/SVMetalStageRenderer.h"
 #include "gpustage/SVTextureTileCache.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
 
 SVExportRendererFactory::SVExportRendererFactory(std::shared_ptr<SVRendererFactory> wrapped)
     : m_wrapped(std::move(wrapped)), m_tileCache(std::make_shared<SVTextureTileCache>())

@@ -11,15 +11,15 @@
 #include "audio/SVAudioMixer.h"
 #include "document/SVDocument.h"
 #include "document/SVMacDocument.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalRendererFactory.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/SharedQueues.h"
 #include "platform/gpu/PixelReadback.h"
 #include "platform/media/MovieWriter.h"
 #include "slideshow/SVSettings.h"
-#include "gpustage/SVMetalContext.h"
-#include "gpustage/SVMetalRendererFactory.h"
-#include "gpustage/SVTextureTileCache.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/media/MovieWriter.h"
 #include "gpustage/SVRenderMode.h"
+#include "platform/media/MovieWriter.h"
 
 #include <QByteArray>
 #include <QSizeF>

@@ -2,9 +2,9 @@
 
 #include "SVExportError.h"
 #include "engine/SVEngineRenderProtocol.h"
+#include "gpustage/SVMetalContext.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/gpu/CommandBuffer.h"
-#include "gpustage/SVMetalContext.h"
 
 SVExportStageView::SVExportStageView(const QRectF &frame, std::shared_ptr<platform::gpu::Context> device)
     : m_frame(frame), m_device(std::move(device))

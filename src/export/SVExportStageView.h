@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/SVStageViewProtocol.h"
-#include "platform/gpu/Texture.h"
 #include "gpustage/SVMetalViewMixin.h"
+#include "platform/gpu/Texture.h"
 
 #include <QRectF>
 #include <QString>

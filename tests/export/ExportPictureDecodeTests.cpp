@@ -6,6 +6,9 @@
 #include "document/SVMediaFileRef.h"
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVEngineVisualObject.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalRendererFactory.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "layers/SVImageObject.h"
 #include "model/SVTransform.h"
 #include "platform/gpu/Context.h"
@@ -13,9 +16,6 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "gpustage/SVMetalContext.h"
-#include "gpustage/SVMetalRendererFactory.h"
-#include "gpustage/SVTextureTileCache.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -7,10 +7,10 @@
 
 #include "engine/SVEngineRenderProtocol.h"
 #include "engine/SVStageViewProtocol.h"
-#include "platform/gpu/CommandBuffer.h"
-#include "platform/gpu/Context.h"
 #include "gpustage/SVMetalContext.h"
 #include "gpustage/SVMetalViewMixin.h"
+#include "platform/gpu/CommandBuffer.h"
+#include "platform/gpu/Context.h"
 
 #include <QImage>
 #include <QRectF>

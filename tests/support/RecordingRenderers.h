@@ -8,6 +8,8 @@
 #include "support/RenderCallRecord.h"
 
 #include "engine/SVRendererFactory.h"
+#include "gpustage/SVMetalStageRenderer.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 #include "platform/foundation/ValueHelpers.h"
 #include "renderers/SVMetalBackgroundLayerRenderer.h"
 #include "renderers/SVMetalForegroundLayerRenderer.h"
@@ -18,8 +20,6 @@
 #include "renderers/SVMetalVideoLayerRenderer.h"
 #include "renderers/SVPreviewVideoLayerRenderer.h"
 #include "renderers/SVScrubbingVideoLayerRenderer.h"
-#include "gpustage/SVMetalStageRenderer.h"
-#include "gpustage/SVMetalTransitionRenderer.h"
 
 #include <QSizeF>
 #include <memory>

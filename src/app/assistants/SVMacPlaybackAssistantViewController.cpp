@@ -1,11 +1,11 @@
 #include "SVMacPlaybackAssistantViewController.h"
 
-#include "shell/SVMacAuthoringDocument.h"
 #include "pane/SVPaneHandlers.h"
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVPlaybackScreen.h"
 #include "preferences/SVPrefs.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "controllers/SVSlideshowController.h"

@@ -22,10 +22,10 @@
 #include "engine/SVEnginePublicAPI.h"
 #include "engine/SVPlaybackEngine.h"
 #include "engine/SVPreviewEngine.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "layers/SVTextObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
-#include "gpustage/SVTextureTileCache.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"

@@ -12,9 +12,9 @@
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVPlaybackEngine.h"
 #include "engine/SVRecordingEngine.h"
+#include "gpustage/SVTextureTileCache.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
-#include "gpustage/SVTextureTileCache.h"
 #include "stageview/SVDisplayLink.h"
 #include "stageview/SVMetalStageView.h"
 

@@ -4,9 +4,9 @@
 #include "window/SVMacDocumentWindowController.h"
 
 #include "SVBuildInfo.h"
-#include "shell/SVMacAuthoringDocument.h"
 #include "menu/SVMacMainMenu.h"
 #include "preferences/SVLinkKeys.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "slideshow/SVTransitionType.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "window/SVMacDocumentWindowController.h"

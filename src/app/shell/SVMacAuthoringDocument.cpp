@@ -3,7 +3,6 @@
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowFileDrop.h"
 
-
 SVMacAuthoringDocument::SVMacAuthoringDocument() = default;
 
 SVMacAuthoringDocument::~SVMacAuthoringDocument() = default;

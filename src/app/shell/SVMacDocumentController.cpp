@@ -5,8 +5,8 @@
 #include "SVMacNewSlideshowDefaults.h"
 
 #include "chooser/SVMacDocumentChooserView.h"
-#include "shell/SVMacAuthoringDocument.h"
 #include "preferences/SVAppPreferences.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "window/SVDocumentWindowHooks.h"
 #include "window/SVMacDocumentWindowController.h"
 

@@ -4,6 +4,7 @@
 
 #include "audio/SVAudioPlayer.h"
 #include "document/SVDocument.h"
+#include "editingrenderers/SVAuthoringStageRenderer.h"
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVCoreBundle.h"
 #include "layers/SVVisualObject.h"
@@ -12,7 +13,6 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVModifierKeys.h"
-#include "editingrenderers/SVAuthoringStageRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 

@@ -4,8 +4,8 @@
 
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
-#include "engine/SVLayerRendererProtocol.h"
 #include "editingrenderers/SVAuthoringLayerRendererMixin.h"
+#include "engine/SVLayerRendererProtocol.h"
 #include "slideshow/SVSettings.h"
 
 #include <QImageReader>

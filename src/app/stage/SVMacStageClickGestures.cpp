@@ -3,13 +3,13 @@
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "SVMacAuthoringStageViewController.h"
 
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/UndoManager.h"
-#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 
 namespace SVMacStageLayerGestures {
 

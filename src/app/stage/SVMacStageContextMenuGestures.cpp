@@ -5,11 +5,11 @@
 
 #include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
-#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 

@@ -3,15 +3,15 @@
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "SVMacAuthoringStageViewController.h"
 
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringLayerRendererUpdateMode.h"
+#include "editingrenderers/SVAuthoringStageRenderer.h"
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoManager.h"
-#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
-#include "editingrenderers/SVAuthoringLayerRendererUpdateMode.h"
-#include "editingrenderers/SVAuthoringStageRenderer.h"
 
 #include <cmath>
 #include <numbers>

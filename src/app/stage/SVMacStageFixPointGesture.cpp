@@ -3,6 +3,8 @@
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "SVMacAuthoringStageViewController.h"
 
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
+#include "editingrenderers/SVAuthoringStageRenderer.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -10,8 +12,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "preferences/SVAppPreferences.h"
-#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
-#include "editingrenderers/SVAuthoringStageRenderer.h"
 #include "slideshow/SVSlideObject.h"
 
 #include <cmath>

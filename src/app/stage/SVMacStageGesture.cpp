@@ -5,15 +5,15 @@
 
 #include "SVTransformEdits.h"
 
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVLayerRendererProtocol.h"
+#include "gpustage/SVCoordinateSpace.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
-#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
-#include "gpustage/SVCoordinateSpace.h"
 
 #include <cmath>
 #include <numbers>

@@ -4,12 +4,12 @@
 
 #include "document/SVDocument.h"
 #include "effects/SVBackgroundEffectObject.h"
+#include "gpustage/SVCoordinateSpace.h"
 #include "layers/SVTextObject.h"
 #include "model/SVPoint.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoManager.h"
-#include "gpustage/SVCoordinateSpace.h"
 #include "text/SVTextBackgroundShapes.h"
 
 #include <QLineF>

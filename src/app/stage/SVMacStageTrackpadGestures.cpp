@@ -3,12 +3,12 @@
 #include "SVMacAuthoringStageContainerViewController.h"
 #include "SVMacAuthoringStageViewController.h"
 
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "engine/SVLayerRendererProtocol.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UndoManager.h"
-#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "renderers/SVMetalLayerRenderer.h"
 
 #include <QNativeGestureEvent>

@@ -8,8 +8,8 @@
 #include "document/SVTypeIdentifier.h"
 #include "import/SVDraggedFile.h"
 #include "import/SVImportProgress.h"
-#include "importviews/SVImportProgressWindow.h"
 #include "import/SVMediaImporter.h"
+#include "importviews/SVImportProgressWindow.h"
 #include "slideshow/SVAudioObject.h"
 
 #include "platform/foundation/Localization.h"

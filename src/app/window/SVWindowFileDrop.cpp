@@ -1,8 +1,8 @@
 #include "window/SVWindowFileDrop.h"
 
-#include "shell/SVMacAuthoringDocument.h"
-#include "importviews/SVImportProgressWindow.h"
 #include "import/SVMediaImporter.h"
+#include "importviews/SVImportProgressWindow.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/Localization.h"

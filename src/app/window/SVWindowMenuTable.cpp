@@ -1,9 +1,9 @@
 #include "SVWindowMenuTable.h"
 
 #include "SVUndoManager.h"
-#include "shell/SVMacAuthoringDocument.h"
 #include "menu/SVMacMainMenu.h"
 #include "shell/SVMacAppDelegate.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "shell/SVMacDocumentController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVMacAuthoringTextView.h"

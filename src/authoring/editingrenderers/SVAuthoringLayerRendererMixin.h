@@ -3,10 +3,10 @@
 #include "SVAuthoringLayerRendererUpdateMode.h"
 
 #include "engine/SVStageSettingsValues.h"
-#include "model/SVTransform.h"
-#include "slideshow/SVSettings.h"
 #include "gpustage/SVMetalUniforms.h"
 #include "gpustage/SVMetalVector.h"
+#include "model/SVTransform.h"
+#include "slideshow/SVSettings.h"
 
 #include <QPointF>
 #include <QSizeF>

@@ -8,8 +8,8 @@
 #include "effects/SVVideoEffectObject.h"
 #include "effects/SVVignetteEffectObject.h"
 #include "engine/SVSlideEffectValues.h"
-#include "slideshow/SVSlideObject.h"
 #include "gpustage/SVMetalContext.h"
+#include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/DispatchQueue.h"
 

@@ -6,12 +6,12 @@
 #include "document/SVDocument.h"
 #include "effects/SVMaskEffectObject.h"
 #include "engine/SVStageSettingsValues.h"
+#include "gpustage/SVMetalContext.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVColor.h"
 #include "model/SVCustomGuide.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
-#include "gpustage/SVMetalContext.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"

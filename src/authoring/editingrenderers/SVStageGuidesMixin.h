@@ -4,9 +4,9 @@
 #include "SVLayerExtent.h"
 #include "SVSnappedGuides.h"
 
+#include "gpustage/SVVertex.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
-#include "gpustage/SVVertex.h"
 
 #include <QString>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "SVMetalImageLayerRenderer.h"
 
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVTextureTileLoader.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/media/ImageFactsReader.h"
-#include "gpustage/SVMetalContext.h"
-#include "gpustage/SVTextureTileLoader.h"
 
 #include <QImageReader>
 #include <algorithm>

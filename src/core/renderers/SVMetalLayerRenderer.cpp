@@ -1,5 +1,7 @@
 #include "SVMetalLayerRenderer.h"
 
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalShadow.h"
 #include "model/SVColor.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/LogCategories.h"
@@ -7,8 +9,6 @@
 #include "platform/gpu/Context.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/media/ImageFactsReader.h"
-#include "gpustage/SVMetalContext.h"
-#include "gpustage/SVMetalShadow.h"
 
 #include <QImageReader>
 #include <QPainter>

@@ -5,12 +5,12 @@
 #include "effects/SVEffectType.h"
 #include "engine/SVLayerEffectValues.h"
 #include "engine/SVLayerRendererProtocol.h"
-#include "layers/SVImageObject.h"
-#include "layers/SVVisualObject.h"
-#include "slideshow/SVSettings.h"
 #include "gpustage/SVMetalRenderer.h"
 #include "gpustage/SVMetalUniforms.h"
 #include "gpustage/SVVertex.h"
+#include "layers/SVImageObject.h"
+#include "layers/SVVisualObject.h"
+#include "slideshow/SVSettings.h"
 
 #include <QImage>
 #include <QSize>

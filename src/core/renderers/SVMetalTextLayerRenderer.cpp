@@ -1,8 +1,8 @@
 #include "SVMetalTextLayerRenderer.h"
 
+#include "gpustage/SVMetalContext.h"
 #include "platform/gpu/Buffer.h"
 #include "platform/gpu/Context.h"
-#include "gpustage/SVMetalContext.h"
 
 using platform::gpu::RenderCommandEncoder;
 

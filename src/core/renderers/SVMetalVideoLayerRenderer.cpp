@@ -3,15 +3,15 @@
 #include "audio/SVAudioMixer.h"
 #include "audio/SVEngineError.h"
 #include "engine/SVEngineLogs.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVTextureTile.h"
+#include "gpustage/SVVideoTextureUploader.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "platform/media/AudioFileDecoder.h"
 #include "platform/media/AudioFilePlayer.h"
 #include "platform/media/VideoFrameQueue.h"
 #include "platform/media/VideoFrameReader.h"
-#include "gpustage/SVMetalContext.h"
-#include "gpustage/SVTextureTile.h"
-#include "gpustage/SVVideoTextureUploader.h"
 
 #include <algorithm>
 #include <chrono>

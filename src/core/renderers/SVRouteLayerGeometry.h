@@ -1,10 +1,10 @@
 #pragma once
 
 #include "analysis/SVTrackPoints.h"
-#include "layers/SVMapObject.h"
-#include "model/SVColor.h"
 #include "gpustage/SVMetalUniforms.h"
 #include "gpustage/SVVertex.h"
+#include "layers/SVMapObject.h"
+#include "model/SVColor.h"
 
 #include <QColor>
 #include <QImage>

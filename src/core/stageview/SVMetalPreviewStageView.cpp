@@ -1,12 +1,12 @@
 #include "SVMetalPreviewStageView.h"
 
 #include "engine/SVEngineRenderProtocol.h"
+#include "gpustage/SVMetalContext.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/gpu/CommandBuffer.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/PixelReadback.h"
-#include "gpustage/SVMetalContext.h"
 
 #include <cmath>
 #include <limits>

@@ -3,12 +3,12 @@
 #include "SVDisplayLink.h"
 #include "SVMetalWindowLayer.h"
 #include "engine/SVEngineRenderProtocol.h"
+#include "gpustage/SVMetalContext.h"
 #include "platform/gpu/CommandBuffer.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/EglContext.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/QtWindowContext.h"
-#include "gpustage/SVMetalContext.h"
 
 #include <QEvent>
 #include <QPlatformSurfaceEvent>

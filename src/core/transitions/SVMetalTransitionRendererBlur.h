@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/gpu/Passes.h"
 #include "gpustage/SVMetalTransitionRenderer.h"
+#include "platform/gpu/Passes.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/SVColor.h"
 #include "gpustage/SVMetalTransitionRenderer.h"
+#include "model/SVColor.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/SVColor.h"
 #include "gpustage/SVMetalUniforms.h"
+#include "model/SVColor.h"
 
 // The fields of the page curl's transition record: the curl line moving across the stage, the backside
 // colour and the shadow. In these fields the stage spans 0 … aspect ratio across and 0 … 1 up.

@@ -16,8 +16,8 @@
 
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVPlaybackEngine.h"
-#include "slideshow/SVSettings.h"
 #include "gpustage/SVTextureTileCache.h"
+#include "slideshow/SVSettings.h"
 #include "stageview/SVMetalStageView.h"
 #include "text/SVAttributedString.h"
 

@@ -1,7 +1,7 @@
 #include "ImportFixtures.h"
 
-#include "importviews/SVMediaFileInfoView.h"
 #include "import/SVMediaImporter.h"
+#include "importviews/SVMediaFileInfoView.h"
 #include "importviews/SVMediaPreviewWindow.h"
 #include "sidebar/SVMediaFileCommands.h"
 

@@ -14,13 +14,13 @@
 #include "SVMaskPresets.h"
 
 #include "controllers/SVVisualObjectsController.h"
+#include "editingrenderers/SVAuthoringBackgroundLayerRenderer.h"
+#include "editingrenderers/SVAuthoringForegroundLayerRenderer.h"
 #include "effects/SVMaskEffectObject.h"
 #include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVTransform.h"
-#include "editingrenderers/SVAuthoringBackgroundLayerRenderer.h"
-#include "editingrenderers/SVAuthoringForegroundLayerRenderer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 

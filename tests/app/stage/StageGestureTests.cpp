@@ -11,8 +11,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 
-#include "platform/foundation/UserDefaults.h"
 #include "editingrenderers/SVAuthoringStageRenderer.h"
+#include "platform/foundation/UserDefaults.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 

@@ -1,7 +1,7 @@
 #include "StageTextFixtures.h"
 
-#include "shell/SVMacAuthoringDocument.h"
 #include "shell/SVMacAppDelegate.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "sidebar/SVSidebarMenuItemHandlers.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageView.h"
@@ -13,11 +13,11 @@
 #include "window/SVWindowMenuTable.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "effects/SVMaskEffectObject.h"
 #include "layers/SVTextObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/UndoManager.h"
-#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "tokens/SVTextTokenObserver.h"
 
 #include <QAction>

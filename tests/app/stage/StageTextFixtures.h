@@ -7,10 +7,10 @@
 #include "stage/SVMacAuthoringTextView.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "layers/SVTextObject.h"
 #include "model/SVTransform.h"
 #include "platform/foundation/UndoManager.h"
-#include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

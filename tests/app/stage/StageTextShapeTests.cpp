@@ -4,8 +4,8 @@
 #include "stage/SVMacStageGesture.h"
 
 #include "effects/SVBackgroundEffectObject.h"
-#include "model/SVPoint.h"
 #include "gpustage/SVCoordinateSpace.h"
+#include "model/SVPoint.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVEngineVideoObject.h"
 #include "engine/SVPlaybackEngine.h"
+#include "gpustage/SVSteppedStageView.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVVideoObject.h"
 #include "platform/media/MediaFixtures.h"
 #include "renderers/SVMetalImageLayerRenderer.h"
 #include "renderers/SVMetalVideoLayerRenderer.h"
 #include "slideshow/SVAudioObject.h"
-#include "gpustage/SVSteppedStageView.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

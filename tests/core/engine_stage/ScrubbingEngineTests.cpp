@@ -4,6 +4,7 @@
 #include "engine/SVScrubbingEngine.h"
 #include "engine/SVScrubbingImageObject.h"
 #include "engine/SVScrubbingVideoObject.h"
+#include "gpustage/SVSteppedStageView.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVTransparentObject.h"
 #include "layers/SVVideoObject.h"
@@ -12,7 +13,6 @@
 #include "renderers/SVScrubbingVideoLayerRenderer.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "gpustage/SVSteppedStageView.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "document/SVMacDocument.h"
 #include "engine/SVEngine.h"
+#include "gpustage/SVMetalRendererFactory.h"
 #include "model/SVColor.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "gpustage/SVMetalRendererFactory.h"
 #include "support/GpuStageView.h"
 #include "support/TestSupport.h"
 

@@ -1,10 +1,10 @@
 #include "StageTestSupport.h"
 
+#include "gpustage/SVMetalRenderer.h"
+#include "gpustage/SVVertex.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/ShaderLibrary.h"
-#include "gpustage/SVMetalRenderer.h"
-#include "gpustage/SVVertex.h"
 #include "support/GpuStageView.h"
 #include "support/TestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "StageTestSupport.h"
 
+#include "gpustage/SVMetalStageRenderer.h"
 #include "model/SVColor.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/UserDefaults.h"
-#include "gpustage/SVMetalStageRenderer.h"
 #include "support/GpuStageView.h"
 
 #include <QColor>

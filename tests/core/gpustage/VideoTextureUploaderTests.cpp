@@ -1,9 +1,9 @@
 #include "StageTestSupport.h"
 
+#include "gpustage/SVVideoTextureUploader.h"
 #include "platform/gpu/ShaderLibrary.h"
 #include "platform/media/MediaFixtures.h"
 #include "platform/media/VideoFrameReader.h"
-#include "gpustage/SVVideoTextureUploader.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

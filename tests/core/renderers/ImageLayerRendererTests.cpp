@@ -1,7 +1,7 @@
 #include "LayerTestSupport.h"
 
-#include "renderers/SVMetalImageLayerRenderer.h"
 #include "gpustage/SVTextureTileCache.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
 
 #include <QFile>
 

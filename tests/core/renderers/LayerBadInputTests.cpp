@@ -1,8 +1,8 @@
 #include "LayerTestSupport.h"
 #include "support/DrawContext.h"
 
-#include "renderers/SVMetalImageLayerRenderer.h"
 #include "gpustage/SVTextureTileCache.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -5,14 +5,14 @@
 // the test's folder. A context that cannot be made throws out of SetUp, so the test fails.
 
 #include "engine/SVStageViewProtocol.h"
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalViewMixin.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/EglContext.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "renderers/SVMetalLayerRenderer.h"
 #include "slideshow/SVSettings.h"
-#include "gpustage/SVMetalContext.h"
-#include "gpustage/SVMetalViewMixin.h"
 #include "support/DrawContext.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"

@@ -4,13 +4,13 @@
 #include "document/SVMediaFileRef.h"
 #include "engine/SVEngine.h"
 #include "engine/SVEngineState.h"
+#include "gpustage/SVMetalRendererFactory.h"
 #include "layers/SVImageObject.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
-#include "gpustage/SVMetalRendererFactory.h"
 #include "support/GpuStageView.h"
 
 namespace {

@@ -9,13 +9,13 @@
 
 #include "../gpustage/StageTestSupport.h"
 
+#include "gpustage/SVMetalContext.h"
+#include "gpustage/SVMetalTransitionRenderer.h"
 #include "model/SVColor.h"
 #include "platform/gpu/CommandBuffer.h"
 #include "platform/gpu/Texture.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVTransitionObject.h"
-#include "gpustage/SVMetalContext.h"
-#include "gpustage/SVMetalTransitionRenderer.h"
 #include "support/GpuStageView.h"
 
 #include <QColor>
