@@ -26,7 +26,8 @@ QString localized(const char *key)
         QString::fromUtf8(key), QStringLiteral("SVMacAuthoringStageViewController"), QStringLiteral("-custom"));
 }
 
-constexpr double smallPointSize = 11.0;
+// The small control size: 11 of the bar's units, the same units as its widths.
+constexpr int smallFontSize = 11;
 
 } // namespace
 
@@ -54,7 +55,7 @@ SVMacAuthoringStageControlsView::SVMacAuthoringStageControlsView(
 {
     setObjectName(QStringLiteral("SVMacAuthoringStageControlsView"));
     QFont small = font();
-    small.setPointSizeF(smallPointSize);
+    small.setPixelSize(smallFontSize);
     small.setWeight(QFont::Normal);
     setFont(small);
     // The window's style sheet would give the captions and fields the window's colours: the bar sets its own.
@@ -144,6 +145,12 @@ QWidget *SVMacAuthoringStageControlsView::layerMaskSwitch()
         segments->addWidget(side);
         *button = side;
     }
+    // One control of two segments with rounded outer corners.
+    m_layerButton->setStyleSheet(
+        QStringLiteral("QPushButton { border-top-left-radius: 4px; border-bottom-left-radius: 4px; }"));
+    m_maskButton->setStyleSheet(
+        QStringLiteral("QPushButton { border-top-right-radius: 4px; border-bottom-right-radius: 4px; "
+                       "border-left: none; }"));
     m_layerButton->setObjectName(QStringLiteral("SVMacAuthoringStageControlsView.layer"));
     m_maskButton->setObjectName(QStringLiteral("SVMacAuthoringStageControlsView.mask"));
     const std::weak_ptr<SVMacAuthoringStageContainerViewController> weak = m_container;

@@ -21,10 +21,14 @@ SVStageJogWheel::SVStageJogWheel(const QString &label, platform::Binding<double>
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_label = new QLabel(label, this);
+    // The caption keeps its whole width; the field has its own.
+    m_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(m_label, 0, Qt::AlignVCenter);
     row->addStretch(1);
     m_textField = new SVNumericTextField(this);
     m_textField->setFixedWidth(fieldWidth);
+    // Taken by a click only: Tab through the window passes the bar by.
+    m_textField->setFocusPolicy(Qt::ClickFocus);
     if (formatter)
         m_textField->setFormatter(*formatter);
     m_textField->setBinding(std::move(textFieldValue));

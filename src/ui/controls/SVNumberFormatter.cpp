@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <cmath>
 
-SVNumberFormatter::SVNumberFormatter(Style style, int decimals) : m_style(style), m_decimals(decimals) {}
+SVNumberFormatter::SVNumberFormatter(Style style, int decimals) : m_style(style), m_decimals(decimals)
+{
+}
 
 const SVNumberFormatter &SVNumberFormatter::percent()
 {

@@ -116,8 +116,9 @@ void SVNumericTextField::mousePressEvent(QMouseEvent *event)
 
 void SVNumericTextField::keyPressEvent(QKeyEvent *event)
 {
+    // A number has no spaces: the key is taken and does nothing.
     if (event->key() == Qt::Key_Space) {
-        event->ignore();
+        event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);

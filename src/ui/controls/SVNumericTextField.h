@@ -11,13 +11,13 @@
 
 // A one-line field over a number that lives elsewhere: it shows the bound value through its formatter and
 // writes it when the user commits the text (Return or leaving the field); text that is no number puts the
-// value back. A press selects the whole text, and the space key is not taken. The field tells its status
+// value back. A press selects the whole text, and the space key types nothing. The field tells its status
 // handler when it is enabled or not, edited or not, under the mouse or not, and draws its own background
 // and border as the handler sets them.
 class SVNumericTextField : public QLineEdit {
 public:
-    using StatusHandler = std::function<void(SVNumericTextField &field, bool isEnabled, bool isFirstResponder,
-                                             bool isHovering)>;
+    using StatusHandler =
+        std::function<void(SVNumericTextField &field, bool isEnabled, bool isFirstResponder, bool isHovering)>;
 
     explicit SVNumericTextField(QWidget *parent = nullptr);
 

@@ -496,7 +496,6 @@ TEST_F(Playback, AScrubbingStageWithoutItsStageViewPreparesNothing)
     scrubbing->setDocument(show.document);
     EXPECT_FALSE(scrubbing->scrubbingEngine());
     EXPECT_FALSE(scrubbing->isRedrawing());
-    scrubbing->installStageView(nullptr);
     scrubbing->setDocument(nullptr);
 }
 

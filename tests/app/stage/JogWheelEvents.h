@@ -1,36 +1,34 @@
 #pragma once
 
+#include "support/ToolbarTestEvents.h"
+
 #include "controls/SVJogWheelStrip.h"
 #include "controls/SVNumericTextField.h"
 
-#include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <initializer_list>
 
-// Mouse and key events as the window system delivers them, for the control bar's strips and fields.
+// Drags on the control bar's strips along their middle, and text committed in its fields.
 namespace jogwheelevents {
 
-inline void sendMouse(QWidget *widget, QEvent::Type type, double x, Qt::MouseButtons held)
+inline QPointF at(const QWidget *strip, double x)
 {
-    const QPointF position(x, widget->height() / 2.0);
-    QMouseEvent event(type, position, widget->mapToGlobal(position), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    return {x, strip->height() / 2.0};
 }
 
 inline void press(SVJogWheelStrip *strip, double x)
 {
-    sendMouse(strip, QEvent::MouseButtonPress, x, Qt::LeftButton);
+    toolbartests::press(strip, at(strip, x));
 }
 
 inline void moveTo(SVJogWheelStrip *strip, double x)
 {
-    sendMouse(strip, QEvent::MouseMove, x, Qt::LeftButton);
+    toolbartests::drag(strip, at(strip, x));
 }
 
 inline void release(SVJogWheelStrip *strip, double x)
 {
-    sendMouse(strip, QEvent::MouseButtonRelease, x, Qt::NoButton);
+    toolbartests::release(strip, at(strip, x));
 }
 
 // A drag from x through each of the points, released at the last one.
@@ -49,10 +47,10 @@ inline void drag(SVJogWheelStrip *strip, double x, std::initializer_list<double>
 inline void commit(SVNumericTextField *field, const QString &text)
 {
     field->setText(text);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(field, &release);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(field, &key);
+    }
 }
 
 } // namespace jogwheelevents

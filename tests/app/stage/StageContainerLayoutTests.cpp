@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -236,6 +237,15 @@ TEST(StageContainerLayout, EachWheelIsCaptionedNamedAndItsFieldShowsAndTakesTheV
     EXPECT_DOUBLE_EQ(transform->rotation(), -30.0) << "each field change is one step";
     EXPECT_DOUBLE_EQ(transform->zoom(), 0.5);
     EXPECT_EQ(stage.show.document->undoManager()->undoActionName(), QStringLiteral("Zoom"));
+
+    // The space key types nothing into a field.
+    zoomField->setText(QStringLiteral("40"));
+    zoomField->setCursorPosition(2);
+    for (const auto &[key, text] : {std::pair{Qt::Key_5, "5"}, std::pair{Qt::Key_Space, " "}}) {
+        QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(zoomField, &typed);
+    }
+    EXPECT_EQ(zoomField->text(), QStringLiteral("405")) << "digits are typed, the space is not";
 
     // Text that is no number puts the value back.
     testsupport::drainMainQueue();
