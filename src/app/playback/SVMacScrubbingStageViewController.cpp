@@ -7,12 +7,17 @@
 
 #include "platform/foundation/LogCategories.h"
 
+#include <QTimer>
+
 SVMacScrubbingStageViewController::SVMacScrubbingStageViewController() = default;
 
 SVMacScrubbingStageViewController::~SVMacScrubbingStageViewController()
 {
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".deinit"));
     if (auto *host = dynamic_cast<SVMacStageViewHost *>(viewIfLoaded()))
         host->willBeDestroyed = nullptr;
+    stopRedrawing();
+    delete m_timer.data();
     releaseStageView();
 }
 
@@ -33,40 +38,104 @@ QWidget *SVMacScrubbingStageViewController::loadView()
 
 void SVMacScrubbingStageViewController::releaseStageView()
 {
+    stopRedrawing();
     m_engine.reset();
     m_stageView.reset();
+}
+
+bool SVMacScrubbingStageViewController::isRedrawing() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+void SVMacScrubbingStageViewController::stopRedrawing()
+{
+    if (m_timer)
+        m_timer->stop();
+}
+
+void SVMacScrubbingStageViewController::releaseEngine()
+{
+    const auto engine = std::move(m_engine);
+    m_engine.reset();
+    if (!engine)
+        return;
+    try {
+        engine->stop();
+    } catch (const std::exception &) {
+        // Stopping never reports: the engine goes either way.
+    }
 }
 
 void SVMacScrubbingStageViewController::prepare()
 {
     view();
     const auto document = this->document();
-    if (!document || m_engine)
+    if (!document || !m_stageView)
         return;
+    std::shared_ptr<SVScrubbingEngine> engine;
     try {
-        m_engine = SVScrubbingEngine::create(document, m_stageView, nullptr);
-        // Without its renderers the engine draws nothing on the stage but its black background.
-        m_engine->createRenderers();
+        const auto delegate = std::dynamic_pointer_cast<SVEngineDelegate>(shared_from_this());
+        engine = SVScrubbingEngine::create(document, m_stageView, delegate);
     } catch (const std::exception &error) {
-        platform::logPlayback().error(QStringLiteral("SVMacScrubbingStageViewController.prepare() no engine: ") +
-                                      QString::fromUtf8(error.what()));
+        platform::logStoryboard().error(
+            instanceIdentifier() + QStringLiteral(".prepare() - ") + QString::fromUtf8(error.what()), true);
+        // No stage without its show: an engine of an earlier document does not go on drawing.
+        stopRedrawing();
+        releaseEngine();
+        return;
     }
+    // The engine of an earlier document goes with the new one.
+    m_engine = engine;
+    // Without its renderers the engine draws nothing on the stage but its black background.
+    m_engine->createRenderers();
+    m_stageView->setPaused(true);
+    m_stageView->setRenderOnMainThread(true);
+    if (!m_timer) {
+        // Precise: the redraws keep to their period, also while the mouse is tracked.
+        auto *timer = new QTimer;
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setInterval(redrawIntervalMilliseconds);
+        const std::weak_ptr<SVMetalStageView> weakStage = m_stageView;
+        QObject::connect(timer, &QTimer::timeout, [weakStage] {
+            if (const auto stage = weakStage.lock())
+                stage->requestUpdate();
+        });
+        m_timer = timer;
+    }
+    m_timer->start();
 }
 
 void SVMacScrubbingStageViewController::cleanup()
 {
-    if (m_stageView)
-        m_stageView->setRenderDelegate(std::weak_ptr<SVEngineRenderProtocol>());
-    m_engine.reset();
+    stopWork();
     if (auto *view = viewIfLoaded()) {
         view->hide();
         view->setParent(nullptr);
     }
 }
 
+void SVMacScrubbingStageViewController::documentWillClose()
+{
+    stopWork();
+}
+
+void SVMacScrubbingStageViewController::stopWork()
+{
+    stopRedrawing();
+    if (m_stageView)
+        m_stageView->setRenderDelegate(std::weak_ptr<SVEngineRenderProtocol>());
+    releaseEngine();
+}
+
 void SVMacScrubbingStageViewController::installStageView(QWidget *pane)
 {
-    SVMacStageViewHost::installOver(view(), pane);
+    QWidget *host = view();
+    if (!pane || !host || !m_stageView)
+        return;
+    m_stageView->setPaused(true);
+    m_stageView->setRenderOnMainThread(true);
+    SVMacStageViewHost::installOver(host, pane);
 }
 
 void SVMacScrubbingStageViewController::scrub(const SVTime &slideshowTime)

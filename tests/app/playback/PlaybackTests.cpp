@@ -16,18 +16,22 @@
 
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVPlaybackEngine.h"
+#include "engine/SVScrubbingEngine.h"
 #include "gpustage/SVTextureTileCache.h"
 #include "slideshow/SVSettings.h"
 #include "stageview/SVMetalStageView.h"
 #include "text/SVAttributedString.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QThread>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -444,6 +448,129 @@ TEST_F(Playback, ScrubbingShowsItsStageOverThePaneUntilItsDocumentGoes)
     EXPECT_FALSE(windowPane(*show.document, &SVMacDocumentWindowController::scrubbingStageViewController));
     EXPECT_FALSE(scrubbing->scrubbingEngine());
     EXPECT_FALSE(scrubbing->viewIfLoaded()->parentWidget());
+}
+
+// Counts the update requests a window receives.
+class UpdateRequestCounter : public QObject {
+public:
+    explicit UpdateRequestCounter(QWindow *window) : m_window(window) { window->installEventFilter(this); }
+    ~UpdateRequestCounter() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::UpdateRequest)
+            ++count;
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+};
+
+// A scrubbing stage installed over the shown window's stage pane and given the document.
+struct ScrubbingStage {
+    WindowShow show{2};
+    std::shared_ptr<SVMacScrubbingStageViewController> scrubbing;
+
+    ScrubbingStage()
+    {
+        show.document->showWindows();
+        show.playback().prepareScrubbingPlayback();
+        scrubbing = windowPane(*show.document, &SVMacDocumentWindowController::scrubbingStageViewController);
+    }
+};
+
+TEST_F(Playback, AScrubbingStageWithoutItsStageViewPreparesNothing)
+{
+    WindowShow show(1);
+    const auto scrubbing = std::make_shared<SVMacScrubbingStageViewController>();
+    auto *pane = new QWidget;
+    scrubbing->installStageView(pane);
+    // The window that held the stage went: the controller has no stage view left to draw on.
+    delete pane;
+    ASSERT_FALSE(scrubbing->stageView());
+    scrubbing->setDocument(show.document);
+    EXPECT_FALSE(scrubbing->scrubbingEngine());
+    EXPECT_FALSE(scrubbing->isRedrawing());
+    scrubbing->setDocument(nullptr);
+}
+
+TEST_F(Playback, EachDocumentGivenToTheScrubbingStageGetsAFreshEngineAndTheEarlierOneGoes)
+{
+    ScrubbingStage stage;
+    ASSERT_TRUE(stage.scrubbing);
+    const std::weak_ptr<SVScrubbingEngine> first = stage.scrubbing->scrubbingEngine();
+    ASSERT_FALSE(first.expired());
+    EXPECT_EQ(first.lock()->delegate().get(), static_cast<SVEngineDelegate *>(stage.scrubbing.get()));
+    EXPECT_EQ(stage.scrubbing->stageView()->renderDelegate(), first.lock());
+
+    WindowShow other(1);
+    stage.scrubbing->setDocument(other.document);
+    const std::weak_ptr<SVScrubbingEngine> second = stage.scrubbing->scrubbingEngine();
+    EXPECT_TRUE(first.expired()) << "the earlier engine is released";
+    ASSERT_FALSE(second.expired());
+    EXPECT_EQ(stage.scrubbing->stageView()->renderDelegate(), second.lock());
+
+    stage.scrubbing->setDocument(stage.show.document);
+    EXPECT_TRUE(second.expired());
+    EXPECT_TRUE(stage.scrubbing->scrubbingEngine());
+
+    // Given no document, the stage leaves the window and its engine goes.
+    const std::weak_ptr<SVScrubbingEngine> third = stage.scrubbing->scrubbingEngine();
+    stage.scrubbing->setDocument(nullptr);
+    EXPECT_TRUE(third.expired());
+    EXPECT_FALSE(stage.scrubbing->viewIfLoaded()->parentWidget());
+    EXPECT_FALSE(stage.scrubbing->isRedrawing());
+}
+
+TEST_F(Playback, APreparedScrubbingStageIsRedrawnTwentyTimesASecondPausedAndOnTheMainThread)
+{
+    ScrubbingStage stage;
+    ASSERT_TRUE(stage.scrubbing);
+    const auto view = stage.scrubbing->stageView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isPaused()) << "no display link: the redraws come from the controller alone";
+    EXPECT_TRUE(view->renderOnMainThread());
+    UpdateRequestCounter counter(view.get());
+    QElapsedTimer clock;
+    clock.start();
+    // Nothing moves the playhead: the stage is asked to redraw all the same.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return counter.count >= 4; }));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_LE(counter.count, elapsed / SVMacScrubbingStageViewController::redrawIntervalMilliseconds + 1)
+        << "no more than one redraw per period";
+}
+
+TEST_F(Playback, ClosingTheDocumentStopsTheScrubbingRedrawsAndReleasesItsEngine)
+{
+    std::shared_ptr<SVMacScrubbingStageViewController> scrubbing;
+    std::weak_ptr<SVScrubbingEngine> engine;
+    std::shared_ptr<SVMetalStageView> view;
+    {
+        ScrubbingStage stage;
+        scrubbing = stage.scrubbing;
+        ASSERT_TRUE(scrubbing);
+        engine = scrubbing->scrubbingEngine();
+        view = scrubbing->stageView();
+        ASSERT_TRUE(scrubbing->isRedrawing());
+        ASSERT_FALSE(engine.expired());
+        // The scrubbing engine always reads paused; closing lets go of it whatever its state.
+        stage.show.document->close();
+        EXPECT_TRUE(engine.expired());
+        EXPECT_FALSE(scrubbing->isRedrawing()) << "a closing document is not redrawn";
+    }
+    EXPECT_TRUE(engine.expired());
+    if (view) {
+        UpdateRequestCounter counter(view.get());
+        testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_EQ(counter.count, 0);
+    }
 }
 
 TEST(PlaybackKeys, EachKeyOfARunningShowHasItsOneMeaning)

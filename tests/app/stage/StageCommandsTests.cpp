@@ -1,8 +1,10 @@
+#include "JogWheelEvents.h"
 #include "PlaybackFixtures.h"
 
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageControlsView.h"
 #include "stage/SVMacAuthoringStageViewController.h"
+#include "stage/SVStageJogWheel.h"
 
 #include "controllers/SVVisualObjectsController.h"
 #include "effects/SVMaskEffectObject.h"
@@ -17,7 +19,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QSlider>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -325,14 +326,14 @@ TEST(StageCommands, AJogWheelTurnDimsTheMaskIsOneStepAndIsReportedOnRelease)
         center.addObserver(Container::didChangeRotation, nullptr, count(rotationReports)));
 
     SVMacAuthoringStageControlsView controls(target.container);
-    QSlider *zoom = controls.zoomWheel();
-    EXPECT_EQ(zoom->value(), 0) << "zoom 1 sits at the middle of the logarithmic wheel";
-    zoom->setSliderDown(true);
+    SVJogWheelStrip *zoom = controls.zoomWheel()->strip();
+    EXPECT_EQ(zoom->value(), 0.0) << "zoom 1 sits at the middle of the logarithmic wheel";
+    jogwheelevents::press(zoom, 10);
     EXPECT_DOUBLE_EQ(mask->opacity(), 0.5);
-    zoom->setValue(50);
-    zoom->setValue(100);
+    jogwheelevents::moveTo(zoom, 60);
+    jogwheelevents::moveTo(zoom, 110);
     EXPECT_DOUBLE_EQ(target.transform->zoom(), 2.0);
-    zoom->setSliderDown(false);
+    jogwheelevents::release(zoom, 110);
     EXPECT_DOUBLE_EQ(mask->opacity(), 0.8);
     EXPECT_EQ(snapEnds, 1);
     EXPECT_EQ(zoomReports, 1);
@@ -343,13 +344,13 @@ TEST(StageCommands, AJogWheelTurnDimsTheMaskIsOneStepAndIsReportedOnRelease)
     EXPECT_DOUBLE_EQ(mask->opacity(), 0.8) << "the dimmed mask was never an edit";
     EXPECT_FALSE(target.undo().canUndo());
 
-    QSlider *rotation = controls.rotationWheel();
-    rotation->setSliderDown(true);
+    SVJogWheelStrip *rotation = controls.rotationWheel()->strip();
+    jogwheelevents::press(rotation, 10);
     target.container->beginUsingJogwheel();
-    rotation->setValue(123);
+    jogwheelevents::moveTo(rotation, 34.6);
     EXPECT_NEAR(target.transform->rotation(), -12.3, 1e-9);
     EXPECT_DOUBLE_EQ(mask->opacity(), 0.5);
-    rotation->setSliderDown(false);
+    jogwheelevents::release(rotation, 34.6);
     EXPECT_EQ(rotationReports, 1);
 
     EXPECT_DOUBLE_EQ(mask->opacity(), 0.8) << "a second begin kept the saved opacity";

@@ -1,8 +1,10 @@
+#include "JogWheelEvents.h"
 #include "PlaybackFixtures.h"
 
 #include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageControlsView.h"
 #include "stage/SVMacAuthoringStageViewController.h"
+#include "stage/SVStageJogWheel.h"
 
 #include "controllers/SVVisualObjectsController.h"
 #include "effects/SVMaskEffectObject.h"
@@ -15,9 +17,10 @@
 #include "theme/SVColorTheme.h"
 
 #include <QAbstractButton>
-#include <QDoubleSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QSlider>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,26 +142,32 @@ TEST(StageContainerLayout, TheInstalledBarsWheelsDriveTheTargetBetweenBeginAndEn
         center.addObserver(Container::didChangeRotation, nullptr, [&](const auto &...) { ++rotationReports; }));
 
     struct Turn {
-        QSlider *wheel;
-        int value;
+        SVJogWheelStrip *strip;
+        double distance;
+        double value;
         double zoom;
         double rotation;
+        const char *actionName;
         int zoomReports;
         int rotationReports;
     };
-    for (const Turn &turn :
-         {Turn{controls->zoomWheel(), 100, 2.0, 0.0, 1, 0}, Turn{controls->rotationWheel(), 255, 2.0, -25.5, 1, 1}}) {
-        turn.wheel->setSliderDown(true);
+    for (const Turn &turn : {Turn{controls->zoomWheel()->strip(), 100, 1.0, 2.0, 0.0, "Zoom", 1, 0},
+                             Turn{controls->rotationWheel()->strip(), 51, 0.51, 2.0, -25.5, "Rotation", 1, 1}}) {
+        jogwheelevents::press(turn.strip, 10);
         EXPECT_DOUBLE_EQ(mask->opacity(), 0.5) << "the turn began";
-        turn.wheel->setValue(turn.value);
+        jogwheelevents::moveTo(turn.strip, 10 + turn.distance / 2);
+        jogwheelevents::moveTo(turn.strip, 10 + turn.distance);
         testsupport::drainMainQueue();
-        EXPECT_EQ(turn.wheel->value(), turn.value) << "a held wheel is not moved back by the target's change";
-        turn.wheel->setSliderDown(false);
+        EXPECT_NEAR(turn.strip->value(), turn.value, 1e-9) << "a held strip reads the value it drove";
+        EXPECT_EQ(zoomReports + rotationReports, turn.zoomReports + turn.rotationReports - 1)
+            << "nothing is reported before the release";
+        jogwheelevents::release(turn.strip, 10 + turn.distance);
         EXPECT_DOUBLE_EQ(mask->opacity(), 0.8) << "the turn ended";
         EXPECT_DOUBLE_EQ(transform->zoom(), turn.zoom);
         EXPECT_NEAR(transform->rotation(), turn.rotation, 1e-9);
         EXPECT_EQ(zoomReports, turn.zoomReports);
         EXPECT_EQ(rotationReports, turn.rotationReports);
+        EXPECT_EQ(stage.show.document->undoManager()->undoActionName(), QString::fromLatin1(turn.actionName));
     }
     stage.show.document->undoManager()->undo();
     EXPECT_NEAR(transform->rotation(), 0.0, 1e-9) << "each turn is one step";
@@ -167,10 +176,28 @@ TEST(StageContainerLayout, TheInstalledBarsWheelsDriveTheTargetBetweenBeginAndEn
     // A change made elsewhere shows on the wheels.
     transform->setZoom(0.5);
     testsupport::drainMainQueue();
-    EXPECT_EQ(controls->zoomWheel()->value(), -100);
+    EXPECT_DOUBLE_EQ(controls->zoomWheel()->strip()->value(), -1.0);
+    EXPECT_EQ(controls->zoomWheel()->textField()->text(), QStringLiteral("50 %"));
 }
 
-TEST(StageContainerLayout, EachWheelIsCaptionedAndItsFieldShowsAndTakesTheValueAsOneStep)
+TEST(StageContainerLayout, ADragsRotationIsStoredToItsNearestTenthOfADegree)
+{
+    ShownStage stage;
+    stage.show.selectLayers({stage.layer(0)});
+    const auto transform = stage.container->targetTransform();
+    SVJogWheelStrip *strip = stage.container->controlsView()->rotationWheel()->strip();
+    const struct {
+        double distance;
+        double stored;
+    } cases[] = {{-24.69, 12.3}, {24.69, -12.3}, {-24.7, 12.4}};
+    for (const auto &c : cases) {
+        transform->setRotation(0.0);
+        jogwheelevents::drag(strip, 30, {30 + c.distance});
+        EXPECT_NEAR(transform->rotation(), c.stored, 1e-9) << c.distance;
+    }
+}
+
+TEST(StageContainerLayout, EachWheelIsCaptionedNamedAndItsFieldShowsAndTakesTheValueAsOneStep)
 {
     ShownStage stage;
     const auto layer = stage.layer(0);
@@ -181,26 +208,138 @@ TEST(StageContainerLayout, EachWheelIsCaptionedAndItsFieldShowsAndTakesTheValueA
     transform->setRotation(-30);
     testsupport::drainMainQueue();
     SVMacAuthoringStageControlsView *controls = stage.container->controlsView();
-    QStringList captions;
-    for (const QLabel *label : controls->findChildren<QLabel *>())
-        captions << label->text();
-    EXPECT_TRUE(captions.contains(QStringLiteral("Zoom")) && captions.contains(QStringLiteral("Rotation")))
-        << captions.join(u',').toStdString();
-    EXPECT_EQ(controls->zoomField()->text(), QStringLiteral("150 %"));
-    EXPECT_DOUBLE_EQ(controls->rotationField()->value(), 30.0) << "the rotation with its sign turned";
+    QWidget *window = stage.container->containerView()->window();
+    EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("SVMacAuthoringDocument.stage.zoom")), controls->zoomWheel());
+    EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("SVMacAuthoringDocument.stage.rotation")),
+              controls->rotationWheel());
+    EXPECT_EQ(controls->zoomWheel()->label()->text(), QStringLiteral("Zoom"));
+    EXPECT_EQ(controls->rotationWheel()->label()->text(), QStringLiteral("Rotation"));
+    SVNumericTextField *zoomField = controls->zoomWheel()->textField();
+    SVNumericTextField *rotationField = controls->rotationWheel()->textField();
+    EXPECT_EQ(zoomField->text(), QStringLiteral("150 %"));
+    EXPECT_EQ(rotationField->text(), QStringLiteral("30.0\u00B0")) << "the rotation with its sign turned";
 
-    // A committed field writes the target; the wheel follows.
+    // A committed field writes the target; the strip follows.
     stage.show.document->undoManager()->removeAllActions();
-    controls->zoomField()->setValue(400);
+    jogwheelevents::commit(zoomField, QStringLiteral("400 %"));
     testsupport::drainMainQueue();
     EXPECT_DOUBLE_EQ(transform->zoom(), 4.0);
-    EXPECT_EQ(controls->zoomWheel()->value(), 2 * SVMacAuthoringStageControlsView::zoomStepsPerUnit);
-    controls->rotationField()->setValue(90);
+    EXPECT_DOUBLE_EQ(controls->zoomWheel()->strip()->value(), 2.0);
+    jogwheelevents::commit(zoomField, QStringLiteral("50"));
+    EXPECT_DOUBLE_EQ(transform->zoom(), 0.5) << "the unit may be left out";
+    EXPECT_EQ(zoomField->text(), QStringLiteral("50 %"));
+    jogwheelevents::commit(rotationField, QStringLiteral("90"));
     testsupport::drainMainQueue();
     EXPECT_DOUBLE_EQ(transform->rotation(), -90.0);
+    EXPECT_DOUBLE_EQ(controls->rotationWheel()->strip()->value(), 1.8);
+    EXPECT_EQ(stage.show.document->undoManager()->undoActionName(), QStringLiteral("Rotation"));
     stage.show.document->undoManager()->undo();
     EXPECT_DOUBLE_EQ(transform->rotation(), -30.0) << "each field change is one step";
-    EXPECT_DOUBLE_EQ(transform->zoom(), 4.0);
+    EXPECT_DOUBLE_EQ(transform->zoom(), 0.5);
+    EXPECT_EQ(stage.show.document->undoManager()->undoActionName(), QStringLiteral("Zoom"));
+
+    // The space key types nothing into a field.
+    zoomField->setText(QStringLiteral("40"));
+    zoomField->setCursorPosition(2);
+    for (const auto &[key, text] : {std::pair{Qt::Key_5, "5"}, std::pair{Qt::Key_Space, " "}}) {
+        QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(zoomField, &typed);
+    }
+    EXPECT_EQ(zoomField->text(), QStringLiteral("405")) << "digits are typed, the space is not";
+
+    // Text that is no number puts the value back.
+    testsupport::drainMainQueue();
+    jogwheelevents::commit(zoomField, QStringLiteral("a lot"));
+    EXPECT_DOUBLE_EQ(transform->zoom(), 0.5);
+    EXPECT_EQ(zoomField->text(), QStringLiteral("50 %"));
+}
+
+TEST(StageContainerLayout, NeitherStripNorFieldChangesALockedLayer)
+{
+    ShownStage stage;
+    const auto layer = stage.layer(0);
+    stage.show.selectLayers({layer});
+    const auto transform = stage.container->targetTransform();
+    layer->setLocked(true);
+    stage.show.document->undoManager()->removeAllActions();
+    SVMacAuthoringStageControlsView *controls = stage.container->controlsView();
+    for (SVStageJogWheel *wheel : {controls->zoomWheel(), controls->rotationWheel()}) {
+        jogwheelevents::drag(wheel->strip(), 10, {40, 70});
+        jogwheelevents::commit(wheel->textField(), QStringLiteral("45"));
+        testsupport::drainMainQueue();
+        EXPECT_EQ(transform->values().zoom, 1.0) << wheel->objectName().toStdString();
+        EXPECT_EQ(transform->values().rotation, 0.0) << wheel->objectName().toStdString();
+    }
+    EXPECT_FALSE(stage.show.document->undoManager()->canUndo());
+    EXPECT_EQ(controls->zoomWheel()->textField()->text(), QStringLiteral("100 %")) << "the field shows the value kept";
+}
+
+TEST(StageContainerLayout, AFieldShowsItsBorderAndBackgroundOnlyWhileEnabledAndHoveredOrEdited)
+{
+    ShownStage stage;
+    stage.show.selectLayers({stage.layer(0)});
+    SVNumericTextField *field = stage.container->controlsView()->zoomWheel()->textField();
+    const struct {
+        bool enabled, hovered, edited;
+        bool emphasized;
+    } cases[] = {
+        {true, false, false, false}, {true, true, false, true},   {true, false, true, true},
+        {true, true, true, true},    {false, true, false, false}, {false, false, true, false},
+    };
+    for (const auto &c : cases) {
+        field->setEnabled(true);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(field, &leave);
+        QFocusEvent focusOut(QEvent::FocusOut);
+        QApplication::sendEvent(field, &focusOut);
+        if (c.hovered) {
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), field->mapToGlobal(QPointF(2, 2)));
+            QApplication::sendEvent(field, &enter);
+        }
+        if (c.edited) {
+            QFocusEvent focusIn(QEvent::FocusIn);
+            QApplication::sendEvent(field, &focusIn);
+        }
+        field->setEnabled(c.enabled);
+        const std::string name = std::to_string(c.enabled) + std::to_string(c.hovered) + std::to_string(c.edited);
+        EXPECT_EQ(field->drawsBackground(), c.emphasized) << name;
+        EXPECT_EQ(field->borderWidth(), c.emphasized ? 0.5 : 0.0) << name;
+        if (c.emphasized) {
+            EXPECT_EQ(field->backgroundColor(), QColor::fromRgbF(1, 1, 1, 0.07)) << name;
+            EXPECT_EQ(field->borderColor(), QColor::fromRgbF(1, 1, 1, 0.33)) << name;
+        }
+    }
+}
+
+TEST(StageContainerLayout, AClickOnTheBarBetweenItsControlsStaysOnTheBar)
+{
+    ShownStage stage;
+    stage.show.selectLayers({stage.layer(0)});
+    ASSERT_TRUE(testsupport::spinUntil([&] { return stage.barShown(); }));
+    SVMacAuthoringStageControlsView *controls = stage.container->controlsView();
+    int pressesBeneath = 0;
+    struct Counter : QObject {
+        int *count;
+        explicit Counter(int *count) : count(count) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress)
+                ++*count;
+            return false;
+        }
+    } counter(&pressesBeneath);
+    stage.bar()->installEventFilter(&counter);
+    stage.container->containerView()->installEventFilter(&counter);
+    // The bar's left margin, beside its first control.
+    const QPointF blank(3, controls->height() / 2.0);
+    ASSERT_EQ(controls->childAt(blank.toPoint()), nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, blank, controls->mapToGlobal(blank), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(controls, &press);
+    EXPECT_TRUE(press.isAccepted());
+    EXPECT_EQ(pressesBeneath, 0);
+    stage.bar()->removeEventFilter(&counter);
+    stage.container->containerView()->removeEventFilter(&counter);
 }
 
 TEST(StageContainerLayout, TheChangeBetweenOneStageAndTwoIsAnimatedAndEndsAtHalfOrFullWidth)

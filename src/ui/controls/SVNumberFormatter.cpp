@@ -1,0 +1,58 @@
+#include "SVNumberFormatter.h"
+
+#include <QLocale>
+#include <cmath>
+
+SVNumberFormatter::SVNumberFormatter(Style style, int decimals) : m_style(style), m_decimals(decimals)
+{
+}
+
+const SVNumberFormatter &SVNumberFormatter::percent()
+{
+    static const SVNumberFormatter formatter(Style::percent, 0);
+    return formatter;
+}
+
+const SVNumberFormatter &SVNumberFormatter::degrees()
+{
+    static const SVNumberFormatter formatter(Style::degrees, 1);
+    return formatter;
+}
+
+QString SVNumberFormatter::unit() const
+{
+    switch (m_style) {
+    case Style::percent:
+        return QStringLiteral(" %");
+    case Style::degrees:
+        return QStringLiteral("\u00B0");
+    case Style::plain:
+        break;
+    }
+    return QString();
+}
+
+QString SVNumberFormatter::string(double value) const
+{
+    const double shown = m_style == Style::percent ? value * 100.0 : value;
+    QString number = QLocale().toString(shown, 'f', m_decimals);
+    // A value that rounds to zero shows without its sign.
+    if (QLocale().toDouble(number) == 0.0)
+        number = QLocale().toString(0.0, 'f', m_decimals);
+    return number + unit();
+}
+
+std::optional<double> SVNumberFormatter::value(const QString &text) const
+{
+    QString number = text.trimmed();
+    const QString symbol = unit().trimmed();
+    if (!symbol.isEmpty() && number.endsWith(symbol))
+        number = number.chopped(symbol.size()).trimmed();
+    bool ok = false;
+    double parsed = QLocale().toDouble(number, &ok);
+    if (!ok)
+        parsed = QLocale::c().toDouble(number, &ok);
+    if (!ok || !std::isfinite(parsed))
+        return std::nullopt;
+    return m_style == Style::percent ? parsed / 100.0 : parsed;
+}

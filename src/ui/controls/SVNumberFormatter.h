@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// How a number field shows a value and reads what the user typed. The shared formatters show a factor as
+// a percentage ("150 %") and an angle in degrees with one decimal ("12.3°"); each reads its own text back,
+// with or without the unit and its space, in the C locale or the user's.
+class SVNumberFormatter {
+public:
+    enum class Style { plain, percent, degrees };
+
+    explicit SVNumberFormatter(Style style = Style::plain, int decimals = 2);
+
+    static const SVNumberFormatter &percent();
+    static const SVNumberFormatter &degrees();
+
+    Style style() const { return m_style; }
+    QString string(double value) const;
+    // None for text that is no finite number.
+    std::optional<double> value(const QString &text) const;
+
+private:
+    QString unit() const;
+
+    Style m_style;
+    int m_decimals;
+};
