@@ -41,11 +41,8 @@ TEST(JogWheelStrip, ADragMovesTheValueByTheDistanceTimesTheSpeedWithoutBounds)
         std::vector<double> moves;
         double end;
     } cases[] = {
-        {0.0, 0.01, {10, 110}, 1.0},
-        {0.0, 0.01, {10, -990}, -10.0},
-        {-1.5, 0.01, {10, 60, 35}, -1.25},
-        {2.0, 0.5, {10, 14}, 4.0},
-        {3.0, 0.01, {10}, 3.0},
+        {0.0, 0.01, {10, 110}, 1.0}, {0.0, 0.01, {10, -990}, -10.0}, {-1.5, 0.01, {10, 60, 35}, -1.25},
+        {2.0, 0.5, {10, 14}, 4.0},   {3.0, 0.01, {10}, 3.0},
     };
     for (const auto &c : cases) {
         RecordedStrip recorded;
@@ -76,7 +73,7 @@ TEST(JogWheelStrip, EachWriteIsReportedWithTheValueBeforeAndAfterIt)
     recorded.mouse(QEvent::MouseMove, 120);
     recorded.mouse(QEvent::MouseButtonRelease, 120);
     EXPECT_EQ(recorded.calls, (QStringList{QStringLiteral("began"), QStringLiteral("changed 0 0.5"),
-                                                    QStringLiteral("changed 0.4 1"), QStringLiteral("ended")}));
+                                           QStringLiteral("changed 0.4 1"), QStringLiteral("ended")}));
 }
 
 TEST(JogWheelStrip, ADisabledStripTakesNoDragAndOneCutShortEndsOnce)
@@ -121,16 +118,11 @@ TEST(NumberFormatter, PercentAndDegreesShowTheirUnitAndReadTheirOwnTextBack)
         QString text;
         std::optional<double> value;
     } cases[] = {
-        {&percent, QStringLiteral("150 %"), 1.5},
-        {&percent, QStringLiteral("150%"), 1.5},
-        {&percent, QStringLiteral(" 75 "), 0.75},
-        {&percent, QStringLiteral("1.5e2"), 1.5},
-        {&percent, QStringLiteral("lots"), std::nullopt},
-        {&percent, QStringLiteral(""), std::nullopt},
-        {&percent, QString::number(inf), std::nullopt},
-        {&degrees, QStringLiteral("-90.0\u00B0"), -90.0},
-        {&degrees, QStringLiteral("12.345"), 12.345},
-        {&degrees, QStringLiteral("nan"), std::nullopt},
+        {&percent, QStringLiteral("150 %"), 1.5},         {&percent, QStringLiteral("150%"), 1.5},
+        {&percent, QStringLiteral(" 75 "), 0.75},         {&percent, QStringLiteral("1.5e2"), 1.5},
+        {&percent, QStringLiteral("lots"), std::nullopt}, {&percent, QStringLiteral(""), std::nullopt},
+        {&percent, QString::number(inf), std::nullopt},   {&degrees, QStringLiteral("-90.0\u00B0"), -90.0},
+        {&degrees, QStringLiteral("12.345"), 12.345},     {&degrees, QStringLiteral("nan"), std::nullopt},
     };
     for (const auto &c : cases) {
         const auto value = c.formatter->value(c.text);

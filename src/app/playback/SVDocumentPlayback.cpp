@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
