@@ -74,9 +74,9 @@ platform::StructuredDecoder SVPasteboardItem::decoder(const QByteArray &bytes)
                                        coderUserInfo());
 }
 
-void SVPasteboardItem::logRefusal(const QString &type, const QString &reason)
+void SVPasteboardItem::logRefusal(const char *member, const QString &type, const QString &reason)
 {
-    platform::logGeneral().warning(QStringLiteral("SVPasteboardItem.decodeObject %1 refused: %2").arg(type, reason));
+    platform::logGeneral().warning(QStringLiteral("%1: %2 refused: %3").arg(QLatin1String(member), type, reason));
 }
 
 void SVPasteboardItem::set(const QString &type, Value value)
@@ -251,7 +251,7 @@ std::vector<SVPasteboardItem> SVPasteboardItem::items(const QMimeData *mimeData)
                 found.push_back(std::move(item));
             }
         } catch (const std::exception &error) {
-            logRefusal(SVPasteboardType::itemList, QString::fromUtf8(error.what()));
+            logRefusal("SVPasteboardItem.items", SVPasteboardType::itemList, QString::fromUtf8(error.what()));
             return {};
         }
         return found;
@@ -265,7 +265,7 @@ std::vector<SVPasteboardItem> SVPasteboardItem::items(const QMimeData *mimeData)
             continue;
         const std::optional<qint64> number = integerFromText(mimeData->data(type));
         if (!number) {
-            logRefusal(type, QStringLiteral("no count or index"));
+            logRefusal("SVPasteboardItem.items", type, QStringLiteral("no count or index"));
             return {};
         }
         item.set(type, *number);
@@ -273,7 +273,8 @@ std::vector<SVPasteboardItem> SVPasteboardItem::items(const QMimeData *mimeData)
     if (item.m_values.empty())
         return {};
     if (!item.isWellFormed()) {
-        logRefusal(SVPasteboardType::prefix, QStringLiteral("the clipboard holds no single object"));
+        logRefusal("SVPasteboardItem.items", SVPasteboardType::prefix,
+                   QStringLiteral("the clipboard holds no single object"));
         return {};
     }
     found.push_back(std::move(item));

@@ -76,12 +76,12 @@ public:
             const platform::StructuredDecoder stored = decoder(*bytes);
             std::shared_ptr<T> object = SVModelObject::make<T>(stored);
             if (!isStoredClass(stored, *object) || !SVPasteboardMedia::confineDecoded(*object)) {
-                logRefusal(type, QStringLiteral("the object is not one to paste"));
+                logRefusal("SVPasteboardItem.decodeObject", type, QStringLiteral("the object is not one to paste"));
                 return nullptr;
             }
             return object;
         } catch (const std::exception &error) {
-            logRefusal(type, QString::fromUtf8(error.what()));
+            logRefusal("SVPasteboardItem.decodeObject", type, QString::fromUtf8(error.what()));
             return nullptr;
         }
     }
@@ -94,7 +94,8 @@ public:
     // or several objects) give no items.
     static std::vector<SVPasteboardItem> items(const QMimeData *mimeData);
 
-    static void logRefusal(const QString &type, const QString &reason);
+    // The line in the general log for a refused object or clipboard content: "<member>: <type> refused: <reason>".
+    static void logRefusal(const char *member, const QString &type, const QString &reason);
 
 private:
     void set(const QString &type, Value value);

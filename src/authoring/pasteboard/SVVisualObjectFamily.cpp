@@ -71,7 +71,8 @@ std::vector<std::shared_ptr<SVVisualObject>> SVVisualObjectFamily::visualObjects
             });
         return layers;
     } catch (const std::exception &error) {
-        SVPasteboardItem::logRefusal(SVPasteboardType::visualObjects, QString::fromUtf8(error.what()));
+        SVPasteboardItem::logRefusal("SVVisualObjectFamily.visualObjects", SVPasteboardType::visualObjects,
+                                     QString::fromUtf8(error.what()));
         return {};
     }
 }
