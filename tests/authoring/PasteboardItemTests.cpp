@@ -344,13 +344,27 @@ TEST(VisualObjectFamily, TheFourLayerClassesDecodeAndAnyOtherClassFailsTheWholeG
               QStringLiteral("SVVideoObject"));
 }
 
+// The stored slide with its layer at `index` of another class.
+QByteArray withLayerClass(const QByteArray &slide, std::size_t index, const QString &name)
+{
+    platform::PlistDictionary fields = *platform::PropertyList::read(slide).dictionaryIf();
+    const QString key = toString(SVSlideObject::Key::visualObjects);
+    platform::PlistArray layers = fields.find(key)->toArray();
+    renameClass(layers, index, name);
+    fields.insert(key, platform::PlistValue(layers));
+    return platform::PropertyList::writeBinary(platform::PlistValue(fields));
+}
+
 TEST(PasteboardItem, DamagedObjectDataDecodesAsNothing)
 {
     ItemShow show;
     const SVPasteboardItem slideItem = *SVPasteboardItem::with(*show.slide(1), 0);
     const QByteArray stored = *slideItem.data(Type::slideObject);
+    ASSERT_TRUE(slideItem.decodeObject<SVSlideObject>(Type::slideObject));
     const QByteArray audio = *SVPasteboardItem::with(*show.music, 0)->data(Type::audioObject);
     const std::vector<std::pair<const char *, QByteArray>> table{
+        {"a layer of an unknown class", withLayerClass(stored, 1, QStringLiteral("SVFutureObject"))},
+        {"a transparent layer", withLayerClass(stored, 0, QStringLiteral("SVTransparentItem"))},
         {"truncated", stored.left(stored.size() / 2)},
         {"not a property list", QByteArray("slide")},
         {"empty", QByteArray()},

@@ -1,5 +1,7 @@
 #include "SVPasteboardItem.h"
 
+#include "SVVisualObjectFamily.h"
+
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -167,11 +169,28 @@ std::optional<qint64> SVPasteboardItem::integer(const QString &type) const
     return std::nullopt;
 }
 
-bool SVPasteboardItem::isStoredClass(const platform::StructuredDecoder &stored, const SVModelObject &object)
+bool SVPasteboardItem::holdsKnownClasses(const platform::StructuredDecoder &stored, const SVModelObject &object)
 {
     const std::optional<QString> name =
         stored.container().decodeIfPresent<QString>(QString(SVModelObject::classNameKey));
-    return !name || *name == object.instanceClassName();
+    if (name && *name != object.instanceClassName())
+        return false;
+    if (!dynamic_cast<const SVSlideObject *>(&object))
+        return true;
+    // The slide's reading leaves layers of unknown classes out; from another program such a slide is not
+    // the one it copied, and the layers of a slide are of the family a layer group holds.
+    const platform::PlistDictionary *fields = stored.value().dictionaryIf();
+    const platform::PlistValue *layers = fields ? fields->find(toString(SVSlideObject::Key::visualObjects)) : nullptr;
+    if (!layers || !layers->arrayIf())
+        return true;
+    for (const platform::PlistValue &layer : *layers->arrayIf()) {
+        const platform::PlistDictionary *layerFields = layer.dictionaryIf();
+        const platform::PlistValue *className =
+            layerFields ? layerFields->find(QString(SVVisualObjectFamily::classNameKey)) : nullptr;
+        if (!className || !className->stringIf() || !SVVisualObjectFamily::fromRawValue(*className->stringIf()))
+            return false;
+    }
+    return true;
 }
 
 bool SVPasteboardItem::isWellFormed() const

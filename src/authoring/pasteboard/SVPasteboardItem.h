@@ -64,8 +64,8 @@ public:
     std::optional<qint64> integer(const QString &type) const;
 
     // The model object stored under the type, decoded with the decoder; none when the item has no data for
-    // the type, the data cannot be decoded, it holds an object of another class, or its media lie outside
-    // the program's folders (SVPasteboardMedia).
+    // the type, the data cannot be decoded, it holds an object of another class (or a slide with a layer
+    // outside SVVisualObjectFamily), or its media lie outside the program's folders (SVPasteboardMedia).
     template <class T> std::shared_ptr<T> decodeObject(const QString &type) const
     {
         static_assert(std::is_base_of_v<SVModelObject, T>, "pasteboard items carry model objects");
@@ -75,7 +75,7 @@ public:
         try {
             const platform::StructuredDecoder stored = decoder(*bytes);
             std::shared_ptr<T> object = SVModelObject::make<T>(stored);
-            if (!isStoredClass(stored, *object) || !SVPasteboardMedia::confineDecoded(*object)) {
+            if (!holdsKnownClasses(stored, *object) || !SVPasteboardMedia::confineDecoded(*object)) {
                 logRefusal("SVPasteboardItem.decodeObject", type, QStringLiteral("the object is not one to paste"));
                 return nullptr;
             }
@@ -99,8 +99,9 @@ public:
 
 private:
     void set(const QString &type, Value value);
-    // The stored class name, where there is one, is that of the decoded object.
-    static bool isStoredClass(const platform::StructuredDecoder &stored, const SVModelObject &object);
+    // The stored class name, where there is one, is that of the decoded object, and a slide's layers are
+    // all of SVVisualObjectFamily.
+    static bool holdsKnownClasses(const platform::StructuredDecoder &stored, const SVModelObject &object);
     // An item of ours: known types with values of their kind and range, and exactly one object.
     bool isWellFormed() const;
 
