@@ -86,6 +86,13 @@ void SVPasteboardItem::set(const QString &type, Value value)
     m_values.emplace_back(type, std::move(value));
 }
 
+void SVPasteboardItem::setCounts(qint64 slides, qint64 layers, qint64 audio)
+{
+    set(SVPasteboardType::slideObjectCount, slides);
+    set(SVPasteboardType::visualObjectCount, layers);
+    set(SVPasteboardType::audioObjectCount, audio);
+}
+
 std::optional<SVPasteboardItem> SVPasteboardItem::with(const SVSlideObject &slide, qint64 clickedIndex)
 {
     std::optional<QByteArray> encoded = encodedOrNone("slide", [&slide] { return encode(slide); });
@@ -94,9 +101,7 @@ std::optional<SVPasteboardItem> SVPasteboardItem::with(const SVSlideObject &slid
     SVPasteboardItem item;
     item.set(SVPasteboardType::slideObject, *encoded);
     item.set(SVPasteboardType::slideIndex, slide.index().value_or(0));
-    item.set(SVPasteboardType::slideObjectCount, qint64(1));
-    item.set(SVPasteboardType::visualObjectCount, qint64(slide.countOfVisualObjects()));
-    item.set(SVPasteboardType::audioObjectCount, qint64(slide.unstashedAudioObjects().size()));
+    item.setCounts(1, slide.countOfVisualObjects(), qint64(slide.unstashedAudioObjects().size()));
     item.set(SVPasteboardType::clickedIndex, clickedIndex);
     return item;
 }
@@ -119,9 +124,7 @@ std::optional<SVPasteboardItem> SVPasteboardItem::with(const std::vector<std::sh
     SVPasteboardItem item;
     item.set(SVPasteboardType::visualObjects, *encoded);
     item.set(SVPasteboardType::slideIndex, slideIndex);
-    item.set(SVPasteboardType::slideObjectCount, qint64(0));
-    item.set(SVPasteboardType::visualObjectCount, qint64(layers.size()));
-    item.set(SVPasteboardType::audioObjectCount, qint64(0));
+    item.setCounts(0, qint64(layers.size()), 0);
     item.set(SVPasteboardType::clickedIndex, clickedIndex);
     return item;
 }
@@ -133,9 +136,7 @@ std::optional<SVPasteboardItem> SVPasteboardItem::with(const SVAudioObject &audi
         return std::nullopt;
     SVPasteboardItem item;
     item.set(SVPasteboardType::audioObject, *encoded);
-    item.set(SVPasteboardType::slideObjectCount, qint64(0));
-    item.set(SVPasteboardType::visualObjectCount, qint64(0));
-    item.set(SVPasteboardType::audioObjectCount, qint64(1));
+    item.setCounts(0, 0, 1);
     item.set(SVPasteboardType::trackIndex, audio.trackIndex());
     item.set(SVPasteboardType::slideIndex, qint64(audio.incomingSlideIndex().value_or(0)));
     item.set(SVPasteboardType::lifetime, audio.lifetime());

@@ -99,6 +99,8 @@ public:
 
 private:
     void set(const QString &type, Value value);
+    // The numbers of slides, layers and unstashed audio objects the item holds.
+    void setCounts(qint64 slides, qint64 layers, qint64 audio);
     // The stored class name, where there is one, is that of the decoded object, and a slide's layers are
     // all of SVVisualObjectFamily.
     static bool holdsKnownClasses(const platform::StructuredDecoder &stored, const SVModelObject &object);
