@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "pasteboard/SVMacPasteboard.h"
+#include "pasteboard/SVPasteboardItem.h"
 #include "pasteboard/SVStagePasteboardForms.h"
 
 #include "document/SVMacDocument.h"
@@ -13,6 +14,7 @@
 #include "model/SVPoint.h"
 #include "model/SVSnippetInfo.h"
 #include "model/SVTransform.h"
+#include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "text/SVAttributedStringArchive.h"
 #include "text/SVRTFCodec.h"
@@ -205,6 +207,21 @@ void writePasteboardSeeds()
     pasteboard.copy(animation);
     seed("pasteboard", "animation.bplist", clipboard(SVStagePasteboardForms::animationMimeType));
     pasteboard.clear();
+
+    // Pasteboard items: a slide holding both layers and a music item, alone and in a list with a layer
+    // group and the music item itself.
+    auto music = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+    music->setWorkingFileRef(SVMediaFileRef::make(QUrl::fromLocalFile(QStringLiteral("/tmp/Show.svs/Files/tune.m4a"))));
+    auto slide = SVModelObject::make<SVSlideObject>(std::vector<std::shared_ptr<SVVisualObject>>{photo, title});
+    slide->insertObjectInAudioObjects(music, 0);
+    const SVPasteboardItem slideItem = *SVPasteboardItem::with(*slide, 0);
+    seed("pasteboard", "item-slide.bplist", *slideItem.data(SVPasteboardType::slideObject));
+    const std::vector<SVPasteboardItem> items{
+        slideItem, *SVPasteboardItem::with(std::vector<std::shared_ptr<SVVisualObject>>{title, photo}, 0),
+        *SVPasteboardItem::with(*music, 0)};
+    QMimeData list;
+    SVPasteboardItem::write(items, list);
+    seed("pasteboard", "item-list.bplist", list.data(SVPasteboardType::itemList));
 }
 
 // Waypoints with names, elevations and times, two tracks of several segments with what readers skip, and a

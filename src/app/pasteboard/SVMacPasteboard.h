@@ -55,6 +55,16 @@ public:
         if (item)
             setItems({makeItem<T>(item)});
     }
+    // The list becomes exactly these items, in their order (empty places left out).
+    template <class T> void copy(const std::vector<std::shared_ptr<T>> &items)
+    {
+        std::vector<Item> list;
+        for (const std::shared_ptr<T> &item : items)
+            if (item)
+                list.push_back(makeItem<T>(item));
+        setItems(std::move(list));
+    }
+    // True when at least one item is of type T; false when the list is empty.
     template <class T> bool canPaste() const { return !items<T>().empty(); }
     // The items of type T (a subclass counts for a model class), in list order.
     template <class T> std::vector<std::shared_ptr<T>> items() const

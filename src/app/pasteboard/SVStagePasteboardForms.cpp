@@ -2,12 +2,9 @@
 
 #include "SVMacPasteboard.h"
 
-#include "document/SVDocument.h"
+#include "pasteboard/SVPasteboardMedia.h"
+
 #include "document/SVMediaFileRef.h"
-#include "document/SVWorkingFolderSweep.h"
-#include "effects/SVBackgroundRemovalEffectObject.h"
-#include "effects/SVMaskEffectObject.h"
-#include "layers/SVMapObject.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVEnvelope.h"
 #include "model/SVTransform.h"
@@ -17,7 +14,6 @@
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace SVStagePasteboardForms {
@@ -26,50 +22,15 @@ const QString layersMimeType = QStringLiteral("application/x-slidovia-layers");
 const QString geometryMimeType = QStringLiteral("application/x-slidovia-geometry");
 const QString animationMimeType = QStringLiteral("application/x-slidovia-animation");
 
-const std::vector<MediaSlot> &mediaSlots()
-{
-    static const std::vector<MediaSlot> list{
-        {"working", [](const SVVisualObject &layer) { return layer.workingFileRef(); },
-         [](SVVisualObject &layer, const std::shared_ptr<SVMediaFileRef> &ref) { layer.setWorkingFileRef(ref); }},
-        {"mask",
-         [](const SVVisualObject &layer) {
-             const auto mask = layer.effectMask();
-             return mask ? mask->fileRef() : nullptr;
-         },
-         [](SVVisualObject &layer, const std::shared_ptr<SVMediaFileRef> &ref) {
-             if (const auto mask = layer.effectMask())
-                 mask->setFileRef(ref);
-         }},
-        {"backgroundRemoval",
-         [](const SVVisualObject &layer) {
-             const auto removal = layer.effectBackgroundRemoval();
-             return removal ? removal->fileRef() : nullptr;
-         },
-         [](SVVisualObject &layer, const std::shared_ptr<SVMediaFileRef> &ref) {
-             if (const auto removal = layer.effectBackgroundRemoval())
-                 removal->setFileRef(ref);
-         }},
-        {"routeHead",
-         [](const SVVisualObject &layer) {
-             const auto *map = dynamic_cast<const SVMapObject *>(&layer);
-             return map ? map->routeHeadFileRef() : nullptr;
-         },
-         [](SVVisualObject &layer, const std::shared_ptr<SVMediaFileRef> &ref) {
-             if (auto *map = dynamic_cast<SVMapObject *>(&layer))
-                 map->setRouteHeadFileRef(ref);
-         }},
-    };
-    return list;
-}
-
 } // namespace SVStagePasteboardForms
 
 namespace {
 
 using Pasteboard = SVMacPasteboard;
 using AnimationParams = SVStageAnimationParams;
-using SVStagePasteboardForms::MediaSlot;
-using SVStagePasteboardForms::mediaSlots;
+using SVPasteboardMedia::isInProgramFolder;
+using SVPasteboardMedia::MediaSlot;
+using SVPasteboardMedia::mediaSlots;
 
 platform::CodingUserInfo copyUserInfo()
 {
@@ -105,26 +66,6 @@ const platform::PlistValue &entry(const platform::PlistValue &root, const QStrin
     if (!value)
         throw Pasteboard::MalformedData(("missing " + key).toStdString());
     return *value;
-}
-
-// A location read from the clipboard may name any file: only files in a working folder of this program or
-// in a slideshow package are taken. Links are followed first, so that none leads out of such a folder.
-bool isInProgramFolder(const QString &path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    QDir folder = QFileInfo(canonical.isEmpty() ? QDir::cleanPath(path) : canonical).dir();
-    for (;;) {
-        const QString name = folder.dirName();
-        const bool working = (name.startsWith(QLatin1String("Slidovia-working-")) ||
-                              name.startsWith(QLatin1String(".Slidovia-working-"))) &&
-                             QFileInfo(folder.filePath(SVWorkingFolderSweep::lockFileName)).isFile();
-        const bool package =
-            name.endsWith(QLatin1String(".svs")) && QFileInfo(folder.filePath(SVDocument::plistFileName)).isFile();
-        if (working || package)
-            return true;
-        if (folder.isRoot() || !folder.cdUp())
-            return false;
-    }
 }
 
 // A layer travels as a copy held by a slide of its own (so that its class is stored the way a document

@@ -9,6 +9,7 @@
 #include "inspectors/SVMacTransformViewController.h"
 #include "pane/SVPaneHandlers.h"
 #include "pasteboard/SVMacPasteboard.h"
+#include "pasteboard/SVPasteboardMedia.h"
 #include "pasteboard/SVStagePasteboardForms.h"
 
 #include "SVAuthoringDocument.h"
@@ -51,8 +52,8 @@ QString stageText(const QString &key)
     return platform::localized(key, stageTable);
 }
 
-using SVStagePasteboardForms::MediaSlot;
-using SVStagePasteboardForms::mediaSlots;
+using SVPasteboardMedia::MediaSlot;
+using SVPasteboardMedia::mediaSlots;
 
 // The copy's media brought into the document that receives it, from the files the source names. True when
 // every file could be brought in; a file that has gone leaves the copy unusable.

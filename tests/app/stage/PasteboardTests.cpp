@@ -2,6 +2,7 @@
 
 #include "stage/SVMacAuthoringStageViewController.h"
 
+#include "model/SVEnvelope.h"
 #include "model/SVTransform.h"
 
 #include <QClipboard>
@@ -31,6 +32,26 @@ TEST(Pasteboard, ACopyReplacesTheListAndItemsAreFoundByTypeAndBaseClass)
     ASSERT_TRUE(pasteboard.canPaste<SVTransform>());
     EXPECT_EQ(pasteboard.items<SVTransform>().front(), transform) << "the object itself, not a copy";
     EXPECT_TRUE(pasteboard.canPaste<SVModelObject>()) << "a base class finds its subclasses";
+}
+
+TEST(Pasteboard, ACopiedArrayIsTheListAndOnlyItsItemsOfTheTypeAskedForArePasted)
+{
+    ClipboardGuard guard;
+    auto &pasteboard = SVMacPasteboard::shared();
+    EXPECT_FALSE(pasteboard.canPaste<SVTransform>()) << "nothing copied yet";
+    EXPECT_TRUE(pasteboard.items<SVTransform>().empty());
+
+    const auto first = SVModelObject::make<SVTransform>(1.0, 2.0);
+    const auto second = SVModelObject::make<SVTransform>(3.0, 4.0);
+    const auto speed = std::make_shared<SVEnvelope>();
+    pasteboard.copy(std::vector<std::shared_ptr<SVModelObject>>{first, speed, second});
+    EXPECT_EQ(pasteboard.items<SVTransform>(), (std::vector<std::shared_ptr<SVTransform>>{first, second}));
+    EXPECT_EQ(pasteboard.items<SVEnvelope>(), std::vector<std::shared_ptr<SVEnvelope>>{speed});
+    EXPECT_FALSE(pasteboard.canPaste<Plain>());
+    EXPECT_TRUE(pasteboard.items<Plain>().empty());
+
+    pasteboard.copy(std::vector<std::shared_ptr<Plain>>{});
+    EXPECT_FALSE(pasteboard.canPaste<SVTransform>()) << "an empty array empties the list";
 }
 
 TEST(Pasteboard, TheClipboardCarriesTheStoredFormAndAnotherProgramsCopyWins)
