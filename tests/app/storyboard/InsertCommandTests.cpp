@@ -495,11 +495,20 @@ QList<QUrl> photos(const QString &prefix, int count)
 }
 
 // The media files in the working folder; rendered titles, which come on a later turn, are not counted.
+// The media files of the show's working folder (its title pictures left out), once the show's file work has
+// ended: a copy may still be on its way when the insert has settled.
+QStringList workingFiles(const CommandShow &show)
+{
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->isFileIOBusy(); }));
+    const QDir files(show.document->workingDirectoryURL().value_or(QUrl()).toLocalFile() + QStringLiteral("/Files"));
+    QStringList names = files.entryList(QDir::Files);
+    names.removeIf([](const QString &name) { return name.startsWith("title-"); });
+    return names;
+}
+
 qsizetype workingFileCount(const CommandShow &show)
 {
-    const QDir files(show.document->workingDirectoryURL().value_or(QUrl()).toLocalFile() + QStringLiteral("/Files"));
-    const QStringList names = files.entryList(QDir::Files);
-    return std::count_if(names.begin(), names.end(), [](const QString &name) { return !name.startsWith("title-"); });
+    return workingFiles(show).size();
 }
 
 TEST(InsertCommands, TheWindowAnswersWhileChosenPhotosAreCopiedAndAnalysedWithTheProgressShown)
@@ -609,7 +618,9 @@ TEST(InsertCommands, TheBackgroundImportGivesTheShowThatTheSynchronousRoadGives)
     EXPECT_EQ(background.controller->visualObjectsController()->selectedObjects().size(),
               synchronous.controller->visualObjectsController()->selectedObjects().size());
     EXPECT_EQ(background.controller->playhead(), 1);
-    EXPECT_EQ(workingFileCount(background), workingFileCount(synchronous));
+    const QStringList backgroundFiles = workingFiles(background), synchronousFiles = workingFiles(synchronous);
+    EXPECT_EQ(backgroundFiles.size(), synchronousFiles.size())
+        << backgroundFiles.join(u' ').toStdString() << " against " << synchronousFiles.join(u' ').toStdString();
     background.undoTheOneStep(QStringLiteral("Insert"));
 }
 
