@@ -5,6 +5,36 @@
 
 #include "platform/foundation/LogCategories.h"
 
+platform::MapRect SVMacMapAssistantViewController::MapArea::mapRect() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_mapRect;
+}
+
+platform::MapRect SVMacMapAssistantViewController::MapArea::stageRect() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_stageRect;
+}
+
+void SVMacMapAssistantViewController::MapArea::setMapRect(const platform::MapRect &rect)
+{
+    {
+        const std::lock_guard guard(m_lock);
+        m_mapRect = rect;
+    }
+    m_mapRectChanged.send(rect);
+}
+
+void SVMacMapAssistantViewController::MapArea::setStageRect(const platform::MapRect &rect)
+{
+    {
+        const std::lock_guard guard(m_lock);
+        m_stageRect = rect;
+    }
+    m_stageRectChanged.send(rect);
+}
+
 HVMenuItemHandlers SVMacMapAssistantViewController::menuItemHandlers(const SVPaneContext &)
 {
     return {};
