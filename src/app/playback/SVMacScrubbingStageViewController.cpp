@@ -57,7 +57,6 @@ void SVMacScrubbingStageViewController::stopRedrawing()
 void SVMacScrubbingStageViewController::releaseEngine()
 {
     const auto engine = std::move(m_engine);
-    m_engine.reset();
     if (!engine)
         return;
     try {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-// The description of one menu entry that a view offers for a menu of its owner's making: its image, its
+// One menu entry that a view offers for a menu of its owner's making: its image, its
 // title, the test that enables it (asked each time the menu is shown, not fixed when the entry is made),
 // its check-mark state and what choosing it does.
 struct HVMenuItemSpec {
