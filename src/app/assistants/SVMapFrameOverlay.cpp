@@ -11,8 +11,7 @@ SVMapFrameOverlay::SVMapFrameOverlay(std::shared_ptr<SVMacMapAssistantViewContro
 {
 }
 
-std::shared_ptr<SVMapFrameOverlay>
-SVMapFrameOverlay::make(std::shared_ptr<SVMacMapAssistantViewController> controller)
+std::shared_ptr<SVMapFrameOverlay> SVMapFrameOverlay::make(std::shared_ptr<SVMacMapAssistantViewController> controller)
 {
     if (!controller)
         throw std::invalid_argument("SVMapFrameOverlay needs the map assistant it frames");
