@@ -55,6 +55,14 @@ function(slidovia_qt_pch target)
   target_precompile_headers(${target} REUSE_FROM ${_holder})
 endfunction()
 
+# Programs are linked with lld where it is installed: the forty-odd test programs each link the whole
+# application with its debug information, which lld does in well under half the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" SLIDOVIA_HAVE_LLD)
+if(SLIDOVIA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Debug sections are written compressed: the build folder of every test and benchmark program takes a
 # fraction of the disk, and debuggers read them as they are.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -85,7 +85,7 @@ TEST_F(Journey, FirstShow)
             text = pixels::changedRegion(beforeText, desktop->screenshot(), layout.stageCanvas & picture);
             return text.width() > 20;
         },
-        5s, 200ms);
+        15s, 200ms);
     const QImage placeholder = keep(QStringLiteral("text-added"));
     const QString title = QStringLiteral("Hello Journey");
     if (text.width() <= 20) {

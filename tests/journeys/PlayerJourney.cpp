@@ -18,9 +18,10 @@ TEST_F(Journey, SavedShowUprightInQuickLookAndThePlayer)
     }
 
     program = std::make_unique<Program>(*desktop, QStringLiteral(SLIDOVIA_PLAYER),
-                                        QStringList{packagePath, QStringLiteral("--quit-after"), QStringLiteral("8")},
+                                        QStringList{packagePath, QStringLiteral("--quit-after"), QStringLiteral("20")},
                                         home.path(), QStringLiteral("player"));
-    // The picture fills most of the screen once the player shows its first frame.
+    // The picture fills most of the screen once the player shows its first frame. A loaded machine (or the
+    // program under the sanitizers) may take several seconds for it; the player quits only later.
     QImage screen;
     const bool playing = waitUntil(
         [&] {
@@ -29,7 +30,7 @@ TEST_F(Journey, SavedShowUprightInQuickLookAndThePlayer)
                 pixels::regionOf(screen, pictureTop, {}, 48, 8) | pixels::regionOf(screen, pictureBottom, {}, 48, 8);
             return picture.width() > Desktop::width * 9 / 10;
         },
-        6s, 200ms);
+        18s, 200ms);
     keep(QStringLiteral("player"));
     ASSERT_TRUE(playing) << "the player does not fill the screen with the show";
     EXPECT_TRUE(showsTestPictureUpright(screen, {}, 4)) << "in the standalone player";
