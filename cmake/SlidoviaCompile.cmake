@@ -32,6 +32,8 @@ function(_slidovia_pch_holder holder type)
   if(TARGET ${holder})
     return()
   endif()
+  # Further arguments are compile options that the holder's users share (a compiled header serves only
+  # code compiled with the same optimisation).
   set(_source ${PROJECT_BINARY_DIR}/pch/${holder}.cpp)
   if(type STREQUAL "EXECUTABLE")
     file(WRITE ${_source} "int main() { return 0; }\n")
@@ -41,18 +43,36 @@ function(_slidovia_pch_holder holder type)
     add_library(${holder} STATIC EXCLUDE_FROM_ALL ${_source})
   endif()
   target_link_libraries(${holder} PRIVATE Qt6::Core)
+  target_compile_options(${holder} PRIVATE ${ARGN})
   target_precompile_headers(${holder} PRIVATE ${SLIDOVIA_PCH_HEADERS})
 endfunction()
 
+# Test code is compiled without optimisation in the usual optimised build with debugging information: the
+# test programs' own sources take half the time to compile (their bodies are large and made of macros),
+# while the code under test keeps its optimisation in its libraries. Other builds (the sanitizers' with
+# their own flags) compile tests as everything else.
+set(SLIDOVIA_TEST_CODE_OPTIONS $<$<CONFIG:RelWithDebInfo>:-O0>)
+
 function(slidovia_qt_pch target)
+  cmake_parse_arguments(PARSE_ARGV 1 _pch "TEST" "" "")
   get_target_property(_type ${target} TYPE)
-  if(_type STREQUAL "EXECUTABLE")
+  if(_pch_TEST)
+    set(_holder slidovia_test_pch)
+    _slidovia_pch_holder(${_holder} EXECUTABLE ${SLIDOVIA_TEST_CODE_OPTIONS})
+  elseif(_type STREQUAL "EXECUTABLE")
     set(_holder slidovia_program_pch)
+    _slidovia_pch_holder(${_holder} ${_type})
   else()
     set(_holder slidovia_library_pch)
+    _slidovia_pch_holder(${_holder} ${_type})
   endif()
-  _slidovia_pch_holder(${_holder} ${_type})
   target_precompile_headers(${target} REUSE_FROM ${_holder})
+endfunction()
+
+# A test program's own sources: unoptimised as above, on the compiled header made the same way.
+function(slidovia_test_code target)
+  target_compile_options(${target} PRIVATE ${SLIDOVIA_TEST_CODE_OPTIONS})
+  slidovia_qt_pch(${target} TEST)
 endfunction()
 
 # Programs are linked with lld where it is installed: the forty-odd test programs each link the whole

@@ -7,6 +7,7 @@
 #include "platform/coding/PropertyList.h"
 #include "platform/coding/StructuredDecoder.h"
 #include "platform/coding/StructuredEncoder.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -125,7 +126,7 @@ inline void expectRewriteKeeps(const Case &storedCase, const Road &road, const Q
 
 inline QString fixturePath(const Case &storedCase, const Road &road)
 {
-    return QStringLiteral(SLIDOVIA_TEST_DATA "/stored/%1.%2")
+    return testsupport::testDataPath(QStringLiteral("stored/%1.%2"))
         .arg(QString::fromLatin1(storedCase.name), QString::fromLatin1(road.suffix));
 }
 

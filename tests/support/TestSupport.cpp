@@ -44,4 +44,10 @@ QString temporaryFolder()
     return folders.back()->path();
 }
 
+QString testDataPath(const QString &relative)
+{
+    const QString folder = QStringLiteral(SLIDOVIA_TEST_DATA);
+    return relative.isEmpty() ? folder : folder + u'/' + relative;
+}
+
 } // namespace testsupport

@@ -18,4 +18,9 @@ void drainMainQueue();
 // A fresh, empty folder for one test, removed when the process ends.
 QString temporaryFolder();
 
+// The tests' data folder in the source tree (tests/data), followed by `relative` when given. Only the
+// support library knows where the tree lies, so that the tests' own objects are the same in every clone
+// and the compiler cache serves them all.
+QString testDataPath(const QString &relative = {});
+
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #include "StageTestSupport.h"
 
 #include "gpustage/SVMetalMipmapBuilder.h"
+#include "support/TestSupport.h"
 
 #include <QImage>
 #include <cmath>
@@ -181,7 +182,7 @@ TEST_F(StageGpuTest, SharpenedLanczosLevelsOfAZonePlateMatchTheReference)
 {
     // No closed form for the whole chain: level 1 of a 128-pixel zone plate, pre-blurred and sharpened, is
     // compared with a reference picture. SLIDOVIA_WRITE_REFERENCE_IMAGES=1 writes the picture anew.
-    const QString reference = QStringLiteral(SLIDOVIA_TEST_DATA) + "/gpu/mipmap-zoneplate-level1.png";
+    const QString reference = testsupport::testDataPath(QStringLiteral("gpu/mipmap-zoneplate-level1.png"));
     const QImage source = zonePlate(128);
     const auto texture = Texture::create(PixelFormat::rgba8, 128, 128, Texture::fullMipLevelCount(128, 128));
     texture->upload(source, 0);

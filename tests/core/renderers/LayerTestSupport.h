@@ -148,7 +148,7 @@ protected:
 // With SLIDOVIA_WRITE_REFERENCES set, writes the picture there instead (to be looked at before it is kept).
 inline ::testing::AssertionResult matchesReference(const QImage &image, const QString &name, int tolerance = 6)
 {
-    const QString path = QStringLiteral(SLIDOVIA_TEST_DATA "/reference/layers/") + name + QStringLiteral(".png");
+    const QString path = testsupport::testDataPath(QStringLiteral("reference/layers/") + name + QStringLiteral(".png"));
     const QImage actual = image.convertToFormat(QImage::Format_RGBA8888);
     if (qEnvironmentVariableIsSet("SLIDOVIA_WRITE_REFERENCES")) {
         actual.save(path);

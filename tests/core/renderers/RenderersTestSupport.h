@@ -6,6 +6,7 @@
 #include "gpustage/SVMetalContext.h"
 
 #include "platform/gpu/CommandBuffer.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QImage>
@@ -43,7 +44,7 @@ using testsupport::largestDifference;
 // beside the test program as <name>.actual.png to look at.
 inline void expectMatchesReference(const QImage &actual, const QString &name, int tolerance = 3)
 {
-    const QString path = QStringLiteral(SLIDOVIA_TEST_DATA "/reference/") + name + QStringLiteral(".png");
+    const QString path = testsupport::testDataPath(QStringLiteral("reference/") + name + QStringLiteral(".png"));
     const QImage reference(path);
     const int difference = reference.isNull() ? 256 : largestDifference(actual, reference);
     if (difference > tolerance)

@@ -17,6 +17,7 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVTransitionObject.h"
 #include "support/GpuStageView.h"
+#include "support/TestSupport.h"
 
 #include <QColor>
 #include <QDir>
@@ -166,7 +167,7 @@ protected:
     // SLIDOVIA_WRITE_REFERENCES set the frame is written there instead, to be looked at before it is kept.
     static void expectMatchesReference(const QImage &frame, const QString &name, int tolerance = 6, int outliers = 0)
     {
-        const QString folder = QStringLiteral(SLIDOVIA_TEST_DATA "/reference/transitions");
+        const QString folder = testsupport::testDataPath(QStringLiteral("reference/transitions"));
         const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
         if (qEnvironmentVariableIsSet("SLIDOVIA_WRITE_REFERENCES")) {
             QDir().mkpath(folder);

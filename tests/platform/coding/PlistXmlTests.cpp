@@ -3,6 +3,7 @@
 #include "platform/coding/CodingError.h"
 #include "platform/coding/PlistDictionary.h"
 #include "platform/coding/PropertyList.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,8 +62,8 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-const QString storedFixtures = QStringLiteral(SLIDOVIA_TEST_DATA "/stored");
-const QString xmlCorpus = QStringLiteral(SLIDOVIA_TEST_DATA "/../fuzz/corpus/plist_xml");
+const QString storedFixtures = testsupport::testDataPath(QStringLiteral("stored"));
+const QString xmlCorpus = testsupport::testDataPath(QStringLiteral("../fuzz/corpus/plist_xml"));
 
 // Trees that reach every corner of the layout: text needing escapes and beyond ASCII, reals of any bit
 // pattern, dates on both sides of the reference date, data at every indent up to past the cap of 8 tabs.
