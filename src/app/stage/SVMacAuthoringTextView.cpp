@@ -200,6 +200,13 @@ void SVMacAuthoringTransformView::updatePlacement()
     centerOn(QPointF(0, 0));
 }
 
+void SVMacAuthoringTransformView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    // A view shown after its placement changed gets its new size only now: the origin goes back on centre.
+    centerOn(QPointF(0, 0));
+}
+
 void SVMacAuthoringTransformView::wheelEvent(QWheelEvent *event)
 {
     // The content never scrolls.
@@ -222,20 +229,24 @@ bool SVMacAuthoringTransformView::contentTakes(const QPointF &point) const
 
 void SVMacAuthoringTransformView::mousePressEvent(QMouseEvent *event)
 {
-    m_passingOn = !contentTakes(event->position());
-    if (m_passingOn)
-        passOn(event);
-    else
-        QGraphicsView::mousePressEvent(event);
+    beginPress(event, false);
 }
 
 void SVMacAuthoringTransformView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    beginPress(event, true);
+}
+
+void SVMacAuthoringTransformView::beginPress(QMouseEvent *event, bool doubleClick)
+{
+    // The whole interaction, up to the release, goes where its press went.
     m_passingOn = !contentTakes(event->position());
     if (m_passingOn)
         passOn(event);
-    else
+    else if (doubleClick)
         QGraphicsView::mouseDoubleClickEvent(event);
+    else
+        QGraphicsView::mousePressEvent(event);
 }
 
 void SVMacAuthoringTransformView::mouseMoveEvent(QMouseEvent *event)

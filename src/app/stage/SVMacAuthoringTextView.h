@@ -53,6 +53,7 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -61,6 +62,8 @@ protected:
 private:
     // Whether a press at the point (in the viewport) is the content's: on a width handle or on the text.
     bool contentTakes(const QPointF &point) const;
+    // A press or a double click: the content's through the view's own handling, else passed on.
+    void beginPress(QMouseEvent *event, bool doubleClick);
     // Hands a press the content left to the view beneath, with its place on the screen kept.
     void passOn(QMouseEvent *event);
 

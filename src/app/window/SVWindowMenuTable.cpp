@@ -178,7 +178,7 @@ void SVWindowMenuTable::performStandardAction(const QString &action, QAction &it
         showColorPanel();
     else if (action == QLatin1String("undo") || action == QLatin1String("redo")) {
         // While text is edited in place its view undoes: it waits for an open group and shows the result.
-        if (auto *editing = dynamic_cast<SVMacAuthoringTextView *>(QApplication::focusWidget())) {
+        if (auto *editing = dynamic_cast<SVMacAuthoringTextView *>(formattingTextView())) {
             action == QLatin1String("undo") ? editing->undo(&item) : editing->redo(&item);
             return;
         }

@@ -2,16 +2,24 @@
 
 #include "stage/SVMacAuthoringTextView.h"
 
+#include "effects/SVBackgroundEffectObject.h"
+#include "effects/SVBackgroundShape.h"
 #include "layers/SVTextObject.h"
+#include "model/SVColor.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManager.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "support/LogCapture.h"
 #include "text/SVTextFont.h"
+#include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
 #include <QImage>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -72,6 +80,15 @@ SVAttributedString sized(const QString &text, double pointSize)
     SVTextAttributes attributes;
     attributes.font = SVTextFont{QStringLiteral("DejaVu Sans"), pointSize, false, false};
     return SVAttributedString(text, attributes);
+}
+
+// Edits the layer with the text in it.
+SVMacAuthoringTextView *editing(TextStage &fixture, const SVAttributedString &text)
+{
+    fixture.text->setText(text);
+    testsupport::drainMainQueue();
+    fixture.beginEditing();
+    return fixture.editor();
 }
 
 // Puts the caret at the position, nothing selected.
@@ -156,10 +173,7 @@ TEST(StageTextView, TypingWidensAnAutomaticWidthViewToBothSidesOfTheLayerCentre)
 TEST(StageTextView, TheSelectionIsDrawnGlyphByGlyphInTheSelectionColour)
 {
     TextStage fixture;
-    fixture.text->setText(sized(QStringLiteral("A    B"), 30));
-    testsupport::drainMainQueue();
-    fixture.beginEditing();
-    SVMacAuthoringTextView *view = fixture.editor();
+    SVMacAuthoringTextView *view = editing(fixture, sized(QStringLiteral("A    B"), 30));
     ASSERT_TRUE(view);
     EXPECT_NEAR(view->selectionColor().alphaF(), 0.75, 1e-4);
 
@@ -188,10 +202,7 @@ TEST(StageTextView, TheSelectionIsDrawnGlyphByGlyphInTheSelectionColour)
 TEST(StageTextView, TheCaretStandsOnTheEdgesOfTheGlyphsAndIsDrawnWhiteOnBlack)
 {
     TextStage fixture;
-    fixture.text->setText(sized(QStringLiteral("Hello"), 30));
-    testsupport::drainMainQueue();
-    fixture.beginEditing();
-    SVMacAuthoringTextView *view = fixture.editor();
+    SVMacAuthoringTextView *view = editing(fixture, sized(QStringLiteral("Hello"), 30));
     ASSERT_TRUE(view);
     takeFocus(*view);
     const QPointF origin = QPointF(view->viewport()->geometry().topLeft());
@@ -247,6 +258,42 @@ TEST(StageTextView, TheCaretStandsOnTheEdgesOfTheGlyphsAndIsDrawnWhiteOnBlack)
     EXPECT_NE(drawnText(*view).pixelColor(middle), QColor(Qt::white));
 }
 
+TEST(StageTextView, TheTextsBackgroundShapeIsDrawnAroundTheText)
+{
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        TextStage fixture;
+        const auto background = fixture.text->effectBackground();
+        ASSERT_TRUE(background);
+        background->setEnabled(enabled);
+        background->setShape(SVBackgroundShape(SVBackgroundShape::box).rawValue());
+        background->setColor(std::make_shared<SVColor>(1.0, 0.0, 0.0));
+        background->setPaddingX(30);
+        background->setPaddingY(30);
+        testsupport::drainMainQueue();
+        ASSERT_EQ(fixture.text->effectiveTextInset().width() > 20, enabled);
+        fixture.beginEditing();
+        SVMacAuthoringTextView *view = fixture.editor();
+        ASSERT_TRUE(view);
+        QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(128, 128, 128));
+        {
+            QPainter painter(&image);
+            view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        if (enabled) {
+            // In the middle of the room left of the text.
+            const QPoint beside(int(view->viewport()->geometry().left() / 2), view->height() / 2);
+            ASSERT_GT(beside.x(), 4);
+            expectNear(image.pixelColor(beside), Qt::red, 2);
+        } else {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ASSERT_NE(image.pixelColor(x, y), QColor(Qt::red)) << x << "," << y;
+        }
+    }
+}
+
 TEST(StageTextView, AnEmptyTextHasNoCaret)
 {
     TextStage fixture;
@@ -287,9 +334,10 @@ TEST(StageTextView, FramesThatAreNotFiniteAreRefusedAndLogged)
         view->setFrameSize(c.size);
         EXPECT_EQ(view->frameSize(), size);
         EXPECT_EQ(view->geometry(), geometry);
-        EXPECT_EQ(log.linesContaining(QStringLiteral("SVMacAuthoringTextView.setFrameOrigin(_:) ERROR: invalid origin {"))
-                      .size(),
-                  1);
+        EXPECT_EQ(
+            log.linesContaining(QStringLiteral("SVMacAuthoringTextView.setFrameOrigin(_:) ERROR: invalid origin {"))
+                .size(),
+            1);
         EXPECT_EQ(
             log.linesContaining(QStringLiteral("SVMacAuthoringTextView.setFrameSize(_:) ERROR: invalid size {")).size(),
             1);
@@ -308,8 +356,8 @@ TEST(StageTextView, UndoWaitsForAnOpenGroupAndShowsTheTextObjectsText)
     fixture.undo()->removeAllActions();
     // Characters of every kind come back exactly as the text object holds them.
     const QString typed = QStringLiteral("Tab\there\nand ümlaut 😀");
-    for (const QString &keys : {QStringLiteral("Tab"), QStringLiteral("\t"), QStringLiteral("here"), QStringLiteral("\n"),
-                                QStringLiteral("and ümlaut "), QStringLiteral("😀")})
+    for (const QString &keys : {QStringLiteral("Tab"), QStringLiteral("\t"), QStringLiteral("here"),
+                                QStringLiteral("\n"), QStringLiteral("and ümlaut "), QStringLiteral("😀")})
         fixture.key(keys == QStringLiteral("\n") ? Qt::Key_Return : Qt::Key_A, Qt::NoModifier,
                     keys == QStringLiteral("\n") ? QStringLiteral("\r") : keys);
     ASSERT_EQ(view->toPlainText(), typed);
@@ -341,6 +389,26 @@ TEST(StageTextView, UndoWaitsForAnOpenGroupAndShowsTheTextObjectsText)
     EXPECT_TRUE(fixture.undo()->canRedo());
 }
 
+TEST(StageTextView, TheEditMenusUndoTakesBackTheTypingNotYetWritten)
+{
+    TextStage fixture;
+    fixture.beginEditing();
+    SVMacAuthoringTextView *view = fixture.editor();
+    ASSERT_TRUE(view);
+    fixture.type(QStringLiteral("Bye"));
+    ASSERT_EQ(fixture.string(), QStringLiteral("Hello")) << "not written yet";
+    QAction *undo = fixture.show.document->windowController()->window()->findChild<QMenuBar *>()->findChild<QAction *>(
+        QStringLiteral("edit.undo"));
+    ASSERT_TRUE(undo);
+    fixture.show.document->windowController()->menuTable().perform(*undo);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(fixture.string(), QStringLiteral("Hello"));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("Hello"));
+    ASSERT_TRUE(fixture.undo()->canRedo()) << "the typing became a step of its own, undone";
+    view->redo();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("Bye"));
+}
+
 TEST(StageTextView, UndoGivesUpAfterTenDeferrals)
 {
     TextStage fixture;
@@ -355,7 +423,9 @@ TEST(StageTextView, UndoGivesUpAfterTenDeferrals)
     ASSERT_TRUE(fixture.undo()->canUndo());
 
     testsupport::LogCapture log(platform::logGeneral());
-    const auto refusals = [&] { return log.linesContaining(QStringLiteral("SVMacAuthoringTextView.undo(_:) ERROR")).size(); };
+    const auto refusals = [&] {
+        return log.linesContaining(QStringLiteral("SVMacAuthoringTextView.undo(_:) ERROR")).size();
+    };
     fixture.undo()->beginUndoGrouping();
     view->undo();
     // The first attempt and ten retries, 0.1 seconds apart.
@@ -372,11 +442,8 @@ TEST(StageTextView, PressesTheTextDoesNotTakeGoToTheStageBeneath)
 {
     TextStage fixture;
     // Large enough on the screen for presses between the width handles.
-    fixture.text->setText(sized(QStringLiteral("Hello"), 300));
-    testsupport::drainMainQueue();
-    fixture.beginEditing();
+    SVMacAuthoringTextView *view = editing(fixture, sized(QStringLiteral("Hello"), 300));
     SVMacAuthoringTransformView *transform = fixture.stage->editingTransformView();
-    SVMacAuthoringTextView *view = fixture.editor();
     ASSERT_TRUE(transform && view);
     ASSERT_EQ(transform->viewBeneath(), fixture.stage->stageView().get());
 
@@ -407,10 +474,23 @@ TEST(StageTextView, PressesTheTextDoesNotTakeGoToTheStageBeneath)
     EXPECT_GE(view->textCursor().position(), 2);
     EXPECT_LE(view->textCursor().position(), 3);
 
-    // In the transform view's corner, off the text: the stage gets it, at the same place on the screen.
-    const QPointF global = press(QPointF(1, 1));
+    // In the carrier's corner, beside the text and its frame: the stage gets it, at the same place on the screen.
+    const QPointF global = press(transform->mapFromScene(transform->sceneRect().topLeft() + QPointF(1, 1)));
     ASSERT_EQ(seen.presses.size(), 1u);
     EXPECT_EQ(seen.presses.front(), global);
+
+    // A transform view without content takes no press itself, not even on its own middle.
+    SVMacAuthoringTransformView bare(fixture.stage->view());
+    bare.setViewBeneath(fixture.stage->stageView().get());
+    bare.setPlacement(QPointF(300, 200), 1.0, 0.0);
+    const QPointF middle(bare.viewport()->width() / 2.0, bare.viewport()->height() / 2.0);
+    QMouseEvent down(QEvent::MouseButtonPress, middle, bare.viewport()->mapToGlobal(middle), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bare.viewport(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, middle, bare.viewport()->mapToGlobal(middle), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bare.viewport(), &up);
+    EXPECT_EQ(seen.presses.size(), 2u);
     fixture.stage->stageView()->removeEventFilter(&seen);
 }
 
