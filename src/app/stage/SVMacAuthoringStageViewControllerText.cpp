@@ -210,6 +210,8 @@ bool SVMacAuthoringStageViewController::beginEditingTargetText()
 void SVMacAuthoringStageViewController::addTransformView()
 {
     auto *transformView = new SVMacAuthoringTransformView(viewIfLoaded());
+    // Presses next to the text go on to the stage beneath.
+    transformView->setViewBeneath(m_stageView.get());
     m_editingTransformView = transformView;
 }
 
@@ -243,6 +245,16 @@ void SVMacAuthoringStageViewController::addTextView(const std::shared_ptr<SVText
     textView->didEndEditingHandler = [self] {
         if (const auto stage = self())
             stage->textDidEndEditing();
+    };
+    // Undo takes typing back only once it is a step of its own.
+    textView->willUndoOrRedoHandler = [self] {
+        if (const auto stage = self())
+            stage->textDidEndEditing();
+    };
+    // What undo put into the view is the text object's text: no change to write back.
+    textView->didReloadTextHandler = [self] {
+        if (const auto stage = self(); stage && stage->m_editingTextView)
+            stage->m_editingTextBaseline = stage->m_editingTextView->textStorage();
     };
 
     textView->setTextContainerInset(textObject->effectiveTextInset());

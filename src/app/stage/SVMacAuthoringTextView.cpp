@@ -4,19 +4,53 @@
 #include "SVMacAuthoringTextFrameView.h"
 
 #include "SVSlideshowTextDocumentView.h"
+#include "document/SVDocument.h"
 #include "layers/SVTextObject.h"
 #include "text/SVTextDocumentConverter.h"
+#include "text/SVTextRenderer.h"
+
+#include "platform/foundation/DelayedPerform.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UndoManagerError.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
+
+// The caret and the selection are the view's own; the widget draws neither.
+constexpr double selectionOutset = 0.05;
+constexpr double selectionAlpha = 0.75;
+constexpr std::chrono::milliseconds undoRetryDelay(100);
+
+bool isFinite(const QPointF &point)
+{
+    return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+bool isFinite(const QSizeF &size)
+{
+    return std::isfinite(size.width()) && std::isfinite(size.height());
+}
+
+// A point or a size as the log shows them: {x, y}.
+QString pairText(double a, double b)
+{
+    return QStringLiteral("{%1, %2}").arg(a).arg(b);
+}
 
 // Room around the text view for the frame and the halves of the handles that stick out.
 double carrierMargin(const SVMacAuthoringTextView &view)
@@ -166,10 +200,90 @@ void SVMacAuthoringTransformView::updatePlacement()
     centerOn(QPointF(0, 0));
 }
 
+void SVMacAuthoringTransformView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    // A view shown after its placement changed gets its new size only now: the origin goes back on centre.
+    centerOn(QPointF(0, 0));
+}
+
 void SVMacAuthoringTransformView::wheelEvent(QWheelEvent *event)
 {
     // The content never scrolls.
     event->ignore();
+}
+
+bool SVMacAuthoringTransformView::contentTakes(const QPointF &point) const
+{
+    const QWidget *carried = content();
+    if (!carried || !m_proxy)
+        return false;
+    // The width handles first, then the text itself; the frame and the room around them take nothing.
+    const QPointF inCarrier = m_proxy->mapFromScene(mapToScene(point.toPoint()));
+    for (const QWidget *hit = carried->childAt(inCarrier.toPoint()); hit && hit != carried; hit = hit->parentWidget())
+        if (dynamic_cast<const SVMacAuthoringTextControlPoint *>(hit) ||
+            dynamic_cast<const SVMacAuthoringTextView *>(hit))
+            return true;
+    return false;
+}
+
+void SVMacAuthoringTransformView::mousePressEvent(QMouseEvent *event)
+{
+    beginPress(event, false);
+}
+
+void SVMacAuthoringTransformView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    beginPress(event, true);
+}
+
+void SVMacAuthoringTransformView::beginPress(QMouseEvent *event, bool doubleClick)
+{
+    // The whole interaction, up to the release, goes where its press went.
+    m_passingOn = !contentTakes(event->position());
+    if (m_passingOn)
+        passOn(event);
+    else if (doubleClick)
+        QGraphicsView::mouseDoubleClickEvent(event);
+    else
+        QGraphicsView::mousePressEvent(event);
+}
+
+void SVMacAuthoringTransformView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_passingOn && event->buttons() != Qt::NoButton) {
+        passOn(event);
+        return;
+    }
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void SVMacAuthoringTransformView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_passingOn) {
+        if (event->buttons() == Qt::NoButton)
+            m_passingOn = false;
+        passOn(event);
+        return;
+    }
+    QGraphicsView::mouseReleaseEvent(event);
+}
+
+void SVMacAuthoringTransformView::passOn(QMouseEvent *event)
+{
+    QWindow *beneath = m_viewBeneath;
+    if (!beneath) {
+        // Nothing beneath: dropped, never handed to the widgets around.
+        event->accept();
+        return;
+    }
+    const QPointF global = event->globalPosition();
+    const QPointF local = beneath->mapFromGlobal(global);
+    QMouseEvent moved(event->type(), local, local, global, event->button(), event->buttons(), event->modifiers(),
+                      event->pointingDevice());
+    moved.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(beneath, &moved);
+    event->accept();
 }
 
 // ---- Text view ----
@@ -193,10 +307,36 @@ SVMacAuthoringTextView::SVMacAuthoringTextView(QWidget *carrier) : QTextEdit(car
     connect(this, &QTextEdit::selectionChanged, this, [this] {
         if (!m_filling && selectionDidChangeHandler)
             selectionDidChangeHandler();
+        // The selection is drawn by the view: every change shows at once.
+        viewport()->update();
     });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { restartInsertionPoint(); });
 }
 
-SVMacAuthoringTextView::~SVMacAuthoringTextView() = default;
+SVMacAuthoringTextView::~SVMacAuthoringTextView()
+{
+    platform::cancelAllDelayedPerforms(this);
+}
+
+void SVMacAuthoringTextView::setTextObject(const std::shared_ptr<SVTextObject> &textObject)
+{
+    m_textObject = textObject;
+    setupObservers();
+}
+
+void SVMacAuthoringTextView::setupObservers()
+{
+    if (!m_textObject)
+        return;
+    const QPointer<SVMacAuthoringTextView> weakSelf = this;
+    m_observers.push_back(m_textObject->objectWillChange().sink([weakSelf] {
+        // Announced before the change: the view fits the new values on a later turn.
+        platform::DispatchQueue::main().async([weakSelf] {
+            if (weakSelf)
+                weakSelf->updateLayout();
+        });
+    }));
+}
 
 void SVMacAuthoringTextView::setTextStorage(const SVAttributedString &text)
 {
@@ -227,8 +367,10 @@ void SVMacAuthoringTextView::forceTextLayout()
 void SVMacAuthoringTextView::setTextContainerInset(const QSizeF &inset)
 {
     m_inset = QSizeF(std::max(0.0, inset.width()), std::max(0.0, inset.height()));
-    setViewportMargins(int(std::round(m_inset.width())), int(std::round(m_inset.height())),
-                       int(std::round(m_inset.width())), int(std::round(m_inset.height())));
+    // Whole points, rounded down, so that the text never gets less room than the size that fits it.
+    const int horizontal = int(std::floor(m_inset.width()));
+    const int vertical = int(std::floor(m_inset.height()));
+    setViewportMargins(horizontal, vertical, horizontal, vertical);
 }
 
 void SVMacAuthoringTextView::updateLayout()
@@ -241,22 +383,316 @@ void SVMacAuthoringTextView::updateLayout()
         size += 2 * (inset - m_inset);
         setTextContainerInset(inset);
     }
-    QTextDocument *text = document();
     if (!(m_textObject->width() > 0)) {
-        // The natural size: the widest line, unwrapped.
-        text->setTextWidth(-1);
-        const QSizeF natural = text->size();
-        size = QSizeF(std::ceil(natural.width()) + 2 * m_inset.width() + 2,
-                      std::ceil(natural.height()) + 2 * m_inset.height());
+        size = naturalSize();
     } else {
+        QTextDocument *text = document();
         text->setTextWidth(size.width() - 2 * m_inset.width());
         size.setHeight(std::ceil(text->size().height()) + 2 * m_inset.height());
     }
     setFrameSize(size);
+    update();
+    viewport()->update();
+}
+
+QSizeF SVMacAuthoringTextView::naturalSize() const
+{
+    if (!m_textObject)
+        return {};
+    const double wrap = m_textObject->autoWrapWidth();
+    const double width =
+        SVTextRenderer::layoutWidth(m_textObject->width(), wrap > 0.0 ? std::optional(wrap) : std::nullopt);
+    const QSizeF used = SVTextRenderer::exactLayoutSize(textStorage(), width);
+    const QTextCharFormat typing = currentCharFormat();
+    const double fontSize =
+        typing.hasProperty(QTextFormat::FontPointSize) && typing.fontPointSize() > 0.0 ? typing.fontPointSize() : 48.0;
+    const QSizeF inset = m_textObject->effectiveTextInset();
+    return {std::max(used.width(), 24.0) + 2 * inset.width(), std::max(used.height(), fontSize) + 2 * inset.height()};
+}
+
+std::vector<QRectF> SVMacAuthoringTextView::glyphRects(const std::vector<SVAttributedString::Range> &ranges) const
+{
+    std::vector<QRectF> rects;
+    QTextDocument *text = document();
+    QAbstractTextDocumentLayout *layout = text->documentLayout();
+    if (!layout)
+        return rects;
+    // The document's last paragraph end is no character of the text.
+    const qsizetype length = text->characterCount() - 1;
+    for (const SVAttributedString::Range &range : ranges) {
+        const qsizetype first = std::max<qsizetype>(0, range.location);
+        const qsizetype end = std::min(length, range.location + std::max<qsizetype>(0, range.length));
+        for (qsizetype position = first; position < end; ++position) {
+            const QTextBlock block = text->findBlock(int(position));
+            if (!block.isValid())
+                continue;
+            const QPointF blockOrigin = layout->blockBoundingRect(block).topLeft();
+            const QTextLayout *lines = block.layout();
+            const int inBlock = int(position - block.position());
+            const QTextLine line = lines ? lines->lineForTextPosition(inBlock) : QTextLine();
+            if (!line.isValid())
+                continue;
+            const double left = line.cursorToX(inBlock);
+            // A paragraph end is a glyph of no width at the end of its line.
+            const bool paragraphEnd = inBlock >= block.length() - 1;
+            double right = paragraphEnd ? left : line.cursorToX(inBlock + 1);
+            // The glyph before a line break: its right edge is the line's end.
+            if (!paragraphEnd && inBlock + 1 >= line.textStart() + line.textLength() && right <= left)
+                right = std::max(left, line.x() + line.naturalTextWidth());
+            rects.push_back(
+                QRectF(std::min(left, right), line.y(), std::abs(right - left), line.height()).translated(blockOrigin));
+        }
+    }
+    return rects;
+}
+
+QPointF SVMacAuthoringTextView::textOrigin() const
+{
+    return QPointF(viewport()->geometry().topLeft()) -
+           QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+QRectF SVMacAuthoringTextView::insertionPointRect() const
+{
+    if (!m_textObject)
+        return {};
+    const double pixel = 1.0 / std::max(0.01, devicePixelRatioF());
+    const double width = std::ceil(convertFromScreen(2.0 * pixel));
+    QTextDocument *text = document();
+    const qsizetype length = text->characterCount() - 1;
+    const qsizetype location = std::max(0, textCursor().selectionStart());
+    QRectF glyph;
+    double x = 0.0;
+    if (const auto at = glyphRects({{location, 1}}); !at.empty()) {
+        glyph = at.front();
+        x = glyph.left();
+    } else if (location > 0 && location == length && text->findBlock(int(location)).position() == location) {
+        // After a closing line break the caret stands at the start of the empty last line.
+        const QTextBlock block = text->findBlock(int(location));
+        const QTextLine line = block.layout() ? block.layout()->lineAt(0) : QTextLine();
+        if (!line.isValid())
+            return {};
+        const QPointF blockOrigin = text->documentLayout()->blockBoundingRect(block).topLeft();
+        glyph = QRectF(line.cursorToX(0), line.y(), 0.0, line.height()).translated(blockOrigin);
+        x = glyph.left();
+    } else {
+        const qsizetype before = location - 1 > 0 ? location - 1 : 0;
+        const auto previous = glyphRects({{before, 1}});
+        if (previous.empty())
+            return {};
+        glyph = previous.front();
+        x = glyph.right();
+    }
+    const QPointF origin = textOrigin();
+    return {origin.x() + x - width / 2, origin.y() + glyph.top(), width, glyph.height()};
+}
+
+QColor SVMacAuthoringTextView::selectionColor() const
+{
+    QColor colour = palette().color(QPalette::Active, QPalette::Highlight).toRgb();
+    if (!colour.isValid())
+        colour = QColor::fromRgbF(40.0f / 255.0f, 140.0f / 255.0f, 240.0f / 255.0f);
+    colour.setAlphaF(float(selectionAlpha));
+    return colour;
+}
+
+bool SVMacAuthoringTextView::event(QEvent *event)
+{
+    // The view's own area (beyond the text, the inset): the text object's background shape.
+    if (event->type() == QEvent::Paint) {
+        if (m_textObject) {
+            QPainter painter(this);
+            drawBackground(painter);
+        }
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void SVMacAuthoringTextView::paintEvent(QPaintEvent *event)
+{
+    // The widget's own drawing (its selection colour and caret) is never used.
+    if (!m_textObject)
+        return;
+    QPainter painter(viewport());
+    painter.setClipRect(event->rect());
+    painter.setRenderHint(QPainter::Antialiasing);
+    // In the viewport the text's origin is the scroll offset (none while it fits).
+    const QPointF origin = -QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    drawSelection(painter, origin);
+    drawTextGlyphs(painter, origin);
+    drawInsertionPoint(painter);
+}
+
+void SVMacAuthoringTextView::drawBackground(QPainter &painter) const
+{
+    const auto handler = m_textObject ? m_textObject->drawBackgroundHandler() : nullptr;
+    if (!handler)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The shapes are drawn with y growing upwards.
+    painter.translate(0, height());
+    painter.scale(1, -1);
+    handler(painter, QRectF(rect()), 1.0);
+    painter.restore();
+}
+
+void SVMacAuthoringTextView::drawSelection(QPainter &painter, const QPointF &origin) const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QColor colour = selectionColor();
+    for (const QRectF &rect : glyphRects({{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()}}))
+        painter.fillRect(
+            rect.translated(origin).adjusted(-selectionOutset, -selectionOutset, selectionOutset, selectionOutset),
+            colour);
+    painter.restore();
+}
+
+void SVMacAuthoringTextView::drawTextGlyphs(QPainter &painter, const QPointF &origin) const
+{
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    if (!layout)
+        return;
+    painter.save();
+    painter.translate(origin);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.cursorPosition = -1;
+    context.clip = QRectF(painter.clipBoundingRect()).translated(-origin);
+    layout->draw(&painter, context);
+    painter.restore();
+}
+
+void SVMacAuthoringTextView::drawInsertionPoint(QPainter &painter) const
+{
+    // Drawn while the view holds its window's keyboard focus (the window itself may be in the background).
+    const QWidget *top = window();
+    if (!m_insertionPointOn || !top || top->focusWidget() != this || textCursor().hasSelection())
+        return;
+    const QRectF caret = insertionPointRect().translated(-QPointF(viewport()->geometry().topLeft()));
+    if (caret.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // White with a black edge: seen on any background.
+    painter.fillRect(caret.adjusted(-0.5, 0, 0.5, 0), Qt::black);
+    painter.fillRect(caret, Qt::white);
+    painter.restore();
+}
+
+void SVMacAuthoringTextView::restartInsertionPoint()
+{
+    const int flash = QApplication::cursorFlashTime();
+    m_insertionPointOn = true;
+    if (flash > 0 && hasFocus())
+        m_insertionPointTimer.start(flash / 2, this);
+    else
+        m_insertionPointTimer.stop();
+    viewport()->update();
+}
+
+void SVMacAuthoringTextView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_insertionPointTimer.timerId()) {
+        QTextEdit::timerEvent(event);
+        return;
+    }
+    m_insertionPointOn = !m_insertionPointOn;
+    // The caret's rectangle with its black edge, and a point around it for the edge's antialiasing.
+    const QRectF caret = insertionPointRect().translated(-QPointF(viewport()->geometry().topLeft()));
+    viewport()->update(caret.adjusted(-1.5, -1, 1.5, 1).toAlignedRect());
+}
+
+void SVMacAuthoringTextView::undo(QObject *sender)
+{
+    performUndo(true, sender);
+}
+
+void SVMacAuthoringTextView::redo(QObject *sender)
+{
+    performUndo(false, sender);
+}
+
+void SVMacAuthoringTextView::performUndo(bool undoing, QObject *sender)
+{
+    const auto document = m_textObject ? m_textObject->document() : nullptr;
+    platform::UndoManager *undoManager = document ? document->undoManager() : nullptr;
+    if (!undoManager)
+        return;
+    const QString action = undoing ? QStringLiteral("undo(_:)") : QStringLiteral("redo(_:)");
+    const int level = undoManager->groupingLevel();
+    if (level != 0) {
+        platform::logGeneral().error(QStringLiteral("SVMacAuthoringTextView.%1 ERROR: an undo group is still open, "
+                                                    "grouping level %2")
+                                         .arg(action)
+                                         .arg(level));
+        if (m_undoRetryCount >= maxRetryCount) {
+            m_undoRetryCount = 0;
+            return;
+        }
+        ++m_undoRetryCount;
+        const QPointer<QObject> from = sender;
+        platform::performAfterDelay(this, undoRetryDelay, [this, undoing, from] { performUndo(undoing, from); });
+        return;
+    }
+    if (willUndoOrRedoHandler)
+        willUndoOrRedoHandler();
+    try {
+        undoing ? undoManager->undo() : undoManager->redo();
+    } catch (const platform::UndoManagerError &error) {
+        platform::logGeneral().error(
+            QStringLiteral("SVMacAuthoringTextView.%1 ERROR: %2").arg(action, QString::fromUtf8(error.what())));
+    }
+    updateTextView();
+    m_undoRetryCount = 0;
+}
+
+void SVMacAuthoringTextView::updateTextView()
+{
+    const auto text = m_textObject ? m_textObject->text() : std::nullopt;
+    if (!text)
+        return;
+    const auto document = m_textObject->document();
+    platform::UndoManager *undoManager = document ? document->undoManager() : nullptr;
+    const int position = textCursor().position();
+    const auto fill = [&] { setTextStorage(*text); };
+    if (undoManager)
+        undoManager->makeChangesWithoutUndoRegistration(fill);
+    else
+        fill();
+    QTextCursor cursor(this->document());
+    cursor.setPosition(std::clamp(position, 0, this->document()->characterCount() - 1));
+    setTextCursor(cursor);
+    forceTextLayout();
+    updateLayout();
+    if (didReloadTextHandler)
+        didReloadTextHandler();
+}
+
+void SVMacAuthoringTextView::setFrameOrigin(const QPointF &origin)
+{
+    if (!isFinite(origin)) {
+        platform::logGeneral().error(
+            QStringLiteral("SVMacAuthoringTextView.setFrameOrigin(_:) ERROR: invalid origin ") +
+            pairText(origin.x(), origin.y()));
+        return;
+    }
+    // Centred on the carrier's origin whatever was asked.
+    resizeSubviews();
 }
 
 void SVMacAuthoringTextView::setFrameSize(const QSizeF &size)
 {
+    if (!isFinite(size)) {
+        platform::logGeneral().error(QStringLiteral("SVMacAuthoringTextView.setFrameSize(_:) ERROR: invalid size ") +
+                                     pairText(size.width(), size.height()));
+        return;
+    }
     const QSize whole(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height()))));
     if (whole != this->size())
         resize(whole);
@@ -341,12 +777,27 @@ void SVMacAuthoringTextView::keyPressEvent(QKeyEvent *event)
             endEditingHandler();
         return;
     }
+    // The widget's own undo is off: the keys undo the document.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        event->accept();
+        event->matches(QKeySequence::Undo) ? undo(this) : redo(this);
+        return;
+    }
     QTextEdit::keyPressEvent(event);
+    restartInsertionPoint();
+}
+
+void SVMacAuthoringTextView::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    restartInsertionPoint();
 }
 
 void SVMacAuthoringTextView::focusOutEvent(QFocusEvent *event)
 {
     QTextEdit::focusOutEvent(event);
+    m_insertionPointTimer.stop();
+    viewport()->update();
     if (didEndEditingHandler)
         didEndEditingHandler();
 }

@@ -177,6 +177,11 @@ void SVWindowMenuTable::performStandardAction(const QString &action, QAction &it
     else if (action == QLatin1String("showColorPanel"))
         showColorPanel();
     else if (action == QLatin1String("undo") || action == QLatin1String("redo")) {
+        // While text is edited in place its view undoes: it waits for an open group and shows the result.
+        if (auto *editing = dynamic_cast<SVMacAuthoringTextView *>(formattingTextView())) {
+            action == QLatin1String("undo") ? editing->undo(&item) : editing->redo(&item);
+            return;
+        }
         const auto document = this->document();
         if (auto *undo = document ? document->undoManager() : nullptr) {
             try {

@@ -2,6 +2,7 @@
 
 #include "SVSlideObject.h"
 
+#include "document/SVAbsoluteFileRef.h"
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "model/SVAudioMarker.h"
@@ -11,7 +12,9 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+
 #include "platform/media/AssetReader.h"
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -508,4 +511,21 @@ void SVAudioObject::documentWillClose()
     for (const auto &child : childObjects())
         child->documentWillClose();
     SVMediaObject::documentWillClose();
+}
+
+QString SVAudioObject::displayName() const
+{
+    QString shown = name();
+    if (shown.isEmpty()) {
+        const auto &file = originalFileRef();
+        const std::optional<QUrl> url = file ? file->url() : std::nullopt;
+        shown = url ? QFileInfo(url->fileName()).completeBaseName() : QString();
+    }
+    for (const QLatin1StringView extension :
+         {QLatin1StringView(".mp3"), QLatin1StringView(".aac"), QLatin1StringView(".m4a"), QLatin1StringView(".caf")})
+        if (shown.endsWith(extension)) {
+            shown.remove(extension);
+            break;
+        }
+    return shown;
 }

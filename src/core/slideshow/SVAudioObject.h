@@ -147,6 +147,9 @@ public:
     void setLockedTiming(bool locked);
     const QString &name() const { return m_metadata.name; }
     void setName(const QString &name);
+    // The name shown for the item: its name, else its original file's name, without the extension of an
+    // audio file (".mp3", ".aac", ".m4a" or ".caf", wherever it occurs in the name).
+    QString displayName() const;
     const QStringList &artists() const { return m_metadata.artists; }
     void setArtists(const QStringList &artists);
     const QString &album() const { return m_metadata.album; }

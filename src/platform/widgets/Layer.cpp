@@ -58,6 +58,22 @@ QColor mix(const QColor &from, const QColor &to, double progress)
                             static_cast<float>(mix(a.alphaF(), b.alphaF(), progress)));
 }
 
+// Element by element when both paths have the same elements; otherwise the new path at once.
+QPainterPath mix(const QPainterPath &from, const QPainterPath &to, double progress)
+{
+    if (from.elementCount() != to.elementCount())
+        return to;
+    for (int index = 0; index < to.elementCount(); ++index)
+        if (from.elementAt(index).type != to.elementAt(index).type)
+            return to;
+    QPainterPath path = to;
+    for (int index = 0; index < to.elementCount(); ++index) {
+        const QPointF point = mix(QPointF(from.elementAt(index)), QPointF(to.elementAt(index)), progress);
+        path.setElementPositionAt(index, point.x(), point.y());
+    }
+    return path;
+}
+
 } // namespace
 
 Layer::ActionsDisabled::ActionsDisabled()
@@ -131,6 +147,39 @@ void Layer::setBackgroundColor(const QColor &color)
         return;
     m_stored.backgroundColor = color;
     changed(backgroundColorKey);
+}
+
+void Layer::setPath(const QPainterPath &path)
+{
+    if (m_stored.path == path)
+        return;
+    m_stored.path = path;
+    changed(pathKey);
+}
+
+void Layer::setFillColor(const QColor &color)
+{
+    if (m_stored.fillColor == color)
+        return;
+    m_stored.fillColor = color;
+    changed(fillColorKey);
+}
+
+void Layer::setStrokeColor(const QColor &color)
+{
+    if (m_stored.strokeColor == color)
+        return;
+    m_stored.strokeColor = color;
+    changed(strokeColorKey);
+}
+
+void Layer::setLineWidth(double width)
+{
+    width = std::isfinite(width) ? std::max(0.0, width) : 1.0;
+    if (m_lineWidth == width)
+        return;
+    m_lineWidth = width;
+    setNeedsDisplay();
 }
 
 void Layer::setHidden(bool hidden)
@@ -220,6 +269,13 @@ void Layer::apply(const QString &key, const Values &from, double progress)
     else if (key == backgroundColorKey)
         m_shown.backgroundColor =
             progress >= 1.0 ? m_stored.backgroundColor : mix(from.backgroundColor, m_stored.backgroundColor, progress);
+    else if (key == pathKey)
+        m_shown.path = progress >= 1.0 ? m_stored.path : mix(from.path, m_stored.path, progress);
+    else if (key == fillColorKey)
+        m_shown.fillColor = progress >= 1.0 ? m_stored.fillColor : mix(from.fillColor, m_stored.fillColor, progress);
+    else if (key == strokeColorKey)
+        m_shown.strokeColor =
+            progress >= 1.0 ? m_stored.strokeColor : mix(from.strokeColor, m_stored.strokeColor, progress);
 }
 
 QTransform Layer::toSuperlayer(const QRectF &bounds, QPointF position, const QTransform &transform)
@@ -307,6 +363,12 @@ void Layer::render(QPainter &painter) const
     painter.setOpacity(painter.opacity() * m_shown.opacity);
     if (m_shown.backgroundColor.isValid() && m_shown.backgroundColor.alpha() > 0)
         painter.fillRect(m_shown.bounds, m_shown.backgroundColor);
+    if (!m_shown.path.isEmpty()) {
+        if (m_shown.fillColor.isValid() && m_shown.fillColor.alpha() > 0)
+            painter.fillPath(m_shown.path, m_shown.fillColor);
+        if (m_shown.strokeColor.isValid() && m_shown.strokeColor.alpha() > 0 && m_lineWidth > 0.0)
+            painter.strokePath(m_shown.path, QPen(m_shown.strokeColor, m_lineWidth));
+    }
     for (const std::shared_ptr<Layer> &sublayer : m_sublayers)
         sublayer->render(painter);
     painter.restore();

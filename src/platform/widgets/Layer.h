@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QEasingCurve>
+#include <QPainterPath>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -20,7 +21,8 @@ class QPainter;
 namespace platform {
 
 // A rectangle in a tree of layers that a widget paints: its bounds, its position in its superlayer (the
-// point where its centre stands), a transform about that centre, an opacity and a background colour.
+// point where its centre stands), a transform about that centre, an opacity, a background colour and a
+// shape: a path in the bounds' coordinates, filled and stroked with its own colours.
 // Setters store the new value at once; what is shown (the presentation values) may follow it through an
 // animation that action() chooses for the key that changed. Layers change at once unless a subclass asks
 // for an animation. Main thread only.
@@ -38,6 +40,9 @@ public:
     static inline const QString transformKey = QStringLiteral("transform");
     static inline const QString opacityKey = QStringLiteral("opacity");
     static inline const QString backgroundColorKey = QStringLiteral("backgroundColor");
+    static inline const QString pathKey = QStringLiteral("path");
+    static inline const QString fillColorKey = QStringLiteral("fillColor");
+    static inline const QString strokeColorKey = QStringLiteral("strokeColor");
 
     Layer();
     virtual ~Layer();
@@ -57,6 +62,17 @@ public:
     void setBackgroundColor(const QColor &color);
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
+    // The shape, drawn above the background and below the sublayers; an empty path draws nothing. A path
+    // animates point by point into one of the same elements; into another path it changes at once.
+    QPainterPath path() const { return m_stored.path; }
+    void setPath(const QPainterPath &path);
+    // Unset colours (the default) neither fill nor stroke the path.
+    QColor fillColor() const { return m_stored.fillColor; }
+    void setFillColor(const QColor &color);
+    QColor strokeColor() const { return m_stored.strokeColor; }
+    void setStrokeColor(const QColor &color);
+    double lineWidth() const { return m_lineWidth; }
+    void setLineWidth(double width);
 
     // The smallest rectangle of the superlayer's coordinates that holds the transformed bounds. Setting it
     // sets the bounds' size and the position (for the transform as it is).
@@ -69,6 +85,9 @@ public:
     QTransform presentationTransform() const { return m_shown.transform; }
     double presentationOpacity() const { return m_shown.opacity; }
     QColor presentationBackgroundColor() const { return m_shown.backgroundColor; }
+    QPainterPath presentationPath() const { return m_shown.path; }
+    QColor presentationFillColor() const { return m_shown.fillColor; }
+    QColor presentationStrokeColor() const { return m_shown.strokeColor; }
     QRectF presentationFrame() const { return frameFor(m_shown.bounds, m_shown.position, m_shown.transform); }
 
     // The running animation of the key, if any: its duration, curve and progress lie in the animation.
@@ -127,6 +146,9 @@ private:
         QTransform transform;
         double opacity = 1.0;
         QColor backgroundColor;
+        QPainterPath path;
+        QColor fillColor;
+        QColor strokeColor;
     };
     struct Running {
         QPointer<QVariantAnimation> animation;
@@ -143,6 +165,7 @@ private:
     Values m_stored;
     Values m_shown;
     bool m_hidden = false;
+    double m_lineWidth = 1.0;
     std::map<QString, Running> m_animations;
     Layer *m_superlayer = nullptr;
     std::vector<std::shared_ptr<Layer>> m_sublayers;

@@ -3,6 +3,7 @@
 #include "platform/media/MediaFixtures.h"
 #include "support/TestSupport.h"
 
+#include "document/SVAbsoluteFileRef.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 
@@ -403,6 +404,43 @@ TEST_F(AudioObjectTest, TheSharedFaceWritesThroughTheItemsOwnSetters)
     EXPECT_DOUBLE_EQ(item->duckingFactor(), 1.0);
     EXPECT_DOUBLE_EQ(sound.duration(), 60.0);
     EXPECT_DOUBLE_EQ(sound.outPoint(), 60.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AudioObjectDisplayName, TheNameIsShownWithoutTheExtensionOfAnAudioFile)
+{
+    struct Case {
+        const char *name;
+        const char *file; // path of the original file, none when empty
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"Song.mp3", "", "Song"},
+        {"", "/music/Intro.m4a", "Intro"},
+        {"Tape.mp3.mp3", "", "Tape"},
+        // Only the first extension of the list that ends the name goes, wherever it occurs.
+        {"Live.aac Mix.aac", "", "Live Mix"},
+        {"Voice.caf.mp3", "", "Voice.caf"},
+        // Other extensions and names that merely contain one stay.
+        {"Notes.wav", "", "Notes.wav"},
+        {"Song.mp3 (live)", "", "Song.mp3 (live)"},
+        // The file's name loses its last extension, whatever it is.
+        {"", "/music/Birthday.party.wav", "Birthday.party"},
+        {"", "", ""},
+        // A name wins over the file.
+        {"Named", "/music/Other.mp3", "Named"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto item = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+        item->setName(QString::fromUtf8(c.name));
+        if (*c.file)
+            item->setOriginalFileRef(SVAbsoluteFileRef::make(QUrl::fromLocalFile(QString::fromUtf8(c.file))));
+        EXPECT_EQ(item->displayName(), QString::fromUtf8(c.shown));
+    }
 }
 
 } // namespace
