@@ -91,8 +91,8 @@ QStringList identifiers(const SVDraggedFileCache::Files &files)
 TEST_F(DraggedFileTest, APromiseIsKnownByItsFirstNameAndTypeBeforeAnythingArrives)
 {
     SVFilePromiseReceiver named(writing({QStringLiteral("Photo 12.heic"), QStringLiteral("second.jpg")}));
-    EXPECT_EQ(named.identifier(), QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/Photo 12.heic"))
-                                      .toString(QUrl::FullyEncoded));
+    EXPECT_EQ(named.identifier(),
+              QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/Photo 12.heic")).toString(QUrl::FullyEncoded));
     EXPECT_EQ(named.uti(), QStringLiteral("public.jpeg"));
     EXPECT_TRUE(named.isImageType());
     EXPECT_EQ(named.slideCount(), 0);
@@ -110,9 +110,8 @@ TEST_F(DraggedFileTest, APromiseIsKnownByItsFirstNameAndTypeBeforeAnythingArrive
 
 TEST_F(DraggedFileTest, APromiseOfSeveralFilesSettlesOnceWithTheFirstAndItsFilesGoWithTheReceiver)
 {
-    auto receiver = std::make_shared<SVFilePromiseReceiver>(
-        writing({QStringLiteral("first.jpg"), QStringLiteral("second.jpg")},
-                mediafixtures::jpegWithOrientation(32, 24, 1)));
+    auto receiver = std::make_shared<SVFilePromiseReceiver>(writing(
+        {QStringLiteral("first.jpg"), QStringLiteral("second.jpg")}, mediafixtures::jpegWithOrientation(32, 24, 1)));
     auto early = receiver->local();
     ASSERT_TRUE(wait(early));
     EXPECT_TRUE(isOwnError(early.error()));
@@ -204,8 +203,8 @@ TEST_F(DraggedFileTest, TheCacheTakesOneFormOfTheDragAndOpensNothing)
         return data;
     };
     const QString browserPath = one.toLocalFile();
-    auto browser = std::make_shared<SVMediaBrowserMimeData>(SVMediaBrowserMimeData::Objects{
-        std::make_shared<BrowserItem>(browserPath, QStringLiteral("public.jpeg"))});
+    auto browser = std::make_shared<SVMediaBrowserMimeData>(
+        SVMediaBrowserMimeData::Objects{std::make_shared<BrowserItem>(browserPath, QStringLiteral("public.jpeg"))});
     browser->setUrls({two});
     auto imageWithURL = urls({one});
     imageWithURL->setData(QStringLiteral("image/png"), "png bytes");
@@ -220,18 +219,22 @@ TEST_F(DraggedFileTest, TheCacheTakesOneFormOfTheDragAndOpensNothing)
         bool promise = false;
     };
     const Case cases[] = {
-        {"three file URLs in order", urls({one, two, three}),
+        {"three file URLs in order",
+         urls({one, two, three}),
          {one.toString(QUrl::FullyEncoded), two.toString(QUrl::FullyEncoded), three.toString(QUrl::FullyEncoded)}},
         {"other schemes and other hosts are skipped",
-         urls({QUrl(QStringLiteral("https://example.com/photo.jpg")), QUrl(QStringLiteral("file://elsewhere/photo.jpg")),
-               one, QUrl(QStringLiteral("smb://server/share/x.jpg"))}),
+         urls({QUrl(QStringLiteral("https://example.com/photo.jpg")),
+               QUrl(QStringLiteral("file://elsewhere/photo.jpg")), one,
+               QUrl(QStringLiteral("smb://server/share/x.jpg"))}),
          {one.toString(QUrl::FullyEncoded)}},
         {"media browser items win over URLs", browser, {browserPath}},
         {"image bytes with a URL: the URL", imageWithURL, {one.toString(QUrl::FullyEncoded)}},
-        {"PNG bytes alone: one promise", bytes(QStringLiteral("image/png"), "png bytes"),
+        {"PNG bytes alone: one promise",
+         bytes(QStringLiteral("image/png"), "png bytes"),
          {SVFilePromiseReceiver::tmpFolderURL().toString(QUrl::FullyEncoded) + QStringLiteral("Dropped%20Image.png")},
          true},
-        {"JPEG bytes alone: one promise", bytes(QStringLiteral("image/jpeg"), "jpeg bytes"),
+        {"JPEG bytes alone: one promise",
+         bytes(QStringLiteral("image/jpeg"), "jpeg bytes"),
          {SVFilePromiseReceiver::tmpFolderURL().toString(QUrl::FullyEncoded) + QStringLiteral("Dropped%20Image.jpg")},
          true},
         {"empty image bytes", bytes(QStringLiteral("image/png"), QByteArray()), {}},
@@ -251,7 +254,8 @@ TEST_F(DraggedFileTest, TheCacheTakesOneFormOfTheDragAndOpensNothing)
             auto local = receiver->local();
             ASSERT_TRUE(wait(local));
             ASSERT_TRUE(local.isFulfilled());
-            EXPECT_EQ(QFileInfo(local.value()->url.toLocalFile()).size(), entry.data->data(entry.data->formats().front()).size());
+            EXPECT_EQ(QFileInfo(local.value()->url.toLocalFile()).size(),
+                      entry.data->data(entry.data->formats().front()).size());
         }
         EXPECT_EQ(deliveries->loadRelaxed(), 0);
     }

@@ -3,10 +3,10 @@
 #include "JourneyDriver.h"
 
 #include <QElapsedTimer>
-#include <chrono>
-#include <optional>
 #include <QThread>
 #include <QUrl>
+#include <chrono>
+#include <optional>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -49,8 +49,8 @@ protected:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(event);
             const SVMacDraggingInfo info = infoOf(*drag);
-            const Qt::DropAction action = event->type() == QEvent::DragEnter ? m_view.draggingEntered(info)
-                                                                               : m_view.draggingUpdated(info);
+            const Qt::DropAction action =
+                event->type() == QEvent::DragEnter ? m_view.draggingEntered(info) : m_view.draggingUpdated(info);
             answer(*drag, action);
             return true;
         }

@@ -239,8 +239,9 @@ void replaceText(const QPointer<SVMacAuthoringStageView> &view, const std::share
 
 // A drop whose import failed after it was answered: the log has it, and the user is told (a cancelled
 // import and a closing document excepted).
-void reportFailure(const QPointer<SVMacAuthoringStageView> &view, const std::shared_ptr<SVMacAuthoringDocument> &document,
-                   const QString &handler, HVLogger &category, std::exception_ptr error)
+void reportFailure(const QPointer<SVMacAuthoringStageView> &view,
+                   const std::shared_ptr<SVMacAuthoringDocument> &document, const QString &handler, HVLogger &category,
+                   std::exception_ptr error)
 {
     const QString line = QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error);
     if (view)
@@ -352,65 +353,107 @@ void mergeSnippet(const QPointer<SVMacAuthoringStageView> &view, const SVDocumen
         undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
 }
 
+// A handler that follows the pointer over the layers, highlighting those a drop would replace, and forgets
+// its target when a drag enters and when it leaves or ends.
+using Replaces = std::function<std::optional<bool>(const SVVisualObject &layer, bool option)>;
+SVMacDropHandler trackingHandler(const QString &name, const SharedTarget &target, Replaces replaces)
+{
+    SVMacDropHandler handler;
+    handler.onEntered = enterForgetting(target);
+    handler.onUpdated = [target, name, replaces](SVDocument &, SVMacDropHandlerMixin &mixin,
+                                                 const SVMacDraggingInfo &info) {
+        auto *view = stageViewOf(mixin);
+        if (!view)
+            return Qt::IgnoreAction;
+        const Qt::DropAction action = track(*view, target, info, replaces);
+        log(platform::logStage(), HVLogger::Level::verbose, *view, name, QStringLiteral(".onUpdated"));
+        return action;
+    };
+    handler.onExited = forget(target, name, QStringLiteral(".onExited"));
+    handler.onEnded = forget(target, name, QStringLiteral(".onEnded"));
+    return handler;
+}
+
+// What a drop of the one cached file keeps once the drag is over: the drag's view and document, the file,
+// the importer, and where its failure goes.
+struct FileDrop {
+    QPointer<SVMacAuthoringStageView> view;
+    std::shared_ptr<SVMacAuthoringDocument> document;
+    std::shared_ptr<const SVDraggedFile> file;
+    std::shared_ptr<SVMediaImporter> importer;
+    std::function<void(std::exception_ptr)> fail;
+};
+
+std::optional<FileDrop> fileDrop(SVMacDropHandlerMixin &mixin, const QString &name, HVLogger &category)
+{
+    FileDrop drop;
+    drop.view = stageViewOf(mixin);
+    drop.document = drop.view ? drop.view->document() : nullptr;
+    if (!drop.document || cached().empty())
+        return std::nullopt;
+    drop.file = cached().front();
+    drop.importer = importerOf(*drop.document);
+    if (!drop.importer)
+        return std::nullopt;
+    drop.fail = [view = drop.view, document = drop.document, name, &category](std::exception_ptr error) {
+        reportFailure(view, document, name, category, error);
+    };
+    return drop;
+}
+
+// Starts a step of the drop's import (which throws at once while the document closes) and hands its
+// result to `done` on the main queue while the document is still open; every failure goes to the drop's.
+// False when the step could not start.
+template <class T>
+bool then(const FileDrop &drop, const std::function<SVPromise<T>()> &start, std::function<void(const T &)> done)
+{
+    try {
+        start().then(
+            [drop, done](const T &value) {
+                if (drop.document->isClosing() || drop.document->isClosed())
+                    return drop.fail(std::make_exception_ptr(ImportException(ImportError::documentIsClosing)));
+                done(value);
+            },
+            drop.fail);
+    } catch (...) {
+        drop.fail(std::current_exception());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SVMacDropHandler SVMacAuthoringStageView::dropSingleVisualFile()
 {
     const QString name = QStringLiteral("dropSingleVisualFile()");
     const auto target = std::make_shared<Target>();
-    SVMacDropHandler handler;
+    SVMacDropHandler handler =
+        trackingHandler(name, target, [](const SVVisualObject &layer, bool option) -> std::optional<bool> {
+            return layer.isPlaceholder() || option;
+        });
     handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
         const auto &files = cached();
-        return files.size() == 1 && (files.front()->isImageType() || files.front()->isVideoType() ||
-                                     files.front()->isPDFType());
+        return files.size() == 1 &&
+               (files.front()->isImageType() || files.front()->isVideoType() || files.front()->isPDFType());
     };
-    handler.onEntered = enterForgetting(target);
-    handler.onUpdated = [target, name](SVDocument &, SVMacDropHandlerMixin &mixin, const SVMacDraggingInfo &info) {
-        auto *view = stageViewOf(mixin);
-        if (!view)
-            return Qt::IgnoreAction;
-        const Qt::DropAction action =
-            track(*view, target, info, [](const SVVisualObject &layer, bool option) -> std::optional<bool> {
-                return layer.isPlaceholder() || option;
-            });
-        log(platform::logStage(), HVLogger::Level::verbose, *view, name, QStringLiteral(".onUpdated"));
-        return action;
-    };
-    handler.onExited = forget(target, name, QStringLiteral(".onExited"));
-    handler.onEnded = forget(target, name, QStringLiteral(".onEnded"));
     handler.onPerform = [target, name](SVDocument &, SVMacDropHandlerMixin &mixin, const SVMacDraggingInfo &info) {
-        const QPointer<SVMacAuthoringStageView> view = stageViewOf(mixin);
-        const auto document = view ? view->document() : nullptr;
-        if (!document || cached().empty())
+        const std::optional<FileDrop> drop = fileDrop(mixin, name, platform::logStage());
+        if (!drop)
             return false;
-        const std::shared_ptr<const SVDraggedFile> file = cached().front();
-        // The keys held at the drop decide, not those seen while the pointer moved.
+        // The keys held at the drop decide, not those seen while the pointer moved; the target is copied
+        // now, as the drag is over before the import is.
         const bool option = info.isOptionDown();
-        // The target is copied now: the drag is over before the import is.
         const Target dropTarget = *target;
-        const auto importer = importerOf(*document);
-        if (!importer)
-            return false;
-        auto fail = [view, document, name](std::exception_ptr error) {
-            reportFailure(view, document, name, platform::logStage(), error);
-        };
-        try {
-            importer->visualObjectPromise(file).then(
-                [view, document, dropTarget, option, file, fail](const std::shared_ptr<SVVisualObject> &object) {
-                    if (document->isClosing() || document->isClosed())
-                        return fail(std::make_exception_ptr(ImportException(ImportError::documentIsClosing)));
-                    const auto layer = dropTarget.layer.lock();
-                    if (layer && (layer->isPlaceholder() || option))
-                        replaceMediaFile(view, layer, object);
-                    else
-                        addLayer(view, object, true, true);
-                },
-                fail);
-        } catch (...) {
-            fail(std::current_exception());
-            return false;
-        }
-        return true;
+        return then<std::shared_ptr<SVVisualObject>>(
+            *drop, [drop] { return drop->importer->visualObjectPromise(drop->file); },
+            [view = drop->view, dropTarget, option](const std::shared_ptr<SVVisualObject> &object) {
+                const auto layer = dropTarget.layer.lock();
+                if (layer && (layer->isPlaceholder() || option))
+                    replaceMediaFile(view, layer, object);
+                else
+                    addLayer(view, object, true, true);
+            });
     };
     return handler;
 }
@@ -419,77 +462,38 @@ SVMacDropHandler SVMacAuthoringStageView::dropSingleTextFile()
 {
     const QString name = QStringLiteral("dropSingleTextFile()");
     const auto target = std::make_shared<Target>();
-    SVMacDropHandler handler;
+    SVMacDropHandler handler = trackingHandler(name, target, replacesText);
     handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
         return cached().size() == 1 && cached().front()->isRTFType();
     };
-    handler.onEntered = enterForgetting(target);
-    handler.onUpdated = [target, name](SVDocument &, SVMacDropHandlerMixin &mixin, const SVMacDraggingInfo &info) {
-        auto *view = stageViewOf(mixin);
-        if (!view)
-            return Qt::IgnoreAction;
-        const Qt::DropAction action = track(*view, target, info, replacesText);
-        log(platform::logStage(), HVLogger::Level::verbose, *view, name, QStringLiteral(".onUpdated"));
-        return action;
-    };
-    handler.onExited = forget(target, name, QStringLiteral(".onExited"));
-    handler.onEnded = forget(target, name, QStringLiteral(".onEnded"));
     handler.onPerform = [target, name](SVDocument &, SVMacDropHandlerMixin &mixin, const SVMacDraggingInfo &info) {
-        const QPointer<SVMacAuthoringStageView> view = stageViewOf(mixin);
-        const auto document = view ? view->document() : nullptr;
-        if (!document || cached().empty())
+        const std::optional<FileDrop> drop = fileDrop(mixin, name, platform::logStage());
+        if (!drop)
             return false;
-        const std::shared_ptr<const SVDraggedFile> file = cached().front();
         const bool option = info.isOptionDown();
         const auto dropTarget = std::make_shared<Target>(*target);
-        const auto importer = importerOf(*document);
-        if (!importer)
-            return false;
-        auto fail = [view, document, name](std::exception_ptr error) {
-            reportFailure(view, document, name, platform::logStage(), error);
-        };
-        try {
-            // The import reads the file (an RTFD folder by its text) off the main thread into a text layer.
-            importer->visualObjectPromise(file).then(
-                [view, document, dropTarget, option, file, fail](const std::shared_ptr<SVVisualObject> &made) {
-                    if (document->isClosing() || document->isClosed())
-                        return fail(std::make_exception_ptr(ImportException(ImportError::documentIsClosing)));
-                    const auto object = std::dynamic_pointer_cast<SVTextObject>(made);
-                    if (!object)
-                        return fail(
-                            std::make_exception_ptr(ImportException(ImportError::unsupportedType, file->identifier())));
-                    placeText(view, dropTarget, object, option, true);
-                },
-                fail);
-        } catch (...) {
-            fail(std::current_exception());
-            return false;
-        }
-        return true;
+        // The import reads the file (an RTFD folder by its text) off the main thread into a text layer.
+        return then<std::shared_ptr<SVVisualObject>>(
+            *drop, [drop] { return drop->importer->visualObjectPromise(drop->file); },
+            [drop = *drop, dropTarget, option](const std::shared_ptr<SVVisualObject> &made) {
+                const auto object = std::dynamic_pointer_cast<SVTextObject>(made);
+                if (!object)
+                    return drop.fail(std::make_exception_ptr(
+                        ImportException(ImportError::unsupportedType, drop.file->identifier())));
+                placeText(drop.view, dropTarget, object, option, true);
+            });
     };
     return handler;
 }
 
 SVMacDropHandler SVMacAuthoringStageView::dropStyledText()
 {
-    const QString name = QStringLiteral("dropStyledText()");
     const auto target = std::make_shared<Target>();
-    SVMacDropHandler handler;
+    SVMacDropHandler handler = trackingHandler(QStringLiteral("dropStyledText()"), target, replacesText);
     handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
         return info.data && std::any_of(rtfFormats.begin(), rtfFormats.end(),
                                         [&](const QString &format) { return info.data->hasFormat(format); });
     };
-    handler.onEntered = enterForgetting(target);
-    handler.onUpdated = [target, name](SVDocument &, SVMacDropHandlerMixin &mixin, const SVMacDraggingInfo &info) {
-        auto *view = stageViewOf(mixin);
-        if (!view)
-            return Qt::IgnoreAction;
-        const Qt::DropAction action = track(*view, target, info, replacesText);
-        log(platform::logStage(), HVLogger::Level::verbose, *view, name, QStringLiteral(".onUpdated"));
-        return action;
-    };
-    handler.onExited = forget(target, name, QStringLiteral(".onExited"));
-    handler.onEnded = forget(target, name, QStringLiteral(".onEnded"));
     handler.onPerform = [target](SVDocument &, SVMacDropHandlerMixin &mixin, const SVMacDraggingInfo &info) {
         const QPointer<SVMacAuthoringStageView> view = stageViewOf(mixin);
         if (!view || !info.data)
@@ -516,42 +520,16 @@ SVMacDropHandler SVMacAuthoringStageView::dropSingleSlideSnippetFile()
         return count && count->type() == platform::PlistValue::Type::integer && count->toInteger() == 1;
     };
     handler.onPerform = [name](SVDocument &, SVMacDropHandlerMixin &mixin, const SVMacDraggingInfo &) {
-        const QPointer<SVMacAuthoringStageView> view = stageViewOf(mixin);
-        const auto document = view ? view->document() : nullptr;
-        if (!document || cached().empty())
+        const std::optional<FileDrop> drop = fileDrop(mixin, name, platform::logStoryboard());
+        if (!drop)
             return false;
-        const std::shared_ptr<const SVDraggedFile> file = cached().front();
-        const auto importer = importerOf(*document);
-        if (!importer)
-            return false;
-        auto fail = [view, document, name](std::exception_ptr error) {
-            reportFailure(view, document, name, platform::logStoryboard(), error);
-        };
-        try {
-            importer->urlPromise(file).then(
-                [view, document, importer, file, fail](const SVDraggedFile::Local &local) {
-                    if (document->isClosing() || document->isClosed())
-                        return fail(std::make_exception_ptr(ImportException(ImportError::documentIsClosing)));
-                    try {
-                        importer->snippetDocumentPromise(local.url)
-                            .then(
-                                [view, document, fail](const std::shared_ptr<SVDocument> &snippet) {
-                                    if (document->isClosing() || document->isClosed())
-                                        return fail(std::make_exception_ptr(
-                                            ImportException(ImportError::documentIsClosing)));
-                                    mergeSnippet(view, *snippet);
-                                },
-                                fail);
-                    } catch (...) {
-                        fail(std::current_exception());
-                    }
-                },
-                fail);
-        } catch (...) {
-            fail(std::current_exception());
-            return false;
-        }
-        return true;
+        return then<SVDraggedFile::Local>(
+            *drop, [drop] { return drop->importer->urlPromise(drop->file); },
+            [drop = *drop](const SVDraggedFile::Local &local) {
+                then<std::shared_ptr<SVDocument>>(
+                    drop, [drop, url = local.url] { return drop.importer->snippetDocumentPromise(url); },
+                    [view = drop.view](const std::shared_ptr<SVDocument> &snippet) { mergeSnippet(view, *snippet); });
+            });
     };
     return handler;
 }

@@ -7,10 +7,10 @@
 #include "window/SVMacDocumentWindowController.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "document/SVMediaFileRef.h"
 #include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "import/SVDraggedFile.h"
 #include "import/SVFilePromiseReceiver.h"
-#include "document/SVMediaFileRef.h"
 #include "layers/SVMediaObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVisualObject.h"
@@ -19,6 +19,8 @@
 
 #include "platform/foundation/UndoManager.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -27,17 +29,15 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMimeData>
-#include <QWidget>
-#include <QApplication>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QWindow>
-#include <QAction>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,8 +129,10 @@ struct DropStage : DragStage {
         const bool canUndo = undo()->canUndo();
         if (!over(data, stagePoint, modifiers, container) || !drop(data, stagePoint, modifiers, container))
             return false;
-        testsupport::spinUntil(
-            [&] { return undo()->canUndo() != canUndo || undo()->undoActionName() != before || failures.size() != failuresBefore; });
+        testsupport::spinUntil([&] {
+            return undo()->canUndo() != canUndo || undo()->undoActionName() != before ||
+                   failures.size() != failuresBefore;
+        });
         testsupport::drainMainQueue();
         return true;
     }
@@ -359,7 +361,9 @@ TEST(StageDrop, ImageBytesArePromisedWrittenOnlyWhenDroppedAndRemovedOnceImporte
     const auto added = std::dynamic_pointer_cast<SVMediaObject>(fixture.slide()->visualObjects().back());
     ASSERT_TRUE(added);
     // The layer's file is the package's copy; the promised file went with its receiver.
-    EXPECT_TRUE(QFileInfo::exists(added->workingFileRef() && added->workingFileRef()->url() ? added->workingFileRef()->url()->toLocalFile() : QString()));
+    EXPECT_TRUE(QFileInfo::exists(added->workingFileRef() && added->workingFileRef()->url()
+                                      ? added->workingFileRef()->url()->toLocalFile()
+                                      : QString()));
     ASSERT_TRUE(testsupport::spinUntil([&] { return promised.expired(); }));
     ASSERT_TRUE(testsupport::spinUntil([&] { return !QFileInfo::exists(QFileInfo(written).path()); }))
         << "the promised file stays behind";
@@ -464,14 +468,16 @@ TEST(StageDrop, StyledTextThatDoesNotReadIsRefusedAtTheDrop)
 
 namespace {
 
-// A snippet of slides with the given numbers of photo layers, the first slide named "Welcome" and its
-// bottom layer discardable when asked.
-QString writeSnippet(const QString &name, std::initializer_list<int> layers, bool discardableBottom = false)
+// A snippet of slides with the given numbers of photo layers, the first slide named "Welcome" (unless
+// `unnamed`) and its bottom layer discardable when asked.
+QString writeSnippet(const QString &name, std::initializer_list<int> layers, bool discardableBottom = false,
+                     bool unnamed = false)
 {
     const QUrl url = QUrl::fromLocalFile(testsupport::temporaryFolder() + u'/' + name);
     authoringfixtures::Show snippet;
     snippet.build(layers);
-    snippet.slide(0)->setName(QStringLiteral("Welcome"));
+    if (!unnamed)
+        snippet.slide(0)->setName(QStringLiteral("Welcome"));
     if (discardableBottom)
         std::dynamic_pointer_cast<SVMediaObject>(snippet.slide(0)->visualObjects().front())->setDiscardable(true);
     EXPECT_FALSE(authoringfixtures::saveAndWait(*snippet.document, url).error);
@@ -487,18 +493,38 @@ TEST(StageDrop, AOneSlideSnippetMergesIntoTheSlideShownAsOneStep)
         QString snippet;
         // Layers the slide gains; the discardable one stays out of a slide that has layers.
         int gained;
+        // Nothing changes: no step is named, none is left to undo.
+        bool changes = true;
     };
     const Case cases[] = {
         {"two layers", writeSnippet(QStringLiteral("two.svs"), {2}), 2},
         {"a discardable bottom layer", writeSnippet(QStringLiteral("discardable.svs"), {2}, true), 1},
+        {"an empty unnamed slide", writeSnippet(QStringLiteral("empty.svs"), {0}, false, true), 0, false},
     };
     for (const Case &entry : cases) {
         SCOPED_TRACE(entry.name);
         DropStage fixture;
         const std::vector<std::shared_ptr<SVVisualObject>> before = fixture.slide()->visualObjects();
-        ASSERT_TRUE(fixture.dragAndDrop(*files({entry.snippet}), onBottom));
-        ASSERT_TRUE(testsupport::spinUntil([&] { return fixture.layers() == 2 + entry.gained; }));
+        const auto nameBefore = fixture.slide()->name();
+        // An earlier step that a drop changing nothing must leave as it is.
+        fixture.undo()->beginUndoGrouping();
+        fixture.transform()->setX(510);
+        fixture.undo()->endUndoGrouping();
+        fixture.undo()->setActionName(QStringLiteral("Earlier"));
+        ASSERT_EQ(fixture.undo()->undoActionName(), QStringLiteral("Earlier"));
+        ASSERT_TRUE(fixture.over(*files({entry.snippet}), onBottom));
+        ASSERT_TRUE(fixture.drop(*files({entry.snippet}), onBottom));
+        // A drop that changes nothing shows nothing to wait for: it is given the time a change takes.
+        testsupport::spinUntil([&] { return entry.gained > 0 && fixture.layers() == 2 + entry.gained; },
+                               std::chrono::seconds(entry.changes ? 60 : 2));
+        testsupport::drainMainQueue();
         EXPECT_TRUE(fixture.failures.empty());
+        EXPECT_EQ(fixture.layers(), 2 + entry.gained);
+        if (!entry.changes) {
+            EXPECT_EQ(fixture.undo()->undoActionName(), QStringLiteral("Earlier")) << "another step was renamed";
+            EXPECT_EQ(fixture.slide()->name(), nameBefore);
+            continue;
+        }
         EXPECT_EQ(fixture.slide()->name(), QStringLiteral("Welcome"));
         EXPECT_EQ(fixture.undo()->undoActionName(), QStringLiteral("Insert"));
         // What was inserted is selected, nothing else.
@@ -509,7 +535,8 @@ TEST(StageDrop, AOneSlideSnippetMergesIntoTheSlideShownAsOneStep)
         fixture.undo()->undo();
         testsupport::drainMainQueue();
         EXPECT_EQ(fixture.slide()->visualObjects(), before);
-        EXPECT_NE(fixture.slide()->name(), QStringLiteral("Welcome"));
+        EXPECT_EQ(fixture.slide()->name(), nameBefore);
+        EXPECT_EQ(fixture.undo()->undoActionName(), QStringLiteral("Earlier"));
     }
 }
 
