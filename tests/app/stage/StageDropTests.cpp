@@ -1,5 +1,7 @@
 #include "AuthoringFixtures.h"
 #include "StageDragFixture.h"
+#include "platform/media/MediaFixtures.h"
+#include "platform/media/PdfFixture.h"
 
 #include "stage/SVEventShieldView.h"
 #include "stage/SVMacAuthoringStageView.h"
@@ -148,7 +150,7 @@ const QPointF onBottom(-600, 300);
 // Over the top photo.
 const QPointF onTop(500, 0);
 
-TEST(StageDrop, APhotoAddsALayerOrReplacesTheOneUnderItAsOneUndoStep)
+TEST(StageDrop, APhotoVideoOrPDFAddsALayerOrReplacesTheOneUnderItAsOneUndoStep)
 {
     struct Case {
         const char *name;
@@ -158,13 +160,21 @@ TEST(StageDrop, APhotoAddsALayerOrReplacesTheOneUnderItAsOneUndoStep)
         bool viaContainer;
         // The layer whose media the drop takes; none: a layer is added on top.
         int replaced;
+        QString file = QStringLiteral("dropped.png");
     };
+    const QString folder = testsupport::temporaryFolder();
+    mediafixtures::writeMovie(folder + QStringLiteral("/dropped.mp4"), 3, 32, 18);
+    mediafixtures::writePdf(folder + QStringLiteral("/dropped.pdf"), QSizeF(64, 36));
     const Case cases[] = {
         {"on a photo: added on top", onTop, Qt::NoModifier, false, true, -1},
         {"into the stage window itself", onBottom, Qt::NoModifier, false, false, -1},
         {"on a placeholder: replaced", onTop, Qt::NoModifier, true, true, 1},
         {"with Alt on a photo: replaced", onBottom, Qt::AltModifier, false, true, 0},
         {"with Alt on the top photo, through the window", onTop, Qt::AltModifier, false, false, 1},
+        {"a video with Alt on a photo: replaced", onBottom, Qt::AltModifier, false, true, 0,
+         QStringLiteral("dropped.mp4")},
+        {"a video without Alt: added", onBottom, Qt::NoModifier, false, true, -1, QStringLiteral("dropped.mp4")},
+        {"a PDF on a placeholder: replaced", onTop, Qt::NoModifier, true, true, 1, QStringLiteral("dropped.pdf")},
     };
     for (const Case &entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -175,9 +185,10 @@ TEST(StageDrop, APhotoAddsALayerOrReplacesTheOneUnderItAsOneUndoStep)
         const std::optional<QString> bottomMedia = fixture.mediaOf(fixture.bottom);
         const std::optional<QString> topMedia = fixture.mediaOf(fixture.top);
         const bool animated = fixture.slide()->animated();
-        const QString photo = colouredPhoto(QStringLiteral("dropped.png"), Qt::red);
+        const QString file = entry.file.endsWith(QStringLiteral(".png")) ? colouredPhoto(entry.file, Qt::red)
+                                                                         : folder + u'/' + entry.file;
 
-        ASSERT_TRUE(fixture.dragAndDrop(*files({photo}), entry.at, entry.modifiers, entry.viaContainer));
+        ASSERT_TRUE(fixture.dragAndDrop(*files({file}), entry.at, entry.modifiers, entry.viaContainer));
         EXPECT_TRUE(fixture.failures.empty());
         EXPECT_FALSE(fixture.stage->stageView()->activeDropHandler()) << "the drag has ended";
         EXPECT_TRUE(SVDraggedFileCache::mediaFiles().empty());
@@ -185,14 +196,14 @@ TEST(StageDrop, APhotoAddsALayerOrReplacesTheOneUnderItAsOneUndoStep)
         if (entry.replaced < 0) {
             ASSERT_EQ(fixture.layers(), 3);
             const auto added = fixture.slide()->visualObjects().back();
-            EXPECT_TRUE(fixture.mediaOf(added).value_or(QString()).endsWith(QStringLiteral("dropped.png")));
+            EXPECT_TRUE(fixture.mediaOf(added).value_or(QString()).endsWith(entry.file));
             EXPECT_TRUE(fixture.controller().isSelected(added));
             EXPECT_TRUE(fixture.controller().isSelected(fixture.slide()));
             EXPECT_EQ(fixture.undo()->undoActionName(), QStringLiteral("Add"));
         } else {
             ASSERT_EQ(fixture.layers(), 2);
             const auto target = fixture.slide()->visualObjects()[size_t(entry.replaced)];
-            EXPECT_TRUE(fixture.mediaOf(target).value_or(QString()).endsWith(QStringLiteral("dropped.png")));
+            EXPECT_TRUE(fixture.mediaOf(target).value_or(QString()).endsWith(entry.file));
             EXPECT_EQ(fixture.undo()->undoActionName(), QStringLiteral("Replace"));
         }
 
