@@ -13,6 +13,7 @@
 #include "editingrenderers/SVAuthoringLayerRendererMixin.h"
 #include "import/SVDraggedFile.h"
 #include "import/SVFilePromiseReceiver.h"
+#include "import/SVMediaImporter.h"
 #include "layers/SVMediaObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVisualObject.h"
@@ -38,8 +39,10 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -315,13 +318,25 @@ TEST(StageDrop, AfterADropTheStageHasTheKeyboardAndCtrlZUndoesTheDrop)
     auto *elsewhere = new QLineEdit(window);
     elsewhere->show();
     elsewhere->setFocus();
-    testsupport::drainMainQueue();
-    ASSERT_TRUE(fixture.dragAndDrop(*files({colouredPhoto(QStringLiteral("keys.png"), Qt::yellow)}), onBottom));
-    ASSERT_EQ(fixture.layers(), 3);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return elsewhere->hasFocus(); }, std::chrono::seconds(10)));
+    // The import is held until the keyboard has been looked at: the control bar that shows for the new
+    // layer is a window of its own, which some platforms activate when it shows.
+    auto released = std::make_shared<std::atomic_bool>(false);
+    fixture.show.document->windowController()->mediaImporter()->willImportFileInBackground = [released](const QUrl &) {
+        while (!*released)
+            QThread::msleep(5);
+    };
+    const auto data = files({colouredPhoto(QStringLiteral("keys.png"), Qt::yellow)});
+    ASSERT_TRUE(fixture.over(*data, onBottom));
+    ASSERT_TRUE(fixture.drop(*data, onBottom));
     // The keyboard is the stage window's: the container hands its focus on to the window it holds.
     QWindow *stageWindow = fixture.stage->stageView().get();
-    EXPECT_TRUE(testsupport::spinUntil([&] { return QGuiApplication::focusWindow() == stageWindow; }));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return QGuiApplication::focusWindow() == stageWindow; },
+                                       std::chrono::seconds(10)));
     EXPECT_FALSE(elsewhere->hasFocus());
+    *released = true;
+    ASSERT_TRUE(testsupport::spinUntil([&] { return fixture.layers() == 3; }));
+    testsupport::drainMainQueue();
 
     // Ctrl+Z is the window's Undo command.
     QAction *undoCommand = nullptr;
