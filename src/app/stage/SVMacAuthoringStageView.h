@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVMacDropHandler.h"
 #include "SVMacStageGesture.h"
 
 #include "editingrenderers/SVRedisplayableView.h"
@@ -14,12 +15,15 @@
 namespace platform {
 class UndoManager;
 }
+class QWidget;
+class SVMacAuthoringDocument;
+class SVMacAuthoringStageViewController;
 
 // The window-system stage view of the editing stage: no display link runs, a frame is drawn when the
 // renderers mark the view, when it is exposed and when it is resized. A press is offered to the gestures
 // first; one that takes it receives the drag and the release as one undo step, else the press goes to the
 // click handler.
-class SVMacAuthoringStageView : public SVMetalStageView, public SVRedisplayableView {
+class SVMacAuthoringStageView : public SVMetalStageView, public SVRedisplayableView, public SVMacDropHandlerMixin {
 public:
     using GestureSource = std::function<std::vector<SVMacGesture>()>;
     using UndoManagerSource = std::function<platform::UndoManager *()>;
@@ -37,6 +41,34 @@ public:
     const std::optional<SVMacGesture> &activeGesture() const { return m_activeGesture; }
     // Ends the gesture in progress as a release would, so that its undo step is closed.
     void endActiveGesture();
+
+    // ---- Drops (SVMacAuthoringStageViewDrops.cpp, handlers in SVMacStageDropHandlers.cpp) ----
+    // The document (an authoring document, else none) and the stage's four drop handlers; the drags that
+    // reach the view or `container` (the widget that holds it) go to the handlers.
+    void addDropHandlers(const std::shared_ptr<SVDocument> &document, QWidget *container = nullptr);
+    std::shared_ptr<SVMacAuthoringDocument> document() const { return m_dropDocument.lock(); }
+    std::shared_ptr<SVMacAuthoringStageViewController> stageViewController() const
+    {
+        return m_stageViewController.lock();
+    }
+    void setStageViewController(std::weak_ptr<SVMacAuthoringStageViewController> controller)
+    {
+        m_stageViewController = std::move(controller);
+    }
+    std::vector<SVMacDropHandler> &potentialDropHandlers() override { return m_potentialDropHandlers; }
+    std::optional<SVMacDropHandler> &activeDropHandler() override { return m_activeDropHandler; }
+    // The steps of a drag over the stage.
+    Qt::DropAction draggingEntered(const SVMacDraggingInfo &info);
+    Qt::DropAction draggingUpdated(const SVMacDraggingInfo &info);
+    void draggingExited(const SVMacDraggingInfo *info);
+    bool prepareForDragOperation(const SVMacDraggingInfo &info);
+    bool performDragOperation(const SVMacDraggingInfo &info);
+    void concludeDragOperation(const SVMacDraggingInfo *info);
+    void draggingEnded(const SVMacDraggingInfo *info);
+    SVMacDropHandler dropSingleVisualFile();
+    SVMacDropHandler dropSingleTextFile();
+    SVMacDropHandler dropStyledText();
+    SVMacDropHandler dropSingleSlideSnippetFile();
 
 protected:
     QString metalViewClassName() const override { return QStringLiteral("SVMacAuthoringStageView"); }
@@ -67,4 +99,9 @@ private:
     bool m_activeGestureIsNative = false;
     // The undo step of the active gesture, in the manager that was the source's at its press.
     std::optional<platform::UndoGesture> m_undoGesture;
+
+    std::weak_ptr<SVMacAuthoringDocument> m_dropDocument;
+    std::weak_ptr<SVMacAuthoringStageViewController> m_stageViewController;
+    std::vector<SVMacDropHandler> m_potentialDropHandlers;
+    std::optional<SVMacDropHandler> m_activeDropHandler;
 };

@@ -3,6 +3,7 @@
 #include "SVMacAuthoringStageRenderer.h"
 #include "SVMacAuthoringStageView.h"
 #include "SVMacStageViewHost.h"
+#include "shell/SVMacAuthoringDocument.h"
 
 #include "SVAppearance.h"
 #include "SVAuthoringSlideshowController.h"
@@ -197,6 +198,14 @@ void SVMacAuthoringStageViewController::prepare()
         controller->delegates().add(std::shared_ptr<SVAuthoringSlideshowControllerDelegate>(
             shared_from_this(), static_cast<SVAuthoringSlideshowControllerDelegate *>(this)));
         m_delegateOf = controller;
+    }
+    // The stage takes drops for the document it is prepared for; its handlers are installed once.
+    if (m_stageView && (m_stageView->potentialDropHandlers().empty() || m_stageView->document() != document())) {
+        m_stageView->potentialDropHandlers().clear();
+        m_stageView->setStageViewController(
+            std::static_pointer_cast<SVMacAuthoringStageViewController>(shared_from_this()));
+        m_stageView->addDropHandlers(
+            document(), view()->findChild<QWidget *>(QStringLiteral("SVMacAuthoringStageViewController.stageView")));
     }
     updateMaskColor();
     reload();

@@ -48,6 +48,49 @@ void SVWindowFileDrop::perform(SVMacAuthoringDocument &document, const QMimeData
     importFiles(document, data.urls());
 }
 
+void SVWindowFileDrop::reportImportFailure(SVMacAuthoringDocument &document, std::exception_ptr error)
+{
+    if (!document.isClosing() && !document.isClosed()) {
+        QString message;
+        QString item;
+        ImportError kind = ImportError::unsupportedType;
+        try {
+            std::rethrow_exception(error);
+        } catch (const ImportException &exception) {
+            kind = exception.error();
+            item = exception.item();
+        } catch (...) {
+            kind = ImportError::fileNotFound;
+        }
+        const QString name = QUrl(item).isLocalFile() ? QUrl(item).fileName() : item;
+        if (kind == ImportError::userCancelled)
+            message.clear();
+        else if (kind == ImportError::unsupportedType && !name.isEmpty())
+            message =
+                platform::localized(
+                    QStringLiteral("The file “%1” cannot be used in a slideshow. Nothing was imported."), documentTable)
+                    .arg(name);
+        else if (kind == ImportError::unsupportedType)
+            message = platform::localized(
+                QStringLiteral("The dropped items contain no file that can be used in a slideshow."), documentTable);
+        else
+            message = platform::localized(QStringLiteral("The files could not be imported. Nothing was imported."),
+                                          documentTable) +
+                      QStringLiteral("\n\n") + SVMediaImporter::describe(error);
+        if (!message.isEmpty()) {
+            auto *windowController = document.windowController();
+            if (windowController && windowController->showImportFailure) {
+                windowController->showImportFailure(message);
+            } else {
+                auto *box = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::Ok,
+                                            documentWindow(document));
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->open();
+            }
+        }
+    }
+}
+
 SVPromise<std::vector<std::shared_ptr<SVModelObject>>> SVWindowFileDrop::importFiles(SVMacAuthoringDocument &document,
                                                                                      const QList<QUrl> &urls)
 {
@@ -57,47 +100,8 @@ SVPromise<std::vector<std::shared_ptr<SVModelObject>>> SVWindowFileDrop::importF
         std::static_pointer_cast<SVMacAuthoringDocument>(document.shared_from_this());
 
     auto fail = [weak, resolver](std::exception_ptr error) {
-        const auto document = weak.lock();
-        if (document && !document->isClosing() && !document->isClosed()) {
-            QString message;
-            QString item;
-            ImportError kind = ImportError::unsupportedType;
-            try {
-                std::rethrow_exception(error);
-            } catch (const ImportException &exception) {
-                kind = exception.error();
-                item = exception.item();
-            } catch (...) {
-                kind = ImportError::fileNotFound;
-            }
-            const QString name = QUrl(item).isLocalFile() ? QUrl(item).fileName() : item;
-            if (kind == ImportError::userCancelled)
-                message.clear();
-            else if (kind == ImportError::unsupportedType && !name.isEmpty())
-                message = platform::localized(
-                              QStringLiteral("The file “%1” cannot be used in a slideshow. Nothing was imported."),
-                              documentTable)
-                              .arg(name);
-            else if (kind == ImportError::unsupportedType)
-                message = platform::localized(
-                    QStringLiteral("The dropped items contain no file that can be used in a slideshow."),
-                    documentTable);
-            else
-                message = platform::localized(QStringLiteral("The files could not be imported. Nothing was imported."),
-                                              documentTable) +
-                          QStringLiteral("\n\n") + SVMediaImporter::describe(error);
-            if (!message.isEmpty()) {
-                auto *windowController = document->windowController();
-                if (windowController && windowController->showImportFailure) {
-                    windowController->showImportFailure(message);
-                } else {
-                    auto *box = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::Ok,
-                                                documentWindow(*document));
-                    box->setAttribute(Qt::WA_DeleteOnClose);
-                    box->open();
-                }
-            }
-        }
+        if (const auto document = weak.lock())
+            reportImportFailure(*document, error);
         resolver.reject(error);
     };
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QUrl>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     // one undo step "Insert". A window shows the progress with a cancel button. Settles with the inserted
     // objects, or the import's error, which the window controller's showImportFailure also gets (none
     // without a window: the import is refused).
+    // Tells the user why an import into the open document failed: over its window, through the window
+    // controller's showImportFailure when set. Nothing for a cancelled import or a closing document.
+    static void reportImportFailure(SVMacAuthoringDocument &document, std::exception_ptr error);
     static SVPromise<std::vector<std::shared_ptr<SVModelObject>>> importFiles(SVMacAuthoringDocument &document,
                                                                               const QList<QUrl> &urls);
 };

@@ -84,7 +84,7 @@ bool SVDraggedFile::isSnippetType() const
 }
 bool SVDraggedFile::isVisualType() const
 {
-    return isImageType() || isVideoType() || isPDFType();
+    return isImageType() || isVideoType() || isRTFType() || isPDFType();
 }
 bool SVDraggedFile::isImageType() const
 {
@@ -154,30 +154,6 @@ qint64 SVDraggedFile::snippetSlideCount(const QUrl &url)
     } catch (const std::exception &) {
         return 0;
     }
-}
-
-QHash<QUrl, platform::PlistDictionary> &SVDraggedFileCache::entries()
-{
-    static QHash<QUrl, platform::PlistDictionary> cache;
-    return cache;
-}
-
-std::optional<platform::PlistDictionary> SVDraggedFileCache::metadata(const QUrl &url)
-{
-    const auto found = entries().constFind(url);
-    if (found == entries().constEnd())
-        return std::nullopt;
-    return found.value();
-}
-
-void SVDraggedFileCache::setMetadata(const QUrl &url, const platform::PlistDictionary &metadata)
-{
-    entries().insert(url, metadata);
-}
-
-void SVDraggedFileCache::clear()
-{
-    entries().clear();
 }
 
 SVURLDraggedFile::SVURLDraggedFile(const QUrl &url) : m_url(url)

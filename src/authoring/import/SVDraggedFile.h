@@ -5,10 +5,14 @@
 #include "platform/coding/PlistDictionary.h"
 
 #include <QHash>
+#include <QList>
+#include <QMimeData>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // An item being dragged into a document: a file, a file promise being received or a media browser item.
 // The type tests answer from uti(); an item without a type identifier conforms to nothing.
@@ -55,14 +59,35 @@ public:
     static qint64 snippetSlideCount(const QUrl &url);
 };
 
-// Metadata that the drag source already knows, kept while its drag lasts, so that the drop need not read
+// The files of the drag in progress, process-wide and one drag at a time: filled when a drag enters a
+// drop target, read by its drop handlers instead of the drag's data, emptied when the drag ends. Beside
+// them the metadata that the drag source already knew of its file URLs, so that the drop need not read
 // every file again. Main thread only.
 class SVDraggedFileCache {
 public:
+    using Files = std::vector<std::shared_ptr<SVDraggedFile>>;
+
+    // Every file of the current drag, in the drag's order.
+    static const Files &mediaFiles();
+    static void setMediaFiles(Files files);
     static std::optional<platform::PlistDictionary> metadata(const QUrl &url);
     static void setMetadata(const QUrl &url, const platform::PlistDictionary &metadata);
-    // When the drag has ended.
+
+    // Refills mediaFiles from a drag's data: media browser items when the drag carries them, else its
+    // local file URLs, else image bytes without a URL as one file promise; else nothing. No promise is
+    // started and no URL is opened.
+    static void prepare(const QMimeData &data);
+    // Starts every promise receiver of mediaFiles; once the drop has been performed.
+    static void startReceivingPromisedFiles();
+    // Empties mediaFiles and the metadata; when the drag has ended, dropped or not.
     static void clear();
+
+    // The drag carries a URL list.
+    static bool containsFileURLs(const QMimeData &data);
+    // The local file URLs of the list, in order: other schemes and files on other hosts are skipped.
+    static QList<QUrl> fileURLs(const QMimeData &data);
+    // The image formats that arrive as bytes and are written to a file when the drop is performed.
+    static const QStringList &promisedImageFormats();
 
 private:
     static QHash<QUrl, platform::PlistDictionary> &entries();

@@ -31,3 +31,10 @@ qint64 SVMediaBrowserDraggedFile::slideCount() const
         return 0;
     return metadata->decodeIfPresent<qint64>(QStringLiteral("slideCount")).value_or(0);
 }
+
+const QString SVMediaBrowserMimeData::format = QStringLiteral("application/x-slidovia-media-browser-objects");
+
+SVMediaBrowserMimeData::SVMediaBrowserMimeData(Objects objects) : m_objects(std::move(objects))
+{
+    setData(format, QByteArray::number(static_cast<qsizetype>(m_objects.size())));
+}

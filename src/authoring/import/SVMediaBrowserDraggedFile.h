@@ -3,7 +3,9 @@
 #include "HVMediaBrowserObject.h"
 #include "SVDraggedFile.h"
 
+#include <QMimeData>
 #include <memory>
+#include <vector>
 
 // A media browser item dropped like a file from the file manager.
 class SVMediaBrowserDraggedFile : public SVDraggedFile {
@@ -25,4 +27,18 @@ public:
 
 private:
     std::shared_ptr<const HVMediaBrowser::Object> m_object;
+};
+
+// The drag of media browser items inside the program: the items themselves travel with the drag, under
+// a private format that no other program reads.
+class SVMediaBrowserMimeData : public QMimeData {
+public:
+    using Objects = std::vector<std::shared_ptr<const HVMediaBrowser::Object>>;
+    static const QString format;
+
+    explicit SVMediaBrowserMimeData(Objects objects);
+    const Objects &objects() const { return m_objects; }
+
+private:
+    Objects m_objects;
 };

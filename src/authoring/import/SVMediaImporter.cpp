@@ -27,6 +27,7 @@
 #include "platform/media/ImageFactsReader.h"
 #include "platform/media/PdfFacts.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +59,11 @@ enum class LayerKind { image, pdf, video, rtf, track };
 // cannot open, never reaches the package.
 std::optional<LayerKind> layerKind(const QUrl &url)
 {
-    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QFileInfo info(url.toLocalFile());
+    // Of folders only an RTFD is one file: its text.
+    if (!info.isFile() && !(info.isDir() && SVDraggedFile::isRTFType(SVTypeIdentifier::forFile(info.filePath()))))
         return std::nullopt;
     // A GPX track becomes a map with its route; its reader decides whether it is one.
     if (SVURLDraggedFile(url).isTrackType())
@@ -93,7 +98,8 @@ QList<QUrl> expandFolders(const QList<QUrl> &urls)
     QList<QUrl> files;
     for (const QUrl &url : urls) {
         const QFileInfo info(url.toLocalFile());
-        if (!info.isDir() || SVDraggedFile::isSnippetType(SVTypeIdentifier::forFile(info.filePath()))) {
+        const std::optional<QString> type = SVTypeIdentifier::forFile(info.filePath());
+        if (!info.isDir() || SVDraggedFile::isSnippetType(type) || SVDraggedFile::isRTFType(type)) {
             files << url;
             continue;
         }
@@ -206,7 +212,11 @@ struct SVMediaImporter::LayerFileWork {
             return readTrack();
         if (kind != LayerKind::rtf)
             return;
-        QFile file(url.toLocalFile());
+        QString path = url.toLocalFile();
+        // An RTFD folder holds its text as TXT.rtf.
+        if (QFileInfo(path).isDir())
+            path = QDir(path).filePath(QStringLiteral("TXT.rtf"));
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             kind.reset();
         else

@@ -47,6 +47,8 @@ const QList<SVTypeIdentifier::Row> &SVTypeIdentifier::table()
         {"org.xiph.ogg-audio", {"ogg", "oga"}, {"audio/ogg", "audio/x-vorbis+ogg"}, {"public.audio"}},
         {"public.xml-property-list", {"plist"}, {"application/x-plist"}, {"public.data"}},
         {"public.rtf", {"rtf"}, {"text/rtf", "application/rtf"}, {"public.data", "public.content"}},
+        // A folder holding the text as TXT.rtf beside its pictures.
+        {"com.apple.rtfd", {"rtfd"}, {}, {"com.apple.package", "public.content"}},
         {"public.plain-text", {"txt"}, {"text/plain"}, {"public.data", "public.content"}},
     };
     return rows;
