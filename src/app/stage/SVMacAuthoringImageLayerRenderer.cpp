@@ -61,12 +61,12 @@ void SVMacAuthoringImageLayerRenderer::updateKVO(const std::shared_ptr<SVVisualO
 
     const std::weak_ptr<int> alive = m_alive;
     if (m_layerTransform)
-        observers().push_back(std::make_shared<platform::KVO>(
-            m_layerTransform, QStringLiteral("zoom"), platform::KVO::Option::newValue,
-            [this, alive](platform::Object &, const platform::KeyValueChange &) {
-                if (alive.lock())
-                    buildPOIVertexBuffer();
-            }));
+        observers().push_back(
+            std::make_shared<platform::KVO>(m_layerTransform, QStringLiteral("zoom"), platform::KVO::Option::newValue,
+                                            [this, alive](platform::Object &, const platform::KeyValueChange &) {
+                                                if (alive.lock())
+                                                    buildPOIVertexBuffer();
+                                            }));
     observers().push_back(std::make_shared<platform::UserDefaults::Observation>(
         platform::prefs().observe(SVAppPreferences::shared().showImageLayerPOI, [this, alive](auto &&...) {
             if (!alive.lock())
@@ -133,13 +133,12 @@ std::vector<SVVertex> SVMacAuthoringImageLayerRenderer::verticesForQuad(Point or
 {
     assert(corners.size() >= 4);
     const auto at = [&](size_t i, size_t axis) { return corners[i][axis] * scale + origin[axis]; };
-    return verticesForQuad(at(0, 0), at(0, 1), at(1, 0), at(1, 1), at(2, 0), at(2, 1), at(3, 0), at(3, 1), r, g, b,
-                           a);
+    return verticesForQuad(at(0, 0), at(0, 1), at(1, 0), at(1, 1), at(2, 0), at(2, 1), at(3, 0), at(3, 1), r, g, b, a);
 }
 
 std::vector<SVVertex> SVMacAuthoringImageLayerRenderer::verticesForQuad(float x1, float y1, float x2, float y2,
-                                                                        float x3, float y3, float x4, float y4,
-                                                                        float r, float g, float b, float a)
+                                                                        float x3, float y3, float x4, float y4, float r,
+                                                                        float g, float b, float a)
 {
     const auto vertex = [&](float x, float y) { return SVVertex(x, y, 0, 0, r, g, b, a); };
     return {vertex(x1, y1), vertex(x2, y2), vertex(x3, y3), vertex(x1, y1), vertex(x4, y4), vertex(x3, y3)};

@@ -14,7 +14,8 @@
 // The slideshow's background or foreground on the program's editing stage: it holds the picture's gestures
 // and follows the settings' transform and opacity of its part. Every assignment of the settings adds
 // the two observations; earlier ones stay.
-template <class Base, bool foreground> class SVMacAuthoringSettingsLayerRenderer : public Base, public SVMacGestureMixin {
+template <class Base, bool foreground>
+class SVMacAuthoringSettingsLayerRenderer : public Base, public SVMacGestureMixin {
 public:
     explicit SVMacAuthoringSettingsLayerRenderer(const SVStageSettingsValues &settingsValues) : Base(settingsValues) {}
 
@@ -36,7 +37,8 @@ public:
         };
         const auto transform = foreground ? settings->foregroundTransform() : settings->backgroundTransform();
         if (transform)
-            this->observers().push_back(std::make_shared<platform::Cancellable>(transform->objectWillChange().sink(update)));
+            this->observers().push_back(
+                std::make_shared<platform::Cancellable>(transform->objectWillChange().sink(update)));
         this->observers().push_back(std::make_shared<platform::KVO>(
             settings, foreground ? QStringLiteral("foregroundOpacity") : QStringLiteral("backgroundOpacity"),
             platform::KVO::Options(), [update](platform::Object &, const platform::KeyValueChange &) { update(); }));

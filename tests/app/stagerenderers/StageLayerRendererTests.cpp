@@ -7,6 +7,7 @@
 
 #include "preferences/SVAppPreferences.h"
 #include "stage/SVMacAuthoringImageLayerRenderer.h"
+#include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVMacAuthoringTextLayerRenderer.h"
 
 #include "effects/SVBackgroundEffectObject.h"
@@ -58,16 +59,19 @@ protected:
     static bool isYellow(const QColor &c) { return c.red() > 245 && std::abs(c.green() - 230) <= 4 && c.blue() < 10; }
     static bool isShaded(const QColor &c)
     {
-        return c.red() < 230 && c.red() > 120 && std::abs(c.red() - c.blue()) <= 4 && std::abs(c.red() - c.green()) <= 4;
+        return c.red() < 230 && c.red() > 120 && std::abs(c.red() - c.blue()) <= 4 &&
+               std::abs(c.red() - c.green()) <= 4;
     }
     static bool isWhite(const QColor &c) { return c.red() > 250 && c.green() > 250 && c.blue() > 250; }
     // The cross's horizontal bar around column `centre` of row 16: yellow for 7 pixels to the right of
     // the centre, then one pixel of shade, then the photo.
     void expectCrossAt(const QImage &image, int centre, const char *what) const
     {
-        EXPECT_TRUE(isYellow(image.pixelColor(centre, 16))) << what << " " << image.pixelColor(centre, 16).name().toStdString();
+        EXPECT_TRUE(isYellow(image.pixelColor(centre, 16)))
+            << what << " " << image.pixelColor(centre, 16).name().toStdString();
         EXPECT_TRUE(isYellow(image.pixelColor(centre + 6, 16))) << what;
-        EXPECT_TRUE(isShaded(image.pixelColor(centre + 7, 16))) << what << " " << image.pixelColor(centre + 7, 16).name().toStdString();
+        EXPECT_TRUE(isShaded(image.pixelColor(centre + 7, 16)))
+            << what << " " << image.pixelColor(centre + 7, 16).name().toStdString();
         EXPECT_TRUE(isWhite(image.pixelColor(centre + 8, 16))) << what;
         EXPECT_TRUE(isYellow(image.pixelColor(centre - 7, 16))) << what;
         EXPECT_TRUE(isShaded(image.pixelColor(centre - 8, 16))) << what;
@@ -180,11 +184,15 @@ TEST_F(StageBubbleHandleTest, speechAndThoughtBubblesGetAHandleOnTheirTip)
 {
     auto text = SVModelObject::make<SVTextObject>(fixture.document, fixture.slide);
     text->setStoredTransforms({SVModelObject::make<SVTransform>(at(0, 0, 1.5))});
-    text->setText(SVAttributedString(QStringLiteral("Hello")));
+    text->setText(SVAttributedString(QStringLiteral("A title of some length")));
     fixture.slide->setVisualObjects({text});
     ASSERT_TRUE(text->effectBackground());
+    SVMacAuthoringStageViewController::setArrowVector(QPointF(-1, 1), *text);
     auto renderer = make<SVMacAuthoringTextLayerRenderer>();
-    renderer->setVisualObject(text);
+    renderer->updateKVO(text);
+    // The text has its size once its bitmap is made.
+    renderer->load();
+    ASSERT_NE(text->pointerTipLocation(), QPointF()) << "a tip away from the centre";
     const struct {
         SVBackgroundShape::Value shape;
         bool handle;
@@ -209,6 +217,55 @@ TEST_F(StageBubbleHandleTest, speechAndThoughtBubblesGetAHandleOnTheirTip)
     SVMetalUniformsSelection uniforms(metal.get(), 1.0, QSizeF(100, 40), 1.0);
     bare->customizeSelectionUniforms(uniforms);
     EXPECT_EQ(uniforms.handleCount, 8);
+}
+
+TEST_F(StageBubbleHandleTest, theTipHandleIsDrawnOnlyForSpeechAndThoughtBubbles)
+{
+    // The background effect stays off: the bitmap is the same for every shape, only the handle differs.
+    auto text = SVModelObject::make<SVTextObject>(fixture.document, fixture.slide);
+    text->setStoredTransforms({SVModelObject::make<SVTransform>(at(0, 0))});
+    text->setText(SVAttributedString(QStringLiteral("A title of some length")));
+    fixture.slide->setVisualObjects({text});
+    // The tail points down and to the right.
+    SVMacAuthoringStageViewController::setArrowVector(QPointF(1, -1), *text);
+    auto renderer = make<SVMacAuthoringTextLayerRenderer>();
+    renderer->updateKVO(text);
+    renderer->load();
+    ASSERT_FALSE(renderer->loadFailed());
+    renderer->setSelected(true);
+    renderer->buildVertexBuffer();
+    const QSizeF size = renderer->physicalSize();
+    ASSERT_GT(size.width(), 0);
+    // Small enough for the frame and the tip to lie on the stage.
+    const double zoom = 0.8 * std::min(stageWidth / size.width(), stageHeight / size.height());
+    const auto drawn = [&](SVBackgroundShape::Value shape) {
+        text->effectBackground()->setShape(SVBackgroundShape(shape).rawValue());
+        beginPass();
+        const SVTransform::Values transform = at(0, 0, zoom);
+        renderer->draw(testsupport::drawContext(nullptr, 0.0, 1.0, transform, transform, std::nullopt,
+                                                SVLayerSelectionStyle::layer));
+        return endPass();
+    };
+    const QImage box = drawn(SVBackgroundShape::box);
+    EXPECT_EQ(drawn(SVBackgroundShape::actionBubble), box) << "no extra handle";
+    for (const auto shape : {SVBackgroundShape::speechBubble, SVBackgroundShape::thoughtBubble}) {
+        const QImage bubble = drawn(shape);
+        // The pixels that differ form the handle around the tip, drawn where the layer's units put it.
+        QPointF sum;
+        int count = 0;
+        for (int y = 0; y < bubble.height(); ++y)
+            for (int x = 0; x < bubble.width(); ++x)
+                if (bubble.pixelColor(x, y) != box.pixelColor(x, y)) {
+                    sum += QPointF(x + 0.5, y + 0.5);
+                    ++count;
+                }
+        ASSERT_GT(count, 0) << int(shape);
+        const QPointF tip = text->pointerTipLocation() * text->maxZoom();
+        const QPointF expected(stageWidth / 2.0 + tip.x() * zoom * size.width() / text->logicalSize().width(),
+                               stageHeight / 2.0 - tip.y() * zoom * size.height() / text->logicalSize().height());
+        EXPECT_NEAR(sum.x() / count, expected.x(), 2.0) << int(shape);
+        EXPECT_NEAR(sum.y() / count, expected.y(), 2.0) << int(shape);
+    }
 }
 
 } // namespace
