@@ -6,7 +6,6 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QLineEdit>
 
 SVMacAuthoringDocument::SVMacAuthoringDocument() = default;
@@ -42,8 +41,8 @@ void SVMacAuthoringDocument::makeWindowControllers()
 void SVMacAuthoringDocument::resignFirstResponder()
 {
     QWidget *window = m_windowController ? m_windowController->window() : nullptr;
-    QWidget *focus = window ? QApplication::focusWidget() : nullptr;
-    if (!focus || focus->window() != window)
+    QWidget *focus = window ? window->focusWidget() : nullptr;
+    if (!focus)
         return;
     if (!qobject_cast<QLineEdit *>(focus) && !qobject_cast<QAbstractSpinBox *>(focus))
         return;

@@ -11,8 +11,10 @@
 #include "engine/SVLayerRendererProtocol.h"
 
 #include "platform/foundation/UndoManager.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -333,6 +335,22 @@ TEST(StageDispatch, AClickOnEmptyStageIsTakenByTheDeselectionWhichComesLast)
     EXPECT_TRUE(fixture.undo()->undoActionIsDiscardable());
     EXPECT_EQ(fixture.show.document->isDocumentEdited(), wasEdited);
     EXPECT_EQ(fixture.undo()->groupingLevel(), 0);
+}
+
+TEST(StageDispatch, APressTakesTheKeyboardFromAFieldBeingEdited)
+{
+    DragStage fixture;
+    QWidget *window = fixture.show.document->windowController()->window();
+    auto *field = new QLineEdit(window);
+    window->show();
+    field->setFocus();
+    ASSERT_EQ(window->focusWidget(), field);
+    field->setText(QStringLiteral("12"));
+    fixture.drag({{5000, 0}});
+    EXPECT_NE(window->focusWidget(), field) << "the field gave up the keyboard before the gesture began";
+    EXPECT_EQ(fixture.undo()->undoActionName(), QStringLiteral("Selection"));
+    EXPECT_EQ(fixture.undo()->groupingLevel(), 0);
+    delete field;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "preferences/SVAppPreferences.h"
 #include "stage/SVMacAuthoringImageLayerRenderer.h"
+#include "stage/SVMacAuthoringSettingsLayerRenderers.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "stage/SVMacAuthoringTextLayerRenderer.h"
 
@@ -266,6 +267,30 @@ TEST_F(StageBubbleHandleTest, theTipHandleIsDrawnOnlyForSpeechAndThoughtBubbles)
         EXPECT_NEAR(sum.x() / count, expected.x(), 2.0) << int(shape);
         EXPECT_NEAR(sum.y() / count, expected.y(), 2.0) << int(shape);
     }
+}
+
+// ---- The slideshow's background ----
+
+TEST(StageSettingsRenderer, EachAssignmentOfTheSettingsAddsTheTransformAndOpacityObservations)
+{
+    authoringtest::StageFixture fixture;
+    SVSettings::Values values = fixture.settings->values();
+    values.backgroundTransform = SVModelObject::make<SVTransform>(at(0, 0, 1.0));
+    fixture.settings->setValues(values);
+    const auto renderer = std::make_shared<SVMacAuthoringBackgroundLayerRenderer>(fixture.settings->values());
+    EXPECT_TRUE(renderer->observers().empty());
+    renderer->setSettings(fixture.settings);
+    EXPECT_EQ(renderer->observers().size(), 2u);
+    renderer->setSettings(fixture.settings);
+    EXPECT_EQ(renderer->observers().size(), 4u) << "the earlier pair stays";
+
+    // The copied values follow the settings' opacity and transform.
+    fixture.settings->setBackgroundOpacity(0.25);
+    fixture.settings->backgroundTransform()->setZoom(3.0);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return renderer->settingsValues().background.opacity == 0.25; },
+                                       std::chrono::seconds(5)));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return renderer->settingsValues().background.transform.zoom == 3.0; },
+                                       std::chrono::seconds(5)));
 }
 
 } // namespace
