@@ -40,6 +40,7 @@ public:
 
     // The stage.
     const Row &showPanAndZoomFixPoint = add(key("showPanAndZoomFixPoint"), true, Type::boolean);
+    const Row &showImageLayerPOI = add(key("showImageLayerPOI"), true, Type::boolean);
     const Row &snapToGrid = add(key("snapToGrid"), false, Type::boolean);
     const Row &gridSpacing = add(key("gridSpacing"), 120, Type::integer).range(1, std::numeric_limits<int>::max());
 

@@ -3,6 +3,11 @@
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowFileDrop.h"
 
+#include "platform/foundation/UndoManager.h"
+
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+
 SVMacAuthoringDocument::SVMacAuthoringDocument() = default;
 
 SVMacAuthoringDocument::~SVMacAuthoringDocument() = default;
@@ -31,6 +36,20 @@ void SVMacAuthoringDocument::makeWindowControllers()
                 document->close();
         };
     }
+}
+
+void SVMacAuthoringDocument::resignFirstResponder()
+{
+    QWidget *window = m_windowController ? m_windowController->window() : nullptr;
+    QWidget *focus = window ? window->focusWidget() : nullptr;
+    if (!focus)
+        return;
+    if (!qobject_cast<QLineEdit *>(focus) && !qobject_cast<QAbstractSpinBox *>(focus))
+        return;
+    if (platform::UndoManager *undo = undoManager())
+        undo->withLocalUndoGroup([focus] { focus->clearFocus(); });
+    else
+        focus->clearFocus();
 }
 
 void SVMacAuthoringDocument::showWindows()

@@ -23,6 +23,9 @@ public:
     SVMacDocumentWindowController *windowController() const { return m_windowController.get(); }
     // Shows the window (made first when there is none) and brings it to the front.
     void showWindows();
+    // A text field being edited in the window gives up the keyboard, so that it commits its value, as an
+    // undo step of its own; nothing while no field is being edited.
+    void resignFirstResponder();
 
     // ---- Closing ----
     // The user closes the window. Runs the close check, then asks about unsaved changes: Save (a document

@@ -12,7 +12,7 @@
 #include <cmath>
 
 SVMacAuthoringHeadImageLayerRenderer::SVMacAuthoringHeadImageLayerRenderer(const SVStageSettingsValues &settingsValues)
-    : SVAuthoringImageLayerRenderer(settingsValues)
+    : SVMacAuthoringImageLayerRenderer(settingsValues)
 {
 }
 

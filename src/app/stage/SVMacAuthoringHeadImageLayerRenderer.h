@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editingrenderers/SVAuthoringImageLayerRenderer.h"
+#include "SVMacAuthoringImageLayerRenderer.h"
 
 #include "analysis/SVTrackPoints.h"
 #include "layers/SVMapObject.h"
@@ -16,7 +16,7 @@
 // The head picture of a map layer's route on one editing stage: it stands where the route is at the
 // stage's keyframe (lifetimeFraction 0 on the start stage, 1 on the finish stage), sized, turned or
 // mirrored along the route. It has no gestures and never enters the shared texture tile cache.
-class SVMacAuthoringHeadImageLayerRenderer : public SVAuthoringImageLayerRenderer {
+class SVMacAuthoringHeadImageLayerRenderer : public SVMacAuthoringImageLayerRenderer {
 public:
     explicit SVMacAuthoringHeadImageLayerRenderer(const SVStageSettingsValues &settingsValues);
     ~SVMacAuthoringHeadImageLayerRenderer() override;

@@ -1,15 +1,14 @@
 #include "SVMacAuthoringStageFrameRenderer.h"
 
 #include "SVMacAuthoringHeadImageLayerRenderer.h"
+#include "SVMacAuthoringImageLayerRenderer.h"
+#include "SVMacAuthoringSettingsLayerRenderers.h"
 #include "SVMacAuthoringSlideRenderer.h"
 #include "SVMacAuthoringStageRenderer.h"
+#include "SVMacAuthoringTextLayerRenderer.h"
+#include "SVMacAuthoringVideoLayerRenderer.h"
 
-#include "editingrenderers/SVAuthoringBackgroundLayerRenderer.h"
-#include "editingrenderers/SVAuthoringForegroundLayerRenderer.h"
-#include "editingrenderers/SVAuthoringImageLayerRenderer.h"
 #include "editingrenderers/SVAuthoringRouteLayerRenderer.h"
-#include "editingrenderers/SVAuthoringTextLayerRenderer.h"
-#include "editingrenderers/SVAuthoringVideoLayerRenderer.h"
 
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
@@ -112,8 +111,24 @@ void SVMacAuthoringStageFrameRenderer::invalidate()
     createRenderers();
 }
 
+void SVMacAuthoringStageFrameRenderer::removeGestures(const std::shared_ptr<SVLayerRendererProtocol> &renderer)
+{
+    if (auto *gestures = dynamic_cast<SVMacGestureMixin *>(renderer.get()))
+        gestures->removePotentialGestures();
+}
+
+void SVMacAuthoringStageFrameRenderer::gesturesDidChange() const
+{
+    if (gesturesNeedUpdate)
+        gesturesNeedUpdate();
+}
+
 void SVMacAuthoringStageFrameRenderer::clear()
 {
+    for (const LayerEntry &entry : m_layers)
+        removeGestures(entry.renderer);
+    removeGestures(m_background);
+    removeGestures(m_foreground);
     m_observers.clear();
     m_layers.clear();
     m_stage.reset();
@@ -162,6 +177,7 @@ void SVMacAuthoringStageFrameRenderer::createRenderersInContext()
     }
     createForegroundRenderer();
     observeSettings();
+    gesturesDidChange();
     redraw();
 }
 
@@ -206,7 +222,7 @@ SVMacAuthoringStageFrameRenderer::layerRenderers(const std::shared_ptr<SVVisualO
         entries.push_back({layer, renderer, false});
     };
     const auto image = [&] {
-        auto renderer = std::make_shared<SVAuthoringImageLayerRenderer>(values);
+        auto renderer = std::make_shared<SVMacAuthoringImageLayerRenderer>(values);
         SVLayerRendererSetup setup = setupOf(url, 1.0);
         if (const auto photo = std::dynamic_pointer_cast<SVImageObject>(layer))
             setup.deflickerValues = photo->deflickerValues();
@@ -216,7 +232,7 @@ SVMacAuthoringStageFrameRenderer::layerRenderers(const std::shared_ptr<SVVisualO
     };
 
     if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer)) {
-        auto renderer = std::make_shared<SVAuthoringTextLayerRenderer>(values);
+        auto renderer = std::make_shared<SVMacAuthoringTextLayerRenderer>(values);
         SVLayerRendererSetup setup = setupOf(url, text->bitmapScale() > 0.0 ? text->bitmapScale() : 1.0);
         setup.deflickerValues = text->deflickerValues();
         add(renderer, *renderer, setup);
@@ -242,7 +258,7 @@ SVMacAuthoringStageFrameRenderer::layerRenderers(const std::shared_ptr<SVVisualO
     } else if (std::dynamic_pointer_cast<SVImageObject>(layer)) {
         image();
     } else if (std::dynamic_pointer_cast<SVVideoObject>(layer)) {
-        auto renderer = std::make_shared<SVAuthoringVideoLayerRenderer>(values);
+        auto renderer = std::make_shared<SVMacAuthoringVideoLayerRenderer>(values);
         renderer->setKeyframeIndex(m_keyframeIndex);
         SVLayerRendererSetup setup = setupOf(url, 1.0);
         setup.isAnimated = false;
@@ -277,11 +293,11 @@ std::shared_ptr<SVLayerRendererProtocol> SVMacAuthoringStageFrameRenderer::setti
         renderer->updateValues();
     };
     if (background) {
-        auto renderer = std::make_shared<SVAuthoringBackgroundLayerRenderer>(values);
+        auto renderer = std::make_shared<SVMacAuthoringBackgroundLayerRenderer>(values);
         configure(renderer);
         return renderer;
     }
-    auto renderer = std::make_shared<SVAuthoringForegroundLayerRenderer>(values);
+    auto renderer = std::make_shared<SVMacAuthoringForegroundLayerRenderer>(values);
     configure(renderer);
     return renderer;
 }
@@ -291,6 +307,7 @@ void SVMacAuthoringStageFrameRenderer::createBackgroundRenderer()
     const auto document = m_document.lock();
     if (!document || !document->settings())
         return;
+    removeGestures(m_background);
     m_background = settingsRenderer(true);
     m_backgroundLoaded = false;
     if (m_background)
@@ -302,6 +319,7 @@ void SVMacAuthoringStageFrameRenderer::createForegroundRenderer()
     const auto document = m_document.lock();
     if (!document || !document->settings())
         return;
+    removeGestures(m_foreground);
     m_foreground = settingsRenderer(false);
     m_foregroundLoaded = false;
     if (m_foreground)
@@ -335,6 +353,7 @@ void SVMacAuthoringStageFrameRenderer::observeSettings()
                                              createForegroundRenderer();
                                      });
                                      current = url;
+                                     gesturesDidChange();
                                      redraw();
                                  });
     };
@@ -383,6 +402,7 @@ void SVMacAuthoringStageFrameRenderer::insertLayerInContext(const std::shared_pt
     });
     const auto entries = layerRenderers(layer, document->settings()->values());
     m_layers.insert(m_layers.begin() + position, entries.begin(), entries.end());
+    gesturesDidChange();
     redraw();
 }
 
@@ -395,8 +415,12 @@ void SVMacAuthoringStageFrameRenderer::removeLayerInContext(const std::shared_pt
 {
     std::erase_if(m_layers, [&](const LayerEntry &entry) {
         const auto owner = entry.layer.lock();
-        return !owner || owner == layer;
+        const bool removed = !owner || owner == layer;
+        if (removed)
+            removeGestures(entry.renderer);
+        return removed;
     });
+    gesturesDidChange();
     redraw();
 }
 

@@ -51,6 +51,8 @@ public:
     void setRenderScale(double scale) { m_renderScale = scale; }
     void setDarkAppearance(bool dark);
     SelectionStyleGetter selectionStyleGetter;
+    // Called whenever renderers were made or dropped, so that their owner gives the new ones their gestures.
+    std::function<void()> gesturesNeedUpdate;
 
     // Makes every renderer for the slide (none shows the empty stage) and redraws.
     void show(const std::shared_ptr<SVDocument> &document, const std::shared_ptr<SVSlideObject> &slide);
@@ -81,6 +83,9 @@ public:
     void resize(const QSizeF &size) override;
 
 private:
+    // A renderer that goes lets go of its gestures, and of what they hold.
+    static void removeGestures(const std::shared_ptr<SVLayerRendererProtocol> &renderer);
+    void gesturesDidChange() const;
     void withViewDevice(const std::function<void()> &work) const;
     void createRenderers();
     void createRenderersInContext();

@@ -1,6 +1,11 @@
 #include "SVMacAuthoringStageView.h"
 
+#include "SVMacAuthoringStageViewController.h"
+
+#include "shell/SVMacAuthoringDocument.h"
+
 #include <QMenu>
+#include <QWheelEvent>
 
 SVMacAuthoringStageView::SVMacAuthoringStageView(const QRectF &frame) : SVMetalStageView(frame)
 {
@@ -19,49 +24,156 @@ void SVMacAuthoringStageView::setNeedsDisplay()
     requestUpdate();
 }
 
-void SVMacAuthoringStageView::mousePressEvent(QMouseEvent *event)
+platform::UndoManager *SVMacAuthoringStageView::undoManager() const
 {
-    event->accept();
-    // A window receives the second press of a double click twice: as a press and then as the
-    // double-click event. Only the latter counts, or the press would start a drag that takes the
-    // double click.
-    if (event->type() == QEvent::MouseButtonPress && (event->flags() & Qt::MouseEventCreatedDoubleClick))
-        return;
+    const auto document = m_document.lock();
+    return document ? document->undoManager() : nullptr;
+}
+
+std::vector<SVMacGesture> SVMacAuthoringStageView::orderedGestures() const
+{
+    const auto controller = m_stageViewController.lock();
+    return controller ? controller->orderedGestures() : std::vector<SVMacGesture>();
+}
+
+void SVMacAuthoringStageView::setActiveGestures(const QSinglePointEvent &event)
+{
     if (m_activeGesture)
         return;
-    if (event->button() == Qt::RightButton && showContextMenu(*event))
+    for (const SVMacGesture &gesture : orderedGestures()) {
+        if (gesture.recognize && gesture.recognize(event)) {
+            m_activeGesture = gesture;
+            return;
+        }
+    }
+}
+
+void SVMacAuthoringStageView::conditionalBeginUndoGrouping()
+{
+    if (!m_activeGesture)
         return;
-    const std::vector<SVMacGesture> gestures = m_gestureSource ? m_gestureSource() : std::vector<SVMacGesture>();
-    for (const SVMacGesture &gesture : gestures) {
-        if (!gesture.recognize || !gesture.recognize(*event))
-            continue;
-        m_activeGesture = gesture;
-        m_activeGestureIsNative = false;
-        beginUndoGesture();
-        if (m_activeGesture->onBegan)
-            m_activeGesture->onBegan(*event);
+    // An interaction that never ended must not hold the new one inside its group.
+    if (m_undoGroup)
+        std::exchange(m_undoGroup, std::nullopt)->commit();
+    const auto document = m_document.lock();
+    if (!document || !document->undoManager())
+        return;
+    // Held weakly where the document shares it: a view that outlives its document closes nothing.
+    if (document->sharedUndoManager().get() == document->undoManager())
+        m_undoGroup.emplace(document->sharedUndoManager());
+    else
+        m_undoGroup.emplace(document->undoManager());
+    m_undoGroup->begin();
+}
+
+void SVMacAuthoringStageView::conditionalEndUndoGrouping()
+{
+    if (!m_activeGesture || !m_undoGroup)
+        return;
+    // The step keeps the name the gesture gave it.
+    std::exchange(m_undoGroup, std::nullopt)->commit();
+}
+
+void SVMacAuthoringStageView::endStaleInteraction(const QSinglePointEvent &event)
+{
+    if (m_activeGesture)
+        trackpadPhase(Phase::cancelled, event);
+    m_isSingleClick = false;
+}
+
+void SVMacAuthoringStageView::mouseDown(const QSinglePointEvent &event)
+{
+    // A press while an earlier interaction still runs (its release or ended phase was lost) ends that one.
+    endStaleInteraction(event);
+    // A field being edited in the window commits its value, as a step of its own, before the gesture.
+    if (const auto document = m_document.lock())
+        document->resignFirstResponder();
+    // The stage takes the keyboard, and with it the menu commands.
+    if (!isActive())
+        requestActivate();
+    setActiveGestures(event);
+    m_activeGestureIsTrackpad = false;
+    m_isSingleClick = event.type() == QEvent::MouseButtonPress;
+    if (m_isSingleClick)
+        conditionalBeginUndoGrouping();
+    if (m_activeGesture && m_activeGesture->onBegan) {
+        const SVMacGesture gesture = *m_activeGesture;
+        gesture.onBegan(event);
+    }
+}
+
+void SVMacAuthoringStageView::mouseDragged(const QSinglePointEvent &event)
+{
+    if (m_activeGesture && !m_activeGestureIsTrackpad && m_activeGesture->onChanged) {
+        const SVMacGesture gesture = *m_activeGesture;
+        gesture.onChanged(event);
+    }
+}
+
+void SVMacAuthoringStageView::mouseUp(const QSinglePointEvent &event)
+{
+    if (m_activeGestureIsTrackpad)
+        return;
+    // Taken out first: the ending gesture may rebuild the stage and ask for gestures again.
+    std::optional<SVMacGesture> gesture = std::exchange(m_activeGesture, std::nullopt);
+    std::optional<platform::UndoGesture> group = std::exchange(m_undoGroup, std::nullopt);
+    const bool singleClick = std::exchange(m_isSingleClick, false);
+    if (gesture && gesture->onEnded)
+        gesture->onEnded(event);
+    // Only a single click with a gesture opened a group.
+    if (group && singleClick)
+        group->commit();
+}
+
+void SVMacAuthoringStageView::trackpadPhase(Phase phase, const QSinglePointEvent &event)
+{
+    switch (phase) {
+    case Phase::began:
+        if (m_activeGesture)
+            conditionalEndUndoGrouping();
+        setActiveGestures(event);
+        m_activeGestureIsTrackpad = m_activeGesture.has_value();
+        conditionalBeginUndoGrouping();
+        if (m_activeGesture && m_activeGesture->onBegan) {
+            const SVMacGesture gesture = *m_activeGesture;
+            gesture.onBegan(event);
+        }
+        return;
+    case Phase::changed:
+        if (m_activeGesture && m_activeGesture->onChanged) {
+            const SVMacGesture gesture = *m_activeGesture;
+            gesture.onChanged(event);
+        }
+        return;
+    case Phase::ended:
+    case Phase::cancelled: {
+        if (!m_activeGesture)
+            return;
+        std::optional<SVMacGesture> gesture = std::exchange(m_activeGesture, std::nullopt);
+        std::optional<platform::UndoGesture> group = std::exchange(m_undoGroup, std::nullopt);
+        m_activeGestureIsTrackpad = false;
+        const SVMacGesture::Action &end =
+            phase == Phase::cancelled && gesture->onCancelled ? gesture->onCancelled : gesture->onEnded;
+        if (end)
+            end(event);
+        if (group)
+            group->commit();
         return;
     }
-    SVMetalStageView::mousePressEvent(event);
+    case Phase::none:
+        return;
+    }
 }
 
-void SVMacAuthoringStageView::mouseDoubleClickEvent(QMouseEvent *event)
+QMenu *SVMacAuthoringStageView::menu(const QSinglePointEvent &event)
 {
-    mousePressEvent(event);
-}
-
-void SVMacAuthoringStageView::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (m_activeGesture && !m_activeGestureIsNative && m_activeGesture->onChanged)
-        m_activeGesture->onChanged(*event);
-}
-
-void SVMacAuthoringStageView::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (!m_activeGestureIsNative)
-        endGesture(*event);
+    for (const SVMacGesture &gesture : orderedGestures()) {
+        if (!gesture.contextMenu)
+            continue;
+        if (QMenu *menu = gesture.contextMenu(event))
+            return menu;
+    }
+    return nullptr;
 }
 
 void SVMacAuthoringStageView::endActiveGesture()
@@ -71,51 +183,80 @@ void SVMacAuthoringStageView::endActiveGesture()
     const QPointF nowhere(-1, -1);
     const QMouseEvent release(QEvent::MouseButtonRelease, nowhere, nowhere, Qt::LeftButton, Qt::NoButton,
                               Qt::NoModifier);
-    endGesture(release);
+    if (m_activeGestureIsTrackpad)
+        trackpadPhase(Phase::ended, release);
+    else
+        mouseUp(release);
 }
 
-void SVMacAuthoringStageView::endGesture(const QSinglePointEvent &event)
+void SVMacAuthoringStageView::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_activeGesture)
+    event->accept();
+    // A window receives the second press of a double click twice: as a press and then as the
+    // double-click event. Only the latter counts, or the press would start a drag that takes the
+    // double click.
+    if (event->type() == QEvent::MouseButtonPress && (event->flags() & Qt::MouseEventCreatedDoubleClick))
         return;
-    // Taken out first: the ending gesture may rebuild the stage and ask for gestures again.
-    const SVMacGesture gesture = std::move(*m_activeGesture);
-    m_activeGesture.reset();
-    std::optional<platform::UndoGesture> undo = std::move(m_undoGesture);
-    m_undoGesture.reset();
-    if (gesture.onEnded)
-        gesture.onEnded(event);
-    // The step keeps the name the gesture gave it.
-    if (undo)
-        undo->commit();
-}
-
-void SVMacAuthoringStageView::beginUndoGesture()
-{
-    m_undoGesture.emplace(m_undoManagerSource ? m_undoManagerSource() : nullptr);
-    m_undoGesture->begin();
-}
-
-bool SVMacAuthoringStageView::showContextMenu(const QMouseEvent &event)
-{
-    const std::vector<SVMacGesture> gestures = m_gestureSource ? m_gestureSource() : std::vector<SVMacGesture>();
-    for (const SVMacGesture &gesture : gestures) {
-        if (!gesture.contextMenu)
-            continue;
-        if (QMenu *menu = gesture.contextMenu(event)) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(event.globalPosition().toPoint());
-            return true;
+    if (event->button() == Qt::RightButton) {
+        if (QMenu *shown = menu(*event)) {
+            shown->setAttribute(Qt::WA_DeleteOnClose);
+            shown->popup(event->globalPosition().toPoint());
         }
+        return;
     }
-    return false;
+    if (event->button() == Qt::LeftButton)
+        mouseDown(*event);
+}
+
+void SVMacAuthoringStageView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        mouseDown(*event);
+}
+
+void SVMacAuthoringStageView::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    mouseDragged(*event);
+}
+
+void SVMacAuthoringStageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        mouseUp(*event);
+}
+
+void SVMacAuthoringStageView::wheelEvent(QWheelEvent *event)
+{
+    // Taken in every case: a wheel over the stage scrolls nothing around it.
+    event->accept();
+    if (m_activeGesture && !m_activeGestureIsTrackpad)
+        return;
+    switch (event->phase()) {
+    case Qt::ScrollBegin:
+        endStaleInteraction(*event);
+        trackpadPhase(Phase::began, *event);
+        return;
+    case Qt::ScrollUpdate:
+        trackpadPhase(Phase::changed, *event);
+        return;
+    case Qt::ScrollEnd:
+        trackpadPhase(Phase::ended, *event);
+        return;
+    case Qt::NoScrollPhase:
+    case Qt::ScrollMomentum:
+        return;
+    }
 }
 
 void SVMacAuthoringStageView::keyPressEvent(QKeyEvent *event)
 {
     if (m_activeGesture && m_activeGesture->onKeyDown) {
         event->accept();
-        m_activeGesture->onKeyDown(*event);
+        const SVMacGesture gesture = *m_activeGesture;
+        gesture.onKeyDown(*event);
         return;
     }
     if (m_keyHandler && m_keyHandler(*event)) {
@@ -127,52 +268,40 @@ void SVMacAuthoringStageView::keyPressEvent(QKeyEvent *event)
 
 bool SVMacAuthoringStageView::event(QEvent *event)
 {
-    if (event->type() == QEvent::NativeGesture && nativeGestureEvent(static_cast<QNativeGestureEvent *>(event)))
+    if (event->type() == QEvent::NativeGesture) {
+        event->accept();
+        nativeGestureEvent(static_cast<QNativeGestureEvent *>(event));
         return true;
+    }
     return SVMetalStageView::event(event);
 }
 
-bool SVMacAuthoringStageView::nativeGestureEvent(QNativeGestureEvent *event)
+void SVMacAuthoringStageView::nativeGestureEvent(QNativeGestureEvent *event)
 {
+    // A press in progress keeps the stage: the trackpad does not reach a mouse gesture, nor starts one.
+    if (m_activeGesture && !m_activeGestureIsTrackpad)
+        return;
     switch (event->gestureType()) {
     case Qt::BeginNativeGesture:
-        // A pinch whose end never came is cancelled by the next one.
-        if (m_activeGesture && m_activeGestureIsNative) {
-            if (m_activeGesture->onCancelled)
-                m_activeGesture->onEnded = m_activeGesture->onCancelled;
-            endGesture(*event);
-        }
-        return true;
+        // A pinch whose end never came ends when the next one begins.
+        endStaleInteraction(*event);
+        return;
     case Qt::EndNativeGesture:
-        if (m_activeGesture && m_activeGestureIsNative)
-            endGesture(*event);
-        return true;
+        trackpadPhase(Phase::ended, *event);
+        return;
     case Qt::ZoomNativeGesture:
     case Qt::RotateNativeGesture:
         break;
     default:
-        return false;
+        return;
     }
-    event->accept();
     if (m_activeGesture) {
-        // A press in progress keeps the stage; only a pinch or rotation receives the steps.
-        if (m_activeGestureIsNative && m_activeGesture->onChanged)
-            m_activeGesture->onChanged(*event);
-        return true;
+        trackpadPhase(Phase::changed, *event);
+        return;
     }
-    const std::vector<SVMacGesture> gestures = m_gestureSource ? m_gestureSource() : std::vector<SVMacGesture>();
-    for (const SVMacGesture &gesture : gestures) {
-        if (!gesture.recognize || !gesture.recognize(*event))
-            continue;
-        m_activeGesture = gesture;
-        m_activeGestureIsNative = true;
-        beginUndoGesture();
-        if (m_activeGesture->onBegan)
-            m_activeGesture->onBegan(*event);
-        // The first event already carries a step of the pinch.
-        if (m_activeGesture && m_activeGesture->onChanged)
-            m_activeGesture->onChanged(*event);
-        return true;
-    }
-    return false;
+    // The window system tells the kind of a trackpad gesture with its first step, not with its beginning:
+    // that step begins the interaction, and already carries a change.
+    trackpadPhase(Phase::began, *event);
+    if (m_activeGesture)
+        trackpadPhase(Phase::changed, *event);
 }

@@ -109,25 +109,16 @@ QWidget *SVMacAuthoringStageViewController::loadView()
     m_frameRenderer = std::make_shared<SVMacAuthoringStageFrameRenderer>(m_stageView);
     m_frameRenderer->setKeyframeIndex(m_keyframeIndex);
     m_stageView->setRenderDelegate(m_frameRenderer);
-    // The stage window fills its host, so a window point is a view point.
     const std::weak_ptr<platform::ViewController> weakController = weak_from_this();
-    stage->setDidClickHandler([weakController](const QMouseEvent &event) {
-        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock());
-        if (self && event.button() == Qt::LeftButton)
-            self->mouseDown(event.position());
-    });
-    stage->setGestureSource([weakController] {
-        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock());
-        return self ? self->orderedGestures() : std::vector<SVMacGesture>();
-    });
+    // The renderers get their gestures as they are made.
+    m_frameRenderer->gesturesNeedUpdate = [weakController] {
+        if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock()))
+            self->updateGestures();
+    };
     stage->setKeyHandler([weakController](const QKeyEvent &event) {
         const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock());
         const auto container = self ? self->containerViewController() : nullptr;
         return container && isEditTextKey(event) && container->beginEditingTargetText();
-    });
-    stage->setUndoManagerSource([weakController]() -> platform::UndoManager * {
-        const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock());
-        return self ? self->undoManager() : nullptr;
     });
     auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacAuthoringStageViewController"));
     view->installEventFilter(new PaletteWatcher(view, [weakController] {
@@ -199,13 +190,19 @@ void SVMacAuthoringStageViewController::prepare()
             shared_from_this(), static_cast<SVAuthoringSlideshowControllerDelegate *>(this)));
         m_delegateOf = controller;
     }
-    // The stage takes drops for the document it is prepared for; its handlers are installed once.
-    if (m_stageView && (m_stageView->potentialDropHandlers().empty() || m_stageView->document() != document())) {
-        m_stageView->potentialDropHandlers().clear();
+    // The stage draws on demand, into a drawable of the view's size, for this controller.
+    if (m_stageView) {
+        m_stageView->setRenderDelegate(m_frameRenderer);
+        m_stageView->setPaused(true);
         m_stageView->setStageViewController(
             std::static_pointer_cast<SVMacAuthoringStageViewController>(shared_from_this()));
-        m_stageView->addDropHandlers(
-            document(), view()->findChild<QWidget *>(QStringLiteral("SVMacAuthoringStageViewController.stageView")));
+        // The stage takes drops for the document it is prepared for; its handlers are installed once.
+        if (m_stageView->potentialDropHandlers().empty() || m_stageView->document() != document()) {
+            m_stageView->potentialDropHandlers().clear();
+            m_stageView->addDropHandlers(document(), view()->findChild<QWidget *>(QStringLiteral(
+                                                         "SVMacAuthoringStageViewController.stageView")));
+        }
+        m_stageView->setDocument(std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()));
     }
     updateMaskColor();
     reload();
@@ -215,8 +212,10 @@ void SVMacAuthoringStageViewController::cleanup()
 {
     platform::logStage().debug(instanceIdentifier() + QStringLiteral(".cleanup()"));
     // A drag cut short by the document leaving still closes its undo step while the manager is there.
-    if (m_stageView)
+    if (m_stageView) {
         m_stageView->endActiveGesture();
+        m_stageView->setStageViewController(nullptr);
+    }
     endEditing();
     if (const auto controller = m_delegateOf.lock())
         controller->delegates().remove(this);
@@ -224,6 +223,7 @@ void SVMacAuthoringStageViewController::cleanup()
     m_container.reset();
     m_guides->observers().clear();
     m_preferenceObservers.clear();
+    m_gestureObservers.clear();
     if (m_frameRenderer) {
         m_frameRenderer->selectionStyleGetter = nullptr;
         m_frameRenderer->show(nullptr, nullptr);
@@ -631,51 +631,132 @@ bool SVMacAuthoringStageViewController::isMouseDownInLocalStageView(const QSingl
     return m_stageView && event.type() == QEvent::MouseButtonPress && event.button() == Qt::LeftButton;
 }
 
-std::vector<SVMacGesture> SVMacAuthoringStageViewController::orderedGestures()
+std::vector<SVMacGesture>
+SVMacAuthoringStageViewController::layerGestures(const SVMacAuthoringStageFrameRenderer::LayerEntry &entry)
 {
     namespace g = SVMacStageLayerGestures;
     std::vector<SVMacGesture> gestures;
-    if (mode() != SVControllerMode::authoring || !document())
+    const auto layer = entry.layer.lock();
+    const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
+    if (!transform || !entry.mixin())
         return gestures;
     const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(shared_from_this());
     const auto append = [&gestures](std::optional<SVMacGesture> gesture) {
         if (gesture)
             gestures.push_back(std::move(*gesture));
     };
-    // The foreground picture lies above every layer, the background below them.
-    if (m_frameRenderer && m_frameRenderer->foregroundLayerRenderer())
-        for (SVMacGesture &gesture : g::backgroundGestures(self, m_frameRenderer->foregroundLayerRenderer(), true))
-            gestures.push_back(std::move(gesture));
-    const auto entries = layerRenderers();
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const auto layer = it->layer.lock();
-        const auto transform = layer ? layer->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
-        if (!transform || !it->mixin())
-            continue;
-        const auto &renderer = it->renderer;
-        const auto maskEffect = layer->effectMask();
-        const auto mask = maskEffect ? maskEffect->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
-        append(g::doubleClickGesture(self, renderer, layer));
-        append(g::zoomLayerTrackpadGesture(self, renderer, transform));
-        append(g::rotateLayerTrackpadGesture(self, renderer, transform));
-        if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer))
-            append(g::moveBubbleTailMouseGesture(self, renderer, text, transform));
-        if (mask) {
-            append(g::maskControlPointMouseGesture(self, renderer, layer, mask, std::nullopt));
-            append(g::rotateMaskMouseGesture(self, renderer, layer, mask));
-            append(g::zoomMaskMouseGesture(self, renderer, layer, mask));
-            append(g::moveMaskMouseGesture(self, renderer, layer, mask));
-        }
-        append(g::layerControlPointMouseGesture(self, renderer, layer, transform, std::nullopt));
-        append(g::moveFixPointMouseGesture(self, renderer, layer, transform, std::nullopt));
-        gestures.push_back(g::zoomLayerMouseGesture(self, renderer, layer, transform));
-        gestures.push_back(g::rotateLayerMouseGesture(self, renderer, layer, transform));
-        gestures.push_back(g::moveLayerMouseGesture(self, renderer, layer, transform));
-        append(g::layerContextMenuGesture(self, renderer, layer, transform));
+    const auto &renderer = entry.renderer;
+    const auto maskEffect = layer->effectMask();
+    const auto mask = maskEffect ? maskEffect->objectInTransformsAtIndex(m_keyframeIndex) : nullptr;
+    append(g::doubleClickGesture(self, renderer, layer));
+    append(g::zoomLayerTrackpadGesture(self, renderer, transform));
+    append(g::rotateLayerTrackpadGesture(self, renderer, transform));
+    if (const auto text = std::dynamic_pointer_cast<SVTextObject>(layer))
+        append(g::moveBubbleTailMouseGesture(self, renderer, text, transform));
+    if (mask) {
+        append(g::maskControlPointMouseGesture(self, renderer, layer, mask, std::nullopt));
+        append(g::rotateMaskMouseGesture(self, renderer, layer, mask));
+        append(g::zoomMaskMouseGesture(self, renderer, layer, mask));
+        append(g::moveMaskMouseGesture(self, renderer, layer, mask));
     }
-    if (m_frameRenderer && m_frameRenderer->backgroundLayerRenderer())
-        for (SVMacGesture &gesture : g::backgroundGestures(self, m_frameRenderer->backgroundLayerRenderer(), false))
-            gestures.push_back(std::move(gesture));
+    append(g::layerControlPointMouseGesture(self, renderer, layer, transform, std::nullopt));
+    append(g::moveFixPointMouseGesture(self, renderer, layer, transform, std::nullopt));
+    gestures.push_back(g::zoomLayerMouseGesture(self, renderer, layer, transform));
+    gestures.push_back(g::rotateLayerMouseGesture(self, renderer, layer, transform));
+    gestures.push_back(g::moveLayerMouseGesture(self, renderer, layer, transform));
+    append(g::layerContextMenuGesture(self, renderer, layer, transform));
+    return gestures;
+}
+
+void SVMacAuthoringStageViewController::updateGestures()
+{
+    m_gestureObservers.clear();
+    if (!m_frameRenderer)
+        return;
+    const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(shared_from_this());
+    for (const bool foreground : {false, true}) {
+        const auto &renderer =
+            foreground ? m_frameRenderer->foregroundLayerRenderer() : m_frameRenderer->backgroundLayerRenderer();
+        if (auto *mixin = dynamic_cast<SVMacGestureMixin *>(renderer.get()))
+            mixin->setPotentialAuthoringGestures(
+                SVMacStageLayerGestures::backgroundGestures(self, renderer, foreground));
+    }
+    // A layer's gestures go on its first renderer, the picture; the others draw over the same layer.
+    std::vector<std::shared_ptr<SVVisualObject>> layers;
+    for (const auto &entry : layerRenderers()) {
+        const auto layer = entry.layer.lock();
+        auto *mixin = dynamic_cast<SVMacGestureMixin *>(entry.renderer.get());
+        if (!layer || !mixin || std::find(layers.begin(), layers.end(), layer) != layers.end())
+            continue;
+        layers.push_back(layer);
+        mixin->setPotentialAuthoringGestures(layerGestures(entry));
+    }
+    // The gestures hold the transforms they act on: when a layer, its mask or the settings get other
+    // transform objects, the gestures are made again.
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    const auto remake = [weakSelf](platform::Object &, const platform::KeyValueChange &) {
+        platform::DispatchQueue::main().async([weakSelf] {
+            if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock()))
+                self->updateGestures();
+        });
+    };
+    for (const auto &layer : layers) {
+        for (const char *key : {"transforms", "effectMask"})
+            m_gestureObservers.emplace_back(layer, QString::fromLatin1(key), platform::KVO::Options(), remake);
+        if (const auto mask = layer->effectMask())
+            m_gestureObservers.emplace_back(mask, QStringLiteral("transforms"), platform::KVO::Options(), remake);
+    }
+    if (const auto document = this->document(); document && document->settings())
+        for (const char *key : {"backgroundTransform", "foregroundTransform"})
+            m_gestureObservers.emplace_back(document->settings(), QString::fromLatin1(key), platform::KVO::Options(),
+                                            remake);
+}
+
+std::optional<SVMacGesture>
+SVMacAuthoringStageViewController::deselectLayerMouseGesture(const std::shared_ptr<SVSlideObject> &slide)
+{
+    if (!slide || !document() || !authoringController())
+        return std::nullopt;
+    const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    const auto self = [weakSelf] {
+        return std::static_pointer_cast<SVMacAuthoringStageViewController>(weakSelf.lock());
+    };
+    SVMacGesture gesture;
+    gesture.name = QStringLiteral("deselectLayerMouseGesture(for:)");
+    gesture.recognize = [self](const QSinglePointEvent &event) {
+        const auto stage = self();
+        return stage && stage->isMouseDownInLocalStageView(event);
+    };
+    gesture.onBegan = [self](const QSinglePointEvent &event) {
+        const auto stage = self();
+        if (!stage)
+            return;
+        // A selection is navigation: the step it makes never makes the document edited.
+        if (platform::UndoManager *undo = stage->undoManager())
+            undo->setActionIsDiscardable(true);
+        stage->mouseDown(event.position());
+    };
+    return gesture;
+}
+
+std::vector<SVMacGesture> SVMacAuthoringStageViewController::orderedGestures()
+{
+    std::vector<SVMacGesture> gestures;
+    if (mode() != SVControllerMode::authoring || !document() || !m_frameRenderer)
+        return gestures;
+    const auto add = [&gestures](const std::shared_ptr<SVLayerRendererProtocol> &renderer) {
+        if (const auto *mixin = dynamic_cast<const SVMacGestureMixin *>(renderer.get()))
+            gestures.insert(gestures.end(), mixin->potentialAuthoringGestures().begin(),
+                            mixin->potentialAuthoringGestures().end());
+    };
+    // The foreground picture lies above every layer, the background below them.
+    add(m_frameRenderer->foregroundLayerRenderer());
+    const auto entries = layerRenderers();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        add(it->renderer);
+    add(m_frameRenderer->backgroundLayerRenderer());
+    if (auto deselect = deselectLayerMouseGesture(slideObject()))
+        gestures.push_back(std::move(*deselect));
     return gestures;
 }
 

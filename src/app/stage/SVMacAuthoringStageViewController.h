@@ -132,9 +132,17 @@ public:
     void mouseDown(const QPointF &viewPoint);
 
     // ---- Gestures ----
-    // What a press on the stage may start, tried in this order: the layers from the topmost down, each
-    // with its zoom, rotate and move drags. Empty but while authoring.
+    // What an interaction on the stage may start, tried in this order: the foreground picture's gestures,
+    // the layers' from the topmost down, the background picture's, then the deselection. Read from the
+    // renderers' lists; empty but while authoring.
     std::vector<SVMacGesture> orderedGestures();
+    // Gives every renderer shown its gesture list (a layer's on its first renderer).
+    void updateGestures();
+    // A layer's gestures at this stage's keyframe, in trial order; none without a transform there.
+    std::vector<SVMacGesture> layerGestures(const SVMacAuthoringStageFrameRenderer::LayerEntry &entry);
+    // Any left press on this stage: a layer under it becomes the target, else every layer is deselected.
+    // None without a slide, a document or its authoring controller.
+    std::optional<SVMacGesture> deselectLayerMouseGesture(const std::shared_ptr<SVSlideObject> &slide);
     // A left press in this stage's own view.
     bool isMouseDownInLocalStageView(const QSinglePointEvent &event) const;
     // The view point lies inside the layer under the transform and, where its mask is on, inside the mask.
@@ -427,5 +435,6 @@ private:
     std::shared_ptr<SVMacAuthoringStageFrameRenderer> m_frameRenderer;
     platform::Cancellable m_appearanceSubscription;
     std::vector<platform::Cancellable> m_preferenceObservers;
+    std::vector<platform::KVO> m_gestureObservers;
     std::unique_ptr<SVStageGuidesMixin> m_guides;
 };

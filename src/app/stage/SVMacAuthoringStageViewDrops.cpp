@@ -116,7 +116,7 @@ void logStep(const SVMacAuthoringStageView &view, const char *step)
 
 void SVMacAuthoringStageView::addDropHandlers(const std::shared_ptr<SVDocument> &document, QWidget *container)
 {
-    m_dropDocument = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document);
+    m_document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document);
     DropEvents *events = dropEventsOf(*this);
     if (!events)
         events = new DropEvents(*this);

@@ -66,9 +66,8 @@ std::optional<SVMacGesture> doubleClickGesture(const std::shared_ptr<SVMacAuthor
         platform::UndoManager *undo = stage ? stage->undoManager() : nullptr;
         if (!stage || !renderer || !undo)
             return;
-        // Targeting and opening an editor are no edits of the slideshow: the step the stage view keeps
-        // open for the gesture never makes the document edited.
-        undo->setActionIsDiscardable(true);
+        // Targeting and opening an editor are no edits of the slideshow, and a double click has no undo
+        // step of its own: nothing is registered.
         undo->makeChangesWithoutUndoRegistration([&] {
             stage->makeTargetIfNeeded(layer, renderer);
             doubleClickAction(*stage, renderer, layer);

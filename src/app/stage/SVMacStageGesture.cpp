@@ -1,6 +1,7 @@
 #include "SVMacStageGesture.h"
 
 #include "SVMacAuthoringStageContainerViewController.h"
+#include "SVMacAuthoringStageView.h"
 #include "SVMacAuthoringStageViewController.h"
 
 #include "SVTransformEdits.h"
@@ -15,8 +16,24 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <numbers>
+
+QPointF SVMacMouseGesture::localMouseLocation(const QSinglePointEvent &event, QObject *view)
+{
+    if (const auto *widget = dynamic_cast<QWidget *>(view))
+        return widget->mapFromGlobal(event.globalPosition());
+    if (const auto *window = dynamic_cast<QWindow *>(view))
+        return window->mapFromGlobal(event.globalPosition());
+    return event.scenePosition();
+}
+
+SVMacAuthoringStageView *SVMacStageGesture::stageView() const
+{
+    return dynamic_cast<SVMacAuthoringStageView *>(owningView.data());
+}
 
 namespace SVMacStageLayerGestures {
 

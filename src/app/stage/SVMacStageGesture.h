@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -15,6 +16,8 @@
 
 class QMenu;
 class SVLayerRendererProtocol;
+class SVMacAuthoringDocument;
+class SVMacAuthoringStageView;
 class SVMacAuthoringStageViewController;
 class SVTextObject;
 class SVVisualObject;
@@ -22,7 +25,8 @@ class SVVisualObject;
 // One way of handling a mouse or trackpad interaction on the editing stage. The stage view asks
 // `recognize` on a press (or at the start of a pinch or rotation); the first gesture that takes it
 // receives the drag (the changes) and the release (the end). Mouse, wheel and native gesture events all
-// arrive as single-point events.
+// arrive as single-point events. A value: copies share nothing but what the functions capture. Only
+// `name` must be given; `recognize` answers false unless set, and a missing handler skips its step.
 struct SVMacGesture {
     using Action = std::function<void(const QSinglePointEvent &event)>;
     struct CursorRect {
@@ -30,8 +34,11 @@ struct SVMacGesture {
         Qt::CursorShape cursor = Qt::ArrowCursor;
     };
 
+    SVMacGesture() = default;
+    explicit SVMacGesture(QString gestureName) : name(std::move(gestureName)) {}
+
     QString name;
-    std::function<bool(const QSinglePointEvent &event)> recognize;
+    std::function<bool(const QSinglePointEvent &event)> recognize = [](const QSinglePointEvent &) { return false; };
     Action onBegan;
     Action onChanged;
     Action onEnded;
@@ -41,6 +48,68 @@ struct SVMacGesture {
     // The menu for a context click, none where the click is not this gesture's. The caller owns the menu.
     std::function<QMenu *(const QSinglePointEvent &event)> contextMenu;
     std::function<std::vector<CursorRect>()> cursorRects;
+};
+
+// What offers gestures: a layer renderer of the editing stage, a storyboard item. Each list is in
+// priority order, the first gesture that recognizes an interaction taking it; one list applies while the
+// document's controllers author, the other while they play.
+class SVMacGestureMixin {
+public:
+    virtual ~SVMacGestureMixin() = default;
+
+    const std::vector<SVMacGesture> &potentialAuthoringGestures() const { return m_potentialAuthoringGestures; }
+    void setPotentialAuthoringGestures(std::vector<SVMacGesture> gestures)
+    {
+        m_potentialAuthoringGestures = std::move(gestures);
+    }
+    const std::vector<SVMacGesture> &potentialPlaybackGestures() const { return m_potentialPlaybackGestures; }
+    void setPotentialPlaybackGestures(std::vector<SVMacGesture> gestures)
+    {
+        m_potentialPlaybackGestures = std::move(gestures);
+    }
+    // Empties both lists, and so lets go of whatever their functions hold. Owners call it on an object
+    // they discard.
+    void removePotentialGestures()
+    {
+        m_potentialAuthoringGestures.clear();
+        m_potentialPlaybackGestures.clear();
+    }
+
+private:
+    std::vector<SVMacGesture> m_potentialAuthoringGestures;
+    std::vector<SVMacGesture> m_potentialPlaybackGestures;
+};
+
+// A gesture as an object of its own: the document and the view it serves, both held weakly, and handlers
+// that do nothing until a derived gesture gives them something to do.
+class SVMacMouseGesture {
+public:
+    virtual ~SVMacMouseGesture() = default;
+
+    std::weak_ptr<SVMacAuthoringDocument> document;
+    QPointer<QObject> owningView;
+
+    // The base takes no interaction.
+    static bool recognize(const QSinglePointEvent &event, QObject *owningView)
+    {
+        (void)event;
+        (void)owningView;
+        return false;
+    }
+    // The event's window point in the view (a widget or a window); unchanged without a view.
+    static QPointF localMouseLocation(const QSinglePointEvent &event, QObject *view);
+    QPointF localMouseLocation(const QSinglePointEvent &event) const { return localMouseLocation(event, owningView); }
+
+    virtual void mouseDown(const QSinglePointEvent &event) { (void)event; }
+    virtual void mouseDragged(const QSinglePointEvent &event) { (void)event; }
+    virtual void mouseUp(const QSinglePointEvent &event) { (void)event; }
+};
+
+// A mouse gesture of the editing stage.
+class SVMacStageGesture : public SVMacMouseGesture {
+public:
+    // The owning view when it is the editing stage's view, else none.
+    SVMacAuthoringStageView *stageView() const;
 };
 
 // The layer gestures of the editing stage: a plain drag moves the layer (Shift moves its mask along),

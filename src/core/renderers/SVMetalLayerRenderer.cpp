@@ -1018,6 +1018,14 @@ void SVMetalLayerRenderer::drawLayer(RenderCommandEncoder &encoder, SVMetalConte
     }
 
     if (const auto poi = m_poiVertices.bufferOnDemand()) {
+        // The basic pipeline tints its texture by the vertex colour: the marks sample plain white, not the
+        // layer's picture still bound.
+        if (!m_whiteTexture) {
+            QImage white(1, 1, QImage::Format_RGBA8888_Premultiplied);
+            white.fill(Qt::white);
+            m_whiteTexture = platform::gpu::Texture::fromImage(white);
+        }
+        encoder.setFragmentTexture(m_whiteTexture, 0);
         encoder.setRenderPipelineState(basic);
         encoder.setVertexBuffer(poi, 0, 0);
         encoder.drawPrimitives(RenderCommandEncoder::PrimitiveType::triangle, 0, int(poi->size() / sizeof(SVVertex)));

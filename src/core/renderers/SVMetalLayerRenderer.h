@@ -266,6 +266,8 @@ private:
     SVLayerEffectValues preAppliedEffectValues() const;
     // Bound in place of a missing image mask, so that the mask reads as "keep".
     platform::gpu::TexturePtr m_blankMaskTexture;
+    // What the point-of-interest marks sample, so that they keep their own colours.
+    platform::gpu::TexturePtr m_whiteTexture;
     bool m_loggedMissingFilmTexture = false;
 
     bool m_loadFailed = false;
