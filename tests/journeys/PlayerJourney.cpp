@@ -18,10 +18,11 @@ TEST_F(Journey, SavedShowUprightInQuickLookAndThePlayer)
     }
 
     program = std::make_unique<Program>(*desktop, QStringLiteral(SLIDOVIA_PLAYER),
-                                        QStringList{packagePath, QStringLiteral("--quit-after"), QStringLiteral("20")},
+                                        QStringList{packagePath, QStringLiteral("--quit-after"), QStringLiteral("120")},
                                         home.path(), QStringLiteral("player"));
     // The picture fills most of the screen once the player shows its first frame. A loaded machine (or the
-    // program under the sanitizers) may take several seconds for it; the player quits only later.
+    // program under the sanitizers, two journeys to a core) may take long for it: Escape ends the player once
+    // the picture has been judged, with the same report as its time limit.
     QImage screen;
     const bool playing = waitUntil(
         [&] {
@@ -30,10 +31,11 @@ TEST_F(Journey, SavedShowUprightInQuickLookAndThePlayer)
                 pixels::regionOf(screen, pictureTop, {}, 48, 8) | pixels::regionOf(screen, pictureBottom, {}, 48, 8);
             return picture.width() > Desktop::width * 9 / 10;
         },
-        18s, 200ms);
+        90s, 200ms);
     keep(QStringLiteral("player"));
     ASSERT_TRUE(playing) << "the player does not fill the screen with the show";
     EXPECT_TRUE(showsTestPictureUpright(screen, {}, 4)) << "in the standalone player";
+    desktop->key(QStringLiteral("Escape"));
     expectCleanExit(30s);
     EXPECT_TRUE(program->standardOutput().contains(QStringLiteral("SlidoviaPlayer: played")))
         << "the player did not report";

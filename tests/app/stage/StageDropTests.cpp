@@ -233,6 +233,8 @@ TEST(StageDrop, WhatTheStageRefusesChangesNothing)
     auto garbage = std::make_unique<QMimeData>();
     garbage->setData(QStringLiteral("text/uri-list"), QByteArray("\xff\xfe\0\0file:%%zz\r\n", 16));
     auto nothing = std::make_unique<QMimeData>();
+    const auto twoPhotos = files({photo, other});
+    const auto plainText = files({song});
 
     struct Case {
         const char *name;
@@ -240,8 +242,8 @@ TEST(StageDrop, WhatTheStageRefusesChangesNothing)
         bool taken;
     };
     const Case cases[] = {
-        {"two photos", files({photo, other}).release(), false},
-        {"a plain text file", files({song}).release(), false},
+        {"two photos", twoPhotos.get(), false},
+        {"a plain text file", plainText.get(), false},
         {"a web address", web.get(), false},
         {"a garbled URL list", garbage.get(), false},
         {"no data the stage knows", nothing.get(), false},

@@ -3,7 +3,8 @@
 // first argument is played instead. Escape quits.
 //
 // "--quit-after SECONDS" ends the program that long after it started (for scripted runs): it prints how far
-// the show has played and exits with 0 when playback got under way, 3 when it did not.
+// the show has played and exits with 0 when playback got under way, 3 when it did not. Escape then ends it
+// the same way, report included.
 
 #include "document/SVDocumentConstants.h"
 #include "document/SVMacDocument.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -29,11 +31,14 @@ public:
     // The link's ticks call into this class too: they end before it goes.
     ~PlayerStageView() override { stopDisplayLink(); }
 
+    // What Escape does; quitting by default.
+    std::function<void()> onEscape = [] { QGuiApplication::quit(); };
+
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Escape)
-            QGuiApplication::quit();
+        if (event->key() == Qt::Key_Escape && onEscape)
+            onEscape();
     }
 };
 
@@ -65,12 +70,17 @@ int main(int argc, char **argv)
         engine->preload(0);
         engine->play();
         if (quitAfter) {
-            QTimer::singleShot(int(*quitAfter * 1000), &app, [engine] {
-                const double played = engine->currentSlideshowTime().seconds();
-                std::printf("SlidoviaPlayer: played %.3f s, %s\n", played, qPrintable(toString(engine->state())));
+            const std::weak_ptr<SVPlaybackEngine> playing = engine;
+            const auto report = [playing] {
+                const auto engine = playing.lock();
+                const double played = engine ? engine->currentSlideshowTime().seconds() : 0.0;
+                std::printf("SlidoviaPlayer: played %.3f s, %s\n", played,
+                            engine ? qPrintable(toString(engine->state())) : "gone");
                 std::fflush(stdout);
                 QCoreApplication::exit(played > 0 ? 0 : 3);
-            });
+            };
+            QTimer::singleShot(int(*quitAfter * 1000), &app, report);
+            view->onEscape = report;
         }
         return app.exec();
     } catch (const std::exception &error) {
