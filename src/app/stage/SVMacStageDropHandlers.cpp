@@ -25,6 +25,7 @@
 
 #include <QMimeData>
 #include <QPointer>
+#include <source_location>
 
 namespace {
 
@@ -55,21 +56,9 @@ SVMacAuthoringStageView *stageViewOf(SVMacDropHandlerMixin &view)
 void log(HVLogger &category, HVLogger::Level level, const SVMacAuthoringStageView &view, const QString &handler,
          const QString &suffix)
 {
-    const QString line = view.instanceIdentifier() + QLatin1Char('.') + handler + suffix;
-    switch (level) {
-    case HVLogger::Level::error:
-        category.error(line);
-        break;
-    case HVLogger::Level::warning:
-        category.warning(line);
-        break;
-    case HVLogger::Level::debug:
-        category.debug(line);
-        break;
-    case HVLogger::Level::verbose:
-        category.verbose(line);
-        break;
-    }
+    const std::source_location where = std::source_location::current();
+    category.print(level, false, false, QString::fromUtf8(where.file_name()), QString::fromUtf8(where.function_name()),
+                   static_cast<int>(where.line()), view.instanceIdentifier() + QLatin1Char('.') + handler + suffix);
 }
 
 void switchHighlightsOff(const SVMacAuthoringStageViewController &stage)
@@ -300,8 +289,9 @@ std::optional<bool> replacesText(const SVVisualObject &layer, bool option)
 
 // The layers of a one-slide snippet merged into the slide shown, which takes the snippet slide's name and
 // chapter with their texts localized. The step is named "Insert" only when the slide changed, and only
-// what was inserted is selected.
-void mergeSnippet(const QPointer<SVMacAuthoringStageView> &view, const SVDocument &snippet)
+// what was inserted is selected. A snippet whose slides cannot be taken over goes to `fail`.
+void mergeSnippet(const QPointer<SVMacAuthoringStageView> &view, const SVDocument &snippet,
+                  const std::function<void(std::exception_ptr)> &fail)
 {
     const std::optional<Editing> editing = editingOf(view);
     if (!editing)
@@ -311,7 +301,7 @@ void mergeSnippet(const QPointer<SVMacAuthoringStageView> &view, const SVDocumen
         imported = editing->controller->importSlideObjects(
             snippet, Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
     } catch (...) {
-        return;
+        return fail(std::current_exception());
     }
     const auto slide = editing->stage->slideObject();
     if (imported.empty() || !slide || !slide->index())
@@ -528,7 +518,9 @@ SVMacDropHandler SVMacAuthoringStageView::dropSingleSlideSnippetFile()
             [drop = *drop](const SVDraggedFile::Local &local) {
                 then<std::shared_ptr<SVDocument>>(
                     drop, [drop, url = local.url] { return drop.importer->snippetDocumentPromise(url); },
-                    [view = drop.view](const std::shared_ptr<SVDocument> &snippet) { mergeSnippet(view, *snippet); });
+                    [view = drop.view, fail = drop.fail](const std::shared_ptr<SVDocument> &snippet) {
+                        mergeSnippet(view, *snippet, fail);
+                    });
             });
     };
     return handler;

@@ -86,8 +86,6 @@ public:
     static bool containsFileURLs(const QMimeData &data);
     // The local file URLs of the list, in order: other schemes and files on other hosts are skipped.
     static QList<QUrl> fileURLs(const QMimeData &data);
-    // The image formats that arrive as bytes and are written to a file when the drop is performed.
-    static const QStringList &promisedImageFormats();
 
 private:
     static QHash<QUrl, platform::PlistDictionary> &entries();

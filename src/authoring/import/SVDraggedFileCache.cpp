@@ -81,12 +81,6 @@ void SVDraggedFileCache::setMetadata(const QUrl &url, const platform::PlistDicti
     entries().insert(url, metadata);
 }
 
-const QStringList &SVDraggedFileCache::promisedImageFormats()
-{
-    static const QStringList formats = {QStringLiteral("image/png"), QStringLiteral("image/jpeg")};
-    return formats;
-}
-
 bool SVDraggedFileCache::containsFileURLs(const QMimeData &data)
 {
     return data.hasUrls();
