@@ -150,7 +150,7 @@ QWidget *SVMacAuthoringTransformView::content() const
 
 void SVMacAuthoringTransformView::setPlacement(const QPointF &origin, double scale, double rotation)
 {
-    if (std::isfinite(origin.x()) && std::isfinite(origin.y()))
+    if (isFinite(origin))
         m_origin = origin;
     if (std::isfinite(scale) && scale > 0)
         m_scale = scale;
