@@ -22,6 +22,7 @@
 
 #include "platform/foundation/UndoManager.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -309,6 +310,29 @@ TEST(StageDrop, EachEntryChoosesAfreshAndForgetsTheLastTarget)
     EXPECT_TRUE(fixture.top->isPlaceholder());
 }
 
+// The X server ignores a request for the keyboard that carries a time older than its last change of the
+// keyboard's owner, and the program stamps its requests with the time of the last X event it read. Windows
+// of earlier tests in the same process changed the owner after that, which no user's session has to fear:
+// a property change of the window brings a fresh time in, as the pointer's movement over it does for a user.
+void refreshWindowSystemTime(QWidget &window)
+{
+    struct PropertyChangeSeen : QAbstractNativeEventFilter {
+        bool seen = false;
+        bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+        {
+            constexpr unsigned char propertyNotify = 28;
+            if (type == "xcb_generic_event_t" &&
+                (*static_cast<const unsigned char *>(message) & 0x7f) == propertyNotify)
+                seen = true;
+            return false;
+        }
+    } filter;
+    QCoreApplication::instance()->installNativeEventFilter(&filter);
+    window.setWindowTitle(window.windowTitle() + QStringLiteral(" "));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return filter.seen; }, std::chrono::seconds(10)));
+    QCoreApplication::instance()->removeNativeEventFilter(&filter);
+}
+
 TEST(StageDrop, AfterADropTheStageHasTheKeyboardAndCtrlZUndoesTheDrop)
 {
     DropStage fixture;
@@ -329,6 +353,7 @@ TEST(StageDrop, AfterADropTheStageHasTheKeyboardAndCtrlZUndoesTheDrop)
             QThread::msleep(5);
     };
     const auto data = files({colouredPhoto(QStringLiteral("keys.png"), Qt::yellow)});
+    refreshWindowSystemTime(*window);
     ASSERT_TRUE(fixture.over(*data, onBottom));
     ASSERT_TRUE(fixture.drop(*data, onBottom));
     // The keyboard is the stage window's: the container hands its focus on to the window it holds.
