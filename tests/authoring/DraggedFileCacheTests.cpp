@@ -6,6 +6,7 @@
 #include "import/SVMediaBrowserDraggedFile.h"
 
 #include "SVAuthoringDocument.h"
+#include "document/SVProgress.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -274,6 +275,25 @@ TEST_F(DraggedFileTest, AnRTFFileIsAVisualFile)
     EXPECT_TRUE(rtf.isRTFType());
     EXPECT_TRUE(rtf.isVisualType());
     EXPECT_FALSE(rtf.isImageType());
+}
+
+TEST_F(DraggedFileTest, ABrowserItemMadeLocalCountsIntoTheDropsProgress)
+{
+    const SVMediaBrowserDraggedFile item(
+        std::make_shared<BrowserItem>(QStringLiteral("/tmp/item.jpg"), QStringLiteral("public.jpeg")));
+    const auto progress = SVProgress::makeDiscrete(2);
+    HVMediaBrowser::setGlobalParent(progress);
+    bool local = false;
+    item.local().then([&](const SVDraggedFile::Local &) { local = true; }, [](std::exception_ptr) {});
+    ASSERT_TRUE(testsupport::spinUntil([&] { return local; }));
+    EXPECT_EQ(progress->completedUnitCount(), 1);
+    HVMediaBrowser::setGlobalParent(nullptr);
+
+    // Without a drop's progress nothing is counted anywhere.
+    local = false;
+    item.local().then([&](const SVDraggedFile::Local &) { local = true; }, [](std::exception_ptr) {});
+    ASSERT_TRUE(testsupport::spinUntil([&] { return local; }));
+    EXPECT_EQ(progress->completedUnitCount(), 1);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "SVMacAuthoringStageView.h"
 
+#include "SVMacAuthoringStageRenderer.h"
 #include "SVMacAuthoringStageViewController.h"
+
+#include "import/HVMediaBrowserObject.h"
 
 #include "shell/SVMacAuthoringDocument.h"
 
@@ -28,6 +31,22 @@ platform::UndoManager *SVMacAuthoringStageView::undoManager() const
 {
     const auto document = m_document.lock();
     return document ? document->undoManager() : nullptr;
+}
+
+void SVMacAuthoringStageView::viewDidChangeEffectiveAppearance()
+{
+    // Only the program's own stage renderer has a colour for the area around the stage; the controller
+    // keeps the appearance for the renderers it makes later.
+    const auto controller = m_stageViewController.lock();
+    if (controller && std::dynamic_pointer_cast<SVMacAuthoringStageRenderer>(controller->stageRenderer()))
+        controller->updateMaskColor();
+    setNeedsDisplay();
+}
+
+void SVMacAuthoringStageView::setProgress(std::shared_ptr<SVProgress> progress)
+{
+    m_progress = std::move(progress);
+    HVMediaBrowser::setGlobalParent(m_progress);
 }
 
 std::vector<SVMacGesture> SVMacAuthoringStageView::orderedGestures() const

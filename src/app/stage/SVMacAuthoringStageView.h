@@ -4,6 +4,7 @@
 #include "SVMacStageGesture.h"
 
 #include "editingrenderers/SVRedisplayableView.h"
+#include "importviews/HVMediaBrowserDraggingProgress.h"
 #include "stageview/SVMetalStageView.h"
 
 #include "platform/foundation/UndoGesture.h"
@@ -26,7 +27,10 @@ class QWidget;
 // release, a pinch, rotation or scroll from its beginning to its end) goes to the one gesture of the stage
 // controller's list that recognizes its first event; a single click is one undo step, a double click none.
 // An event that no gesture takes is dropped, never passed on.
-class SVMacAuthoringStageView : public SVMetalStageView, public SVRedisplayableView, public SVMacDropHandlerMixin {
+class SVMacAuthoringStageView : public SVMetalStageView,
+                                public SVRedisplayableView,
+                                public SVMacDropHandlerMixin,
+                                public HVMediaBrowser::DraggingProgressMixin {
 public:
     // Answers true for a key it used.
     using KeyHandler = std::function<bool(const QKeyEvent &)>;
@@ -51,6 +55,22 @@ public:
     }
     // None without a document.
     platform::UndoManager *undoManager() const;
+    // The light or dark appearance changed: the area around the stage is recoloured (by the controller's
+    // stage renderer, while there is a controller) and the view is drawn again.
+    void viewDidChangeEffectiveAppearance();
+
+    // ---- The progress display of a drop (its storage; the display is the mixin's) ----
+    std::shared_ptr<SVProgress> progress() const override { return m_progress; }
+    // Also the media browser's global parent, none included.
+    void setProgress(std::shared_ptr<SVProgress> progress) override;
+    platform::Cancellable &progressObserver() override { return m_progressObserver; }
+    double progressStartTime() const override { return m_progressStartTime; }
+    void setProgressStartTime(double time) override { m_progressStartTime = time; }
+    qint64 progressRetainCount() const override { return m_progressRetainCount; }
+    void setProgressRetainCount(qint64 count) override { m_progressRetainCount = count; }
+    // The display shows no text.
+    std::optional<QString> progressTitle() const override { return std::nullopt; }
+    std::optional<QString> progressMessage() const override { return std::nullopt; }
 
     void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
     const std::optional<SVMacGesture> &activeGesture() const { return m_activeGesture; }
@@ -125,4 +145,9 @@ private:
 
     std::vector<SVMacDropHandler> m_potentialDropHandlers;
     std::optional<SVMacDropHandler> m_activeDropHandler;
+
+    std::shared_ptr<SVProgress> m_progress;
+    platform::Cancellable m_progressObserver;
+    double m_progressStartTime = 0.0;
+    qint64 m_progressRetainCount = 0;
 };

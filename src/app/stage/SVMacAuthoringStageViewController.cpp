@@ -121,17 +121,16 @@ QWidget *SVMacAuthoringStageViewController::loadView()
         return container && isEditTextKey(event) && container->beginEditingTargetText();
     });
     auto *view = new SVMacStageViewHost(stage, QStringLiteral("SVMacAuthoringStageViewController"));
-    view->installEventFilter(new PaletteWatcher(view, [weakController] {
-        if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock()))
-            self->updateMaskColor();
-    }));
+    // The stage view answers a change of the appearance; it lives as long as this controller keeps it.
+    const std::weak_ptr<SVMacAuthoringStageView> weakStage = m_stageView;
+    const auto appearanceChanged = [weakStage] {
+        if (const auto stage = weakStage.lock())
+            stage->viewDidChangeEffectiveAppearance();
+    };
+    view->installEventFilter(new PaletteWatcher(view, appearanceChanged));
     // The theme object announces a change before it takes effect.
-    m_appearanceSubscription = SVAppearance::shared().objectWillChange().sink([weakController] {
-        platform::DispatchQueue::main().async([weakController] {
-            if (const auto self = std::static_pointer_cast<SVMacAuthoringStageViewController>(weakController.lock()))
-                self->updateMaskColor();
-        });
-    });
+    m_appearanceSubscription = SVAppearance::shared().objectWillChange().sink(
+        [appearanceChanged] { platform::DispatchQueue::main().async(appearanceChanged); });
     m_label = new QLabel(view);
     m_label->setObjectName(QStringLiteral("SVMacAuthoringStageViewController.label"));
     m_label->move(8, 4);

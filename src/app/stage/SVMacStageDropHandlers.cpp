@@ -435,14 +435,24 @@ SVMacDropHandler SVMacAuthoringStageView::dropSingleVisualFile()
         // now, as the drag is over before the import is.
         const bool option = info.isOptionDown();
         const Target dropTarget = *target;
+        // The progress display of the one item, hidden once the import has finished or failed.
+        drop->view->prepareProgress(1, false);
+        FileDrop shown = *drop;
+        shown.fail = [view = drop->view, fail = drop->fail](std::exception_ptr error) {
+            fail(error);
+            if (view)
+                view->hideProgress();
+        };
         return then<std::shared_ptr<SVVisualObject>>(
-            *drop, [drop] { return drop->importer->visualObjectPromise(drop->file); },
+            shown, [drop] { return drop->importer->visualObjectPromise(drop->file); },
             [view = drop->view, dropTarget, option](const std::shared_ptr<SVVisualObject> &object) {
                 const auto layer = dropTarget.layer.lock();
                 if (layer && (layer->isPlaceholder() || option))
                     replaceMediaFile(view, layer, object);
                 else
                     addLayer(view, object, true, true);
+                if (view)
+                    view->hideProgress();
             });
     };
     return handler;

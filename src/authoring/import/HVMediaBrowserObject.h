@@ -6,7 +6,10 @@
 
 #include <QString>
 #include <QUrl>
+#include <memory>
 #include <optional>
+
+class SVProgress;
 
 namespace HVMediaBrowser {
 
@@ -22,5 +25,11 @@ public:
     virtual SVPromise<QUrl> localFileURL() const = 0;
     virtual std::optional<platform::PlistDictionary> metadata() const = 0;
 };
+
+// The progress that loading work of the browser reports into: a view taking dropped items sets its own
+// progress here while the drop runs, and clears it (none) when it ends. Each item made local counts one unit
+// of it. Main thread only.
+std::shared_ptr<SVProgress> globalParent();
+void setGlobalParent(std::shared_ptr<SVProgress> progress);
 
 } // namespace HVMediaBrowser

@@ -1,5 +1,7 @@
 #include "SVMediaBrowserDraggedFile.h"
 
+#include "document/SVProgress.h"
+
 SVMediaBrowserDraggedFile::SVMediaBrowserDraggedFile(std::shared_ptr<const HVMediaBrowser::Object> object)
     : m_object(std::move(object))
 {
@@ -8,12 +10,22 @@ SVMediaBrowserDraggedFile::SVMediaBrowserDraggedFile(std::shared_ptr<const HVMed
 SVPromise<SVDraggedFile::Local> SVMediaBrowserDraggedFile::local() const
 {
     auto [promise, resolver] = SVPromise<Local>::pending();
+    // The drop's progress, when one runs, counts the item once it is local or has failed.
+    const std::weak_ptr<SVProgress> progress = HVMediaBrowser::globalParent();
+    const auto counted = [progress] {
+        if (const auto parent = progress.lock())
+            parent->setCompletedUnitCount(parent->completedUnitCount() + 1);
+    };
     // The continuation runs on the main queue, where the browser's metadata may be read.
     m_object->localFileURL().then(
-        [object = m_object, resolver](const QUrl &url) {
+        [object = m_object, resolver, counted](const QUrl &url) {
+            counted();
             resolver.fulfill(Local{url, object->metadata().value_or(platform::PlistDictionary())});
         },
-        [resolver](std::exception_ptr error) { resolver.reject(error); });
+        [resolver, counted](std::exception_ptr error) {
+            counted();
+            resolver.reject(error);
+        });
     return promise;
 }
 

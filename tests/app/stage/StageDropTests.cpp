@@ -10,7 +10,9 @@
 
 #include "SVAuthoringSlideshowController.h"
 #include "document/SVMediaFileRef.h"
+#include "document/SVProgress.h"
 #include "editingrenderers/SVAuthoringLayerRendererMixin.h"
+#include "import/HVMediaBrowserObject.h"
 #include "import/SVDraggedFile.h"
 #include "import/SVFilePromiseReceiver.h"
 #include "import/SVMediaImporter.h"
@@ -445,6 +447,43 @@ TEST(StageDrop, AFailedImportIsToldAndChangesNothing)
         EXPECT_EQ(fixture.layers(), 2);
         EXPECT_FALSE(fixture.undo()->canUndo());
     }
+}
+
+TEST(StageDrop, AVisualDropKeepsAProgressForOneItemWhileItsImportRunsAndEndsItEitherWay)
+{
+    DropStage fixture;
+    const auto view = fixture.stage->stageView();
+    auto released = std::make_shared<std::atomic_bool>(false);
+    fixture.show.document->windowController()->mediaImporter()->willImportFileInBackground = [released](const QUrl &) {
+        while (!*released)
+            QThread::msleep(5);
+    };
+    const auto held = files({colouredPhoto(QStringLiteral("held.png"), Qt::green)});
+    ASSERT_TRUE(fixture.over(*held, onBottom));
+    ASSERT_TRUE(fixture.drop(*held, onBottom));
+    // While the photo is imported: one item, the browser's loading reports into it, nothing shown yet.
+    const std::shared_ptr<SVProgress> progress = view->progress();
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->totalUnitCount(), 1);
+    EXPECT_EQ(HVMediaBrowser::globalParent(), progress);
+    EXPECT_EQ(view->progressRetainCount(), 1);
+    EXPECT_FALSE(view->isShowingProgress());
+    *released = true;
+    ASSERT_TRUE(testsupport::spinUntil([&] { return fixture.layers() == 3; }));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(view->progress());
+    EXPECT_FALSE(HVMediaBrowser::globalParent());
+    EXPECT_EQ(view->progressRetainCount(), 0);
+
+    // A failed import ends it as well.
+    const auto broken = files({writeFile(QStringLiteral("broken-progress.png"), "not an image")});
+    ASSERT_TRUE(fixture.over(*broken, onBottom));
+    ASSERT_TRUE(fixture.drop(*broken, onBottom));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !fixture.failures.empty(); }));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(view->progress());
+    EXPECT_FALSE(HVMediaBrowser::globalParent());
+    EXPECT_EQ(view->progressRetainCount(), 0);
 }
 
 TEST(StageDrop, TextBecomesATextLayerOrFillsTheTextUnderIt)

@@ -20,9 +20,14 @@
 #include "model/SVTransform.h"
 #include "slideshow/SVSettings.h"
 
+#include "document/SVProgress.h"
+#include "import/HVMediaBrowserObject.h"
+
 #include "platform/foundation/UndoManager.h"
+#include "platform/widgets/HVProgressWindowController.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -348,6 +353,107 @@ TEST(StageRenderers, TheMaskAroundTheStageMatchesTheAppearance)
         renderer.updateMaskColor(row.dark);
         EXPECT_EQ(renderer.SVMetalStageRenderer::maskColor(), row.colour) << row.dark;
     }
+}
+
+// Counts the frames a window is asked for.
+struct UpdateRequests : QObject {
+    int count = 0;
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++count;
+        return QObject::eventFilter(object, event);
+    }
+};
+
+TEST(Stage, AnAppearanceChangeRecoloursAroundTheStageWhileItHasAControllerAndAlwaysRedraws)
+{
+    WindowShow show(1);
+    const auto stage = show.document->windowController()->leftStageViewController();
+    const auto view = stage->stageView();
+    stage->view()->window()->show();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return view->isExposed(); }));
+    const auto mask = [&] { return stage->frameRenderer()->stageRenderer()->SVMetalStageRenderer::maskColor(); };
+    const SVColor::Values dark = SVMacAuthoringStageRenderer::maskColor(true);
+    const SVColor::Values light = SVMacAuthoringStageRenderer::maskColor(false);
+    ASSERT_TRUE(SVMacAuthoringStageViewController::isDarkAppearance());
+    UpdateRequests frames;
+    view->installEventFilter(&frames);
+
+    // The area around the stage shows another appearance's colour until the view hears of the change.
+    stage->frameRenderer()->setDarkAppearance(false);
+    ASSERT_EQ(mask(), light);
+    testsupport::drainMainQueue();
+    frames.count = 0;
+    view->viewDidChangeEffectiveAppearance();
+    EXPECT_EQ(mask(), dark);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return frames.count > 0; }));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(frames.count, 1) << "one frame for the change";
+
+    // Without its controller the view only draws again.
+    stage->frameRenderer()->setDarkAppearance(false);
+    testsupport::drainMainQueue();
+    frames.count = 0;
+    view->setStageViewController(nullptr);
+    view->viewDidChangeEffectiveAppearance();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return frames.count > 0; }));
+    EXPECT_EQ(mask(), light) << "no renderer was touched";
+    view->removeEventFilter(&frames);
+}
+
+TEST(Stage, TheDropProgressIsTheBrowsersParentAndShowsOnlyWhenSlowOrAskedTo)
+{
+    WindowShow show(1);
+    const auto view = show.document->windowController()->leftStageViewController()->stageView();
+    auto &window = platform::HVProgressWindowController::shared();
+
+    // Setting the progress makes it the media browser's parent progress; none clears it.
+    const auto own = SVProgress::makeDiscrete(3);
+    view->setProgress(own);
+    EXPECT_EQ(HVMediaBrowser::globalParent(), own);
+    view->setProgress(nullptr);
+    EXPECT_FALSE(HVMediaBrowser::globalParent());
+
+    // A quick drop shows nothing; preparations nest, the last hide ends the progress.
+    const auto progress = view->prepareProgress(1, false);
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(view->prepareProgress(2, false), progress) << "a second preparation joins the running one";
+    EXPECT_EQ(progress->totalUnitCount(), 3);
+    progress->setCompletedUnitCount(1);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(view->isShowingProgress()) << "within its first second";
+    view->hideProgress();
+    EXPECT_EQ(view->progress(), progress);
+    view->hideProgress();
+    EXPECT_FALSE(view->progress());
+    EXPECT_FALSE(HVMediaBrowser::globalParent());
+    view->hideProgress();
+    EXPECT_EQ(view->progressRetainCount(), 0) << "a hide without a preparation does nothing";
+
+    // Past its first second with less than 60 % done, the next report shows the display; 60 % or more not.
+    const struct {
+        double doneShare;
+        bool shows;
+    } cases[] = {{0.5, true}, {0.6, false}};
+    for (const auto &row : cases) {
+        const auto slow = view->prepareProgress(10, false);
+        view->setProgressStartTime(view->progressStartTime() - 2.0);
+        slow->setCompletedUnitCount(qint64(row.doneShare * 10));
+        testsupport::drainMainQueue();
+        EXPECT_EQ(view->isShowingProgress(), row.shows) << row.doneShare;
+        if (row.shows) {
+            EXPECT_DOUBLE_EQ(window.value(), row.doneShare);
+        }
+        view->hideProgress();
+        EXPECT_FALSE(window.isVisible());
+    }
+
+    // Asked to show at once, it does, before any report.
+    view->prepareProgress(1, true);
+    EXPECT_TRUE(view->isShowingProgress());
+    view->hideProgress();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(StageRenderers, TheHeadIsTintedKeepingItsShapeAndStandsNowhereWithoutARoute)
