@@ -22,7 +22,9 @@ constexpr double showBelowFraction = 0.6;
 
 } // namespace
 
-DraggingProgressMixin::DraggingProgressMixin() : m_self(std::make_shared<DraggingProgressMixin *>(this)) {}
+DraggingProgressMixin::DraggingProgressMixin() : m_self(std::make_shared<DraggingProgressMixin *>(this))
+{
+}
 
 DraggingProgressMixin::~DraggingProgressMixin()
 {
@@ -89,7 +91,8 @@ void DraggingProgressMixin::progressDidChange()
         platform::HVProgressWindowController::shared().setValue(current->fractionCompleted());
         return;
     }
-    if (m_showsImmediately || (now() - progressStartTime() > showDelay && current->fractionCompleted() < showBelowFraction))
+    if (m_showsImmediately ||
+        (now() - progressStartTime() > showDelay && current->fractionCompleted() < showBelowFraction))
         showProgress();
 }
 

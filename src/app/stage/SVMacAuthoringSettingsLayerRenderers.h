@@ -19,7 +19,8 @@ class SVMacAuthoringSettingsLayerRenderer : public Base, public SVMacGestureMixi
 public:
     explicit SVMacAuthoringSettingsLayerRenderer(const SVStageSettingsValues &settingsValues) : Base(settingsValues) {}
 
-    void setSettings(const std::shared_ptr<SVSettings> &settings)
+    // Every assignment, through whichever type, installs the observations.
+    void setSettings(const std::shared_ptr<SVSettings> &settings) override
     {
         Base::setSettings(settings);
         addObservers();

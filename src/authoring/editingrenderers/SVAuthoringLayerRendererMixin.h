@@ -43,7 +43,8 @@ public:
 
     // ---- State ----
     std::shared_ptr<SVSettings> settings() const { return m_settings.lock(); }
-    void setSettings(const std::shared_ptr<SVSettings> &settings) { m_settings = settings; }
+    // Held weakly. Renderers that observe the settings override it to observe them afresh.
+    virtual void setSettings(const std::shared_ptr<SVSettings> &settings) { m_settings = settings; }
     std::shared_ptr<SVVisualObject> visualObject() const { return m_visualObject.lock(); }
     void setVisualObject(const std::shared_ptr<SVVisualObject> &object) { m_visualObject = object; }
     // The model's lock flag: the layer's by default; false (and writes ignored) without one.

@@ -283,6 +283,9 @@ TEST(StageSettingsRenderer, EachAssignmentOfTheSettingsAddsTheTransformAndOpacit
     EXPECT_EQ(renderer->observers().size(), 2u);
     renderer->setSettings(fixture.settings);
     EXPECT_EQ(renderer->observers().size(), 4u) << "the earlier pair stays";
+    // Assigned as any layer renderer's settings, the renderer observes them just the same.
+    static_cast<SVAuthoringLayerRendererMixin &>(*renderer).setSettings(fixture.settings);
+    EXPECT_EQ(renderer->observers().size(), 6u);
 
     // The copied values follow the settings' opacity and transform.
     fixture.settings->setBackgroundOpacity(0.25);
