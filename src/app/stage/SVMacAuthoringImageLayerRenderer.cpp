@@ -45,8 +45,7 @@ SVMacAuthoringImageLayerRenderer::~SVMacAuthoringImageLayerRenderer() = default;
 
 bool SVMacAuthoringImageLayerRenderer::showsPOI()
 {
-    const QVariant value = platform::prefs().value(SVAppPreferences::shared().showImageLayerPOI);
-    return !value.isValid() || value.toBool();
+    return platform::prefs().valueOrDefault(SVAppPreferences::shared().showImageLayerPOI).toBool();
 }
 
 void SVMacAuthoringImageLayerRenderer::updateKVO(const std::shared_ptr<SVVisualObject> &object)

@@ -35,8 +35,7 @@ std::shared_ptr<SVSlideObject> animatedParent(const std::shared_ptr<SVVisualObje
 
 bool showsFixPointPreference()
 {
-    const QVariant value = platform::prefs().value(SVAppPreferences::shared().showPanAndZoomFixPoint);
-    return !value.isValid() || value.toBool();
+    return platform::prefs().valueOrDefault(SVAppPreferences::shared().showPanAndZoomFixPoint).toBool();
 }
 
 } // namespace

@@ -102,6 +102,12 @@ public:
     void removeObject(const PreferenceRow &row) { removeObject(keyOf(row)); }
     bool contains(const PreferenceRow &row) const { return contains(keyOf(row)); }
     bool boolValue(const PreferenceRow &row) const { return boolValue(keyOf(row)); }
+    // The stored value, else the row's default (for a fallback row, what nothing stored means).
+    QVariant valueOrDefault(const PreferenceRow &row) const
+    {
+        const QVariant stored = value(row);
+        return stored.isValid() ? stored : row.defaultValue;
+    }
     qint64 integerValue(const PreferenceRow &row) const { return integerValue(keyOf(row)); }
     double doubleValue(const PreferenceRow &row) const { return doubleValue(keyOf(row)); }
     std::optional<QString> stringValue(const PreferenceRow &row) const { return stringValue(keyOf(row)); }

@@ -294,6 +294,9 @@ TEST_F(UserDefaultsTest, ATableRegistersOnlyItsRegisteredRowsAndRowsReadTheirKey
     defaults.registerDefaults(table); // again: the same values, no complaint
     EXPECT_EQ(defaults.registeredDefaults(), (QVariantMap{{"masterVolume", 1.0}}));
     EXPECT_FALSE(defaults.value(table.loops).isValid()) << "a fallback row is left for its readers";
+    EXPECT_EQ(defaults.valueOrDefault(table.loops), QVariant(false)) << "who reads it takes the row's default";
+    defaults.setValue(table.loops, true);
+    EXPECT_EQ(defaults.valueOrDefault(table.loops), QVariant(true));
 
     defaults.setValue(table.volume, 0.5);
     defaults.setValue(table.frame.keyFor(QStringLiteral("main")), QStringLiteral("geometry"));
