@@ -318,6 +318,9 @@ TEST(StageDrop, EachEntryChoosesAfreshAndForgetsTheLastTarget)
 // a property change of the window brings a fresh time in, as the pointer's movement over it does for a user.
 void refreshWindowSystemTime(QWidget &window)
 {
+    // Only an X server keeps such a time; the offscreen platform hands the keyboard over at once.
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return;
     struct PropertyChangeSeen : QAbstractNativeEventFilter {
         bool seen = false;
         bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
