@@ -543,17 +543,19 @@ void SVStoryboardEditCommands::remove()
 
 SVStoryboardEditCommands::DeleteMode SVStoryboardEditCommands::askAboutLockedItems() const
 {
-    QMessageBox alert(QMessageBox::Warning, QString(),
-                      text(QStringLiteral("Delete.alert.title"), QStringLiteral("Some of the selected items are locked.")),
-                      QMessageBox::NoButton, m_environment->window.data());
-    alert.setInformativeText(text(QStringLiteral("Delete.alert.message"),
-                                  QStringLiteral("Locked items stay unless you delete them too.")));
-    QAbstractButton *unlocked = alert.addButton(
-        text(QStringLiteral("Delete.alert.button-1"), QStringLiteral("Delete Unlocked Items")), QMessageBox::AcceptRole);
-    QAbstractButton *all =
-        alert.addButton(text(QStringLiteral("Delete.alert.button-2"), QStringLiteral("Delete All")), QMessageBox::DestructiveRole);
-    QAbstractButton *none =
-        alert.addButton(text(QStringLiteral("Delete.alert.button-3"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QMessageBox alert(
+        QMessageBox::Warning, QString(),
+        text(QStringLiteral("Delete.alert.title"), QStringLiteral("Some of the selected items are locked.")),
+        QMessageBox::NoButton, m_environment->window.data());
+    alert.setInformativeText(
+        text(QStringLiteral("Delete.alert.message"), QStringLiteral("Locked items stay unless you delete them too.")));
+    QAbstractButton *unlocked =
+        alert.addButton(text(QStringLiteral("Delete.alert.button-1"), QStringLiteral("Delete Unlocked Items")),
+                        QMessageBox::AcceptRole);
+    QAbstractButton *all = alert.addButton(text(QStringLiteral("Delete.alert.button-2"), QStringLiteral("Delete All")),
+                                           QMessageBox::DestructiveRole);
+    QAbstractButton *none = alert.addButton(text(QStringLiteral("Delete.alert.button-3"), QStringLiteral("Cancel")),
+                                            QMessageBox::RejectRole);
     alert.setDefaultButton(qobject_cast<QPushButton *>(unlocked));
     alert.setEscapeButton(none);
     alert.setObjectName(QStringLiteral("SVMacStoryboardViewController.deleteAlert"));
@@ -583,8 +585,9 @@ void SVStoryboardEditCommands::deleteNow() const
         controller->deleteSelection([this] { return askAboutLockedItems(); });
         // Only a deletion that happened is a step: kept locked items or a cancelled alert name none.
         const auto after = objectsInShow(*controller);
-        if (std::any_of(selected.begin(), selected.end(),
-                        [&](const SVModelObject *object) { return before.contains(object) && !after.contains(object); }))
+        if (std::any_of(selected.begin(), selected.end(), [&](const SVModelObject *object) {
+                return before.contains(object) && !after.contains(object);
+            }))
             group.setActionName(text(QStringLiteral("Delete")));
     }
     if (m_environment->layoutDidChange)

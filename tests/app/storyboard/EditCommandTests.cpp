@@ -47,7 +47,10 @@ struct EditShow : CommandShow {
     }
     ~EditShow() { QGuiApplication::clipboard()->clear(); }
 
-    void perform(const char *identifier) const { choose(storyboard->menuItemHandlers(), QString::fromLatin1(identifier)); }
+    void perform(const char *identifier) const
+    {
+        choose(storyboard->menuItemHandlers(), QString::fromLatin1(identifier));
+    }
     bool enabled(const char *identifier) const
     {
         return isEnabled(storyboard->menuItemHandlers(), QString::fromLatin1(identifier));
@@ -130,15 +133,21 @@ TEST(StoryboardEdit, CopyWritesAWholeSlideAsOneItemAPartOfOneAsALayerGroupAndLon
     };
     const std::vector<Case> table{
         {"a whole slide with its audio",
-         [](EditShow &show) { show.select({show.slide(1)}, show.slide(1)->visualObjects(), show.slide(1)->audioObjects()); },
+         [](EditShow &show) {
+             show.select({show.slide(1)}, show.slide(1)->visualObjects(), show.slide(1)->audioObjects());
+         },
          {{1, 5, 1}}},
         {"two of five layers",
-         [](EditShow &show) { show.select({show.slide(1)}, {show.layer(1, 1), show.layer(1, 3)}); },
+         [](EditShow &show) {
+             show.select({show.slide(1)}, {show.layer(1, 1), show.layer(1, 3)});
+         },
          {{0, 2, 0}}},
         {"a blank slide carries its audio, which is not written again",
          [](EditShow &show) { show.select({show.slide(0)}, {}, show.slide(0)->audioObjects()); },
          {{1, 0, 1}}},
-        {"an audio item alone", [](EditShow &show) { show.select({}, {}, show.slide(1)->audioObjects()); }, {{0, 0, 1}}},
+        {"an audio item alone",
+         [](EditShow &show) { show.select({}, {}, show.slide(1)->audioObjects()); },
+         {{0, 0, 1}}},
     };
     for (const Case &test : table) {
         SCOPED_TRACE(test.what);
@@ -282,7 +291,8 @@ TEST(StoryboardEdit, ALockedSelectionAsksAndTheNameDeleteComesOnlyWithADeletion)
         {1, false, 3}, {2, false, 2}, {3, false, 3}, {1, true, 2}, {2, true, 1}, {3, true, 3},
     };
     for (const Case &test : table) {
-        SCOPED_TRACE(testing::Message() << "button " << test.button << (test.withUnlocked ? " with an unlocked layer" : ""));
+        SCOPED_TRACE(testing::Message() << "button " << test.button
+                                        << (test.withUnlocked ? " with an unlocked layer" : ""));
         EditShow show({3});
         show.undo().makeChangesWithoutUndoRegistration([&] { show.layer(0, 0)->setLocked(true); });
         // An earlier step whose name must stay when nothing is deleted.
@@ -297,8 +307,7 @@ TEST(StoryboardEdit, ALockedSelectionAsksAndTheNameDeleteComesOnlyWithADeletion)
         EXPECT_TRUE(answer.shown);
         EXPECT_EQ(answer.seenButtons.size(), 3);
         EXPECT_EQ(show.slide(0)->countOfVisualObjects(), test.left);
-        EXPECT_EQ(show.undo().undoActionName(),
-                  test.left == 3 ? QStringLiteral("Earlier") : QStringLiteral("Delete"));
+        EXPECT_EQ(show.undo().undoActionName(), test.left == 3 ? QStringLiteral("Earlier") : QStringLiteral("Delete"));
     }
 }
 
@@ -339,7 +348,8 @@ TEST(StoryboardEdit, TheFiveEditItemsGoQuietOnceTheStoryboardHasGone)
         QStringList identifiers;
         for (const auto &handler : handlers)
             identifiers << handler.identifier;
-        EXPECT_EQ(identifiers, (QStringList{"edit.cut", "edit.copy", "edit.paste", "edit.paste-on-top", "edit.delete"}));
+        EXPECT_EQ(identifiers,
+                  (QStringList{"edit.cut", "edit.copy", "edit.paste", "edit.paste-on-top", "edit.delete"}));
         show.perform("edit.copy");
         for (const char *identifier : {"edit.cut", "edit.copy", "edit.paste", "edit.paste-on-top", "edit.delete"})
             EXPECT_TRUE(isEnabled(handlers, QString::fromLatin1(identifier))) << identifier;
@@ -473,12 +483,14 @@ TEST(StoryboardEdit, ForeignClipboardContentsAreRefusedWithAMessageAndChangeNoth
          }},
         {"a layer group of a class outside the family",
          [] {
-             const auto item = SVPasteboardItem::with(Layers{SVModelObject::make<SVTransparentObject>(nullptr, nullptr)}, 0);
+             const auto item =
+                 SVPasteboardItem::with(Layers{SVModelObject::make<SVTransparentObject>(nullptr, nullptr)}, 0);
              auto *contents = new QMimeData;
              SVPasteboardItem::write({*item}, *contents);
              QGuiApplication::clipboard()->setMimeData(contents);
          }},
-        {"a slide index beyond the largest show", [&] { putOnClipboard({audioItem(SVStoryboardEditCommands::largestSlideIndex() + 1, 0)}); }},
+        {"a slide index beyond the largest show",
+         [&] { putOnClipboard({audioItem(SVStoryboardEditCommands::largestSlideIndex() + 1, 0)}); }},
         {"a clicked index beyond the largest show",
          [&] { putOnClipboard({audioItem(0, SVStoryboardEditCommands::largestSlideIndex() + 1)}); }},
         {"a negative clicked index", [&] { putOnClipboard({audioItem(3, -1)}); }},
