@@ -21,8 +21,7 @@ class SVMediaObject;
 class SVMacStoryboardQuickLook {
 public:
     // The pane is held weakly; `keyTarget` gives the widget that takes the keys (unset: the pane's view).
-    explicit SVMacStoryboardQuickLook(SVMacDocumentViewController &pane,
-                                      std::function<QWidget *()> keyTarget = {});
+    explicit SVMacStoryboardQuickLook(SVMacDocumentViewController &pane, std::function<QWidget *()> keyTarget = {});
     ~SVMacStoryboardQuickLook();
 
     // The selected layers that are media objects in selection order, then the selected audio items; empty

@@ -228,10 +228,10 @@ bool SVStoryboardEditCommands::canPasteOnTop() const
 
 // ---- Copy ----
 
-void SVStoryboardEditCommands::keepReachable(const SVVisualObject &layer) const
+void SVStoryboardEditCommands::keepReachable(SVVisualObject &layer) const
 {
     SVMediaFileStorage::shared().add(layer);
-    const_cast<SVVisualObject &>(layer).storeThumbnailInCache();
+    layer.storeThumbnailInCache();
 }
 
 void SVStoryboardEditCommands::keepReachable(const std::shared_ptr<SVAudioObject> &audio) const

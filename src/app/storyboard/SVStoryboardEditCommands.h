@@ -106,7 +106,7 @@ private:
     void deleteNow() const;
     DeleteMode askAboutLockedItems() const;
     void tell(const QStringList &problems, const QStringList &missing) const;
-    void keepReachable(const SVVisualObject &layer) const;
+    void keepReachable(SVVisualObject &layer) const;
     void keepReachable(const std::shared_ptr<SVAudioObject> &audio) const;
 
     std::shared_ptr<SVDocument> m_document;
