@@ -99,12 +99,12 @@ TEST(StoryboardQuickLook, TheCommandTogglesTheWindowWhichFollowsTheSelection)
     show.controller->select({}, {show.layer(0, 0)}, {}, false);
     ASSERT_FALSE(SVMediaPreviewWindow::shared());
     show.storyboard->toggleQuicklookPanel();
-    EXPECT_EQ(PreviewShow::names(show.shownFiles()), QStringList{show.layer(0, 0)->workingFileRef()->url()->fileName()});
+    EXPECT_EQ(PreviewShow::names(show.shownFiles()),
+              QStringList{show.layer(0, 0)->workingFileRef()->url()->fileName()});
 
     show.controller->select({}, {show.layer(0, 1)}, {show.music}, false);
-    EXPECT_EQ(PreviewShow::names(show.shownFiles()),
-              (QStringList{show.layer(0, 1)->workingFileRef()->url()->fileName(),
-                           show.music->workingFileRef()->url()->fileName()}));
+    EXPECT_EQ(PreviewShow::names(show.shownFiles()), (QStringList{show.layer(0, 1)->workingFileRef()->url()->fileName(),
+                                                                  show.music->workingFileRef()->url()->fileName()}));
 
     show.storyboard->toggleQuicklookPanel();
     EXPECT_TRUE(show.shownFiles().isEmpty());
