@@ -22,10 +22,10 @@ TEST(ClipboardDisplay, ASlideCopiedInAnotherRunningProgramPastesHereWithItsFile)
 {
     const QString folder = testsupport::temporaryFolder();
     testsupport::ChildProcess child;
-    ASSERT_TRUE(child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/storyboard_copy_child"), {folder},
-                            {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("TMPDIR=") + folder,
-                             QStringLiteral("HOME=") + folder},
-                            folder + QStringLiteral("/child.log")));
+    ASSERT_TRUE(child.start(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/storyboard_copy_child"), {folder},
+        {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("TMPDIR=") + folder, QStringLiteral("HOME=") + folder},
+        folder + QStringLiteral("/child.log")));
     const QByteArray printed = child.readUntil("\n", 60000);
     ASSERT_TRUE(printed.startsWith("copied ")) << printed.toStdString();
     const QString childFile = QString::fromUtf8(printed.mid(7).trimmed());

@@ -569,8 +569,9 @@ SVStoryboardEditCommands::DeleteMode SVStoryboardEditCommands::askAboutLockedIte
 
 void SVStoryboardEditCommands::deleteNow() const
 {
+    // A document that began to close while the "Deleting" window showed is left as it is.
     const auto controller = this->controller();
-    if (!controller)
+    if (!controller || m_document->isClosing())
         return;
     std::vector<const SVModelObject *> selected;
     for (const auto &object : controller->slideObjectsController()->selectedObjectsOf<SVModelObject>())
