@@ -37,6 +37,7 @@ SVMediaPreviewWindow *SVMediaPreviewWindow::show(const QList<QUrl> &urls)
 {
     if (!sharedWindow())
         sharedWindow() = new SVMediaPreviewWindow();
+    sharedWindow()->setController(nullptr, {});
     sharedWindow()->setUrls(urls);
     sharedWindow()->QWidget::show();
     sharedWindow()->raise();
@@ -96,8 +97,26 @@ void SVMediaPreviewWindow::paintEvent(QPaintEvent *)
     painter.drawImage(target, m_image);
 }
 
+void SVMediaPreviewWindow::setController(const void *controller, KeyHandler keyHandler)
+{
+    m_controller = controller;
+    m_keyHandler = std::move(keyHandler);
+}
+
+void SVMediaPreviewWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (m_keyHandler && event->key() != Qt::Key_Escape && m_keyHandler(*event))
+        event->accept();
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
 void SVMediaPreviewWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (m_keyHandler && event->key() != Qt::Key_Escape && m_keyHandler(*event)) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Right && m_index + 1 < m_urls.size())
         showIndex(m_index + 1);
     else if (event->key() == Qt::Key_Left && m_index > 0)

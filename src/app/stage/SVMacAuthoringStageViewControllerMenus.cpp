@@ -52,38 +52,6 @@ QString stageText(const QString &key)
     return platform::localized(key, stageTable);
 }
 
-using SVPasteboardMedia::MediaSlot;
-using SVPasteboardMedia::mediaSlots;
-
-// The copy's media brought into the document that receives it, from the files the source names. True when
-// every file could be brought in; a file that has gone leaves the copy unusable.
-bool importMedia(const SVVisualObject &source, SVVisualObject &copy, SVDocument &destination, QString &missing)
-{
-    for (const MediaSlot &slot : mediaSlots()) {
-        const auto reference = slot.get(source);
-        if (!reference || !slot.get(copy))
-            continue;
-        const std::optional<QUrl> url = reference->url();
-        if (!url || !url->isLocalFile() || !QFileInfo::exists(url->toLocalFile())) {
-            missing = url ? url->toLocalFile() : reference->subPath().value_or(QString());
-            return false;
-        }
-        std::shared_ptr<SVMediaFileRef> imported;
-        try {
-            imported = destination.importMediaFile(*url);
-        } catch (const std::exception &error) {
-            platform::logGeneral().warning(QStringLiteral("Pasting: %1 not imported: %2")
-                                               .arg(url->toLocalFile(), QString::fromUtf8(error.what())));
-        }
-        if (!imported) {
-            missing = url->toLocalFile();
-            return false;
-        }
-        slot.set(copy, imported);
-    }
-    return true;
-}
-
 } // namespace
 
 void SVMacAuthoringStageViewController::registerPasteboardForms()
@@ -412,11 +380,7 @@ void SVMacAuthoringStageViewController::pasteLayer(const std::shared_ptr<SVSlide
         // A layer copied in this very document shares its files; any other brings them into this package.
         if (origin != destination) {
             QString file;
-            const bool locked = copy->locked();
-            copy->setLocked(false);
-            const bool imported = importMedia(*source, *copy, *destination, file);
-            copy->setLocked(locked);
-            if (!imported) {
+            if (!SVPasteboardMedia::importInto(*destination, *source, *copy, file)) {
                 missing << QFileInfo(file).fileName();
                 continue;
             }

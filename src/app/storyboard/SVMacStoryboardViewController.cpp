@@ -1,5 +1,8 @@
 #include "SVMacStoryboardViewController.h"
 
+#include "SVMacStoryboardQuickLook.h"
+#include "SVStoryboardEditCommands.h"
+
 #include "SVAuthoringSlideshowController.h"
 #include "SVAuthoringSlideshowControllerDelegate.h"
 #include "SVSlideshowSelectionController.h"
@@ -452,50 +455,34 @@ std::vector<std::shared_ptr<SVMediaObject>> SVMacStoryboardViewController::selec
 
 bool SVMacStoryboardViewController::canDelete() const
 {
-    const auto controller = this->controller();
-    return controller && (controller->slideObjectsController()->hasSelection() ||
-                          controller->visualObjectsController()->hasSelection() ||
-                          controller->audioObjectsController()->hasSelection());
+    return editCommands().canDelete();
 }
 
 void SVMacStoryboardViewController::deleteSelection()
 {
-    const auto controller = this->controller();
-    if (!controller || !canDelete())
-        return;
-    platform::UndoGroupGuard group(document()->undoManager(), localized(QStringLiteral("Delete")));
-    controller->deleteSelection(SVAuthoringSlideshowController::DeleteMode::unlockedOnly);
-    scheduleRefresh();
+    editCommands().remove();
+}
+
+SVStoryboardEditCommands SVMacStoryboardViewController::editCommands() const
+{
+    SVStoryboardEditCommands::Environment environment = SVStoryboardEditCommands::environmentOf(*this);
+    std::weak_ptr<const platform::ViewController> weak = weak_from_this();
+    environment.layoutDidChange = [weak](qsizetype fromSlideIndex) {
+        if (const auto self = std::const_pointer_cast<SVMacStoryboardViewController>(
+                std::static_pointer_cast<const SVMacStoryboardViewController>(weak.lock())))
+            self->invalidateHorizontalLayout(fromSlideIndex);
+    };
+    return SVStoryboardEditCommands(document(), std::move(environment));
 }
 
 HVMenuItemHandlers SVMacStoryboardViewController::menuItemHandlers() const
 {
     // The handlers outlive no document: they reach the storyboard weakly and go quiet once it is gone.
     std::weak_ptr<const platform::ViewController> weak = weak_from_this();
-    const auto storyboard = [weak] {
-        return std::const_pointer_cast<SVMacStoryboardViewController>(
-            std::static_pointer_cast<const SVMacStoryboardViewController>(weak.lock()));
-    };
-    // Cut, copy and paste wait for the model pasteboard; until then they are disabled.
-    const auto disabled = [](const QString &identifier) {
-        HVMenuItemHandler entry;
-        entry.identifier = identifier;
-        entry.isEnabled = [](QAction &) { return false; };
-        entry.action = [](QAction &) {};
-        return entry;
-    };
-    HVMenuItemHandler remove;
-    remove.identifier = QStringLiteral("edit.delete");
-    remove.isEnabled = [storyboard](QAction &) {
-        const auto self = storyboard();
-        return self && self->canDelete();
-    };
-    remove.action = [storyboard](QAction &) {
-        if (const auto self = storyboard())
-            self->deleteSelection();
-    };
-    return {disabled(QStringLiteral("edit.cut")), disabled(QStringLiteral("edit.copy")),
-            disabled(QStringLiteral("edit.paste")), remove};
+    return SVStoryboardEditCommands::menuItemHandlers([weak]() -> std::optional<SVStoryboardEditCommands> {
+        const auto self = std::static_pointer_cast<const SVMacStoryboardViewController>(weak.lock());
+        return self ? std::optional<SVStoryboardEditCommands>(self->editCommands()) : std::nullopt;
+    });
 }
 
 // ---- Scale and mode ----
@@ -528,14 +515,19 @@ void SVMacStoryboardViewController::setViewMode(ViewMode mode)
     scheduleRefresh();
 }
 
+SVMacStoryboardQuickLook &SVMacStoryboardViewController::quickLook()
+{
+    if (!m_quickLook)
+        m_quickLook = std::make_shared<SVMacStoryboardQuickLook>(*this);
+    return *m_quickLook;
+}
+
 void SVMacStoryboardViewController::showQuicklookPanel()
 {
-    platform::logStoryboard().debug(QStringLiteral("%1.showQuicklookPanel: %2 selected media objects")
-                                        .arg(instanceIdentifier())
-                                        .arg(selectedMediaObjects().size()));
+    quickLook().show();
 }
 
 void SVMacStoryboardViewController::toggleQuicklookPanel()
 {
-    showQuicklookPanel();
+    quickLook().toggle();
 }

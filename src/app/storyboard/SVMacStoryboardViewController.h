@@ -21,7 +21,9 @@ class QLabel;
 class QListWidget;
 class SVAudioObject;
 class SVAuthoringSlideshowController;
+class SVMacStoryboardQuickLook;
 class SVMediaObject;
+class SVStoryboardEditCommands;
 class SVSlideObject;
 class SVVisualObject;
 
@@ -38,7 +40,7 @@ public:
     SVMacStoryboardViewController();
     ~SVMacStoryboardViewController() override;
 
-    // "edit.cut", "edit.copy", "edit.paste", "edit.delete".
+    // "edit.cut", "edit.copy", "edit.paste", "edit.paste-on-top", "edit.delete" (SVStoryboardEditCommands).
     HVMenuItemHandlers menuItemHandlers() const;
 
     // ---- Chapters of a slide ----
@@ -77,7 +79,7 @@ public:
     // The selected layers and audio items.
     std::vector<std::shared_ptr<SVMediaObject>> selectedMediaObjects() const;
     bool canDelete() const;
-    // Deletes the selection through the authoring controller (locked items stay).
+    // Deletes the selection through the authoring controller, asking first about locked items.
     void deleteSelection();
 
     // ---- Scale and mode ----
@@ -94,7 +96,7 @@ public:
     // The pane draws no cells of its own for layers and audio items yet.
     QWidget *visualView(const SVVisualObject &) const { return nullptr; }
     QWidget *audioView(const SVAudioObject &) const { return nullptr; }
-    // The preview panel of the selection belongs to the media file commands; these only log.
+    // The preview window of the selected media (SVMacStoryboardQuickLook).
     void showQuicklookPanel();
     void toggleQuicklookPanel();
 
@@ -121,11 +123,15 @@ private:
     void setChaptersExpanded(bool expanded);
     // Over the pane's controller and its document's undo manager.
     SVChapterCommands chapterCommands() const;
+    // Over the pane's document, telling problems through its window.
+    SVStoryboardEditCommands editCommands() const;
+    SVMacStoryboardQuickLook &quickLook();
 
     // Guarded: a refresh queued before the window closed may run once the list has gone with it.
     QPointer<QListWidget> m_list;
     QLabel *m_wheel = nullptr;
     std::shared_ptr<Relay> m_relay;
+    std::shared_ptr<SVMacStoryboardQuickLook> m_quickLook;
     platform::Cancellable m_playheadObservation;
     std::vector<platform::NotificationCenter::Token> m_selectionObservations;
     std::vector<platform::Cancellable> m_slideObservations;

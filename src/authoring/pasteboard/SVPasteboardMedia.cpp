@@ -10,6 +10,8 @@
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVSlideObject.h"
 
+#include "platform/foundation/LogCategories.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -92,15 +94,34 @@ bool confineReference(SVMediaFileRef &reference)
     return true;
 }
 
+// The slots of a media object: every slot of a layer, the working file of any other.
+std::vector<MediaSlot> slotsOf(const SVMediaObject &object)
+{
+    if (dynamic_cast<const SVVisualObject *>(&object))
+        return mediaSlots();
+    return {mediaSlots().front()};
+}
+
+std::shared_ptr<SVMediaFileRef> referenceIn(const MediaSlot &slot, const SVMediaObject &object)
+{
+    if (const auto *layer = dynamic_cast<const SVVisualObject *>(&object))
+        return slot.get(*layer);
+    return object.workingFileRef();
+}
+
+void setReferenceIn(const MediaSlot &slot, SVMediaObject &object, const std::shared_ptr<SVMediaFileRef> &reference)
+{
+    if (auto *layer = dynamic_cast<SVVisualObject *>(&object))
+        slot.set(*layer, reference);
+    else
+        object.setWorkingFileRef(reference);
+}
+
 bool confineMediaObject(SVMediaObject &object)
 {
     std::vector<std::shared_ptr<SVMediaFileRef>> references;
-    if (const auto *layer = dynamic_cast<const SVVisualObject *>(&object)) {
-        for (const MediaSlot &slot : mediaSlots())
-            references.push_back(slot.get(*layer));
-    } else {
-        references.push_back(object.workingFileRef());
-    }
+    for (const MediaSlot &slot : slotsOf(object))
+        references.push_back(referenceIn(slot, object));
     for (const std::shared_ptr<SVMediaFileRef> &reference : references)
         if (reference && !confineReference(*reference))
             return false;
@@ -120,6 +141,40 @@ bool confineDecoded(SVModelObject &object)
     if (auto *media = dynamic_cast<SVMediaObject *>(&object))
         return confineMediaObject(*media);
     return true;
+}
+
+bool importInto(SVDocument &destination, const SVMediaObject &source, SVMediaObject &copy, QString &missing)
+{
+    // The setters leave a locked object alone; the references are the copy's own all the same.
+    const bool locked = copy.locked();
+    copy.setLocked(false);
+    bool imported = true;
+    for (const MediaSlot &slot : slotsOf(source)) {
+        const auto reference = referenceIn(slot, source);
+        if (!reference || !referenceIn(slot, copy))
+            continue;
+        const std::optional<QUrl> url = reference->url();
+        if (!url || !url->isLocalFile() || !QFileInfo::exists(url->toLocalFile())) {
+            missing = url ? url->toLocalFile() : reference->subPath().value_or(QString());
+            imported = false;
+            break;
+        }
+        std::shared_ptr<SVMediaFileRef> brought;
+        try {
+            brought = destination.importMediaFile(*url);
+        } catch (const std::exception &error) {
+            platform::logGeneral().warning(QStringLiteral("Pasting: %1 not imported: %2")
+                                               .arg(url->toLocalFile(), QString::fromUtf8(error.what())));
+        }
+        if (!brought) {
+            missing = url->toLocalFile();
+            imported = false;
+            break;
+        }
+        setReferenceIn(slot, copy, brought);
+    }
+    copy.setLocked(locked);
+    return imported;
 }
 
 } // namespace SVPasteboardMedia

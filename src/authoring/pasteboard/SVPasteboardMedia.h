@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+class SVDocument;
 class SVMediaFileRef;
+class SVMediaObject;
 class SVModelObject;
 class SVVisualObject;
 
@@ -31,5 +33,12 @@ bool isInProgramFolder(const QString &path);
 // local absolute path; the object is then to be refused. A recorded original location outside them is only
 // a hint of where the user took the file from, and is dropped, so that nothing outside is read for it.
 bool confineDecoded(SVModelObject &object);
+
+// Brings the files that the source's references name (every media slot of a layer, the working file of
+// any other media object) into the destination document and gives the copy the imported references; the
+// source may be the copy itself. False, with the file that could not be brought in under `missing`, when
+// a file has gone or cannot be imported: the copy is then not to be pasted. A locked copy takes the
+// references all the same.
+bool importInto(SVDocument &destination, const SVMediaObject &source, SVMediaObject &copy, QString &missing);
 
 } // namespace SVPasteboardMedia
