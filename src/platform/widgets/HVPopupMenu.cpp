@@ -32,11 +32,7 @@ protected:
         if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton || !m_view->isEnabled())
             return false;
         const std::unique_ptr<QMenu> menu(makeMenu(m_items ? m_items() : HVMenuItemSpecs(), m_value, m_view));
-        const QPoint at = m_view->mapToGlobal(QPoint(0, m_view->height() + m_margin));
-        if (execHook())
-            execHook()(*menu, at);
-        else
-            menu->exec(at);
+        show(*menu, m_view->mapToGlobal(QPoint(0, m_view->height() + m_margin)));
         return true;
     }
 
@@ -72,6 +68,14 @@ void attach(QWidget *view, Items items, std::optional<platform::Binding<int>> va
 {
     if (view)
         view->installEventFilter(new Opener(view, std::move(items), std::move(value), margin));
+}
+
+void show(QMenu &menu, const QPoint &globalPosition)
+{
+    if (execHook())
+        execHook()(menu, globalPosition);
+    else
+        menu.exec(globalPosition);
 }
 
 void setExec(Exec exec)

@@ -27,6 +27,9 @@ QMenu *makeMenu(const HVMenuItemSpecs &items, const std::optional<platform::Bind
 // attachment lives as long as the view.
 void attach(QWidget *view, Items items, std::optional<platform::Binding<int>> value = std::nullopt, int margin = 0);
 
+// Shows the menu at the place through the hook below, as attached menus are shown.
+void show(QMenu &menu, const QPoint &globalPosition);
+
 // How an attached menu is shown: the menu and where, answering when it has closed. The default runs QMenu::exec.
 using Exec = std::function<void(QMenu &menu, const QPoint &globalPosition)>;
 void setExec(Exec exec);
