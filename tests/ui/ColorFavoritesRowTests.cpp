@@ -1,3 +1,5 @@
+#include "ColourControlFixtures.h"
+
 #include "options/HVColorFavorites.h"
 #include "options/HVColorPatchView.h"
 #include "options/HVMultiValueColorFavoritesView.h"
@@ -24,17 +26,8 @@ namespace {
 
 using Values = HVMultiValueColorFavoritesView::Values;
 
-const QColor background(40, 40, 40);
-const QColor foreground(250, 250, 250);
-
-void click(QWidget *widget, QPointF at)
-{
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-}
+const QColor background = uitests::ColourControlPanel::background;
+const QColor foreground = uitests::ColourControlPanel::foreground;
 
 // The one entry of the context menu at the point: its title and whether it is enabled; choosing it when asked.
 struct MenuEntry {
@@ -58,45 +51,22 @@ std::optional<MenuEntry> contextMenu(QWidget *widget, QPointF at, bool choose)
     return seen;
 }
 
-// A favourites row over a store of its own (in a fresh defaults file), in a panel with an options context:
-// its undo manager and "Colour" as the undo name.
-struct Row {
+// The defaults file and the favourites of one row, made before its panel.
+struct Store {
     platform::UserDefaults defaults{QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("Slidovia.ini"))};
     HVColorFavorites store{&defaults};
-    std::shared_ptr<platform::UndoManager> undo = std::make_shared<platform::UndoManager>();
-    Values edited;
-    int began = 0;
-    int ended = 0;
-    QWidget panel;
+};
+
+// A favourites row over a store of its own (in a fresh defaults file), in a panel of its own.
+struct Row : Store, uitests::ColourControlPanel {
     HVMultiValueColorFavoritesView *view = nullptr;
 
     explicit Row(const Values &favorites, double swatchSize = HVMultiValueColorFavoritesView::defaultSwatchSize)
+        : ColourControlPanel(&store)
     {
         store.setColors(favorites);
-        undo->setGroupsByEvent(false);
-        auto context = std::make_shared<SVOptionsContext>();
-        context->undoManager = undo;
-        context->colorFavorites = &store;
-        SVOptionsContext::install(&panel, context);
-        SVOptionsContext::setUndoName(&panel, QStringLiteral("Colour"));
-        QPalette palette = panel.palette();
-        palette.setColor(QPalette::Window, background);
-        palette.setColor(QPalette::WindowText, foreground);
-        panel.setPalette(palette);
-        panel.setAutoFillBackground(true);
-        view = new HVMultiValueColorFavoritesView(
-            platform::Binding<Values>([this] { return edited; },
-                                      [this](const Values &values) {
-                                          edited = values;
-                                          undo->registerUndo(this, QStringLiteral("edit"), [] {});
-                                      }),
-            swatchSize, [this] { ++began, undo->beginUndoGrouping(); }, [this] { ++ended, undo->endUndoGrouping(); });
-        auto *layout = new QVBoxLayout(&panel);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        panel.resize(200, 30);
-        panel.show();
-        testsupport::drainMainQueue();
+        view = new HVMultiValueColorFavoritesView(binding(), swatchSize, onBegan(), onEnded());
+        place(view, QSize(200, 30));
     }
 
     QImage image() const { return view->grab().toImage(); }
@@ -138,7 +108,7 @@ TEST(ColorFavoritesRow, FavouritesSitLeftAndTheEditedColoursRightInUuidOrder)
 {
     Row empty({});
     EXPECT_EQ(empty.view->height(), 16);
-    click(empty.view, QPointF(8, 8));
+    uitests::click(empty.view, QPointF(8, 8));
     EXPECT_EQ(empty.began, 0) << "nothing to click";
 
     Row row({colour(0, 0, 0), colour(0.5, 0.5, 0.5), colour(1, 1, 1)});
@@ -158,7 +128,7 @@ TEST(ColorFavoritesRow, AClickAppliesTheFavouriteWithItsAlphaAsOneNamedStep)
 {
     Row row({colour(0.1, 0.2, 0.3, 0.5)});
     row.edited = {colour(1, 0, 0), colour(0, 1, 0)};
-    click(row.view, row.view->favoriteRect(0).center());
+    uitests::click(row.view, row.view->favoriteRect(0).center());
     ASSERT_EQ(row.edited.size(), 1u);
     EXPECT_EQ(row.edited.front()->values(), (SVColor::Values{0.1, 0.2, 0.3, 0.5}));
     EXPECT_EQ(row.began, 1);

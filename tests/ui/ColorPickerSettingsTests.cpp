@@ -6,8 +6,8 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -188,7 +188,8 @@ TEST(ColorFavorites, RemovingAColourRemovesEveryEntryOfItWithAnAnnouncementForEa
     platform::UserDefaults defaults(defaultsFile());
     HVColorFavorites favorites(&defaults);
     const auto twice = std::make_shared<SVColor>(0.1, 0.2, 0.3, 1.0);
-    favorites.setColors({std::make_shared<SVColor>(twice->values()), SVColor::white(), std::make_shared<SVColor>(0.1004, 0.2, 0.3, 1.0)});
+    favorites.setColors({std::make_shared<SVColor>(twice->values()), SVColor::white(),
+                         std::make_shared<SVColor>(0.1004, 0.2, 0.3, 1.0)});
     int announcements = 0;
     auto token = favorites.objectWillChange().sink([&] { ++announcements; });
     favorites.remove(twice);
@@ -213,8 +214,10 @@ TEST(ColorFavorites, AnUnreadableStoredListReadsAsTheDefaults)
         {"a number", QVariant(99)},
         {"corrupt bytes", QVariant(QByteArray("bplist00\x01\x02garbage", 18))},
         {"a dictionary", QVariant(QByteArray("<?xml version=\"1.0\"?><plist><dict/></plist>"))},
-        {"an entry that is no colour", QVariant(QByteArray("<?xml version=\"1.0\"?><plist><array><string>x</string></array></plist>"))},
-        {"a NaN colour", QVariant(HVColorFavorites::encode({SVColor::white(), std::make_shared<SVColor>(nan, 0, 0, 1)}))},
+        {"an entry that is no colour",
+         QVariant(QByteArray("<?xml version=\"1.0\"?><plist><array><string>x</string></array></plist>"))},
+        {"a NaN colour",
+         QVariant(HVColorFavorites::encode({SVColor::white(), std::make_shared<SVColor>(nan, 0, 0, 1)}))},
         {"an infinite alpha", QVariant(HVColorFavorites::encode({std::make_shared<SVColor>(0, 0, 0, HUGE_VAL)}))},
         {"a huge list", QVariant(HVColorFavorites::encode(huge))},
     };

@@ -1,3 +1,5 @@
+#include "ColourControlFixtures.h"
+
 #include "options/HVMultiValueGridColorPickerView.h"
 #include "options/SVColorPickerConfig.h"
 #include "options/SVOptionsContext.h"
@@ -17,51 +19,14 @@ namespace {
 
 using Values = HVMultiValueGridColorPickerView::Values;
 
-void click(QWidget *widget, QPointF at)
-{
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-}
-
-// A grid in a panel with an options context of its own: its undo manager, and "Colour" as the section's
-// undo name. The edited colours live in `edited`; each write also registers an undo step, as the selection's
-// setters do.
-struct Grid {
-    std::shared_ptr<platform::UndoManager> undo = std::make_shared<platform::UndoManager>();
-    Values edited;
-    int began = 0;
-    int ended = 0;
-    QWidget panel;
+// A grid in a panel of its own.
+struct Grid : uitests::ColourControlPanel {
     HVMultiValueGridColorPickerView *view = nullptr;
 
     explicit Grid(double size = HVMultiValueGridColorPickerView::defaultSize)
     {
-        undo->setGroupsByEvent(false);
-        auto context = std::make_shared<SVOptionsContext>();
-        context->undoManager = undo;
-        SVOptionsContext::install(&panel, context);
-        SVOptionsContext::setUndoName(&panel, QStringLiteral("Colour"));
-        QPalette palette = panel.palette();
-        palette.setColor(QPalette::Window, QColor(40, 40, 40));
-        palette.setColor(QPalette::WindowText, QColor(250, 250, 250));
-        panel.setPalette(palette);
-        panel.setAutoFillBackground(true);
-        view = new HVMultiValueGridColorPickerView(
-            platform::Binding<Values>([this] { return edited; },
-                                      [this](const Values &values) {
-                                          edited = values;
-                                          undo->registerUndo(this, QStringLiteral("edit"), [] {});
-                                      }),
-            size, [this] { ++began, undo->beginUndoGrouping(); }, [this] { ++ended, undo->endUndoGrouping(); });
-        auto *layout = new QVBoxLayout(&panel);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        panel.resize(view->sizeHint());
-        panel.show();
-        testsupport::drainMainQueue();
+        view = new HVMultiValueGridColorPickerView(binding(), size, onBegan(), onEnded());
+        place(view, view->sizeHint());
     }
 
     QImage image() const { return view->grab().toImage(); }
@@ -96,8 +61,8 @@ TEST(GridColorPicker, AClickAppliesTheOpaqueColourAsOneNamedStepAndRingsItsCell)
 {
     Grid grid;
     grid.edited = {std::make_shared<SVColor>(0.2, 0.3, 0.4, 0.5)};
-    EXPECT_EQ(grid.ringColour(grid.image(), 5, 3), QColor(40, 40, 40)) << "no ring before";
-    click(grid.view, grid.view->squareRect(5, 3).center());
+    EXPECT_EQ(grid.ringColour(grid.image(), 5, 3), Grid::background) << "no ring before";
+    uitests::click(grid.view, grid.view->squareRect(5, 3).center());
 
     ASSERT_EQ(grid.edited.size(), 1u);
     EXPECT_EQ(*grid.edited.front(), grid.palette(5, 3));
@@ -108,11 +73,11 @@ TEST(GridColorPicker, AClickAppliesTheOpaqueColourAsOneNamedStepAndRingsItsCell)
     EXPECT_EQ(grid.undo->undoActionName(), QStringLiteral("Colour"));
 
     const QImage image = grid.image();
-    EXPECT_EQ(grid.ringColour(image, 5, 3), QColor(250, 250, 250));
-    EXPECT_EQ(grid.ringColour(image, 6, 3), QColor(40, 40, 40));
+    EXPECT_EQ(grid.ringColour(image, 5, 3), Grid::foreground);
+    EXPECT_EQ(grid.ringColour(image, 6, 3), Grid::background);
 
     grid.edited.clear();
-    click(grid.view, grid.view->squareRect(0, 0).center());
+    uitests::click(grid.view, grid.view->squareRect(0, 0).center());
     EXPECT_EQ(grid.edited.size(), 1u) << "an empty selection still gets the colour";
     EXPECT_EQ(grid.began, 2);
 }

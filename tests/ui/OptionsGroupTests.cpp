@@ -1,3 +1,5 @@
+#include "UiFixtures.h"
+
 #include "options/SVMacOptionsGroupView.h"
 #include "theme/SVMacActionPopup.h"
 
@@ -20,16 +22,6 @@
 
 namespace {
 
-void click(QWidget *widget)
-{
-    const QPointF at(4, widget->height() / 2.0);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-}
-
 // A group over a flag of its own, shown in a window of 300 points.
 struct Group {
     std::shared_ptr<bool> expanded;
@@ -42,9 +34,8 @@ struct Group {
     Group(bool open, std::optional<HVMenuItemSpecs> items, std::optional<double> padding = std::nullopt)
         : expanded(std::make_shared<bool>(open))
     {
-        platform::Binding<bool> binding([flag = expanded] { return *flag; }, [flag = expanded](const bool &on) {
-            *flag = on;
-        });
+        platform::Binding<bool> binding([flag = expanded] { return *flag; },
+                                        [flag = expanded](const bool &on) { *flag = on; });
         const auto summaryText = [this] {
             ++summaryCalls;
             return summary;
@@ -102,7 +93,7 @@ TEST(OptionsGroup, TheDisclosureButtonTogglesTheCallersFlagAndSwapsSummaryForMen
 {
     Group group(false, HVMenuItemSpecs{});
     EXPECT_EQ(group.contentCalls, 0) << "the controls are made when the group first opens";
-    click(group.view->disclosureButton());
+    uitests::click(group.view->disclosureButton());
     EXPECT_TRUE(*group.expanded);
     EXPECT_TRUE(group.shows(group.view->actionPopup()));
     EXPECT_FALSE(group.shows(group.view->summaryLabel()));
@@ -112,10 +103,10 @@ TEST(OptionsGroup, TheDisclosureButtonTogglesTheCallersFlagAndSwapsSummaryForMen
     EXPECT_EQ(group.view->contentView()->lineColor(), QColor::fromRgbF(1, 1, 1, 0.1f));
 
     group.summary = QStringLiteral("75 %");
-    click(group.view->disclosureButton());
+    uitests::click(group.view->disclosureButton());
     EXPECT_FALSE(*group.expanded);
     EXPECT_EQ(group.view->summaryLabel()->text(), QStringLiteral("75 %")) << "asked again at each collapse";
-    click(group.view->disclosureButton());
+    uitests::click(group.view->disclosureButton());
     EXPECT_EQ(group.contentCalls, 1) << "and made only once";
 }
 
@@ -142,7 +133,7 @@ TEST(OptionsGroup, TheActionMenuListsTheItemsAndRunsTheChosenOne)
     });
     {
         Group group(true, HVMenuItemSpecs{copy, reset});
-        click(group.view->actionPopup());
+        uitests::click(group.view->actionPopup());
         EXPECT_EQ(titles, (QStringList{"Copy", "Reset"}));
         EXPECT_EQ(enabled, (std::vector<bool>{true, false}));
         EXPECT_EQ(chosen, 1);
@@ -150,7 +141,7 @@ TEST(OptionsGroup, TheActionMenuListsTheItemsAndRunsTheChosenOne)
     {
         Group empty(true, HVMenuItemSpecs{});
         titles << QStringLiteral("before");
-        click(empty.view->actionPopup());
+        uitests::click(empty.view->actionPopup());
         EXPECT_TRUE(titles.isEmpty()) << "an empty menu opens";
     }
     hvpopupmenu::setExec({});
@@ -209,9 +200,10 @@ TEST(SubGroupBox, TheBandIsWhiteInTheDarkSchemeAndBlackOtherwiseScaledByItsStren
         double strength;
         QColor colour;
     };
-    for (const Case &c : {Case{true, 1, QColor::fromRgbF(1, 1, 1, 0.04f)}, Case{false, 1, QColor::fromRgbF(0, 0, 0, 0.07f)},
-                          Case{true, 2, QColor::fromRgbF(1, 1, 1, 0.08f)}, Case{false, 2, QColor::fromRgbF(0, 0, 0, 0.14f)},
-                          Case{true, 0, QColor::fromRgbF(1, 1, 1, 0)}}) {
+    for (const Case &c :
+         {Case{true, 1, QColor::fromRgbF(1, 1, 1, 0.04f)}, Case{false, 1, QColor::fromRgbF(0, 0, 0, 0.07f)},
+          Case{true, 2, QColor::fromRgbF(1, 1, 1, 0.08f)}, Case{false, 2, QColor::fromRgbF(0, 0, 0, 0.14f)},
+          Case{true, 0, QColor::fromRgbF(1, 1, 1, 0)}}) {
         const QColor band = SVSubGroupBox::bandColor(c.dark, c.strength);
         EXPECT_EQ(band.rgb(), c.colour.rgb()) << c.dark << " " << c.strength;
         EXPECT_NEAR(band.alphaF(), c.colour.alphaF(), 1e-3);

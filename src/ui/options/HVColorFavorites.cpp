@@ -28,7 +28,9 @@ HVColorFavorites &HVColorFavorites::shared()
     return favorites;
 }
 
-HVColorFavorites::HVColorFavorites(platform::UserDefaults *defaults) : m_defaults(defaults) {}
+HVColorFavorites::HVColorFavorites(platform::UserDefaults *defaults) : m_defaults(defaults)
+{
+}
 
 platform::UserDefaults &HVColorFavorites::defaults() const
 {

@@ -6,7 +6,6 @@
 
 #include "model/SVColor.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/UndoManager.h"
 #include "platform/widgets/HVColorTheme.h"
 #include "platform/widgets/HVPopupMenu.h"
 
@@ -56,10 +55,9 @@ HVMultiValueColorFavoritesView::Values HVMultiValueColorFavoritesView::selectedC
 {
     Values colors = m_values.value();
     colors.erase(std::remove(colors.begin(), colors.end(), nullptr), colors.end());
-    std::stable_sort(colors.begin(), colors.end(),
-                     [](const std::shared_ptr<SVColor> &a, const std::shared_ptr<SVColor> &b) {
-                         return a->uuid() < b->uuid();
-                     });
+    std::stable_sort(
+        colors.begin(), colors.end(),
+        [](const std::shared_ptr<SVColor> &a, const std::shared_ptr<SVColor> &b) { return a->uuid() < b->uuid(); });
     return colors;
 }
 
@@ -71,14 +69,8 @@ bool HVMultiValueColorFavoritesView::isRinged(const SVColor &favorite) const
 void HVMultiValueColorFavoritesView::applyFavorite(const SVColor &favorite)
 {
     auto applied = std::make_shared<SVColor>(favorite.values());
-    if (m_onBegan)
-        m_onBegan();
-    m_values.setValue({applied});
-    const auto context = SVOptionsContext::of(this);
-    if (const auto undo = context ? context->undoManager.lock() : nullptr)
-        undo->setActionName(SVOptionsContext::undoNameOf(this));
-    if (m_onEnded)
-        m_onEnded();
+    SVOptionsContext::performEdit(
+        this, m_onBegan, [&] { m_values.setValue({applied}); }, m_onEnded);
     update();
 }
 

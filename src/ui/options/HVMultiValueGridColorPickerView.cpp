@@ -4,7 +4,6 @@
 #include "SVOptionsContext.h"
 
 #include "model/SVColor.h"
-#include "platform/foundation/UndoManager.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,14 +38,8 @@ QColor HVMultiValueGridColorPickerView::selectionFrameColor(const SVColor &palet
 void HVMultiValueGridColorPickerView::setColor(const SVColor &paletteColor)
 {
     auto applied = std::make_shared<SVColor>(paletteColor.r(), paletteColor.g(), paletteColor.b(), 1.0);
-    if (m_onBegan)
-        m_onBegan();
-    m_values.setValue({applied});
-    const auto context = SVOptionsContext::of(this);
-    if (const auto undo = context ? context->undoManager.lock() : nullptr)
-        undo->setActionName(SVOptionsContext::undoNameOf(this));
-    if (m_onEnded)
-        m_onEnded();
+    SVOptionsContext::performEdit(
+        this, m_onBegan, [&] { m_values.setValue({applied}); }, m_onEnded);
     update();
 }
 

@@ -38,7 +38,9 @@ SVColorPickerConfig &SVColorPickerConfig::shared()
     return config;
 }
 
-SVColorPickerConfig::SVColorPickerConfig(platform::UserDefaults *defaults) : m_defaults(defaults) {}
+SVColorPickerConfig::SVColorPickerConfig(platform::UserDefaults *defaults) : m_defaults(defaults)
+{
+}
 
 platform::UserDefaults &SVColorPickerConfig::defaults() const
 {

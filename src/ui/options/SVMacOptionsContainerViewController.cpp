@@ -1,9 +1,9 @@
 #include "SVMacOptionsContainerViewController.h"
 
+#include "HVColorFavorites.h"
 #include "SVColorPickerConfig.h"
 #include "SVMacOptionsView.h"
 #include "SVOptionsContext.h"
-#include "HVColorFavorites.h"
 
 #include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
@@ -63,27 +63,49 @@ struct ExpansionKind {
 const std::array<ExpansionKind, 7> &expansionKinds()
 {
     static const std::array<ExpansionKind, 7> kinds{{
-        {"slide", Flag::isSlideExpanded, [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> { return c.slideObjectsController(); }},
-        {"transition", Flag::isTransitionExpanded, [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> { return c.transitionObjectsController(); }},
-        {"image", Flag::isImageExpanded, [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> { return c.imageObjectsController(); }},
-        {"video", Flag::isVideoExpanded, [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> { return c.videoObjectsController(); }},
-        {"text", Flag::isTextExpanded, [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> { return c.textObjectsController(); }},
-        {"map", Flag::isMapExpanded, [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> { return c.mapObjectsController(); }},
-        {"audio", Flag::isAudioExpanded, [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> { return c.audioObjectsController(); }},
+        {"slide", Flag::isSlideExpanded,
+         [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> {
+             return c.slideObjectsController();
+         }},
+        {"transition", Flag::isTransitionExpanded,
+         [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> {
+             return c.transitionObjectsController();
+         }},
+        {"image", Flag::isImageExpanded,
+         [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> {
+             return c.imageObjectsController();
+         }},
+        {"video", Flag::isVideoExpanded,
+         [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> {
+             return c.videoObjectsController();
+         }},
+        {"text", Flag::isTextExpanded,
+         [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> {
+             return c.textObjectsController();
+         }},
+        {"map", Flag::isMapExpanded,
+         [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> {
+             return c.mapObjectsController();
+         }},
+        {"audio", Flag::isAudioExpanded,
+         [](const SVAuthoringSlideshowController &c) -> std::shared_ptr<HVSelectionController> {
+             return c.audioObjectsController();
+         }},
     }};
     return kinds;
 }
 
 // A property controller over the transition selection's values at the key, the selection held weakly.
 template <class Value>
-std::shared_ptr<SVPropertyController<Value>> transitionProperty(const std::shared_ptr<SVTransitionObjectsController> &selection,
-                                                                const QString &key)
+std::shared_ptr<SVPropertyController<Value>>
+transitionProperty(const std::shared_ptr<SVTransitionObjectsController> &selection, const QString &key)
 {
-    return std::make_shared<SVPropertyController<Value>>([weak = std::weak_ptr<SVTransitionObjectsController>(selection), key] {
-        if (const auto held = weak.lock())
-            return held->template binding<Value>(key);
-        return platform::Binding<std::vector<Value>>([] { return std::vector<Value>{}; }, [](const auto &) {});
-    });
+    return std::make_shared<SVPropertyController<Value>>(
+        [weak = std::weak_ptr<SVTransitionObjectsController>(selection), key] {
+            if (const auto held = weak.lock())
+                return held->template binding<Value>(key);
+            return platform::Binding<std::vector<Value>>([] { return std::vector<Value>{}; }, [](const auto &) {});
+        });
 }
 
 template <class Value>
@@ -105,8 +127,9 @@ void registerTransitionProperty(const std::shared_ptr<SVTransitionObjectsControl
 
 const QStringList &SVMacOptionsContainerViewController::transitionPropertyKeys()
 {
-    static const QStringList keys{"locked", "type", "duration", "angle", "softness", "amount", "direction",
-                                  "option", "color", "pageCurlAngle", "pageCurlShadow", "pageCurlBacksideColor"};
+    static const QStringList keys{"locked",   "type",          "duration",       "angle",
+                                  "softness", "amount",        "direction",      "option",
+                                  "color",    "pageCurlAngle", "pageCurlShadow", "pageCurlBacksideColor"};
     return keys;
 }
 
@@ -249,12 +272,12 @@ void SVMacOptionsContainerViewController::setupAutoExpand()
         m_observers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
             HVSelectionController::selectionDidChangeNotification, selection.get(),
             [weak, selection, identifier, flag](const platform::Notification &) {
-                platform::DispatchQueue::main().coalesce(identifier, std::chrono::milliseconds(0), [weak, selection,
-                                                                                                    flag] {
-                    const auto owner = std::static_pointer_cast<SVMacOptionsContainerViewController>(weak.lock());
-                    if (owner && !owner->m_observers.empty())
-                        owner->m_state->setValue(flag, selection->hasSelection());
-                });
+                platform::DispatchQueue::main().coalesce(
+                    identifier, std::chrono::milliseconds(0), [weak, selection, flag] {
+                        const auto owner = std::static_pointer_cast<SVMacOptionsContainerViewController>(weak.lock());
+                        if (owner && !owner->m_observers.empty())
+                            owner->m_state->setValue(flag, selection->hasSelection());
+                    });
             }));
     }
 }

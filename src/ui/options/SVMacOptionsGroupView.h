@@ -38,8 +38,9 @@ public:
     static constexpr double summaryOpacity = 0.33;
 
     SVMacOptionsGroupView(platform::Binding<bool> isExpanded, const QString &label, Summary summary,
-                          double padding = defaultPadding, std::optional<HVMenuItemSpecs> actionMenuItems = std::nullopt,
-                          Content content = {}, QWidget *parent = nullptr);
+                          double padding = defaultPadding,
+                          std::optional<HVMenuItemSpecs> actionMenuItems = std::nullopt, Content content = {},
+                          QWidget *parent = nullptr);
     ~SVMacOptionsGroupView() override;
 
     QString label() const { return m_label; }

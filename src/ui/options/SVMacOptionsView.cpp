@@ -70,8 +70,8 @@ SVMacOptionsView::Flag SVMacOptionsView::expandedFlag(Kind kind)
     return Flag::isSlideExpanded;
 }
 
-platform::Binding<bool>
-SVMacOptionsView::binding(const std::weak_ptr<SVMacOptionsContainerViewControllerState> &state, Flag flag)
+platform::Binding<bool> SVMacOptionsView::binding(const std::weak_ptr<SVMacOptionsContainerViewControllerState> &state,
+                                                  Flag flag)
 {
     return platform::Binding<bool>(
         [state, flag] {
@@ -104,9 +104,8 @@ void SVMacOptionsView::follow(const std::shared_ptr<SVMacOptionsContainerViewCon
     if (!state)
         return;
     for (SVMacOptionsSectionView *section : m_sections) {
-        m_observers.push_back(state->publisher(expandedFlag(section->kind())).sink([section](bool) {
-            section->sync();
-        }));
+        m_observers.push_back(
+            state->publisher(expandedFlag(section->kind())).sink([section](bool) { section->sync(); }));
     }
     m_observers.push_back(state->publisher(Flag::isDisabled).sink([this](bool disabled) { applyDisabled(disabled); }));
     applyDisabled(state->isDisabled());

@@ -1,5 +1,7 @@
 #include "SVOptionsContext.h"
 
+#include "platform/foundation/UndoManager.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -44,4 +46,18 @@ QString SVOptionsContext::undoNameOf(const QWidget *widget)
             return value.toString();
     }
     return {};
+}
+
+void SVOptionsContext::performEdit(const QWidget *control, const std::function<void()> &onBegan,
+                                   const std::function<void()> &write, const std::function<void()> &onEnded)
+{
+    if (onBegan)
+        onBegan();
+    if (write)
+        write();
+    const auto context = of(control);
+    if (const auto undo = context ? context->undoManager.lock() : nullptr)
+        undo->setActionName(undoNameOf(control));
+    if (onEnded)
+        onEnded();
 }

@@ -3,6 +3,7 @@
 #include "controllers/SVPropertyController.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class HVColorFavorites;
@@ -51,4 +52,9 @@ struct SVOptionsContext {
     // section names the edits of its controls); empty where none is set.
     static void setUndoName(QWidget *widget, const QString &name);
     static QString undoNameOf(const QWidget *widget);
+
+    // One edit of a control: onBegan, the write, the undo step named after the control's section (while the
+    // undo manager of its context still exists), onEnded. Either callback may be unset.
+    static void performEdit(const QWidget *control, const std::function<void()> &onBegan,
+                            const std::function<void()> &write, const std::function<void()> &onEnded);
 };

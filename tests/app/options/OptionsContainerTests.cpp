@@ -8,6 +8,7 @@
 #include "sidebar/SVMacSidebarViewController.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowSelectionController.h"
 
 #include "controllers/SVImageObjectsController.h"
 #include "controllers/SVSlideObjectsController.h"
@@ -131,6 +132,22 @@ TEST(OptionsContainer, ASectionFollowsTheChangesOfItsOwnKindOnly)
         testsupport::drainMainQueue();
         EXPECT_EQ(w.expanded(), step.expanded);
     }
+}
+
+// A click on a layer selects its slide and transition with it: their sections open as well.
+TEST(OptionsContainer, AClickOnAPhotoLayerOpensTheSectionsOfWhatItSelected)
+{
+    Window w;
+    w.showTab(Tab::options);
+    EXPECT_EQ(w.expanded(), none);
+    w.controller->selectionController()->modifySelectionAccordingToCurrentMode(w.document->slideObjects()[1],
+                                                                               w.photo(1, 0));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(w.expanded(), (std::vector<bool>{w.controller->slideObjectsController()->hasSelection(),
+                                               w.controller->transitionObjectsController()->hasSelection(), true, false,
+                                               false, false, false}));
+    EXPECT_EQ(w.section(Kind::image)->headerButton()->contentOpacity(), 1.0);
+    EXPECT_EQ(w.section(Kind::video)->headerButton()->contentOpacity(), SVMacOptionsSectionView::emptySelectionOpacity);
 }
 
 TEST(OptionsContainer, ABurstOfSelectionChangesSetsTheFlagOnceFromTheLastSelection)
