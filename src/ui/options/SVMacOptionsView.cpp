@@ -6,6 +6,7 @@
 
 #include "platform/widgets/HVColorTheme.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 SVMacOptionsView::SVMacOptionsView(const std::shared_ptr<SVMacOptionsContainerViewControllerState> &state,
@@ -36,12 +37,7 @@ SVMacOptionsView::SVMacOptionsView(const std::shared_ptr<SVMacOptionsContainerVi
 
     // The column draws in the program's theme, its text in the content colour of the theme this view gets.
     HVColorTheme::install(m_column, SVColorTheme::slidovia());
-    const HVColorTheme outer = HVColorTheme::of(this);
-    QPalette palette = m_column->palette();
-    const QColor content = outer.contentColor(SVColorTheme::currentColorScheme(), true, 1.0);
-    palette.setColor(QPalette::WindowText, content);
-    palette.setColor(QPalette::Text, content);
-    m_column->setPalette(palette);
+    applyContentColor();
 
     setWidget(m_column);
     follow(state);
@@ -109,6 +105,23 @@ void SVMacOptionsView::follow(const std::shared_ptr<SVMacOptionsContainerViewCon
     }
     m_observers.push_back(state->publisher(Flag::isDisabled).sink([this](bool disabled) { applyDisabled(disabled); }));
     applyDisabled(state->isDisabled());
+}
+
+void SVMacOptionsView::changeEvent(QEvent *event)
+{
+    QScrollArea::changeEvent(event);
+    // A new appearance reaches this view as a new palette; the column's own palette follows it.
+    if (event->type() == QEvent::PaletteChange && m_column)
+        applyContentColor();
+}
+
+void SVMacOptionsView::applyContentColor()
+{
+    const QColor content = HVColorTheme::of(this).contentColor(HVColorTheme::colorSchemeOf(this), true, 1.0);
+    QPalette palette = m_column->palette();
+    palette.setColor(QPalette::WindowText, content);
+    palette.setColor(QPalette::Text, content);
+    m_column->setPalette(palette);
 }
 
 void SVMacOptionsView::applyDisabled(bool disabled)

@@ -37,7 +37,11 @@ public:
     std::vector<QWidget *> columnWidgets() const;
     QWidget *column() const { return m_column; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyContentColor();
     void follow(const std::shared_ptr<SVMacOptionsContainerViewControllerState> &state);
     void applyDisabled(bool disabled);
 

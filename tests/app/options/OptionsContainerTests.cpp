@@ -15,6 +15,7 @@
 #include "controllers/SVTransitionObjectsController.h"
 #include "document/SVDocument.h"
 #include "layers/SVImageObject.h"
+#include "platform/widgets/HVColorTheme.h"
 #include "platform/widgets/HVDisclosureButton.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
@@ -294,6 +295,22 @@ TEST(OptionsView, TheColumnHoldsTheSevenSectionsAndSixDividersWhateverIsSelected
     }
     EXPECT_EQ(SVMacOptionsDivider::ruleRect(QRectF(0, 0, 300, 1)), QRectF(-20, 0, 340, 1));
     EXPECT_EQ(widgets[1]->height(), 1);
+}
+
+TEST(OptionsView, TheColumnsTextTakesTheContentColourOfTheSchemeItIsShownIn)
+{
+    auto state = std::make_shared<SVMacOptionsContainerViewControllerState>();
+    QWidget window;
+    auto *view = new SVMacOptionsView(state, &window);
+    for (const HVColorScheme scheme : {HVColorScheme::dark, HVColorScheme::light, HVColorScheme::dark}) {
+        HVColorTheme::setColorScheme(&window, scheme);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, scheme == HVColorScheme::dark ? Qt::black : Qt::white);
+        window.setPalette(palette);
+        EXPECT_EQ(view->column()->palette().color(QPalette::WindowText),
+                  HVColorTheme::defaultTheme().contentColor(scheme, true, 1.0))
+            << static_cast<int>(scheme);
+    }
 }
 
 TEST(OptionsView, TheExpandedBindingsReadFalseAndIgnoreWritesOnceTheStateIsGone)
