@@ -1,7 +1,5 @@
 #include "HVDisclosureButton.h"
 
-#include "HVColorTheme.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>

@@ -23,8 +23,8 @@ class SVTransitionObjectsController;
 // becomes empty (coalesced per kind on the main queue); and gives the transition selection one property
 // controller per value, so that an edit of one value redraws only that value's controls.
 //
-// viewWillAppear() runs each time the tab is about to show: the owner calls it, and the controller's own
-// view calls it when it is shown (a switch of the sidebar's page, the window showing). Main thread only.
+// viewWillAppear() runs each time the tab is about to show: the controller's own view calls it when the
+// program shows it (a switch of the sidebar's page to it, the window showing with it). Main thread only.
 class SVMacOptionsContainerViewController : public platform::ViewController,
                                             public SVControllerProtocol,
                                             public HVInstanceInfoMixin {
