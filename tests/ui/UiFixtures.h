@@ -102,6 +102,12 @@ inline void sendMouse(QWidget *widget, QEvent::Type type, QPointF position = QPo
     QApplication::sendEvent(widget, &event);
 }
 
+inline void click(QWidget *widget, QPointF position = QPointF(4, 4))
+{
+    sendMouse(widget, QEvent::MouseButtonPress, position);
+    sendMouse(widget, QEvent::MouseButtonRelease, position);
+}
+
 inline void sendKey(QWidget *widget, int key, const QString &text = QString())
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);

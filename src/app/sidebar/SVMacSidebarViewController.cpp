@@ -2,6 +2,7 @@
 
 #include "SVMacSidebarTabView.h"
 
+#include "options/SVMacOptionsContainerViewController.h"
 #include "platform/foundation/Localization.h"
 
 #include <QLabel>
@@ -56,6 +57,15 @@ QWidget *SVMacSidebarViewController::loadView()
     tabView->setObjectName(QStringLiteral("SVMacSidebarViewController"));
     // The panes' contents come with their own controllers; until then each shows its name.
     for (Tab tab : allTabs) {
+        if (tab == Tab::options) {
+            // Its controller hears of the document through this one and shows its view when the tab shows.
+            m_optionsContainer = std::make_shared<SVMacOptionsContainerViewController>();
+            addChildViewController(m_optionsContainer);
+            QWidget *pane = m_optionsContainer->view();
+            pane->setObjectName(QStringLiteral("SVMacSidebarViewController.") + toString(tab));
+            tabView->addWidget(pane);
+            continue;
+        }
         auto *pane = new QWidget;
         pane->setObjectName(QStringLiteral("SVMacSidebarViewController.") + toString(tab));
         auto *layout = new QVBoxLayout(pane);

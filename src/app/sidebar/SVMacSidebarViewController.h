@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 
+class SVMacOptionsContainerViewController;
 class SVMacSidebarTabView;
 
 // The sidebar right of the stage: one pane per tab, the shown one chosen from outside (the toolbar's tab
@@ -27,6 +28,11 @@ public:
     platform::Publisher<std::optional<Tab>> &selectedTabPublisher() { return m_selectedTabPublisher; }
 
     SVMacSidebarTabView *tabView() const;
+    // The controller of the options tab, a child of this one; made with the view.
+    std::shared_ptr<SVMacOptionsContainerViewController> optionsContainerViewController() const
+    {
+        return m_optionsContainer;
+    }
 
 protected:
     QWidget *loadView() override;
@@ -36,5 +42,6 @@ private:
     void showSelectedPane();
 
     std::optional<Tab> m_selectedTab = Tab::images;
+    std::shared_ptr<SVMacOptionsContainerViewController> m_optionsContainer;
     platform::Subject<std::optional<Tab>> m_selectedTabPublisher;
 };

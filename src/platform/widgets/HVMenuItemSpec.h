@@ -20,6 +20,8 @@ struct HVMenuItemSpec {
     std::function<bool()> isEnabled;
     State state = State::off;
     std::function<void()> action;
+    // What a menu bound to an integer writes when this entry is chosen (the entry's own action aside).
+    int value = 0;
 
     bool enabled() const { return !isEnabled || isEnabled(); }
     void perform() const

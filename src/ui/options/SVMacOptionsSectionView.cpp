@@ -1,0 +1,143 @@
+#include "SVMacOptionsSectionView.h"
+
+#include "SVOptionsContext.h"
+
+#include "controllers/SVAudioObjectsController.h"
+#include "controllers/SVImageObjectsController.h"
+#include "controllers/SVMapObjectsController.h"
+#include "controllers/SVSlideObjectsController.h"
+#include "controllers/SVTextObjectsController.h"
+#include "controllers/SVTransitionObjectsController.h"
+#include "controllers/SVVideoObjectsController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/widgets/HVDisclosureButton.h"
+#include "platform/widgets/HVDisclosureView.h"
+#include "platform/widgets/HVIndentationView.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+// The spacing between a section's header and its body.
+constexpr int headerSpacing = 12;
+
+} // namespace
+
+QString SVMacOptionsSectionView::title(Kind kind)
+{
+    switch (kind) {
+    case Kind::slide:
+        return platform::localized(QStringLiteral("Slide"), QStringLiteral("SVMacSlideOptionsView"));
+    case Kind::transition:
+        return platform::localized(QStringLiteral("Transition"), QStringLiteral("SVMacTransitionOptionsView"));
+    case Kind::image:
+        return platform::localized(QStringLiteral("Image"), QStringLiteral("SVMacImageOptionsView"));
+    case Kind::video:
+        return platform::localized(QStringLiteral("Video"), QStringLiteral("SVMacVideoOptionsView"));
+    case Kind::map:
+        return platform::localized(QStringLiteral("Map"), QStringLiteral("SVMacMapOptionsView"));
+    case Kind::text:
+        return platform::localized(QStringLiteral("Text"), QStringLiteral("SVMacTextOptionsView"));
+    case Kind::audio:
+        return platform::localized(QStringLiteral("Audio"), QStringLiteral("SVMacAudioOptionsView"));
+    }
+    return {};
+}
+
+QString SVMacOptionsSectionView::objectName(Kind kind)
+{
+    static const std::array<const char *, 7> names{"slide", "transition", "image", "video", "map", "text", "audio"};
+    return QStringLiteral("SVMacOptionsView.") + QString::fromLatin1(names[static_cast<std::size_t>(kind)]);
+}
+
+SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bool> isExpanded, QWidget *parent)
+    : QWidget(parent), m_kind(kind)
+{
+    setObjectName(objectName(kind));
+    m_button = new HVDisclosureButton(title(kind), isExpanded);
+    QFont font = m_button->font();
+    font.setPointSize(titlePointSize);
+    font.setBold(true);
+    m_button->setFont(font);
+    m_button->onToggle = [this] { sync(); };
+
+    auto *header = new QWidget;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(m_button);
+    headerRow->addStretch();
+
+    auto *body = new HVIndentationView(12, 0, QColor(), 12);
+    m_disclosure = new HVDisclosureView(std::move(isExpanded), headerSpacing, header, body);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->addWidget(m_disclosure);
+    updateTitleOpacity();
+}
+
+SVMacOptionsSectionView::~SVMacOptionsSectionView() = default;
+
+bool SVMacOptionsSectionView::isExpanded() const
+{
+    return m_disclosure->isExpanded();
+}
+
+QWidget *SVMacOptionsSectionView::body() const
+{
+    return m_disclosure->body();
+}
+
+void SVMacOptionsSectionView::sync()
+{
+    m_disclosure->sync();
+}
+
+std::shared_ptr<HVSelectionController> SVMacOptionsSectionView::selectionController() const
+{
+    const auto context = SVOptionsContext::of(this);
+    if (!context)
+        return nullptr;
+    switch (m_kind) {
+    case Kind::slide:
+        return context->slideObjectsController.lock();
+    case Kind::transition:
+        return context->transitionObjectsController.lock();
+    case Kind::image:
+        return context->imageObjectsController.lock();
+    case Kind::video:
+        return context->videoObjectsController.lock();
+    case Kind::map:
+        return context->mapObjectsController.lock();
+    case Kind::text:
+        return context->textObjectsController.lock();
+    case Kind::audio:
+        return context->audioObjectsController.lock();
+    }
+    return nullptr;
+}
+
+void SVMacOptionsSectionView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followSelection();
+}
+
+void SVMacOptionsSectionView::followSelection()
+{
+    const auto controller = selectionController();
+    if (controller.get() != m_observed) {
+        m_observed = controller.get();
+        m_selectionObserver.reset();
+        if (controller)
+            m_selectionObserver = platform::NotificationCenter::defaultCenter().addObserver(
+                HVSelectionController::selectionDidChangeNotification, controller.get(),
+                [this](const platform::Notification &) { updateTitleOpacity(); });
+    }
+    updateTitleOpacity();
+}
+
+void SVMacOptionsSectionView::updateTitleOpacity()
+{
+    const auto controller = selectionController();
+    m_button->setContentOpacity(controller && controller->hasSelection() ? 1.0 : emptySelectionOpacity);
+}

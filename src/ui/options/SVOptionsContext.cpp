@@ -1,0 +1,63 @@
+#include "SVOptionsContext.h"
+
+#include "platform/foundation/UndoManager.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+using ContextPointer = std::shared_ptr<const SVOptionsContext>;
+
+constexpr const char *contextProperty = "_sv_optionsContext";
+constexpr const char *undoNameProperty = "_sv_optionsUndoName";
+
+} // namespace
+
+void SVOptionsContext::install(QWidget *widget, std::shared_ptr<const SVOptionsContext> context)
+{
+    if (widget)
+        widget->setProperty(contextProperty, QVariant::fromValue(ContextPointer(std::move(context))));
+}
+
+std::shared_ptr<const SVOptionsContext> SVOptionsContext::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant value = w->property(contextProperty);
+        if (value.canConvert<ContextPointer>()) {
+            if (auto context = value.value<ContextPointer>())
+                return context;
+        }
+    }
+    return nullptr;
+}
+
+void SVOptionsContext::setUndoName(QWidget *widget, const QString &name)
+{
+    if (widget)
+        widget->setProperty(undoNameProperty, name);
+}
+
+QString SVOptionsContext::undoNameOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant value = w->property(undoNameProperty);
+        if (value.isValid())
+            return value.toString();
+    }
+    return {};
+}
+
+void SVOptionsContext::performEdit(const QWidget *control, const std::function<void()> &onBegan,
+                                   const std::function<void()> &write, const std::function<void()> &onEnded)
+{
+    if (onBegan)
+        onBegan();
+    if (write)
+        write();
+    const auto context = of(control);
+    if (const auto undo = context ? context->undoManager.lock() : nullptr)
+        undo->setActionName(undoNameOf(control));
+    if (onEnded)
+        onEnded();
+}

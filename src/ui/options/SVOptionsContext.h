@@ -1,0 +1,60 @@
+#pragma once
+
+#include "controllers/SVPropertyController.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class HVColorFavorites;
+class HVModifierKeys;
+class QWidget;
+class SVAudioObjectsController;
+class SVAuthoringSlideshowController;
+class SVColorPickerConfig;
+class SVImageObjectsController;
+class SVMapObjectsController;
+class SVSettings;
+class SVSlideObjectsController;
+class SVTextObjectsController;
+class SVTransitionObjectsController;
+class SVVideoObjectsController;
+namespace platform {
+class UndoManager;
+}
+
+// What the option sections and their controls of one document window work with: the document's undo
+// manager, the modifier keys, the shared colour picker style and favourites, the document's settings, the
+// authoring controller, its seven selection controllers and the transition duration controller. The options
+// container installs one on its hosting view; a control finds it through its ancestors, the nearest installed
+// one winning. The document's objects are held weakly: once they are gone the accessors answer none.
+struct SVOptionsContext {
+    std::weak_ptr<platform::UndoManager> undoManager;
+    HVModifierKeys *modifierKeys = nullptr;
+    SVColorPickerConfig *colorPickerConfig = nullptr;
+    HVColorFavorites *colorFavorites = nullptr;
+    std::weak_ptr<SVSettings> settings;
+    std::weak_ptr<SVAuthoringSlideshowController> authoringController;
+    std::weak_ptr<SVSlideObjectsController> slideObjectsController;
+    std::weak_ptr<SVTransitionObjectsController> transitionObjectsController;
+    std::weak_ptr<SVImageObjectsController> imageObjectsController;
+    std::weak_ptr<SVMapObjectsController> mapObjectsController;
+    std::weak_ptr<SVTextObjectsController> textObjectsController;
+    std::weak_ptr<SVVideoObjectsController> videoObjectsController;
+    std::weak_ptr<SVAudioObjectsController> audioObjectsController;
+    std::weak_ptr<SVPropertyController<double>> transitionDurationController;
+
+    static void install(QWidget *widget, std::shared_ptr<const SVOptionsContext> context);
+    // The context installed nearest above or on the widget, or none.
+    static std::shared_ptr<const SVOptionsContext> of(const QWidget *widget);
+
+    // The action name of the undo steps that the controls below the widget make, found the same way (a
+    // section names the edits of its controls); empty where none is set.
+    static void setUndoName(QWidget *widget, const QString &name);
+    static QString undoNameOf(const QWidget *widget);
+
+    // One edit of a control: onBegan, the write, the undo step named after the control's section (while the
+    // undo manager of its context still exists), onEnded. Either callback may be unset.
+    static void performEdit(const QWidget *control, const std::function<void()> &onBegan,
+                            const std::function<void()> &write, const std::function<void()> &onEnded);
+};

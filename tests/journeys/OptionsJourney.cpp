@@ -1,0 +1,61 @@
+#include "Journey.h"
+
+using namespace journey;
+
+namespace {
+
+// How many pixels of the area are light, as text and marks on the dark sidebar are.
+int lightPixels(const QImage &image, QRect area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (QColor(image.pixel(x, y)).lightness() > 160)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// The options tab shows the sections of the kinds of what is selected: clicking the photo on the stage lights
+// up and opens its section, and clicking beside the stage dims it again.
+TEST_F(Journey, OptionsFollowTheSelection)
+{
+    const QString packagePath = workPath(QStringLiteral("Options.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
+    start({packagePath});
+    const auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    const QRect picture = waitForPictureOnStage(layout);
+    ASSERT_GT(picture.width(), 200);
+
+    // The Options button, the last of the sidebar's tab buttons at the right end of the toolbar.
+    desktop->click(window->geometry.topLeft() + QPoint(window->geometry.width() - 44, 716));
+    pause(800ms);
+    desktop->click(layout.emptyStageMargin);
+    pause(800ms);
+    const QRect sidebar(QPoint(layout.stagePane.right() + 1, layout.stagePane.top()),
+                        QPoint(window->geometry.right(), layout.stagePane.bottom()));
+    const QImage nothing = keep(QStringLiteral("nothing-selected"));
+    desktop->click(QPoint(picture.left() + picture.width() / 8, picture.center().y()));
+    pause(800ms);
+    const QImage photo = keep(QStringLiteral("photo-selected"));
+    EXPECT_GT(lightPixels(photo, sidebar), lightPixels(nothing, sidebar) + 40)
+        << "the sections of the selected photo do not light up";
+    desktop->click(layout.emptyStageMargin);
+    pause(800ms);
+    const QImage again = keep(QStringLiteral("deselected"));
+    EXPECT_LT(lightPixels(again, sidebar), lightPixels(photo, sidebar) - 40) << "deselecting leaves them lit";
+
+    menuInDocument('f', 2); // File > Close
+    if (waitForPrompt(3s))
+        answerDontSave();
+    EXPECT_TRUE(desktop->waitForWindowGone(window->id, 20s));
+    const auto chooser = waitForChooser();
+    ASSERT_TRUE(chooser);
+    closeChooser(*chooser);
+    expectCleanExit();
+}
