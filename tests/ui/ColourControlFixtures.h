@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace uitests {
@@ -20,7 +21,7 @@ namespace uitests {
 // A panel for one colour control, as an option section hosts it: an options context with an undo manager
 // (and the favourites, when given), "Colour" as the undo name, known background and foreground colours. The
 // edited colours live in `edited`; each write registers an undo step, as the selection's setters do, and the
-// control's onBegan and onEnded open and close the step.
+// control's onBegan and onEnded open and close the step, and undoing it brings the colours back.
 struct ColourControlPanel {
     using Values = std::vector<std::shared_ptr<SVColor>>;
     static inline const QColor background{40, 40, 40};
@@ -51,8 +52,9 @@ struct ColourControlPanel {
     {
         return platform::Binding<Values>([this] { return edited; },
                                          [this](const Values &values) {
-                                             edited = values;
-                                             undo->registerUndo(this, QStringLiteral("edit"), [] {});
+                                             Values before = std::exchange(edited, values);
+                                             undo->registerUndo(this, QStringLiteral("edit"),
+                                                                [this, before] { edited = before; });
                                          });
     }
     std::function<void()> onBegan()
