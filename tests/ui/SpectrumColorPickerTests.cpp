@@ -8,9 +8,9 @@
 
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 
@@ -75,14 +75,12 @@ TEST(SpectrumColorPicker, TheGreyStripMapsHeightToLightness)
         QSizeF geometry;
         double grey;
     };
-    for (const Case &c : {Case{"top edge", {4, 0}, {8, 80}, 1.0},
-                          Case{"bottom edge", {4, 80}, {8, 80}, 0.0},
-                          Case{"middle", {4, 40}, {8, 80}, 0.5},
-                          Case{"above the strip", {4, -30}, {8, 80}, 1.0},
-                          Case{"below the strip", {4, 200}, {8, 80}, 0.0},
-                          Case{"beside the strip", {90, 20}, {8, 80}, 0.75},
-                          Case{"a strip of no height", {4, 0.5}, {8, 0}, 0.5},
-                          Case{"a location that is no number", {4, nan}, {8, 80}, 1.0}}) {
+    for (const Case &c :
+         {Case{"top edge", {4, 0}, {8, 80}, 1.0}, Case{"bottom edge", {4, 80}, {8, 80}, 0.0},
+          Case{"middle", {4, 40}, {8, 80}, 0.5}, Case{"above the strip", {4, -30}, {8, 80}, 1.0},
+          Case{"below the strip", {4, 200}, {8, 80}, 0.0}, Case{"beside the strip", {90, 20}, {8, 80}, 0.75},
+          Case{"a strip of no height", {4, 0.5}, {8, 0}, 0.5},
+          Case{"a location that is no number", {4, nan}, {8, 80}, 1.0}}) {
         SCOPED_TRACE(c.what);
         expectRGB(Grayscale::grayAt(c.at, c.geometry), {c.grey, c.grey, c.grey});
     }
@@ -101,8 +99,7 @@ TEST(SpectrumColorPicker, TheFieldMapsWidthToHueAndHeightToLightness)
                           Case{"right edge, middle line", {120, 40}, field, {1, 0, 0}},
                           Case{"a third across, middle line", {40, 40}, field, {0, 1, 0}},
                           Case{"two thirds across, middle line", {80, 40}, field, {0, 0, 1}},
-                          Case{"top edge", {70, 0}, field, {1, 1, 1}},
-                          Case{"bottom edge", {70, 80}, field, {0, 0, 0}},
+                          Case{"top edge", {70, 0}, field, {1, 1, 1}}, Case{"bottom edge", {70, 80}, field, {0, 0, 0}},
                           Case{"a quarter down", {0, 20}, field, {0.875, 0.625, 0.625}},
                           Case{"three quarters down", {0, 60}, field, {0.375, 0.125, 0.125}},
                           Case{"left of and above the field", {-50, -50}, field, {1, 1, 1}},

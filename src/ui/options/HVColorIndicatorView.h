@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QColor>
-#include <array>
 #include <QPointF>
 #include <QWidget>
+#include <array>
 
 class QPainter;
 class SVColor;
@@ -14,8 +14,7 @@ class HVColorIndicatorView : public QWidget {
 public:
     static constexpr double defaultSize = 10;
 
-    explicit HVColorIndicatorView(double size = defaultSize, QColor color = Qt::transparent,
-                                  QWidget *parent = nullptr);
+    explicit HVColorIndicatorView(double size = defaultSize, QColor color = Qt::transparent, QWidget *parent = nullptr);
 
     double indicatorSize() const { return m_size; }
     QColor color() const { return m_color; }

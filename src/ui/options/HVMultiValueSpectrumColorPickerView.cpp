@@ -5,7 +5,6 @@
 #include "SVOptionsContext.h"
 
 #include "model/SVColor.h"
-#include "platform/foundation/UndoManager.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,11 +78,7 @@ void HVMultiValueColorAreaPickerView::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || m_dragIteration > 0)
         return;
     ++m_dragIteration;
-    const auto context = SVOptionsContext::of(this);
-    m_undoHelper.emplace(context ? context->undoManager.lock() : nullptr);
-    m_undoHelper->begin();
-    if (m_onBegan)
-        m_onBegan();
+    m_undoHelper.begin(this, m_onBegan);
     setColor(event->position(), size());
 }
 
@@ -99,18 +94,9 @@ void HVMultiValueColorAreaPickerView::mouseMoveEvent(QMouseEvent *event)
 void HVMultiValueColorAreaPickerView::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton)
-        endGesture();
-}
-
-void HVMultiValueColorAreaPickerView::endGesture()
-{
-    if (m_dragIteration == 0)
+    if (event->button() != Qt::LeftButton || m_dragIteration == 0)
         return;
-    if (m_onEnded)
-        m_onEnded();
-    if (m_undoHelper)
-        m_undoHelper->commit(SVOptionsContext::undoNameOf(this));
+    m_undoHelper.end(this, m_onEnded);
     m_dragIteration = 0;
 }
 
@@ -158,10 +144,9 @@ QSize HVMultiValueGrayscaleColorPickerView::sizeHint() const
     return {static_cast<int>(std::ceil(std::max(stripWidth, indicatorSize()))), 80};
 }
 
-HVMultiValueSpectrumColorPickerView::HVMultiValueSpectrumColorPickerView(platform::Binding<Values> values,
-                                                                         double size, std::function<void()> onBegan,
-                                                                         std::function<void()> onEnded,
-                                                                         QWidget *parent)
+HVMultiValueSpectrumColorPickerView::HVMultiValueSpectrumColorPickerView(platform::Binding<Values> values, double size,
+                                                                         std::function<void()> onBegan,
+                                                                         std::function<void()> onEnded, QWidget *parent)
     : HVMultiValueColorAreaPickerView(std::move(values), size, std::move(onBegan), std::move(onEnded), parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "SVOptionsContext.h"
 #include "platform/foundation/Binding.h"
-#include "platform/foundation/UndoGesture.h"
 
 #include <QPointF>
-#include <array>
 #include <QSizeF>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,16 +52,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void endGesture();
-
     platform::Binding<Values> m_values;
     double m_size;
     std::function<void()> m_onBegan;
     std::function<void()> m_onEnded;
     // Raised by each position of the running gesture; 0 while none runs.
     int m_dragIteration = 0;
-    // The undo step of the running gesture, made anew at each press for the undo manager of that moment.
-    std::optional<platform::UndoGesture> m_undoHelper;
+    SVOptionsEditGesture m_undoHelper;
 };
 
 // The narrow vertical strip of greys beside the spectrum field: white at the top, black at the bottom.
@@ -94,8 +91,8 @@ protected:
 class HVMultiValueSpectrumColorPickerView : public HVMultiValueColorAreaPickerView {
 public:
     explicit HVMultiValueSpectrumColorPickerView(platform::Binding<Values> values, double size = defaultSize,
-                                                 std::function<void()> onBegan = {},
-                                                 std::function<void()> onEnded = {}, QWidget *parent = nullptr);
+                                                 std::function<void()> onBegan = {}, std::function<void()> onEnded = {},
+                                                 QWidget *parent = nullptr);
 
     // Hue x/w, lightness 1 − y/h, saturation 1 on the middle line falling to 0 at the top and bottom edges
     // (the location held to the field; a side of no length counts as 1).

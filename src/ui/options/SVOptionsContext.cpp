@@ -61,3 +61,24 @@ void SVOptionsContext::performEdit(const QWidget *control, const std::function<v
     if (onEnded)
         onEnded();
 }
+
+void SVOptionsEditGesture::begin(const QWidget *control, const std::function<void()> &onBegan)
+{
+    if (m_undo)
+        return;
+    const auto context = SVOptionsContext::of(control);
+    m_undo.emplace(context ? context->undoManager.lock() : nullptr);
+    m_undo->begin();
+    if (onBegan)
+        onBegan();
+}
+
+void SVOptionsEditGesture::end(const QWidget *control, const std::function<void()> &onEnded)
+{
+    if (!m_undo)
+        return;
+    if (onEnded)
+        onEnded();
+    m_undo->commit(SVOptionsContext::undoNameOf(control));
+    m_undo.reset();
+}

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "controllers/SVPropertyController.h"
+#include "platform/foundation/UndoGesture.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HVColorFavorites;
 class HVModifierKeys;
@@ -57,4 +59,17 @@ struct SVOptionsContext {
     // undo manager of its context still exists), onEnded. Either callback may be unset.
     static void performEdit(const QWidget *control, const std::function<void()> &onBegan,
                             const std::function<void()> &write, const std::function<void()> &onEnded);
+};
+
+// One press-to-release edit of a control (a drag, a slider movement) as one undo step named after the
+// control's section: begin() opens the step on the undo manager of that moment and then calls onBegan;
+// end() calls onEnded and closes the step. Without an undo manager the callbacks still run.
+class SVOptionsEditGesture {
+public:
+    bool isActive() const { return m_undo.has_value(); }
+    void begin(const QWidget *control, const std::function<void()> &onBegan);
+    void end(const QWidget *control, const std::function<void()> &onEnded);
+
+private:
+    std::optional<platform::UndoGesture> m_undo;
 };

@@ -1,0 +1,108 @@
+#include "HVMultiValueDoubleInspectorView.h"
+
+#include "controls/SVNumericTextField.h"
+#include "platform/widgets/HVColorTheme.h"
+#include "platform/widgets/HVSlider.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+HVMultiValueDoubleInspectorView::HVMultiValueDoubleInspectorView(const QString &label,
+                                                                 platform::Binding<Values> values, double minimum,
+                                                                 double maximum, const SVNumberFormatter &formatter,
+                                                                 std::function<void()> onBegan,
+                                                                 std::function<void()> onEnded, QWidget *parent)
+    : QWidget(parent), m_values(std::move(values)), m_minimum(minimum), m_maximum(maximum),
+      m_onBegan(std::move(onBegan)), m_onEnded(std::move(onEnded))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_label = new QLabel(label, this);
+    m_label->setMinimumWidth(60);
+    layout->addWidget(m_label);
+
+    // The slider's own writes: inside a drag they join its step, otherwise (keys, a click on the track)
+    // each is an edit of its own.
+    m_slider = new HVSlider(
+        platform::Binding<double>([this] { return shownValue(); },
+                                  [this](double value) {
+                                      if (m_drag.isActive())
+                                          write(value);
+                                      else
+                                          SVOptionsContext::performEdit(
+                                              this, m_onBegan, [&] { write(value); }, m_onEnded);
+                                  }),
+        minimum, maximum, HVSlider::Response::linear, [this] { m_drag.begin(this, m_onBegan); },
+        [this] {
+            m_drag.end(this, m_onEnded);
+            refresh();
+        },
+        this);
+    layout->addWidget(m_slider, 1);
+
+    m_field = new SVNumericTextField(this);
+    m_field->setFormatter(formatter);
+    m_field->setFixedWidth(48);
+    m_field->setStatusHandler(&HVMultiValueDoubleInspectorView::slimRollover);
+    m_field->setBinding(platform::Binding<double>([this] { return shownValue(); },
+                                                  [this](double value) {
+                                                      SVOptionsContext::performEdit(
+                                                          this, m_onBegan, [&] { write(value); }, m_onEnded);
+                                                  }));
+    layout->addWidget(m_field);
+    // The field puts the first value back after a commit; the mixed state returns once it is done.
+    connect(m_field, &QLineEdit::editingFinished, this, [this] { QTimer::singleShot(0, this, [this] { refresh(); }); });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { refresh(); });
+    refresh();
+}
+
+QString HVMultiValueDoubleInspectorView::label() const
+{
+    return m_label->text();
+}
+
+bool HVMultiValueDoubleInspectorView::isMixed() const
+{
+    return m_values.value().size() > 1;
+}
+
+double HVMultiValueDoubleInspectorView::shownValue() const
+{
+    const Values values = m_values.value();
+    return values.empty() ? m_minimum : values.front();
+}
+
+void HVMultiValueDoubleInspectorView::write(double value)
+{
+    if (!std::isfinite(value))
+        return;
+    m_values.setValue({std::clamp(value, m_minimum, m_maximum)});
+}
+
+void HVMultiValueDoubleInspectorView::refresh()
+{
+    if (!m_drag.isActive())
+        m_slider->refresh();
+    m_field->refresh();
+    if (m_field->isEditing())
+        return;
+    const std::size_t count = m_values.value().size();
+    if (count != 1)
+        m_field->setText(QString());
+    m_field->setPlaceholderText(count > 1 ? tr("Mixed") : QString());
+}
+
+void HVMultiValueDoubleInspectorView::slimRollover(SVNumericTextField &field, bool isEnabled, bool isEditing,
+                                                   bool isHovering)
+{
+    const bool shown = isEnabled && (isEditing || isHovering);
+    const HVColorTheme theme = HVColorTheme::of(&field);
+    const HVColorScheme scheme = HVColorTheme::colorSchemeOf(&field);
+    field.setDrawsBackground(shown);
+    field.setBackgroundColor(shown ? theme.backgroundColor(scheme) : QColor(Qt::transparent));
+    field.setBorderWidth(shown ? 1.0 : 0.0);
+    field.setBorderColor(shown ? theme.strokeColor(scheme, true, 1.0) : QColor(Qt::transparent));
+}
