@@ -13,8 +13,8 @@
 
 #include <QImage>
 #include <QLabel>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 
@@ -106,24 +106,19 @@ TEST(ColorChannelPicker, EachChannelReadsAsTheDistinctValuesOverTheColours)
         Channel channel;
         std::vector<double> values;
     };
-    for (const Case &c : {Case{"red", single, Channel::red, {0.2}},
-                          Case{"green", single, Channel::green, {0.4}},
-                          Case{"blue", single, Channel::blue, {0.6}},
-                          Case{"hue", single, Channel::hue, {7.0 / 12}},
-                          Case{"saturation", single, Channel::saturation, {0.5}},
-                          Case{"luminance", single, Channel::luminance, {0.4}},
-                          Case{"alpha", single, Channel::alpha, {0.5}},
-                          Case{"shared red", redAndYellow, Channel::red, {1}},
-                          Case{"mixed green", redAndYellow, Channel::green, {0, 1}},
-                          Case{"shared blue", redAndYellow, Channel::blue, {0}},
-                          Case{"mixed hue", redAndYellow, Channel::hue, {0, 1.0 / 6}},
-                          Case{"one opacity over three hues", sameAlpha, Channel::alpha, {0.5}},
-                          Case{"a channel that is no number reads 0", wild, Channel::red, {0}},
-                          Case{"above 1 reads 1", wild, Channel::green, {1}},
-                          Case{"below 0 reads 0", wild, Channel::blue, {0}},
-                          Case{"alpha above 1 reads 1", wild, Channel::alpha, {1}},
-                          Case{"HSL of the held channels", wild, Channel::hue, {1.0 / 3}},
-                          Case{"no colour", {}, Channel::red, {}}}) {
+    for (const Case &c :
+         {Case{"red", single, Channel::red, {0.2}}, Case{"green", single, Channel::green, {0.4}},
+          Case{"blue", single, Channel::blue, {0.6}}, Case{"hue", single, Channel::hue, {7.0 / 12}},
+          Case{"saturation", single, Channel::saturation, {0.5}}, Case{"luminance", single, Channel::luminance, {0.4}},
+          Case{"alpha", single, Channel::alpha, {0.5}}, Case{"shared red", redAndYellow, Channel::red, {1}},
+          Case{"mixed green", redAndYellow, Channel::green, {0, 1}},
+          Case{"shared blue", redAndYellow, Channel::blue, {0}},
+          Case{"mixed hue", redAndYellow, Channel::hue, {0, 1.0 / 6}},
+          Case{"one opacity over three hues", sameAlpha, Channel::alpha, {0.5}},
+          Case{"a channel that is no number reads 0", wild, Channel::red, {0}},
+          Case{"above 1 reads 1", wild, Channel::green, {1}}, Case{"below 0 reads 0", wild, Channel::blue, {0}},
+          Case{"alpha above 1 reads 1", wild, Channel::alpha, {1}},
+          Case{"HSL of the held channels", wild, Channel::hue, {1.0 / 3}}, Case{"no colour", {}, Channel::red, {}}}) {
         SCOPED_TRACE(c.what);
         expectNumbers(HVColorChannels::channelValues(c.colours, c.channel), c.values);
     }
@@ -140,14 +135,14 @@ TEST(ColorChannelPicker, SettingAChannelReplacesOnlyThatChannel)
         double value;
         SVColor::Values result;
     };
-    for (const Case &c : {Case{"green, alpha kept", blueish, Channel::green, 1, {0.2, 1, 0.6, 0.5}},
-                          Case{"alpha, red, green and blue kept", blueish, Channel::alpha, 0.6, {0.2, 0.4, 0.6, 0.6}},
-                          Case{"hue 0", blueish, Channel::hue, 0, {0.6, 0.2, 0.2, 0.5}},
-                          Case{"lightness, hue and saturation kept", blueish, Channel::luminance, 0.8,
-                               {0.7, 0.8, 0.9, 0.5}},
-                          Case{"the hue of a grey has no effect", grey, Channel::hue, 0.3, grey},
-                          Case{"a saturated grey is red", grey, Channel::saturation, 1, {1, 0, 0, 1}},
-                          Case{"red over nothing", {0, 0, 0, 0}, Channel::red, 0.5, {0.5, 0, 0, 0}}}) {
+    for (const Case &c :
+         {Case{"green, alpha kept", blueish, Channel::green, 1, {0.2, 1, 0.6, 0.5}},
+          Case{"alpha, red, green and blue kept", blueish, Channel::alpha, 0.6, {0.2, 0.4, 0.6, 0.6}},
+          Case{"hue 0", blueish, Channel::hue, 0, {0.6, 0.2, 0.2, 0.5}},
+          Case{"lightness, hue and saturation kept", blueish, Channel::luminance, 0.8, {0.7, 0.8, 0.9, 0.5}},
+          Case{"the hue of a grey has no effect", grey, Channel::hue, 0.3, grey},
+          Case{"a saturated grey is red", grey, Channel::saturation, 1, {1, 0, 0, 1}},
+          Case{"red over nothing", {0, 0, 0, 0}, Channel::red, 0.5, {0.5, 0, 0, 0}}}) {
         SCOPED_TRACE(c.what);
         expectValues(HVColorChannels::withChannel(c.colour, c.channel, c.value), c.result);
     }
@@ -161,11 +156,13 @@ TEST(ColorChannelPicker, AnEditOverSeveralColoursKeepsEachColoursOtherChannels)
         double value;
         std::vector<SVColor::Values> results;
     };
-    for (const Case &c :
-         {Case{"blue", Channel::blue, 0.5, {{1, 0, 0.5, 1}, {1, 1, 0.5, 0.4}, {0.2, 0.4, 0.5, 0.5}}},
-          Case{"alpha", Channel::alpha, 0.6, {{1, 0, 0, 0.6}, {1, 1, 0, 0.6}, {0.2, 0.4, 0.6, 0.6}}},
-          Case{"hue", Channel::hue, 2.0 / 3, {{0, 0, 1, 1}, {0, 0, 1, 0.4}, {0.2, 0.2, 0.6, 0.5}}},
-          Case{"luminance", Channel::luminance, 0.25, {{0.5, 0, 0, 1}, {0.5, 0.5, 0, 0.4}, {0.125, 0.25, 0.375, 0.5}}}}) {
+    for (const Case &c : {Case{"blue", Channel::blue, 0.5, {{1, 0, 0.5, 1}, {1, 1, 0.5, 0.4}, {0.2, 0.4, 0.5, 0.5}}},
+                          Case{"alpha", Channel::alpha, 0.6, {{1, 0, 0, 0.6}, {1, 1, 0, 0.6}, {0.2, 0.4, 0.6, 0.6}}},
+                          Case{"hue", Channel::hue, 2.0 / 3, {{0, 0, 1, 1}, {0, 0, 1, 0.4}, {0.2, 0.2, 0.6, 0.5}}},
+                          Case{"luminance",
+                               Channel::luminance,
+                               0.25,
+                               {{0.5, 0, 0, 1}, {0.5, 0.5, 0, 0.4}, {0.125, 0.25, 0.375, 0.5}}}}) {
         SCOPED_TRACE(c.what);
         Channels picker = rgb();
         const Values before = picker.owned({{1, 0, 0, 1}, {1, 1, 0, 0.4}, {0.2, 0.4, 0.6, 0.5}});
@@ -177,8 +174,8 @@ TEST(ColorChannelPicker, AnEditOverSeveralColoursKeepsEachColoursOtherChannels)
         while (picker.undo->canUndo())
             picker.undo->undo();
         for (std::size_t i = 0; i < before.size(); ++i)
-            expectValues(before[i]->values(), std::vector<SVColor::Values>{
-                                                  {1, 0, 0, 1}, {1, 1, 0, 0.4}, {0.2, 0.4, 0.6, 0.5}}[i]);
+            expectValues(before[i]->values(),
+                         std::vector<SVColor::Values>{{1, 0, 0, 1}, {1, 1, 0, 0.4}, {0.2, 0.4, 0.6, 0.5}}[i]);
     }
 }
 
@@ -272,9 +269,8 @@ TEST(ColorChannelPicker, ATypedValueIsOneStepAndTextThatIsNoNumberChangesNothing
 
 TEST(ColorChannelPicker, TheOpacityRowSetsTheAlphaOfEveryColourAndNothingElse)
 {
-    Channels picker([](Channels &c) {
-        return new HVMultiValueAlphaPickerView(c.binding(), "Opacity", c.onBegan(), c.onEnded());
-    });
+    Channels picker(
+        [](Channels &c) { return new HVMultiValueAlphaPickerView(c.binding(), "Opacity", c.onBegan(), c.onEnded()); });
     const Values before = picker.owned({{1, 0, 0, 0.2}, {0, 0, 1, 0.8}});
     picker.edited = before;
     picker.view->refresh();
@@ -301,9 +297,9 @@ TEST(ColorChannelPicker, ThePatchFillsItsAreaWithTheColourHeldToRange)
         SVColor::Values colour;
         QColor pixel;
     };
-    for (const Case &c : {Case{"opaque", {1, 0, 0, 1}, QColor(255, 0, 0)},
-                          Case{"fully transparent", {1, 0, 0, 0}, QColor(0, 0, 0, 0)},
-                          Case{"out of range and no number", {2, -1, nan, 1}, QColor(255, 0, 0)}}) {
+    for (const Case &c :
+         {Case{"opaque", {1, 0, 0, 1}, QColor(255, 0, 0)}, Case{"fully transparent", {1, 0, 0, 0}, QColor(0, 0, 0, 0)},
+          Case{"out of range and no number", {2, -1, nan, 1}, QColor(255, 0, 0)}}) {
         SCOPED_TRACE(c.what);
         auto shown = std::make_shared<SVColor>(c.colour);
         SVColorPatchView patch(shown);

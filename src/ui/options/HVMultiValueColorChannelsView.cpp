@@ -41,11 +41,10 @@ HVMultiValueRGBColorPickerView::HVMultiValueRGBColorPickerView(platform::Binding
                                                                const QString &redLabel, const QString &greenLabel,
                                                                const QString &blueLabel, std::function<void()> onBegan,
                                                                std::function<void()> onEnded, QWidget *parent)
-    : HVMultiValueColorChannelsView(std::move(values),
-                                    {{redLabel, HVColorChannel::red},
-                                     {greenLabel, HVColorChannel::green},
-                                     {blueLabel, HVColorChannel::blue}},
-                                    std::move(onBegan), std::move(onEnded), parent)
+    : HVMultiValueColorChannelsView(
+          std::move(values),
+          {{redLabel, HVColorChannel::red}, {greenLabel, HVColorChannel::green}, {blueLabel, HVColorChannel::blue}},
+          std::move(onBegan), std::move(onEnded), parent)
 {
 }
 

@@ -48,9 +48,9 @@ public:
 class HVMultiValueHSLColorPickerView : public HVMultiValueColorChannelsView {
 public:
     explicit HVMultiValueHSLColorPickerView(platform::Binding<Values> values, const QString &hueLabel = "H",
-                                            const QString &saturationLabel = "S",
-                                            const QString &luminanceLabel = "L", std::function<void()> onBegan = {},
-                                            std::function<void()> onEnded = {}, QWidget *parent = nullptr);
+                                            const QString &saturationLabel = "S", const QString &luminanceLabel = "L",
+                                            std::function<void()> onBegan = {}, std::function<void()> onEnded = {},
+                                            QWidget *parent = nullptr);
 };
 
 // The opacity row of the colour picker: the alpha of every edited colour, red, green and blue untouched.

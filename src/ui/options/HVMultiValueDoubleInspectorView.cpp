@@ -1,6 +1,7 @@
 #include "HVMultiValueDoubleInspectorView.h"
 
 #include "controls/SVNumericTextField.h"
+#include "platform/foundation/Localization.h"
 #include "platform/widgets/HVColorTheme.h"
 #include "platform/widgets/HVSlider.h"
 
@@ -10,9 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-HVMultiValueDoubleInspectorView::HVMultiValueDoubleInspectorView(const QString &label,
-                                                                 platform::Binding<Values> values, double minimum,
-                                                                 double maximum, const SVNumberFormatter &formatter,
+HVMultiValueDoubleInspectorView::HVMultiValueDoubleInspectorView(const QString &label, platform::Binding<Values> values,
+                                                                 double minimum, double maximum,
+                                                                 const SVNumberFormatter &formatter,
                                                                  std::function<void()> onBegan,
                                                                  std::function<void()> onEnded, QWidget *parent)
     : QWidget(parent), m_values(std::move(values)), m_minimum(minimum), m_maximum(maximum),
@@ -92,7 +93,9 @@ void HVMultiValueDoubleInspectorView::refresh()
     const std::size_t count = m_values.value().size();
     if (count != 1)
         m_field->setText(QString());
-    m_field->setPlaceholderText(count > 1 ? tr("Mixed") : QString());
+    m_field->setPlaceholderText(
+        count > 1 ? platform::localized(QStringLiteral("Mixed"), QStringLiteral("HVMultiValueDoubleInspectorView"))
+                  : QString());
 }
 
 void HVMultiValueDoubleInspectorView::slimRollover(SVNumericTextField &field, bool isEnabled, bool isEditing,
