@@ -220,6 +220,15 @@ void Journey::closeChooser(const TopLevel &chooser)
     desktop->click(chooser.geometry.topLeft() + QPoint(20, 18));
 }
 
+void Journey::quitFromTheChooserOnceClosed(unsigned long windowId)
+{
+    EXPECT_TRUE(desktop->waitForWindowGone(windowId, 20s)) << "the window stays open";
+    const auto chooser = waitForChooser();
+    ASSERT_TRUE(chooser) << "no chooser after the show closed";
+    closeChooser(*chooser);
+    expectCleanExit();
+}
+
 bool Journey::insertImages(const QStringList &paths)
 {
     keyInDocument(QStringLiteral("ctrl+shift+i"));

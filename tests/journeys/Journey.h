@@ -61,6 +61,8 @@ protected:
     // In the chooser: gives the show a title and creates it. Answers the document window.
     std::optional<TopLevel> createShow(const QString &title);
     void closeChooser(const TopLevel &chooser);
+    // After the last show was closed: its window goes, the chooser comes, and closing that ends the program well.
+    void quitFromTheChooserOnceClosed(unsigned long windowId);
     // Insert > Images… through the file dialog; several pictures must be in one folder.
     bool insertImages(const QStringList &paths);
     // Save (the first time: into `packagePath` through the save dialog); waits for the package on disk.

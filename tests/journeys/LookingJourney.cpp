@@ -41,10 +41,6 @@ TEST_F(Journey, LookingIsNotEditing)
         keep(QStringLiteral("prompt"));
         answerDontSave();
     }
-    EXPECT_TRUE(desktop->waitForWindowGone(window->id, 20s));
-    const auto chooser = waitForChooser();
-    ASSERT_TRUE(chooser);
-    closeChooser(*chooser);
-    expectCleanExit();
+    quitFromTheChooserOnceClosed(window->id);
     EXPECT_EQ(bytesOf(packagePath + QStringLiteral("/Slideshow.plist")), stored) << "looking changed the package";
 }

@@ -53,9 +53,5 @@ TEST_F(Journey, OptionsFollowTheSelection)
     menuInDocument('f', 2); // File > Close
     if (waitForPrompt(3s))
         answerDontSave();
-    EXPECT_TRUE(desktop->waitForWindowGone(window->id, 20s));
-    const auto chooser = waitForChooser();
-    ASSERT_TRUE(chooser);
-    closeChooser(*chooser);
-    expectCleanExit();
+    quitFromTheChooserOnceClosed(window->id);
 }
