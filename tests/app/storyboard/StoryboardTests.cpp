@@ -171,7 +171,7 @@ TEST(Storyboard, CellsArePanelsInTheWindowsThemeAndTheSelectedOnesInItsHighlight
     }
 }
 
-TEST(Storyboard, DeleteRemovesTheSelectionAsOneStepWhileCutCopyAndPasteWaitForThePasteboard)
+TEST(Storyboard, DeleteRemovesTheSelectionAsOneStepAndWithNothingSelectedTheEditCommandsAreOff)
 {
     CommandShow show({1, 2, 1});
     const auto storyboard = show.document->windowController()->storyboardViewController();
