@@ -36,6 +36,7 @@
 
 namespace {
 
+using playbackfixtures::UpdateRequestCounter;
 using playbackfixtures::WindowShow;
 using State = SVEngineState;
 
@@ -449,29 +450,6 @@ TEST_F(Playback, ScrubbingShowsItsStageOverThePaneUntilItsDocumentGoes)
     EXPECT_FALSE(scrubbing->scrubbingEngine());
     EXPECT_FALSE(scrubbing->viewIfLoaded()->parentWidget());
 }
-
-// Counts the update requests a window receives.
-class UpdateRequestCounter : public QObject {
-public:
-    explicit UpdateRequestCounter(QWindow *window) : m_window(window) { window->installEventFilter(this); }
-    ~UpdateRequestCounter() override
-    {
-        if (m_window)
-            m_window->removeEventFilter(this);
-    }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::UpdateRequest)
-            ++count;
-        return false;
-    }
-
-private:
-    QPointer<QWindow> m_window;
-};
 
 // A scrubbing stage installed over the shown window's stage pane and given the document.
 struct ScrubbingStage {

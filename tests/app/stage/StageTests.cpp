@@ -355,17 +355,6 @@ TEST(StageRenderers, TheMaskAroundTheStageMatchesTheAppearance)
     }
 }
 
-// Counts the frames a window is asked for.
-struct UpdateRequests : QObject {
-    int count = 0;
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::UpdateRequest)
-            ++count;
-        return QObject::eventFilter(object, event);
-    }
-};
-
 TEST(Stage, AnAppearanceChangeRecoloursAroundTheStageWhileItHasAControllerAndAlwaysRedraws)
 {
     WindowShow show(1);
@@ -377,8 +366,7 @@ TEST(Stage, AnAppearanceChangeRecoloursAroundTheStageWhileItHasAControllerAndAlw
     const SVColor::Values dark = SVMacAuthoringStageRenderer::maskColor(true);
     const SVColor::Values light = SVMacAuthoringStageRenderer::maskColor(false);
     ASSERT_TRUE(SVMacAuthoringStageViewController::isDarkAppearance());
-    UpdateRequests frames;
-    view->installEventFilter(&frames);
+    playbackfixtures::UpdateRequestCounter frames(view.get());
 
     // The area around the stage shows another appearance's colour until the view hears of the change.
     stage->frameRenderer()->setDarkAppearance(false);
@@ -399,7 +387,6 @@ TEST(Stage, AnAppearanceChangeRecoloursAroundTheStageWhileItHasAControllerAndAlw
     view->viewDidChangeEffectiveAppearance();
     ASSERT_TRUE(testsupport::spinUntil([&] { return frames.count > 0; }));
     EXPECT_EQ(mask(), light) << "no renderer was touched";
-    view->removeEventFilter(&frames);
 }
 
 TEST(Stage, TheDropProgressIsTheBrowsersParentAndShowsOnlyWhenSlowOrAskedTo)
