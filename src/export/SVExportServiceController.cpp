@@ -14,6 +14,7 @@
 #include "gpustage/SVMetalContext.h"
 #include "gpustage/SVMetalRendererFactory.h"
 #include "gpustage/SVTextureTileCache.h"
+#include "platform/foundation/AbsoluteTime.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/SharedQueues.h"
@@ -22,7 +23,6 @@
 #include "slideshow/SVSettings.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -34,11 +34,6 @@
 #include <mutex>
 
 namespace {
-
-double absoluteTime()
-{
-    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
 
 SVExportError canceled()
 {
@@ -173,7 +168,7 @@ void SVExportServiceController::exportMovie()
     platform::logExport().debug(logName("export()"));
     returnLargeBlocksToTheSystem();
     report([](SVExportDelegate &d) { d.willStartExporting(); });
-    m_startTime = absoluteTime();
+    m_startTime = platform::absoluteTime();
     runLink(0);
 }
 
@@ -542,7 +537,7 @@ void SVExportServiceController::finished()
         std::lock_guard lock(m_mutex);
         m_document = m_originalDocument;
     }
-    m_endTime = absoluteTime();
+    m_endTime = platform::absoluteTime();
     const double duration = std::round((m_endTime - m_startTime) * 100.0) / 100.0;
     platform::logExport().debug(logName("finished()") + QStringLiteral("        -> Duration %1s").arg(duration));
     setStep(SVExportStep::finished);

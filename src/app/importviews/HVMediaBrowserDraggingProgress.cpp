@@ -2,19 +2,13 @@
 
 #include "document/SVProgress.h"
 
+#include "platform/foundation/AbsoluteTime.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/widgets/HVProgressWindowController.h"
-
-#include <QDateTime>
 
 namespace HVMediaBrowser {
 
 namespace {
-
-double now()
-{
-    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
 
 // The display waits this long, and shows only while less than this share is done.
 constexpr double showDelay = 1.0;
@@ -44,7 +38,7 @@ std::shared_ptr<SVProgress> DraggingProgressMixin::prepareProgress(qint64 count,
         return running;
     }
     auto created = SVProgress::makeDiscrete(items);
-    setProgressStartTime(now());
+    setProgressStartTime(platform::absoluteTime());
     m_showsImmediately = showImmediately;
     // Reports may come from any thread; the display changes on the main one.
     const std::weak_ptr<DraggingProgressMixin *> self = m_self;
@@ -91,8 +85,8 @@ void DraggingProgressMixin::progressDidChange()
         platform::HVProgressWindowController::shared().setValue(current->fractionCompleted());
         return;
     }
-    if (m_showsImmediately ||
-        (now() - progressStartTime() > showDelay && current->fractionCompleted() < showBelowFraction))
+    if (m_showsImmediately || (platform::absoluteTime() - progressStartTime() > showDelay &&
+                               current->fractionCompleted() < showBelowFraction))
         showProgress();
 }
 

@@ -16,6 +16,7 @@
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
+#include "platform/foundation/AbsoluteTime.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileFacts.h"
 #include "platform/foundation/Localization.h"
@@ -24,7 +25,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/widgets/HVProgressWindowController.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,11 +34,6 @@
 namespace {
 
 const QString className = QStringLiteral("SVMacPrintingViewController");
-
-double now()
-{
-    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
 
 // One preparation at a time, for the whole process.
 struct Preparation {
@@ -269,7 +264,7 @@ std::shared_ptr<SVProgress> SVMacPrintingViewController::prepareProgress(qint64 
     Preparation &state = preparation();
     state.progress = SVProgress::makeDiscrete(count);
     state.cancelled = std::make_shared<std::atomic<bool>>(false);
-    state.startTime = now();
+    state.startTime = platform::absoluteTime();
     const std::weak_ptr<SVProgress> weak = state.progress;
     const std::shared_ptr<std::atomic<bool>> cancelled = state.cancelled;
     state.observer = state.progress->observe([weak, cancelled] {
@@ -284,7 +279,7 @@ std::shared_ptr<SVProgress> SVMacPrintingViewController::prepareProgress(qint64 
 void SVMacPrintingViewController::updateProgress(double fraction)
 {
     platform::DispatchQueue::main().asyncIfNeeded([fraction] {
-        const double elapsed = now() - preparation().startTime;
+        const double elapsed = platform::absoluteTime() - preparation().startTime;
         const int percent = static_cast<int>(fraction * 100);
         platform::logFileIO().verbose(
             className + QStringLiteral(".updateProgress(_:)  progress=%1%%  duration=%2s").arg(percent).arg(elapsed));
