@@ -39,7 +39,6 @@ std::shared_ptr<SVProgress> DraggingProgressMixin::prepareProgress(qint64 count,
     }
     auto created = SVProgress::makeDiscrete(items);
     setProgressStartTime(platform::absoluteTime());
-    m_showsImmediately = showImmediately;
     // Reports may come from any thread; the display changes on the main one.
     const std::weak_ptr<DraggingProgressMixin *> self = m_self;
     progressObserver() = created->observe([self] {
@@ -85,8 +84,8 @@ void DraggingProgressMixin::progressDidChange()
         platform::HVProgressWindowController::shared().setValue(current->fractionCompleted());
         return;
     }
-    if (m_showsImmediately || (platform::absoluteTime() - progressStartTime() > showDelay &&
-                               current->fractionCompleted() < showBelowFraction))
+    // A display asked for at once is shown already.
+    if (platform::absoluteTime() - progressStartTime() > showDelay && current->fractionCompleted() < showBelowFraction)
         showProgress();
 }
 

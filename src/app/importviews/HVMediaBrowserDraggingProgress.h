@@ -47,7 +47,6 @@ private:
 
     // Reports of the progress reach the display through this, which the display's end clears.
     std::shared_ptr<DraggingProgressMixin *> m_self;
-    bool m_showsImmediately = false;
     bool m_shown = false;
 };
 
