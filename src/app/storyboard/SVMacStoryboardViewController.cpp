@@ -1,5 +1,7 @@
 #include "SVMacStoryboardViewController.h"
 
+#include "SVMacStoryboardObjectView.h"
+
 #include "SVAuthoringSlideshowController.h"
 #include "SVAuthoringSlideshowControllerDelegate.h"
 #include "SVSlideshowSelectionController.h"
@@ -12,6 +14,7 @@
 #include "shell/SVMacAuthoringDocument.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
+#include "slideshow/SVCheckpoint.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -20,9 +23,12 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "preferences/SVAppPreferences.h"
 
 #include "platform/widgets/HVColorTheme.h"
 
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -112,15 +118,60 @@ public:
     explicit Relay(SVMacStoryboardViewController &owner) : m_owner(&owner) {}
     void forget() { m_owner = nullptr; }
 
-    void didChangeSlideshow() override { tell(); }
-    void didInsert(const std::shared_ptr<SVSlideObject> &, qsizetype) override { tell(); }
-    void willRemove(const std::shared_ptr<SVSlideObject> &, qsizetype) override { tell(); }
+    void didChangeSlideshow() override
+    {
+        if (m_owner) {
+            m_owner->resetLayoutGuides();
+            m_owner->asyncRebuildViewHierarchy();
+        }
+        tell();
+    }
+    void didInsert(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override
+    {
+        if (m_owner)
+            m_owner->didInsertSlide(slide, index);
+        tell();
+    }
+    void willRemove(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override
+    {
+        if (m_owner)
+            m_owner->willRemoveSlide(slide, index);
+        tell();
+    }
+    void didInsert(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVSlideObject> &slide,
+                   qsizetype) override
+    {
+        if (m_owner)
+            m_owner->didChangeLayers(slide, layer, true);
+    }
+    void willRemove(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVSlideObject> &slide,
+                    qsizetype) override
+    {
+        if (m_owner)
+            m_owner->didChangeLayers(slide, layer, false);
+    }
+    void didInsert(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &,
+                   qsizetype) override
+    {
+        if (m_owner)
+            m_owner->didChangeAudio(audio, true);
+    }
+    void willRemove(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &,
+                    qsizetype) override
+    {
+        if (m_owner)
+            m_owner->didChangeAudio(audio, false);
+    }
     void didInsert(const std::shared_ptr<SVChapterObject> &, const std::shared_ptr<SVSlideObject> &) override
     {
+        if (m_owner)
+            m_owner->updateSubviewLayout(true);
         tell();
     }
     void willRemove(const std::shared_ptr<SVChapterObject> &, const std::shared_ptr<SVSlideObject> &) override
     {
+        if (m_owner)
+            m_owner->updateSubviewLayout(true);
         tell();
     }
 
@@ -133,12 +184,31 @@ private:
     SVMacStoryboardViewController *m_owner;
 };
 
-SVMacStoryboardViewController::SVMacStoryboardViewController() = default;
+namespace {
+
+// The stored preference when it is a usable scale, else 1.
+double preferredScale(const platform::PreferenceRow &row)
+{
+    bool isNumber = false;
+    const double stored = platform::prefs().value(row).toDouble(&isNumber);
+    return isNumber ? SVMacStoryboardMetrics::validScale(stored).value_or(1.0) : 1.0;
+}
+
+} // namespace
+
+SVMacStoryboardViewController::SVMacStoryboardViewController()
+    : m_storyboardScale(preferredScale(SVAppPreferences::shared().defaultStoryboardScale)),
+      m_timelineScale(preferredScale(SVAppPreferences::shared().defaultTimelineScale))
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".init(nibName:bundle:)"));
+}
 
 SVMacStoryboardViewController::~SVMacStoryboardViewController()
 {
     if (m_relay)
         m_relay->forget();
+    // The scene's items go with the scroll view; nothing may reach them from the map meanwhile.
+    m_modelToViewMap.clear();
 }
 
 std::shared_ptr<SVAuthoringSlideshowController> SVMacStoryboardViewController::controller() const
@@ -168,15 +238,52 @@ QWidget *SVMacStoryboardViewController::loadView()
     m_list->setItemDelegate(new SlideCellDelegate(m_list));
     layout->addWidget(m_list);
     list->clicked = [this](int row, Qt::KeyboardModifiers modifiers) { slideClicked(row, modifiers); };
+    // The scene stands beside the strip, out of sight, until it takes the strip's place.
+    makeScrollView(view);
+    m_scrollView->hide();
     refresh();
     return view;
 }
 
 void SVMacStoryboardViewController::prepare()
 {
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
     const auto controller = this->controller();
     if (!controller)
         return;
+    std::weak_ptr<SVAuthoringSlideshowController> weakController = controller;
+    std::weak_ptr<SVDocument> weakDocument = document();
+    SVMacStoryboardLayout::Source source;
+    source.slideCount = [weakController] {
+        const auto owner = weakController.lock();
+        return owner ? owner->countOfSlideObjects() : 0;
+    };
+    source.slide = [weakController](qsizetype index) {
+        const auto owner = weakController.lock();
+        const auto slide = owner ? owner->objectInSlideObjectsAtIndex(index) : nullptr;
+        const auto chapter = slide ? slide->currentChapter() : nullptr;
+        return SVMacStoryboardLayout::Slide{chapter && !chapter->expanded(), slide && slide->isChapterStart()};
+    };
+    source.checkpointTimes = [weakDocument] {
+        std::vector<double> times;
+        if (const auto owner = weakDocument.lock()) {
+            owner->updateCheckpointTimesIfNeeded();
+            for (const SVCheckpoint &checkpoint : owner->checkpointTimes())
+                times.push_back(checkpoint.time);
+        }
+        return times;
+    };
+    source.defaultDuration = SVSlideObject::defaultDuration();
+    m_layout.setSource(std::move(source));
+    m_layout.setLogName(instanceIdentifier());
+    if (auto *root = rootView()) {
+        root->setDocument(document());
+        root->setMode(mode());
+    }
+    if (controller->countOfSlideObjects() > 0)
+        showLoadingWheel();
+    else
+        hideLoadingWheel();
     m_relay = std::make_shared<Relay>(*this);
     controller->delegates().add(m_relay);
     m_playheadObservation = controller->playheadDidChange([this](qint64 playhead) {
@@ -189,10 +296,13 @@ void SVMacStoryboardViewController::prepare()
         center.addObserver(HVSelectionController::selectionDidChangeNotification, nullptr,
                            [this](const platform::Notification &) { scheduleRefresh(); }));
     scheduleRefresh();
+    // A show opened before its window was made has announced itself already.
+    asyncRebuildViewHierarchy();
 }
 
 void SVMacStoryboardViewController::cleanup()
 {
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".cleanup()"));
     if (m_relay) {
         m_relay->forget();
         if (const auto controller = this->controller())
@@ -235,9 +345,16 @@ void SVMacStoryboardViewController::refresh()
     for (qsizetype index = 0; index < qsizetype(slides.size()); ++index) {
         const auto &slide = slides[size_t(index)];
         // A slide's own changes (its duration, its chapter) show without a change of the show.
-        m_slideObservations.push_back(slide->objectWillChange().sink([this] { scheduleRefresh(); }));
+        // The scene's tiles follow on the next layout pass.
+        m_slideObservations.push_back(slide->objectWillChange().sink([this] {
+            scheduleRefresh();
+            updateSubviewLayout(false);
+        }));
         if (const auto &chapter = slide->chapterObject())
-            m_slideObservations.push_back(chapter->objectWillChange().sink([this] { scheduleRefresh(); }));
+            m_slideObservations.push_back(chapter->objectWillChange().sink([this] {
+                scheduleRefresh();
+                updateSubviewLayout(true);
+            }));
         QString text = QStringLiteral("%1\n%2 s").arg(index + 1).arg(slide->duration(), 0, 'f', 1);
         if (const auto &chapter = slide->chapterObject())
             text.prepend((chapter->expanded() ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + chapter->name() + u'\n');
@@ -263,6 +380,12 @@ void SVMacStoryboardViewController::refresh()
         }
     }
     m_refreshing = false;
+    // The scene's items read the selection and the playhead as they paint.
+    if (m_scrollView) {
+        if (m_playheadView)
+            m_playheadView->setFrame(frameOf(*m_playheadView));
+        m_scrollView->scene()->update();
+    }
 }
 
 QStringList SVMacStoryboardViewController::rowTexts() const
@@ -393,12 +516,6 @@ void SVMacStoryboardViewController::didChangeSlideshow()
     scheduleRefresh();
 }
 
-void SVMacStoryboardViewController::invalidateHorizontalLayout(qsizetype)
-{
-    // The rows are cheap: every change draws them all again.
-    scheduleRefresh();
-}
-
 void SVMacStoryboardViewController::movePlayheadToPlaybackPosition(qsizetype slideIndex, double fraction)
 {
     m_playheadSlide = slideIndex;
@@ -499,34 +616,6 @@ HVMenuItemHandlers SVMacStoryboardViewController::menuItemHandlers() const
 }
 
 // ---- Scale and mode ----
-
-void SVMacStoryboardViewController::setStoryboardScale(double scale)
-{
-    if (!std::isfinite(scale) || scale <= 0.0 || scale == m_storyboardScale)
-        return;
-    m_storyboardScale = scale;
-    scheduleRefresh();
-    if (didZoomHandler)
-        didZoomHandler();
-}
-
-void SVMacStoryboardViewController::setTimelineScale(double scale)
-{
-    if (!std::isfinite(scale) || scale <= 0.0 || scale == m_timelineScale)
-        return;
-    m_timelineScale = scale;
-    scheduleRefresh();
-    if (didZoomHandler)
-        didZoomHandler();
-}
-
-void SVMacStoryboardViewController::setViewMode(ViewMode mode)
-{
-    if (mode == m_viewMode)
-        return;
-    m_viewMode = mode;
-    scheduleRefresh();
-}
 
 void SVMacStoryboardViewController::showQuicklookPanel()
 {

@@ -197,12 +197,14 @@ TEST(Storyboard, ScalesModeAndLoadingWheelKeepWhatTheyAreGiven)
     CommandShow show({1});
     const auto storyboard = show.document->windowController()->storyboardViewController();
     int zooms = 0;
+    storyboard->setStoryboardScale(0.3);
     storyboard->didZoomHandler = [&zooms] { ++zooms; };
     const struct {
         double value;
         double kept;
         int zooms;
-    } scales[] = {{2.0, 2.0, 1}, {2.0, 2.0, 1}, {0.0, 2.0, 1}, {-1.0, 2.0, 1}, {qQNaN(), 2.0, 1}, {0.5, 0.5, 2}};
+        // Clamped to 0.25 … 1; a value that is not finite changes nothing.
+    } scales[] = {{2.0, 1.0, 1}, {2.0, 1.0, 1}, {0.0, 0.25, 2}, {-1.0, 0.25, 2}, {qQNaN(), 0.25, 2}, {0.5, 0.5, 3}};
     for (const auto &c : scales) {
         storyboard->setStoryboardScale(c.value);
         EXPECT_EQ(storyboard->storyboardScale(), c.kept) << c.value;
