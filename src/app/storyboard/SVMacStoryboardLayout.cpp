@@ -158,8 +158,7 @@ double SVMacStoryboardLayout::rootHeight(qsizetype visualTrackCount, qsizetype a
     const ViewMode mode = m_state.viewMode;
     const double g = trackGap(mode);
     const auto rows = [&](qsizetype n, double h) {
-        return m_state.tracksExpanded ? h * double(n) + g * double(n - 1)
-                                      : h + collapsedTrackOffset * double(n - 1);
+        return m_state.tracksExpanded ? h * double(n) + g * double(n - 1) : h + collapsedTrackOffset * double(n - 1);
     };
     const double height = headerTrackHeight(mode) + rows(visualTrackCount, visualViewSize(mode).height()) + g +
                           rows(audioTrackCount, audioViewSize(mode).height()) + footerTrackHeight(mode);

@@ -7,12 +7,15 @@
 #include "slideshow/SVTransitionObject.h"
 
 #include "platform/foundation/HVSelectionController.h"
+#include "platform/widgets/HVColorTheme.h"
 
 #include <QEasingCurve>
 #include <QPainter>
 #include <QVariantAnimation>
 
-SVMacStoryboardObjectView::SVMacStoryboardObjectView(QGraphicsItem *parent) : QGraphicsObject(parent) {}
+SVMacStoryboardObjectView::SVMacStoryboardObjectView(QGraphicsItem *parent) : QGraphicsObject(parent)
+{
+}
 
 SVMacStoryboardObjectView::~SVMacStoryboardObjectView()
 {
@@ -43,13 +46,15 @@ void SVMacStoryboardObjectView::setHighlighted(bool highlighted)
     update();
 }
 
-void SVMacStoryboardObjectView::updateColors(bool dark)
+void SVMacStoryboardObjectView::updateColors(const QWidget *widget)
 {
-    m_deselectedFillColor = dark ? QColor(191, 191, 191) : QColor(Qt::white);
-    m_selectedFillColor = dark ? QColor::fromRgbF(0.157f, 0.549f, 0.941f) : QColor::fromRgbF(0.196f, 0.588f, 0.98f);
-    m_strokeColor = Qt::black;
+    const HVColorTheme theme = HVColorTheme::of(widget);
+    const HVColorScheme scheme = HVColorTheme::colorSchemeOf(widget);
+    m_deselectedFillColor = theme.fillColor(scheme, true, 2.0);
+    m_selectedFillColor = theme.hiliteColor(scheme, true, 1.0);
+    m_strokeColor = theme.strokeColor(scheme, true, 1.0);
+    m_contentColor = theme.contentColor(scheme, true, 1.0);
     m_highlightedColor = QColor::fromRgbF(1.0f, 0.85f, 0.1f, 0.33f);
-    update();
 }
 
 void SVMacStoryboardObjectView::updateLayout(ViewMode mode, bool tracksExpanded, double scale, bool animated)
@@ -92,8 +97,7 @@ void SVMacStoryboardObjectView::setFrame(const QRectF &target, bool animated)
 bool SVMacStoryboardObjectView::contains(const QPointF &point) const
 {
     const QRectF rect = frame();
-    return rect.left() <= point.x() && point.x() < rect.right() && rect.top() <= point.y() &&
-           point.y() < rect.bottom();
+    return rect.left() <= point.x() && point.x() < rect.right() && rect.top() <= point.y() && point.y() < rect.bottom();
 }
 
 void SVMacStoryboardObjectView::paintPanel(QPainter *painter, const QRectF &rect, const QColor &fill,
@@ -111,7 +115,7 @@ void SVMacStoryboardObjectView::paintPanel(QPainter *painter, const QRectF &rect
         QFont font = painter->font();
         font.setPixelSize(int(std::clamp(rect.height() * 0.3, 8.0, 11.0)));
         painter->setFont(font);
-        painter->setPen(isSelected() ? QColor(Qt::white) : QColor(Qt::black));
+        painter->setPen(isSelected() ? QColor(Qt::white) : m_contentColor);
         painter->drawText(rect.adjusted(3.0, 2.0, -3.0, -2.0), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
                           painter->fontMetrics().elidedText(title, Qt::ElideRight, int(rect.width() - 6.0)));
     }
@@ -123,8 +127,9 @@ std::shared_ptr<SVSlideObject> SVMacStoryboardSlideView::slideObject() const
     return std::dynamic_pointer_cast<SVSlideObject>(modelObject());
 }
 
-void SVMacStoryboardSlideView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void SVMacStoryboardSlideView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
+    updateColors(widget);
     const auto slide = slideObject();
     const QRectF rect = boundingRect();
     const double header = SVMacStoryboardMetrics::headerTrackHeight(viewMode());
@@ -139,7 +144,7 @@ void SVMacStoryboardSlideView::paint(QPainter *painter, const QStyleOptionGraphi
         QFont font = painter->font();
         font.setPixelSize(11);
         painter->setFont(font);
-        painter->setPen(isSelected() ? QColor(Qt::white) : QColor(128, 128, 128));
+        painter->setPen(isSelected() ? QColor(Qt::white) : contentColor());
         painter->drawText(band.adjusted(4.0, 0.0, -2.0, 0.0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           painter->fontMetrics().elidedText(text, Qt::ElideRight, int(band.width() - 6.0)));
     }
@@ -151,8 +156,9 @@ std::shared_ptr<SVVisualObject> SVMacStoryboardLayerView::visualObject() const
     return std::dynamic_pointer_cast<SVVisualObject>(modelObject());
 }
 
-void SVMacStoryboardLayerView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void SVMacStoryboardLayerView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
+    updateColors(widget);
     const auto layer = visualObject();
     // The kind of layer ("Image", "Text", …) as its title.
     QString title = layer ? layer->legacyClassName() : QString();
@@ -176,8 +182,9 @@ double SVMacStoryboardBlankView::lineWidth() const
     return viewMode() == ViewMode::storyboard ? 3.0 : 1.0;
 }
 
-void SVMacStoryboardBlankView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void SVMacStoryboardBlankView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
+    updateColors(widget);
     const double f = viewMode() == ViewMode::storyboard ? scale() : 1.0;
     const double width = lineWidth();
     const double inset = width * f * 0.5;
@@ -186,7 +193,7 @@ void SVMacStoryboardBlankView::paint(QPainter *painter, const QStyleOptionGraphi
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPen pen(isSelected() ? selectedFillColor() : QColor(128, 128, 128), width * f);
+    QPen pen(isSelected() ? selectedFillColor() : strokeColor(), width * f);
     // Qt measures dashes in pen widths.
     pen.setDashPattern({8.0 * f / (width * f), 6.0 * f / (width * f)});
     painter->setPen(pen);
@@ -200,8 +207,9 @@ std::shared_ptr<SVAudioObject> SVMacStoryboardAudioView::audioObject() const
     return std::dynamic_pointer_cast<SVAudioObject>(modelObject());
 }
 
-void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
+    updateColors(widget);
     const auto audio = audioObject();
     paintPanel(painter, boundingRect(), fillColor(), audio ? audio->displayName() : QString());
 }
@@ -211,8 +219,9 @@ std::shared_ptr<SVTransitionObject> SVMacStoryboardTransitionView::transitionObj
     return std::dynamic_pointer_cast<SVTransitionObject>(modelObject());
 }
 
-void SVMacStoryboardTransitionView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void SVMacStoryboardTransitionView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
+    updateColors(widget);
     paintPanel(painter, boundingRect(), fillColor(), QString());
 }
 

@@ -57,8 +57,11 @@ public:
     QColor fillColor() const { return isSelected() ? m_selectedFillColor : m_deselectedFillColor; }
     QColor strokeColor() const { return m_strokeColor; }
     QColor highlightedColor() const { return m_highlightedColor; }
-    // The four colours of the dark or the light look.
-    virtual void updateColors(bool dark);
+    // Text on an unselected item.
+    QColor contentColor() const { return m_contentColor; }
+    // The four colours of the look of the window's colour theme and scheme; every paint takes them from the
+    // view it paints in, so a change of scheme shows at the next paint.
+    virtual void updateColors(const QWidget *widget);
 
     // The state of the last layout.
     ViewMode viewMode() const { return m_viewMode; }
@@ -87,6 +90,7 @@ private:
     std::weak_ptr<HVSelectionController> m_selectionController;
     std::weak_ptr<SVMacStoryboardViewController> m_storyboard;
     QColor m_deselectedFillColor = QColor(191, 191, 191);
+    QColor m_contentColor = Qt::black;
     QColor m_selectedFillColor = QColor::fromRgbF(0.157f, 0.549f, 0.941f);
     QColor m_strokeColor = Qt::black;
     QColor m_highlightedColor = QColor::fromRgbF(1.0f, 0.85f, 0.1f, 0.33f);

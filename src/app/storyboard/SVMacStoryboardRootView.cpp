@@ -1,8 +1,11 @@
 #include "SVMacStoryboardRootView.h"
 
+#include "platform/widgets/HVColorTheme.h"
+
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
@@ -42,17 +45,16 @@ SVMacStoryboardScrollView::SVMacStoryboardScrollView(QWidget *parent) : QGraphic
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setRenderHint(QPainter::Antialiasing);
     viewport()->grabGesture(Qt::PinchGesture);
-    updateBackgroundColor(true);
 }
 
-QColor SVMacStoryboardScrollView::backgroundColor(bool dark)
+QColor SVMacStoryboardScrollView::backgroundColor() const
 {
-    return QColor::fromRgbF(dark ? 0.23f : 0.86f, dark ? 0.23f : 0.86f, dark ? 0.23f : 0.86f);
+    return HVColorTheme::of(this).backgroundColor(HVColorTheme::colorSchemeOf(this));
 }
 
-void SVMacStoryboardScrollView::updateBackgroundColor(bool dark)
+void SVMacStoryboardScrollView::drawBackground(QPainter *painter, const QRectF &rect)
 {
-    setBackgroundBrush(backgroundColor(dark));
+    painter->fillRect(rect, backgroundColor());
 }
 
 QPointF SVMacStoryboardScrollView::scrollPosition() const

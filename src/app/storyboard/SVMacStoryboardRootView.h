@@ -54,11 +54,11 @@ public:
     std::function<void(const QPointF &rootPoint, Qt::KeyboardModifiers modifiers)> didClick;
     std::function<void()> didResize;
 
-    // The background of the dark or the light look: white 0.23 or 0.86.
-    static QColor backgroundColor(bool dark);
-    void updateBackgroundColor(bool dark);
+    // The background of the window's colour theme and scheme.
+    QColor backgroundColor() const;
 
 protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
     bool viewportEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

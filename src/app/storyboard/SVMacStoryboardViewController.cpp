@@ -26,14 +26,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "preferences/SVAppPreferences.h"
 
-#include "platform/widgets/HVColorTheme.h"
-
 #include <QGraphicsScene>
 #include <QLabel>
-#include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -47,68 +41,6 @@ QString localized(const QString &key)
 {
     return platform::localized(key, table);
 }
-
-// The role of a row's selected flag.
-constexpr int selectedRole = Qt::UserRole;
-
-// The strip of slide cells on the theme's background; a release of the left button is a click, with the
-// modifiers held at that moment, on the slide whose column holds it: a cell and the gap after it.
-class SlideList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-    std::function<void(int row, Qt::KeyboardModifiers modifiers)> clicked;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QListWidget::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && clicked)
-            clicked(columnAt(event->position().x()), event->modifiers());
-    }
-    int columnAt(double x) const
-    {
-        for (int row = 0; row < count(); ++row) {
-            if (x <= visualItemRect(item(row)).right() + spacing())
-                return row;
-        }
-        return -1;
-    }
-    void paintEvent(QPaintEvent *event) override
-    {
-        {
-            QPainter painter(viewport());
-            painter.fillRect(viewport()->rect(),
-                             HVColorTheme::of(this).backgroundColor(HVColorTheme::colorSchemeOf(this)));
-        }
-        QListWidget::paintEvent(event);
-    }
-};
-
-// A slide's cell: a rounded panel in the theme's fill with a fine outline, in the highlight colour while
-// the slide is selected.
-class SlideCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QWidget *view = option.widget;
-        const HVColorTheme theme = HVColorTheme::of(view);
-        const HVColorScheme scheme = HVColorTheme::colorSchemeOf(view);
-        const bool selected = index.data(selectedRole).toBool();
-        const QRectF cell = QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(
-            QPen(selected ? theme.hiliteColor(scheme, true, 1.0) : theme.strokeColor(scheme, true, 1.0), 1.0));
-        painter->setBrush(selected ? theme.hiliteColor(scheme, true, 1.0) : theme.fillColor(scheme, true, 2.0));
-        painter->drawRoundedRect(cell, 4.0, 4.0);
-        painter->setPen(selected ? QColor(Qt::white) : theme.contentColor(scheme, true, 1.0));
-        painter->setFont(index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>() : option.font);
-        painter->drawText(cell, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
-        painter->restore();
-    }
-};
 
 } // namespace
 
@@ -223,24 +155,15 @@ QWidget *SVMacStoryboardViewController::loadView()
     view->setObjectName(QStringLiteral("SVMacStoryboardViewController"));
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
+    makeScrollView(view);
+    layout->addWidget(m_scrollView);
+    // Over the strip, not beside it: the strip keeps its place while the wheel comes and goes.
     m_wheel = new QLabel(localized(QStringLiteral("Loading…")), view);
     m_wheel->setObjectName(QStringLiteral("SVMacStoryboardViewController.loadingWheel"));
+    m_wheel->move(8, 8);
+    m_wheel->adjustSize();
     m_wheel->setVisible(m_loadingWheelVisible);
-    layout->addWidget(m_wheel);
-    auto *list = new SlideList(view);
-    m_list = list;
-    m_list->setObjectName(QStringLiteral("SVMacStoryboardViewController.slides"));
-    m_list->setFlow(QListView::LeftToRight);
-    m_list->setWrapping(false);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSpacing(4);
-    m_list->setItemDelegate(new SlideCellDelegate(m_list));
-    layout->addWidget(m_list);
-    list->clicked = [this](int row, Qt::KeyboardModifiers modifiers) { slideClicked(row, modifiers); };
-    // The scene stands beside the strip, out of sight, until it takes the strip's place.
-    makeScrollView(view);
-    m_scrollView->hide();
+    m_wheel->raise();
     refresh();
     return view;
 }
@@ -330,22 +253,14 @@ void SVMacStoryboardViewController::scheduleRefresh()
 
 void SVMacStoryboardViewController::refresh()
 {
-    if (!m_list)
+    if (!m_scrollView)
         return;
     m_refreshing = true;
     m_slideObservations.clear();
     const auto controller = this->controller();
     const auto slides = controller ? controller->slideObjects() : std::vector<std::shared_ptr<SVSlideObject>>{};
-    // The rows are kept and only changed: during playback the playhead asks for a refresh at every frame,
-    // and a list rebuilt that often never gets to lay its rows out.
-    while (m_list->count() > int(slides.size()))
-        delete m_list->takeItem(m_list->count() - 1);
-    while (m_list->count() < int(slides.size()))
-        (new QListWidgetItem(m_list))->setTextAlignment(Qt::AlignCenter);
-    for (qsizetype index = 0; index < qsizetype(slides.size()); ++index) {
-        const auto &slide = slides[size_t(index)];
+    for (const auto &slide : slides) {
         // A slide's own changes (its duration, its chapter) show without a change of the show.
-        // The scene's tiles follow on the next layout pass.
         m_slideObservations.push_back(slide->objectWillChange().sink([this] {
             scheduleRefresh();
             updateSubviewLayout(false);
@@ -355,45 +270,13 @@ void SVMacStoryboardViewController::refresh()
                 scheduleRefresh();
                 updateSubviewLayout(true);
             }));
-        QString text = QStringLiteral("%1\n%2 s").arg(index + 1).arg(slide->duration(), 0, 'f', 1);
-        if (const auto &chapter = slide->chapterObject())
-            text.prepend((chapter->expanded() ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + chapter->name() + u'\n');
-        const bool atPlayhead = index == m_playheadSlide;
-        if (atPlayhead)
-            text.prepend(QStringLiteral("▶ "));
-        // The timeline gives each slide room by its duration; the storyboard gives every slide the same.
-        const double width =
-            m_viewMode == ViewMode::timeline ? slide->duration() * 24.0 * m_timelineScale : 96.0 * m_storyboardScale;
-        const QSize size(std::clamp(int(width), 24, 4000), 64);
-        const bool selected = controller->isSelected(slide);
-        QListWidgetItem *item = m_list->item(int(index));
-        if (item->text() != text)
-            item->setText(text);
-        if (item->sizeHint() != size)
-            item->setSizeHint(size);
-        if (item->data(selectedRole).toBool() != selected || !item->data(selectedRole).isValid())
-            item->setData(selectedRole, selected);
-        if (item->font().bold() != atPlayhead) {
-            QFont font = item->font();
-            font.setBold(atPlayhead);
-            item->setFont(font);
-        }
     }
     m_refreshing = false;
-    // The scene's items read the selection and the playhead as they paint.
-    if (m_scrollView) {
-        if (m_playheadView)
-            m_playheadView->setFrame(frameOf(*m_playheadView));
-        m_scrollView->scene()->update();
-    }
-}
-
-QStringList SVMacStoryboardViewController::rowTexts() const
-{
-    QStringList texts;
-    for (int row = 0; m_list && row < m_list->count(); ++row)
-        texts << m_list->item(row)->text();
-    return texts;
+    // The items read the selection and the playhead as they paint; during playback the playhead moves at
+    // every frame, and only it moves.
+    if (m_playheadView)
+        m_playheadView->setFrame(frameOf(*m_playheadView));
+    m_scrollView->scene()->update();
 }
 
 void SVMacStoryboardViewController::slideClicked(int row, Qt::KeyboardModifiers modifiers)
@@ -530,8 +413,8 @@ void SVMacStoryboardViewController::updatePlayheadViewLayout()
 
 void SVMacStoryboardViewController::scrollPlayheadToVisible()
 {
-    if (m_list && m_playheadSlide >= 0 && m_playheadSlide < m_list->count())
-        m_list->scrollToItem(m_list->item(int(m_playheadSlide)));
+    if (m_scrollView && m_playheadView)
+        m_scrollView->ensureVisible(m_playheadView->frame(), 40, 0);
 }
 
 void SVMacStoryboardViewController::showLoadingWheel()

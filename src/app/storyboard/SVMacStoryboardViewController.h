@@ -13,7 +13,6 @@
 #include "platform/widgets/HVMenuItemHandler.h"
 
 #include <QHash>
-#include <QListWidget>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -22,7 +21,6 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
 class SVAudioObject;
 class SVAuthoringSlideshowController;
 class SVMacStoryboardAudioView;
@@ -37,17 +35,15 @@ class SVModelObject;
 class SVSlideObject;
 class SVVisualObject;
 
-// The storyboard pane: the slides of the show in order, each a cell in the window's colour theme with its
-// number, duration and chapter, the selected slides highlighted and the playhead's slide marked. A click
-// selects the slide alone, Ctrl-click adds or removes it, Shift-click selects the slides from the last
-// clicked range to it; each moves the playhead to the slide, as one discardable step "Selection". A click
-// beyond the last slide clears the selection and puts the playhead after the end. It also owns the chapter
-// commands of the slides.
-//
-// Beside the strip it keeps the storyboard's scene: a scroll view over a root item that holds an item per
-// slide, layer (or a blank cell), audio object and transition, placed by the layout of its view mode and
-// scale and rebuilt from the model in groups of 100 items per main-loop turn. The view mode, both scales and
-// the scroll position travel with the document; each scale is also remembered as a preference.
+// The storyboard pane: a scroll view over a root item that holds an item per slide (a column with its
+// number and chapter, in the selection colour while selected), layer (or a blank cell for a slide without
+// layers), audio object and transition, and the playhead line; placed by the layout of the view mode and
+// its scale and rebuilt from the model in groups of 100 items per main-loop turn. A click selects the slide
+// alone, Ctrl-click adds or removes it, Shift-click selects the slides from the last clicked range to it;
+// each moves the playhead to the slide, as one discardable step "Selection". A click beyond the last slide
+// clears the selection and puts the playhead after the end. The view mode, both scales and the scroll
+// position travel with the document; each scale is also remembered as a preference. It also owns the
+// chapter commands of the slides.
 class SVMacStoryboardViewController : public SVMacDocumentViewController, public SVMacStoryboardMetrics {
 public:
     using ViewMode = SVMacStoryboardViewMode;
@@ -197,9 +193,6 @@ public:
     void showQuicklookPanel();
     void toggleQuicklookPanel();
 
-    // The texts of the rows as shown, for the pane's own checks.
-    QStringList rowTexts() const;
-
     // A click on the slide at the row (none: below no slide) with the modifier keys held at its release.
     void slideClicked(int row, Qt::KeyboardModifiers modifiers);
     // The slides of the last click, where a Shift-click extends from; none before the first click.
@@ -218,8 +211,8 @@ private:
     void makeScrollView(QWidget *parent);
     void setStoryboardScale(double scale, bool remember);
     void setTimelineScale(double scale, bool remember);
+    void setScaleOf(bool storyboard, double scale, bool remember);
     void didChangeScale(bool storyboard, bool remember);
-    bool isDarkAppearance() const;
     void resetLayoutGuides();
     void applyPendingScrollPosition();
     void setAnimationFixPoint();
@@ -252,8 +245,6 @@ private:
     // Over the pane's controller and its document's undo manager.
     SVChapterCommands chapterCommands() const;
 
-    // Guarded: a refresh queued before the window closed may run once the list has gone with it.
-    QPointer<QListWidget> m_list;
     QLabel *m_wheel = nullptr;
     std::shared_ptr<Relay> m_relay;
     platform::Cancellable m_playheadObservation;

@@ -3,7 +3,6 @@
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardViewController.h"
 
-#include "SVAppearance.h"
 #include "SVAuthoringSlideshowController.h"
 #include "preferences/SVAppPreferences.h"
 
@@ -52,7 +51,9 @@ void asyncLoopOnMain(const QString &owner, size_t count, size_t groupSize, std::
 {
     if (start == 0)
         platform::logGeneral().verbose([&] {
-            return QStringLiteral("%1.asyncLoopOnMain(with:groupSize:closure:) processing %2 items").arg(owner).arg(count);
+            return QStringLiteral("%1.asyncLoopOnMain(with:groupSize:closure:) processing %2 items")
+                .arg(owner)
+                .arg(count);
         });
     if (start >= count) {
         done();
@@ -93,7 +94,6 @@ void SVMacStoryboardViewController::makeScrollView(QWidget *parent)
 {
     m_scrollView = new SVMacStoryboardScrollView(parent);
     m_scrollView->setObjectName(QStringLiteral("SVMacAuthoringDocument.storyboard"));
-    m_scrollView->updateBackgroundColor(isDarkAppearance());
     m_scrollView->didPinch = [this](GestureState state, double magnification) { didZoom(state, magnification); };
     m_scrollView->didClick = [this](const QPointF &point, Qt::KeyboardModifiers modifiers) {
         const auto *tile = findView<SVMacStoryboardSlideView>(point);
@@ -102,11 +102,6 @@ void SVMacStoryboardViewController::makeScrollView(QWidget *parent)
     };
     // The bands hang from the root view's bottom: a new height moves every item.
     m_scrollView->didResize = [this] { updateSubviewLayout(false); };
-}
-
-bool SVMacStoryboardViewController::isDarkAppearance() const
-{
-    return SVAppearance::shared().colorScheme() == SVAppearance::ColorScheme::dark;
 }
 
 void SVMacStoryboardViewController::setStoryboardScale(double scale)
@@ -129,28 +124,26 @@ void SVMacStoryboardViewController::setScale(double scale)
 
 void SVMacStoryboardViewController::setStoryboardScale(double scale, bool remember)
 {
-    const auto valid = validScale(scale);
-    if (!valid)
-        return;
-    if (!m_animationFixPoint)
-        setAnimationFixPoint();
-    if (*valid == m_storyboardScale)
-        return;
-    m_storyboardScale = *valid;
-    didChangeScale(true, remember);
+    setScaleOf(true, scale, remember);
 }
 
 void SVMacStoryboardViewController::setTimelineScale(double scale, bool remember)
+{
+    setScaleOf(false, scale, remember);
+}
+
+void SVMacStoryboardViewController::setScaleOf(bool storyboard, double scale, bool remember)
 {
     const auto valid = validScale(scale);
     if (!valid)
         return;
     if (!m_animationFixPoint)
         setAnimationFixPoint();
-    if (*valid == m_timelineScale)
+    double &stored = storyboard ? m_storyboardScale : m_timelineScale;
+    if (*valid == stored)
         return;
-    m_timelineScale = *valid;
-    didChangeScale(false, remember);
+    stored = *valid;
+    didChangeScale(storyboard, remember);
 }
 
 void SVMacStoryboardViewController::didChangeScale(bool storyboard, bool remember)
@@ -457,13 +450,11 @@ void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
     }
     enforceAnimationFixPoint();
     std::weak_ptr<platform::ViewController> weak = weak_from_this();
-    platform::DispatchQueue::main().coalesce(instanceIdentifier() + QStringLiteral(".clearAnimationFixPoint"),
-                                             std::chrono::milliseconds(250), [weak] {
-                                                 if (const auto self =
-                                                         std::static_pointer_cast<SVMacStoryboardViewController>(
-                                                             weak.lock()))
-                                                     self->m_animationFixPoint.reset();
-                                             });
+    platform::DispatchQueue::main().coalesce(
+        instanceIdentifier() + QStringLiteral(".clearAnimationFixPoint"), std::chrono::milliseconds(250), [weak] {
+            if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))
+                self->m_animationFixPoint.reset();
+        });
 }
 
 void SVMacStoryboardViewController::setAnimationFixPoint()
@@ -507,11 +498,9 @@ void SVMacStoryboardViewController::configure(SVMacStoryboardObjectView &view,
 {
     view.setDocument(document());
     view.setModelObject(object);
-    view.setStoryboardViewController(
-        std::static_pointer_cast<SVMacStoryboardViewController>(weak_from_this().lock()));
+    view.setStoryboardViewController(std::static_pointer_cast<SVMacStoryboardViewController>(weak_from_this().lock()));
     view.setSelectionController(selection);
     view.updateLayout(m_viewMode, m_tracksExpanded, scale(), false);
-    view.updateColors(isDarkAppearance());
     view.setZValue(z);
     view.setParentItem(rootView());
 }
@@ -557,8 +546,8 @@ SVMacStoryboardSlideView *SVMacStoryboardViewController::addSlideView(const std:
     auto *view = new SVMacStoryboardSlideView;
     configure(*view, slide, controller->slideObjectsController(), zPositionSlide);
     const QRectF column = layoutRect(slide->index().value_or(0));
-    view->setFrame(QRectF(column.left(), 0.0, (visualViewSize().width() + trackGap()) * scale(),
-                          rootView()->size().height()));
+    view->setFrame(
+        QRectF(column.left(), 0.0, (visualViewSize().width() + trackGap()) * scale(), rootView()->size().height()));
     mapView(slide->uuid(), view);
     return view;
 }
@@ -681,21 +670,22 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
             }
         });
     };
-    const auto loop = [&](const std::vector<std::shared_ptr<SVSlideObject>> &slides,
-                          std::function<void(SVMacStoryboardViewController &, const std::shared_ptr<SVSlideObject> &)> each) {
-        const int number = rebuild->number;
-        asyncLoopOnMain(
-            instanceIdentifier(), slides.size(), rebuildGroupSize,
-            [owner, number] {
-                const auto self = owner();
-                return !self ? 0 : self->shouldAbort(number) ? -1 : 1;
-            },
-            [owner, slides, each](size_t index) {
-                if (const auto self = owner())
-                    each(*self, slides[index]);
-            },
-            next);
-    };
+    const auto loop =
+        [&](const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+            std::function<void(SVMacStoryboardViewController &, const std::shared_ptr<SVSlideObject> &)> each) {
+            const int number = rebuild->number;
+            asyncLoopOnMain(
+                instanceIdentifier(), slides.size(), rebuildGroupSize,
+                [owner, number] {
+                    const auto self = owner();
+                    return !self ? 0 : self->shouldAbort(number) ? -1 : 1;
+                },
+                [owner, slides, each](size_t index) {
+                    if (const auto self = owner())
+                        each(*self, slides[index]);
+                },
+                next);
+        };
     if (step >= 1 && step <= 6 && shouldAbort(rebuild->number)) {
         finishRebuild(rebuild, true);
         return;
@@ -756,7 +746,8 @@ void SVMacStoryboardViewController::finishRebuild(const std::shared_ptr<Rebuild>
         applyPendingScrollPosition();
     }
     auto &log = platform::logStoryboard();
-    log.debug(QStringLiteral("%1.asyncRebuildViewHierarchy() FINISH %2").arg(instanceIdentifier()).arg(rebuild->number));
+    log.debug(
+        QStringLiteral("%1.asyncRebuildViewHierarchy() FINISH %2").arg(instanceIdentifier()).arg(rebuild->number));
     if (aborted)
         log.debug(
             QStringLiteral("%1.asyncRebuildViewHierarchy() ABORT %2").arg(instanceIdentifier()).arg(rebuild->number));
@@ -843,7 +834,8 @@ void SVMacStoryboardViewController::didChangeLayers(const std::shared_ptr<SVSlid
     if (inserted) {
         removeView(blankKey(*slide));
         auto *view = new SVMacStoryboardLayerView;
-        configure(*view, layer, controller->visualObjectsController(), zPositionVisual + double(slide->countOfVisualObjects()));
+        configure(*view, layer, controller->visualObjectsController(),
+                  zPositionVisual + double(slide->countOfVisualObjects()));
         mapView(layer->uuid(), view);
         m_visualTrackCount = std::max(m_visualTrackCount, qsizetype(slide->countOfVisualObjects()));
     } else {

@@ -87,7 +87,12 @@ TEST(StoryboardLayout, SlidesRunLeftToRightFromThePaddingInEitherMode)
          {20, 30, 40, 50},
          {10, 10, 10, 10}},
         // k = 100 points per second × 0.1: 2.5 s and 4.5 s.
-        {"timeline by checkpoint times", {plain, plain}, state(Mode::timeline, 1.0, 0.1), {0, 2.5, 7}, {20, 45}, {25, 45}},
+        {"timeline by checkpoint times",
+         {plain, plain},
+         state(Mode::timeline, 1.0, 0.1),
+         {0, 2.5, 7},
+         {20, 45},
+         {25, 45}},
         // 0.005 s at k = 100 is half a point: rounded away from zero; the last slide has no end time and
         // takes the default duration.
         {"timeline halves round up", {plain, plain}, state(Mode::timeline), {0, 0.005}, {20, 21}, {1, 500}},
@@ -142,10 +147,17 @@ TEST(StoryboardLayout, APositionFindsItsSlideAndPastTheEndTheEmptySlotsInTurn)
         std::optional<qsizetype> index;
     };
     const Case cases[] = {
-        {10, true, std::nullopt},   {10, false, std::nullopt}, {20, true, 0},   {123.9, true, 0},
-        {124, true, 1},             {331, true, 2},            {332, true, std::nullopt},
+        {10, true, std::nullopt},
+        {10, false, std::nullopt},
+        {20, true, 0},
+        {123.9, true, 0},
+        {124, true, 1},
+        {331, true, 2},
+        {332, true, std::nullopt},
         // The first slot after the last slide is index 3 (count), the next 4: each slot counts once.
-        {332 + 52, false, 3},       {436, false, 4},           {332 + 104 * 5 + 1, false, 8},
+        {332 + 52, false, 3},
+        {436, false, 4},
+        {332 + 104 * 5 + 1, false, 8},
     };
     for (const Case &c : cases) {
         const auto found = f.layout.layoutRect(c.x, c.clip);

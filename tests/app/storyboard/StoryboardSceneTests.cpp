@@ -1,6 +1,9 @@
 #include "InsertCommandFixtures.h"
+#include "StoryboardFixtures.h"
 
+#include "layers/SVImageObject.h"
 #include "preferences/SVAppPreferences.h"
+#include "slideshow/SVChapterObject.h"
 #include "storyboard/SVMacStoryboardObjectView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 
@@ -10,7 +13,6 @@
 #include "support/LogCapture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWheelEvent>
 #include <cmath>
@@ -18,44 +20,15 @@
 namespace {
 
 using commandfixtures::CommandShow;
+using storyboardfixtures::settle;
+using storyboardfixtures::showScene;
+using storyboardfixtures::tiles;
 using Storyboard = SVMacStoryboardViewController;
 using Mode = SVMacStoryboardViewMode;
 
 std::shared_ptr<Storyboard> storyboardOf(const CommandShow &show)
 {
     return show.document->windowController()->storyboardViewController();
-}
-
-// Runs the main loop until the storyboard stands (its loading wheel gone) and its throttled layout passes
-// have had their time.
-void settle(Storyboard &storyboard)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000 && (storyboard.isLoadingWheelVisible() || clock.elapsed() < 80)) {
-        platform::DispatchQueue::main().runPending();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    testsupport::drainMainQueue();
-}
-
-// Puts the scene on screen at the size, over the pane it stands in, so that its viewport has that size.
-void showScene(const std::shared_ptr<SVMacAuthoringDocument> &document, Storyboard &storyboard, QSize size)
-{
-    document->windowController()->window()->show();
-    storyboard.scrollView()->show();
-    storyboard.scrollView()->raise();
-    storyboard.scrollView()->resize(size);
-    testsupport::drainMainQueue();
-}
-
-std::vector<SVMacStoryboardSlideView *> tiles(const Storyboard &storyboard)
-{
-    std::vector<SVMacStoryboardSlideView *> found;
-    for (auto *view : storyboard.objectViews())
-        if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(view))
-            found.push_back(tile);
-    return found;
 }
 
 std::vector<std::shared_ptr<SVSlideObject>> blankSlides(int count)
@@ -201,6 +174,9 @@ TEST(StoryboardScene, APinchOrCtrlWheelZoomsByHalfItsMagnificationWithinAQuarter
         storyboard->setViewMode(c.mode);
         storyboard->setStoryboardScale(c.mode == Mode::storyboard ? c.start : 0.8);
         storyboard->setTimelineScale(c.mode == Mode::timeline ? c.start : 0.8);
+        const auto &row = c.mode == Mode::storyboard ? SVAppPreferences::shared().defaultStoryboardScale
+                                                     : SVAppPreferences::shared().defaultTimelineScale;
+        platform::prefs().setValue(row, c.start);
         storyboard->didZoom(Storyboard::GestureState::began, 0.0);
         storyboard->didZoom(Storyboard::GestureState::changed, c.magnification / 2);
         storyboard->didZoom(Storyboard::GestureState::changed, c.magnification);
@@ -208,8 +184,6 @@ TEST(StoryboardScene, APinchOrCtrlWheelZoomsByHalfItsMagnificationWithinAQuarter
         // The other mode's scale stays.
         EXPECT_EQ(c.mode == Mode::storyboard ? storyboard->timelineScale() : storyboard->storyboardScale(), 0.8);
         // The zoom is what new windows start with.
-        const auto &row = c.mode == Mode::storyboard ? SVAppPreferences::shared().defaultStoryboardScale
-                                                     : SVAppPreferences::shared().defaultTimelineScale;
         EXPECT_DOUBLE_EQ(platform::prefs().doubleValue(row), c.scale);
     }
     // One step of the wheel with Ctrl held is a pinch of 0.2: from 0.5 to 0.55, back down to 0.5 × 0.9.
@@ -306,12 +280,15 @@ TEST(StoryboardScene, StoredViewStateOfAnyTypeOrRangeChangesNothingButWhatIsVali
                     {QStringLiteral("scrollPosition-x"), 200.0}},
          Mode::storyboard, 0.8, 0.8, 0.0},
         {"a mode of 2 is the storyboard; scales out of range are clamped",
-         Dictionary{{QStringLiteral("viewMode"), 2}, {QStringLiteral("storyboardScale"), 40.0},
+         Dictionary{{QStringLiteral("viewMode"), 2},
+                    {QStringLiteral("storyboardScale"), 40.0},
                     {QStringLiteral("timelineScale"), -3.0}},
          Mode::storyboard, 1.0, 0.25, 0.0},
         {"not finite",
-         Dictionary{{QStringLiteral("viewMode"), 1}, {QStringLiteral("storyboardScale"), qQNaN()},
-                    {QStringLiteral("timelineScale"), qInf()}, {QStringLiteral("scrollPosition-x"), qInf()},
+         Dictionary{{QStringLiteral("viewMode"), 1},
+                    {QStringLiteral("storyboardScale"), qQNaN()},
+                    {QStringLiteral("timelineScale"), qInf()},
+                    {QStringLiteral("scrollPosition-x"), qInf()},
                     {QStringLiteral("scrollPosition-y"), 0.0}},
          Mode::timeline, 0.8, 0.8, 0.0},
         {"a scroll point far outside stays inside the root view",
@@ -325,8 +302,7 @@ TEST(StoryboardScene, StoredViewStateOfAnyTypeOrRangeChangesNothingButWhatIsVali
         EXPECT_EQ(storyboard->storyboardScale(), c.storyboardScale) << c.name;
         EXPECT_EQ(storyboard->timelineScale(), c.timelineScale) << c.name;
         const QPointF scroll = storyboard->scrollView()->scrollPosition();
-        const double farEnd =
-            storyboard->rootView()->size().width() - storyboard->scrollView()->viewport()->width();
+        const double farEnd = storyboard->rootView()->size().width() - storyboard->scrollView()->viewport()->width();
         EXPECT_NEAR(scroll.x(), c.scrollX < 0 ? farEnd : c.scrollX, 1.0) << c.name;
         EXPECT_EQ(scroll.y(), 0.0) << c.name;
         EXPECT_EQ(platform::prefs().doubleValue(SVAppPreferences::shared().defaultStoryboardScale), 0.8) << c.name;
@@ -357,14 +333,12 @@ TEST(StoryboardScene, TilesArePaintedWhereTheLayoutPutsThemAndTheSelectedOneInTh
     EXPECT_TRUE(near(pixel({176, 10}), selection));
     EXPECT_FALSE(near(pixel({72, 10}), selection));
     // The layer cells of slides 0 and 2 in their columns, over the background beside them.
-    const QColor background = storyboard->scrollView()->backgroundBrush().color();
-    EXPECT_TRUE(background == SVMacStoryboardScrollView::backgroundColor(true) ||
-                background == SVMacStoryboardScrollView::backgroundColor(false));
+    const QColor background = storyboard->scrollView()->backgroundColor();
     auto *cell = storyboard->layerView(show.layer(0, 0));
     ASSERT_TRUE(cell);
     EXPECT_GE(cell->frame().left(), 20.0);
     EXPECT_LE(cell->frame().right(), 124.0);
-    EXPECT_TRUE(near(pixel(cell->frame().center()), cell->deselectedFillColor()));
+    EXPECT_FALSE(near(pixel(cell->frame().center()), background));
     EXPECT_TRUE(near(pixel({5, cell->frame().center().y()}), background));
     EXPECT_TRUE(near(pixel({cell->frame().center().x(), cell->frame().top() - 3}), background));
     // The blank cell of the selected slide is outlined in the selection colour.
@@ -376,6 +350,117 @@ TEST(StoryboardScene, TilesArePaintedWhereTheLayoutPutsThemAndTheSelectedOneInTh
     EXPECT_GT(outlined, blank->frame().width() / 3);
     // The cells hang from the bottom of the layer band, above the audio tracks.
     EXPECT_EQ(cell->frame().bottom(), 300 - 20 - (23 * 3 + 16) - 8);
+}
+
+TEST(StoryboardScene, LayersBlankCellsAndTheEndTilesFollowInsertsAndRemovals)
+{
+    CommandShow show({0, 1, 1});
+    const auto storyboard = storyboardOf(show);
+    showScene(show.document, *storyboard, QSize(600, 300));
+    settle(*storyboard);
+    const auto blankOf = [&](qsizetype index) {
+        return storyboard->modelToViewMap().value(show.slide(index)->uuid() + QStringLiteral("-blank"));
+    };
+    ASSERT_TRUE(blankOf(0));
+    const auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+    show.controller->insert(layer, show.slide(0), 0);
+    settle(*storyboard);
+    EXPECT_FALSE(blankOf(0));
+    auto *cell = storyboard->layerView(layer);
+    ASSERT_TRUE(cell);
+    // In its slide's column, in the lowest row like the other slides' first layers.
+    EXPECT_EQ(cell->frame(), QRectF(24, storyboard->layerView(show.layer(1, 0))->frame().top(), 96, 96));
+    show.controller->deleteObject(layer);
+    settle(*storyboard);
+    EXPECT_FALSE(storyboard->layerView(layer));
+    ASSERT_TRUE(blankOf(0));
+    EXPECT_EQ(blankOf(0)->frame().left(), 24.0);
+
+    const auto first = show.slide(0);
+    const auto second = show.slide(1);
+    show.controller->deleteObject(first);
+    // At once, before the merged relayout.
+    EXPECT_EQ(storyboard->firstSlideView(), storyboard->slideView(second));
+    EXPECT_FALSE(storyboard->slideView(first));
+    // Through the animated relayout.
+    settle(*storyboard, 400);
+    ASSERT_EQ(tiles(*storyboard).size(), 2u);
+    EXPECT_EQ(storyboard->slideView(second)->frame().left(), 20.0);
+    EXPECT_EQ(storyboard->layerView(show.layer(0, 0))->frame().left(), 24.0);
+    // The width stays what it was: the strip does not jump back under the user's scroll position.
+    // (Its padding, the slides' rectangles from the padding on, and the padding.)
+    EXPECT_EQ(storyboard->rootView()->size().width(), 20 + 20 + 3 * 104 + 20);
+}
+
+TEST(StoryboardScene, ACollapsedChapterFoldsItsSlidesInBothModes)
+{
+    CommandShow show({1, 1, 1, 1, 1});
+    const auto storyboard = storyboardOf(show);
+    showScene(show.document, *storyboard, QSize(800, 300));
+    storyboard->setViewMode(Mode::storyboard);
+    storyboard->setStoryboardScale(1.0);
+    storyboard->setTimelineScale(1.0);
+    settle(*storyboard);
+    storyboard->addRemoveChapter(show.slide(1));
+    ASSERT_TRUE(show.slide(1)->chapterObject());
+    show.slide(1)->chapterObject()->setExpanded(true);
+    storyboard->collapseAllChapters();
+    settle(*storyboard, 400);
+    const auto lefts = [&] {
+        std::vector<double> x;
+        for (qsizetype index = 0; index < 5; ++index)
+            x.push_back(storyboard->slideView(show.slide(index))->frame().left());
+        return x;
+    };
+    EXPECT_EQ(lefts(), (std::vector<double>{20, 124, 228, 234, 240}));
+    storyboard->setViewMode(Mode::timeline);
+    settle(*storyboard, 400);
+    // The timeline: the first slide as long as its time at 100 points a second, then 10 for every slide of
+    // the chapter.
+    show.document->updateCheckpointTimesIfNeeded();
+    const auto times = show.document->checkpointTimes();
+    ASSERT_GE(times.size(), 6u);
+    const double first = 20 + std::round(times[1].time * 100);
+    EXPECT_GT(first, 20);
+    EXPECT_EQ(lefts(), (std::vector<double>{20, first, first + 10, first + 20, first + 30}));
+    storyboard->expandAllChapters();
+    settle(*storyboard, 400);
+    EXPECT_EQ(storyboard->slideView(show.slide(4))->frame().left(), 20 + std::round(times[4].time * 100));
+}
+
+TEST(StoryboardScene, ZoomingKeepsThePlayheadSlideOrElseTheOneInTheMiddleWhereItWas)
+{
+    CommandShow show({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const auto storyboard = storyboardOf(show);
+    showScene(show.document, *storyboard, QSize(500, 300));
+    storyboard->setViewMode(Mode::storyboard);
+    storyboard->setStoryboardScale(1.0);
+    settle(*storyboard);
+    struct Case {
+        const char *name;
+        qint64 playhead;
+        double scrollX;
+        qsizetype kept;
+    };
+    // Slide 12 lies at 1268 … 1372; in the second case the playhead slide is out of sight and the slide in
+    // the middle of the visible part (x = 1000 + 250 falls in slide objects 11) stays.
+    for (const Case &c : {Case{"playhead in sight", 12, 1000, 12}, Case{"playhead out of sight", 1, 1000, 11}}) {
+        storyboard->setStoryboardScale(1.0);
+        // Long enough for the last zoom's fixed slide to be let go.
+        settle(*storyboard, 400);
+        show.controller->setPlayhead(c.playhead, false, false);
+        storyboard->scrollView()->scrollToPoint(QPointF(c.scrollX, 0));
+        const double before =
+            storyboard->layoutRect(c.kept).center().x() - storyboard->scrollView()->scrollPosition().x();
+        storyboard->didZoom(Storyboard::GestureState::began, 0.0);
+        storyboard->didZoom(Storyboard::GestureState::changed, -0.5);
+        settle(*storyboard);
+        EXPECT_EQ(storyboard->storyboardScale(), 0.75) << c.name;
+        const double after =
+            storyboard->layoutRect(c.kept).center().x() - storyboard->scrollView()->scrollPosition().x();
+        EXPECT_NEAR(after, before, 1.0) << c.name;
+        EXPECT_NE(storyboard->scrollView()->scrollPosition().x(), c.scrollX) << c.name;
+    }
 }
 
 } // namespace
