@@ -29,8 +29,8 @@ inline void settle(SVMacStoryboardViewController &storyboard, qint64 atLeastMill
 
 // Puts the window on screen with the storyboard's scroll view at the size (over the pane it stands in), so
 // that its viewport has that size.
-inline void showScene(const std::shared_ptr<SVMacAuthoringDocument> &document, SVMacStoryboardViewController &storyboard,
-                      QSize size)
+inline void showScene(const std::shared_ptr<SVMacAuthoringDocument> &document,
+                      SVMacStoryboardViewController &storyboard, QSize size)
 {
     document->windowController()->window()->show();
     storyboard.scrollView()->raise();
