@@ -7,6 +7,7 @@
 #include "RatioReporter.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "SVAuthoringSlideshowControllerDelegate.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -30,10 +31,20 @@ void turn()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Notes when a slide insertion reaches the delegates; registered before the window's, it hears it first.
+struct InsertClock : SVAuthoringSlideshowControllerDelegate {
+    std::chrono::steady_clock::time_point heard;
+    void didInsert(const std::shared_ptr<SVSlideObject> &, qsizetype) override
+    {
+        heard = std::chrono::steady_clock::now();
+    }
+};
+
 // A document window on the offscreen screen with the show, its storyboard built.
 struct Window {
     std::shared_ptr<SVMacAuthoringDocument> document;
     std::shared_ptr<Storyboard> storyboard;
+    std::shared_ptr<InsertClock> clock = std::make_shared<InsertClock>();
 
     explicit Window(int slides)
     {
@@ -41,12 +52,14 @@ struct Window {
         document->didOpen(nullptr);
         document->setSlideObjects(benchshows::travelSlides(slides));
         document->attachModelAfterReading();
+        document->authoringController()->delegates().add(clock);
         document->makeWindowControllers();
         document->windowController()->window()->show();
         storyboard = document->windowController()->storyboardViewController();
         storyboard->scrollView()->setFixedSize(1280, 260);
-        // Every layout request at once, so that what is timed is the pass itself.
-        storyboard->setLayoutScheduling(Storyboard::LayoutScheduling::immediate());
+        // The throttled passes that the slides' own changes ask for are left out: each benchmark runs the
+        // pass its change leads to itself, so that what is timed is that pass.
+        storyboard->setLayoutScheduling(Storyboard::LayoutScheduling::disabled());
         rebuild();
     }
     ~Window()
@@ -113,16 +126,18 @@ void BM_InsertAtTheFront(benchmark::State &state)
     for (auto _ : state) {
         const auto slide = benchshows::travelSlides(1).front();
         controller->insert(slide, 0);
-        // The burst's one relayout runs on the next turn.
-        turn();
+        // The burst's one relayout runs on a later turn.
+        for (int i = 0; i < 3; ++i)
+            turn();
         window.paint();
-        state.PauseTiming();
+        // From the delegate callback on: the model's own insertion is not the storyboard's.
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - window.clock->heard).count());
         controller->deleteObject(slide);
         turn();
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_InsertAtTheFront)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertAtTheFront)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ZoomStep(benchmark::State &state)
 {
@@ -133,6 +148,7 @@ void BM_ZoomStep(benchmark::State &state)
         window.storyboard->didZoom(Storyboard::GestureState::began, 0.0);
         window.storyboard->didZoom(Storyboard::GestureState::changed, out ? -0.2 : 0.25);
         out = !out;
+        window.storyboard->_updateSubviewLayout(false);
         window.paint();
     }
 }

@@ -235,6 +235,7 @@ void SVMacStoryboardViewController::cleanup()
     m_playheadObservation = {};
     m_selectionObservations.clear();
     m_slideObservations.clear();
+    m_observedSlides.clear();
 }
 
 void SVMacStoryboardViewController::scheduleRefresh()
@@ -256,9 +257,31 @@ void SVMacStoryboardViewController::refresh()
     if (!m_scrollView)
         return;
     m_refreshing = true;
-    m_slideObservations.clear();
     const auto controller = this->controller();
     const auto slides = controller ? controller->slideObjects() : std::vector<std::shared_ptr<SVSlideObject>>{};
+    // The same slides with the same chapters keep their observations: during playback a refresh comes at
+    // every frame.
+    std::vector<const void *> observed;
+    observed.reserve(slides.size() * 2);
+    for (const auto &slide : slides) {
+        observed.push_back(slide.get());
+        observed.push_back(slide->chapterObject().get());
+    }
+    if (observed != m_observedSlides) {
+        m_observedSlides = std::move(observed);
+        observeSlides(slides);
+    }
+    m_refreshing = false;
+    // The items read the selection and the playhead as they paint; during playback the playhead moves at
+    // every frame, and only it moves.
+    if (m_playheadView)
+        m_playheadView->setFrame(frameOf(*m_playheadView));
+    m_scrollView->scene()->update();
+}
+
+void SVMacStoryboardViewController::observeSlides(const std::vector<std::shared_ptr<SVSlideObject>> &slides)
+{
+    m_slideObservations.clear();
     for (const auto &slide : slides) {
         // A slide's own changes (its duration, its chapter) show without a change of the show.
         m_slideObservations.push_back(slide->objectWillChange().sink([this] {
@@ -271,12 +294,6 @@ void SVMacStoryboardViewController::refresh()
                 updateSubviewLayout(true);
             }));
     }
-    m_refreshing = false;
-    // The items read the selection and the playhead as they paint; during playback the playhead moves at
-    // every frame, and only it moves.
-    if (m_playheadView)
-        m_playheadView->setFrame(frameOf(*m_playheadView));
-    m_scrollView->scene()->update();
 }
 
 void SVMacStoryboardViewController::slideClicked(int row, Qt::KeyboardModifiers modifiers)

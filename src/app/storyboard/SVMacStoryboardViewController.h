@@ -240,6 +240,7 @@ private:
     std::shared_ptr<SVAuthoringSlideshowController> controller() const;
     void scheduleRefresh();
     void refresh();
+    void observeSlides(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
     void nameUndoAction(const QString &key);
     void setChaptersExpanded(bool expanded);
     // Over the pane's controller and its document's undo manager.
@@ -250,6 +251,8 @@ private:
     platform::Cancellable m_playheadObservation;
     std::vector<platform::NotificationCenter::Token> m_selectionObservations;
     std::vector<platform::Cancellable> m_slideObservations;
+    // The slides and chapters m_slideObservations observe, in order.
+    std::vector<const void *> m_observedSlides;
     bool m_refreshScheduled = false;
     bool m_refreshing = false;
     bool m_loadingWheelVisible = false;

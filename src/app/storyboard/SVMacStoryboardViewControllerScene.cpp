@@ -444,9 +444,13 @@ void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
     // The height first: the bands, and the items in them, hang from the root view's bottom.
     updateRootViewSize();
     resetLayoutGuides();
+    // Only what is in sight, or comes into sight, moves there slowly; the rest of a long show jumps.
+    const QRectF visible = m_scrollView->visibleRect().adjusted(-m_scrollView->viewport()->width(), 0,
+                                                                m_scrollView->viewport()->width(), 0);
     for (SVMacStoryboardObjectView *view : objectViews()) {
         view->updateLayout(mode, m_tracksExpanded, scale, animated);
-        view->setFrame(frameOf(*view), animated);
+        const QRectF frame = frameOf(*view);
+        view->setFrame(frame, animated && (frame.intersects(visible) || view->frame().intersects(visible)));
     }
     enforceAnimationFixPoint();
     std::weak_ptr<platform::ViewController> weak = weak_from_this();
