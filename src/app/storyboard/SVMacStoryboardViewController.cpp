@@ -139,8 +139,14 @@ SVMacStoryboardViewController::~SVMacStoryboardViewController()
 {
     if (m_relay)
         m_relay->forget();
-    // The scene's items go with the scroll view; nothing may reach them from the map meanwhile.
+    // The scene's items go with the scroll view; nothing may reach them from the map meanwhile. The pane's
+    // view may outlive the controller in its window: its events reach no controller any more.
     m_modelToViewMap.clear();
+    if (m_scrollView) {
+        m_scrollView->didPinch = {};
+        m_scrollView->didClick = {};
+        m_scrollView->didResize = {};
+    }
 }
 
 std::shared_ptr<SVAuthoringSlideshowController> SVMacStoryboardViewController::controller() const
