@@ -225,8 +225,10 @@ void SVMacStoryboardViewController::prepare()
         center.addObserver(HVSelectionController::selectionDidChangeNotification, nullptr,
                            [this](const platform::Notification &) { scheduleRefresh(); }));
     scheduleRefresh();
-    // A show opened before its window was made has announced itself already.
-    asyncRebuildViewHierarchy();
+    // A show opened before its window was made has announced itself already; an empty one has nothing to
+    // build and shows no loading wheel.
+    if (controller->countOfSlideObjects() > 0)
+        asyncRebuildViewHierarchy();
 }
 
 void SVMacStoryboardViewController::cleanup()

@@ -73,6 +73,21 @@ TEST(StoryboardScene, TheSceneHoldsAnItemPerSlideLayerBlankCellAndTransitionWher
     EXPECT_EQ(storyboard->findView<SVMacStoryboardSlideView>(QPointF(5, 5)), nullptr);
 }
 
+TEST(StoryboardScene, AnEmptyShowShowsNoLoadingWheelAndItsRebuildOnlyThePlayhead)
+{
+    CommandShow show;
+    const auto storyboard = storyboardOf(show);
+    EXPECT_FALSE(storyboard->isLoadingWheelVisible());
+    storyboard->asyncRebuildViewHierarchy();
+    EXPECT_TRUE(storyboard->isLoadingWheelVisible());
+    settle(*storyboard);
+    EXPECT_FALSE(storyboard->isLoadingWheelVisible());
+    ASSERT_EQ(storyboard->objectViews().size(), 1u);
+    EXPECT_EQ(storyboard->objectViews().front(), storyboard->playheadView());
+    EXPECT_EQ(storyboard->visualTrackCount(), 0);
+    EXPECT_EQ(storyboard->audioTrackCount(), 3);
+}
+
 TEST(StoryboardScene, AudioTagsOutsideTheirRangeAreClampedToTheOuterTracks)
 {
     struct Case {
