@@ -225,10 +225,8 @@ void SVMacStoryboardViewController::prepare()
         center.addObserver(HVSelectionController::selectionDidChangeNotification, nullptr,
                            [this](const platform::Notification &) { scheduleRefresh(); }));
     scheduleRefresh();
-    // A show opened before its window was made has announced itself already; an empty one has nothing to
-    // build and shows no loading wheel.
-    if (controller->countOfSlideObjects() > 0)
-        asyncRebuildViewHierarchy();
+    // A show opened before its window was made has announced itself already.
+    asyncRebuildViewHierarchy();
 }
 
 void SVMacStoryboardViewController::cleanup()
@@ -438,8 +436,11 @@ void SVMacStoryboardViewController::updatePlayheadViewLayout()
 
 void SVMacStoryboardViewController::scrollPlayheadToVisible()
 {
-    if (m_scrollView && m_playheadView)
-        m_scrollView->ensureVisible(m_playheadView->frame(), 40, 0);
+    if (!m_scrollView || !m_playheadView)
+        return;
+    // Where the playhead is now, not where the last refresh put its line.
+    m_playheadView->setFrame(frameOf(*m_playheadView));
+    m_scrollView->ensureVisible(m_playheadView->frame(), 40, 0);
 }
 
 void SVMacStoryboardViewController::showLoadingWheel()

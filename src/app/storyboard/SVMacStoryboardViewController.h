@@ -217,6 +217,8 @@ private:
     void applyPendingScrollPosition();
     void setAnimationFixPoint();
     void enforceAnimationFixPoint();
+    // Drops the fix point 0.25 seconds after the last request.
+    void clearAnimationFixPointSoon();
     QRectF frameOf(SVMacStoryboardObjectView &view);
     void configure(SVMacStoryboardObjectView &view, const std::shared_ptr<SVModelObject> &object,
                    const std::shared_ptr<HVSelectionController> &selection, double z);

@@ -453,6 +453,11 @@ void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
         view->setFrame(frame, animated && (frame.intersects(visible) || view->frame().intersects(visible)));
     }
     enforceAnimationFixPoint();
+    clearAnimationFixPointSoon();
+}
+
+void SVMacStoryboardViewController::clearAnimationFixPointSoon()
+{
     std::weak_ptr<platform::ViewController> weak = weak_from_this();
     platform::DispatchQueue::main().coalesce(
         instanceIdentifier() + QStringLiteral(".clearAnimationFixPoint"), std::chrono::milliseconds(250), [weak] {
@@ -478,6 +483,8 @@ void SVMacStoryboardViewController::setAnimationFixPoint()
         return;
     }
     m_animationFixPoint = AnimationFixPoint{slide->uuid(), tile->frame().center().x() - scrollX};
+    // Also when no layout pass follows (a scale written again with its value): a later zoom takes its own.
+    clearAnimationFixPointSoon();
 }
 
 void SVMacStoryboardViewController::enforceAnimationFixPoint()
@@ -654,7 +661,9 @@ void SVMacStoryboardViewController::asyncRebuildViewHierarchy()
     m_modelToViewMap.clear();
     m_rebuilding = true;
     rootView()->setVisible(false);
-    showLoadingWheel();
+    // An empty show is built in a few turns: it shows no wheel for it.
+    if (!rebuild->slides.empty())
+        showLoadingWheel();
     runRebuildStep(rebuild, 0);
 }
 

@@ -79,9 +79,9 @@ TEST(StoryboardScene, AnEmptyShowShowsNoLoadingWheelAndItsRebuildOnlyThePlayhead
     const auto storyboard = storyboardOf(show);
     EXPECT_FALSE(storyboard->isLoadingWheelVisible());
     storyboard->asyncRebuildViewHierarchy();
-    EXPECT_TRUE(storyboard->isLoadingWheelVisible());
-    settle(*storyboard);
     EXPECT_FALSE(storyboard->isLoadingWheelVisible());
+    settle(*storyboard);
+    EXPECT_TRUE(storyboard->rootView()->isVisible());
     ASSERT_EQ(storyboard->objectViews().size(), 1u);
     EXPECT_EQ(storyboard->objectViews().front(), storyboard->playheadView());
     EXPECT_EQ(storyboard->visualTrackCount(), 0);
