@@ -7,6 +7,7 @@
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "remote/SVRemoteWebServer.h"
+#include "storyboard/SVMacStoryboardObjectView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 
 #include "engine/SVEnginePublicAPI.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QScreen>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -103,15 +103,19 @@ TEST(FullScreenDisplay, TheStoryboardShowsItsSlidesWhileAShowPlays)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "display tests need an X server";
     WindowShow show(3);
     QWidget *window = showWindowOnScreen(show);
-    auto *list =
-        show.document->windowController()->storyboardViewController()->viewIfLoaded()->findChild<QListWidget *>(
-            QStringLiteral("SVMacStoryboardViewController.slides"));
-    ASSERT_TRUE(list);
-    const QPoint strip = list->viewport()->mapToGlobal(QPoint(list->viewport()->width() - 10, 30));
+    const auto storyboard = show.document->windowController()->storyboardViewController();
+    ASSERT_TRUE(storyboard && storyboard->scrollView());
+    QWidget *viewport = storyboard->scrollView()->viewport();
+    const QPoint strip = viewport->mapToGlobal(QPoint(viewport->width() - 10, 30));
     const auto cellShows = [&] {
-        const QRect cell = list->visualItemRect(list->item(2));
-        return !cell.isEmpty() &&
-               screenAt(list->viewport()->mapToGlobal(cell.topLeft() + QPoint(8, 8))) != screenAt(strip);
+        auto *tile = storyboard->slideView(show.controller().objectInSlideObjectsAtIndex(2));
+        auto *cell = tile && tile->slideObject() && !tile->slideObject()->visualObjects().empty()
+                         ? storyboard->layerView(tile->slideObject()->visualObjects().front())
+                         : nullptr;
+        if (!cell || !storyboard->rootView()->isVisible())
+            return false;
+        const QPoint inside = storyboard->scrollView()->mapFromScene(cell->frame().topLeft() + QPointF(8, 8));
+        return screenAt(viewport->mapToGlobal(inside)) != screenAt(strip);
     };
     ASSERT_TRUE(testsupport::spinUntil(cellShows, std::chrono::seconds(10))) << "the third slide's cell, at rest";
 

@@ -321,12 +321,17 @@ std::vector<QRect> Journey::storyboardCells(const QImage &screen, const Document
         if (count.value() > counts.value(background))
             background = count.key();
     }
+    // A tile's panel runs down the column for 30 pixels and more; the small marks between tiles (a slide's
+    // number, its transition) are shorter and part no tiles.
     const auto differs = [&](int x) {
+        int run = 0;
         for (int y = area.top(); y <= area.bottom(); y += 3) {
             const QRgb p = screen.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
-                    std::abs(qBlue(p) - qBlue(background)) >
-                40)
+            const bool other = std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+                                   std::abs(qBlue(p) - qBlue(background)) >
+                               40;
+            run = other ? run + 1 : 0;
+            if (run >= 10)
                 return true;
         }
         return false;

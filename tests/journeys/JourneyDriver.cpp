@@ -319,6 +319,12 @@ void Desktop::key(const QString &combination)
         ADD_FAILURE() << "no key for a part of " << combination.toStdString();
 }
 
+void Desktop::clickHolding(const QString &key, QPoint point, int button)
+{
+    if (input_ && !input_->clickHolding(key, point, button))
+        ADD_FAILURE() << "no key " << key.toStdString();
+}
+
 QImage Desktop::screenshot() const
 {
     Display *display = xDisplay(display_);

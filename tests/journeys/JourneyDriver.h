@@ -81,6 +81,8 @@ public:
     void type(const QString &text);
     // A key combination in X keysym names joined by '+', e.g. "ctrl+shift+Return", "alt+f", "Escape".
     void key(const QString &combination);
+    // Clicks the button at the point with the key held down: "ctrl" and button 5 is a zoom-out wheel step.
+    void clickHolding(const QString &key, QPoint point, int button);
 
     QImage screenshot() const;
     // Saves a screenshot into the output folder as `name`.png (numbered in order) and answers it.

@@ -67,18 +67,36 @@ void Input::sendKey(unsigned int keycode, bool press)
     settle(pace_.afterKey);
 }
 
+unsigned int Input::keycode(const QString &part) const
+{
+    const QString lower = part.toLower();
+    const QString name = lower == u"ctrl"    ? QStringLiteral("Control_L")
+                         : lower == u"shift" ? QStringLiteral("Shift_L")
+                         : lower == u"alt"   ? QStringLiteral("Alt_L")
+                         : lower == u"super" ? QStringLiteral("Super_L")
+                                             : part;
+    const KeySym symbol = XStringToKeysym(name.toLatin1().constData());
+    return symbol == NoSymbol ? 0 : XKeysymToKeycode(display_, symbol);
+}
+
+bool Input::clickHolding(const QString &key, QPoint point, int button)
+{
+    const unsigned int code = keycode(key);
+    if (code == 0)
+        return false;
+    moveTo(point);
+    sendKey(code, true);
+    click(point, button);
+    sendKey(code, false);
+    settle(pace_.afterKeys);
+    return true;
+}
+
 bool Input::key(const QString &combination)
 {
     std::vector<unsigned int> codes;
     for (const QString &part : combination.split(u'+')) {
-        const QString lower = part.toLower();
-        const QString name = lower == u"ctrl"    ? QStringLiteral("Control_L")
-                             : lower == u"shift" ? QStringLiteral("Shift_L")
-                             : lower == u"alt"   ? QStringLiteral("Alt_L")
-                             : lower == u"super" ? QStringLiteral("Super_L")
-                                                 : part;
-        const KeySym symbol = XStringToKeysym(name.toLatin1().constData());
-        const unsigned int code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display_, symbol);
+        const unsigned int code = keycode(part);
         if (code == 0)
             return false;
         codes.push_back(code);

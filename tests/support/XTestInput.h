@@ -46,11 +46,15 @@ public:
     // "shift", "alt" and "super" name the left modifier keys. Sends nothing and answers false when a part
     // names no key.
     bool key(const QString &combination);
+    // Clicks the button at the point while the key (a name as in key(), "ctrl" for the left Control key)
+    // is held down, as Ctrl and a wheel step are; sends nothing and answers false when the name names no key.
+    bool clickHolding(const QString &key, QPoint point, int button);
     // Types printable ASCII text, with Shift where a character needs it; answers the characters it could
     // not type (they are left out).
     QString type(const QString &text);
 
 private:
+    unsigned int keycode(const QString &name) const;
     void sendKey(unsigned int keycode, bool press);
     void settle(std::chrono::milliseconds duration);
 

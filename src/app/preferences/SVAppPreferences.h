@@ -44,6 +44,10 @@ public:
     const Row &snapToGrid = add(key("snapToGrid"), false, Type::boolean);
     const Row &gridSpacing = add(key("gridSpacing"), 120, Type::integer).range(1, std::numeric_limits<int>::max());
 
+    // The storyboard's zoom of each view mode: what a new storyboard starts with, written at every zoom.
+    const Row &defaultStoryboardScale = add(key("defaultStoryboardScale"), 1.0, Type::real).range(0.25, 1.0);
+    const Row &defaultTimelineScale = add(key("defaultTimelineScale"), 1.0, Type::real).range(0.25, 1.0);
+
     // Logging: on or off for the utility library's own logger, and each area's level (an HVLogger level).
     const Row &logEnabled = add(key("logEnabled"), true, Type::boolean).registered();
     const Row &logLevelGeneral = logLevel("logLevelGeneral");

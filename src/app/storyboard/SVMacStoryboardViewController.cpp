@@ -1,5 +1,6 @@
 #include "SVMacStoryboardViewController.h"
 
+#include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardQuickLook.h"
 #include "SVStoryboardEditCommands.h"
 
@@ -15,6 +16,7 @@
 #include "shell/SVMacAuthoringDocument.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
+#include "slideshow/SVCheckpoint.h"
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -23,14 +25,11 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoGroupGuard.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "preferences/SVAppPreferences.h"
 
-#include "platform/widgets/HVColorTheme.h"
-
+#include <QGraphicsScene>
 #include <QLabel>
-#include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -45,68 +44,6 @@ QString localized(const QString &key)
     return platform::localized(key, table);
 }
 
-// The role of a row's selected flag.
-constexpr int selectedRole = Qt::UserRole;
-
-// The strip of slide cells on the theme's background; a release of the left button is a click, with the
-// modifiers held at that moment, on the slide whose column holds it: a cell and the gap after it.
-class SlideList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-    std::function<void(int row, Qt::KeyboardModifiers modifiers)> clicked;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QListWidget::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && clicked)
-            clicked(columnAt(event->position().x()), event->modifiers());
-    }
-    int columnAt(double x) const
-    {
-        for (int row = 0; row < count(); ++row) {
-            if (x <= visualItemRect(item(row)).right() + spacing())
-                return row;
-        }
-        return -1;
-    }
-    void paintEvent(QPaintEvent *event) override
-    {
-        {
-            QPainter painter(viewport());
-            painter.fillRect(viewport()->rect(),
-                             HVColorTheme::of(this).backgroundColor(HVColorTheme::colorSchemeOf(this)));
-        }
-        QListWidget::paintEvent(event);
-    }
-};
-
-// A slide's cell: a rounded panel in the theme's fill with a fine outline, in the highlight colour while
-// the slide is selected.
-class SlideCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QWidget *view = option.widget;
-        const HVColorTheme theme = HVColorTheme::of(view);
-        const HVColorScheme scheme = HVColorTheme::colorSchemeOf(view);
-        const bool selected = index.data(selectedRole).toBool();
-        const QRectF cell = QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(
-            QPen(selected ? theme.hiliteColor(scheme, true, 1.0) : theme.strokeColor(scheme, true, 1.0), 1.0));
-        painter->setBrush(selected ? theme.hiliteColor(scheme, true, 1.0) : theme.fillColor(scheme, true, 2.0));
-        painter->drawRoundedRect(cell, 4.0, 4.0);
-        painter->setPen(selected ? QColor(Qt::white) : theme.contentColor(scheme, true, 1.0));
-        painter->setFont(index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>() : option.font);
-        painter->drawText(cell, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
-        painter->restore();
-    }
-};
-
 } // namespace
 
 // Hears the authoring controller's changes of the show and asks the pane to draw itself again.
@@ -115,15 +52,60 @@ public:
     explicit Relay(SVMacStoryboardViewController &owner) : m_owner(&owner) {}
     void forget() { m_owner = nullptr; }
 
-    void didChangeSlideshow() override { tell(); }
-    void didInsert(const std::shared_ptr<SVSlideObject> &, qsizetype) override { tell(); }
-    void willRemove(const std::shared_ptr<SVSlideObject> &, qsizetype) override { tell(); }
+    void didChangeSlideshow() override
+    {
+        if (m_owner) {
+            m_owner->resetLayoutGuides();
+            m_owner->asyncRebuildViewHierarchy();
+        }
+        tell();
+    }
+    void didInsert(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override
+    {
+        if (m_owner)
+            m_owner->didInsertSlide(slide, index);
+        tell();
+    }
+    void willRemove(const std::shared_ptr<SVSlideObject> &slide, qsizetype index) override
+    {
+        if (m_owner)
+            m_owner->willRemoveSlide(slide, index);
+        tell();
+    }
+    void didInsert(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVSlideObject> &slide,
+                   qsizetype) override
+    {
+        if (m_owner)
+            m_owner->didChangeLayers(slide, layer, true);
+    }
+    void willRemove(const std::shared_ptr<SVVisualObject> &layer, const std::shared_ptr<SVSlideObject> &slide,
+                    qsizetype) override
+    {
+        if (m_owner)
+            m_owner->didChangeLayers(slide, layer, false);
+    }
+    void didInsert(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &,
+                   qsizetype) override
+    {
+        if (m_owner)
+            m_owner->didChangeAudio(audio, true);
+    }
+    void willRemove(const std::shared_ptr<SVAudioObject> &audio, const std::shared_ptr<SVSlideObject> &,
+                    qsizetype) override
+    {
+        if (m_owner)
+            m_owner->didChangeAudio(audio, false);
+    }
     void didInsert(const std::shared_ptr<SVChapterObject> &, const std::shared_ptr<SVSlideObject> &) override
     {
+        if (m_owner)
+            m_owner->updateSubviewLayout(true);
         tell();
     }
     void willRemove(const std::shared_ptr<SVChapterObject> &, const std::shared_ptr<SVSlideObject> &) override
     {
+        if (m_owner)
+            m_owner->updateSubviewLayout(true);
         tell();
     }
 
@@ -136,12 +118,37 @@ private:
     SVMacStoryboardViewController *m_owner;
 };
 
-SVMacStoryboardViewController::SVMacStoryboardViewController() = default;
+namespace {
+
+// The stored preference when it is a usable scale, else 1.
+double preferredScale(const platform::PreferenceRow &row)
+{
+    bool isNumber = false;
+    const double stored = platform::prefs().value(row).toDouble(&isNumber);
+    return isNumber ? SVMacStoryboardMetrics::validScale(stored).value_or(1.0) : 1.0;
+}
+
+} // namespace
+
+SVMacStoryboardViewController::SVMacStoryboardViewController()
+    : m_storyboardScale(preferredScale(SVAppPreferences::shared().defaultStoryboardScale)),
+      m_timelineScale(preferredScale(SVAppPreferences::shared().defaultTimelineScale))
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".init(nibName:bundle:)"));
+}
 
 SVMacStoryboardViewController::~SVMacStoryboardViewController()
 {
     if (m_relay)
         m_relay->forget();
+    // The scene's items go with the scroll view; nothing may reach them from the map meanwhile. The pane's
+    // view may outlive the controller in its window: its events reach no controller any more.
+    m_modelToViewMap.clear();
+    if (m_scrollView) {
+        m_scrollView->didPinch = {};
+        m_scrollView->didClick = {};
+        m_scrollView->didResize = {};
+    }
 }
 
 std::shared_ptr<SVAuthoringSlideshowController> SVMacStoryboardViewController::controller() const
@@ -156,30 +163,58 @@ QWidget *SVMacStoryboardViewController::loadView()
     view->setObjectName(QStringLiteral("SVMacStoryboardViewController"));
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
+    makeScrollView(view);
+    layout->addWidget(m_scrollView);
+    // Over the strip, not beside it: the strip keeps its place while the wheel comes and goes.
     m_wheel = new QLabel(localized(QStringLiteral("Loading…")), view);
     m_wheel->setObjectName(QStringLiteral("SVMacStoryboardViewController.loadingWheel"));
+    m_wheel->move(8, 8);
+    m_wheel->adjustSize();
     m_wheel->setVisible(m_loadingWheelVisible);
-    layout->addWidget(m_wheel);
-    auto *list = new SlideList(view);
-    m_list = list;
-    m_list->setObjectName(QStringLiteral("SVMacStoryboardViewController.slides"));
-    m_list->setFlow(QListView::LeftToRight);
-    m_list->setWrapping(false);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSpacing(4);
-    m_list->setItemDelegate(new SlideCellDelegate(m_list));
-    layout->addWidget(m_list);
-    list->clicked = [this](int row, Qt::KeyboardModifiers modifiers) { slideClicked(row, modifiers); };
+    m_wheel->raise();
     refresh();
     return view;
 }
 
 void SVMacStoryboardViewController::prepare()
 {
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
     const auto controller = this->controller();
     if (!controller)
         return;
+    std::weak_ptr<SVAuthoringSlideshowController> weakController = controller;
+    std::weak_ptr<SVDocument> weakDocument = document();
+    SVMacStoryboardLayout::Source source;
+    source.slideCount = [weakController] {
+        const auto owner = weakController.lock();
+        return owner ? owner->countOfSlideObjects() : 0;
+    };
+    source.slide = [weakController](qsizetype index) {
+        const auto owner = weakController.lock();
+        const auto slide = owner ? owner->objectInSlideObjectsAtIndex(index) : nullptr;
+        const auto chapter = slide ? slide->currentChapter() : nullptr;
+        return SVMacStoryboardLayout::Slide{chapter && !chapter->expanded(), slide && slide->isChapterStart()};
+    };
+    source.checkpointTimes = [weakDocument] {
+        std::vector<double> times;
+        if (const auto owner = weakDocument.lock()) {
+            owner->updateCheckpointTimesIfNeeded();
+            for (const SVCheckpoint &checkpoint : owner->checkpointTimes())
+                times.push_back(checkpoint.time);
+        }
+        return times;
+    };
+    source.defaultDuration = SVSlideObject::defaultDuration();
+    m_layout.setSource(std::move(source));
+    m_layout.setLogName(instanceIdentifier());
+    if (auto *root = rootView()) {
+        root->setDocument(document());
+        root->setMode(mode());
+    }
+    if (controller->countOfSlideObjects() > 0)
+        showLoadingWheel();
+    else
+        hideLoadingWheel();
     m_relay = std::make_shared<Relay>(*this);
     controller->delegates().add(m_relay);
     m_playheadObservation = controller->playheadDidChange([this](qint64 playhead) {
@@ -192,10 +227,13 @@ void SVMacStoryboardViewController::prepare()
         center.addObserver(HVSelectionController::selectionDidChangeNotification, nullptr,
                            [this](const platform::Notification &) { scheduleRefresh(); }));
     scheduleRefresh();
+    // A show opened before its window was made has announced itself already.
+    asyncRebuildViewHierarchy();
 }
 
 void SVMacStoryboardViewController::cleanup()
 {
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".cleanup()"));
     if (m_relay) {
         m_relay->forget();
         if (const auto controller = this->controller())
@@ -205,6 +243,7 @@ void SVMacStoryboardViewController::cleanup()
     m_playheadObservation = {};
     m_selectionObservations.clear();
     m_slideObservations.clear();
+    m_observedSlides.clear();
 }
 
 void SVMacStoryboardViewController::scheduleRefresh()
@@ -223,57 +262,46 @@ void SVMacStoryboardViewController::scheduleRefresh()
 
 void SVMacStoryboardViewController::refresh()
 {
-    if (!m_list)
+    if (!m_scrollView)
         return;
     m_refreshing = true;
-    m_slideObservations.clear();
     const auto controller = this->controller();
     const auto slides = controller ? controller->slideObjects() : std::vector<std::shared_ptr<SVSlideObject>>{};
-    // The rows are kept and only changed: during playback the playhead asks for a refresh at every frame,
-    // and a list rebuilt that often never gets to lay its rows out.
-    while (m_list->count() > int(slides.size()))
-        delete m_list->takeItem(m_list->count() - 1);
-    while (m_list->count() < int(slides.size()))
-        (new QListWidgetItem(m_list))->setTextAlignment(Qt::AlignCenter);
-    for (qsizetype index = 0; index < qsizetype(slides.size()); ++index) {
-        const auto &slide = slides[size_t(index)];
-        // A slide's own changes (its duration, its chapter) show without a change of the show.
-        m_slideObservations.push_back(slide->objectWillChange().sink([this] { scheduleRefresh(); }));
-        if (const auto &chapter = slide->chapterObject())
-            m_slideObservations.push_back(chapter->objectWillChange().sink([this] { scheduleRefresh(); }));
-        QString text = QStringLiteral("%1\n%2 s").arg(index + 1).arg(slide->duration(), 0, 'f', 1);
-        if (const auto &chapter = slide->chapterObject())
-            text.prepend((chapter->expanded() ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + chapter->name() + u'\n');
-        const bool atPlayhead = index == m_playheadSlide;
-        if (atPlayhead)
-            text.prepend(QStringLiteral("▶ "));
-        // The timeline gives each slide room by its duration; the storyboard gives every slide the same.
-        const double width =
-            m_viewMode == ViewMode::timeline ? slide->duration() * 24.0 * m_timelineScale : 96.0 * m_storyboardScale;
-        const QSize size(std::clamp(int(width), 24, 4000), 64);
-        const bool selected = controller->isSelected(slide);
-        QListWidgetItem *item = m_list->item(int(index));
-        if (item->text() != text)
-            item->setText(text);
-        if (item->sizeHint() != size)
-            item->setSizeHint(size);
-        if (item->data(selectedRole).toBool() != selected || !item->data(selectedRole).isValid())
-            item->setData(selectedRole, selected);
-        if (item->font().bold() != atPlayhead) {
-            QFont font = item->font();
-            font.setBold(atPlayhead);
-            item->setFont(font);
-        }
+    // The same slides with the same chapters keep their observations: during playback a refresh comes at
+    // every frame.
+    std::vector<const void *> observed;
+    observed.reserve(slides.size() * 2);
+    for (const auto &slide : slides) {
+        observed.push_back(slide.get());
+        observed.push_back(slide->chapterObject().get());
+    }
+    if (observed != m_observedSlides) {
+        m_observedSlides = std::move(observed);
+        observeSlides(slides);
     }
     m_refreshing = false;
+    // The items read the selection and the playhead as they paint; during playback the playhead moves at
+    // every frame, and only it moves.
+    if (m_playheadView)
+        m_playheadView->setFrame(frameOf(*m_playheadView));
+    m_scrollView->scene()->update();
 }
 
-QStringList SVMacStoryboardViewController::rowTexts() const
+void SVMacStoryboardViewController::observeSlides(const std::vector<std::shared_ptr<SVSlideObject>> &slides)
 {
-    QStringList texts;
-    for (int row = 0; m_list && row < m_list->count(); ++row)
-        texts << m_list->item(row)->text();
-    return texts;
+    m_slideObservations.clear();
+    for (const auto &slide : slides) {
+        // A slide's own changes (its duration, its chapter) show without a change of the show.
+        m_slideObservations.push_back(slide->objectWillChange().sink([this] {
+            scheduleRefresh();
+            updateSubviewLayout(false);
+        }));
+        if (const auto &chapter = slide->chapterObject())
+            m_slideObservations.push_back(chapter->objectWillChange().sink([this] {
+                scheduleRefresh();
+                updateSubviewLayout(true);
+            }));
+    }
 }
 
 void SVMacStoryboardViewController::slideClicked(int row, Qt::KeyboardModifiers modifiers)
@@ -396,12 +424,6 @@ void SVMacStoryboardViewController::didChangeSlideshow()
     scheduleRefresh();
 }
 
-void SVMacStoryboardViewController::invalidateHorizontalLayout(qsizetype)
-{
-    // The rows are cheap: every change draws them all again.
-    scheduleRefresh();
-}
-
 void SVMacStoryboardViewController::movePlayheadToPlaybackPosition(qsizetype slideIndex, double fraction)
 {
     m_playheadSlide = slideIndex;
@@ -416,8 +438,11 @@ void SVMacStoryboardViewController::updatePlayheadViewLayout()
 
 void SVMacStoryboardViewController::scrollPlayheadToVisible()
 {
-    if (m_list && m_playheadSlide >= 0 && m_playheadSlide < m_list->count())
-        m_list->scrollToItem(m_list->item(int(m_playheadSlide)));
+    if (!m_scrollView || !m_playheadView)
+        return;
+    // Where the playhead is now, not where the last refresh put its line.
+    m_playheadView->setFrame(frameOf(*m_playheadView));
+    m_scrollView->ensureVisible(m_playheadView->frame(), 40, 0);
 }
 
 void SVMacStoryboardViewController::showLoadingWheel()
@@ -486,34 +511,6 @@ HVMenuItemHandlers SVMacStoryboardViewController::menuItemHandlers() const
 }
 
 // ---- Scale and mode ----
-
-void SVMacStoryboardViewController::setStoryboardScale(double scale)
-{
-    if (!std::isfinite(scale) || scale <= 0.0 || scale == m_storyboardScale)
-        return;
-    m_storyboardScale = scale;
-    scheduleRefresh();
-    if (didZoomHandler)
-        didZoomHandler();
-}
-
-void SVMacStoryboardViewController::setTimelineScale(double scale)
-{
-    if (!std::isfinite(scale) || scale <= 0.0 || scale == m_timelineScale)
-        return;
-    m_timelineScale = scale;
-    scheduleRefresh();
-    if (didZoomHandler)
-        didZoomHandler();
-}
-
-void SVMacStoryboardViewController::setViewMode(ViewMode mode)
-{
-    if (mode == m_viewMode)
-        return;
-    m_viewMode = mode;
-    scheduleRefresh();
-}
 
 SVMacStoryboardQuickLook &SVMacStoryboardViewController::quickLook()
 {

@@ -3,13 +3,16 @@
 #include "window/SVMacDocumentViewController.h"
 
 #include "SVChapterCommands.h"
+#include "SVMacStoryboardLayout.h"
+#include "SVMacStoryboardObjectView.h"
+#include "SVMacStoryboardRootView.h"
 
 #include "platform/foundation/Cancellable.h"
 #include "platform/foundation/ClosedRange.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVMenuItemHandler.h"
 
-#include <QListWidget>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -18,27 +21,59 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
 class SVAudioObject;
 class SVAuthoringSlideshowController;
+class SVMacStoryboardAudioView;
+class SVMacStoryboardObjectView;
+class SVMacStoryboardSlideView;
+class SVMacStoryboardLayerView;
+class SVMacStoryboardTransitionView;
+class SVMacStoryboardPlayheadView;
 class SVMacStoryboardQuickLook;
+class HVSelectionController;
 class SVMediaObject;
+class SVModelObject;
 class SVStoryboardEditCommands;
 class SVSlideObject;
 class SVVisualObject;
 
-// The storyboard pane: the slides of the show in order, each a cell in the window's colour theme with its
-// number, duration and chapter, the selected slides highlighted and the playhead's slide marked. A click
-// selects the slide alone, Ctrl-click adds or removes it, Shift-click selects the slides from the last
-// clicked range to it; each moves the playhead to the slide, as one discardable step "Selection". A click
-// beyond the last slide clears the selection and puts the playhead after the end. It also owns the chapter
-// commands of the slides.
-class SVMacStoryboardViewController : public SVMacDocumentViewController {
+// The storyboard pane: a scroll view over a root item that holds an item per slide (a column with its
+// number and chapter, in the selection colour while selected), layer (or a blank cell for a slide without
+// layers), audio object and transition, and the playhead line; placed by the layout of the view mode and
+// its scale and rebuilt from the model in groups of 100 items per main-loop turn. A click selects the slide
+// alone, Ctrl-click adds or removes it, Shift-click selects the slides from the last clicked range to it;
+// each moves the playhead to the slide, as one discardable step "Selection". A click beyond the last slide
+// clears the selection and puts the playhead after the end. The view mode, both scales and the scroll
+// position travel with the document; each scale is also remembered as a preference. It also owns the
+// chapter commands of the slides.
+class SVMacStoryboardViewController : public SVMacDocumentViewController, public SVMacStoryboardMetrics {
 public:
-    enum class ViewMode : int { storyboard = 0, timeline = 1 };
+    using ViewMode = SVMacStoryboardViewMode;
+    // How layout requests run: throttled or coalesced on the main queue with the delay as interval, at once,
+    // or not at all.
+    struct LayoutScheduling {
+        enum class Kind { throttled, coalesced, immediate, disabled };
+        Kind kind = Kind::throttled;
+        double delay = 0.016;
+        static LayoutScheduling throttled(double delay) { return {Kind::throttled, delay}; }
+        static LayoutScheduling coalesced(double delay) { return {Kind::coalesced, delay}; }
+        static LayoutScheduling immediate() { return {Kind::immediate, 0.0}; }
+        static LayoutScheduling disabled() { return {Kind::disabled, 0.0}; }
+        bool operator==(const LayoutScheduling &) const = default;
+    };
+    // Thrown by a step of a rebuild that a newer rebuild has overtaken.
+    enum class Error { abortRebuildViewHierarchy };
+    using GestureState = SVMacStoryboardScrollView::GestureState;
+    // The document's optional data entry of the view state, and its keys.
+    static constexpr const char *optionalDataKey = "SVMacStoryboardViewController";
 
     SVMacStoryboardViewController();
     ~SVMacStoryboardViewController() override;
+
+    void documentDidOpen(const std::exception_ptr &error) override;
+    void documentWillSave() override;
+    void documentWillClose() override;
+    void setMode(SVControllerMode mode) override;
 
     // "edit.cut", "edit.copy", "edit.paste", "edit.paste-on-top", "edit.delete" (SVStoryboardEditCommands).
     HVMenuItemHandlers menuItemHandlers() const;
@@ -84,24 +119,81 @@ public:
 
     // ---- Scale and mode ----
     std::function<void()> didZoomHandler;
+    // Each clamped to 0.25 … 1; a value that is not finite changes nothing. A change is written to the
+    // preference of the mode ("defaultStoryboardScale", "defaultTimelineScale").
     double storyboardScale() const { return m_storyboardScale; }
     void setStoryboardScale(double scale);
     double timelineScale() const { return m_timelineScale; }
     void setTimelineScale(double scale);
+    // The scale of the current view mode.
+    double scale() const { return m_viewMode == ViewMode::storyboard ? m_storyboardScale : m_timelineScale; }
+    void setScale(double scale);
     bool tracksExpanded() const { return m_tracksExpanded; }
-    void setTracksExpanded(bool expanded) { m_tracksExpanded = expanded; }
+    void setTracksExpanded(bool expanded);
     ViewMode viewMode() const { return m_viewMode; }
     void setViewMode(ViewMode mode);
+    // The pinch: at its start the scale is remembered; each step sets it to (magnification × 0.5 + 1) times
+    // that, within 0.25 … 1. Ctrl and the wheel give the same steps.
+    void didZoom(GestureState state, double magnification);
+    // The instance getters of the class constants, for the current view mode.
+    QSizeF visualViewSize() const { return SVMacStoryboardMetrics::visualViewSize(m_viewMode); }
+    QSizeF audioViewSize() const { return SVMacStoryboardMetrics::audioViewSize(m_viewMode); }
+    double trackGap() const { return SVMacStoryboardMetrics::trackGap(m_viewMode); }
+    double horizontalPadding() const { return SVMacStoryboardMetrics::horizontalPadding(m_viewMode); }
 
-    // The pane draws no cells of its own for layers and audio items yet.
-    QWidget *visualView(const SVVisualObject &) const { return nullptr; }
-    QWidget *audioView(const SVAudioObject &) const { return nullptr; }
+    // ---- The scene ----
+    SVMacStoryboardScrollView *scrollView() const { return m_scrollView; }
+    SVMacStoryboardRootView *rootView() const { return m_scrollView ? m_scrollView->rootView() : nullptr; }
+    LayoutScheduling layoutScheduling() const { return m_layoutScheduling; }
+    void setLayoutScheduling(LayoutScheduling scheduling) { m_layoutScheduling = scheduling; }
+    qsizetype visualTrackCount() const { return m_visualTrackCount; }
+    qsizetype audioTrackCount() const { return m_audioTrackCount; }
+    const QHash<QString, SVMacStoryboardObjectView *> &modelToViewMap() const { return m_modelToViewMap; }
+    int rebuildViewHierarchyRequestCount() const { return m_rebuildViewHierarchyRequestCount; }
+    SVMacStoryboardSlideView *firstSlideView() const { return m_firstSlideView; }
+    SVMacStoryboardSlideView *lastSlideView() const { return m_lastSlideView; }
+    SVMacStoryboardPlayheadView *playheadView() const { return m_playheadView; }
+
+    // The layout of the slides (see SVMacStoryboardLayout), over the document's show.
+    SVMacStoryboardLayout &layout();
+    QRectF layoutRect(qsizetype slideIndex) { return layout().layoutRect(slideIndex); }
+    std::optional<std::pair<qsizetype, QRectF>> layoutRect(double x, bool clipToValidRange)
+    {
+        return layout().layoutRect(x, clipToValidRange);
+    }
+    void invalidateHorizontalLayout();
+    double verticalOffsetBetweenVisualViews() { return layout().verticalOffsetBetweenVisualViews(); }
+    // Sets the root view's height from the track counts, then widens it to the slides (it never shrinks).
+    void updateRootViewSize();
+    // The first item of the root view, in stacking order from the bottom, that is a T and holds the point.
+    template <class T> T *findView(const QPointF &point) const
+    {
+        for (SVMacStoryboardObjectView *view : objectViews()) {
+            if (auto *found = dynamic_cast<T *>(view); found && view->contains(point))
+                return found;
+        }
+        return nullptr;
+    }
+    // Every item of the root view, in stacking order from the bottom.
+    std::vector<SVMacStoryboardObjectView *> objectViews() const;
+
+    SVMacStoryboardSlideView *slideView(const std::shared_ptr<SVSlideObject> &slide) const;
+    SVMacStoryboardLayerView *layerView(const std::shared_ptr<SVVisualObject> &layer) const;
+    SVMacStoryboardAudioView *audioObjectView(const std::shared_ptr<SVAudioObject> &audio) const;
+    // The track of an audio object's tag: 10 music → 0, 20 effects and 25 video → 1, 30 narration → 2; a tag
+    // outside 10 … 39 is clamped to the nearest track.
+    static int audioTrackIndex(qint64 tag);
+
+    // Throws the storyboard away and builds it again from the model, over later main-loop turns.
+    void asyncRebuildViewHierarchy();
+    bool shouldAbort(int requestNumber) const { return requestNumber < m_rebuildViewHierarchyRequestCount; }
+    // A layout pass by the layout scheduling, or at once.
+    void updateSubviewLayout(bool animated = false);
+    void _updateSubviewLayout(bool animated);
+
     // The preview window of the selected media (SVMacStoryboardQuickLook).
     void showQuicklookPanel();
     void toggleQuicklookPanel();
-
-    // The texts of the rows as shown, for the pane's own checks.
-    QStringList rowTexts() const;
 
     // A click on the slide at the row (none: below no slide) with the modifier keys held at its release.
     void slideClicked(int row, Qt::KeyboardModifiers modifiers);
@@ -115,10 +207,44 @@ protected:
 
 private:
     class Relay;
+    friend class Relay;
+    struct Rebuild;
+
+    void makeScrollView(QWidget *parent);
+    void setStoryboardScale(double scale, bool remember);
+    void setTimelineScale(double scale, bool remember);
+    void setScaleOf(bool storyboard, double scale, bool remember);
+    void didChangeScale(bool storyboard, bool remember);
+    void resetLayoutGuides();
+    void applyPendingScrollPosition();
+    void setAnimationFixPoint();
+    void enforceAnimationFixPoint();
+    // Drops the fix point 0.25 seconds after the last request.
+    void clearAnimationFixPointSoon();
+    QRectF frameOf(SVMacStoryboardObjectView &view);
+    void configure(SVMacStoryboardObjectView &view, const std::shared_ptr<SVModelObject> &object,
+                   const std::shared_ptr<HVSelectionController> &selection, double z);
+    void mapView(const QString &key, SVMacStoryboardObjectView *view);
+    void removeView(const QString &key);
+    SVMacStoryboardSlideView *addSlideView(const std::shared_ptr<SVSlideObject> &slide);
+    void addVisualViews(const std::shared_ptr<SVSlideObject> &slide);
+    void addAudioView(const std::shared_ptr<SVAudioObject> &audio);
+    void addTransitionView(const std::shared_ptr<SVSlideObject> &slide);
+    void removeViews(const std::shared_ptr<SVSlideObject> &slide);
+    void removeAllSubviews();
+    void runRebuildStep(const std::shared_ptr<Rebuild> &rebuild, size_t step);
+    void finishRebuild(const std::shared_ptr<Rebuild> &rebuild, bool aborted);
+    void didInsertSlide(const std::shared_ptr<SVSlideObject> &slide, qsizetype index);
+    void willRemoveSlide(const std::shared_ptr<SVSlideObject> &slide, qsizetype index);
+    void didChangeLayers(const std::shared_ptr<SVSlideObject> &slide, const std::shared_ptr<SVVisualObject> &layer,
+                         bool inserted);
+    void didChangeAudio(const std::shared_ptr<SVAudioObject> &audio, bool inserted);
+    void scheduleBurstRelayout(qsizetype index, const QString &kind);
 
     std::shared_ptr<SVAuthoringSlideshowController> controller() const;
     void scheduleRefresh();
     void refresh();
+    void observeSlides(const std::vector<std::shared_ptr<SVSlideObject>> &slides);
     void nameUndoAction(const QString &key);
     void setChaptersExpanded(bool expanded);
     // Over the pane's controller and its document's undo manager.
@@ -127,14 +253,14 @@ private:
     SVStoryboardEditCommands editCommands() const;
     SVMacStoryboardQuickLook &quickLook();
 
-    // Guarded: a refresh queued before the window closed may run once the list has gone with it.
-    QPointer<QListWidget> m_list;
     QLabel *m_wheel = nullptr;
     std::shared_ptr<Relay> m_relay;
     std::shared_ptr<SVMacStoryboardQuickLook> m_quickLook;
     platform::Cancellable m_playheadObservation;
     std::vector<platform::NotificationCenter::Token> m_selectionObservations;
     std::vector<platform::Cancellable> m_slideObservations;
+    // The slides and chapters m_slideObservations observe, in order.
+    std::vector<const void *> m_observedSlides;
     bool m_refreshScheduled = false;
     bool m_refreshing = false;
     bool m_loadingWheelVisible = false;
@@ -145,4 +271,29 @@ private:
     bool m_tracksExpanded = true;
     ViewMode m_viewMode = ViewMode::storyboard;
     std::optional<platform::ClosedRange<qsizetype>> m_lastShiftSelectRange;
+
+    QPointer<SVMacStoryboardScrollView> m_scrollView;
+    SVMacStoryboardLayout m_layout;
+    SVMacStoryboardLayout::Guides m_guides;
+    LayoutScheduling m_layoutScheduling;
+    QHash<QString, SVMacStoryboardObjectView *> m_modelToViewMap;
+    SVMacStoryboardSlideView *m_firstSlideView = nullptr;
+    SVMacStoryboardSlideView *m_lastSlideView = nullptr;
+    SVMacStoryboardPlayheadView *m_playheadView = nullptr;
+    qsizetype m_visualTrackCount = 0;
+    qsizetype m_audioTrackCount = 3;
+    int m_rebuildViewHierarchyRequestCount = 0;
+    // From a rebuild's request until the newest one has finished.
+    bool m_rebuilding = false;
+    // The smallest slide index a burst of inserts or removals changed, until its one relayout has run.
+    std::optional<qsizetype> m_burstStartIndex;
+    // The scroll position a document was opened with, applied once its storyboard has been built.
+    std::optional<QPointF> m_pendingScrollPosition;
+    // The slide kept in place while the scale or the mode changes, and where its centre was in the window.
+    struct AnimationFixPoint {
+        QString slideUUID;
+        double windowCenterX = 0.0;
+    };
+    std::optional<AnimationFixPoint> m_animationFixPoint;
+    double m_initialScale = 1.0;
 };

@@ -1,5 +1,6 @@
 #include "InsertCommandFixtures.h"
 #include "MenuFixtures.h"
+#include "StoryboardFixtures.h"
 
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVVisualObjectsController.h"
@@ -10,7 +11,6 @@
 #include "storyboard/SVMacStoryboardViewController.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <functional>
 #include <gtest/gtest.h>
@@ -196,17 +196,9 @@ TEST(Navigation, LookingThroughAShowByClickingItsSlidesLeavesItUnedited)
     window.document->updateChangeCount(SVMacDocument::ChangeType::cleared);
     const auto storyboard = window.document->windowController()->storyboardViewController();
     ASSERT_TRUE(storyboard);
-    auto *list = storyboard->view()->findChild<QListWidget *>(QStringLiteral("SVMacStoryboardViewController.slides"));
-    ASSERT_TRUE(list);
-    testsupport::drainMainQueue();
-    list->resize(600, 120);
+    storyboardfixtures::settle(*storyboard);
     for (const int row : {1, 2, 0, 2}) {
-        const QPoint point = list->visualItemRect(list->item(row)).center();
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, QPointF(point), QPointF(list->viewport()->mapToGlobal(point)), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(list->viewport(), &event);
-        }
+        storyboardfixtures::click(*storyboard, storyboard->slideView(window.slide(row))->frame().center());
         testsupport::drainMainQueue();
         EXPECT_EQ(window.controller->playhead(), row);
         window.document->windowController()->transport().jumpToSuccSlide();

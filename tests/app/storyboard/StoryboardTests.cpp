@@ -1,4 +1,5 @@
 #include "InsertCommandFixtures.h"
+#include "StoryboardFixtures.h"
 
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "theme/SVColorTheme.h"
@@ -7,85 +8,72 @@
 #include "platform/widgets/HVColorTheme.h"
 
 #include <QApplication>
-#include <QListWidget>
-#include <QMouseEvent>
 
 namespace {
 
 using commandfixtures::choose;
 using commandfixtures::CommandShow;
 using commandfixtures::isEnabled;
+using storyboardfixtures::click;
+using storyboardfixtures::settle;
+using storyboardfixtures::tiles;
 
-// A press and release at the point, as the user's click arrives.
-void click(QWidget *widget, const QPoint &point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// The centre of the slide's tile, halfway down its column.
+QPointF tileCentre(const SVMacStoryboardViewController &storyboard, const std::shared_ptr<SVSlideObject> &slide)
 {
-    const QPointF local(point), global(widget->mapToGlobal(point));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, modifiers);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, modifiers);
-    QApplication::sendEvent(widget, &release);
+    auto *tile = storyboard.slideView(slide);
+    return tile ? tile->frame().center() : QPointF(-1, -1);
 }
 
-QListWidget *slideList(SVMacStoryboardViewController &storyboard)
-{
-    return storyboard.view()->findChild<QListWidget *>(QStringLiteral("SVMacStoryboardViewController.slides"));
-}
-
-TEST(Storyboard, ListsTheSlidesInOrderWithThePlayheadMarkedAndFollowsTheShow)
+TEST(Storyboard, ShowsTheSlidesInOrderWithThePlayheadMarkedAndFollowsTheShow)
 {
     CommandShow show({1, 2, 0});
     const auto storyboard = show.document->windowController()->storyboardViewController();
     ASSERT_TRUE(storyboard);
-    QListWidget *list = slideList(*storyboard);
-    ASSERT_TRUE(list);
-    testsupport::drainMainQueue();
-    QStringList rows = storyboard->rowTexts();
-    ASSERT_EQ(rows.size(), 3);
-    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("▶ 1")));
-    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("2")));
-    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("3")));
+    settle(*storyboard);
+    ASSERT_EQ(tiles(*storyboard).size(), 3u);
+    const auto playheadOver = [&](qsizetype index) {
+        const QRectF column = storyboard->slideView(show.slide(index))->frame();
+        const double x = storyboard->playheadView()->frame().center().x();
+        return column.left() <= x && x < column.right();
+    };
+    EXPECT_TRUE(playheadOver(0));
+    for (qsizetype index = 0; index + 1 < 3; ++index)
+        EXPECT_LT(storyboard->slideView(show.slide(index))->frame().left(),
+                  storyboard->slideView(show.slide(index + 1))->frame().left());
 
     show.controller->insertBlankSlide(3);
     show.controller->setPlayhead(2, false, false);
     show.controller->select({show.slide(1)}, {}, {}, false);
-    testsupport::drainMainQueue();
-    rows = storyboard->rowTexts();
-    ASSERT_EQ(rows.size(), 4);
-    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("▶ 3")));
-    EXPECT_FALSE(rows[0].startsWith(QStringLiteral("▶")));
-    EXPECT_TRUE(list->item(1)->data(Qt::UserRole).toBool());
-    EXPECT_FALSE(list->item(0)->data(Qt::UserRole).toBool());
+    settle(*storyboard, 400);
+    ASSERT_EQ(tiles(*storyboard).size(), 4u);
+    EXPECT_TRUE(playheadOver(2));
+    EXPECT_FALSE(playheadOver(0));
+    EXPECT_TRUE(storyboard->slideView(show.slide(1))->isSelected());
+    EXPECT_FALSE(storyboard->slideView(show.slide(0))->isSelected());
 }
 
 TEST(Storyboard, ClickingASlideMovesThePlayheadThereAndSelectsIt)
 {
     CommandShow show({1, 1, 1});
     const auto storyboard = show.document->windowController()->storyboardViewController();
-    QListWidget *list = slideList(*storyboard);
-    ASSERT_TRUE(list);
-    testsupport::drainMainQueue();
-    list->resize(600, 120);
-    const QRect target = list->visualItemRect(list->item(2));
-    ASSERT_FALSE(target.isEmpty());
-
-    click(list->viewport(), target.center());
+    settle(*storyboard);
+    click(*storyboard, tileCentre(*storyboard, show.slide(2)));
 
     EXPECT_EQ(show.controller->playhead(), 2);
     EXPECT_TRUE(show.controller->isSelected(show.slide(2)));
     EXPECT_FALSE(show.controller->isSelected(show.slide(0)));
-    testsupport::drainMainQueue();
-    EXPECT_TRUE(storyboard->rowTexts()[2].startsWith(QStringLiteral("▶")));
+    settle(*storyboard);
+    const double x = storyboard->playheadView()->frame().center().x();
+    EXPECT_GE(x, storyboard->slideView(show.slide(2))->frame().left());
 }
 
 TEST(Storyboard, AClickSelectsItsSlideAloneCtrlToggledAndShiftExtendsTheRange)
 {
     CommandShow show({1, 1, 1, 1, 1});
     const auto storyboard = show.document->windowController()->storyboardViewController();
-    QListWidget *list = slideList(*storyboard);
-    ASSERT_TRUE(list);
-    testsupport::drainMainQueue();
-    list->resize(800, 120);
-    const auto at = [&](int row) { return list->visualItemRect(list->item(row)).center(); };
+    settle(*storyboard);
+    const auto at = [&](int row) { return tileCentre(*storyboard, show.slide(row)); };
     const Qt::KeyboardModifiers plain = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
     // As an insert of several photos leaves it: every slide selected.
     show.controller->select({show.slide(0), show.slide(1), show.slide(2), show.slide(3), show.slide(4)}, {}, {}, false);
@@ -108,12 +96,16 @@ TEST(Storyboard, AClickSelectsItsSlideAloneCtrlToggledAndShiftExtendsTheRange)
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
-        const QRect third = list->visualItemRect(list->item(2));
-        const QRect last = list->visualItemRect(list->item(4));
-        const QPoint point = step.row >= 0    ? at(step.row)
-                             : step.row == -2 ? QPoint(third.right() + 2, third.center().y())
-                                              : QPoint(last.right() + last.width(), last.center().y());
-        click(list->viewport(), point, step.modifiers);
+        const QRectF third = storyboard->slideView(show.slide(2))->frame();
+        const QRectF last = storyboard->slideView(show.slide(4))->frame();
+        // The gap: between the third slide's layer cell and the fourth slide's.
+        const QPointF point = step.row >= 0    ? at(step.row)
+                              : step.row == -2 ? QPointF(third.right() - 2, third.center().y())
+                                               : QPointF(last.right() + last.width(), last.center().y());
+        if (step.row == -2) {
+            ASSERT_GT(point.x(), storyboard->layerView(show.layer(2, 0))->frame().right());
+        }
+        click(*storyboard, point, step.modifiers);
         std::vector<int> selected;
         for (int index = 0; index < 5; ++index)
             if (show.controller->isSelected(show.slide(index)))
@@ -127,11 +119,9 @@ TEST(Storyboard, AClickSelectsItsSlideAloneCtrlToggledAndShiftExtendsTheRange)
     // Shift with no click before it is a plain click.
     CommandShow fresh({1, 1, 1});
     const auto other = fresh.document->windowController()->storyboardViewController();
-    QListWidget *otherList = slideList(*other);
-    testsupport::drainMainQueue();
-    otherList->resize(800, 120);
+    settle(*other);
     EXPECT_FALSE(other->lastShiftSelectRange());
-    click(otherList->viewport(), otherList->visualItemRect(otherList->item(2)).center(), shift);
+    click(*other, tileCentre(*other, fresh.slide(2)), shift);
     EXPECT_TRUE(fresh.controller->isSelected(fresh.slide(2)));
     EXPECT_FALSE(fresh.controller->isSelected(fresh.slide(0)));
     EXPECT_FALSE(fresh.controller->isSelected(fresh.slide(1)));
@@ -141,33 +131,39 @@ TEST(Storyboard, CellsArePanelsInTheWindowsThemeAndTheSelectedOnesInItsHighlight
 {
     CommandShow show({1, 1});
     const auto storyboard = show.document->windowController()->storyboardViewController();
-    QListWidget *list = slideList(*storyboard);
-    ASSERT_TRUE(list);
-    show.controller->select({show.slide(1)}, {}, {}, false);
-    testsupport::drainMainQueue();
-    list->resize(400, 120);
-    list->doItemsLayout();
+    show.controller->select({show.slide(1)}, {show.layer(1, 0)}, {}, false);
+    storyboardfixtures::showScene(show.document, *storyboard, QSize(400, 260));
+    settle(*storyboard);
+    QWidget *viewport = storyboard->scrollView()->viewport();
     for (const HVColorScheme scheme : {HVColorScheme::dark, HVColorScheme::light}) {
         SCOPED_TRACE(scheme == HVColorScheme::dark ? "dark" : "light");
         const HVColorTheme theme = SVColorTheme::slidovia();
-        HVColorTheme::install(list, theme);
-        HVColorTheme::setColorScheme(list, scheme);
-        const QImage image = list->viewport()->grab().toImage();
+        HVColorTheme::install(storyboard->scrollView(), theme);
+        HVColorTheme::setColorScheme(storyboard->scrollView(), scheme);
+        const QImage image = viewport->grab().toImage();
         const QColor background = theme.backgroundColor(scheme);
-        const QRect unselected = list->visualItemRect(list->item(0));
-        const QRect selected = list->visualItemRect(list->item(1));
         const auto near = [](QColor a, QColor b) {
             return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
                    std::abs(a.blue() - b.blue()) <= 3;
         };
+        const double ratio = image.devicePixelRatio();
+        const auto pixel = [&](QPointF rootPoint) {
+            const QPoint at = storyboardfixtures::inViewport(*storyboard, rootPoint) * ratio;
+            return image.pixelColor(at);
+        };
         const QColor strip = image.pixelColor(image.width() - 5, image.height() / 2);
         EXPECT_TRUE(near(strip, background)) << "the strip is the window's background, not a white sheet";
-        // Inside each cell, away from its number.
-        const QColor cell = image.pixelColor(unselected.left() + 8, unselected.top() + 8);
-        const QColor highlighted = image.pixelColor(selected.left() + 8, selected.top() + 8);
+        // Inside each cell, away from its title.
+        const QRectF unselected = storyboard->layerView(show.layer(0, 0))->frame();
+        const QRectF selected = storyboard->layerView(show.layer(1, 0))->frame();
+        const QColor cell = pixel(unselected.topLeft() + QPointF(8, 8));
+        const QColor highlighted = pixel(selected.topLeft() + QPointF(8, 8));
         EXPECT_FALSE(near(cell, background)) << "an unselected cell is a panel of its own";
         EXPECT_TRUE(near(highlighted, theme.hiliteColor(scheme, true, 1.0)));
         EXPECT_EQ(cell.lightness() < 128, scheme == HVColorScheme::dark) << "the cell's shade follows the scheme";
+        // The selected slide's number band is in the highlight too.
+        const QRectF column = storyboard->slideView(show.slide(1))->frame();
+        EXPECT_TRUE(near(pixel(QPointF(column.center().x(), column.top() + 3)), theme.hiliteColor(scheme, true, 1.0)));
     }
 }
 
@@ -197,12 +193,14 @@ TEST(Storyboard, ScalesModeAndLoadingWheelKeepWhatTheyAreGiven)
     CommandShow show({1});
     const auto storyboard = show.document->windowController()->storyboardViewController();
     int zooms = 0;
+    storyboard->setStoryboardScale(0.3);
     storyboard->didZoomHandler = [&zooms] { ++zooms; };
     const struct {
         double value;
         double kept;
         int zooms;
-    } scales[] = {{2.0, 2.0, 1}, {2.0, 2.0, 1}, {0.0, 2.0, 1}, {-1.0, 2.0, 1}, {qQNaN(), 2.0, 1}, {0.5, 0.5, 2}};
+        // Clamped to 0.25 … 1; a value that is not finite changes nothing.
+    } scales[] = {{2.0, 1.0, 1}, {2.0, 1.0, 1}, {0.0, 0.25, 2}, {-1.0, 0.25, 2}, {qQNaN(), 0.25, 2}, {0.5, 0.5, 3}};
     for (const auto &c : scales) {
         storyboard->setStoryboardScale(c.value);
         EXPECT_EQ(storyboard->storyboardScale(), c.kept) << c.value;
@@ -214,12 +212,11 @@ TEST(Storyboard, ScalesModeAndLoadingWheelKeepWhatTheyAreGiven)
     EXPECT_EQ(int(SVMacStoryboardViewController::ViewMode::timeline), 1);
     // On the timeline a longer slide takes more room.
     show.slide(0)->setDuration(10.0);
-    testsupport::drainMainQueue();
-    QListWidget *list = slideList(*storyboard);
-    const int tenSeconds = list->item(0)->sizeHint().width();
+    settle(*storyboard, 400);
+    const double tenSeconds = storyboard->slideView(show.slide(0))->frame().width();
     show.slide(0)->setDuration(5.0);
-    testsupport::drainMainQueue();
-    EXPECT_GT(tenSeconds, list->item(0)->sizeHint().width());
+    settle(*storyboard, 400);
+    EXPECT_GT(tenSeconds, storyboard->slideView(show.slide(0))->frame().width());
 
     storyboard->showLoadingWheel();
     EXPECT_TRUE(storyboard->isLoadingWheelVisible());

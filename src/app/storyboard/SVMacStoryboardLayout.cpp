@@ -1,0 +1,206 @@
+#include "SVMacStoryboardLayout.h"
+
+#include "platform/foundation/LogCategories.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+
+std::optional<SVMacStoryboardViewMode> storyboardViewMode(qint64 raw)
+{
+    switch (raw) {
+    case 0:
+        return SVMacStoryboardViewMode::storyboard;
+    case 1:
+        return SVMacStoryboardViewMode::timeline;
+    default:
+        return std::nullopt;
+    }
+}
+
+double SVMacStoryboardMetrics::animationDuration()
+{
+    return animationDuration(QGuiApplication::queryKeyboardModifiers());
+}
+
+double SVMacStoryboardMetrics::animationDuration(Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers relevant =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return relevant == (Qt::ControlModifier | Qt::AltModifier) ? 5.0 : 0.25;
+}
+
+std::optional<double> SVMacStoryboardMetrics::validScale(double scale)
+{
+    if (!std::isfinite(scale))
+        return std::nullopt;
+    return std::clamp(scale, minimumScale, maximumScale);
+}
+
+void SVMacStoryboardLayout::setSource(std::optional<Source> source)
+{
+    m_source = std::move(source);
+    m_cache.clear();
+}
+
+void SVMacStoryboardLayout::log(qsizetype index, const QRectF &rect, bool reused) const
+{
+    platform::logStoryboard().verbose([&] {
+        return QStringLiteral("%1.layoutRect(forSlideAtIndex:) %2 %3 -> (%4, %5, %6, %7)")
+            .arg(m_logName, reused ? QStringLiteral("reused cached rect") : QStringLiteral("calculated rect"))
+            .arg(index)
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height());
+    });
+}
+
+QRectF SVMacStoryboardLayout::layoutBounds(qsizetype index)
+{
+    if (!m_source)
+        return {};
+    const QRectF &bounds = m_state.rootBounds;
+    const ViewMode mode = m_state.viewMode;
+    const double wv = visualViewSize(mode).width();
+    const double g = trackGap(mode);
+    const double sb = m_state.storyboardScale;
+    const double st = m_state.timelineScale;
+    const qsizetype count = m_source->slideCount ? m_source->slideCount() : 0;
+    if (index >= count) {
+        const double width = mode == ViewMode::storyboard ? (wv + g) * sb : wv;
+        return QRectF(bounds.x(), bounds.y(), width, bounds.height());
+    }
+    const Slide slide = m_source->slide ? m_source->slide(index) : Slide{};
+    double width = 0.0;
+    if (mode == ViewMode::storyboard) {
+        width = !slide.collapsed || slide.chapterStart ? (wv + g) * sb : sb * collapsedTrackOffset;
+    } else if (slide.collapsed) {
+        width = std::round(collapsedChapterVisualViewWidth);
+    } else {
+        const std::vector<double> times =
+            m_source->checkpointTimes ? m_source->checkpointTimes() : std::vector<double>{};
+        if (index + 1 < qsizetype(times.size())) {
+            const double k = wv * st;
+            const double p = horizontalPadding(mode);
+            // std::round sends halves away from zero.
+            width = std::round((p + times[size_t(index + 1)] * k) - (p + times[size_t(index)] * k));
+        } else {
+            width = std::round(m_source->defaultDuration * st * wv);
+        }
+    }
+    return QRectF(0.0, bounds.y(), width, bounds.height());
+}
+
+QRectF SVMacStoryboardLayout::layoutRect(qsizetype index)
+{
+    if (index < 0 || !m_source)
+        return {};
+    if (index < qsizetype(m_cache.size())) {
+        log(index, m_cache[size_t(index)], true);
+        return m_cache[size_t(index)];
+    }
+    // Filled in index order, iteratively: the running sum of a long show would not fit a recursion.
+    for (qsizetype next = qsizetype(m_cache.size()); next <= index; ++next) {
+        const QRectF bounds = layoutBounds(next);
+        const double x = next == 0 ? horizontalPadding(m_state.viewMode) : m_cache.back().right();
+        m_cache.emplace_back(x, bounds.y(), bounds.width(), bounds.height());
+        log(next, m_cache.back(), false);
+    }
+    return m_cache[size_t(index)];
+}
+
+std::vector<QRectF> SVMacStoryboardLayout::layoutRects()
+{
+    if (!m_source || !m_source->slideCount)
+        return {};
+    const qsizetype count = m_source->slideCount();
+    if (count > 0)
+        layoutRect(count - 1);
+    return std::vector<QRectF>(m_cache.begin(), m_cache.begin() + std::min(count, qsizetype(m_cache.size())));
+}
+
+std::optional<std::pair<qsizetype, QRectF>> SVMacStoryboardLayout::layoutRect(double x, bool clipToValidRange)
+{
+    const std::vector<QRectF> rects = layoutRects();
+    const auto contains = [x](const QRectF &rect) { return rect.left() <= x && x < rect.right(); };
+    for (qsizetype index = 0; index < qsizetype(rects.size()); ++index) {
+        if (contains(rects[size_t(index)]))
+            return std::pair{index, rects[size_t(index)]};
+    }
+    if (clipToValidRange || rects.empty())
+        return std::nullopt;
+    const qsizetype count = qsizetype(rects.size());
+    QRectF slot = rects.back();
+    for (qsizetype k = 0; k < 1000; ++k) {
+        slot.translate(slot.width(), 0.0);
+        if (contains(slot))
+            return std::pair{count + k, slot};
+    }
+    return std::nullopt;
+}
+
+void SVMacStoryboardLayout::invalidateHorizontalLayout()
+{
+    platform::logStoryboard().verbose([&] { return QStringLiteral("%1.invalidateHorizontalLayout()").arg(m_logName); });
+    m_cache.clear();
+}
+
+void SVMacStoryboardLayout::invalidateHorizontalLayout(qsizetype startingAtSlideIndex)
+{
+    const qsizetype keep = std::clamp(startingAtSlideIndex, qsizetype(0), qsizetype(m_cache.size()));
+    m_cache.resize(size_t(keep));
+}
+
+double SVMacStoryboardLayout::rootHeight(qsizetype visualTrackCount, qsizetype audioTrackCount,
+                                         double visibleHeight) const
+{
+    const ViewMode mode = m_state.viewMode;
+    const double g = trackGap(mode);
+    const auto rows = [&](qsizetype n, double h) {
+        return m_state.tracksExpanded ? h * double(n) + g * double(n - 1) : h + collapsedTrackOffset * double(n - 1);
+    };
+    const double height = headerTrackHeight(mode) + rows(visualTrackCount, visualViewSize(mode).height()) + g +
+                          rows(audioTrackCount, audioViewSize(mode).height()) + footerTrackHeight(mode);
+    return std::max(height, visibleHeight);
+}
+
+double SVMacStoryboardLayout::neededWidth()
+{
+    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    const double p = horizontalPadding(m_state.viewMode);
+    return p + layoutRect(count - 1).right() + p;
+}
+
+double SVMacStoryboardLayout::verticalOffsetBetweenVisualViews() const
+{
+    const ViewMode mode = m_state.viewMode;
+    const double offset =
+        m_state.tracksExpanded ? visualViewSize(mode).height() + trackGap(mode) : collapsedTrackOffset;
+    return mode == ViewMode::storyboard ? offset * m_state.storyboardScale : offset;
+}
+
+SVMacStoryboardLayout::Guides SVMacStoryboardLayout::guides(double rootHeight) const
+{
+    const ViewMode mode = m_state.viewMode;
+    const bool storyboard = mode == ViewMode::storyboard;
+    const double s = m_state.scale();
+    const double g = trackGap(mode);
+    const double ha = audioViewSize(mode).height();
+    const double hh = headerTrackHeight(mode);
+    const double width = m_state.rootBounds.width();
+    Guides guides;
+    guides.header = QRectF(0.0, 0.0, width, hh);
+    guides.footer = QRectF(0.0, rootHeight - footerTrackHeight(mode), width, footerTrackHeight(mode));
+    double audio = m_state.tracksExpanded ? ha * 3.0 + 2.0 * g : ha + 2.0 * collapsedTrackOffset;
+    if (storyboard)
+        audio *= s;
+    guides.audio = QRectF(0.0, guides.footer.top() - audio, width, audio);
+    const double gap = storyboard ? g * s : g;
+    const double row = storyboard ? (visualViewSize(mode).height() + g) * s : visualViewSize(mode).height() + g;
+    const double bottom = guides.audio.top() - gap;
+    // Up to the root view's top, but never lower than a header and one row.
+    const double top = std::min(0.0, bottom - (hh + row));
+    guides.visual = QRectF(0.0, top, width, bottom - top);
+    return guides;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The two ways the storyboard shows a show: equal tiles, or every item as wide as its time.
+enum class SVMacStoryboardViewMode : int { storyboard = 0, timeline = 1 };
+
+// The mode of a stored raw value; none for any number but 0 and 1.
+std::optional<SVMacStoryboardViewMode> storyboardViewMode(qint64 raw);
+
+// The storyboard's sizes, gaps and stacking order, at scale 1.0 (the layout and the item views apply the
+// current scale).
+struct SVMacStoryboardMetrics {
+    using ViewMode = SVMacStoryboardViewMode;
+
+    static constexpr double pointsPerSecond = 100.0;
+    static constexpr double headerTrackHeight(ViewMode) { return 20.0; }
+    static constexpr double footerTrackHeight(ViewMode) { return 20.0; }
+    static constexpr double horizontalPadding(ViewMode) { return 20.0; }
+    static constexpr double trackGap(ViewMode) { return 8.0; }
+    static constexpr QSizeF visualViewSize(ViewMode mode)
+    {
+        return mode == ViewMode::storyboard ? QSizeF(96.0, 96.0) : QSizeF(pointsPerSecond, 32.0);
+    }
+    static constexpr QSizeF audioViewSize(ViewMode mode)
+    {
+        return mode == ViewMode::storyboard ? QSizeF(96.0, 23.0) : QSizeF(pointsPerSecond, 32.0);
+    }
+    static constexpr QSizeF transitionViewSize(ViewMode) { return QSizeF(19.0, 19.0); }
+    static constexpr double collapsedTrackOffset = 6.0;
+    static constexpr double collapsedChapterVisualViewOffset = 6.0;
+    static constexpr double collapsedChapterVisualViewWidth = 10.0;
+    static constexpr double zPositionPlayhead = -100000.0;
+    static constexpr double zPositionSlide = 0.0;
+    static constexpr double zPositionVisual = 100000.0;
+    static constexpr double zPositionAudio = 1e10;
+    static constexpr double zPositionTransition = 1e15;
+    // The scales a pinch, the preferences and a stored view state may give.
+    static constexpr double minimumScale = 0.25;
+    static constexpr double maximumScale = 1.0;
+
+    // 5 seconds while exactly Ctrl and Alt are held (to watch an animation slowly), otherwise 0.25.
+    static double animationDuration();
+    static double animationDuration(Qt::KeyboardModifiers modifiers);
+    // A usable scale: a finite value clamped to 0.25 … 1; none for a value that is not finite.
+    static std::optional<double> validScale(double scale);
+};
+
+// The horizontal geometry of the storyboard and the heights of its bands: the rectangle of every slide (a
+// running sum of slide widths, computed in index order and kept until invalidated), the slide under a
+// position, the root view's size and the distance between stacked layer rows.
+class SVMacStoryboardLayout : public SVMacStoryboardMetrics {
+public:
+    // What the layout needs of one slide.
+    struct Slide {
+        // Its chapter exists and is not expanded.
+        bool collapsed = false;
+        // It carries a chapter of its own.
+        bool chapterStart = false;
+    };
+    // What the layout reads of the show; without a source (no document) every rectangle is empty.
+    struct Source {
+        std::function<qsizetype()> slideCount;
+        // Called only for indexes below slideCount().
+        std::function<Slide(qsizetype)> slide;
+        // The slides' start times in seconds, brought up to date on the call.
+        std::function<std::vector<double>()> checkpointTimes;
+        double defaultDuration = 5.0;
+    };
+    struct State {
+        ViewMode viewMode = ViewMode::storyboard;
+        double storyboardScale = 1.0;
+        double timelineScale = 1.0;
+        bool tracksExpanded = true;
+        // The root view's bounds: the rectangles take its y and height, an empty slot its x.
+        QRectF rootBounds;
+        double scale() const { return viewMode == ViewMode::storyboard ? storyboardScale : timelineScale; }
+    };
+    // The vertical bands of the root view, top to bottom.
+    struct Guides {
+        QRectF header, visual, audio, footer;
+    };
+
+    void setSource(std::optional<Source> source);
+    bool hasSource() const { return m_source.has_value(); }
+    // A change of the state leaves the cached rectangles alone: the callers invalidate what it changes.
+    void setState(const State &state) { m_state = state; }
+    const State &state() const { return m_state; }
+    // Prefixed to the verbose log lines.
+    void setLogName(QString name) { m_logName = std::move(name); }
+
+    // The rectangle of slide i (beyond the last slide an empty slot's); the zero rectangle for i < 0 and
+    // without a source. Every missing entry below i is filled first.
+    QRectF layoutRect(qsizetype index);
+    // Of every slide, in order.
+    std::vector<QRectF> layoutRects();
+    // The slide under a horizontal position, with its rectangle. Past the last slide, unless clipped to the
+    // slides, the k-th empty slot after it (k from 0) reports index count + k.
+    std::optional<std::pair<qsizetype, QRectF>> layoutRect(double x, bool clipToValidRange);
+    void invalidateHorizontalLayout();
+    // Keeps the rectangles of the slides before the index.
+    void invalidateHorizontalLayout(qsizetype startingAtSlideIndex);
+    const std::vector<QRectF> &cachedSlideLayoutRect() const { return m_cache; }
+
+    // The root view's height for the track counts, never less than the visible height; unscaled.
+    double rootHeight(qsizetype visualTrackCount, qsizetype audioTrackCount, double visibleHeight) const;
+    // The width the slides need: padding, the slides, padding.
+    double neededWidth();
+    // The distance between two stacked layer rows.
+    double verticalOffsetBetweenVisualViews() const;
+    // The four bands of a root view of the height.
+    Guides guides(double rootHeight) const;
+
+private:
+    QRectF layoutBounds(qsizetype index);
+    void log(qsizetype index, const QRectF &rect, bool reused) const;
+
+    std::optional<Source> m_source;
+    State m_state;
+    std::vector<QRectF> m_cache;
+    QString m_logName = QStringLiteral("SVMacStoryboardViewController");
+};

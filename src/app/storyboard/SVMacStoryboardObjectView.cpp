@@ -1,0 +1,231 @@
+#include "SVMacStoryboardObjectView.h"
+
+#include "layers/SVVisualObject.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
+
+#include "platform/foundation/HVSelectionController.h"
+#include "platform/widgets/HVColorTheme.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QVariantAnimation>
+
+SVMacStoryboardObjectView::SVMacStoryboardObjectView(QGraphicsItem *parent) : QGraphicsObject(parent)
+{
+}
+
+SVMacStoryboardObjectView::~SVMacStoryboardObjectView()
+{
+    if (m_animation)
+        m_animation->stop();
+}
+
+bool SVMacStoryboardObjectView::isSelected() const
+{
+    if (m_overrideIsSelected)
+        return *m_overrideIsSelected;
+    const auto selection = selectionController();
+    const auto object = modelObject();
+    return selection && object && selection->isSelected(*object);
+}
+
+void SVMacStoryboardObjectView::setOverrideIsSelected(std::optional<bool> selected)
+{
+    m_overrideIsSelected = selected;
+    update();
+}
+
+void SVMacStoryboardObjectView::setHighlighted(bool highlighted)
+{
+    if (highlighted == m_isHighlighted)
+        return;
+    m_isHighlighted = highlighted;
+    update();
+}
+
+void SVMacStoryboardObjectView::updateColors(const QWidget *widget)
+{
+    const HVColorTheme theme = HVColorTheme::of(widget);
+    const HVColorScheme scheme = HVColorTheme::colorSchemeOf(widget);
+    m_deselectedFillColor = theme.fillColor(scheme, true, 2.0);
+    m_selectedFillColor = theme.hiliteColor(scheme, true, 1.0);
+    m_strokeColor = theme.strokeColor(scheme, true, 1.0);
+    m_contentColor = theme.contentColor(scheme, true, 1.0);
+    m_highlightedColor = QColor::fromRgbF(1.0f, 0.85f, 0.1f, 0.33f);
+}
+
+void SVMacStoryboardObjectView::updateLayout(ViewMode mode, bool tracksExpanded, double scale, bool animated)
+{
+    m_viewMode = mode;
+    m_tracksExpanded = tracksExpanded;
+    m_scale = scale;
+    m_animated = animated;
+}
+
+void SVMacStoryboardObjectView::setFrame(const QRectF &target, bool animated)
+{
+    if (m_animation) {
+        m_animation->stop();
+        delete m_animation;
+    }
+    const QRectF from = frame();
+    const auto apply = [this](const QRectF &rect) {
+        if (rect.size() != m_size) {
+            prepareGeometryChange();
+            m_size = rect.size();
+        }
+        setPos(rect.topLeft());
+    };
+    if (!animated || from == target) {
+        apply(target);
+        return;
+    }
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(from);
+    animation->setEndValue(target);
+    animation->setDuration(int(SVMacStoryboardMetrics::animationDuration() * 1000.0));
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [apply](const QVariant &value) { apply(value.toRectF()); });
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool SVMacStoryboardObjectView::contains(const QPointF &point) const
+{
+    const QRectF rect = frame();
+    return rect.left() <= point.x() && point.x() < rect.right() && rect.top() <= point.y() && point.y() < rect.bottom();
+}
+
+void SVMacStoryboardObjectView::paintPanel(QPainter *painter, const QRectF &rect, const QColor &fill,
+                                           const QString &title) const
+{
+    if (rect.width() < 1.0 || rect.height() < 1.0)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(m_strokeColor, 1.0));
+    painter->setBrush(fill);
+    const double radius = std::min({4.0, rect.width() / 2.0, rect.height() / 2.0});
+    painter->drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    if (!title.isEmpty() && rect.width() > 12.0 && rect.height() > 10.0) {
+        QFont font = painter->font();
+        font.setPixelSize(int(std::clamp(rect.height() * 0.3, 8.0, 11.0)));
+        painter->setFont(font);
+        painter->setPen(isSelected() ? QColor(Qt::white) : m_contentColor);
+        painter->drawText(rect.adjusted(3.0, 2.0, -3.0, -2.0), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                          painter->fontMetrics().elidedText(title, Qt::ElideRight, int(rect.width() - 6.0)));
+    }
+    painter->restore();
+}
+
+std::shared_ptr<SVSlideObject> SVMacStoryboardSlideView::slideObject() const
+{
+    return std::dynamic_pointer_cast<SVSlideObject>(modelObject());
+}
+
+void SVMacStoryboardSlideView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
+{
+    updateColors(widget);
+    const auto slide = slideObject();
+    const QRectF rect = boundingRect();
+    const double header = SVMacStoryboardMetrics::headerTrackHeight(viewMode());
+    const QRectF band(rect.left(), rect.top(), rect.width(), std::min(header, rect.height()));
+    painter->save();
+    if (isSelected())
+        painter->fillRect(band.adjusted(1.0, 1.0, -1.0, -1.0), selectedFillColor());
+    if (slide && rect.width() >= 12.0) {
+        QString text = QString::number(slide->index().value_or(0) + 1);
+        if (const auto &chapter = slide->chapterObject())
+            text += QStringLiteral("  ") + chapter->name();
+        QFont font = painter->font();
+        font.setPixelSize(11);
+        painter->setFont(font);
+        painter->setPen(isSelected() ? QColor(Qt::white) : contentColor());
+        painter->drawText(band.adjusted(4.0, 0.0, -2.0, 0.0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          painter->fontMetrics().elidedText(text, Qt::ElideRight, int(band.width() - 6.0)));
+    }
+    painter->restore();
+}
+
+std::shared_ptr<SVVisualObject> SVMacStoryboardLayerView::visualObject() const
+{
+    return std::dynamic_pointer_cast<SVVisualObject>(modelObject());
+}
+
+void SVMacStoryboardLayerView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
+{
+    updateColors(widget);
+    const auto layer = visualObject();
+    // The kind of layer ("Image", "Text", …) as its title.
+    QString title = layer ? layer->legacyClassName() : QString();
+    if (title.startsWith(QStringLiteral("SV")))
+        title = title.mid(2);
+    for (const QString &suffix : {QStringLiteral("Object"), QStringLiteral("Item")})
+        if (title.endsWith(suffix))
+            title.chop(suffix.size());
+    paintPanel(painter, boundingRect(), fillColor(), title);
+    if (isHighlighted())
+        painter->fillRect(boundingRect(), highlightedColor());
+}
+
+std::shared_ptr<SVSlideObject> SVMacStoryboardBlankView::slideObject() const
+{
+    return std::dynamic_pointer_cast<SVSlideObject>(modelObject());
+}
+
+double SVMacStoryboardBlankView::lineWidth() const
+{
+    return viewMode() == ViewMode::storyboard ? 3.0 : 1.0;
+}
+
+void SVMacStoryboardBlankView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
+{
+    updateColors(widget);
+    const double f = viewMode() == ViewMode::storyboard ? scale() : 1.0;
+    const double width = lineWidth();
+    const double inset = width * f * 0.5;
+    const QRectF rect = boundingRect().adjusted(inset, inset, -inset, -inset);
+    if (rect.width() <= 0.0 || rect.height() <= 0.0)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPen pen(isSelected() ? selectedFillColor() : strokeColor(), width * f);
+    // Qt measures dashes in pen widths.
+    pen.setDashPattern({8.0 * f / (width * f), 6.0 * f / (width * f)});
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(rect, 4.0 * f, 4.0 * f);
+    painter->restore();
+}
+
+std::shared_ptr<SVAudioObject> SVMacStoryboardAudioView::audioObject() const
+{
+    return std::dynamic_pointer_cast<SVAudioObject>(modelObject());
+}
+
+void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
+{
+    updateColors(widget);
+    const auto audio = audioObject();
+    paintPanel(painter, boundingRect(), fillColor(), audio ? audio->displayName() : QString());
+}
+
+std::shared_ptr<SVTransitionObject> SVMacStoryboardTransitionView::transitionObject() const
+{
+    return std::dynamic_pointer_cast<SVTransitionObject>(modelObject());
+}
+
+void SVMacStoryboardTransitionView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
+{
+    updateColors(widget);
+    paintPanel(painter, boundingRect(), fillColor(), QString());
+}
+
+void SVMacStoryboardPlayheadView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->fillRect(boundingRect(), QColor(220, 40, 40));
+}

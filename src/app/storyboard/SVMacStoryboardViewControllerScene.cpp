@@ -1,0 +1,875 @@
+// The storyboard's scene: its layout, its items, their rebuild from the model and their answers to the
+// model's changes, zooming and the view state the document keeps.
+#include "SVMacStoryboardObjectView.h"
+#include "SVMacStoryboardViewController.h"
+
+#include "SVAuthoringSlideshowController.h"
+#include "preferences/SVAppPreferences.h"
+
+#include "controllers/SVAudioObjectsController.h"
+#include "controllers/SVSlideObjectsController.h"
+#include "controllers/SVTransitionObjectsController.h"
+#include "controllers/SVVisualObjectsController.h"
+#include "document/SVDocument.h"
+#include "layers/SVVisualObject.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QGraphicsScene>
+#include <QScrollBar>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+const QString viewModeKey = QStringLiteral("viewMode");
+const QString storyboardScaleKey = QStringLiteral("storyboardScale");
+const QString timelineScaleKey = QStringLiteral("timelineScale");
+const QString scrollXKey = QStringLiteral("scrollPosition-x");
+const QString scrollYKey = QStringLiteral("scrollPosition-y");
+
+// Items per main-loop turn while the storyboard is built.
+constexpr size_t rebuildGroupSize = 100;
+
+QString blankKey(const SVSlideObject &slide)
+{
+    return slide.uuid() + QStringLiteral("-blank");
+}
+
+// Calls `each` for every index below `count`, `groupSize` indexes per main-loop turn, then `done`. Before
+// each group `alive` is asked: a group of a rebuild that has been overtaken adds nothing, and the rest is
+// skipped; when the owner has gone nothing runs at all.
+void asyncLoopOnMain(const QString &owner, size_t count, size_t groupSize, std::function<int()> alive,
+                     std::function<void(size_t)> each, std::function<void()> done, size_t start = 0)
+{
+    if (start == 0)
+        platform::logGeneral().verbose([&] {
+            return QStringLiteral("%1.asyncLoopOnMain(with:groupSize:closure:) processing %2 items")
+                .arg(owner)
+                .arg(count);
+        });
+    if (start >= count) {
+        done();
+        return;
+    }
+    platform::DispatchQueue::main().async([=] {
+        // 0: the owner has gone; -1: overtaken; 1: go on.
+        const int state = alive();
+        if (state == 0)
+            return;
+        if (state < 0) {
+            done();
+            return;
+        }
+        const size_t end = std::min(count, start + groupSize);
+        for (size_t index = start; index < end; ++index)
+            each(index);
+        platform::logGeneral().verbose([&] {
+            return QStringLiteral("%1.asyncLoopOnMain(with:groupSize:closure:) processed group of %2 items")
+                .arg(owner)
+                .arg(end - start);
+        });
+        asyncLoopOnMain(owner, count, groupSize, alive, each, done, end);
+    });
+}
+
+} // namespace
+
+struct SVMacStoryboardViewController::Rebuild {
+    int number = 0;
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    std::vector<std::shared_ptr<SVSlideObject>> reversed;
+};
+
+// ---- Scales, mode and the view state ----
+
+void SVMacStoryboardViewController::makeScrollView(QWidget *parent)
+{
+    m_scrollView = new SVMacStoryboardScrollView(parent);
+    m_scrollView->setObjectName(QStringLiteral("SVMacAuthoringDocument.storyboard"));
+    m_scrollView->didPinch = [this](GestureState state, double magnification) { didZoom(state, magnification); };
+    m_scrollView->didClick = [this](const QPointF &point, Qt::KeyboardModifiers modifiers) {
+        const auto *tile = findView<SVMacStoryboardSlideView>(point);
+        const auto slide = tile ? tile->slideObject() : nullptr;
+        slideClicked(slide && slide->index() ? int(*slide->index()) : -1, modifiers);
+    };
+    // The bands hang from the root view's bottom: a new height moves every item.
+    m_scrollView->didResize = [this] { updateSubviewLayout(false); };
+}
+
+void SVMacStoryboardViewController::setStoryboardScale(double scale)
+{
+    setStoryboardScale(scale, true);
+}
+
+void SVMacStoryboardViewController::setTimelineScale(double scale)
+{
+    setTimelineScale(scale, true);
+}
+
+void SVMacStoryboardViewController::setScale(double scale)
+{
+    if (m_viewMode == ViewMode::storyboard)
+        setStoryboardScale(scale);
+    else
+        setTimelineScale(scale);
+}
+
+void SVMacStoryboardViewController::setStoryboardScale(double scale, bool remember)
+{
+    setScaleOf(true, scale, remember);
+}
+
+void SVMacStoryboardViewController::setTimelineScale(double scale, bool remember)
+{
+    setScaleOf(false, scale, remember);
+}
+
+void SVMacStoryboardViewController::setScaleOf(bool storyboard, double scale, bool remember)
+{
+    const auto valid = validScale(scale);
+    if (!valid)
+        return;
+    if (!m_animationFixPoint)
+        setAnimationFixPoint();
+    double &stored = storyboard ? m_storyboardScale : m_timelineScale;
+    if (*valid == stored)
+        return;
+    stored = *valid;
+    didChangeScale(storyboard, remember);
+}
+
+void SVMacStoryboardViewController::didChangeScale(bool storyboard, bool remember)
+{
+    updateSubviewLayout(false);
+    scheduleRefresh();
+    // A document's own stored scales are its own: only the user's zoom becomes what new windows start with.
+    if (remember) {
+        const auto &preferences = SVAppPreferences::shared();
+        if (storyboard)
+            platform::prefs().setValue(preferences.defaultStoryboardScale, m_storyboardScale);
+        else
+            platform::prefs().setValue(preferences.defaultTimelineScale, m_timelineScale);
+    }
+    if (didZoomHandler)
+        didZoomHandler();
+}
+
+void SVMacStoryboardViewController::setViewMode(ViewMode mode)
+{
+    const ViewMode old = m_viewMode;
+    setAnimationFixPoint();
+    invalidateHorizontalLayout();
+    m_viewMode = mode;
+    if (mode == old)
+        return;
+    updateSubviewLayout(true);
+    scheduleRefresh();
+}
+
+void SVMacStoryboardViewController::setTracksExpanded(bool expanded)
+{
+    const bool old = m_tracksExpanded;
+    m_tracksExpanded = expanded;
+    if (expanded != old)
+        updateSubviewLayout(true);
+}
+
+void SVMacStoryboardViewController::didZoom(GestureState state, double magnification)
+{
+    if (state == GestureState::began)
+        m_initialScale = scale();
+    if (!std::isfinite(magnification))
+        return;
+    setScale(std::clamp((magnification * 0.5 + 1.0) * m_initialScale, minimumScale, maximumScale));
+}
+
+void SVMacStoryboardViewController::setMode(SVControllerMode mode)
+{
+    SVMacDocumentViewController::setMode(mode);
+    if (auto *root = rootView())
+        root->setMode(mode);
+}
+
+void SVMacStoryboardViewController::documentDidOpen(const std::exception_ptr &)
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".documentDidOpen(with:)"));
+    const auto document = this->document();
+    if (!document)
+        return;
+    const auto *entry = document->optionalData().dictionaryIfPresent(QString::fromLatin1(optionalDataKey));
+    if (!entry)
+        return;
+    // Each entry counts only when it is a number of a usable value; anything else leaves the state alone.
+    if (const auto mode = entry->decodeNumberIfPresent<qint64>(viewModeKey))
+        setViewMode(*mode == 1 ? ViewMode::timeline : ViewMode::storyboard);
+    if (const auto scale = entry->decodeNumberIfPresent<double>(storyboardScaleKey))
+        setStoryboardScale(*scale, false);
+    if (const auto scale = entry->decodeNumberIfPresent<double>(timelineScaleKey))
+        setTimelineScale(*scale, false);
+    // A restored state is no zoom of the user's: no tile is held in place while it takes effect.
+    m_animationFixPoint.reset();
+    const auto x = entry->decodeNumberIfPresent<double>(scrollXKey);
+    const auto y = entry->decodeNumberIfPresent<double>(scrollYKey);
+    if (x && y && std::isfinite(*x) && std::isfinite(*y)) {
+        m_pendingScrollPosition = QPointF(*x, *y);
+        // A storyboard that stands already takes it with a layout pass for the state just restored;
+        // otherwise its rebuild applies it when done.
+        if (!m_rebuilding) {
+            _updateSubviewLayout(false);
+            applyPendingScrollPosition();
+        }
+    }
+}
+
+void SVMacStoryboardViewController::applyPendingScrollPosition()
+{
+    if (!m_pendingScrollPosition || !m_scrollView)
+        return;
+    const QPointF wanted = *m_pendingScrollPosition;
+    m_pendingScrollPosition.reset();
+    // Kept inside the root view: no stored point scrolls the strip off its content.
+    const QSizeF root = rootView()->size();
+    const QSizeF visible = m_scrollView->viewport()->size();
+    const QPointF point(std::clamp(wanted.x(), 0.0, std::max(0.0, root.width() - visible.width())),
+                        std::clamp(wanted.y(), 0.0, std::max(0.0, root.height() - visible.height())));
+    m_scrollView->scrollToPoint(point);
+}
+
+void SVMacStoryboardViewController::documentWillSave()
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".documentWillSave()"));
+    const auto document = this->document();
+    if (!document)
+        return;
+    const QPointF scroll = m_pendingScrollPosition ? *m_pendingScrollPosition
+                           : m_scrollView          ? m_scrollView->scrollPosition()
+                                                   : QPointF();
+    auto optionalData = document->optionalData();
+    optionalData.insert(QString::fromLatin1(optionalDataKey),
+                        platform::PlistDictionary{{viewModeKey, qint64(m_viewMode)},
+                                                  {storyboardScaleKey, m_storyboardScale},
+                                                  {timelineScaleKey, m_timelineScale},
+                                                  {scrollXKey, scroll.x()},
+                                                  {scrollYKey, scroll.y()}});
+    document->setOptionalData(optionalData);
+}
+
+void SVMacStoryboardViewController::documentWillClose()
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".documentWillClose()"));
+    cleanup();
+}
+
+// ---- Layout ----
+
+SVMacStoryboardLayout &SVMacStoryboardViewController::layout()
+{
+    SVMacStoryboardLayout::State state;
+    state.viewMode = m_viewMode;
+    state.storyboardScale = m_storyboardScale;
+    state.timelineScale = m_timelineScale;
+    state.tracksExpanded = m_tracksExpanded;
+    if (auto *root = rootView())
+        state.rootBounds = root->boundingRect();
+    m_layout.setState(state);
+    return m_layout;
+}
+
+void SVMacStoryboardViewController::invalidateHorizontalLayout()
+{
+    layout().invalidateHorizontalLayout();
+}
+
+void SVMacStoryboardViewController::invalidateHorizontalLayout(qsizetype startingAtSlideIndex)
+{
+    layout().invalidateHorizontalLayout(std::max<qsizetype>(0, startingAtSlideIndex));
+    // The strip draws every row again at each change.
+    scheduleRefresh();
+}
+
+void SVMacStoryboardViewController::resetLayoutGuides()
+{
+    const double height = rootView() ? rootView()->size().height() : 0.0;
+    m_guides = layout().guides(height);
+}
+
+void SVMacStoryboardViewController::updateRootViewSize()
+{
+    auto *root = rootView();
+    if (!root)
+        return;
+    const double width = std::max(root->size().width(), layout().neededWidth());
+    // The visible height is what stays beside the horizontal scroller once the slides need it.
+    const QSize frame = m_scrollView->maximumViewportSize();
+    const double scroller = width > frame.width() ? m_scrollView->horizontalScrollBar()->sizeHint().height() : 0;
+    const double height = layout().rootHeight(m_visualTrackCount, m_audioTrackCount, frame.height() - scroller);
+    // The scroll position stays where it was (a changed scene would otherwise be centred anew).
+    const QPointF scroll = m_scrollView->scrollPosition();
+    root->setSize(QSizeF(width, height));
+    m_scrollView->scrollToPoint(scroll);
+}
+
+std::vector<SVMacStoryboardObjectView *> SVMacStoryboardViewController::objectViews() const
+{
+    std::vector<SVMacStoryboardObjectView *> views;
+    if (auto *root = rootView()) {
+        for (QGraphicsItem *child : root->childItems()) {
+            if (auto *view = dynamic_cast<SVMacStoryboardObjectView *>(child))
+                views.push_back(view);
+        }
+    }
+    return views;
+}
+
+int SVMacStoryboardViewController::audioTrackIndex(qint64 tag)
+{
+    return int(std::clamp<qint64>(tag / 10 - 1, 0, 2));
+}
+
+QRectF SVMacStoryboardViewController::frameOf(SVMacStoryboardObjectView &view)
+{
+    const ViewMode mode = m_viewMode;
+    const bool storyboard = mode == ViewMode::storyboard;
+    const double s = scale();
+    const double g = trackGap();
+    const double rootHeight = rootView() ? rootView()->size().height() : 0.0;
+    const auto slideRect = [this](const std::shared_ptr<SVSlideObject> &slide) {
+        return slide && slide->index() ? layoutRect(qsizetype(*slide->index())) : QRectF();
+    };
+    // A cell of the layer track, `row` rows above its bottom.
+    const auto cell = [&](const std::shared_ptr<SVSlideObject> &slide, qsizetype row) {
+        const QRectF column = slideRect(slide);
+        const QSizeF size = visualViewSize();
+        const double width = storyboard ? size.width() * m_storyboardScale : column.width();
+        const double height = storyboard ? size.height() * m_storyboardScale : size.height();
+        const double inset = storyboard ? g * s * 0.5 : 0.0;
+        const double x = storyboard ? column.right() - inset - width : column.left();
+        const double bottom = m_guides.visual.bottom() - double(row) * verticalOffsetBetweenVisualViews();
+        return QRectF(x, bottom - height, width, height);
+    };
+    if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view)) {
+        const QRectF column = slideRect(tile->slideObject());
+        return QRectF(column.left(), 0.0, column.width(), rootHeight);
+    }
+    if (auto *blank = dynamic_cast<SVMacStoryboardBlankView *>(&view))
+        return cell(blank->slideObject(), 0);
+    if (auto *layerView = dynamic_cast<SVMacStoryboardLayerView *>(&view)) {
+        const auto layer = layerView->visualObject();
+        const auto slide = layer ? std::dynamic_pointer_cast<SVSlideObject>(layer->parent()) : nullptr;
+        if (!slide)
+            return {};
+        const auto &layers = slide->visualObjects();
+        const auto found = std::find(layers.begin(), layers.end(), layer);
+        return cell(slide, qsizetype(found - layers.begin()));
+    }
+    if (auto *audioView = dynamic_cast<SVMacStoryboardAudioView *>(&view)) {
+        const auto audio = audioView->audioObject();
+        if (!audio)
+            return {};
+        std::vector<QRectF> columns;
+        for (const QString &uuid : audio->slideObjectUUIDs()) {
+            if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(m_modelToViewMap.value(uuid)))
+                columns.push_back(slideRect(tile->slideObject()));
+        }
+        if (columns.empty())
+            return {};
+        const double inset = storyboard ? g * m_storyboardScale * 0.5 : 0.0;
+        const double ha = audioViewSize().height();
+        const int track = audioTrackIndex(audio->tag());
+        const double offset = storyboard ? (g + ha) * m_storyboardScale * track : (ha + g) * track;
+        const double left = columns.front().left() + inset;
+        // It ends where the slide it ends at begins; an item of one slide fills that slide.
+        const double right = (columns.size() > 1 ? columns.back().left() : columns.back().right()) - inset;
+        return QRectF(left, m_guides.audio.top() + offset, std::max(0.0, right - left),
+                      storyboard ? ha * m_storyboardScale : ha);
+    }
+    if (auto *transition = dynamic_cast<SVMacStoryboardTransitionView *>(&view)) {
+        const auto object = transition->transitionObject();
+        const auto slide = object ? std::dynamic_pointer_cast<SVSlideObject>(object->parent()) : nullptr;
+        const QRectF column = slideRect(slide);
+        const QSizeF size = transitionViewSize(mode);
+        const double w = size.width() * s;
+        const double h = size.height() * s;
+        const double o = visualViewSize().height() * s * 0.5 - h * 0.5;
+        return QRectF(column.left() - w * 0.5, m_guides.visual.bottom() - o - h, w, h);
+    }
+    if (dynamic_cast<SVMacStoryboardPlayheadView *>(&view)) {
+        const QRectF column = layoutRect(std::max<qsizetype>(0, m_playheadSlide));
+        return QRectF(column.left() + column.width() * m_playheadFraction - 1.0, 0.0, 2.0, rootHeight);
+    }
+    return view.frame();
+}
+
+void SVMacStoryboardViewController::updateSubviewLayout(bool animated)
+{
+    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    const auto pass = [weak, animated] {
+        if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))
+            self->_updateSubviewLayout(animated);
+    };
+    const auto interval = std::chrono::milliseconds(qint64(std::lround(m_layoutScheduling.delay * 1000.0)));
+    const QString key = instanceIdentifier() + QStringLiteral(".updateSubviewLayout(animated:)");
+    switch (m_layoutScheduling.kind) {
+    case LayoutScheduling::Kind::throttled:
+        platform::DispatchQueue::main().throttle(key, interval, pass);
+        break;
+    case LayoutScheduling::Kind::coalesced:
+        platform::DispatchQueue::main().coalesce(key, interval, pass);
+        break;
+    case LayoutScheduling::Kind::immediate:
+        _updateSubviewLayout(animated);
+        break;
+    case LayoutScheduling::Kind::disabled:
+        break;
+    }
+}
+
+void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
+{
+    if (!rootView())
+        return;
+    platform::logStoryboard().verbose(
+        [&] { return instanceIdentifier() + QStringLiteral("._updateSubviewLayout(animated:)"); });
+    const ViewMode mode = m_viewMode;
+    const double scale = this->scale();
+    invalidateHorizontalLayout();
+    // The height first: the bands, and the items in them, hang from the root view's bottom.
+    updateRootViewSize();
+    resetLayoutGuides();
+    // Only what is in sight, or comes into sight, moves there slowly; the rest of a long show jumps.
+    const QRectF visible = m_scrollView->visibleRect().adjusted(-m_scrollView->viewport()->width(), 0,
+                                                                m_scrollView->viewport()->width(), 0);
+    for (SVMacStoryboardObjectView *view : objectViews()) {
+        view->updateLayout(mode, m_tracksExpanded, scale, animated);
+        const QRectF frame = frameOf(*view);
+        view->setFrame(frame, animated && (frame.intersects(visible) || view->frame().intersects(visible)));
+    }
+    enforceAnimationFixPoint();
+    clearAnimationFixPointSoon();
+}
+
+void SVMacStoryboardViewController::clearAnimationFixPointSoon()
+{
+    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    platform::DispatchQueue::main().coalesce(
+        instanceIdentifier() + QStringLiteral(".clearAnimationFixPoint"), std::chrono::milliseconds(250), [weak] {
+            if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))
+                self->m_animationFixPoint.reset();
+        });
+}
+
+void SVMacStoryboardViewController::setAnimationFixPoint()
+{
+    const auto controller = this->controller();
+    if (!controller || !m_scrollView)
+        return;
+    const QRectF visible = m_scrollView->visibleRect();
+    const double scrollX = m_scrollView->scrollPosition().x();
+    const auto atPlayhead = controller->objectInSlideObjectsAtIndex(controller->playhead());
+    auto *tile = slideView(atPlayhead);
+    if (!tile || !tile->frame().intersects(visible))
+        tile = findView<SVMacStoryboardSlideView>(visible.center());
+    const auto slide = tile ? tile->slideObject() : nullptr;
+    if (!slide) {
+        m_animationFixPoint.reset();
+        return;
+    }
+    m_animationFixPoint = AnimationFixPoint{slide->uuid(), tile->frame().center().x() - scrollX};
+    // Also when no layout pass follows (a scale written again with its value): a later zoom takes its own.
+    clearAnimationFixPointSoon();
+}
+
+void SVMacStoryboardViewController::enforceAnimationFixPoint()
+{
+    if (!m_animationFixPoint || !m_scrollView)
+        return;
+    auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(m_modelToViewMap.value(m_animationFixPoint->slideUUID));
+    const auto slide = tile ? tile->slideObject() : nullptr;
+    if (!slide || !slide->index())
+        return;
+    // From the new layout, not from where the tile stands now (it may still be moving there).
+    const double centre = layoutRect(qsizetype(*slide->index())).center().x();
+    m_scrollView->scrollToPoint(
+        QPointF(centre - m_animationFixPoint->windowCenterX, m_scrollView->scrollPosition().y()));
+}
+
+// ---- Items ----
+
+void SVMacStoryboardViewController::configure(SVMacStoryboardObjectView &view,
+                                              const std::shared_ptr<SVModelObject> &object,
+                                              const std::shared_ptr<HVSelectionController> &selection, double z)
+{
+    view.setDocument(document());
+    view.setModelObject(object);
+    view.setStoryboardViewController(std::static_pointer_cast<SVMacStoryboardViewController>(weak_from_this().lock()));
+    view.setSelectionController(selection);
+    view.updateLayout(m_viewMode, m_tracksExpanded, scale(), false);
+    view.setZValue(z);
+    view.setParentItem(rootView());
+}
+
+void SVMacStoryboardViewController::mapView(const QString &key, SVMacStoryboardObjectView *view)
+{
+    removeView(key);
+    m_modelToViewMap.insert(key, view);
+}
+
+void SVMacStoryboardViewController::removeView(const QString &key)
+{
+    if (SVMacStoryboardObjectView *view = m_modelToViewMap.take(key)) {
+        if (view == m_firstSlideView)
+            m_firstSlideView = nullptr;
+        if (view == m_lastSlideView)
+            m_lastSlideView = nullptr;
+        delete view;
+    }
+}
+
+SVMacStoryboardSlideView *SVMacStoryboardViewController::slideView(const std::shared_ptr<SVSlideObject> &slide) const
+{
+    return slide ? dynamic_cast<SVMacStoryboardSlideView *>(m_modelToViewMap.value(slide->uuid())) : nullptr;
+}
+
+SVMacStoryboardLayerView *SVMacStoryboardViewController::layerView(const std::shared_ptr<SVVisualObject> &layer) const
+{
+    return layer ? dynamic_cast<SVMacStoryboardLayerView *>(m_modelToViewMap.value(layer->uuid())) : nullptr;
+}
+
+SVMacStoryboardAudioView *
+SVMacStoryboardViewController::audioObjectView(const std::shared_ptr<SVAudioObject> &audio) const
+{
+    return audio ? dynamic_cast<SVMacStoryboardAudioView *>(m_modelToViewMap.value(audio->uuid())) : nullptr;
+}
+
+SVMacStoryboardSlideView *SVMacStoryboardViewController::addSlideView(const std::shared_ptr<SVSlideObject> &slide)
+{
+    const auto controller = this->controller();
+    if (!controller || !rootView() || !slide)
+        return nullptr;
+    auto *view = new SVMacStoryboardSlideView;
+    configure(*view, slide, controller->slideObjectsController(), zPositionSlide);
+    const QRectF column = layoutRect(slide->index().value_or(0));
+    view->setFrame(
+        QRectF(column.left(), 0.0, (visualViewSize().width() + trackGap()) * scale(), rootView()->size().height()));
+    mapView(slide->uuid(), view);
+    return view;
+}
+
+void SVMacStoryboardViewController::addVisualViews(const std::shared_ptr<SVSlideObject> &slide)
+{
+    const auto controller = this->controller();
+    if (!controller || !slideView(slide))
+        return;
+    m_visualTrackCount = std::max(m_visualTrackCount, qsizetype(slide->countOfVisualObjects()));
+    if (slide->visualObjects().empty()) {
+        auto *blank = new SVMacStoryboardBlankView;
+        configure(*blank, slide, controller->slideObjectsController(), zPositionVisual);
+        mapView(blankKey(*slide), blank);
+        return;
+    }
+    // Higher layers above lower ones; an earlier slide's cells above a later slide's.
+    const double slideOffset = -double(slide->index().value_or(0)) * 1e-3;
+    qsizetype row = 0;
+    for (const auto &layer : slide->visualObjects()) {
+        auto *view = new SVMacStoryboardLayerView;
+        configure(*view, layer, controller->visualObjectsController(), zPositionVisual + double(row++) + slideOffset);
+        mapView(layer->uuid(), view);
+    }
+}
+
+void SVMacStoryboardViewController::addAudioView(const std::shared_ptr<SVAudioObject> &audio)
+{
+    const auto controller = this->controller();
+    if (!controller || !audio)
+        return;
+    // An audio item without the tile it starts at gets no item.
+    bool hasStart = false;
+    for (const QString &uuid : audio->slideObjectUUIDs())
+        hasStart = hasStart || dynamic_cast<SVMacStoryboardSlideView *>(m_modelToViewMap.value(uuid));
+    if (!hasStart)
+        return;
+    if (m_modelToViewMap.contains(audio->uuid()))
+        platform::logStoryboard().warning(
+            QStringLiteral("SVMacStoryboardViewController.addAudioView(for:from:to:) we already had a view for "
+                           "SVAudioObject %1, so replace it")
+                .arg(audio->uuid()));
+    auto *view = new SVMacStoryboardAudioView;
+    configure(*view, audio, controller->audioObjectsController(), zPositionAudio);
+    mapView(audio->uuid(), view);
+}
+
+void SVMacStoryboardViewController::addTransitionView(const std::shared_ptr<SVSlideObject> &slide)
+{
+    const auto controller = this->controller();
+    if (!controller || !slide || !slide->transitionObject() || !slideView(slide))
+        return;
+    auto *view = new SVMacStoryboardTransitionView;
+    configure(*view, slide->transitionObject(), controller->transitionObjectsController(), zPositionTransition);
+    mapView(slide->transitionObject()->uuid(), view);
+}
+
+void SVMacStoryboardViewController::removeViews(const std::shared_ptr<SVSlideObject> &slide)
+{
+    removeView(slide->uuid());
+    removeView(blankKey(*slide));
+    if (slide->transitionObject())
+        removeView(slide->transitionObject()->uuid());
+    for (const auto &layer : slide->visualObjects())
+        removeView(layer->uuid());
+    for (const auto &audio : slide->audioObjects()) {
+        // A stashed audio item keeps its item while it moves.
+        if (!audio->isStashed())
+            removeView(audio->uuid());
+    }
+}
+
+void SVMacStoryboardViewController::removeAllSubviews()
+{
+    for (SVMacStoryboardObjectView *view : objectViews())
+        delete view;
+    m_modelToViewMap.clear();
+    m_firstSlideView = nullptr;
+    m_lastSlideView = nullptr;
+    m_playheadView = nullptr;
+}
+
+// ---- Rebuild ----
+
+void SVMacStoryboardViewController::asyncRebuildViewHierarchy()
+{
+    const auto controller = this->controller();
+    if (!controller || !rootView())
+        return;
+    auto rebuild = std::make_shared<Rebuild>();
+    rebuild->slides = controller->slideObjects();
+    rebuild->reversed.assign(rebuild->slides.rbegin(), rebuild->slides.rend());
+    rebuild->number = ++m_rebuildViewHierarchyRequestCount;
+    platform::logStoryboard().debug(
+        QStringLiteral("%1.asyncRebuildViewHierarchy() BEGIN %2").arg(instanceIdentifier()).arg(rebuild->number));
+    m_visualTrackCount = 0;
+    m_audioTrackCount = 3;
+    m_firstSlideView = nullptr;
+    m_lastSlideView = nullptr;
+    m_modelToViewMap.clear();
+    m_rebuilding = true;
+    rootView()->setVisible(false);
+    // An empty show is built in a few turns: it shows no wheel for it.
+    if (!rebuild->slides.empty())
+        showLoadingWheel();
+    runRebuildStep(rebuild, 0);
+}
+
+void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild> &rebuild, size_t step)
+{
+    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    const auto owner = [weak] { return std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()); };
+    const auto next = [owner, rebuild, step] {
+        if (const auto self = owner())
+            self->runRebuildStep(rebuild, step + 1);
+    };
+    const auto onMain = [owner, next](std::function<void(SVMacStoryboardViewController &)> work) {
+        platform::DispatchQueue::main().async([owner, next, work] {
+            if (const auto self = owner()) {
+                work(*self);
+                next();
+            }
+        });
+    };
+    const auto loop =
+        [&](const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+            std::function<void(SVMacStoryboardViewController &, const std::shared_ptr<SVSlideObject> &)> each) {
+            const int number = rebuild->number;
+            asyncLoopOnMain(
+                instanceIdentifier(), slides.size(), rebuildGroupSize,
+                [owner, number] {
+                    const auto self = owner();
+                    return !self ? 0 : self->shouldAbort(number) ? -1 : 1;
+                },
+                [owner, slides, each](size_t index) {
+                    if (const auto self = owner())
+                        each(*self, slides[index]);
+                },
+                next);
+        };
+    if (step >= 1 && step <= 6 && shouldAbort(rebuild->number)) {
+        finishRebuild(rebuild, true);
+        return;
+    }
+    switch (step) {
+    case 0:
+        onMain([](SVMacStoryboardViewController &self) {
+            self.removeAllSubviews();
+            auto *playhead = new SVMacStoryboardPlayheadView;
+            self.configure(*playhead, nullptr, nullptr, zPositionPlayhead);
+            self.m_playheadView = playhead;
+        });
+        break;
+    case 1:
+        loop(rebuild->slides, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
+            if (auto *view = self.addSlideView(slide)) {
+                if (!self.m_firstSlideView)
+                    self.m_firstSlideView = view;
+                self.m_lastSlideView = view;
+            }
+        });
+        break;
+    case 2:
+        loop(rebuild->slides, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
+            self.addVisualViews(slide);
+        });
+        break;
+    case 3:
+        loop(rebuild->reversed, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
+            for (const auto &audio : slide->audioObjects())
+                self.addAudioView(audio);
+        });
+        break;
+    case 4:
+        loop(rebuild->slides, [](SVMacStoryboardViewController &self, const std::shared_ptr<SVSlideObject> &slide) {
+            self.addTransitionView(slide);
+        });
+        break;
+    case 5:
+        onMain([](SVMacStoryboardViewController &self) { self._updateSubviewLayout(false); });
+        break;
+    case 6:
+        onMain([](SVMacStoryboardViewController &self) { self.updateRootViewSize(); });
+        break;
+    default:
+        finishRebuild(rebuild, false);
+        break;
+    }
+}
+
+void SVMacStoryboardViewController::finishRebuild(const std::shared_ptr<Rebuild> &rebuild, bool aborted)
+{
+    if (!aborted && !shouldAbort(rebuild->number)) {
+        m_rebuilding = false;
+        rootView()->setVisible(true);
+        hideLoadingWheel();
+        // A document's stored scroll position counts once, after opening; later rebuilds keep the user's.
+        applyPendingScrollPosition();
+    }
+    auto &log = platform::logStoryboard();
+    log.debug(
+        QStringLiteral("%1.asyncRebuildViewHierarchy() FINISH %2").arg(instanceIdentifier()).arg(rebuild->number));
+    if (aborted)
+        log.debug(
+            QStringLiteral("%1.asyncRebuildViewHierarchy() ABORT %2").arg(instanceIdentifier()).arg(rebuild->number));
+}
+
+// ---- Reactions to the model ----
+
+void SVMacStoryboardViewController::scheduleBurstRelayout(qsizetype index, const QString &kind)
+{
+    const auto controller = this->controller();
+    if (!controller)
+        return;
+    m_burstStartIndex = std::min(index, m_burstStartIndex.value_or(index));
+    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    // One relayout per burst, from the smallest index any of its changes touched.
+    platform::DispatchQueue::main().coalesce(
+        controller->instanceIdentifier() + kind, std::chrono::milliseconds(0), [weak] {
+            const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock());
+            if (!self || !self->m_burstStartIndex)
+                return;
+            const qsizetype start = *self->m_burstStartIndex;
+            self->m_burstStartIndex.reset();
+            if (const auto document = self->document())
+                document->setNeedsUpdateCheckpointTimes();
+            self->layout().invalidateHorizontalLayout(start);
+            self->_updateSubviewLayout(true);
+            // The tiles from there on show new numbers.
+            for (SVMacStoryboardObjectView *view : self->objectViews()) {
+                auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(view);
+                const auto slide = tile ? tile->slideObject() : nullptr;
+                if (slide && slide->index().value_or(0) >= start)
+                    tile->update();
+            }
+        });
+}
+
+void SVMacStoryboardViewController::didInsertSlide(const std::shared_ptr<SVSlideObject> &slide, qsizetype index)
+{
+    platform::logStoryboard().debug(
+        QStringLiteral("SVMacStoryboardViewController.didInsert(_:at:) slideObject index = %1").arg(index));
+    if (!rootView())
+        return;
+    auto *view = addSlideView(slide);
+    if (!view)
+        return;
+    if (!slide->prev())
+        m_firstSlideView = view;
+    if (!slide->succ())
+        m_lastSlideView = view;
+    layout().invalidateHorizontalLayout(index);
+    // It grows from no width into its place.
+    QRectF start = view->frame();
+    start.setWidth(0.0);
+    view->setFrame(start);
+    addVisualViews(slide);
+    for (const auto &audio : slide->audioObjects())
+        addAudioView(audio);
+    addTransitionView(slide);
+    scheduleBurstRelayout(index, QStringLiteral(".didInsert"));
+}
+
+void SVMacStoryboardViewController::willRemoveSlide(const std::shared_ptr<SVSlideObject> &slide, qsizetype index)
+{
+    platform::logStoryboard().debug(
+        QStringLiteral("SVMacStoryboardViewController.willRemove(_:at:) slideObject index = %1").arg(index));
+    if (!rootView() || !slide)
+        return;
+    const bool wasFirst = slideView(slide) == m_firstSlideView;
+    const bool wasLast = slideView(slide) == m_lastSlideView;
+    removeViews(slide);
+    if (wasFirst)
+        m_firstSlideView = slideView(slide->succ());
+    if (wasLast)
+        m_lastSlideView = slideView(slide->prev());
+    scheduleBurstRelayout(index, QStringLiteral(".willRemove"));
+}
+
+void SVMacStoryboardViewController::didChangeLayers(const std::shared_ptr<SVSlideObject> &slide,
+                                                    const std::shared_ptr<SVVisualObject> &layer, bool inserted)
+{
+    const auto controller = this->controller();
+    if (!controller || !slideView(slide) || !layer)
+        return;
+    if (inserted) {
+        removeView(blankKey(*slide));
+        auto *view = new SVMacStoryboardLayerView;
+        configure(*view, layer, controller->visualObjectsController(),
+                  zPositionVisual + double(slide->countOfVisualObjects()));
+        mapView(layer->uuid(), view);
+        m_visualTrackCount = std::max(m_visualTrackCount, qsizetype(slide->countOfVisualObjects()));
+    } else {
+        removeView(layer->uuid());
+        // The layer is still on its slide: the last one leaving makes room for the blank cell.
+        if (slide->countOfVisualObjects() == 1) {
+            auto *blank = new SVMacStoryboardBlankView;
+            configure(*blank, slide, controller->slideObjectsController(), zPositionVisual);
+            mapView(blankKey(*slide), blank);
+        }
+    }
+    updateSubviewLayout(false);
+}
+
+void SVMacStoryboardViewController::didChangeAudio(const std::shared_ptr<SVAudioObject> &audio, bool inserted)
+{
+    if (!rootView() || !audio)
+        return;
+    if (inserted)
+        addAudioView(audio);
+    else if (!audio->isStashed())
+        removeView(audio->uuid());
+    updateSubviewLayout(false);
+}

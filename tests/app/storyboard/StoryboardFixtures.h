@@ -1,0 +1,68 @@
+#pragma once
+
+#include "shell/SVMacAuthoringDocument.h"
+#include "storyboard/SVMacStoryboardObjectView.h"
+#include "storyboard/SVMacStoryboardViewController.h"
+#include "window/SVMacDocumentWindowController.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+
+namespace storyboardfixtures {
+
+// Runs the main loop until the storyboard stands (its loading wheel gone) and its throttled layout passes
+// and animations have had their time.
+inline void settle(SVMacStoryboardViewController &storyboard, qint64 atLeastMilliseconds = 80)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 && (storyboard.isLoadingWheelVisible() || clock.elapsed() < atLeastMilliseconds)) {
+        platform::DispatchQueue::main().runPending();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    testsupport::drainMainQueue();
+}
+
+// Puts the window on screen with the storyboard's scroll view at the size (over the pane it stands in), so
+// that its viewport has that size.
+inline void showScene(const std::shared_ptr<SVMacAuthoringDocument> &document,
+                      SVMacStoryboardViewController &storyboard, QSize size)
+{
+    document->windowController()->window()->show();
+    storyboard.scrollView()->raise();
+    storyboard.scrollView()->setFixedSize(size);
+    testsupport::drainMainQueue();
+}
+
+inline std::vector<SVMacStoryboardSlideView *> tiles(const SVMacStoryboardViewController &storyboard)
+{
+    std::vector<SVMacStoryboardSlideView *> found;
+    for (auto *view : storyboard.objectViews())
+        if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(view))
+            found.push_back(tile);
+    return found;
+}
+
+// A point of the root view where the scroll view's viewport shows it.
+inline QPoint inViewport(const SVMacStoryboardViewController &storyboard, QPointF rootPoint)
+{
+    return storyboard.scrollView()->mapFromScene(rootPoint);
+}
+
+// A press and release at the point of the root view, as the user's click arrives.
+inline void click(const SVMacStoryboardViewController &storyboard, QPointF rootPoint,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *viewport = storyboard.scrollView()->viewport();
+    const QPointF local(inViewport(storyboard, rootPoint)), global(viewport->mapToGlobal(local));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(viewport, &release);
+}
+
+} // namespace storyboardfixtures

@@ -1,0 +1,481 @@
+#include "InsertCommandFixtures.h"
+#include "StoryboardFixtures.h"
+
+#include "layers/SVImageObject.h"
+#include "preferences/SVAppPreferences.h"
+#include "slideshow/SVChapterObject.h"
+#include "storyboard/SVMacStoryboardObjectView.h"
+#include "storyboard/SVMacStoryboardViewController.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/LogCapture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+
+using commandfixtures::CommandShow;
+using storyboardfixtures::settle;
+using storyboardfixtures::showScene;
+using storyboardfixtures::tiles;
+using Storyboard = SVMacStoryboardViewController;
+using Mode = SVMacStoryboardViewMode;
+
+std::shared_ptr<Storyboard> storyboardOf(const CommandShow &show)
+{
+    return show.document->windowController()->storyboardViewController();
+}
+
+std::vector<std::shared_ptr<SVSlideObject>> blankSlides(int count)
+{
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    for (int index = 0; index < count; ++index)
+        slides.push_back(SVModelObject::make<SVSlideObject>());
+    return slides;
+}
+
+TEST(StoryboardScene, TheSceneHoldsAnItemPerSlideLayerBlankCellAndTransitionWhereTheLayoutPutsThem)
+{
+    CommandShow show({2, 0, 1});
+    const auto storyboard = storyboardOf(show);
+    settle(*storyboard);
+    ASSERT_EQ(tiles(*storyboard).size(), 3u);
+    EXPECT_EQ(storyboard->visualTrackCount(), 2);
+    EXPECT_EQ(storyboard->audioTrackCount(), 3);
+    EXPECT_TRUE(storyboard->rootView()->isVisible());
+    EXPECT_FALSE(storyboard->isLoadingWheelVisible());
+    const auto &map = storyboard->modelToViewMap();
+    EXPECT_TRUE(dynamic_cast<SVMacStoryboardBlankView *>(map.value(show.slide(1)->uuid() + QStringLiteral("-blank"))));
+    EXPECT_FALSE(map.contains(show.slide(0)->uuid() + QStringLiteral("-blank")));
+    for (qsizetype index = 0; index < 3; ++index) {
+        auto *tile = storyboard->slideView(show.slide(index));
+        ASSERT_TRUE(tile);
+        // Scale 1 in the storyboard: 104 wide from 20 on.
+        storyboard->setStoryboardScale(1.0);
+        EXPECT_EQ(tile->frame().left(), storyboard->layoutRect(index).left());
+        EXPECT_EQ(tile->frame().width(), storyboard->layoutRect(index).width());
+    }
+    EXPECT_EQ(storyboard->firstSlideView(), storyboard->slideView(show.slide(0)));
+    EXPECT_EQ(storyboard->lastSlideView(), storyboard->slideView(show.slide(2)));
+    // The second layer lies one row above the first, in the same column.
+    auto *lower = storyboard->layerView(show.layer(0, 0));
+    auto *upper = storyboard->layerView(show.layer(0, 1));
+    ASSERT_TRUE(lower && upper);
+    EXPECT_EQ(lower->frame().left(), upper->frame().left());
+    EXPECT_DOUBLE_EQ(lower->frame().bottom() - upper->frame().bottom(), storyboard->verticalOffsetBetweenVisualViews());
+    EXPECT_EQ(storyboard->findView<SVMacStoryboardSlideView>(storyboard->slideView(show.slide(2))->frame().center()),
+              storyboard->slideView(show.slide(2)));
+    EXPECT_EQ(storyboard->findView<SVMacStoryboardSlideView>(QPointF(5, 5)), nullptr);
+}
+
+TEST(StoryboardScene, AnEmptyShowShowsNoLoadingWheelAndItsRebuildOnlyThePlayhead)
+{
+    CommandShow show;
+    const auto storyboard = storyboardOf(show);
+    EXPECT_FALSE(storyboard->isLoadingWheelVisible());
+    storyboard->asyncRebuildViewHierarchy();
+    EXPECT_FALSE(storyboard->isLoadingWheelVisible());
+    settle(*storyboard);
+    EXPECT_TRUE(storyboard->rootView()->isVisible());
+    ASSERT_EQ(storyboard->objectViews().size(), 1u);
+    EXPECT_EQ(storyboard->objectViews().front(), storyboard->playheadView());
+    EXPECT_EQ(storyboard->visualTrackCount(), 0);
+    EXPECT_EQ(storyboard->audioTrackCount(), 3);
+}
+
+TEST(StoryboardScene, AudioTagsOutsideTheirRangeAreClampedToTheOuterTracks)
+{
+    struct Case {
+        qint64 tag;
+        int track;
+    };
+    for (const Case &c : {Case{10, 0}, Case{20, 1}, Case{25, 1}, Case{30, 2}, Case{39, 2}, Case{0, 0}, Case{-40, 0},
+                          Case{40, 2}, Case{1000, 2}})
+        EXPECT_EQ(Storyboard::audioTrackIndex(c.tag), c.track) << c.tag;
+}
+
+TEST(StoryboardScene, ARebuildAddsAHundredItemsPerTurnAndAnOvertakenOneAbortsWithoutShowingAnything)
+{
+    CommandShow show;
+    show.document->setSlideObjects(blankSlides(250));
+    show.document->attachModelAfterReading();
+    const auto storyboard = storyboardOf(show);
+    storyboard->asyncRebuildViewHierarchy();
+    settle(*storyboard);
+    ASSERT_EQ(tiles(*storyboard).size(), 250u);
+
+    testsupport::LogCapture general(platform::logGeneral());
+    testsupport::LogCapture log(platform::logStoryboard());
+    storyboard->asyncRebuildViewHierarchy();
+    const int first = storyboard->rebuildViewHierarchyRequestCount();
+    EXPECT_FALSE(storyboard->rootView()->isVisible());
+    EXPECT_TRUE(storyboard->isLoadingWheelVisible());
+    // Turn by turn: the clearing, then the slides in groups of 100, 100 and 50.
+    std::vector<size_t> counts;
+    for (int turn = 0; turn < 4; ++turn) {
+        platform::DispatchQueue::main().runPending();
+        counts.push_back(tiles(*storyboard).size());
+    }
+    EXPECT_EQ(counts, (std::vector<size_t>{0, 100, 200, 250}));
+    // A second request while the layers are being added: the first stops at its next step.
+    platform::DispatchQueue::main().runPending();
+    storyboard->asyncRebuildViewHierarchy();
+    const int second = storyboard->rebuildViewHierarchyRequestCount();
+    settle(*storyboard);
+    const auto line = [&](const char *what, int number) {
+        return QStringLiteral(".asyncRebuildViewHierarchy() %1 %2").arg(QLatin1String(what)).arg(number);
+    };
+    const QStringList lines = log.lines();
+    const auto indexOf = [&](const QString &text) {
+        for (qsizetype index = 0; index < lines.size(); ++index)
+            if (lines[index].endsWith(text))
+                return index;
+        return qsizetype(-1);
+    };
+    ASSERT_GE(indexOf(line("FINISH", first)), 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(indexOf(line("ABORT", first)), indexOf(line("FINISH", first)) + 1);
+    EXPECT_GE(indexOf(line("FINISH", second)), 0);
+    EXPECT_EQ(indexOf(line("ABORT", second)), -1);
+    // No group of the overtaken rebuild added anything after the newer one cleared the scene.
+    EXPECT_EQ(tiles(*storyboard).size(), 250u);
+    qsizetype blanks = 0;
+    for (auto *view : storyboard->objectViews())
+        blanks += dynamic_cast<SVMacStoryboardBlankView *>(view) != nullptr;
+    EXPECT_EQ(blanks, 250);
+    EXPECT_TRUE(storyboard->rootView()->isVisible());
+    EXPECT_FALSE(storyboard->isLoadingWheelVisible());
+    // The second rebuild's four item steps each went 100, 100, 50.
+    EXPECT_EQ(general.linesContaining(QStringLiteral("processed group of 50 items")).size(), 4 + 1);
+}
+
+TEST(StoryboardScene, ABurstOfInsertedSlidesIsLaidOutOnceFromItsSmallestIndex)
+{
+    CommandShow show({1, 1, 1});
+    const auto storyboard = storyboardOf(show);
+    settle(*storyboard);
+    // Only the burst's own pass: the throttled passes of the slides' own changes are switched off.
+    storyboard->setLayoutScheduling(Storyboard::LayoutScheduling::disabled());
+    testsupport::LogCapture log(platform::logStoryboard());
+    show.controller->insert(blankSlides(50), 1, {});
+    testsupport::drainMainQueue();
+    EXPECT_EQ(log.linesContaining(QStringLiteral("._updateSubviewLayout(animated:)")).size(), 1);
+    ASSERT_EQ(tiles(*storyboard).size(), 53u);
+    for (qsizetype index = 0; index < 53; ++index) {
+        auto *tile = storyboard->slideView(show.slide(index));
+        ASSERT_TRUE(tile) << index;
+        // Animated: where the tile goes is the end of its animation.
+        EXPECT_EQ(storyboard->layoutRect(index).left(), 20 + 104 * storyboard->storyboardScale() * index) << index;
+    }
+    EXPECT_EQ(storyboard->lastSlideView(), storyboard->slideView(show.slide(52)));
+}
+
+TEST(StoryboardScene, APinchOrCtrlWheelZoomsByHalfItsMagnificationWithinAQuarterAndOne)
+{
+    CommandShow show({1, 1});
+    const auto storyboard = storyboardOf(show);
+    settle(*storyboard);
+    struct Case {
+        Mode mode;
+        double start, magnification, scale;
+    };
+    for (const Case &c : {Case{Mode::storyboard, 1.0, 0.4, 1.0}, Case{Mode::storyboard, 1.0, -1.0, 0.5},
+                          Case{Mode::storyboard, 1.0, -2.0, 0.25}, Case{Mode::timeline, 0.5, 0.4, 0.6},
+                          Case{Mode::timeline, 0.5, qQNaN(), 0.5}}) {
+        storyboard->setViewMode(c.mode);
+        storyboard->setStoryboardScale(c.mode == Mode::storyboard ? c.start : 0.8);
+        storyboard->setTimelineScale(c.mode == Mode::timeline ? c.start : 0.8);
+        const auto &row = c.mode == Mode::storyboard ? SVAppPreferences::shared().defaultStoryboardScale
+                                                     : SVAppPreferences::shared().defaultTimelineScale;
+        platform::prefs().setValue(row, c.start);
+        storyboard->didZoom(Storyboard::GestureState::began, 0.0);
+        storyboard->didZoom(Storyboard::GestureState::changed, c.magnification / 2);
+        storyboard->didZoom(Storyboard::GestureState::changed, c.magnification);
+        EXPECT_DOUBLE_EQ(storyboard->scale(), c.scale) << c.magnification;
+        // The other mode's scale stays.
+        EXPECT_EQ(c.mode == Mode::storyboard ? storyboard->timelineScale() : storyboard->storyboardScale(), 0.8);
+        // The zoom is what new windows start with.
+        EXPECT_DOUBLE_EQ(platform::prefs().doubleValue(row), c.scale);
+    }
+    // One step of the wheel with Ctrl held is a pinch of 0.2: from 0.5 to 0.55, back down to 0.5 × 0.9.
+    storyboard->setViewMode(Mode::storyboard);
+    storyboard->setStoryboardScale(0.5);
+    QWidget *viewport = storyboard->scrollView()->viewport();
+    for (const auto &[delta, scale] : {std::pair{120, 0.55}, std::pair{-120, 0.495}}) {
+        QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        EXPECT_DOUBLE_EQ(storyboard->storyboardScale(), scale) << delta;
+    }
+}
+
+// A show whose storyboard view state is the dictionary, opened as a document read from disk is.
+struct ReopenedShow {
+    std::shared_ptr<SVMacAuthoringDocument> document;
+    explicit ReopenedShow(const platform::PlistDictionary &state, int slides = 12)
+    {
+        document = SVMacDocument::create<SVMacAuthoringDocument>();
+        document->setSlideObjects(blankSlides(slides));
+        document->attachModelAfterReading();
+        document->setOptionalData(platform::PlistDictionary{{QStringLiteral("SVMacStoryboardViewController"), state}});
+        document->makeWindowControllers();
+        testsupport::drainMainQueue();
+        showScene(document, *storyboard(), QSize(400, 260));
+        document->didOpen(nullptr);
+        settle(*storyboard());
+    }
+    ~ReopenedShow() { appfixtures::closeWithoutAsking(*document); }
+    std::shared_ptr<Storyboard> storyboard() const { return document->windowController()->storyboardViewController(); }
+};
+
+TEST(StoryboardScene, TheViewStateTravelsWithTheDocumentAndComesBackOnReopening)
+{
+    platform::prefs().setValue(SVAppPreferences::shared().defaultStoryboardScale, 0.9);
+    platform::prefs().setValue(SVAppPreferences::shared().defaultTimelineScale, 0.9);
+    platform::PlistDictionary saved;
+    {
+        ReopenedShow show({});
+        const auto storyboard = show.storyboard();
+        EXPECT_EQ(storyboard->storyboardScale(), 0.9);
+        storyboard->setViewMode(Mode::timeline);
+        storyboard->setTimelineScale(0.5);
+        storyboard->setStoryboardScale(0.75);
+        settle(*storyboard);
+        storyboard->scrollView()->scrollToPoint(QPointF(300, 0));
+        const QPointF scrolled = storyboard->scrollView()->scrollPosition();
+        EXPECT_GT(scrolled.x(), 0.0);
+        show.document->willSave();
+        saved = *show.document->optionalData().dictionaryIfPresent(QStringLiteral("SVMacStoryboardViewController"));
+        EXPECT_EQ(saved.decodeNumberIfPresent<qint64>(QStringLiteral("viewMode")), 1);
+        EXPECT_EQ(saved.decodeNumberIfPresent<double>(QStringLiteral("timelineScale")), 0.5);
+        EXPECT_EQ(saved.decodeNumberIfPresent<double>(QStringLiteral("storyboardScale")), 0.75);
+        EXPECT_EQ(saved.decodeNumberIfPresent<double>(QStringLiteral("scrollPosition-x")), scrolled.x());
+    }
+    // Another window zooms in the meantime; the document keeps its own zoom, and opening it leaves the
+    // preferences as they are.
+    platform::prefs().setValue(SVAppPreferences::shared().defaultTimelineScale, 1.0);
+    ReopenedShow reopened(saved);
+    const auto storyboard = reopened.storyboard();
+    EXPECT_EQ(storyboard->viewMode(), Mode::timeline);
+    EXPECT_EQ(storyboard->timelineScale(), 0.5);
+    EXPECT_EQ(storyboard->storyboardScale(), 0.75);
+    EXPECT_EQ(storyboard->scrollView()->scrollPosition().x(),
+              saved.decodeNumberIfPresent<double>(QStringLiteral("scrollPosition-x")));
+    EXPECT_EQ(platform::prefs().doubleValue(SVAppPreferences::shared().defaultTimelineScale), 1.0);
+    EXPECT_EQ(platform::prefs().doubleValue(SVAppPreferences::shared().defaultStoryboardScale), 0.75);
+    // A later rebuild keeps what the user did since.
+    storyboard->scrollView()->scrollToPoint(QPointF(0, 0));
+    storyboard->asyncRebuildViewHierarchy();
+    settle(*storyboard);
+    EXPECT_EQ(storyboard->scrollView()->scrollPosition().x(), 0.0);
+}
+
+TEST(StoryboardScene, StoredViewStateOfAnyTypeOrRangeChangesNothingButWhatIsValid)
+{
+    platform::prefs().setValue(SVAppPreferences::shared().defaultStoryboardScale, 0.8);
+    platform::prefs().setValue(SVAppPreferences::shared().defaultTimelineScale, 0.8);
+    using Dictionary = platform::PlistDictionary;
+    struct Case {
+        const char *name;
+        Dictionary state;
+        Mode mode;
+        double storyboardScale, timelineScale;
+        // Negative: the scroll position is at the far end the root view allows.
+        double scrollX;
+    };
+    const Case cases[] = {
+        {"nothing usable",
+         Dictionary{{QStringLiteral("viewMode"), QStringLiteral("1")},
+                    {QStringLiteral("storyboardScale"), QStringLiteral("0.5")},
+                    {QStringLiteral("timelineScale"), true},
+                    {QStringLiteral("scrollPosition-x"), 200.0}},
+         Mode::storyboard, 0.8, 0.8, 0.0},
+        {"a mode of 2 is the storyboard; scales out of range are clamped",
+         Dictionary{{QStringLiteral("viewMode"), 2},
+                    {QStringLiteral("storyboardScale"), 40.0},
+                    {QStringLiteral("timelineScale"), -3.0}},
+         Mode::storyboard, 1.0, 0.25, 0.0},
+        {"not finite",
+         Dictionary{{QStringLiteral("viewMode"), 1},
+                    {QStringLiteral("storyboardScale"), qQNaN()},
+                    {QStringLiteral("timelineScale"), qInf()},
+                    {QStringLiteral("scrollPosition-x"), qInf()},
+                    {QStringLiteral("scrollPosition-y"), 0.0}},
+         Mode::timeline, 0.8, 0.8, 0.0},
+        {"a scroll point far outside stays inside the root view",
+         Dictionary{{QStringLiteral("scrollPosition-x"), 1e12}, {QStringLiteral("scrollPosition-y"), -1e12}},
+         Mode::storyboard, 0.8, 0.8, -1.0},
+    };
+    for (const Case &c : cases) {
+        ReopenedShow show(c.state);
+        const auto storyboard = show.storyboard();
+        EXPECT_EQ(storyboard->viewMode(), c.mode) << c.name;
+        EXPECT_EQ(storyboard->storyboardScale(), c.storyboardScale) << c.name;
+        EXPECT_EQ(storyboard->timelineScale(), c.timelineScale) << c.name;
+        const QPointF scroll = storyboard->scrollView()->scrollPosition();
+        const double farEnd = storyboard->rootView()->size().width() - storyboard->scrollView()->viewport()->width();
+        EXPECT_NEAR(scroll.x(), c.scrollX < 0 ? farEnd : c.scrollX, 1.0) << c.name;
+        EXPECT_EQ(scroll.y(), 0.0) << c.name;
+        EXPECT_EQ(platform::prefs().doubleValue(SVAppPreferences::shared().defaultStoryboardScale), 0.8) << c.name;
+    }
+}
+
+TEST(StoryboardScene, TilesArePaintedWhereTheLayoutPutsThemAndTheSelectedOneInTheSelectionColour)
+{
+    CommandShow show({1, 0, 1});
+    const auto storyboard = storyboardOf(show);
+    storyboard->setViewMode(Mode::storyboard);
+    storyboard->setStoryboardScale(1.0);
+    showScene(show.document, *storyboard, QSize(600, 300));
+    show.controller->select({show.slide(1)}, {}, {}, false);
+    settle(*storyboard);
+    const QImage image = storyboard->scrollView()->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    const auto near = [](QRgb a, QColor b) {
+        return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue()) < 30;
+    };
+    const double ratio = image.devicePixelRatio();
+    const auto pixel = [&](QPointF point) { return image.pixel(int(point.x() * ratio), int(point.y() * ratio)); };
+    auto *selected = storyboard->slideView(show.slide(1));
+    ASSERT_TRUE(selected);
+    const QColor selection = selected->selectedFillColor();
+    // The header band of the selected tile, at the layout's place for slide 1: 124 … 228.
+    EXPECT_EQ(selected->frame().left(), 124.0);
+    EXPECT_TRUE(near(pixel({176, 10}), selection));
+    EXPECT_FALSE(near(pixel({72, 10}), selection));
+    // The layer cells of slides 0 and 2 in their columns, over the background beside them.
+    const QColor background = storyboard->scrollView()->backgroundColor();
+    auto *cell = storyboard->layerView(show.layer(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_GE(cell->frame().left(), 20.0);
+    EXPECT_LE(cell->frame().right(), 124.0);
+    EXPECT_FALSE(near(pixel(cell->frame().center()), background));
+    EXPECT_TRUE(near(pixel({5, cell->frame().center().y()}), background));
+    EXPECT_TRUE(near(pixel({cell->frame().center().x(), cell->frame().top() - 3}), background));
+    // The blank cell of the selected slide is outlined in the selection colour.
+    auto *blank = storyboard->modelToViewMap().value(show.slide(1)->uuid() + QStringLiteral("-blank"));
+    ASSERT_TRUE(blank);
+    int outlined = 0;
+    for (double x = blank->frame().left(); x < blank->frame().right(); x += 1.0)
+        outlined += near(pixel({x, blank->frame().bottom() - 1.5}), selection);
+    EXPECT_GT(outlined, blank->frame().width() / 3);
+    // The cells hang from the bottom of the layer band, above the audio tracks.
+    EXPECT_EQ(cell->frame().bottom(), 300 - 20 - (23 * 3 + 16) - 8);
+}
+
+TEST(StoryboardScene, LayersBlankCellsAndTheEndTilesFollowInsertsAndRemovals)
+{
+    CommandShow show({0, 1, 1});
+    const auto storyboard = storyboardOf(show);
+    showScene(show.document, *storyboard, QSize(600, 300));
+    settle(*storyboard);
+    const auto blankOf = [&](qsizetype index) {
+        return storyboard->modelToViewMap().value(show.slide(index)->uuid() + QStringLiteral("-blank"));
+    };
+    ASSERT_TRUE(blankOf(0));
+    const auto layer = SVModelObject::make<SVImageObject>(nullptr, nullptr);
+    show.controller->insert(layer, show.slide(0), 0);
+    settle(*storyboard);
+    EXPECT_FALSE(blankOf(0));
+    auto *cell = storyboard->layerView(layer);
+    ASSERT_TRUE(cell);
+    // In its slide's column, in the lowest row like the other slides' first layers.
+    EXPECT_EQ(cell->frame(), QRectF(24, storyboard->layerView(show.layer(1, 0))->frame().top(), 96, 96));
+    show.controller->deleteObject(layer);
+    settle(*storyboard);
+    EXPECT_FALSE(storyboard->layerView(layer));
+    ASSERT_TRUE(blankOf(0));
+    EXPECT_EQ(blankOf(0)->frame().left(), 24.0);
+
+    const auto first = show.slide(0);
+    const auto second = show.slide(1);
+    show.controller->deleteObject(first);
+    // At once, before the merged relayout.
+    EXPECT_EQ(storyboard->firstSlideView(), storyboard->slideView(second));
+    EXPECT_FALSE(storyboard->slideView(first));
+    // Through the animated relayout.
+    settle(*storyboard, 400);
+    ASSERT_EQ(tiles(*storyboard).size(), 2u);
+    EXPECT_EQ(storyboard->slideView(second)->frame().left(), 20.0);
+    EXPECT_EQ(storyboard->layerView(show.layer(0, 0))->frame().left(), 24.0);
+    // The width stays what it was: the strip does not jump back under the user's scroll position.
+    // (Its padding, the slides' rectangles from the padding on, and the padding.)
+    EXPECT_EQ(storyboard->rootView()->size().width(), 20 + 20 + 3 * 104 + 20);
+}
+
+TEST(StoryboardScene, ACollapsedChapterFoldsItsSlidesInBothModes)
+{
+    CommandShow show({1, 1, 1, 1, 1});
+    const auto storyboard = storyboardOf(show);
+    showScene(show.document, *storyboard, QSize(800, 300));
+    storyboard->setViewMode(Mode::storyboard);
+    storyboard->setStoryboardScale(1.0);
+    storyboard->setTimelineScale(1.0);
+    settle(*storyboard);
+    storyboard->addRemoveChapter(show.slide(1));
+    ASSERT_TRUE(show.slide(1)->chapterObject());
+    show.slide(1)->chapterObject()->setExpanded(true);
+    storyboard->collapseAllChapters();
+    settle(*storyboard, 400);
+    const auto lefts = [&] {
+        std::vector<double> x;
+        for (qsizetype index = 0; index < 5; ++index)
+            x.push_back(storyboard->slideView(show.slide(index))->frame().left());
+        return x;
+    };
+    EXPECT_EQ(lefts(), (std::vector<double>{20, 124, 228, 234, 240}));
+    storyboard->setViewMode(Mode::timeline);
+    settle(*storyboard, 400);
+    // The timeline: the first slide as long as its time at 100 points a second, then 10 for every slide of
+    // the chapter.
+    show.document->updateCheckpointTimesIfNeeded();
+    const auto times = show.document->checkpointTimes();
+    ASSERT_GE(times.size(), 6u);
+    const double first = 20 + std::round(times[1].time * 100);
+    EXPECT_GT(first, 20);
+    EXPECT_EQ(lefts(), (std::vector<double>{20, first, first + 10, first + 20, first + 30}));
+    storyboard->expandAllChapters();
+    settle(*storyboard, 400);
+    EXPECT_EQ(storyboard->slideView(show.slide(4))->frame().left(), 20 + std::round(times[4].time * 100));
+}
+
+TEST(StoryboardScene, ZoomingKeepsThePlayheadSlideOrElseTheOneInTheMiddleWhereItWas)
+{
+    CommandShow show({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const auto storyboard = storyboardOf(show);
+    showScene(show.document, *storyboard, QSize(500, 300));
+    storyboard->setViewMode(Mode::storyboard);
+    storyboard->setStoryboardScale(1.0);
+    settle(*storyboard);
+    struct Case {
+        const char *name;
+        qint64 playhead;
+        double scrollX;
+        qsizetype kept;
+    };
+    // Slide 12 lies at 1268 … 1372; in the second case the playhead slide is out of sight and the slide in
+    // the middle of the visible part (x = 1000 + 250 falls in slide objects 11) stays.
+    for (const Case &c : {Case{"playhead in sight", 12, 1000, 12}, Case{"playhead out of sight", 1, 1000, 11}}) {
+        storyboard->setStoryboardScale(1.0);
+        // Long enough for the last zoom's fixed slide to be let go.
+        settle(*storyboard, 400);
+        show.controller->setPlayhead(c.playhead, false, false);
+        storyboard->scrollView()->scrollToPoint(QPointF(c.scrollX, 0));
+        const double before =
+            storyboard->layoutRect(c.kept).center().x() - storyboard->scrollView()->scrollPosition().x();
+        storyboard->didZoom(Storyboard::GestureState::began, 0.0);
+        storyboard->didZoom(Storyboard::GestureState::changed, -0.5);
+        settle(*storyboard);
+        EXPECT_EQ(storyboard->storyboardScale(), 0.75) << c.name;
+        const double after =
+            storyboard->layoutRect(c.kept).center().x() - storyboard->scrollView()->scrollPosition().x();
+        EXPECT_NEAR(after, before, 1.0) << c.name;
+        EXPECT_NE(storyboard->scrollView()->scrollPosition().x(), c.scrollX) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "Journey.h"
+
+using namespace journey;
+
+namespace {
+
+// Slideshow > Chapter > the item `downs` below its first one. The menu opens on its first enabled item
+// (Insert); Return on Chapter opens the submenu on its first item.
+void chapterMenu(Desktop &desktop, int downs)
+{
+    chooseFromMenu(desktop, 's', 1);
+    pause(400ms);
+    for (int step = 0; step < downs; ++step)
+        desktop.key(QStringLiteral("Down"));
+    pause(200ms);
+    desktop.keepScreenshot(QStringLiteral("chapter-menu"));
+    desktop.key(QStringLiteral("Return"));
+    pause(800ms);
+}
+
+} // namespace
+
+// A show of twelve slides looked at on the timeline, zoomed out with Ctrl and the wheel and with a chapter
+// folded up: saved and opened again, its storyboard comes back as it was left.
+TEST_F(Journey, TheStoryboardComesBackAsItWasLeft)
+{
+    const QString packagePath = workPath(QStringLiteral("Journal.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 12));
+
+    start({packagePath});
+    auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
+    const QImage opened = keep(QStringLiteral("opened"));
+    const auto cells = storyboardCells(opened, layout);
+    ASSERT_EQ(cells.size(), 12u) << "the storyboard does not show the twelve slides";
+
+    // A chapter from the fourth slide on, folded up.
+    desktop->click(cells[3].center());
+    pause(700ms);
+    EXPECT_TRUE(desktop->focus(*window));
+    chapterMenu(*desktop, 0); // Add Chapter
+    keep(QStringLiteral("chapter-added"));
+    chapterMenu(*desktop, 2); // Collapse Chapter
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
+    const QImage collapsed = keep(QStringLiteral("collapsed"));
+    // Where the last six tiles stood, the storyboard's background shows.
+    const QRect lastTiles(cells[6].topLeft(), cells[11].bottomRight());
+    EXPECT_GT(pixels::changedShare(opened, collapsed, lastTiles), 0.3) << "the chapter did not fold up";
+
+    // The timeline, zoomed out by three steps of the wheel with Ctrl held.
+    desktop->click(window->geometry.topLeft() + QPoint(120, 721));
+    pause(1s);
+    for (int step = 0; step < 3; ++step) {
+        desktop->clickHolding(QStringLiteral("ctrl"), layout.storyboard.center(), 5);
+        pause(300ms);
+    }
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 10s));
+    const QImage left = keep(QStringLiteral("left"));
+    EXPECT_GT(pixels::changedShare(collapsed, left, layout.storyboard), 0.05)
+        << "neither the timeline nor the zoom shows";
+
+    ASSERT_TRUE(save(packagePath));
+    menuInDocument('f', -1); // File > Quit
+    ASSERT_TRUE(program->waitForExit(60s));
+    program.reset();
+
+    start({packagePath});
+    window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the saved package does not open";
+    const DocumentLayout again(*window);
+    ASSERT_GT(waitForPictureOnStage(again).width(), 200);
+    ASSERT_TRUE(waitForRest(again.storyboard, 1s, 30s));
+    const QImage reopened = keep(QStringLiteral("reopened"));
+    // The same tiles in the same places; the toolbar's mode buttons as they were.
+    EXPECT_LT(pixels::changedShare(left, reopened, again.storyboard), 0.03)
+        << "the storyboard does not come back as it was left";
+    const QRect modeButtons(window->geometry.topLeft() + QPoint(0, 700), QSize(160, 45));
+    EXPECT_LT(pixels::changedShare(left, reopened, modeButtons), 0.02) << "the view mode does not come back";
+
+    menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
+}
