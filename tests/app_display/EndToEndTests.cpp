@@ -74,6 +74,9 @@ TEST(EndToEnd, OpenPlayStepStopInsertUndoSaveAndClose)
     const auto stage = document->windowController()->leftStageViewController();
     ASSERT_TRUE(stage && stage->stageView() && stage->stageView()->context());
     frames.attach(*stage->stageView());
+    // The stage may have drawn the slide before the handler was there, and a still stage draws nothing more
+    // on its own: ask for one frame.
+    stage->stageView()->setNeedsDisplay();
     ASSERT_EQ(document->authoringController()->countOfSlideObjects(), 3);
 
     const auto stageShows = [&](QColor colour) {

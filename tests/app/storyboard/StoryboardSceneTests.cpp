@@ -169,7 +169,8 @@ TEST(StoryboardScene, ABurstOfInsertedSlidesIsLaidOutOnceFromItsSmallestIndex)
         auto *tile = storyboard->slideView(show.slide(index));
         ASSERT_TRUE(tile) << index;
         // Animated: where the tile goes is the end of its animation.
-        EXPECT_EQ(storyboard->layoutRect(index).left(), 20 + 104 * storyboard->storyboardScale() * index) << index;
+        EXPECT_NEAR(storyboard->layoutRect(index).left(), 20 + 104 * storyboard->storyboardScale() * index, 1e-9)
+            << index;
     }
     EXPECT_EQ(storyboard->lastSlideView(), storyboard->slideView(show.slide(52)));
 }
