@@ -49,26 +49,20 @@ bool SVChapterCommands::addRemoveChapter(const std::shared_ptr<SVSlideObject> &s
 
 bool SVChapterCommands::canExpandAll() const
 {
-    if (!m_controller)
-        return false;
-    const auto chapters = m_controller->allChapterObjects();
-    return std::any_of(chapters.begin(), chapters.end(), [](const auto &chapter) { return !chapter->expanded(); });
+    return m_controller && !m_controller->allChapterObjects().empty();
 }
 
 bool SVChapterCommands::canCollapseAll() const
 {
-    if (!m_controller)
-        return false;
-    const auto chapters = m_controller->allChapterObjects();
-    return std::any_of(chapters.begin(), chapters.end(), [](const auto &chapter) { return chapter->expanded(); });
+    return canExpandAll();
 }
 
 bool SVChapterCommands::setAllExpanded(bool expanded)
 {
     if (!m_controller)
         return false;
-    platform::UndoGroupGuard group(m_undoManager, stepName(expanded ? QStringLiteral("Expand All Chapters")
-                                                                    : QStringLiteral("Collapse All Chapters")));
+    platform::UndoGroupGuard group(m_undoManager,
+                                   stepName(expanded ? QStringLiteral("Expand") : QStringLiteral("Collapse")));
     for (const auto &chapter : m_controller->allChapterObjects()) {
         if (chapter->expanded() != expanded)
             chapter->setExpanded(expanded);

@@ -19,11 +19,10 @@ public:
     // Removes the chapter that starts at the slide, else adds one there: one step "Remove Chapter" or "Add
     // Chapter". False when nothing could change (no controller, no slide).
     bool addRemoveChapter(const std::shared_ptr<SVSlideObject> &slide);
-    // Some chapter is collapsed (expanded).
+    // The show has a chapter.
     bool canExpandAll() const;
     bool canCollapseAll() const;
-    // Every chapter expanded (collapsed) as one step "Expand All Chapters" ("Collapse All Chapters"); false
-    // without a controller.
+    // Every chapter expanded (collapsed) as one step "Expand" ("Collapse"); false without a controller.
     bool setAllExpanded(bool expanded);
     // The slide has a current chapter, which toggles between expanded and collapsed as one step named after
     // what it does ("Collapse", "Expand"); false without one.

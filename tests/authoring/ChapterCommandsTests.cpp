@@ -26,16 +26,16 @@ TEST(ChapterCommandsModel, AChapterIsAddedRemovedAndToggledAsOneNamedStepEach)
     EXPECT_TRUE(SVChapterCommands::canToggle(show.slide(2)));
     EXPECT_FALSE(SVChapterCommands::canToggle(show.slide(0)));
 
+    // With a chapter both are offered, whatever state it is in.
     const bool expanded = start->chapterObject()->expanded();
-    EXPECT_EQ(commands.canCollapseAll(), expanded);
-    EXPECT_EQ(commands.canExpandAll(), !expanded);
+    EXPECT_TRUE(commands.canCollapseAll());
+    EXPECT_TRUE(commands.canExpandAll());
     ASSERT_TRUE(commands.toggle(show.slide(2)));
     EXPECT_EQ(start->chapterObject()->expanded(), !expanded);
     EXPECT_EQ(show.undo().undoActionName(), expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
     ASSERT_TRUE(commands.setAllExpanded(expanded));
     EXPECT_EQ(start->chapterObject()->expanded(), expanded);
-    EXPECT_EQ(show.undo().undoActionName(),
-              expanded ? QStringLiteral("Expand All Chapters") : QStringLiteral("Collapse All Chapters"));
+    EXPECT_EQ(show.undo().undoActionName(), expanded ? QStringLiteral("Expand") : QStringLiteral("Collapse"));
 
     ASSERT_TRUE(commands.addRemoveChapter(start));
     EXPECT_FALSE(start->chapterObject());

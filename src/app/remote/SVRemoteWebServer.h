@@ -24,6 +24,9 @@ public:
     void displayProgress(const std::shared_ptr<SVEngineProtocol> &, const SVTime &) {}
     void didChangeState(const std::shared_ptr<SVEngineProtocol> &, SVEngineState) {}
     void didAdvance(const std::shared_ptr<SVEngineProtocol> &, int) {}
+    // The slide the authoring playhead stands on, for the pages to show; the last one told is kept.
+    void setSlideIndex(qint64 index) { m_slideIndex = index; }
+    std::optional<qint64> slideIndex() const { return m_slideIndex; }
 
     // The master volume (0 … 1) as the whole percentage the pages' slider shows; none for a volume that is
     // not finite.
@@ -34,4 +37,5 @@ public:
 private:
     SVRemoteWebServer() = default;
     std::weak_ptr<SVMacAuthoringDocument> m_currentDocument;
+    std::optional<qint64> m_slideIndex;
 };

@@ -1,5 +1,7 @@
 #include "SVMacStoryboardObjectView.h"
 
+#include "SVMacStoryboardLabelTrack.h"
+
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
@@ -7,11 +9,14 @@
 #include "slideshow/SVTransitionObject.h"
 
 #include "platform/foundation/HVSelectionController.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/widgets/HVColorTheme.h"
 
 #include <QEasingCurve>
+#include <QLocale>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <cmath>
 
 SVMacStoryboardObjectView::SVMacStoryboardObjectView(QGraphicsItem *parent) : QGraphicsObject(parent)
 {
@@ -78,6 +83,7 @@ void SVMacStoryboardObjectView::setFrame(const QRectF &target, bool animated)
             m_size = rect.size();
         }
         setPos(rect.topLeft());
+        frameDidChange();
     };
     if (!animated || from == target) {
         apply(target);
@@ -127,28 +133,100 @@ std::shared_ptr<SVSlideObject> SVMacStoryboardSlideView::slideObject() const
     return std::dynamic_pointer_cast<SVSlideObject>(modelObject());
 }
 
+SVMacStoryboardSlideView::~SVMacStoryboardSlideView()
+{
+    delete m_topLabel.data();
+    delete m_bottomLabel.data();
+}
+
 void SVMacStoryboardSlideView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
     updateColors(widget);
-    const auto slide = slideObject();
     const QRectF rect = boundingRect();
     const double header = SVMacStoryboardMetrics::headerTrackHeight(viewMode());
     const QRectF band(rect.left(), rect.top(), rect.width(), std::min(header, rect.height()));
-    painter->save();
     if (isSelected())
         painter->fillRect(band.adjusted(1.0, 1.0, -1.0, -1.0), selectedFillColor());
-    if (slide && rect.width() >= 12.0) {
-        QString text = QString::number(slide->index().value_or(0) + 1);
-        if (const auto &chapter = slide->chapterObject())
-            text += QStringLiteral("  ") + chapter->name();
-        QFont font = painter->font();
-        font.setPixelSize(11);
-        painter->setFont(font);
-        painter->setPen(isSelected() ? QColor(Qt::white) : contentColor());
-        painter->drawText(band.adjusted(4.0, 0.0, -2.0, 0.0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          painter->fontMetrics().elidedText(text, Qt::ElideRight, int(band.width() - 6.0)));
+    // The labels read the selection as they paint.
+    for (SVMacStoryboardLabel *label : {m_topLabel.data(), m_bottomLabel.data()}) {
+        if (label)
+            label->update();
     }
-    painter->restore();
+}
+
+SVMacStoryboardLabel *SVMacStoryboardSlideView::makeLabel(SVMacStoryboardLabelTrack *track,
+                                                          QPointer<SVMacStoryboardLabel> &label)
+{
+    if (label || !track)
+        return label;
+    label = new SVMacStoryboardLabel(track);
+    label->owningSlideView = this;
+    label->setOpacity(m_labelAlpha);
+    label->viewDidChangeEffectiveAppearance(track->color().lightnessF() < 0.5);
+    return label;
+}
+
+SVMacStoryboardLabel *SVMacStoryboardSlideView::topLabel()
+{
+    return makeLabel(topLabelTrack, m_topLabel);
+}
+
+SVMacStoryboardLabel *SVMacStoryboardSlideView::bottomLabel()
+{
+    return makeLabel(bottomLabelTrack, m_bottomLabel);
+}
+
+void SVMacStoryboardSlideView::syncTopLabelText()
+{
+    const auto slide = slideObject();
+    SVMacStoryboardLabel *label = topLabel();
+    if (!slide || !label)
+        return;
+    QString text = QString::number(slide->index().value_or(0) + 1);
+    if (const auto &chapter = slide->chapterObject())
+        text += QStringLiteral("  ") + chapter->name();
+    label->setStringValue(text);
+}
+
+void SVMacStoryboardSlideView::syncBottomLabelText()
+{
+    const auto slide = slideObject();
+    SVMacStoryboardLabel *label = bottomLabel();
+    if (!slide || !label)
+        return;
+    const double duration = slide->duration();
+    label->setStringValue(std::isfinite(duration) ? QLocale().toString(duration, 'f', 1) + QStringLiteral(" s")
+                                                  : QString());
+}
+
+void SVMacStoryboardSlideView::updateLabelFrames()
+{
+    if (topLabelTrack)
+        topLabelTrack->updateFrame(m_topLabel, this);
+    if (bottomLabelTrack)
+        bottomLabelTrack->updateFrame(m_bottomLabel, this);
+}
+
+void SVMacStoryboardSlideView::frameDidChange()
+{
+    updateLabelFrames();
+}
+
+void SVMacStoryboardSlideView::updateAlpha(bool chapterExpanded, bool firstSlide, bool)
+{
+    m_labelAlpha = chapterExpanded || firstSlide ? 1.0 : 0.0;
+    for (SVMacStoryboardLabel *label : {m_topLabel.data(), m_bottomLabel.data()}) {
+        if (label) {
+            label->setOpacity(m_labelAlpha);
+            label->setVisible(m_labelAlpha > 0.0);
+        }
+    }
+}
+
+void SVMacStoryboardSlideView::showChapterOptions(const std::shared_ptr<SVChapterObject> &chapter)
+{
+    platform::logStoryboard().debug(QStringLiteral("%1.showChapterOptions(for:) %2: no chapter options in this version")
+                                        .arg(instanceIdentifier(), chapter ? chapter->name() : QString()));
 }
 
 std::shared_ptr<SVVisualObject> SVMacStoryboardLayerView::visualObject() const
@@ -223,6 +301,29 @@ void SVMacStoryboardTransitionView::paint(QPainter *painter, const QStyleOptionG
 {
     updateColors(widget);
     paintPanel(painter, boundingRect(), fillColor(), QString());
+}
+
+void SVMacStoryboardTransitionView::updateAlpha(bool chapterExpanded, bool firstSlide, bool)
+{
+    setOpacity(chapterExpanded || firstSlide ? 1.0 : 0.0);
+}
+
+void SVMacStoryboardPlayheadTriangleView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const QRectF rect = boundingRect();
+    if (rect.isEmpty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(220, 40, 40));
+    painter->drawPolygon(QPolygonF({rect.topLeft(), rect.topRight(), QPointF(rect.center().x(), rect.bottom())}));
+    painter->restore();
+}
+
+SVMacStoryboardPlayheadView::~SVMacStoryboardPlayheadView()
+{
+    delete triangleView.data();
 }
 
 void SVMacStoryboardPlayheadView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

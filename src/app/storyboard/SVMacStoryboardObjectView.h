@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SVMacStoryboardLabelTrack.h"
 #include "SVMacStoryboardLayout.h"
 
 #include "platform/foundation/HVInstanceInfoMixin.h"
@@ -7,6 +8,7 @@
 #include <QColor>
 #include <QGraphicsObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +17,7 @@ class QVariantAnimation;
 class SVAudioObject;
 class SVDocument;
 class SVMacStoryboardViewController;
+class SVChapterObject;
 class SVModelObject;
 class SVSlideObject;
 class SVTransitionObject;
@@ -81,6 +84,8 @@ public:
     QRectF boundingRect() const override { return QRectF(QPointF(0.0, 0.0), m_size); }
 
 protected:
+    // After every change of the frame, also each step of an animated one.
+    virtual void frameDidChange() {}
     // A rounded panel in the fill colour with the outline, and a line of text inside it.
     void paintPanel(QPainter *painter, const QRectF &rect, const QColor &fill, const QString &title) const;
 
@@ -104,13 +109,42 @@ private:
     QPointer<QVariantAnimation> m_animation;
 };
 
-// A slide's tile: a column the width of the slide over the whole root view, its number and chapter in the
-// header band, filled in the selection colour there while the slide is selected.
+// A slide's tile: a column the width of the slide over the whole root view, filled in the selection colour
+// in its header band while the slide is selected. Its number (with its chapter's name on a chapter's first
+// slide) and its duration are labels in the top and bottom label tracks, which it keeps over itself.
 class SVMacStoryboardSlideView : public SVMacStoryboardObjectView {
 public:
     using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
+    ~SVMacStoryboardSlideView() override;
     std::shared_ptr<SVSlideObject> slideObject() const;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    QPointer<SVMacStoryboardLabelTrack> topLabelTrack;
+    QPointer<SVMacStoryboardLabelTrack> bottomLabelTrack;
+    // Made in the tracks on first use; they go with the tile.
+    SVMacStoryboardLabel *topLabel();
+    SVMacStoryboardLabel *bottomLabel();
+    // Called once the expanded flag of the slide's chapter has changed.
+    std::function<void(const std::shared_ptr<SVChapterObject> &)> toggleChapterHandler;
+    // "3", or "3  Chapter name" on a chapter's first slide.
+    void syncTopLabelText();
+    // The slide's duration, "8.0 s".
+    void syncBottomLabelText();
+    void updateLabelFrames();
+    // Within a collapsed chapter only its first slide shows its labels; an expanded chapter shows all.
+    void updateAlpha(bool chapterExpanded, bool firstSlide, bool lastSlide);
+    // The chapter options are not there yet: the tile only logs the request.
+    void showChapterOptions(const std::shared_ptr<SVChapterObject> &chapter);
+
+protected:
+    void frameDidChange() override;
+
+private:
+    SVMacStoryboardLabel *makeLabel(SVMacStoryboardLabelTrack *track, QPointer<SVMacStoryboardLabel> &label);
+
+    QPointer<SVMacStoryboardLabel> m_topLabel;
+    QPointer<SVMacStoryboardLabel> m_bottomLabel;
+    double m_labelAlpha = 1.0;
 };
 
 // A layer's cell in its slide's column.
@@ -145,11 +179,29 @@ public:
     using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
     std::shared_ptr<SVTransitionObject> transitionObject() const;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // Within a collapsed chapter only the transition into its first slide shows.
+    void updateAlpha(bool chapterExpanded, bool firstSlide, bool lastSlide);
 };
 
-// The playhead: a thin vertical line over the whole root view.
+// The playhead's handle in the top label track, 17 × 9: a small triangle pointing down at the line.
+class SVMacStoryboardPlayheadTriangleView : public SVMacStoryboardObjectView {
+public:
+    static constexpr double width = 17.0;
+    static constexpr double height = 9.0;
+    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
+    // From a point in the root view's coordinates to the show's time in seconds, for dragging the handle.
+    std::function<double(const QPointF &)> calculateTime;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+};
+
+// The playhead: a one-point-wide vertical line over the whole root view; its triangle lives in the top
+// label track and goes with it.
 class SVMacStoryboardPlayheadView : public SVMacStoryboardObjectView {
 public:
     using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
+    ~SVMacStoryboardPlayheadView() override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    QPointer<SVMacStoryboardLabelTrack> topLabelTrack;
+    QPointer<SVMacStoryboardPlayheadTriangleView> triangleView;
 };

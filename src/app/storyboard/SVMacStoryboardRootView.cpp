@@ -45,6 +45,14 @@ SVMacStoryboardScrollView::SVMacStoryboardScrollView(QWidget *parent) : QGraphic
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setRenderHint(QPainter::Antialiasing);
     viewport()->grabGesture(Qt::PinchGesture);
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { sendScroll(); });
+}
+
+void SVMacStoryboardScrollView::sendScroll()
+{
+    didScroll.send(mapToScene(viewport()->rect()).boundingRect());
+    didZoom.send(transform().m11());
 }
 
 QColor SVMacStoryboardScrollView::backgroundColor() const
@@ -130,4 +138,5 @@ void SVMacStoryboardScrollView::resizeEvent(QResizeEvent *event)
     QGraphicsView::resizeEvent(event);
     if (didResize)
         didResize();
+    sendScroll();
 }

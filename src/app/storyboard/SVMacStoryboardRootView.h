@@ -2,6 +2,8 @@
 
 #include "controllers/SVControllerMode.h"
 
+#include "platform/foundation/Subject.h"
+
 #include <QGraphicsObject>
 #include <QGraphicsView>
 #include <functional>
@@ -53,6 +55,10 @@ public:
     std::function<void(GestureState state, double magnification)> didPinch;
     std::function<void(const QPointF &rootPoint, Qt::KeyboardModifiers modifiers)> didClick;
     std::function<void()> didResize;
+    // The visible part of the root view after every scroll or resize (the zero rectangle before the first),
+    // and the view's magnification with it.
+    platform::CurrentValueSubject<QRectF> didScroll{QRectF()};
+    platform::CurrentValueSubject<double> didZoom{1.0};
 
     // The background of the window's colour theme and scheme.
     QColor backgroundColor() const;
@@ -65,6 +71,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void sendScroll();
+
     QGraphicsScene *m_scene = nullptr;
     SVMacStoryboardRootView *m_rootView = nullptr;
     double m_pinchMagnification = 0.0;

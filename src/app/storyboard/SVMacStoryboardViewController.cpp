@@ -1,5 +1,7 @@
 #include "SVMacStoryboardViewController.h"
 
+#include "remote/SVRemoteWebServer.h"
+
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardQuickLook.h"
 #include "SVStoryboardEditCommands.h"
@@ -220,7 +222,10 @@ void SVMacStoryboardViewController::prepare()
     m_playheadObservation = controller->playheadDidChange([this](qint64 playhead) {
         m_playheadSlide = playhead;
         m_playheadFraction = 0.0;
+        updatePlayheadViewLayout();
         scheduleRefresh();
+        // The remote pages hear of every change, placed line or not.
+        SVRemoteWebServer::shared().setSlideIndex(playhead);
     });
     auto &center = platform::NotificationCenter::defaultCenter();
     m_selectionObservations.push_back(
@@ -297,14 +302,12 @@ void SVMacStoryboardViewController::observeSlides(const std::vector<std::shared_
             updateSubviewLayout(false);
         }));
         if (const auto &chapter = slide->chapterObject())
-            m_slideObservations.push_back(chapter->objectWillChange().sink([this] {
-                scheduleRefresh();
-                updateSubviewLayout(true);
-            }));
+            observeChapter(chapter);
     }
 }
 
-void SVMacStoryboardViewController::slideClicked(int row, Qt::KeyboardModifiers modifiers)
+void SVMacStoryboardViewController::slideClicked(int row, Qt::KeyboardModifiers modifiers,
+                                                 const std::vector<std::shared_ptr<SVModelObject>> &alsoSelected)
 {
     const auto controller = this->controller();
     const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document());
@@ -314,6 +317,7 @@ void SVMacStoryboardViewController::slideClicked(int row, Qt::KeyboardModifiers 
     std::vector<std::shared_ptr<SVModelObject>> objects;
     if (slide)
         objects.push_back(slide);
+    objects.insert(objects.end(), alsoSelected.begin(), alsoSelected.end());
     const qsizetype index = slide ? row : 0;
     controller->makeSelectionChanges([&] {
         auto range = platform::ClosedRange<qsizetype>{index, index};
@@ -390,15 +394,6 @@ bool SVMacStoryboardViewController::canShowChapterOptions(const std::shared_ptr<
     return SVChapterCommands::canToggle(slide);
 }
 
-void SVMacStoryboardViewController::showChapterOptions(const std::shared_ptr<SVSlideObject> &slide)
-{
-    if (!canShowChapterOptions(slide))
-        return;
-    platform::logStoryboard().debug(
-        QStringLiteral("%1.showChapterOptions: no chapter options in this version").arg(instanceIdentifier()));
-    scrollPlayheadToVisible();
-}
-
 bool SVMacStoryboardViewController::canToggleChapter(const std::shared_ptr<SVSlideObject> &slide) const
 {
     return canShowChapterOptions(slide);
@@ -422,27 +417,6 @@ QString SVMacStoryboardViewController::toggleChapterMenuItemTitle(const std::sha
 void SVMacStoryboardViewController::didChangeSlideshow()
 {
     scheduleRefresh();
-}
-
-void SVMacStoryboardViewController::movePlayheadToPlaybackPosition(qsizetype slideIndex, double fraction)
-{
-    m_playheadSlide = slideIndex;
-    m_playheadFraction = std::clamp(fraction, 0.0, 1.0);
-    updatePlayheadViewLayout();
-}
-
-void SVMacStoryboardViewController::updatePlayheadViewLayout()
-{
-    scheduleRefresh();
-}
-
-void SVMacStoryboardViewController::scrollPlayheadToVisible()
-{
-    if (!m_scrollView || !m_playheadView)
-        return;
-    // Where the playhead is now, not where the last refresh put its line.
-    m_playheadView->setFrame(frameOf(*m_playheadView));
-    m_scrollView->ensureVisible(m_playheadView->frame(), 40, 0);
 }
 
 void SVMacStoryboardViewController::showLoadingWheel()

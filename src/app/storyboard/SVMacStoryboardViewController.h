@@ -15,12 +15,14 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QVariantAnimation>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QLabel;
+class SVChapterObject;
 class SVAudioObject;
 class SVAuthoringSlideshowController;
 class SVMacStoryboardAudioView;
@@ -98,13 +100,34 @@ public:
     // ---- Layout ----
     void didChangeSlideshow();
     void invalidateHorizontalLayout(qsizetype startingAtSlideIndex);
-    // During playback: the playhead at a slide and a fraction of it.
+
+    // ---- Playhead, label tracks and chapter folding ----
+    // During playback: the line at a slide and a fraction of it (clamped to 0 … 1), scrolled into view.
     void movePlayheadToPlaybackPosition(qsizetype slideIndex, double fraction);
+    // The line at playheadViewPosition when set; else at the left edge of the playhead's slide, at the
+    // padding in an empty show, or at the right edge of the last slide when the playhead is after it. The
+    // triangle follows in the top label track.
     void updatePlayheadViewLayout();
+    // Scrolls (over 0.25 s) so that the line stands 100 points in from the left edge, unless it is already
+    // in sight and at least 100 points from both edges.
     void scrollPlayheadToVisible();
-    // The slide the playhead mark stands on, and how far into it (0 in authoring).
+    // The slide the playback line last stood on, and how far into it (0 in authoring).
     qsizetype playheadSlideIndex() const { return m_playheadSlide; }
     double playheadFraction() const { return m_playheadFraction; }
+    // A horizontal position that overrides where the line stands.
+    std::optional<double> playheadViewPosition() const { return m_playheadViewPosition; }
+    void setPlayheadViewPosition(std::optional<double> position);
+    // The show's time at a position of the root view: each slide's rectangle spans its own duration; left
+    // of the first slide the start, in a gap or past the last slide the end.
+    double slideshowTime(double x);
+    // Builds the line and its triangle; the rebuild calls it.
+    void addPlayheadView();
+    SVMacStoryboardLabelTrack *topLabelTrack() const { return m_topLabelTrack; }
+    SVMacStoryboardLabelTrack *bottomLabelTrack() const { return m_bottomLabelTrack; }
+    // The animated relayout after a chapter's expanded flag has changed: the slides from its start move,
+    // its slides' labels and transitions fade, and the top labels are narrowed once the animation ends.
+    void didToggleChapter(const std::shared_ptr<SVChapterObject> &chapter);
+    void updateAlpha(const std::vector<std::shared_ptr<SVSlideObject>> &slides, bool isChapterExpanded);
 
     void showLoadingWheel();
     void hideLoadingWheel();
@@ -195,8 +218,11 @@ public:
     void showQuicklookPanel();
     void toggleQuicklookPanel();
 
-    // A click on the slide at the row (none: below no slide) with the modifier keys held at its release.
-    void slideClicked(int row, Qt::KeyboardModifiers modifiers);
+    // A click on the slide at the row (none: below no slide) with the modifier keys held at its release;
+    // what the click also selects goes with the slide (a click on a layer cell: the layer and the slide's
+    // transition).
+    void slideClicked(int row, Qt::KeyboardModifiers modifiers,
+                      const std::vector<std::shared_ptr<SVModelObject>> &alsoSelected = {});
     // The slides of the last click, where a Shift-click extends from; none before the first click.
     std::optional<platform::ClosedRange<qsizetype>> lastShiftSelectRange() const { return m_lastShiftSelectRange; }
 
@@ -253,10 +279,23 @@ private:
     SVStoryboardEditCommands editCommands() const;
     SVMacStoryboardQuickLook &quickLook();
 
+    void makeLabelTracks();
+    void layOutLabelTracks(bool animated);
+    void placeLabelTracks();
+    void observeChapter(const std::shared_ptr<SVChapterObject> &chapter);
+    double playheadLineX();
+
+    QPointer<SVMacStoryboardLabelTrack> m_topLabelTrack;
+    QPointer<SVMacStoryboardLabelTrack> m_bottomLabelTrack;
+    std::optional<double> m_playheadViewPosition;
+    // Where the line stands now.
+    double m_playheadX = 0.0;
+    QPointer<QVariantAnimation> m_scrollAnimation;
     QLabel *m_wheel = nullptr;
     std::shared_ptr<Relay> m_relay;
     std::shared_ptr<SVMacStoryboardQuickLook> m_quickLook;
     platform::Cancellable m_playheadObservation;
+    platform::Cancellable m_scrollObservation;
     std::vector<platform::NotificationCenter::Token> m_selectionObservations;
     std::vector<platform::Cancellable> m_slideObservations;
     // The slides and chapters m_slideObservations observe, in order.

@@ -1,5 +1,6 @@
 // The storyboard's scene: its layout, its items, their rebuild from the model and their answers to the
 // model's changes, zooming and the view state the document keeps.
+#include "SVMacStoryboardLabelTrack.h"
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardViewController.h"
 
@@ -98,10 +99,24 @@ void SVMacStoryboardViewController::makeScrollView(QWidget *parent)
     m_scrollView->didClick = [this](const QPointF &point, Qt::KeyboardModifiers modifiers) {
         const auto *tile = findView<SVMacStoryboardSlideView>(point);
         const auto slide = tile ? tile->slideObject() : nullptr;
-        slideClicked(slide && slide->index() ? int(*slide->index()) : -1, modifiers);
+        // A layer's cell selects the layer with its slide and the slide's transition.
+        std::vector<std::shared_ptr<SVModelObject>> also;
+        const auto *cell = findView<SVMacStoryboardLayerView>(point);
+        const auto layer = cell ? cell->visualObject() : nullptr;
+        if (layer && std::dynamic_pointer_cast<SVSlideObject>(layer->parent()) == slide) {
+            also.push_back(layer);
+            if (slide->transitionObject())
+                also.push_back(slide->transitionObject());
+        }
+        slideClicked(slide && slide->index() ? int(*slide->index()) : -1, modifiers, also);
     };
     // The bands hang from the root view's bottom: a new height moves every item.
     m_scrollView->didResize = [this] { updateSubviewLayout(false); };
+    m_scrollObservation = m_scrollView->didScroll.sink([this](const QRectF &) {
+        updatePlayheadViewLayout();
+        placeLabelTracks();
+    });
+    makeLabelTracks();
 }
 
 void SVMacStoryboardViewController::setStoryboardScale(double scale)
@@ -401,10 +416,8 @@ QRectF SVMacStoryboardViewController::frameOf(SVMacStoryboardObjectView &view)
         const double o = visualViewSize().height() * s * 0.5 - h * 0.5;
         return QRectF(column.left() - w * 0.5, m_guides.visual.bottom() - o - h, w, h);
     }
-    if (dynamic_cast<SVMacStoryboardPlayheadView *>(&view)) {
-        const QRectF column = layoutRect(std::max<qsizetype>(0, m_playheadSlide));
-        return QRectF(column.left() + column.width() * m_playheadFraction - 1.0, 0.0, 2.0, rootHeight);
-    }
+    if (dynamic_cast<SVMacStoryboardPlayheadView *>(&view))
+        return QRectF(m_playheadX, 0.0, 1.0, rootHeight);
     return view.frame();
 }
 
@@ -452,6 +465,8 @@ void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
         const QRectF frame = frameOf(*view);
         view->setFrame(frame, animated && (frame.intersects(visible) || view->frame().intersects(visible)));
     }
+    layOutLabelTracks(animated);
+    updatePlayheadViewLayout();
     enforceAnimationFixPoint();
     clearAnimationFixPointSoon();
 }
@@ -556,6 +571,15 @@ SVMacStoryboardSlideView *SVMacStoryboardViewController::addSlideView(const std:
         return nullptr;
     auto *view = new SVMacStoryboardSlideView;
     configure(*view, slide, controller->slideObjectsController(), zPositionSlide);
+    view->topLabelTrack = m_topLabelTrack;
+    view->bottomLabelTrack = m_bottomLabelTrack;
+    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    view->toggleChapterHandler = [weak](const std::shared_ptr<SVChapterObject> &chapter) {
+        if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))
+            self->didToggleChapter(chapter);
+    };
+    view->syncTopLabelText();
+    view->syncBottomLabelText();
     const QRectF column = layoutRect(slide->index().value_or(0));
     view->setFrame(
         QRectF(column.left(), 0.0, (visualViewSize().width() + trackGap()) * scale(), rootView()->size().height()));
@@ -707,9 +731,7 @@ void SVMacStoryboardViewController::runRebuildStep(const std::shared_ptr<Rebuild
     case 0:
         onMain([](SVMacStoryboardViewController &self) {
             self.removeAllSubviews();
-            auto *playhead = new SVMacStoryboardPlayheadView;
-            self.configure(*playhead, nullptr, nullptr, zPositionPlayhead);
-            self.m_playheadView = playhead;
+            self.addPlayheadView();
         });
         break;
     case 1:

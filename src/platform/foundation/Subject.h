@@ -16,6 +16,29 @@ public:
     void send(const Args &...args) const { this->deliver(args...); }
 };
 
+// A subject that keeps the last value it sent: a new subscriber hears the current value at once, then
+// every later one. Main thread only.
+template <class T> class CurrentValueSubject {
+public:
+    explicit CurrentValueSubject(T initial = T()) : m_value(std::move(initial)) {}
+
+    const T &value() const { return m_value; }
+    [[nodiscard]] Cancellable sink(typename Publisher<T>::Handler handler)
+    {
+        handler(m_value);
+        return m_subject.sink(std::move(handler));
+    }
+    void send(const T &value)
+    {
+        m_value = value;
+        m_subject.send(m_value);
+    }
+
+private:
+    T m_value;
+    Subject<T> m_subject;
+};
+
 // A subject that sends on one thread while subscriptions begin and end on others: subscribing,
 // cancelling and sending take one lock. Handlers run with the lock held, so a handler may subscribe or
 // cancel on its own thread but must not wait for another thread that does.

@@ -49,8 +49,9 @@ TEST(ChapterCommands, TheChapterItemsWorkOnTheSlideTheStageShows)
     EXPECT_EQ(show.slide(1)->chapterObject()->expanded(), !expanded);
     EXPECT_EQ(commandfixtures::titleOf(handlers, toggle),
               expanded ? QStringLiteral("Expand") : QStringLiteral("Collapse"));
-    EXPECT_EQ(isEnabled(handlers, QStringLiteral("slideshow.chapter.expand-all")), expanded);
-    EXPECT_EQ(isEnabled(handlers, QStringLiteral("slideshow.chapter.collapse-all")), !expanded);
+    // With a chapter in the show both are offered.
+    EXPECT_TRUE(isEnabled(handlers, QStringLiteral("slideshow.chapter.expand-all")));
+    EXPECT_TRUE(isEnabled(handlers, QStringLiteral("slideshow.chapter.collapse-all")));
     choose(handlers, expanded ? QStringLiteral("slideshow.chapter.expand-all")
                               : QStringLiteral("slideshow.chapter.collapse-all"));
     EXPECT_EQ(show.slide(1)->chapterObject()->expanded(), expanded);

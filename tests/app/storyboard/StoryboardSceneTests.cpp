@@ -344,9 +344,10 @@ TEST(StoryboardScene, TilesArePaintedWhereTheLayoutPutsThemAndTheSelectedOneInTh
     auto *selected = storyboard->slideView(show.slide(1));
     ASSERT_TRUE(selected);
     const QColor selection = selected->selectedFillColor();
-    // The header band of the selected tile, at the layout's place for slide 1: 124 … 228.
+    // The header band of the selected tile, at the layout's place for slide 1: 124 … 228, beside its
+    // centred number.
     EXPECT_EQ(selected->frame().left(), 124.0);
-    EXPECT_TRUE(near(pixel({176, 10}), selection));
+    EXPECT_TRUE(near(pixel({140, 10}), selection));
     EXPECT_FALSE(near(pixel({72, 10}), selection));
     // The layer cells of slides 0 and 2 in their columns, over the background beside them.
     const QColor background = storyboard->scrollView()->backgroundColor();

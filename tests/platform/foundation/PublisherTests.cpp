@@ -155,3 +155,21 @@ TEST(Publisher, ALockedSubjectTakesSubscriptionsOnOneThreadWhileAnotherSends)
     stop = true;
     sender.join();
 }
+
+TEST(Publisher, ACurrentValueSubjectTellsANewSubscriberItsValueAtOnceThenEverySend)
+{
+    platform::CurrentValueSubject<double> subject(1.0);
+    std::vector<double> early;
+    Cancellable first = subject.sink([&](double value) { early.push_back(value); });
+    EXPECT_EQ(early, (std::vector<double>{1.0}));
+    subject.send(0.5);
+    std::vector<double> late;
+    Cancellable second = subject.sink([&](double value) { late.push_back(value); });
+    subject.send(0.25);
+    EXPECT_EQ(early, (std::vector<double>{1.0, 0.5, 0.25}));
+    EXPECT_EQ(late, (std::vector<double>{0.5, 0.25}));
+    EXPECT_EQ(subject.value(), 0.25);
+    second.cancel();
+    subject.send(2.0);
+    EXPECT_EQ(late.size(), 2u);
+}

@@ -1,0 +1,230 @@
+#include "SVMacStoryboardLabelTrack.h"
+
+#include "SVMacStoryboardObjectView.h"
+
+#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QLinearGradient>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+// ---- Labels ----
+
+SVMacStoryboardLabel::SVMacStoryboardLabel(QGraphicsItem *parent) : QGraphicsObject(parent)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+    setFlag(ItemClipsToShape);
+}
+
+QFont SVMacStoryboardLabel::font() const
+{
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::lround(m_fontSize))));
+    return font;
+}
+
+void SVMacStoryboardLabel::setStringValue(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    const QFontMetricsF metrics(font());
+    m_cachedIntrinsicContentSize = QSizeF(std::ceil(metrics.horizontalAdvance(m_text)), std::ceil(metrics.height()));
+    update();
+}
+
+void SVMacStoryboardLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void SVMacStoryboardLabel::setFontSize(double size)
+{
+    if (!std::isfinite(size) || size <= 0.0)
+        return;
+    m_fontSize = size;
+    update();
+}
+
+void SVMacStoryboardLabel::viewDidChangeEffectiveAppearance(bool dark)
+{
+    m_textColor = dark ? QColor(Qt::white) : QColor(Qt::black);
+    update();
+}
+
+void SVMacStoryboardLabel::setFrame(const QRectF &frame)
+{
+    if (frame.size() != m_size) {
+        prepareGeometryChange();
+        m_size = frame.size();
+    }
+    setPos(frame.topLeft());
+}
+
+void SVMacStoryboardLabel::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (m_text.isEmpty() || m_size.width() <= 0.0 || m_size.height() <= 0.0)
+        return;
+    painter->save();
+    painter->setClipRect(boundingRect());
+    // The top label of a selected slide stands in the selection colour, as its tile's header does.
+    const bool selected = owningSlideView && owningSlideView->topLabel() == this && owningSlideView->isSelected();
+    if (selected) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(owningSlideView->selectedFillColor());
+        painter->drawRoundedRect(boundingRect(), 3.0, 3.0);
+    }
+    painter->setFont(font());
+    painter->setPen(selected ? QColor(Qt::white) : m_textColor);
+    const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
+    painter->drawText(boundingRect(), int(horizontal ? horizontal : Qt::AlignHCenter) | Qt::AlignVCenter |
+                                          Qt::TextSingleLine,
+                      m_text);
+    painter->restore();
+}
+
+// ---- The track ----
+
+SVMacStoryboardLabelTrack::SVMacStoryboardLabelTrack(QGraphicsItem *parent) : QGraphicsObject(parent)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void SVMacStoryboardLabelTrack::setStyle(Style style)
+{
+    m_style = style;
+    update();
+}
+
+void SVMacStoryboardLabelTrack::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void SVMacStoryboardLabelTrack::viewDidChangeEffectiveAppearance(bool dark)
+{
+    const float white = dark ? 0.23f : 0.86f;
+    setColor(QColor::fromRgbF(white, white, white, 1.0f));
+    for (QGraphicsItem *child : childItems()) {
+        if (auto *label = dynamic_cast<SVMacStoryboardLabel *>(child))
+            label->viewDidChangeEffectiveAppearance(dark);
+    }
+}
+
+void SVMacStoryboardLabelTrack::setFrame(const QRectF &frame)
+{
+    if (frame.size() != m_size) {
+        prepareGeometryChange();
+        m_size = frame.size();
+    }
+    setPos(frame.topLeft());
+}
+
+void SVMacStoryboardLabelTrack::updateFrame(SVMacStoryboardLabel *label, SVMacStoryboardSlideView *slideView)
+{
+    if (!label || !slideView || !slideView->parentItem())
+        return;
+    const QRectF slide = mapRectFromItem(slideView, slideView->boundingRect());
+    QRectF frame = label->frame();
+    const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;
+    if (horizontal == Qt::AlignLeft) {
+        frame.moveLeft(slide.left() + 4.0);
+    } else if (horizontal == Qt::AlignHCenter) {
+        frame.setLeft(slide.left() + 4.0);
+        frame.setWidth(slide.width() - 8.0);
+    } else if (horizontal == Qt::AlignRight) {
+        frame.moveLeft(slide.right() - 4.0 - frame.width());
+    } else {
+        label->setFrame(frame);
+        return;
+    }
+    frame.setTop(0.0);
+    frame.setHeight(m_size.height() - 2.0);
+    label->setFrame(frame);
+}
+
+void SVMacStoryboardLabelTrack::hideOverlappingLabels()
+{
+    std::vector<QGraphicsItem *> opaque;
+    for (QGraphicsItem *child : childItems()) {
+        child->setVisible(child->opacity() != 0.0);
+        if (child->opacity() == 1.0)
+            opaque.push_back(child);
+    }
+    // Right to left; children at the same x keep their order.
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const QGraphicsItem *a, const QGraphicsItem *b) { return a->pos().x() > b->pos().x(); });
+    std::optional<QRectF> reference;
+    for (QGraphicsItem *child : opaque) {
+        auto *label = dynamic_cast<SVMacStoryboardLabel *>(child);
+        if (!label)
+            continue;
+        QRectF frame = label->frame();
+        if (reference && frame.right() > reference->left()) {
+            const double width = std::abs(reference->left() - frame.left());
+            frame.setWidth(std::isnan(width) ? 0.0 : width);
+            label->setFrame(frame);
+        }
+        reference = frame;
+    }
+}
+
+void SVMacStoryboardLabelTrack::updateFrame(SVMacStoryboardPlayheadView *playheadView)
+{
+    if (!playheadView || !playheadView->triangleView)
+        return;
+    const QRectF line = mapRectFromItem(playheadView, playheadView->boundingRect());
+    const double width = SVMacStoryboardPlayheadTriangleView::width;
+    const double height = SVMacStoryboardPlayheadTriangleView::height;
+    playheadView->triangleView->setFrame(
+        QRectF(line.left() - (width * 0.5 - 0.5), m_size.height() - height, width, height));
+}
+
+QGraphicsItem *SVMacStoryboardLabelTrack::topmostAt(const QGraphicsItem &item, const QPointF &point)
+{
+    // Children in stacking order from the top.
+    QList<QGraphicsItem *> children = item.childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QGraphicsItem *a, const QGraphicsItem *b) { return a->zValue() > b->zValue(); });
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        QGraphicsItem *child = *it;
+        if (child->isVisible() && child->contains(child->mapFromParent(point)))
+            return child;
+    }
+    return item.contains(point) ? const_cast<QGraphicsItem *>(&item) : nullptr;
+}
+
+QGraphicsItem *SVMacStoryboardLabelTrack::hitTest(const QPointF &point) const
+{
+    QGraphicsItem *reroute = m_reroute.data();
+    if (!reroute)
+        return originalHitTest(point);
+    const QPointF inTrackParent = parentItem() ? point : QPointF();
+    const QPointF scenePoint = parentItem() ? parentItem()->mapToScene(inTrackParent) : inTrackParent;
+    const QPointF inReroute = reroute->mapFromScene(scenePoint);
+    return topmostAt(*reroute, inReroute);
+}
+
+QGraphicsItem *SVMacStoryboardLabelTrack::originalHitTest(const QPointF &point) const
+{
+    return topmostAt(*this, mapFromParent(point));
+}
+
+void SVMacStoryboardLabelTrack::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (m_style == Style::none || m_size.isEmpty())
+        return;
+    QColor clear = m_color;
+    clear.setAlphaF(0.0);
+    // From the edge shown at the top to the one at the bottom.
+    QLinearGradient gradient(QPointF(m_size.width() / 2.0, 0.0), QPointF(m_size.width() / 2.0, m_size.height()));
+    gradient.setColorAt(0.0, m_style == Style::top ? m_color : clear);
+    gradient.setColorAt(1.0, m_style == Style::top ? clear : m_color);
+    gradient.setSpread(QGradient::PadSpread);
+    painter->fillRect(boundingRect(), gradient);
+}

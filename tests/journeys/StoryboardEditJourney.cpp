@@ -1,0 +1,62 @@
+#include "Journey.h"
+#include "PackageContents.h"
+
+using namespace journey;
+
+// Slides copied, pasted, deleted, taken back and cut on the storyboard with the keys a user knows: each
+// change shows on the storyboard at once, and the saved package holds what the storyboard showed.
+TEST_F(Journey, SlidesAreCopiedPastedDeletedAndCutOnTheStoryboard)
+{
+    const QString packagePath = workPath(QStringLiteral("Edits.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 3));
+
+    start({packagePath});
+    auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
+    const auto tilesNow = [&](const QString &name) {
+        EXPECT_TRUE(waitForRest(layout.storyboard, 800ms, 10s));
+        return storyboardCells(keep(name), layout);
+    };
+    auto cells = tilesNow(QStringLiteral("opened"));
+    ASSERT_EQ(cells.size(), 3u) << "the storyboard does not show the three slides";
+
+    // The second slide copied and pasted while the third is selected: four slides.
+    desktop->click(cells[1].center());
+    pause(500ms);
+    EXPECT_TRUE(desktop->focus(*window));
+    keyInDocument(QStringLiteral("ctrl+c"));
+    pause(300ms);
+    desktop->click(cells[2].center());
+    pause(500ms);
+    keyInDocument(QStringLiteral("ctrl+v"));
+    cells = tilesNow(QStringLiteral("pasted"));
+    ASSERT_EQ(cells.size(), 4u) << "the pasted slide does not show";
+
+    // Delete takes the pasted slide away again; Undo brings it back.
+    keyInDocument(QStringLiteral("Delete"));
+    cells = tilesNow(QStringLiteral("deleted"));
+    EXPECT_EQ(cells.size(), 3u) << "Delete did not remove the selected slide";
+    keyInDocument(QStringLiteral("ctrl+z"));
+    cells = tilesNow(QStringLiteral("undone"));
+    ASSERT_EQ(cells.size(), 4u) << "Undo did not bring the slide back";
+
+    // The first slide cut: three slides stay.
+    desktop->click(cells[0].center());
+    pause(500ms);
+    keyInDocument(QStringLiteral("ctrl+x"));
+    cells = tilesNow(QStringLiteral("cut"));
+    EXPECT_EQ(cells.size(), 3u) << "Cut did not remove the slide";
+
+    ASSERT_TRUE(save(packagePath));
+    menuInDocument('f', -1); // File > Quit
+    expectCleanExit();
+
+    const PackageContents saved = PackageContents::read(packagePath);
+    ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+    ASSERT_EQ(saved.slides.size(), 3u);
+    for (const auto &slide : saved.slides)
+        EXPECT_EQ(slide.layers.size(), 1u) << "each slide keeps its photo";
+}
