@@ -149,8 +149,8 @@ SVMacStoryboardDropMark *SVMacStoryboardViewController::layer(const DropLocation
         const QRectF r = layoutRect(qsizetype(c->slideIndex));
         if (storyboard) {
             // A rounded bar in the gap left of the slide, as high as its first layer's cell.
-            return new SVMacStoryboardDropMark(QRectF(r.left() - 0.5 * s * gap, band.bottom() - s * vh, s * gap, s * vh),
-                                               4.0 * s, 0.0);
+            return new SVMacStoryboardDropMark(
+                QRectF(r.left() - 0.5 * s * gap, band.bottom() - s * vh, s * gap, s * vh), 4.0 * s, 0.0);
         }
         // A bar down the slide's left edge from the bottom to the middle of the row, one across the transition
         // that leads into the slide, and one on up to the top at the transition's end. The corners are given

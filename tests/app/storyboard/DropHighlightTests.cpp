@@ -147,16 +147,18 @@ TEST(StoryboardDrops, TheControllersGeometryFindsTheSlideRowCellAndTrackUnderThe
         EXPECT_EQ(text(locator.dropLocationForDraggingSingleVisualFile(imageFile(), scene.blank(1)->frame().center())),
                   "insertLayer(1, 0)")
             << state.name;
-        EXPECT_EQ(text(locator.dropLocationForDraggingSingleVisualFile(imageFile(), scene.cell(2, 0)->frame().center())),
-                  "replaceLayer(2, 0)")
+        EXPECT_EQ(
+            text(locator.dropLocationForDraggingSingleVisualFile(imageFile(), scene.cell(2, 0)->frame().center())),
+            "replaceLayer(2, 0)")
             << state.name;
         // Each audio item's cell lies on its track, and a file dropped on it replaces it.
         for (const auto &audio : {scene.music, scene.narration}) {
             auto *cell = scene.storyboard->audioObjectView(audio);
             ASSERT_TRUE(cell) << state.name;
             EXPECT_EQ(locator.geometry().trackIndex(cell->frame().center().y()), audio->trackIndex()) << state.name;
-            EXPECT_EQ(text(locator.dropLocationForDraggingAudioFile(5.0, cell->frame().center(), Options::allowReplacing)),
-                      DropLocation::replaceAudio(audio->trackIndex(), 0).description().toStdString())
+            EXPECT_EQ(
+                text(locator.dropLocationForDraggingAudioFile(5.0, cell->frame().center(), Options::allowReplacing)),
+                DropLocation::replaceAudio(audio->trackIndex(), 0).description().toStdString())
                 << state.name;
         }
     }
@@ -195,7 +197,8 @@ TEST(StoryboardDrops, EachMarkLiesOnTheCellGapOrTrackSpanOfItsLocation)
         const Mark *after = scene.markOf(DropLocation::insertLayer(0, 2));
         ASSERT_TRUE(after && after->path()) << state.name;
         EXPECT_EQ(*after->path(), scene.cell(0, 1)->outlinePath()) << state.name;
-        EXPECT_EQ(after->frame().topLeft(), upper.topLeft() - QPointF(0.0, controller.verticalOffsetBetweenVisualViews()))
+        EXPECT_EQ(after->frame().topLeft(),
+                  upper.topLeft() - QPointF(0.0, controller.verticalOffsetBetweenVisualViews()))
             << state.name;
         const Mark *intoBlank = scene.markOf(DropLocation::insertLayer(1, 0));
         ASSERT_TRUE(intoBlank && intoBlank->path()) << state.name;
@@ -291,7 +294,8 @@ TEST(StoryboardDrops, MarksFollowTheSetKeepingThoseThatStayAndEndWithTheDrag)
     const DropLocation a = DropLocation::insertSlide(1), b = DropLocation::insertLayer(0, 1),
                        c = DropLocation::replaceLayer(2, 0);
     controller.setDropLocations({a, b});
-    const QPointer<Mark> markA = controller.dropLocationLayers().value(a), markB = controller.dropLocationLayers().value(b);
+    const QPointer<Mark> markA = controller.dropLocationLayers().value(a),
+                         markB = controller.dropLocationLayers().value(b);
     ASSERT_TRUE(markA && markB);
     EXPECT_EQ(markA->parentItem(), controller.rootView());
     // The same set again makes nothing new.
@@ -346,6 +350,24 @@ TEST(StoryboardDrops, WhatAMarkNeedsMissingGivesAnInvisibleMarkThatIsStillRemove
     }
     controller.setDropLocations({});
     EXPECT_TRUE(scene.marksInScene().empty());
+}
+
+TEST(StoryboardDrops, WithoutADocumentEveryMarkIsTheFallbackAndOutsideAWindowTheKeyboardStaysWhereItIs)
+{
+    const auto storyboard = std::make_shared<Storyboard>();
+    QWidget *view = storyboard->view();
+    ASSERT_TRUE(storyboard->rootView());
+    EXPECT_TRUE(storyboard->dropLocator().dropLocationForDraggingSingleVisualObject({30, 30}).isEmpty());
+    storyboard->setDropLocations({DropLocation::insertSlide(0), DropLocation::addAudio(0, 0, 1)});
+    ASSERT_EQ(storyboard->dropLocationLayers().size(), 2);
+    for (const auto &mark : storyboard->dropLocationLayers()) {
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(mark->frame(), QRectF());
+        EXPECT_EQ(mark->parentItem(), storyboard->rootView());
+    }
+    storyboard->dropEnded();
+    EXPECT_TRUE(storyboard->dropLocationLayers().isEmpty());
+    EXPECT_EQ(view->focusWidget(), nullptr);
 }
 
 // Blends the colour over white, as the scene drawn on a white image shows it.
