@@ -1,4 +1,5 @@
 #include "SVMacStoryboardDropLocation.h"
+#include "SVMacStoryboardLayout.h"
 
 #include "import/SVDraggedFile.h"
 #include "layers/SVImageObject.h"
@@ -67,12 +68,7 @@ QString SVMacStoryboardDropLocation::description() const
 
 std::optional<std::pair<qsizetype, QRectF>> SVMacStoryboardDropGeometry::layoutRect(double x) const
 {
-    for (std::size_t index = 0; index < layoutRects.size(); ++index) {
-        const QRectF &rect = layoutRects[index];
-        if (rect.left() <= x && x < rect.right())
-            return std::make_pair(static_cast<qsizetype>(index), rect);
-    }
-    return std::nullopt;
+    return SVMacStoryboardLayout::rectContaining(layoutRects, x);
 }
 
 namespace {

@@ -120,21 +120,37 @@ std::vector<QRectF> SVMacStoryboardLayout::layoutRects()
     return std::vector<QRectF>(m_cache.begin(), m_cache.begin() + std::min(count, qsizetype(m_cache.size())));
 }
 
+namespace {
+
+bool spans(const QRectF &rect, double x)
+{
+    return rect.left() <= x && x < rect.right();
+}
+
+} // namespace
+
+std::optional<std::pair<qsizetype, QRectF>> SVMacStoryboardLayout::rectContaining(const std::vector<QRectF> &rects,
+                                                                                  double x)
+{
+    for (qsizetype index = 0; index < qsizetype(rects.size()); ++index) {
+        if (spans(rects[size_t(index)], x))
+            return std::pair{index, rects[size_t(index)]};
+    }
+    return std::nullopt;
+}
+
 std::optional<std::pair<qsizetype, QRectF>> SVMacStoryboardLayout::layoutRect(double x, bool clipToValidRange)
 {
     const std::vector<QRectF> rects = layoutRects();
-    const auto contains = [x](const QRectF &rect) { return rect.left() <= x && x < rect.right(); };
-    for (qsizetype index = 0; index < qsizetype(rects.size()); ++index) {
-        if (contains(rects[size_t(index)]))
-            return std::pair{index, rects[size_t(index)]};
-    }
+    if (auto found = rectContaining(rects, x))
+        return found;
     if (clipToValidRange || rects.empty())
         return std::nullopt;
     const qsizetype count = qsizetype(rects.size());
     QRectF slot = rects.back();
     for (qsizetype k = 0; k < 1000; ++k) {
         slot.translate(slot.width(), 0.0);
-        if (contains(slot))
+        if (spans(slot, x))
             return std::pair{count + k, slot};
     }
     return std::nullopt;

@@ -103,6 +103,9 @@ public:
     // The slide under a horizontal position, with its rectangle. Past the last slide, unless clipped to the
     // slides, the k-th empty slot after it (k from 0) reports index count + k.
     std::optional<std::pair<qsizetype, QRectF>> layoutRect(double x, bool clipToValidRange);
+    // The first of the rectangles whose span holds x, its left edge included and its right edge not, with
+    // its index.
+    static std::optional<std::pair<qsizetype, QRectF>> rectContaining(const std::vector<QRectF> &rects, double x);
     void invalidateHorizontalLayout();
     // Keeps the rectangles of the slides before the index.
     void invalidateHorizontalLayout(qsizetype startingAtSlideIndex);

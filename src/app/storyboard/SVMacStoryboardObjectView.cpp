@@ -234,6 +234,45 @@ std::shared_ptr<SVVisualObject> SVMacStoryboardLayerView::visualObject() const
     return std::dynamic_pointer_cast<SVVisualObject>(modelObject());
 }
 
+namespace {
+
+// The width by which the transition into the slide overlaps its cells: in the timeline mode, where an item
+// is as wide as its time, the transition's duration at the scale; nothing in the storyboard mode.
+double incomingTransitionOverlap(const SVSlideObject *slide, SVMacStoryboardViewMode mode, double scale)
+{
+    if (mode != SVMacStoryboardViewMode::timeline || !slide || !slide->transitionObject())
+        return 0.0;
+    return slide->transitionObject()->duration() * SVMacStoryboardMetrics::pointsPerSecond * scale;
+}
+
+} // namespace
+
+double SVMacStoryboardLayerView::incomingTransitionOffset() const
+{
+    const auto layer = visualObject();
+    const auto slide = layer ? std::dynamic_pointer_cast<SVSlideObject>(layer->parent()) : nullptr;
+    return incomingTransitionOverlap(slide.get(), viewMode(), scale());
+}
+
+QPainterPath SVMacStoryboardLayerView::outlinePath() const
+{
+    // The panel's outline (paintPanel): half a point in, for its one-point line, with corners of up to 4.
+    const QRectF rect = boundingRect();
+    QPainterPath path;
+    if (rect.width() < 1.0 || rect.height() < 1.0)
+        return path;
+    const double radius = std::min({4.0, rect.width() / 2.0, rect.height() / 2.0});
+    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    return path;
+}
+
+QRectF SVMacStoryboardLayerView::thumbnailRect(ViewMode) const
+{
+    // Inside the one-point outline, in both modes.
+    const QRectF rect = boundingRect().adjusted(1.0, 1.0, -1.0, -1.0);
+    return rect.isValid() ? rect : QRectF(boundingRect().center(), QSizeF());
+}
+
 void SVMacStoryboardLayerView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
     updateColors(widget);
@@ -260,15 +299,36 @@ double SVMacStoryboardBlankView::lineWidth() const
     return viewMode() == ViewMode::storyboard ? 3.0 : 1.0;
 }
 
+QString SVMacStoryboardBlankView::key(const SVSlideObject &slide)
+{
+    return slide.uuid() + QStringLiteral("-blank");
+}
+
+double SVMacStoryboardBlankView::incomingTransitionOffset() const
+{
+    return incomingTransitionOverlap(slideObject().get(), viewMode(), scale());
+}
+
+QPainterPath SVMacStoryboardBlankView::outlinePath() const
+{
+    // The line's middle, half its width in from the edges.
+    const double f = viewMode() == ViewMode::storyboard ? scale() : 1.0;
+    const double inset = lineWidth() * f * 0.5;
+    const QRectF rect = boundingRect().adjusted(inset, inset, -inset, -inset);
+    QPainterPath path;
+    if (rect.width() > 0.0 && rect.height() > 0.0)
+        path.addRoundedRect(rect, 4.0 * f, 4.0 * f);
+    return path;
+}
+
 void SVMacStoryboardBlankView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
     updateColors(widget);
+    const QPainterPath outline = outlinePath();
+    if (outline.isEmpty())
+        return;
     const double f = viewMode() == ViewMode::storyboard ? scale() : 1.0;
     const double width = lineWidth();
-    const double inset = width * f * 0.5;
-    const QRectF rect = boundingRect().adjusted(inset, inset, -inset, -inset);
-    if (rect.width() <= 0.0 || rect.height() <= 0.0)
-        return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPen pen(isSelected() ? selectedFillColor() : strokeColor(), width * f);
@@ -276,7 +336,7 @@ void SVMacStoryboardBlankView::paint(QPainter *painter, const QStyleOptionGraphi
     pen.setDashPattern({8.0 * f / (width * f), 6.0 * f / (width * f)});
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(rect, 4.0 * f, 4.0 * f);
+    painter->drawPath(outline);
     painter->restore();
 }
 

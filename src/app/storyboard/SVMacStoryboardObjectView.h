@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QGraphicsObject>
+#include <QPainterPath>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -152,6 +153,13 @@ class SVMacStoryboardLayerView : public SVMacStoryboardObjectView {
 public:
     using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
     std::shared_ptr<SVVisualObject> visualObject() const;
+    // In the timeline mode the width by which the transition into the layer's slide overlaps the cell (its
+    // duration at the cell's scale); 0 in the storyboard mode.
+    double incomingTransitionOffset() const;
+    // The outline the cell paints, in its own coordinates.
+    QPainterPath outlinePath() const;
+    // Where the layer's picture goes: inside the outline.
+    QRectF thumbnailRect(ViewMode mode) const;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 };
 
@@ -159,9 +167,15 @@ public:
 class SVMacStoryboardBlankView : public SVMacStoryboardObjectView {
 public:
     using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
+    // The key of a slide's blank cell in the storyboard's view map: the slide's uuid and "-blank".
+    static QString key(const SVSlideObject &slide);
     std::shared_ptr<SVSlideObject> slideObject() const;
     // 3 in the storyboard mode, 1 in the timeline mode.
     double lineWidth() const;
+    // As the layer cell's.
+    double incomingTransitionOffset() const;
+    // The dashed outline the cell paints, in its own coordinates.
+    QPainterPath outlinePath() const;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 };
 

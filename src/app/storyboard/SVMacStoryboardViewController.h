@@ -3,6 +3,8 @@
 #include "window/SVMacDocumentViewController.h"
 
 #include "SVChapterCommands.h"
+#include "SVMacStoryboardDropLocation.h"
+#include "SVMacStoryboardDropLocationView.h"
 #include "SVMacStoryboardLayout.h"
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardRootView.h"
@@ -164,6 +166,30 @@ public:
     double trackGap() const { return SVMacStoryboardMetrics::trackGap(m_viewMode); }
     double horizontalPadding() const { return SVMacStoryboardMetrics::horizontalPadding(m_viewMode); }
 
+    // ---- Drop locations ----
+    using DropLocation = SVMacStoryboardDropLocation;
+    using DropLocations = SVMacStoryboardDropLocations;
+    // The storyboard as the drop-location computations read it: the current view mode and its sizes, the
+    // slides' layout rectangles, the layer and audio bands and the cells of the scene.
+    SVMacStoryboardDropGeometry dropGeometry();
+    // The drop-location computations over the document's show and the current geometry.
+    SVMacStoryboardDropLocator dropLocator();
+    // Where the current drag would land, as the root view assigns it; each assignment brings the marks in
+    // line with it.
+    const DropLocations &dropLocations() const { return m_dropLocations; }
+    void setDropLocations(const DropLocations &locations);
+    // The mark of every location of dropLocations(), each a child of the root view.
+    const QHash<DropLocation, QPointer<SVMacStoryboardDropMark>> &dropLocationLayers() const
+    {
+        return m_dropLocationLayers;
+    }
+    // Removes the marks of locations that left the set and adds marks for the new ones; the marks of
+    // locations that stay are kept as they are.
+    void updateDropLocationHighlights();
+    // The drag is over: no location is left, and the storyboard takes the keyboard when it is in a window.
+    void dropEnded();
+    void makeFirstResponder();
+
     // ---- The scene ----
     SVMacStoryboardScrollView *scrollView() const { return m_scrollView; }
     SVMacStoryboardRootView *rootView() const { return m_scrollView ? m_scrollView->rootView() : nullptr; }
@@ -291,6 +317,15 @@ private:
     // Where the line stands now.
     double m_playheadX = 0.0;
     QPointer<QVariantAnimation> m_scrollAnimation;
+
+    // ---- Drop locations ----
+    // The mark of one location: the fallback (an empty rectangle) when what it needs is missing.
+    SVMacStoryboardDropMark *layer(const DropLocation &location);
+    // The width by which the transition into slide i overlaps its first layer's cell (or its blank cell).
+    double transitionOffset(qsizetype slideIndex) const;
+    DropLocations m_dropLocations;
+    QHash<DropLocation, QPointer<SVMacStoryboardDropMark>> m_dropLocationLayers;
+
     QLabel *m_wheel = nullptr;
     std::shared_ptr<Relay> m_relay;
     std::shared_ptr<SVMacStoryboardQuickLook> m_quickLook;

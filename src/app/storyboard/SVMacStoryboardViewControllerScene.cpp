@@ -39,11 +39,6 @@ const QString scrollYKey = QStringLiteral("scrollPosition-y");
 // Items per main-loop turn while the storyboard is built.
 constexpr size_t rebuildGroupSize = 100;
 
-QString blankKey(const SVSlideObject &slide)
-{
-    return slide.uuid() + QStringLiteral("-blank");
-}
-
 // Calls `each` for every index below `count`, `groupSize` indexes per main-loop turn, then `done`. Before
 // each group `alive` is asked: a group of a rebuild that has been overtaken adds nothing, and the rest is
 // skipped; when the owner has gone nothing runs at all.
@@ -596,7 +591,7 @@ void SVMacStoryboardViewController::addVisualViews(const std::shared_ptr<SVSlide
     if (slide->visualObjects().empty()) {
         auto *blank = new SVMacStoryboardBlankView;
         configure(*blank, slide, controller->slideObjectsController(), zPositionVisual);
-        mapView(blankKey(*slide), blank);
+        mapView(SVMacStoryboardBlankView::key(*slide), blank);
         return;
     }
     // Higher layers above lower ones; an earlier slide's cells above a later slide's.
@@ -643,7 +638,7 @@ void SVMacStoryboardViewController::addTransitionView(const std::shared_ptr<SVSl
 void SVMacStoryboardViewController::removeViews(const std::shared_ptr<SVSlideObject> &slide)
 {
     removeView(slide->uuid());
-    removeView(blankKey(*slide));
+    removeView(SVMacStoryboardBlankView::key(*slide));
     if (slide->transitionObject())
         removeView(slide->transitionObject()->uuid());
     for (const auto &layer : slide->visualObjects())
@@ -867,7 +862,7 @@ void SVMacStoryboardViewController::didChangeLayers(const std::shared_ptr<SVSlid
     if (!controller || !slideView(slide) || !layer)
         return;
     if (inserted) {
-        removeView(blankKey(*slide));
+        removeView(SVMacStoryboardBlankView::key(*slide));
         auto *view = new SVMacStoryboardLayerView;
         configure(*view, layer, controller->visualObjectsController(),
                   zPositionVisual + double(slide->countOfVisualObjects()));
@@ -879,7 +874,7 @@ void SVMacStoryboardViewController::didChangeLayers(const std::shared_ptr<SVSlid
         if (slide->countOfVisualObjects() == 1) {
             auto *blank = new SVMacStoryboardBlankView;
             configure(*blank, slide, controller->slideObjectsController(), zPositionVisual);
-            mapView(blankKey(*slide), blank);
+            mapView(SVMacStoryboardBlankView::key(*slide), blank);
         }
     }
     updateSubviewLayout(false);

@@ -36,9 +36,6 @@ constexpr int playbackGroupWidth = 200;
 constexpr double roundButtonSize = 32;
 constexpr QSize progressViewSize(160, 32);
 
-// The asset colour "svyellow": the next-slide button glows in it while the engine waits.
-const QColor svyellow = QColor::fromRgbF(1.0f, 0.8f, 0.0f);
-
 QString title(const char *key)
 {
     return platform::localized(QString::fromUtf8(key), QString::fromLatin1(Controller::stringsTable));
@@ -269,7 +266,7 @@ void SVMacToolbarView::updatePlaybackButtons(SVMacToolbarViewController &c)
             {QStringLiteral("toolbar-stop"), Controller::flag(c.canStop), paused, std::nullopt,
              [](Controller &x) { x.stopAction(); }, "SVMacAuthoringDocument.toolbar.playback.stop"},
             {QStringLiteral("toolbar-goto-succ"), Controller::flag(c.canJumpToSuccSlide),
-             c.state() == SVEngineState::waiting, svyellow, [](Controller &x) { x.jumpToSuccSlideAction(); },
+             c.state() == SVEngineState::waiting, Color::svyellow(), [](Controller &x) { x.jumpToSuccSlideAction(); },
              "SVMacAuthoringDocument.toolbar.playback.succ"},
         }};
     }

@@ -16,6 +16,11 @@ QColor svblue(double factor)
     return QColor::fromRgbF(component(40), component(140), component(240), 1.0f);
 }
 
+QColor svyellow(double alpha)
+{
+    return QColor::fromRgbF(1.0f, 0.8f, 0.0f, float(std::clamp(alpha, 0.0, 1.0)));
+}
+
 } // namespace Color
 
 namespace SVColorTheme {

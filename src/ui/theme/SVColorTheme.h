@@ -11,6 +11,8 @@ class SVAppearance;
 namespace Color {
 // The program's accent blue; `factor` scales the three components (0.5 gives a darker blue).
 QColor svblue(double factor = 1.0);
+// The program's yellow ("svyellow"): what glows while the engine waits and what marks where a drop lands.
+QColor svyellow(double alpha = 1.0);
 } // namespace Color
 
 // The program's colour theme and the helpers that put it on a window.

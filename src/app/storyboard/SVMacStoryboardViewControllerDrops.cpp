@@ -1,0 +1,243 @@
+// Where a drag over the storyboard would land, and the yellow marks that show it.
+//
+// The root view's coordinates grow downwards: layer rows stack upwards from the bottom edge of the layer
+// band (the first layer lowest), audio tracks downwards from the top edge of the audio band (the music track
+// highest), as the items are placed. Every mark lies where the cell, gap or track span it stands for is.
+#include "SVMacStoryboardDropLocationView.h"
+#include "SVMacStoryboardObjectView.h"
+#include "SVMacStoryboardViewController.h"
+
+#include "SVAuthoringSlideshowController.h"
+
+#include "layers/SVVisualObject.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVSlideObject.h"
+
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+using Geometry = SVMacStoryboardDropGeometry;
+
+template <class View> std::optional<Geometry::Cell> cellOf(const View *view)
+{
+    if (!view)
+        return std::nullopt;
+    Geometry::Cell cell;
+    cell.frame = view->frame();
+    if constexpr (std::is_same_v<View, SVMacStoryboardBlankView>)
+        cell.slideObject = view->slideObject();
+    else if constexpr (std::is_same_v<View, SVMacStoryboardLayerView>)
+        cell.visualObject = view->visualObject();
+    else
+        cell.audioObject = view->audioObject();
+    return cell;
+}
+
+} // namespace
+
+SVMacStoryboardDropGeometry SVMacStoryboardViewController::dropGeometry()
+{
+    Geometry geometry;
+    geometry.timelineMode = m_viewMode == ViewMode::timeline;
+    geometry.storyboardScale = m_storyboardScale;
+    geometry.visualViewSize = visualViewSize();
+    geometry.audioViewSize = audioViewSize();
+    geometry.trackGap = trackGap();
+    geometry.layoutRects = layout().layoutRects();
+    geometry.visualLayoutGuideFrame = m_guides.visual;
+    geometry.audioLayoutGuideFrame = m_guides.audio;
+    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    geometry.cellAt = [weak](Geometry::CellKind kind, const QPointF &point) -> std::optional<Geometry::Cell> {
+        const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock());
+        if (!self)
+            return std::nullopt;
+        switch (kind) {
+        case Geometry::CellKind::blank:
+            return cellOf(self->findView<SVMacStoryboardBlankView>(point));
+        case Geometry::CellKind::visual:
+            return cellOf(self->findView<SVMacStoryboardLayerView>(point));
+        case Geometry::CellKind::audio:
+            return cellOf(self->findView<SVMacStoryboardAudioView>(point));
+        }
+        return std::nullopt;
+    };
+    return geometry;
+}
+
+SVMacStoryboardDropLocator SVMacStoryboardViewController::dropLocator()
+{
+    return SVMacStoryboardDropLocator(controller(), dropGeometry());
+}
+
+void SVMacStoryboardViewController::setDropLocations(const DropLocations &locations)
+{
+    m_dropLocations = locations;
+    updateDropLocationHighlights();
+}
+
+void SVMacStoryboardViewController::updateDropLocationHighlights()
+{
+    for (auto entry = m_dropLocationLayers.begin(); entry != m_dropLocationLayers.end();) {
+        if (m_dropLocations.contains(entry.key())) {
+            ++entry;
+            continue;
+        }
+        delete entry.value().data();
+        entry = m_dropLocationLayers.erase(entry);
+    }
+    auto *root = rootView();
+    if (!root)
+        return;
+    for (const DropLocation &location : m_dropLocations) {
+        // A mark whose item went with the root view's children is made again.
+        if (m_dropLocationLayers.value(location))
+            continue;
+        SVMacStoryboardDropMark *mark = layer(location);
+        mark->setParentItem(root);
+        m_dropLocationLayers.insert(location, mark);
+    }
+}
+
+void SVMacStoryboardViewController::dropEnded()
+{
+    setDropLocations({});
+    makeFirstResponder();
+}
+
+void SVMacStoryboardViewController::makeFirstResponder()
+{
+    // The storyboard's keys arrive at its scroll view; a view that is in no window has no keyboard to take.
+    if (!isViewLoaded() || !m_scrollView || view()->window() == view())
+        return;
+    m_scrollView->setFocus(Qt::OtherFocusReason);
+}
+
+double SVMacStoryboardViewController::transitionOffset(qsizetype slideIndex) const
+{
+    const auto controller = this->controller();
+    const auto slide = controller ? controller->objectInSlideObjectsAtIndex(slideIndex) : nullptr;
+    if (!slide)
+        return 0.0;
+    if (auto *cell = layerView(slide->objectInVisualObjectsAtIndex(0)))
+        return cell->incomingTransitionOffset();
+    if (auto *blank =
+            dynamic_cast<SVMacStoryboardBlankView *>(m_modelToViewMap.value(SVMacStoryboardBlankView::key(*slide))))
+        return blank->incomingTransitionOffset();
+    return 0.0;
+}
+
+SVMacStoryboardDropMark *SVMacStoryboardViewController::layer(const DropLocation &location)
+{
+    const auto fallback = [] { return new SVMacStoryboardDropMark(QRectF(), 0.0, 0.0); };
+    const auto controller = this->controller();
+    if (!controller || !rootView())
+        return fallback();
+    const bool storyboard = m_viewMode == ViewMode::storyboard;
+    const double s = storyboard ? m_storyboardScale : 1.0;
+    const double gap = trackGap();
+    const double vh = visualViewSize().height();
+    const double ah = audioViewSize().height();
+    const QRectF &band = m_guides.visual;
+    const QRectF &audioBand = m_guides.audio;
+    const auto slideAt = [&](qint64 index) { return controller->objectInSlideObjectsAtIndex(qsizetype(index)); };
+    const auto inset = [](const QRectF &rect) { return rect.adjusted(0.5, 0.5, -0.5, -0.5); };
+
+    if (const auto *c = location.as<DropLocation::InsertSlide>()) {
+        // Past the last slide, and in an empty show, the layout answers the slot a new slide would take.
+        const QRectF r = layoutRect(qsizetype(c->slideIndex));
+        if (storyboard) {
+            // A rounded bar in the gap left of the slide, as high as its first layer's cell.
+            return new SVMacStoryboardDropMark(
+                QRectF(r.left() - 0.5 * s * gap, band.bottom() - s * vh, s * gap, s * vh), 4.0 * s, 0.0);
+        }
+        // A bar down the slide's left edge from the bottom to the middle of the row, one across the transition
+        // that leads into the slide, and one on up to the top at the transition's end. The corners are given
+        // upwards from the bottom and mirrored onto the downward axis.
+        const double m = transitionOffset(qsizetype(c->slideIndex));
+        const double h = vh - 0.5;
+        const auto at = [h](double x, double up) { return QPointF(x, h - up); };
+        QPainterPath path(at(-6.0, 0.5));
+        for (const QPointF &corner : {at(6.0, 0.5), at(6.0, h / 2.0 - 6.0), at(m + 6.0, h / 2.0 - 6.0), at(m + 6.0, h),
+                                      at(m - 6.0, h), at(m - 6.0, h / 2.0 + 6.0), at(-6.0, h / 2.0 + 6.0)})
+            path.lineTo(corner);
+        path.closeSubpath();
+        return new SVMacStoryboardDropMark(inset(QRectF(r.left(), band.bottom() - vh, std::max(m, 1.0), vh)), path,
+                                           1000.0);
+    }
+
+    if (const auto *c = location.as<DropLocation::InsertLayer>()) {
+        const auto slide = slideAt(c->slideIndex);
+        if (!slide)
+            return fallback();
+        const qint64 n = slide->countOfVisualObjects();
+        const qint64 v = c->visualIndex;
+        const QRectF r = layoutRect(qsizetype(c->slideIndex));
+        const double dx = storyboard ? 0.5 * s * gap : 0.0;
+        // The bottom edge of row v: rows stack upwards from the band's bottom.
+        const double rowBottom = band.bottom() - double(v) * verticalOffsetBetweenVisualViews();
+        if (v < n) {
+            // A bar in the gap below row v, between it and the row under it.
+            if (storyboard)
+                return new SVMacStoryboardDropMark(QRectF(r.left() + dx, rowBottom, r.width() - 2.0 * dx, s * gap),
+                                                   4.0 * s, 0.0);
+            // Reaching over the next slide's incoming transition.
+            const double m = transitionOffset(qsizetype(c->slideIndex) + 1);
+            return new SVMacStoryboardDropMark(QRectF(r.left(), rowBottom, r.width() + m, gap), 0.0, 0.0);
+        }
+        // After the last layer: the outline of an existing cell (the last layer's, or the blank cell's) in the
+        // row that a new layer would take, as high as that cell.
+        SVMacStoryboardObjectView *cell = nullptr;
+        QPainterPath outline;
+        if (n > 0) {
+            auto *last = layerView(slide->objectInVisualObjectsAtIndex(n - 1));
+            cell = last;
+            if (last)
+                outline = last->outlinePath();
+        } else {
+            auto *blank =
+                dynamic_cast<SVMacStoryboardBlankView *>(m_modelToViewMap.value(SVMacStoryboardBlankView::key(*slide)));
+            cell = blank;
+            if (blank)
+                outline = blank->outlinePath();
+        }
+        const double height = cell ? cell->frame().height() : s * vh;
+        return new SVMacStoryboardDropMark(QRectF(r.left() + dx, rowBottom - height, r.width() - 2.0 * dx, height),
+                                           outline, 0.0);
+    }
+
+    if (const auto *c = location.as<DropLocation::ReplaceLayer>()) {
+        const auto slide = slideAt(c->slideIndex);
+        auto *cell = slide ? layerView(slide->objectInVisualObjectsAtIndex(qsizetype(c->visualIndex))) : nullptr;
+        if (!cell)
+            return fallback();
+        const QRectF thumbnail = cell->thumbnailRect(m_viewMode).translated(cell->frame().topLeft());
+        return new SVMacStoryboardDropMark(inset(thumbnail), 0.0, 1000.0);
+    }
+
+    if (const auto *c = location.as<DropLocation::AddAudio>()) {
+        const QRectF start = layoutRect(qsizetype(c->slideIndex));
+        const QRectF end = layoutRect(qsizetype(c->slideIndex + c->lifetime));
+        // Track t lies t track pitches below the audio band's top.
+        const double top = audioBand.top() + (gap + ah) * double(c->trackIndex) * s;
+        if (storyboard) {
+            const double x = start.left() + 0.5 * s * gap;
+            return new SVMacStoryboardDropMark(QRectF(x, top, (end.left() - 0.5 * s * gap) - x, ah * s), 0.0, 1000.0);
+        }
+        return new SVMacStoryboardDropMark(QRectF(start.left(), top, end.left() - start.left(), ah), 0.0, 1000.0);
+    }
+
+    if (const auto *c = location.as<DropLocation::ReplaceAudio>()) {
+        const auto slide = slideAt(c->slideIndex);
+        if (!slide)
+            return fallback();
+        for (const auto &audio : slide->audioObjects()) {
+            if (audio->trackIndex() != c->trackIndex)
+                continue;
+            if (auto *cell = audioObjectView(audio))
+                return new SVMacStoryboardDropMark(inset(cell->frame()), 0.0, 1000.0);
+        }
+    }
+    return fallback();
+}
