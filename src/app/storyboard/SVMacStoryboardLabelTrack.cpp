@@ -81,9 +81,8 @@ void SVMacStoryboardLabel::paint(QPainter *painter, const QStyleOptionGraphicsIt
     painter->setFont(font());
     painter->setPen(selected ? QColor(Qt::white) : m_textColor);
     const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
-    painter->drawText(boundingRect(), int(horizontal ? horizontal : Qt::AlignHCenter) | Qt::AlignVCenter |
-                                          Qt::TextSingleLine,
-                      m_text);
+    painter->drawText(boundingRect(),
+                      int(horizontal ? horizontal : Qt::AlignHCenter) | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
     painter->restore();
 }
 

@@ -299,6 +299,21 @@ double SVMacStoryboardBlankView::lineWidth() const
     return viewMode() == ViewMode::storyboard ? 3.0 : 1.0;
 }
 
+std::pair<double, double> SVMacStoryboardBlankView::dashPattern() const
+{
+    const double f = viewMode() == ViewMode::storyboard ? scale() : 1.0;
+    return {8.0 * f, 6.0 * f};
+}
+
+QColor SVMacStoryboardBlankView::outlineColor(HVColorScheme scheme) const
+{
+    // Selected: the selection colour, nearly opaque; otherwise a faint white or black line.
+    QColor colour =
+        isSelected() ? selectedFillColor() : (scheme == HVColorScheme::dark ? QColor(Qt::white) : QColor(Qt::black));
+    colour.setAlphaF(isSelected() ? 0.8f : 0.15f);
+    return colour;
+}
+
 QString SVMacStoryboardBlankView::key(const SVSlideObject &slide)
 {
     return slide.uuid() + QStringLiteral("-blank");
@@ -331,9 +346,10 @@ void SVMacStoryboardBlankView::paint(QPainter *painter, const QStyleOptionGraphi
     const double width = lineWidth();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPen pen(isSelected() ? selectedFillColor() : strokeColor(), width * f);
+    QPen pen(outlineColor(HVColorTheme::colorSchemeOf(widget)), width * f);
     // Qt measures dashes in pen widths.
-    pen.setDashPattern({8.0 * f / (width * f), 6.0 * f / (width * f)});
+    const auto [dash, gap] = dashPattern();
+    pen.setDashPattern({dash / (width * f), gap / (width * f)});
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(outline);

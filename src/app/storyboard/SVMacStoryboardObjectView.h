@@ -4,6 +4,7 @@
 #include "SVMacStoryboardLayout.h"
 
 #include "platform/foundation/HVInstanceInfoMixin.h"
+#include "platform/widgets/HVColorTheme.h"
 
 #include <QColor>
 #include <QGraphicsObject>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class HVSelectionController;
 class QVariantAnimation;
@@ -172,6 +174,10 @@ public:
     std::shared_ptr<SVSlideObject> slideObject() const;
     // 3 in the storyboard mode, 1 in the timeline mode.
     double lineWidth() const;
+    // Dash and gap: 8 and 6 points, scaled with the storyboard in its storyboard mode.
+    std::pair<double, double> dashPattern() const;
+    // The selection colour at 0.8 while the slide is selected, else white (dark) or black (light) at 0.15.
+    QColor outlineColor(HVColorScheme scheme) const;
     // As the layer cell's.
     double incomingTransitionOffset() const;
     // The dashed outline the cell paints, in its own coordinates.

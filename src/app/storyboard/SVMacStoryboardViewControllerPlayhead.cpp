@@ -93,8 +93,7 @@ void SVMacStoryboardViewController::placeLabelTracks()
     const double top = visible.isEmpty() ? m_guides.header.top() : visible.top();
     const double bottom = visible.isEmpty() ? m_guides.footer.bottom() : visible.bottom();
     m_topLabelTrack->setFrame(QRectF(0.0, top, width, m_guides.header.height()));
-    m_bottomLabelTrack->setFrame(
-        QRectF(0.0, bottom - m_guides.footer.height(), width, m_guides.footer.height()));
+    m_bottomLabelTrack->setFrame(QRectF(0.0, bottom - m_guides.footer.height(), width, m_guides.footer.height()));
 }
 
 // ---- Playhead ----
@@ -109,8 +108,8 @@ void SVMacStoryboardViewController::addPlayheadView()
     playhead->topLabelTrack = m_topLabelTrack;
     auto *triangle = new SVMacStoryboardPlayheadTriangleView(m_topLabelTrack);
     triangle->setDocument(document());
-    triangle->setFrame(QRectF(0.0, 0.0, SVMacStoryboardPlayheadTriangleView::width,
-                              SVMacStoryboardPlayheadTriangleView::height));
+    triangle->setFrame(
+        QRectF(0.0, 0.0, SVMacStoryboardPlayheadTriangleView::width, SVMacStoryboardPlayheadTriangleView::height));
     std::weak_ptr<platform::ViewController> weak = weak_from_this();
     triangle->calculateTime = [weak](const QPointF &point) {
         const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock());

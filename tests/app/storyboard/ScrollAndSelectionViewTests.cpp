@@ -71,4 +71,40 @@ TEST(StoryboardSelectionView, ItTakesTheAppearancesGreysOnceInASceneAndFillsAndF
     scene.removeItem(&view);
 }
 
+TEST(StoryboardBlankView, ItsDashesScaleOnlyInTheStoryboardAndItsOutlineFollowsTheSlidesSelection)
+{
+    SVMacStoryboardBlankView blank;
+    struct Case {
+        SVMacStoryboardViewMode mode;
+        double scale;
+        double width, dash, gap;
+    };
+    for (const Case &c : {Case{SVMacStoryboardViewMode::storyboard, 0.5, 1.5, 4.0, 3.0},
+                          Case{SVMacStoryboardViewMode::storyboard, 1.0, 3.0, 8.0, 6.0},
+                          Case{SVMacStoryboardViewMode::timeline, 0.5, 1.0, 8.0, 6.0}}) {
+        blank.updateLayout(c.mode, true, c.scale, false);
+        const double f = c.mode == SVMacStoryboardViewMode::storyboard ? c.scale : 1.0;
+        EXPECT_EQ(blank.lineWidth() * f, c.width) << c.scale;
+        EXPECT_EQ(blank.dashPattern(), std::make_pair(c.dash, c.gap)) << c.scale;
+    }
+
+    CommandShow show({1, 0, 1});
+    const auto storyboard = show.document->windowController()->storyboardViewController();
+    showScene(show.document, *storyboard, QSize(600, 300));
+    settle(*storyboard);
+    auto *cell = dynamic_cast<SVMacStoryboardBlankView *>(
+        storyboard->modelToViewMap().value(SVMacStoryboardBlankView::key(*show.slide(1))));
+    ASSERT_TRUE(cell);
+    QColor faint = cell->outlineColor(HVColorScheme::dark);
+    EXPECT_EQ(faint.rgb(), QColor(Qt::white).rgb());
+    EXPECT_NEAR(faint.alphaF(), 0.15, 1e-3);
+    EXPECT_EQ(cell->outlineColor(HVColorScheme::light).rgb(), QColor(Qt::black).rgb());
+    show.controller->select({show.slide(1)}, {}, {}, false);
+    QColor chosen = cell->outlineColor(HVColorScheme::dark);
+    EXPECT_EQ(chosen.rgb(), cell->selectedFillColor().rgb());
+    EXPECT_NEAR(chosen.alphaF(), 0.8, 1e-3);
+    show.controller->select({show.slide(0)}, {}, {}, false);
+    EXPECT_NEAR(cell->outlineColor(HVColorScheme::dark).alphaF(), 0.15, 1e-3) << "deselected without a rebuild";
+}
+
 } // namespace

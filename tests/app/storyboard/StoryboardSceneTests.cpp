@@ -358,12 +358,15 @@ TEST(StoryboardScene, TilesArePaintedWhereTheLayoutPutsThemAndTheSelectedOneInTh
     EXPECT_FALSE(near(pixel(cell->frame().center()), background));
     EXPECT_TRUE(near(pixel({5, cell->frame().center().y()}), background));
     EXPECT_TRUE(near(pixel({cell->frame().center().x(), cell->frame().top() - 3}), background));
-    // The blank cell of the selected slide is outlined in the selection colour.
+    // The blank cell of the selected slide is outlined in the selection colour at 0.8 over the background.
     auto *blank = storyboard->modelToViewMap().value(show.slide(1)->uuid() + QStringLiteral("-blank"));
     ASSERT_TRUE(blank);
+    const auto mix = [](int a, int b) { return int(std::lround(0.8 * a + 0.2 * b)); };
+    const QColor outline(mix(selection.red(), background.red()), mix(selection.green(), background.green()),
+                         mix(selection.blue(), background.blue()));
     int outlined = 0;
     for (double x = blank->frame().left(); x < blank->frame().right(); x += 1.0)
-        outlined += near(pixel({x, blank->frame().bottom() - 1.5}), selection);
+        outlined += near(pixel({x, blank->frame().bottom() - 1.5}), outline);
     EXPECT_GT(outlined, blank->frame().width() / 3);
     // The cells hang from the bottom of the layer band, above the audio tracks.
     EXPECT_EQ(cell->frame().bottom(), 300 - 20 - (23 * 3 + 16) - 8);
