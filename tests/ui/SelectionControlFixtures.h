@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OptionsPanelFixtures.h"
 #include "UiFixtures.h"
 
 #include "options/SVOptionsContext.h"
@@ -16,32 +17,14 @@
 
 namespace uitests {
 
-// A panel for a control over a selection, as an option section hosts it: an options context with the undo
-// manager, an undo name, known background and foreground colours, and a selection controller over objects
-// whose setters register their own undo steps. Undo steps are not grouped by event, so a control that
-// changes several objects in one step groups them itself.
-template <class T> struct SelectionPanel {
-    static inline const QColor background{40, 40, 40};
-    static inline const QColor foreground{250, 250, 250};
-
-    std::shared_ptr<platform::UndoManager> undo = std::make_shared<platform::UndoManager>();
+// A panel for a control over a selection: a selection controller over objects whose setters register
+// their own undo steps. Undo steps are not grouped by event, so a control that changes several objects in
+// one step groups them itself.
+template <class T> struct SelectionPanel : OptionsPanel {
     std::shared_ptr<HVSelectionController> controller = std::make_shared<HVSelectionController>(undo, "test");
     std::vector<std::shared_ptr<T>> objects;
-    QWidget panel;
 
-    explicit SelectionPanel(const QString &undoName)
-    {
-        undo->setGroupsByEvent(false);
-        auto context = std::make_shared<SVOptionsContext>();
-        context->undoManager = undo;
-        SVOptionsContext::install(&panel, context);
-        SVOptionsContext::setUndoName(&panel, undoName);
-        QPalette palette = panel.palette();
-        palette.setColor(QPalette::Window, background);
-        palette.setColor(QPalette::WindowText, foreground);
-        panel.setPalette(palette);
-        panel.setAutoFillBackground(true);
-    }
+    explicit SelectionPanel(const QString &undoName) : OptionsPanel(undoName) {}
 
     // New objects, all selected, with no undo step for their making.
     template <class... Args> std::shared_ptr<T> add(Args &&...args)
@@ -51,15 +34,6 @@ template <class T> struct SelectionPanel {
         controller->setSelectedObjects(selected, false);
         undo->removeAllActions();
         return objects.back();
-    }
-    void place(QWidget *control, QSize size)
-    {
-        auto *layout = new QVBoxLayout(&panel);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(control);
-        panel.resize(size);
-        panel.show();
-        testsupport::drainMainQueue();
     }
     // The number of undo steps, counted by undoing them all and redoing them again.
     int undoSteps()
