@@ -2,11 +2,13 @@
 
 #include "options/SVMacAudioRangeInspector.h"
 
+#include "controllers/SVAudioObjectsController.h"
 #include "controls/SVJogWheelStrip.h"
 #include "controls/SVNumericTextField.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyTable.h"
 #include "platform/widgets/HVRangeSlider.h"
+#include "slideshow/SVAudioObject.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -212,6 +214,13 @@ TEST(AudioRangeInspector, SoundsOfDifferentLengthsSpanTheLongestAndShowTheirOutP
     EXPECT_EQ(panel.undoSteps(), 1);
     panel.undo->undo();
     EXPECT_EQ(panel.storedOutPoints(), (std::vector<double>{0, 0}));
+
+    // Typed over the mixed state, also the time that the first of them holds is written to all.
+    panel.type(panel.view->outField(), QStringLiteral("1:40"));
+    EXPECT_EQ(panel.storedOutPoints(), (std::vector<double>{100, 100}));
+    EXPECT_FALSE(panel.view->isOutPointMixed());
+    EXPECT_EQ(panel.view->outField()->text(), QStringLiteral("0:01:40.00"));
+    EXPECT_TRUE(panel.view->outField()->placeholderText().isEmpty());
 }
 
 TEST(AudioRangeInspector, DraggingTheLowerKnobPastTheUpperStopsAtTheOutPoint)
@@ -279,6 +288,21 @@ TEST(AudioRangeInspector, ChangesMadeElsewhereAndANewSelectionShowAtOnce)
     panel.controller->setSelectedObjects({other}, false);
     EXPECT_EQ(panel.view->rangeSlider()->maximumValue(), 50.0);
     EXPECT_EQ(panel.view->outField()->text(), QStringLiteral("0:00:50.00"));
+}
+
+TEST(AudioRangeInspector, AnAudioItemWhoseFileIsNotKnownSpansOneSecondAndShowsNoHugeOutPoint)
+{
+    uitests::OptionsPanel panel(QStringLiteral("Audio"));
+    auto controller = std::make_shared<SVAudioObjectsController>(panel.undo);
+    auto item = std::make_shared<SVAudioObject>(nullptr, nullptr);
+    ASSERT_GT(item->outPoint(), 1e300) << "the model's out point without a known duration";
+    controller->setSelectedObjects({item}, false);
+    auto *view = new SVMacAudioRangeInspector(controller);
+    panel.place(view, QSize(260, 60));
+    EXPECT_EQ(view->rangeSlider()->maximumValue(), 1.0);
+    EXPECT_EQ(view->rangeSlider()->shownValue(Knob::upper), 1.0);
+    EXPECT_EQ(view->outPoint(), 1.0);
+    EXPECT_EQ(view->outField()->text(), QStringLiteral("0:00:01.00"));
 }
 
 } // namespace

@@ -14,10 +14,10 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -68,12 +68,14 @@ SVMacAudioRangeInspector::SVMacAudioRangeInspector(std::shared_ptr<HVSelectionCo
         field->setStatusHandler(&HVMultiValueDoubleInspectorView::slimRollover);
         field->setFixedWidth(fieldWidth);
         SVOptionsContext::setUndoName(field, text(undoName));
+        // Differing points read as no number, which the field shows as empty text under the mixed state; any
+        // time typed over it is then a change.
         field->setBinding(platform::Binding<double>(
-            [this, key] { return shown(key, key == outPointKey ? 1.0 : 0.0); },
+            [this, key] {
+                return values(key).size() > 1 ? std::numeric_limits<double>::quiet_NaN()
+                                              : shown(key, key == outPointKey ? 1.0 : 0.0);
+            },
             [this, field, key](double value) { performEditStep(field, {}, [&] { write(key, value); }, {}); }));
-        // The field puts the first value back after a commit; the mixed state returns once it is done.
-        connect(field, &QLineEdit::editingFinished, this,
-                [this] { QTimer::singleShot(0, this, [this] { refresh(); }); });
         return field;
     };
     fieldRow->addWidget(new Caption(text("In"), fields));
@@ -203,10 +205,6 @@ void SVMacAudioRangeInspector::write(const QString &key, double value)
 void SVMacAudioRangeInspector::showMixed(SVNumericTextField *field, bool mixed)
 {
     field->refresh();
-    if (field->isEditing())
-        return;
-    if (mixed)
-        field->setText(QString());
     field->setPlaceholderText(
         mixed ? platform::localized(QStringLiteral("Multiple"), QStringLiteral("SVMacOptionsView")) : QString());
 }
