@@ -147,6 +147,22 @@ TEST(TintWheel, TheHuesRunClockwiseFromRedWithBlueAtSevenOClockAndWhiteAtTheCent
     EXPECT_EQ(image.pixelColor(60, 60), QColor(255, 255, 255));
 }
 
+TEST(TintWheel, InAWideViewTheRadiusComesFromTheHeightAndTheWhiteFadeReachesHalfTheWidth)
+{
+    WheelPanel square;
+    Wheel wide(platform::Binding<Tints>([] { return Tints(); }, [](const Tints &) {}));
+    wide.resize(240, 120);
+    const QImage squareImage = square.wheel->grab().toImage();
+    const QImage wideImage = wide.grab().toImage();
+    // 55 points right of each centre, just inside both rims.
+    const QColor squareRim = squareImage.pixelColor(60 + 55, 60);
+    const QColor wideRim = wideImage.pixelColor(120 + 55, 60);
+    EXPECT_EQ(squareRim.red(), 255);
+    EXPECT_EQ(wideRim.red(), 255);
+    EXPECT_GT(wideRim.green(), squareRim.green() + 40) << "the wide wheel is still pale at its rim";
+    EXPECT_EQ(wideImage.pixelColor(120 + 65, 60), wideImage.pixelColor(0, 0)) << "nothing is drawn beyond the rim";
+}
+
 TEST(TintWheel, ADragIsOneNamedStepThatGivesEveryObjectTheTintAndUndoRestoresEach)
 {
     const auto warm = tint(1, 0.8, 0.6);
