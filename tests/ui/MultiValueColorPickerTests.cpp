@@ -149,6 +149,23 @@ TEST(MultiValueColorPicker, TheSpectrumStyleIsEightyPointsHighWithAnEightPointGr
     EXPECT_EQ(picker->stylePicker()->parentWidget()->height(), 84);
 }
 
+TEST(MultiValueColorPicker, TheGridIsCentredBetweenSpacesOnlyWhenAskedFor)
+{
+    for (const bool centred : {true, false}) {
+        SCOPED_TRACE(centred);
+        PickerPanel panel;
+        panel.config.setStyle(Style::grid);
+        auto *picker = new SVMultiValueColorPicker(panel.binding(), false, centred);
+        panel.place(picker, QSize(400, 200));
+        const QRect grid = picker->stylePicker()->geometry();
+        EXPECT_EQ(grid.width(), picker->stylePicker()->sizeHint().width());
+        if (centred)
+            EXPECT_NEAR(grid.center().x(), picker->width() / 2, 1);
+        else
+            EXPECT_EQ(grid.left(), 0);
+    }
+}
+
 TEST(MultiValueColorPicker, ANewRowIsCollapsedWithItsFavouritesAndOpensThePickerBelow)
 {
     PickerPanel panel;

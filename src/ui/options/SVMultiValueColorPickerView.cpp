@@ -104,10 +104,12 @@ void SVMultiValueColorPicker::showStyle(Style style)
     switch (style) {
     case Style::grid: {
         auto *grid = new HVMultiValueGridColorPickerView(m_values, gridSize, m_onBegan, m_onEnded, m_styleRow);
+        // At its own width, centred between the spaces or at the leading edge.
+        grid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->setSpacing(0);
         if (m_centerGrid)
             row->addStretch(1);
-        row->addWidget(grid);
+        row->addWidget(grid, 0, m_centerGrid ? Qt::Alignment() : Qt::AlignLeft);
         if (m_centerGrid)
             row->addStretch(1);
         m_stylePicker = grid;
