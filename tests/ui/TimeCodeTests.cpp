@@ -1,10 +1,13 @@
+#include "controls/SVNumberFormatter.h"
 #include "controls/SVTimeCodeView.h"
 #include "controls/SVTimecodeString.h"
+#include "platform/widgets/HVTimeCodeFormatter.h"
 
 #include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -102,3 +105,39 @@ TEST(TimeCodeView, TheTickIsDrawnFaintlyAtTheOffsetAndNothingBeforeIt)
 }
 
 } // namespace
+
+TEST(TimeCodeFormatter, TypedTimesReadBackAsSecondsAndAnythingElseAsNone)
+{
+    const std::optional<double> none;
+    struct Case {
+        const char *typed;
+        std::optional<double> seconds;
+    };
+    for (const Case &c : {Case{"0:00:03.25", 3.25},
+                          Case{"1:02:03", 3723},
+                          Case{"2:30", 150},
+                          Case{"90", 90},
+                          Case{"12.5", 12.5},
+                          Case{".5", 0.5},
+                          Case{" 0:01 ", 1},
+                          Case{"-0:01", -1},
+                          Case{"100:00", 6000},
+                          Case{"", none},
+                          Case{"nan", none},
+                          Case{"inf", none},
+                          Case{"1e400", none},
+                          Case{"1e3", none},
+                          Case{"99:99:99:99", none},
+                          Case{"1:60", none},
+                          Case{"1:00:60", none},
+                          Case{"1::2", none},
+                          Case{":", none},
+                          Case{"1:2.5:3", none},
+                          Case{"--1", none},
+                          Case{"12,5", none},
+                          Case{"99999999999999999:00:00", none}}) {
+        EXPECT_EQ(HVTimeCodeFormatter::timecodeFormatter().seconds(QString::fromLatin1(c.typed)), c.seconds) << c.typed;
+        EXPECT_EQ(SVNumberFormatter::timecode().value(QString::fromLatin1(c.typed)), c.seconds) << c.typed;
+    }
+    EXPECT_EQ(SVNumberFormatter::timecode().string(200), QStringLiteral("0:03:20.00"));
+}

@@ -1,5 +1,7 @@
 #include "SVNumberFormatter.h"
 
+#include "platform/widgets/HVTimeCodeFormatter.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -19,6 +21,12 @@ const SVNumberFormatter &SVNumberFormatter::degrees()
     return formatter;
 }
 
+const SVNumberFormatter &SVNumberFormatter::timecode()
+{
+    static const SVNumberFormatter formatter(Style::timecode);
+    return formatter;
+}
+
 QString SVNumberFormatter::unit() const
 {
     switch (m_style) {
@@ -27,6 +35,7 @@ QString SVNumberFormatter::unit() const
     case Style::degrees:
         return QStringLiteral("\u00B0");
     case Style::plain:
+    case Style::timecode:
         break;
     }
     return QString();
@@ -34,6 +43,8 @@ QString SVNumberFormatter::unit() const
 
 QString SVNumberFormatter::string(double value) const
 {
+    if (m_style == Style::timecode)
+        return HVTimeCodeFormatter::timecodeFormatter().string(value).value_or(QString());
     const double shown = m_style == Style::percent ? value * 100.0 : value;
     QString number = QLocale().toString(shown, 'f', m_decimals);
     // A value that rounds to zero shows without its sign.
@@ -44,6 +55,8 @@ QString SVNumberFormatter::string(double value) const
 
 std::optional<double> SVNumberFormatter::value(const QString &text) const
 {
+    if (m_style == Style::timecode)
+        return HVTimeCodeFormatter::timecodeFormatter().seconds(text);
     QString number = text.trimmed();
     const QString symbol = unit().trimmed();
     if (!symbol.isEmpty() && number.endsWith(symbol))
