@@ -123,8 +123,8 @@ TEST(EnvelopeEditorView, TypedValuesAreHeldBetweenNeighboursAndEachIsOneNamedSte
 TEST(EnvelopeEditorView, TextThatIsNoFiniteNumberChangesNothing)
 {
     const Points curve{{0.1, 0.5}, {0.4, 0.5}, {0.7, 0.5}};
-    for (const QString &typed : {QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("1e400"), QString(),
-                                QStringLiteral("abc")}) {
+    for (const QString &typed :
+         {QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("1e400"), QString(), QStringLiteral("abc")}) {
         Table table(curve);
         table.type(table.view->xField(1), typed);
         table.type(table.view->yField(1), typed);
@@ -211,9 +211,9 @@ TEST(EnvelopePointView, TheEditorHoldsXToTheAllowedRangeAndWritesYAsTyped)
         double typed;
         double stored;
     };
-    for (const Case &c : {Case{"x below", true, 0.05, 0.2}, Case{"x above", true, 0.95, 0.8},
-                          Case{"x inside", true, 0.3, 0.3}, Case{"y negative", false, -0.4, -0.4},
-                          Case{"y above 1", false, 2.5, 2.5}}) {
+    for (const Case &c :
+         {Case{"x below", true, 0.05, 0.2}, Case{"x above", true, 0.95, 0.8}, Case{"x inside", true, 0.3, 0.3},
+          Case{"y negative", false, -0.4, -0.4}, Case{"y above 1", false, 2.5, 2.5}}) {
         Dot dot;
         (c.x ? dot.view->xBinding() : dot.view->yBinding()).setValue(c.typed);
         const auto point = dot.envelope()->points()[1];

@@ -136,7 +136,8 @@ QPointF screenPoint(const SVPoint::Values &point, QSizeF size)
 {
     const double x = std::clamp(finiteOr(point.x, 0.0), 0.0, 1.0);
     const double y = std::clamp(finiteOr(point.y, 0.0), 0.0, 1.0);
-    return {x * std::max(size.width() - 1.0, 0.0) + 0.5, (size.height() - 0.5) - y * std::max(size.height() - 1.0, 0.0)};
+    return {x * std::max(size.width() - 1.0, 0.0) + 0.5,
+            (size.height() - 0.5) - y * std::max(size.height() - 1.0, 0.0)};
 }
 
 std::vector<QPointF> linePath(const SVEnvelope::PointList &shown, QSizeF size)

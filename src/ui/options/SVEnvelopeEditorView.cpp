@@ -94,7 +94,10 @@ SVEnvelopeEditorView::SVEnvelopeEditorView(std::shared_ptr<SVEnvelope> envelope,
     seconds.value = static_cast<int>(Mode::seconds);
     seconds.isEnabled = [this] { return m_duration.has_value(); };
     hvpopupmenu::attach(
-        m_xTitle, [percent, seconds] { return HVMenuItemSpecs{percent, seconds}; },
+        m_xTitle,
+        [percent, seconds] {
+            return HVMenuItemSpecs{percent, seconds};
+        },
         platform::Binding<int>([this] { return m_mode; }, [this](const int &value) { setMode(value); }), 0);
     m_grid->addWidget(m_xTitle, 0, 0);
     m_grid->addWidget(new QLabel(yAxisLabel), 0, 1);
@@ -273,10 +276,9 @@ void SVEnvelopeEditorView::rebuildRows()
             field->setFixedWidth(width);
             field->setStatusHandler(&SVEnvelopeEditorView::bordered);
             // Each committed value is one undo step named after the section.
-            field->setBinding(platform::Binding<double>([binding] { return binding.value(); },
-                                                        [this, binding](const double &value) {
-                                                            edit([&] { binding.setValue(value); });
-                                                        }));
+            field->setBinding(platform::Binding<double>(
+                [binding] { return binding.value(); },
+                [this, binding](const double &value) { edit([&] { binding.setValue(value); }); }));
             return field;
         };
         row->x = field(x(row->point, index), xFormatter(), 60);

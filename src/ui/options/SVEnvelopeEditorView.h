@@ -26,7 +26,8 @@ class SVEnvelopeEditorView : public QWidget {
 public:
     enum class Mode { percent = 0, seconds = 1 };
 
-    explicit SVEnvelopeEditorView(std::shared_ptr<SVEnvelope> envelope, const QString &xAxisLabel = QStringLiteral("x:"),
+    explicit SVEnvelopeEditorView(std::shared_ptr<SVEnvelope> envelope,
+                                  const QString &xAxisLabel = QStringLiteral("x:"),
                                   const QString &yAxisLabel = QStringLiteral("y:"), bool allowNegativeY = false,
                                   std::optional<double> duration = std::nullopt, int mode = 0,
                                   QWidget *parent = nullptr);
