@@ -164,8 +164,7 @@ TEST(EnvelopeCurve, TheSegmentUnderTheMouseIsFoundWithinFourPoints)
 TEST(EnvelopeCurve, TheTransitionsAreTintedAtTheEndsOfTheSpan)
 {
     const QRectF band(0, 1, 200, 14);
-    EXPECT_EQ(SVTimePortionView::portion(band, 1.0 / 5.0, SVTimePortionView::Alignment::leading),
-              QRectF(0, 1, 40, 14));
+    EXPECT_EQ(SVTimePortionView::portion(band, 1.0 / 5.0, SVTimePortionView::Alignment::leading), QRectF(0, 1, 40, 14));
     EXPECT_EQ(SVTimePortionView::portion(band, 2.0 / 5.0, SVTimePortionView::Alignment::trailing),
               QRectF(120, 1, 80, 14));
     EXPECT_EQ(SVTimePortionView::portion(band, nan, SVTimePortionView::Alignment::leading).width(), 0.0);
@@ -183,11 +182,11 @@ struct Curve : EnvelopePanel {
         : EnvelopePanel(layers, curve)
     {
         selectAll();
-        view = place(new SVMultiValueEnvelopeView(
-                         SVMultiValueEnvelopeView::selectionBinding(controller->imageObjectsController(),
-                                                                    QStringLiteral("opacityEnvelope")),
-                         std::move(options)),
-                     QSize(200, 100));
+        view = place(
+            new SVMultiValueEnvelopeView(SVMultiValueEnvelopeView::selectionBinding(
+                                             controller->imageObjectsController(), QStringLiteral("opacityEnvelope")),
+                                         std::move(options)),
+            QSize(200, 100));
     }
     QImage image() const
     {
@@ -227,13 +226,12 @@ TEST(EnvelopeCurve, CurvesFromDocumentsAreDrawnWithoutChangingThem)
     Points many;
     for (int i = 0; i < 100000; ++i)
         many.push_back({(i * 7919 % 100000) / 100000.0, (i % 13) / 6.0 - 0.5});
-    for (const Points &curve : {Points{}, Points{{nan, nan}, {0.5, nan}, {nan, 0.5}},
-                                Points{{0.9, 0.2}, {0.1, 0.8}, {0.5, 3.0}}, many}) {
+    for (const Points &curve :
+         {Points{}, Points{{nan, nan}, {0.5, nan}, {nan, 0.5}}, Points{{0.9, 0.2}, {0.1, 0.8}, {0.5, 3.0}}, many}) {
         Curve view;
         // As a document is read: the curve as it was stored, without undo.
-        view.undo().makeChangesWithoutUndoRegistration([&] {
-            view.selectedLayers().front()->setOpacityEnvelope(std::make_shared<SVEnvelope>(newPoints(curve)));
-        });
+        view.undo().makeChangesWithoutUndoRegistration(
+            [&] { view.selectedLayers().front()->setOpacityEnvelope(std::make_shared<SVEnvelope>(newPoints(curve))); });
         view.view->refresh();
         view.view->setSpan(5.0, 1.0, 2.0);
         (void)view.image();

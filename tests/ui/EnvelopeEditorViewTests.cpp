@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -184,6 +185,40 @@ TEST(EnvelopeEditorView, DeletingKeepsTheLastPoint)
     table.undo().undo();
     table.undo().undo();
     EXPECT_EQ(pointsOf(*table.envelope()), (Points{{0.2, 0.4}, {0.6, 0.8}, {0.9, 0.1}}));
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    std::map<QObject *, int> paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+TEST(EnvelopeEditorView, OneChangedValueRedrawsOnlyItsOwnField)
+{
+    Table table({{0.1, 0.1}, {0.2, 0.2}, {0.3, 0.3}, {0.4, 0.4}, {0.5, 0.5}});
+    PaintCounter counter;
+    for (qsizetype row = 0; row < table.view->rowCount(); ++row) {
+        table.view->xField(row)->installEventFilter(&counter);
+        table.view->yField(row)->installEventFilter(&counter);
+    }
+    table.panel.repaint();
+    testsupport::drainMainQueue();
+    counter.paints.clear();
+
+    table.envelope()->points()[3]->setY(0.9);
+    testsupport::drainMainQueue();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    EXPECT_EQ(table.view->yField(3)->text(), QStringLiteral("90 %"));
+    EXPECT_EQ(counter.paints.size(), 1u);
+    EXPECT_EQ(counter.paints.count(table.view->yField(3)), 1u);
 }
 
 // The dot of the second point of a three-point curve, its popover opened in the panel.

@@ -34,11 +34,11 @@ struct Opacity : EnvelopePanel {
         selectAll();
         SVModelPasteboard::shared().setStorage({});
         SVModelPasteboard::shared().setLastKnownEnvelopePoints(std::nullopt);
-        view = place(new SVMacOpacityInspector([this] { return std::shared_ptr<HVSelectionController>(
-                                                            controller->imageObjectsController()); },
-                                               platform::Binding<bool>([this] { return expanded; },
-                                                                       [this](const bool &on) { expanded = on; })),
-                     QSize(260, 80));
+        view =
+            place(new SVMacOpacityInspector(
+                      [this] { return std::shared_ptr<HVSelectionController>(controller->imageObjectsController()); },
+                      platform::Binding<bool>([this] { return expanded; }, [this](const bool &on) { expanded = on; })),
+                  QSize(260, 80));
     }
     // Chooses the entry of the action menu with the title, as a user does.
     void choose(const QString &title)
@@ -83,7 +83,8 @@ TEST(OpacityInspector, EachReadyMadeCurveGivesEveryLayerACurveOfItsOwnInOneStep)
         EXPECT_NE(opacity.envelope(0), opacity.envelope(1)) << c.title;
         opacity.undo().makeChangesWithoutUndoRegistration([&] { opacity.envelope(0)->points()[1]->setY(0.5); });
         EXPECT_EQ(pointsOf(*opacity.envelope(1)), c.points) << c.title;
-        opacity.undo().makeChangesWithoutUndoRegistration([&] { opacity.envelope(0)->points()[1]->setY(c.points[1].y); });
+        opacity.undo().makeChangesWithoutUndoRegistration(
+            [&] { opacity.envelope(0)->points()[1]->setY(c.points[1].y); });
 
         opacity.undo().undo();
         EXPECT_EQ(opacity.curves(), std::vector<Points>(3, edited)) << c.title << ": undone in one step";
@@ -94,8 +95,9 @@ TEST(OpacityInspector, EachReadyMadeCurveGivesEveryLayerACurveOfItsOwnInOneStep)
 TEST(OpacityInspector, ACopiedCurvePastesOntoEverySelectedLayer)
 {
     Opacity opacity;
-    opacity.undo().makeChangesWithoutUndoRegistration(
-        [&] { opacity.envelope(2)->setPoints(envelopetests::newPoints({{0.1, 0.3}, {0.9, 0.6}})); });
+    opacity.undo().makeChangesWithoutUndoRegistration([&] {
+        opacity.envelope(2)->setPoints(envelopetests::newPoints({{0.1, 0.3}, {0.9, 0.6}}));
+    });
     opacity.controller->select({}, {opacity.selectedLayers()[2]}, {}, false);
     opacity.view->refresh();
     opacity.choose(QStringLiteral("Copy"));

@@ -15,8 +15,8 @@ void SVEffectSmartGroupMixin::syncSmartGroupEffects() const
         controller->updateSmartGroupEffects(layer);
 }
 
-std::vector<std::shared_ptr<SVVisualObject>> SVEffectSmartGroupMixin::smartGroupMasters(
-    const platform::ObjectList &selected)
+std::vector<std::shared_ptr<SVVisualObject>>
+SVEffectSmartGroupMixin::smartGroupMasters(const platform::ObjectList &selected)
 {
     std::vector<std::shared_ptr<SVVisualObject>> masters;
     for (const auto &object : selected) {

@@ -63,6 +63,8 @@ private:
 
 struct SVEnvelopeEditorView::Row {
     std::shared_ptr<SVPoint> point;
+    // The values the fields show, so that a change of one point redraws only its own row.
+    SVPoint::Values shown;
     SVNumericTextField *x = nullptr;
     SVNumericTextField *y = nullptr;
     QLabel *remove = nullptr;
@@ -248,8 +250,13 @@ void SVEnvelopeEditorView::sync()
         return;
     }
     for (const auto &row : m_rows) {
-        row->x->refresh();
-        row->y->refresh();
+        const SVPoint::Values now = row->point->values();
+        // Compared as stored: NaN is never equal to itself, and a row showing one is redrawn.
+        if (now.x != row->shown.x)
+            row->x->refresh();
+        if (now.y != row->shown.y)
+            row->y->refresh();
+        row->shown = now;
     }
 }
 
@@ -269,6 +276,7 @@ void SVEnvelopeEditorView::rebuildRows()
     for (qsizetype index = 0; index < static_cast<qsizetype>(points.size()); ++index) {
         auto row = std::make_unique<Row>();
         row->point = points[static_cast<std::size_t>(index)];
+        row->shown = row->point->values();
         const auto field = [this](platform::Binding<double> binding, const SVNumberFormatter &formatter, int width) {
             auto *field = new SVNumericTextField;
             field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

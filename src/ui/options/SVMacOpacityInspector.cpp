@@ -147,7 +147,8 @@ HVSelectionController &SVMacOpacityInspector::selectionController() const
 
 SVModelPasteboard::KeyPathValues SVMacOpacityInspector::defaultValues() const
 {
-    return {{opacityEnvelopeKey, platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(SVEnvelope::box())}};
+    return {
+        {opacityEnvelopeKey, platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(SVEnvelope::box())}};
 }
 
 std::optional<QString> SVMacOpacityInspector::crossPasteEnvelopeKey() const

@@ -190,7 +190,8 @@ std::shared_ptr<SVEnvelope> SVMultiValueEnvelopeView::uniqueEnvelope() const
 SVEnvelope::PointList SVMultiValueEnvelopeView::filteredPoints() const
 {
     const auto envelope = uniqueEnvelope();
-    const svenvelope::ShownPoints shown = svenvelope::filteredPoints(envelope ? envelope->points() : SVEnvelope::PointList());
+    const svenvelope::ShownPoints shown =
+        svenvelope::filteredPoints(envelope ? envelope->points() : SVEnvelope::PointList());
     // The flags follow on the main queue: they must not change while the view is being drawn.
     m_pendingHide = {shown.hideFirstPoint, shown.hideLastPoint};
     if (!m_hideQueued) {
@@ -223,8 +224,8 @@ void SVMultiValueEnvelopeView::syncPointViews()
             if (kept != old.end() && kept->second)
                 views.push_back(std::move(kept->second));
             else
-                views.push_back(std::make_unique<SVPointView>(point, svenvelope::Range{0.0, 1.0},
-                                                              m_options.xAxisLabel, m_options.yAxisLabel));
+                views.push_back(std::make_unique<SVPointView>(point, svenvelope::Range{0.0, 1.0}, m_options.xAxisLabel,
+                                                              m_options.yAxisLabel));
         }
         m_pointViews = std::move(views);
     }
@@ -303,7 +304,8 @@ void SVMultiValueEnvelopeView::paintEvent(QPaintEvent *)
     if (!uniqueEnvelope()) {
         QColor text = theme.contentColor(scheme, isEnabled(), 1.0);
         painter.setPen(hvWithOpacity(text, 0.33));
-        painter.drawText(frame, Qt::AlignCenter, platform::localized(QStringLiteral("Multiple"), QStringLiteral("SVMacOptionsView")));
+        painter.drawText(frame, Qt::AlignCenter,
+                         platform::localized(QStringLiteral("Multiple"), QStringLiteral("SVMacOptionsView")));
         return;
     }
     const QColor content = theme.contentColor(scheme, isEnabled(), 1.0);
@@ -625,8 +627,8 @@ void SVMultiValueEnvelopeView::openEditPopover()
                                              m_options.allowNegativeValues, m_options.duration, 0);
     SVPointView::carryEnvironment(this, content);
     const bool dark = HVColorTheme::colorSchemeOf(this) == HVColorScheme::dark;
-    m_editPopover = std::make_unique<platform::HVPopover>(
-        content, dark ? platform::HVPopover::ColorScheme::dark : platform::HVPopover::ColorScheme::light);
+    m_editPopover = std::make_unique<platform::HVPopover>(content, dark ? platform::HVPopover::ColorScheme::dark
+                                                                        : platform::HVPopover::ColorScheme::light);
     m_editPopover->show(*this);
 }
 
