@@ -57,7 +57,9 @@ void SVPointEditorView::refresh()
 
 struct SVPointView::State {
     std::weak_ptr<SVPoint> point;
-    svenvelope::Range allowedRangeX;
+    // Shared with the editor's bindings, which may outlive the state by the moment a closed popover takes
+    // to go.
+    std::shared_ptr<svenvelope::Range> allowedRangeX = std::make_shared<svenvelope::Range>(svenvelope::Range{0.0, 1.0});
     QString xAxisLabel;
     QString yAxisLabel;
     QPointer<QWidget> host;
@@ -107,7 +109,7 @@ struct SVPointView::State {
     {
         const std::weak_ptr<SVPoint> weak = point;
         // The range is read when the value is written: the curve keeps it up to date.
-        const svenvelope::Range *range = &allowedRangeX;
+        const std::shared_ptr<const svenvelope::Range> range = allowedRangeX;
         if (isX)
             return platform::Binding<double>(
                 [weak] {
@@ -135,7 +137,7 @@ SVPointView::SVPointView(std::shared_ptr<SVPoint> point, svenvelope::Range allow
     : m_point(std::move(point)), m_state(std::make_shared<State>())
 {
     m_state->point = m_point;
-    m_state->allowedRangeX = allowedRangeX;
+    *m_state->allowedRangeX = allowedRangeX;
     m_state->xAxisLabel = std::move(xAxisLabel);
     m_state->yAxisLabel = std::move(yAxisLabel);
     if (!m_point)
@@ -159,12 +161,12 @@ SVPointView::~SVPointView() = default;
 
 svenvelope::Range SVPointView::allowedRangeX() const
 {
-    return m_state->allowedRangeX;
+    return *m_state->allowedRangeX;
 }
 
 void SVPointView::setAllowedRangeX(svenvelope::Range range)
 {
-    m_state->allowedRangeX = range;
+    *m_state->allowedRangeX = range;
 }
 
 QRectF SVPointView::frame(QPointF centre)
