@@ -22,19 +22,6 @@ double pictureShare(const QImage &image, QRect area)
     return all ? double(picture) / all : 0.0;
 }
 
-// How many pixels of the area are light, as text and marks on the dark sidebar are.
-int lightPixels(const QImage &image, QRect area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (QColor(image.pixel(x, y)).lightness() > 160)
-                ++count;
-        }
-    }
-    return count;
-}
-
 } // namespace
 
 // The opacity of a photo over its slide's time, set in the Options tab: the photo's section opens with the

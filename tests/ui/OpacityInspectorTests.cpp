@@ -111,6 +111,17 @@ TEST(OpacityInspector, ACopiedCurvePastesOntoEverySelectedLayer)
     EXPECT_EQ(pointsOf(*opacity.envelope(1)), edited);
 }
 
+TEST(OpacityInspector, APastedValueOfAnotherTypeIsSkipped)
+{
+    for (const QVariant &stored : {QVariant(0.5), QVariant(QStringLiteral("(0.5,1.0)")), QVariant(true)}) {
+        Opacity opacity;
+        SVModelPasteboard::shared().setStorage({{QStringLiteral("opacityEnvelope"), stored}});
+        opacity.choose(QStringLiteral("Paste"));
+        EXPECT_EQ(opacity.curves(), std::vector<Points>(3, edited)) << stored.toString().toStdString();
+        EXPECT_NE(opacity.envelope(0), nullptr);
+    }
+}
+
 TEST(OpacityInspector, TheMenuShowsOnlyWhileExpanded)
 {
     Opacity opacity(1);

@@ -57,7 +57,10 @@ struct Window {
 
     SVMacOptionsSectionView *section(Kind kind) const
     {
-        return document->windowController()->sidebarViewController()->optionsContainerViewController()->hostingView()
+        return document->windowController()
+            ->sidebarViewController()
+            ->optionsContainerViewController()
+            ->hostingView()
             ->section(kind);
     }
     std::shared_ptr<SVImageObject> photo(int slide) const
