@@ -52,6 +52,18 @@ void writeTestPicture(const QString &path, QSize size)
     return ::testing::AssertionSuccess();
 }
 
+int lightPixels(const QImage &image, QRect area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (QColor(image.pixel(x, y)).lightness() > 160)
+                ++count;
+        }
+    }
+    return count;
+}
+
 DocumentLayout::DocumentLayout(const TopLevel &window)
 {
     const QPoint origin = window.geometry.topLeft();

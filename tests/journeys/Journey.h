@@ -22,6 +22,9 @@ void writeTestPicture(const QString &path, QSize size = {1600, 900});
 // lime corner at the top left of the two. Pixels are sampled every `step` pixels.
 ::testing::AssertionResult showsTestPictureUpright(const QImage &image, QRect area = {}, int step = 2);
 
+// How many pixels of the area are light, as text and marks on the dark sidebar are.
+int lightPixels(const QImage &image, QRect area);
+
 // Where things are in the document window, measured from its client area.
 struct DocumentLayout {
     explicit DocumentLayout(const TopLevel &window);

@@ -2,23 +2,6 @@
 
 using namespace journey;
 
-namespace {
-
-// How many pixels of the area are light, as text and marks on the dark sidebar are.
-int lightPixels(const QImage &image, QRect area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (QColor(image.pixel(x, y)).lightness() > 160)
-                ++count;
-        }
-    }
-    return count;
-}
-
-} // namespace
-
 // The options tab shows the sections of the kinds of what is selected: clicking the photo on the stage lights
 // up and opens its section, and clicking beside the stage dims it again.
 TEST_F(Journey, OptionsFollowTheSelection)

@@ -3,7 +3,9 @@
 #include "SVMacSidebarTabView.h"
 
 #include "options/SVMacOptionsContainerViewController.h"
+#include "options/SVMultiValueEnvelopeView.h"
 #include "platform/foundation/Localization.h"
+#include "stage/SVMacAuthoringStageViewController.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -60,6 +62,17 @@ QWidget *SVMacSidebarViewController::loadView()
         if (tab == Tab::options) {
             // Its controller hears of the document through this one and shows its view when the tab shows.
             m_optionsContainer = std::make_shared<SVMacOptionsContainerViewController>();
+            // The curve controls of the panel snap with the stage's sound, more quietly; its player is made
+            // at the first snap.
+            if (!SVMultiValueEnvelopeView::snapSound()) {
+                SVMultiValueEnvelopeView::snapSound() = [sound = std::function<void()>(), made = false]() mutable {
+                    if (!made)
+                        sound = SVMacAuthoringStageViewController::makeSnapSound(0.1);
+                    made = true;
+                    if (sound)
+                        sound();
+                };
+            }
             addChildViewController(m_optionsContainer);
             QWidget *pane = m_optionsContainer->view();
             pane->setObjectName(QStringLiteral("SVMacSidebarViewController.") + toString(tab));

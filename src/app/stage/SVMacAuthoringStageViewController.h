@@ -212,7 +212,7 @@ public:
     // Played when a further snap begins; none (silent) without the sound file.
     std::function<void()> snapSound;
     // The program's snap sound at a quarter of full volume; none when it cannot be read.
-    static std::function<void()> makeSnapSound();
+    static std::function<void()> makeSnapSound(double volume = 0.25);
 
     // The point of an animated slide's layer that stays still while it pans and zooms between keyframes.
     // Frozen while a handle is dragged.

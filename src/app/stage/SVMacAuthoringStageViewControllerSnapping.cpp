@@ -98,7 +98,7 @@ void SVMacAuthoringStageViewController::setFixedEdges(const SVVisualObject &laye
         mixin.fixedMaxY = e.maxY;
 }
 
-std::function<void()> SVMacAuthoringStageViewController::makeSnapSound()
+std::function<void()> SVMacAuthoringStageViewController::makeSnapSound(double volume)
 {
     const std::optional<QUrl> file = SVCoreBundle::urlForResource(QStringLiteral("SVSnapSound.aif"));
     if (!file)
@@ -106,7 +106,7 @@ std::function<void()> SVMacAuthoringStageViewController::makeSnapSound()
     try {
         auto player = std::make_shared<SVAudioPlayer>(*file, false, std::nullopt, std::nullopt,
                                                       std::vector<SVAudioMarker::Values>{});
-        player->setVolume(0.25);
+        player->setVolume(volume);
         return [player] {
             player->stop();
             player->play();

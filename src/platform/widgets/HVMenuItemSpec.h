@@ -22,6 +22,15 @@ struct HVMenuItemSpec {
     std::function<void()> action;
     // What a menu bound to an integer writes when this entry is chosen (the entry's own action aside).
     int value = 0;
+    // A line between groups of entries; nothing else of the entry counts.
+    bool isSeparator = false;
+
+    static HVMenuItemSpec separator()
+    {
+        HVMenuItemSpec item;
+        item.isSeparator = true;
+        return item;
+    }
 
     bool enabled() const { return !isEnabled || isEnabled(); }
     void perform() const

@@ -50,6 +50,10 @@ QMenu *makeMenu(const HVMenuItemSpecs &items, const std::optional<platform::Bind
     auto *menu = new QMenu(parent);
     const std::optional<int> checked = value ? std::optional<int>(value->value()) : std::nullopt;
     for (const HVMenuItemSpec &item : items) {
+        if (item.isSeparator) {
+            menu->addSeparator();
+            continue;
+        }
         QAction *action = menu->addAction(item.image, item.title);
         action->setEnabled(item.enabled());
         const bool on = checked ? *checked == item.value : item.state == HVMenuItemSpec::State::on;

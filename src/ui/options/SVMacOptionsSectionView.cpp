@@ -1,5 +1,6 @@
 #include "SVMacOptionsSectionView.h"
 
+#include "SVMacOpacityInspector.h"
 #include "SVOptionsContext.h"
 
 #include "controllers/SVAudioObjectsController.h"
@@ -68,6 +69,14 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
     headerRow->addStretch();
 
     auto *body = new HVIndentationView(12, 0, QColor(), 12);
+    // The layers' sections have the opacity group.
+    if (kind == Kind::image || kind == Kind::video || kind == Kind::text || kind == Kind::map) {
+        m_opacityInspector =
+            new SVMacOpacityInspector([this] { return selectionController(); },
+                                      platform::Binding<bool>([this] { return m_isOpacityExpanded; },
+                                                              [this](const bool &on) { m_isOpacityExpanded = on; }));
+        body->contentLayout()->addWidget(m_opacityInspector);
+    }
     m_disclosure = new HVDisclosureView(std::move(isExpanded), headerSpacing, header, body);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);

@@ -11,11 +11,13 @@
 class HVDisclosureButton;
 class HVDisclosureView;
 class HVSelectionController;
+class SVMacOpacityInspector;
 
 // One section of the options column in its least form: a collapsible group titled for its kind over the
 // expanded flag that the column binds to the container's state. Its title is drawn at full opacity while its
 // kind has a selection and dimmed otherwise; the selection controller of its kind comes from the options
-// context above it (SVOptionsContext), looked up again each time the section is shown.
+// context above it (SVOptionsContext), looked up again each time the section is shown. The sections of
+// layers (image, video, text, map) hold the opacity group.
 class SVMacOptionsSectionView : public QWidget {
 public:
     enum class Kind { slide, transition, image, video, map, text, audio };
@@ -38,6 +40,8 @@ public:
     QWidget *body() const;
     // Shows or hides the body for the flag's value now and redraws the title.
     void sync();
+    // The opacity group of a layers' section; none in the others.
+    SVMacOpacityInspector *opacityInspector() const { return m_opacityInspector; }
     // The kind's selection controller of the options context, or none.
     std::shared_ptr<HVSelectionController> selectionController() const;
 
@@ -51,6 +55,9 @@ private:
     Kind m_kind;
     HVDisclosureView *m_disclosure = nullptr;
     HVDisclosureButton *m_button = nullptr;
+    SVMacOpacityInspector *m_opacityInspector = nullptr;
+    // The opacity group starts collapsed, as every group does.
+    bool m_isOpacityExpanded = false;
     const void *m_observed = nullptr;
     platform::NotificationCenter::Token m_selectionObserver;
 };

@@ -64,21 +64,20 @@ void SVOptionsContext::performEdit(const QWidget *control, const std::function<v
 
 void SVOptionsEditGesture::begin(const QWidget *control, const std::function<void()> &onBegan)
 {
-    if (m_undo)
+    if (m_undo.isGrouping())
         return;
     const auto context = SVOptionsContext::of(control);
-    m_undo.emplace(context ? context->undoManager.lock() : nullptr);
-    m_undo->begin();
+    m_undo.setUndoManager(context ? context->undoManager.lock() : nullptr);
+    m_undo.beginUndoGrouping();
     if (onBegan)
         onBegan();
 }
 
 void SVOptionsEditGesture::end(const QWidget *control, const std::function<void()> &onEnded)
 {
-    if (!m_undo)
+    if (!m_undo.isGrouping())
         return;
     if (onEnded)
         onEnded();
-    m_undo->commit(SVOptionsContext::undoNameOf(control));
-    m_undo.reset();
+    m_undo.endUndoGrouping(SVOptionsContext::undoNameOf(control));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/SVPropertyController.h"
-#include "platform/foundation/UndoGesture.h"
+#include "platform/foundation/HVUndoGroupingHelper.h"
 
 #include <QString>
 #include <functional>
@@ -66,10 +66,10 @@ struct SVOptionsContext {
 // end() calls onEnded and closes the step. Without an undo manager the callbacks still run.
 class SVOptionsEditGesture {
 public:
-    bool isActive() const { return m_undo.has_value(); }
+    bool isActive() const { return m_undo.isGrouping(); }
     void begin(const QWidget *control, const std::function<void()> &onBegan);
     void end(const QWidget *control, const std::function<void()> &onEnded);
 
 private:
-    std::optional<platform::UndoGesture> m_undo;
+    platform::HVUndoGroupingHelper m_undo;
 };

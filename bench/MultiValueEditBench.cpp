@@ -1,0 +1,85 @@
+// One colour pick over 1,000 selected text layers as the options panel makes it: the new colour written as a
+// one-value set through the selection controller, then the distinct colours read back as the pickers show
+// them. The baseline is a plain loop that calls each layer's setter with the same colour. The figure is the
+// ratio selection / direct, printed after the run; the aim is 2 or less.
+#include "RatioReporter.h"
+
+#include "controllers/SVTextObjectsController.h"
+#include "effects/SVShadowEffectObject.h"
+#include "layers/SVTextObject.h"
+#include "model/SVColor.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int layerCount = 1000;
+const QString colorKeyPath = QStringLiteral("effectShadow.color");
+
+std::vector<std::shared_ptr<SVTextObject>> makeLayers()
+{
+    std::vector<std::shared_ptr<SVTextObject>> layers;
+    layers.reserve(layerCount);
+    for (int i = 0; i < layerCount; ++i)
+        layers.push_back(SVModelObject::make<SVTextObject>(nullptr, nullptr));
+    return layers;
+}
+
+// Two colours taken in turn, so that every pick really changes every layer.
+std::shared_ptr<SVColor> pick(int64_t iteration)
+{
+    return iteration % 2 ? std::make_shared<SVColor>(0.9, 0.2, 0.1, 1.0) : std::make_shared<SVColor>(0.1, 0.4, 0.8, 1.0);
+}
+
+void directSetters(benchmark::State &state)
+{
+    const auto layers = makeLayers();
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        const auto colour = pick(iteration++);
+        for (const auto &layer : layers)
+            layer->effectShadow()->setColor(colour);
+        benchmark::DoNotOptimize(layers.back()->effectShadow()->color());
+    }
+    state.SetItemsProcessed(state.iterations() * layerCount);
+}
+
+void selectionPick(benchmark::State &state)
+{
+    const auto layers = makeLayers();
+    auto selection = std::make_shared<SVTextObjectsController>(nullptr);
+    selection->setSelectedObjects(platform::ObjectList(layers.begin(), layers.end()), false);
+    auto colours = selection->binding<std::shared_ptr<SVColor>>(colorKeyPath);
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        colours.setValue({pick(iteration++)});
+        const auto shown = colours.value();
+        benchmark::DoNotOptimize(shown);
+        if (shown.size() != 1)
+            state.SkipWithError("the layers do not show one colour after the pick");
+    }
+    state.SetItemsProcessed(state.iterations() * layerCount);
+}
+
+BENCHMARK(directSetters)->Name("Direct/colourPick")->Unit(benchmark::kMicrosecond);
+BENCHMARK(selectionPick)->Name("Selection/colourPick")->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // key-value access runs on the main thread of an application
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(RatioReporter::Clock::cpu);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double direct = reporter.time("Direct/colourPick");
+    const double selection = reporter.time("Selection/colourPick");
+    if (direct > 0)
+        std::printf("ratio selection/direct colourPick %8.1f (aim 2)\n", selection / direct);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "SVEffectSmartGroupMixin.h"
+
+#include "SVAuthoringSlideshowController.h"
+
+#include "layers/SVVisualObject.h"
+#include "platform/foundation/HVSelectionController.h"
+
+void SVEffectSmartGroupMixin::syncSmartGroupEffects() const
+{
+    const auto controller = slideshowController();
+    const auto selection = selectionController();
+    if (!controller || !selection)
+        return;
+    for (const auto &layer : smartGroupMasters(selection->selectedObjects()))
+        controller->updateSmartGroupEffects(layer);
+}
+
+std::vector<std::shared_ptr<SVVisualObject>>
+SVEffectSmartGroupMixin::smartGroupMasters(const platform::ObjectList &selected)
+{
+    std::vector<std::shared_ptr<SVVisualObject>> masters;
+    for (const auto &object : selected) {
+        auto layer = std::dynamic_pointer_cast<SVVisualObject>(object);
+        if (layer && layer->isInSmartGroup())
+            masters.push_back(std::move(layer));
+    }
+    return masters;
+}

@@ -1,0 +1,219 @@
+#include "SVMacOpacityInspector.h"
+
+#include "SVMacOptionsGroupView.h"
+#include "SVMultiValueEnvelopeView.h"
+#include "SVOptionsContext.h"
+
+#include "controllers/SVSlideObjectsController.h"
+#include "model/SVEnvelope.h"
+#include "model/SVPoint.h"
+#include "theme/SVMacActionPopup.h"
+
+#include "platform/foundation/HVSelectionController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/widgets/HVDisclosureButton.h"
+#include "platform/widgets/HVDisclosureView.h"
+#include "platform/widgets/HVPopupMenu.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString opacityEnvelopeKey = QStringLiteral("opacityEnvelope");
+
+QString localizedText(const char *key)
+{
+    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacOptionsView"));
+}
+
+std::shared_ptr<SVEnvelope> curve(std::initializer_list<SVPoint::Values> values)
+{
+    SVEnvelope::PointList points;
+    for (const SVPoint::Values &value : values)
+        points.push_back(std::make_shared<SVPoint>(value));
+    return std::make_shared<SVEnvelope>(std::move(points));
+}
+
+} // namespace
+
+SVMacOpacityInspector::SVMacOpacityInspector(SelectionProvider selectionController, platform::Binding<bool> isExpanded,
+                                             QWidget *parent)
+    : QWidget(parent), m_selectionProvider(std::move(selectionController)),
+      m_emptySelection(std::make_shared<HVSelectionController>(nullptr))
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_button = new HVDisclosureButton(localizedText("Opacity"), isExpanded);
+    m_button->onToggle = [this] { refresh(); };
+    row->addWidget(m_button, 0, Qt::AlignVCenter);
+    row->addStretch();
+    m_popup = new SVMacActionPopup;
+    row->addWidget(m_popup, 0, Qt::AlignVCenter);
+    // Asked when the menu opens, so that Copy and Paste are enabled for that moment.
+    hvpopupmenu::attach(
+        m_popup, [this] { return actionMenuItems(); }, std::nullopt, 0);
+
+    SVMultiValueEnvelopeView::Options options;
+    options.xAxisLabel = localizedText("Label.effect.time");
+    options.yAxisLabel = localizedText("Label.effect.opacity");
+    m_envelopeView = new SVMultiValueEnvelopeView(
+        platform::Binding<SVMultiValueEnvelopeView::Values>(
+            [this] { return SVMultiValueEnvelopeView::selectionBinding(m_selection, opacityEnvelopeKey).value(); },
+            [this](const SVMultiValueEnvelopeView::Values &values) {
+                SVMultiValueEnvelopeView::selectionBinding(m_selection, opacityEnvelopeKey).setValue(values);
+            }),
+        std::move(options));
+    m_envelopeView->setFixedHeight(16);
+    m_envelopeView->setToolTip(localizedText("Tooltip.opacityEnvelope"));
+    // The curve's edits are named after the group.
+    SVOptionsContext::setUndoName(m_envelopeView, undoName());
+
+    m_body = subGroupBox(m_envelopeView);
+    m_disclosure = new HVDisclosureView(std::move(isExpanded), SVMacOptionsGroupView::headerSpacing, header, m_body);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_disclosure);
+    m_popup->hide();
+}
+
+SVMacOpacityInspector::~SVMacOpacityInspector() = default;
+
+std::shared_ptr<SVEnvelope> SVMacOpacityInspector::fadeIn()
+{
+    return curve({{0.2, 0.0}, {0.3, 1.0}, {1.0, 1.0}, {1.0, 0.0}});
+}
+
+std::shared_ptr<SVEnvelope> SVMacOpacityInspector::fadeOut()
+{
+    return curve({{0.0, 0.0}, {0.0, 1.0}, {0.7, 1.0}, {0.8, 0.0}});
+}
+
+std::shared_ptr<SVEnvelope> SVMacOpacityInspector::fadeInOut()
+{
+    return curve({{0.2, 0.0}, {0.3, 1.0}, {0.7, 1.0}, {0.8, 0.0}});
+}
+
+QString SVMacOpacityInspector::undoName()
+{
+    return localizedText("Opacity");
+}
+
+bool SVMacOpacityInspector::isExpanded() const
+{
+    return m_disclosure->isExpanded();
+}
+
+void SVMacOpacityInspector::setPreset(const std::shared_ptr<SVEnvelope> &envelope)
+{
+    follow();
+    SVMultiValueEnvelopeView::selectionBinding(m_selection, opacityEnvelopeKey).setValue({envelope});
+    setUndoName();
+    m_envelopeView->refresh();
+}
+
+HVMenuItemSpecs SVMacOpacityInspector::actionMenuItems()
+{
+    HVMenuItemSpecs items = copyPasteResetMenuItems();
+    for (HVMenuItemSpec &item : items) {
+        // The group's own curve is drawn again after a paste or reset.
+        item.action = [this, action = item.action] {
+            follow();
+            if (action)
+                action();
+            m_envelopeView->refresh();
+        };
+    }
+    items.push_back(HVMenuItemSpec::separator());
+    const auto preset = [this](const char *title, std::shared_ptr<SVEnvelope> (*make)()) {
+        HVMenuItemSpec item;
+        item.title = localizedText(title);
+        item.action = [this, make] { setPreset(make()); };
+        return item;
+    };
+    items.push_back(preset("Constant", &SVEnvelope::box));
+    items.push_back(preset("Fade in", &SVMacOpacityInspector::fadeIn));
+    items.push_back(preset("Fade out", &SVMacOpacityInspector::fadeOut));
+    items.push_back(preset("Fade in/out", &SVMacOpacityInspector::fadeInOut));
+    return items;
+}
+
+HVSelectionController &SVMacOpacityInspector::selectionController() const
+{
+    return m_selection ? *m_selection : *m_emptySelection;
+}
+
+SVModelPasteboard::KeyPathValues SVMacOpacityInspector::defaultValues() const
+{
+    return {
+        {opacityEnvelopeKey, platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(SVEnvelope::box())}};
+}
+
+std::optional<QString> SVMacOpacityInspector::crossPasteEnvelopeKey() const
+{
+    return opacityEnvelopeKey;
+}
+
+void SVMacOpacityInspector::setUndoName()
+{
+    const auto context = SVOptionsContext::of(this);
+    if (const auto undo = context ? context->undoManager.lock() : nullptr)
+        undo->setActionName(undoName());
+}
+
+void SVMacOpacityInspector::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void SVMacOpacityInspector::refresh()
+{
+    m_disclosure->sync();
+    m_popup->setVisible(isExpanded());
+    follow();
+    updateSpan();
+    m_envelopeView->refresh();
+}
+
+void SVMacOpacityInspector::follow()
+{
+    m_selection = m_selectionProvider ? m_selectionProvider() : nullptr;
+    const auto context = SVOptionsContext::of(this);
+    const auto slides = context ? context->slideObjectsController.lock() : nullptr;
+    if (m_selection.get() == m_followed && slides.get() == m_followedSlides)
+        return;
+    m_followed = m_selection.get();
+    m_followedSlides = slides.get();
+    m_selectionObservers.clear();
+    m_envelopeObserver = {};
+    // A change of the selection, or of a selected layer's curve object (a ready-made curve, an undo), shows
+    // the curve of that moment.
+    const auto changed = [this](const auto &...) {
+        updateSpan();
+        m_envelopeView->refresh();
+    };
+    auto &center = platform::NotificationCenter::defaultCenter();
+    if (m_selection) {
+        m_selectionObservers.push_back(
+            center.addObserver(HVSelectionController::selectionDidChangeNotification, m_selection.get(), changed));
+        m_envelopeObserver = platform::KVO(m_selection, opacityEnvelopeKey, {}, changed);
+    }
+    if (slides)
+        m_selectionObservers.push_back(
+            center.addObserver(HVSelectionController::selectionDidChangeNotification, slides.get(), changed));
+}
+
+void SVMacOpacityInspector::updateSpan()
+{
+    const auto context = SVOptionsContext::of(this);
+    const auto slides = context ? context->slideObjectsController.lock() : nullptr;
+    if (!slides) {
+        m_envelopeView->setSpan(std::nullopt, std::nullopt, std::nullopt);
+        return;
+    }
+    m_envelopeView->setSpan(slides->uniqueDuration(), slides->uniqueIncomingTransitionDuration(),
+                            slides->uniqueOutgoingTransitionDuration());
+}

@@ -1,0 +1,102 @@
+#include "Journey.h"
+
+using namespace journey;
+
+namespace {
+
+// The share of the area's pixels that are the test picture's red or blue, at any brightness that is not
+// black (a played show fades in from black), sampled every 4 pixels.
+double pictureShare(const QImage &image, QRect area)
+{
+    int picture = 0;
+    int all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4) {
+        for (int x = area.left(); x <= area.right(); x += 4) {
+            const QColor c(image.pixel(x, y));
+            const bool red = c.red() > 60 && c.green() < c.red() / 3 && c.blue() < c.red() / 3;
+            const bool blue = c.blue() > 60 && c.red() < c.blue() / 3 && c.green() < c.blue() / 3;
+            picture += red || blue ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? double(picture) / all : 0.0;
+}
+
+} // namespace
+
+// The opacity of a photo over its slide's time, set in the Options tab: the photo's section opens with the
+// Opacity group, Fade in hides the photo at the slide's start, Undo "Opacity" shows it again, and the panel
+// is out of use while the show plays.
+TEST_F(Journey, OpacityFadeIn)
+{
+    const QString packagePath = workPath(QStringLiteral("Opacity.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
+    start({packagePath});
+    const auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    const QRect picture = waitForPictureOnStage(layout);
+    ASSERT_GT(picture.width(), 200);
+    const QPoint origin = window->geometry.topLeft();
+    const QRect sidebar(QPoint(layout.stagePane.right() + 1, layout.stagePane.top()),
+                        QPoint(window->geometry.right(), layout.stagePane.bottom()));
+    // The rows of the sidebar's column: the Opacity group under the Image title, and the titles of the
+    // sections below it.
+    const QRect opacityRow(origin + QPoint(1330, 168), QSize(260, 18));
+    const QRect lowerTitles(origin + QPoint(1330, 210), QSize(260, 200));
+
+    // The Options button, the last of the sidebar's tab buttons at the right end of the toolbar.
+    desktop->click(origin + QPoint(window->geometry.width() - 44, 716));
+    pause(800ms);
+    desktop->click(layout.emptyStageMargin);
+    pause(800ms);
+    const QImage nothing = keep(QStringLiteral("nothing-selected"));
+    desktop->click(QPoint(picture.left() + picture.width() / 8, picture.center().y()));
+    pause(1000ms);
+    const QImage selected = keep(QStringLiteral("photo-selected"));
+    EXPECT_GT(lightPixels(selected, opacityRow), lightPixels(nothing, opacityRow) + 40)
+        << "the photo's section does not open on its Opacity group";
+    // Video, Map, Text and Audio stay collapsed: their dim titles are all that is left of them.
+    EXPECT_EQ(lightPixels(selected, lowerTitles), lightPixels(nothing, lowerTitles))
+        << "another layers' section opened";
+    EXPECT_TRUE(showsTestPictureUpright(selected, picture));
+
+    desktop->click(origin + QPoint(1362, 177)); // the Opacity group's title
+    pause(800ms);
+    keep(QStringLiteral("opacity-expanded"));
+    desktop->click(origin + QPoint(1581, 177)); // its action menu
+    pause(800ms);
+    keep(QStringLiteral("opacity-menu"));
+    desktop->click(origin + QPoint(1529, 285)); // Fade in
+    pause(1200ms);
+    keep(QStringLiteral("faded-in"));
+
+    // The editing stage draws every layer as it is at its most opaque; the show's start, played, has the
+    // photo faded out. While it plays the panel is out of use.
+    desktop->click(layout.playPause);
+    pause(600ms);
+    const QImage playing = keep(QStringLiteral("playing-faded"));
+    EXPECT_LT(pictureShare(playing, picture), 0.05) << "the photo still shows at the slide's start";
+    desktop->click(layout.stop);
+    pause(1200ms);
+    const QImage stopped = keep(QStringLiteral("stopped"));
+    EXPECT_LT(lightPixels(playing, sidebar) * 2, lightPixels(stopped, sidebar))
+        << "the options panel is not dimmed while the show plays";
+    EXPECT_GT(lightPixels(stopped, opacityRow), lightPixels(nothing, opacityRow) + 40)
+        << "Stop leaves the panel dimmed";
+
+    keyInDocument(QStringLiteral("ctrl+z"));
+    pause(1200ms);
+    keep(QStringLiteral("undone"));
+    desktop->click(layout.playPause);
+    pause(600ms);
+    const QImage playingAgain = keep(QStringLiteral("playing-undone"));
+    EXPECT_GT(pictureShare(playingAgain, picture), 0.5) << "Undo does not bring the photo back";
+    desktop->click(layout.stop);
+    pause(1200ms);
+
+    menuInDocument('f', 2); // File > Close
+    if (waitForPrompt(3s))
+        answerDontSave();
+    quitFromTheChooserOnceClosed(window->id);
+}
