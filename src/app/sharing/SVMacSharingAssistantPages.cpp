@@ -215,7 +215,7 @@ std::optional<QString> SVMacSharingAssistantFileDestinationView::destinationProb
     if (style == Style::video && chosen.isDir())
         return sharingText("ChooseDestination.refused-folder", "A folder of this name is already there.");
     // Nothing is written inside a slideshow's package (a folder that holds its Slideshow.plist).
-    for (QDir dir(folder);; ) {
+    for (QDir dir(folder);;) {
         if (QFileInfo::exists(dir.filePath(QStringLiteral("Slideshow.plist"))))
             return sharingText("ChooseDestination.refused-package", "The destination lies inside a slideshow.");
         if (!dir.cdUp())
@@ -234,9 +234,9 @@ std::optional<QString> SVMacSharingAssistantFileDestinationView::destinationProb
 QUrl SVMacSharingAssistantFileDestinationView::temporaryFolder(const QUrl &destination)
 {
     const QFileInfo info(destination.toLocalFile());
-    return QUrl::fromLocalFile(QDir(info.absolutePath())
-                                   .filePath(QStringLiteral(".SlidoviaShare-") +
-                                             QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    return QUrl::fromLocalFile(
+        QDir(info.absolutePath())
+            .filePath(QStringLiteral(".SlidoviaShare-") + QUuid::createUuid().toString(QUuid::WithoutBraces)));
 }
 
 void SVMacSharingAssistantFileDestinationView::setURL(const QUrl &url)
@@ -407,7 +407,8 @@ QString SVMacSharingAssistantFinishView::messageFor(const SVExportErrorInfo &err
                                "There was not enough memory to render the movie. Quit other programs or choose "
                                "a smaller frame size, then try again.");
         case SVExportError::Code::renderFailed:
-            return sharingText("Finish.error-render", "The movie could not be rendered: ") + plainText(error.description);
+            return sharingText("Finish.error-render", "The movie could not be rendered: ") +
+                   plainText(error.description);
         case SVExportError::Code::moveFailed:
             return sharingText("Finish.error-move",
                                "The movie was rendered but could not be put at its destination. An earlier file "
@@ -482,8 +483,7 @@ void SVMacSharingAssistantFinishView::refresh()
     m_errorBox->setVisible(!success);
     if (!success) {
         setBoxText(*m_errorBox, fileNotFound() ? sharingText("Finish.error-file-not-found-1", "There is no file at ") +
-                                                     path +
-                                                     sharingText("Finish.error-file-not-found-2", ".")
+                                                     path + sharingText("Finish.error-file-not-found-2", ".")
                                                : errorMessage());
     }
 }
@@ -513,9 +513,83 @@ void setRowVisible(QFormLayout &form, QWidget *field, bool visible)
 } // namespace
 
 SVMacSharingAssistantOptionsSimplified::SVMacSharingAssistantOptionsSimplified(
-    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
-    : SVMacSharingAssistantPage(std::move(coordinator), parent), m_size(nullptr), m_framerate(nullptr), m_mode(nullptr)
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, Form form, QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
 {
+    if (form == Form::base)
+        return;
+    using S = SVExportSettings;
+    addHeader(sharingText("share.step.select-options", "Select Options"));
+    m_layout->addStretch(1);
+    m_form = new QFormLayout;
+    m_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_form->setVerticalSpacing(12);
+    m_layout->addLayout(m_form);
+    m_layout->addStretch(1);
+    addCommonRows(*m_form);
+    if (form == Form::prores) {
+        m_proResCodec = makeCombo(this);
+        m_proResCodec->setObjectName(QStringLiteral("videoCodec"));
+        for (const auto codec : {S::Video::Codec::ProRes422, S::Video::Codec::ProRes422HQ, S::Video::Codec::ProRes444})
+            m_proResCodec->addItem(S::localizedName(codec), int(codec));
+        m_form->addRow(sharingText("Options.video-codec-label", "Video codec:"), m_proResCodec);
+        QObject::connect(m_proResCodec, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (const auto codec = exportEnumFromRaw<S::Video::Codec>(m_proResCodec->itemData(index).toInt(), 6))
+                m_coordinator->modifySettings([c = *codec](S &s) { s.video.codec = c; });
+        });
+    }
+    m_size = makeCombo(this);
+    m_size->setObjectName(QStringLiteral("SVMacSharingAssistantView.options.size"));
+    for (const int height : {480, 720, 1080, 2160})
+        m_size->addItem(QStringLiteral("%1p").arg(height), height);
+    m_form->addRow(sharingText("Options.size-label", "Size:"), m_size);
+    m_framerate = makeCombo(this);
+    m_framerate->setObjectName(QStringLiteral("framerate"));
+    for (const int rate : {25, 30, 50, 60})
+        m_framerate->addItem(QStringLiteral("%1 fps").arg(rate), rate);
+    m_form->addRow(sharingText("Options.framerate-label", "Frame rate:"), m_framerate);
+    m_mode = makeCombo(this);
+    m_mode->addItem(sharingText("Options.render-mode-letterbox", "Letterbox"), 0);
+    m_mode->addItem(sharingText("Options.render-mode-crop", "Crop"), 1);
+    m_form->addRow(sharingText("Options.render-mode-label", "Fit:"), m_mode);
+    if (form == Form::prores) {
+        m_proResAliasing =
+            new QCheckBox(sharingText("Options.antiAliasing-checkbox", "Reduce aliasing artefacts"), this);
+        m_form->addRow(sharingText("Options.antiAliasing-label", "Quality:"), m_proResAliasing);
+        QObject::connect(m_proResAliasing, &QCheckBox::toggled, this, [this](bool on) {
+            m_coordinator->modifySettings([on](S &s) { s.render.reduceAliasingArtefacts = on; });
+        });
+    }
+    QObject::connect(m_size, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const int height = m_size->itemData(index).toInt();
+        // 16:9 with even sides, as 4:2:0 pictures need: 480 lines are 854 wide.
+        m_coordinator->modifySettings([height](S &s) { s.setRenderHeight(height, 16, 9); });
+    });
+    QObject::connect(m_framerate, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const int rate = m_framerate->itemData(index).toInt();
+        m_coordinator->modifySettings([rate](S &s) { s.render.framerate = rate; });
+    });
+    QObject::connect(m_mode, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (const auto mode = exportEnumFromRaw<SVRenderMode>(m_mode->itemData(index).toInt(), 2))
+            m_coordinator->modifySettings([m = *mode](S &s) { s.render.mode = m; });
+    });
+    // The frame is always one of the four 16:9 sizes here.
+    const S &current = m_coordinator->settings();
+    S snapped = current;
+    snapped.validateRenderSize(16, 9);
+    if (snapped.render.width != current.render.width || snapped.render.height != current.render.height)
+        m_coordinator->modifySettings([](S &s) { s.validateRenderSize(16, 9); });
+    refresh();
+}
+
+int SVMacSharingAssistantOptionsSimplified::sizeClass(int64_t height)
+{
+    return height < 600 ? 480 : height < 900 ? 720 : height < 1620 ? 1080 : 2160;
+}
+
+bool SVMacSharingAssistantOptionsSimplified::stageIsNot16by9(int64_t width, int64_t height)
+{
+    return width * 9 != height * 16;
 }
 
 void SVMacSharingAssistantOptionsSimplified::addCommonRows(QFormLayout &form)
@@ -524,7 +598,7 @@ void SVMacSharingAssistantOptionsSimplified::addCommonRows(QFormLayout &form)
     form.addRow(sharingText("Options.range-label", "Export:"), m_range);
     m_variant = makeCombo(this);
     form.addRow(sharingText("Options.variant-label", "Playback variant:"), m_variant);
-    QObject::connect(m_range, &QComboBox::activated, this, [this](int index) {
+    QObject::connect(m_range, &QComboBox::currentIndexChanged, this, [this](int index) {
         const int kind = m_range->itemData(index).toInt();
         if (kind == 0)
             m_coordinator->setExportRange(SVExportRange::wholeSlideshow());
@@ -540,7 +614,7 @@ void SVMacSharingAssistantOptionsSimplified::addCommonRows(QFormLayout &form)
                 m_coordinator->setExportRange(SVExportRange::chapter(chapters[size_t(chapter)]));
         }
     });
-    QObject::connect(m_variant, &QComboBox::activated, this, [this](int index) {
+    QObject::connect(m_variant, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QVariant value = m_variant->itemData(index);
         m_coordinator->setPlaybackVariant(value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
     });
@@ -586,7 +660,26 @@ void SVMacSharingAssistantOptionsSimplified::refreshCommonRows()
     }
 }
 
-void SVMacSharingAssistantOptionsSimplified::refresh() {}
+void SVMacSharingAssistantOptionsSimplified::refresh()
+{
+    if (!m_form)
+        return;
+    const SVExportSettings &s = m_coordinator->settings();
+    refreshCommonRows();
+    selectData(*m_size, sizeClass(s.render.height));
+    selectData(*m_framerate, std::isfinite(s.render.framerate) ? int(s.render.framerate) : 0);
+    selectData(*m_mode, int(s.render.mode));
+    bool otherShape = false;
+    if (const auto document = m_coordinator->document())
+        otherShape = stageIsNot16by9(document->settings()->width(), document->settings()->height());
+    setRowVisible(*m_form, m_mode, otherShape);
+    if (m_proResCodec)
+        selectData(*m_proResCodec, int(s.video.codec));
+    if (m_proResAliasing) {
+        const QSignalBlocker block(m_proResAliasing);
+        m_proResAliasing->setChecked(s.render.reduceAliasingArtefacts);
+    }
+}
 
 // ---- Advanced options ----
 
@@ -660,13 +753,15 @@ bool SVMacSharingAssistantOptionsAdvanced::shapesDiffer(const SVExportSettings &
 
 SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
     std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
-    : SVMacSharingAssistantOptionsSimplified(std::move(coordinator), parent)
+    : SVMacSharingAssistantOptionsSimplified(std::move(coordinator), Form::base, parent)
 {
     m_layout->setSpacing(12);
     addHeader(sharingText("share.step.select-options", "Select Options"));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from field to field, not to the scroll area.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget(scroll);
     auto *column = new QVBoxLayout(content);
     column->setSpacing(12);
@@ -712,13 +807,13 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
     m_framerateBox = makeCombo(content);
     m_framerateBox->setObjectName(QStringLiteral("framerate"));
     for (const auto &[title, tag] : std::initializer_list<std::pair<const char *, int>>{{"23.98 fps", 2398},
-                                                                                       {"24 fps", 2400},
-                                                                                       {"25 fps", 2500},
-                                                                                       {"29.97 fps", 2997},
-                                                                                       {"30 fps", 3000},
-                                                                                       {"50 fps", 5000},
-                                                                                       {"59.94 fps", 5994},
-                                                                                       {"60 fps", 6000}})
+                                                                                        {"24 fps", 2400},
+                                                                                        {"25 fps", 2500},
+                                                                                        {"29.97 fps", 2997},
+                                                                                        {"30 fps", 3000},
+                                                                                        {"50 fps", 5000},
+                                                                                        {"59.94 fps", 5994},
+                                                                                        {"60 fps", 6000}})
         m_framerateBox->addItem(QString::fromLatin1(title), tag);
     m_renderForm->addRow(sharingText("Options.framerate-label", "Frame rate:"), m_framerateBox);
     m_aliasing = new QCheckBox(sharingText("Options.antiAliasing-checkbox", "Reduce aliasing artefacts"), content);
@@ -785,14 +880,12 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
         m_coordinator->modifySettings(change);
     };
     QObject::connect(m_width, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_width, 2, 8192, [this](int64_t v) {
-            m_coordinator->modifySettings([v](S &s) { s.render.width = v; });
-        });
+        commitInteger(*m_width, 2, 8192,
+                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.render.width = v; }); });
     });
     QObject::connect(m_height, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_height, 2, 8192, [this](int64_t v) {
-            m_coordinator->modifySettings([v](S &s) { s.render.height = v; });
-        });
+        commitInteger(*m_height, 2, 8192,
+                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.render.height = v; }); });
     });
     QObject::connect(m_aspect, &QLineEdit::editingFinished, this, [this] {
         if (const auto ratio = parseAspectRatio(m_aspect->text())) {
@@ -803,21 +896,21 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
                                           "The pixel aspect ratio must be a positive number or a ratio such as 4:3."));
         }
     });
-    QObject::connect(m_modeBox, &QComboBox::activated, this, [this, modify](int index) {
+    QObject::connect(m_modeBox, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
         if (const auto mode = exportEnumFromRaw<SVRenderMode>(m_modeBox->itemData(index).toInt(), 2))
             modify([m = *mode](S &s) { s.render.mode = m; });
     });
-    QObject::connect(m_framerateBox, &QComboBox::activated, this, [this, modify](int index) {
+    QObject::connect(m_framerateBox, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
         const int tag = m_framerateBox->itemData(index).toInt();
         modify([tag](S &s) { s.render.framerate = double(tag) / 100.0; });
     });
     QObject::connect(m_aliasing, &QCheckBox::toggled, this,
                      [modify](bool on) { modify([on](S &s) { s.render.reduceAliasingArtefacts = on; }); });
-    QObject::connect(m_codec, &QComboBox::activated, this, [this, modify](int index) {
+    QObject::connect(m_codec, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
         if (const auto codec = exportEnumFromRaw<S::Video::Codec>(m_codec->itemData(index).toInt(), 6))
             modify([c = *codec](S &s) { s.video.codec = c; });
     });
-    QObject::connect(m_format, &QComboBox::activated, this, [this, modify](int index) {
+    QObject::connect(m_format, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
         if (const auto format = exportEnumFromRaw<S::Video::FileFormat>(m_format->itemData(index).toInt(), 3))
             modify([f = *format](S &s) {
                 s.video.fileFormat = f;
@@ -826,14 +919,13 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
                     s.audio.codec = S::Audio::Codec::AAC;
             });
     });
-    QObject::connect(m_profile, &QComboBox::activated, this, [this, modify](int index) {
+    QObject::connect(m_profile, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
         if (const auto level = exportEnumFromRaw<S::Video::ProfileLevel>(m_profile->itemData(index).toInt(), 16))
             modify([l = *level](S &s) { s.video.profileLevel = l; });
     });
     QObject::connect(m_bitrate, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_bitrate, 1, 1000000, [this](int64_t v) {
-            m_coordinator->modifySettings([v](S &s) { s.video.bitrate = v; });
-        });
+        commitInteger(*m_bitrate, 1, 1000000,
+                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.video.bitrate = v; }); });
     });
     QObject::connect(m_autoBitrate, &QCheckBox::toggled, this,
                      [modify](bool on) { modify([on](S &s) { s.video.automaticBitrate = on; }); });
@@ -844,28 +936,25 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
     });
     QObject::connect(m_autoKeyframes, &QCheckBox::toggled, this,
                      [modify](bool on) { modify([on](S &s) { s.video.automaticKeyframeInterval = on; }); });
-    QObject::connect(m_audioCodec, &QComboBox::activated, this, [this, modify](int index) {
+    QObject::connect(m_audioCodec, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
         if (const auto codec = exportEnumFromRaw<S::Audio::Codec>(m_audioCodec->itemData(index).toInt(), 4))
             modify([c = *codec](S &s) { s.audio.codec = c; });
     });
-    QObject::connect(m_channels, &QComboBox::activated, this, [this, modify](int index) {
+    QObject::connect(m_channels, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
         const int channels = m_channels->itemData(index).toInt();
         modify([channels](S &s) { s.audio.numberOfChannels = channels; });
     });
     QObject::connect(m_sampleRate, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_sampleRate, 8000, 192000, [this](int64_t v) {
-            m_coordinator->modifySettings([v](S &s) { s.audio.samplingRate = v; });
-        });
+        commitInteger(*m_sampleRate, 8000, 192000,
+                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.audio.samplingRate = v; }); });
     });
     QObject::connect(m_audioBitrate, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_audioBitrate, 8, 1536, [this](int64_t v) {
-            m_coordinator->modifySettings([v](S &s) { s.audio.bitrate = v; });
-        });
+        commitInteger(*m_audioBitrate, 8, 1536,
+                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.audio.bitrate = v; }); });
     });
     QObject::connect(m_bitdepth, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_bitdepth, 8, 32, [this](int64_t v) {
-            m_coordinator->modifySettings([v](S &s) { s.audio.bitdepth = v; });
-        });
+        commitInteger(*m_bitdepth, 8, 32,
+                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.audio.bitdepth = v; }); });
     });
     refresh();
 }
@@ -946,9 +1035,8 @@ void SVMacSharingAssistantOptionsAdvanced::refresh()
 
     m_refusalBox->setVisible(!m_refusalText.isEmpty());
     setBoxText(*m_refusalBox, m_refusalText);
-    setBoxText(*m_summary,
-               s.render.description() + QStringLiteral(" - ") + s.video.description() + QStringLiteral(" - ") +
-                   s.audio.description());
+    setBoxText(*m_summary, s.render.description() + QStringLiteral(" - ") + s.video.description() +
+                               QStringLiteral(" - ") + s.audio.description());
 }
 
 // ---- Media lists ----
@@ -989,7 +1077,17 @@ SVMacSharingAssistantPage *SVMacSharingAssistantPage::make(const std::shared_ptr
     case Step::drmWarning:
         return new SVMacSharingAssistantMediaListView(coordinator, true);
     case Step::options:
-        return new SVMacSharingAssistantOptionsAdvanced(coordinator);
+        switch (coordinator->optionsPane()) {
+        case SVMacSharingCoordinator::OptionsPane::advanced:
+            return new SVMacSharingAssistantOptionsAdvanced(coordinator);
+        case SVMacSharingCoordinator::OptionsPane::prores:
+            return new SVMacSharingAssistantOptionsSimplified(coordinator,
+                                                              SVMacSharingAssistantOptionsSimplified::Form::prores);
+        case SVMacSharingCoordinator::OptionsPane::simplified:
+            break;
+        }
+        return new SVMacSharingAssistantOptionsSimplified(coordinator,
+                                                          SVMacSharingAssistantOptionsSimplified::Form::simplified);
     case Step::destination:
         return new SVMacSharingAssistantFileDestinationView(coordinator);
     case Step::render:

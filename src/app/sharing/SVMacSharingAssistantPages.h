@@ -127,12 +127,24 @@ private:
     QLabel *m_errorBox;
 };
 
-// The simplified options: range, playback variant, the four frame sizes, frame rates and the render mode.
+// The simplified options: range, playback variant, the four 16:9 frame sizes, four frame rates and, for a
+// stage of another shape, the render mode. The ProRes form adds the three ProRes codecs and anti-aliasing.
+// Showing the page snaps the frame to one of the four sizes.
 class SVMacSharingAssistantOptionsSimplified : public SVMacSharingAssistantPage {
 public:
-    explicit SVMacSharingAssistantOptionsSimplified(std::shared_ptr<SVMacSharingCoordinator> coordinator,
-                                                    QWidget *parent = nullptr);
+    enum class Form { simplified, prores, base };
+    SVMacSharingAssistantOptionsSimplified(std::shared_ptr<SVMacSharingCoordinator> coordinator, Form form,
+                                           QWidget *parent = nullptr);
     void refresh() override;
+
+    // The size class of a height: 480, 720, 1080 or 2160.
+    static int sizeClass(int64_t height);
+    // Whether a stage of this size is not 16:9, so that letterbox or crop matters.
+    static bool stageIsNot16by9(int64_t width, int64_t height);
+    QComboBox *sizeBox() const { return m_size; }
+    QComboBox *framerateChoice() const { return m_framerate; }
+    QComboBox *modeBox() const { return m_mode; }
+    QComboBox *proResCodecBox() const { return m_proResCodec; }
 
 protected:
     // The range and playback-variant rows that every options page shares.
@@ -145,9 +157,12 @@ protected:
     QWidget *m_variantLabel = nullptr;
 
 private:
-    QComboBox *m_size;
-    QComboBox *m_framerate;
-    QComboBox *m_mode;
+    QComboBox *m_size = nullptr;
+    QComboBox *m_framerate = nullptr;
+    QComboBox *m_mode = nullptr;
+    QComboBox *m_proResCodec = nullptr;
+    QCheckBox *m_proResAliasing = nullptr;
+    QFormLayout *m_form = nullptr;
 };
 
 // Every render, video and audio setting of the custom movie. Typed values that cannot make a movie (a

@@ -31,8 +31,8 @@ constexpr int bottomGap = 72;
 
 } // namespace
 
-SVMacSharingAssistantSidebarView::SVMacSharingAssistantSidebarView(
-    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
+SVMacSharingAssistantSidebarView::SVMacSharingAssistantSidebarView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
+                                                                   QWidget *parent)
     : QWidget(parent), m_coordinator(std::move(coordinator))
 {
     setFixedWidth(SVMacSharingAssistantView::sidebarWidth);
@@ -75,8 +75,9 @@ void SVMacSharingAssistantSidebarView::paintEvent(QPaintEvent *)
     header.setPixelSize(20);
     painter.setFont(header);
     const QRect titleRect(iconRect.right() + 8, iconRect.top(), width() - iconRect.right() - 8 - sidebarInset, 32);
-    painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(m_coordinator->localizedName(), Qt::ElideRight, titleRect.width()));
+    painter.drawText(
+        titleRect, Qt::AlignVCenter | Qt::AlignLeft,
+        painter.fontMetrics().elidedText(m_coordinator->localizedName(), Qt::ElideRight, titleRect.width()));
     // The steps.
     QFont list = font();
     list.setPixelSize(17);
@@ -111,8 +112,8 @@ void SVMacSharingAssistantSidebarView::mousePressEvent(QMouseEvent *event)
 
 SVMacSharingAssistantButtons::SVMacSharingAssistantButtons(std::shared_ptr<SVMacSharingCoordinator> coordinator,
                                                            const int &keyCode, QWidget *parent)
-    : QWidget(parent), m_coordinator(std::move(coordinator)), m_keyCode(keyCode),
-      m_cancel(new QPushButton(this)), m_back(new QPushButton(this)), m_forward(new QPushButton(this))
+    : QWidget(parent), m_coordinator(std::move(coordinator)), m_keyCode(keyCode), m_cancel(new QPushButton(this)),
+      m_back(new QPushButton(this)), m_forward(new QPushButton(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -216,8 +217,8 @@ void SVMacSharingAssistantView::showCurrentStep()
     SVMacSharingAssistantPage *page = SVMacSharingAssistantPage::make(m_coordinator, step);
     page->setParent(m_pageArea);
     page->setObjectName(QStringLiteral("SVMacSharingAssistantView.currentView"));
-    const QRect place(padding, 0, contentWidth - 2 * padding, m_pageArea->height() > 0 ? m_pageArea->height()
-                                                                                         : sheetHeight - 2 * padding - 40);
+    const QRect place(padding, 0, contentWidth - 2 * padding,
+                      m_pageArea->height() > 0 ? m_pageArea->height() : sheetHeight - 2 * padding - 40);
     const auto transition = m_coordinator->viewTransition();
     const bool animate = old && transition != SVMacSharingCoordinator::Transition::identity && isVisible();
     const int shift = transition == SVMacSharingCoordinator::Transition::fromBottom ? place.height() : -place.height();

@@ -67,8 +67,7 @@ public:
                          keyLeft = 0xF702, keyRight = 0xF703;
     static constexpr int sidebarWidth = 260, contentWidth = 650, sheetHeight = 520, padding = 24;
 
-    explicit SVMacSharingAssistantView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
-                                       QWidget *parent = nullptr);
+    explicit SVMacSharingAssistantView(std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent = nullptr);
     ~SVMacSharingAssistantView() override;
 
     // Performs the shortcut of a key (its character code); answers whether the key is one of the assistant's.

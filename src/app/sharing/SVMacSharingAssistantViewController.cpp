@@ -15,10 +15,11 @@ void SVMacSharingAssistantViewController::showSheet(const std::shared_ptr<SVAuth
 {
     if (!document || !coordinator || !coordinator->presenter || coordinator->stepList().empty())
         return;
-    platform::logGeneral().debug(QStringLiteral("usage event show.sharingAssistant type=") +
-                                 coordinator->identifier());
+    platform::logGeneral().debug(QStringLiteral("usage event show.sharingAssistant type=") + coordinator->identifier());
     const auto controller = make(document, coordinator);
     controller->presentAsSheet(coordinator->presenter);
+    if (QDialog *sheet = controller->sheet())
+        sheet->setWindowTitle(coordinator->localizedName());
     coordinator->setSheetOpen(true);
 }
 

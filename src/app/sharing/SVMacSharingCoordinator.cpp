@@ -684,6 +684,14 @@ QString SVMacSharingCoordinatorProRes::localizedName() const
     return sharingText("share.prores.name", "ProRes Movie");
 }
 
+SVExportSettings SVMacSharingCoordinatorProRes::defaultSettings() const
+{
+    SVExportSettings settings = baseDefaultSettings();
+    settings.video.codec = SVExportSettings::Video::Codec::ProRes422;
+    settings.video.fileFormat = SVExportSettings::Video::FileFormat::mov;
+    return settings;
+}
+
 QString SVMacSharingCoordinatorCustom::localizedName() const
 {
     return sharingText("share.custom.name", "Custom Movie");

@@ -75,6 +75,9 @@ public:
 
     virtual SVExportSettings defaultSettings() const;
     virtual std::vector<Step> steps(const SVAuthoringDocument &document) const;
+    // The page of the options step.
+    enum class OptionsPane { simplified, advanced, prores };
+    virtual OptionsPane optionsPane() const { return OptionsPane::simplified; }
 
     // ---- State ----
     std::shared_ptr<SVAuthoringDocument> document() const { return m_document.lock(); }
@@ -244,10 +247,13 @@ public:
     QString localizedName() const override;
 };
 
+// A 16:9 QuickTime master in one of the three ProRes codecs.
 class SVMacSharingCoordinatorProRes : public SVMacSharingCoordinator {
 public:
     QString kind() const override { return QStringLiteral("prores"); }
     QString localizedName() const override;
+    SVExportSettings defaultSettings() const override;
+    OptionsPane optionsPane() const override { return OptionsPane::prores; }
 };
 
 // Every export setting is the user's, starting from all the stored export defaults.
@@ -256,6 +262,7 @@ public:
     QString kind() const override { return QStringLiteral("custom"); }
     QString localizedName() const override;
     SVExportSettings defaultSettings() const override;
+    OptionsPane optionsPane() const override { return OptionsPane::advanced; }
 };
 
 // The text of `key` in the assistant's string table, `english` when no table has it.

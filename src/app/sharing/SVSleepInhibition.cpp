@@ -38,7 +38,7 @@ SVSleepInhibition::SVSleepInhibition(const QString &reason, bool keepDisplayAwak
                 m_screenSaverCookie = cookie.value();
             else
                 platform::logGeneral().warning(QStringLiteral("The screen saver is not held off: ") +
-                                            cookie.error().message());
+                                               cookie.error().message());
         }
     }
     QDBusConnection system = QDBusConnection::systemBus();
@@ -49,9 +49,8 @@ SVSleepInhibition::SVSleepInhibition(const QString &reason, bool keepDisplayAwak
     QDBusInterface login(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
                          QStringLiteral("org.freedesktop.login1.Manager"), system);
     login.setTimeout(callTimeout);
-    const QDBusReply<QDBusUnixFileDescriptor> lock =
-        login.call(QStringLiteral("Inhibit"), QStringLiteral("sleep:idle"), applicationName(), reason,
-                   QStringLiteral("block"));
+    const QDBusReply<QDBusUnixFileDescriptor> lock = login.call(QStringLiteral("Inhibit"), QStringLiteral("sleep:idle"),
+                                                                applicationName(), reason, QStringLiteral("block"));
     if (lock.isValid() && lock.value().isValid())
         m_sleepLock = ::dup(lock.value().fileDescriptor());
     else

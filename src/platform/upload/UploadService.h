@@ -14,13 +14,13 @@ namespace platform::upload {
 // text), or an underlying failure's text, or nothing.
 struct UploadError {
     enum class Kind {
-        message,          // `text` says what went wrong
-        underlying,       // `text` is the underlying failure's description; empty when there is none
-        notReported,      // a sign-in failure that is only logged
-        notSignedIn,      // nobody is signed in
-        invalidAccount,   // the account cannot upload
-        uploadFailed,     // the upload ended without an address
-        serviceMissing,   // no upload service is configured
+        message,        // `text` says what went wrong
+        underlying,     // `text` is the underlying failure's description; empty when there is none
+        notReported,    // a sign-in failure that is only logged
+        notSignedIn,    // nobody is signed in
+        invalidAccount, // the account cannot upload
+        uploadFailed,   // the upload ended without an address
+        serviceMissing, // no upload service is configured
     };
     Kind kind = Kind::message;
     QString text;

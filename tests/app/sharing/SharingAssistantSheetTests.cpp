@@ -4,14 +4,15 @@
 #include "sharing/SVMacSharingAssistantView.h"
 #include "sharing/SVMacSharingAssistantViewController.h"
 
+#include "ExportTestSupport.h"
 #include "SVExportController.h"
 #include "SVExportError.h"
-#include "ExportTestSupport.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVSavePanel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDirIterator>
 #include <QFile>
@@ -31,8 +32,9 @@ using Advanced = SVMacSharingAssistantOptionsAdvanced;
 void press(QWidget &widget, Qt::Key key)
 {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier,
-                    key == Qt::Key_Return ? QStringLiteral("\r") : key == Qt::Key_Escape ? QStringLiteral("\x1b")
-                                                                                          : QString());
+                    key == Qt::Key_Return   ? QStringLiteral("\r")
+                    : key == Qt::Key_Escape ? QStringLiteral("\x1b")
+                                            : QString());
     QApplication::sendEvent(&widget, &event);
     testsupport::drainMainQueue();
 }
@@ -74,8 +76,7 @@ protected:
         const auto sheets = SVModalSheetController::presentedSheets();
         EXPECT_FALSE(sheets.empty());
         testsupport::drainMainQueue();
-        return sheets.empty() ? nullptr
-                              : std::static_pointer_cast<SVMacSharingAssistantViewController>(sheets.back());
+        return sheets.empty() ? nullptr : std::static_pointer_cast<SVMacSharingAssistantViewController>(sheets.back());
     }
 
     QWidget window;
@@ -199,9 +200,9 @@ TEST_F(SharingSheet, aDestinationThatCannotTakeTheMovieIsRefusedWithItsReason)
     for (const Case &c : {Case{folder + "/Fine.mov", false}, Case{folder + "/A Folder.mov", true},
                           Case{package + "/Files/Movie.mov", true}, Case{folder + "/none/Movie.mov", true},
                           Case{QStringLiteral("/proc/self/Movie.mov"), true}}) {
-        EXPECT_EQ(Page::destinationProblem(QUrl::fromLocalFile(c.path), SVMacSharingCoordinator::Style::video)
-                      .has_value(),
-                  c.refused)
+        EXPECT_EQ(
+            Page::destinationProblem(QUrl::fromLocalFile(c.path), SVMacSharingCoordinator::Style::video).has_value(),
+            c.refused)
             << c.path.toStdString();
     }
 }
@@ -255,10 +256,10 @@ TEST(SharingOptions, typedValuesThatCannotMakeAMovieAreRefused)
         const char *text;
         std::optional<double> ratio;
     };
-    for (const Ratio &c : {Ratio{"16:9", 16.0 / 9.0}, Ratio{"4 / 3", 4.0 / 3.0}, Ratio{"1.5", 1.5},
-                           Ratio{"1:0", std::nullopt}, Ratio{"0", std::nullopt}, Ratio{"-2", std::nullopt},
-                           Ratio{"wide", std::nullopt}, Ratio{"", std::nullopt}, Ratio{"1:2:3", std::nullopt},
-                           Ratio{"1e400", std::nullopt}}) {
+    for (const Ratio &c :
+         {Ratio{"16:9", 16.0 / 9.0}, Ratio{"4 / 3", 4.0 / 3.0}, Ratio{"1.5", 1.5}, Ratio{"1:0", std::nullopt},
+          Ratio{"0", std::nullopt}, Ratio{"-2", std::nullopt}, Ratio{"wide", std::nullopt}, Ratio{"", std::nullopt},
+          Ratio{"1:2:3", std::nullopt}, Ratio{"1e400", std::nullopt}}) {
         const auto parsed = Advanced::parseAspectRatio(QString::fromLatin1(c.text));
         EXPECT_EQ(parsed.has_value(), c.ratio.has_value()) << c.text;
         if (parsed && c.ratio) {
@@ -269,9 +270,9 @@ TEST(SharingOptions, typedValuesThatCannotMakeAMovieAreRefused)
         const char *text;
         std::optional<int64_t> value;
     };
-    for (const Number &c : {Number{"1280", 1280}, Number{" 720 ", 720}, Number{"0", std::nullopt},
-                            Number{"-4", std::nullopt}, Number{"99999999999", std::nullopt},
-                            Number{"12px", std::nullopt}, Number{"", std::nullopt}})
+    for (const Number &c :
+         {Number{"1280", 1280}, Number{" 720 ", 720}, Number{"0", std::nullopt}, Number{"-4", std::nullopt},
+          Number{"99999999999", std::nullopt}, Number{"12px", std::nullopt}, Number{"", std::nullopt}})
         EXPECT_EQ(Advanced::parseInteger(QString::fromLatin1(c.text), 2, 8192), c.value) << c.text;
     EXPECT_EQ(Advanced::framerateTag(29.97), 2997);
     EXPECT_EQ(Advanced::framerateTag(23.976), 2398);
@@ -305,8 +306,8 @@ TEST(SharingFinish, eachFailureHasItsOwnPlainText)
         texts << Finish::messageFor(exportError(code));
     texts.removeDuplicates();
     EXPECT_EQ(texts.size(), 4);
-    const QString upload =
-        Finish::messageFor(SVExportErrorInfo{QStringLiteral("upload"), 0, "<b>Quota</b> &amp; <a href=x>limits</a>\x07"});
+    const QString upload = Finish::messageFor(
+        SVExportErrorInfo{QStringLiteral("upload"), 0, "<b>Quota</b> &amp; <a href=x>limits</a>\x07"});
     EXPECT_EQ(upload, QStringLiteral("Quota & limits"));
     EXPECT_LE(Finish::plainText(QString(5000, u'x')).size(), 601);
 }
@@ -352,8 +353,8 @@ TEST_F(SharingSheet, aCustomMovieIsRenderedAndTheSettingsBecomeTheDefaults)
     press(*view, Qt::Key_Return);
     EXPECT_EQ(coordinator->currentStep(), Step::render);
     EXPECT_FALSE(view->buttons()->backButton()->isEnabled());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return coordinator->currentStep() == Step::finish; },
-                                       std::chrono::seconds(120)));
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return coordinator->currentStep() == Step::finish; }, std::chrono::seconds(120)));
     testsupport::drainMainQueue();
     EXPECT_FALSE(coordinator->error()) << coordinator->error()->description.toStdString();
     auto *page = dynamic_cast<Finish *>(view->currentPage());
@@ -391,7 +392,8 @@ TEST_F(SharingSheet, cancellingTheRenderKeepsTheOldFileAndLeavesNoWorkingFolder)
     testsupport::drainMainQueue();
     dynamic_cast<Page *>(sheet->assistantView()->currentPage())->showSavePanel();
     coordinator->goForward();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return coordinator->progressFraction() > 0.0; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return coordinator->progressFraction() > 0.0; }, std::chrono::seconds(60)));
     press(*sheet->assistantView(), Qt::Key_Escape);
     EXPECT_FALSE(sheet->isPresented());
     // The sheet is gone at once; the export reports its end a moment later.
@@ -406,6 +408,58 @@ TEST_F(SharingSheet, cancellingTheRenderKeepsTheOldFileAndLeavesNoWorkingFolder)
     // The export's clean-up follows its end report.
     EXPECT_TRUE(testsupport::spinUntil([&] { return hiddenFolders(folder).isEmpty(); }, std::chrono::seconds(10)))
         << hiddenFolders(folder).join(u' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+using Simplified = SVMacSharingAssistantOptionsSimplified;
+
+TEST_F(SharingSheet, theSimplifiedPageShowsOneOfFourEvenSixteenByNineSizes)
+{
+    platform::prefs().setValue("defaultExportWidth", qint64(1000));
+    platform::prefs().setValue("defaultExportHeight", qint64(700));
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show, QStringLiteral("tv"));
+    auto *page = dynamic_cast<Simplified *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(coordinator->settings().render.width, 1280);
+    EXPECT_EQ(coordinator->settings().render.height, 720);
+    EXPECT_EQ(page->sizeBox()->currentData().toInt(), 720);
+    page->sizeBox()->setCurrentIndex(page->sizeBox()->findData(480));
+    EXPECT_EQ(coordinator->settings().render.width, 854);
+    EXPECT_EQ(coordinator->settings().render.height, 480);
+    page->framerateChoice()->setCurrentIndex(page->framerateChoice()->findData(50));
+    EXPECT_EQ(coordinator->settings().render.framerate, 50.0);
+    // A 16:9 stage has nothing to fit: the render mode is not offered.
+    EXPECT_FALSE(page->modeBox()->isVisibleTo(page));
+    struct Case {
+        int64_t height;
+        int size;
+    };
+    for (const Case &c :
+         {Case{599, 480}, Case{600, 720}, Case{899, 720}, Case{900, 1080}, Case{1619, 1080}, Case{1620, 2160}})
+        EXPECT_EQ(Simplified::sizeClass(c.height), c.size) << c.height;
+    EXPECT_TRUE(Simplified::stageIsNot16by9(1440, 1080));
+    EXPECT_FALSE(Simplified::stageIsNot16by9(3840, 2160));
+}
+
+TEST_F(SharingSheet, theProResDestinationOffersItsThreeCodecsInAQuickTimeMovie)
+{
+    platform::prefs().setValue("defaultExportVideoCodec", qint64(0));
+    platform::prefs().setValue("defaultExportFileFormat", qint64(2));
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show, QStringLiteral("prores"));
+    EXPECT_EQ(coordinator->settings().video.codec, SVExportSettings::Video::Codec::ProRes422);
+    EXPECT_EQ(coordinator->settings().video.fileFormat, SVExportSettings::Video::FileFormat::mov);
+    auto *page = dynamic_cast<Simplified *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page && page->proResCodecBox());
+    EXPECT_EQ(page->proResCodecBox()->count(), 3);
+    page->proResCodecBox()->setCurrentIndex(1);
+    EXPECT_EQ(coordinator->settings().video.codec, SVExportSettings::Video::Codec::ProRes422HQ);
 }
 
 } // namespace

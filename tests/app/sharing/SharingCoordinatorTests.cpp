@@ -42,9 +42,8 @@ TEST_F(SharingCoordinator, theStepListStartsWithTheWarningsTheShowNeeds)
     const auto plain = Custom::make(clean.document);
     EXPECT_EQ(plain->stepList(), (std::vector{Step::options, Step::destination, Step::render, Step::finish}));
     EXPECT_EQ(plain->currentStep(), Step::options);
-    EXPECT_EQ(names(Custom::make(missing.document)->stepList()), names({Step::missingFiles, Step::options,
-                                                                         Step::destination, Step::render,
-                                                                         Step::finish}));
+    EXPECT_EQ(names(Custom::make(missing.document)->stepList()),
+              names({Step::missingFiles, Step::options, Step::destination, Step::render, Step::finish}));
     const auto upload = SVMacSharingCoordinator::make(QStringLiteral("youtube"), clean.document);
     EXPECT_EQ(upload->stepList(),
               (std::vector{Step::options, Step::destination, Step::render, Step::upload, Step::finish}));
@@ -96,8 +95,8 @@ TEST_F(SharingCoordinator, eachStepAllowsTheButtonsItsRulesSay)
     for (const Case &c : cases) {
         coordinator->setError(c.withError ? std::optional<SVExportErrorInfo>(SVExportErrorInfo{}) : std::nullopt);
         coordinator->modifySettings([&](SVExportSettings &s) {
-            s.file.dstFileURL = c.withDestination ? std::optional<QUrl>(QUrl::fromLocalFile("/tmp/a.mov"))
-                                                  : std::nullopt;
+            s.file.dstFileURL =
+                c.withDestination ? std::optional<QUrl>(QUrl::fromLocalFile("/tmp/a.mov")) : std::nullopt;
         });
         coordinator->setCurrentStep(c.step);
         EXPECT_EQ(coordinator->canCancel(), c.cancel) << int(c.step);
@@ -213,8 +212,8 @@ TEST_F(SharingCoordinator, stepReportsBecomeTheProgressMessageAndBar)
         bool indeterminate;
         double fraction;
     };
-    for (const Case &c : {Case{0, "Preparing…", true, 0.4}, Case{3, "Preparing…", true, 0.4},
-                          Case{5, "", false, 0.4}, Case{6, "Finishing…", true, 0.0}}) {
+    for (const Case &c : {Case{0, "Preparing…", true, 0.4}, Case{3, "Preparing…", true, 0.4}, Case{5, "", false, 0.4},
+                          Case{6, "Finishing…", true, 0.0}}) {
         coordinator->setExportStep(c.step);
         testsupport::drainMainQueue();
         EXPECT_EQ(coordinator->progressMessage(), QString::fromUtf8(c.message)) << c.step;
@@ -253,14 +252,16 @@ TEST_F(SharingCoordinator, theFileNameSizeAndSpaceComeFromTheDocumentAndDestinat
 {
     auto show = photoShow(2, 1.5);
     const auto coordinator = Custom::make(show.document);
-    coordinator->modifySettings([](SVExportSettings &s) { s.video.fileFormat = SVExportSettings::Video::FileFormat::mov; });
+    coordinator->modifySettings(
+        [](SVExportSettings &s) { s.video.fileFormat = SVExportSettings::Video::FileFormat::mov; });
     EXPECT_EQ(coordinator->defaultExportFilename(), QStringLiteral("Untitled.mov"));
     EXPECT_EQ(coordinator->volumeAvailableSpace(), 0);
     const double seconds = show.document->duration();
     EXPECT_EQ(coordinator->estimatedFileSize(),
               int64_t(double(coordinator->settings().totalDataRate()) * seconds + 0.5));
-    coordinator->modifySettings(
-        [](SVExportSettings &s) { s.file.dstFileURL = QUrl::fromLocalFile(testsupport::temporaryFolder() + "/a.mov"); });
+    coordinator->modifySettings([](SVExportSettings &s) {
+        s.file.dstFileURL = QUrl::fromLocalFile(testsupport::temporaryFolder() + "/a.mov");
+    });
     EXPECT_GT(coordinator->volumeAvailableSpace(), 0);
 }
 
@@ -295,16 +296,25 @@ TEST(SharingPreferences, aStoredValueOfTheWrongTypeOrRangeFallsBackAlone)
         QVariant stored;
     };
     const Case bad[] = {
-        {"defaultExportWidth", QStringLiteral("1280")}, {"defaultExportHeight", qint64(0)},
-        {"defaultExportFramerate", std::nan("")},        {"defaultExportPixelAspectRatio", -1.0},
-        {"defaultExportRenderMode", qint64(2)},          {"defaultReduceAliasingArtefacts", qint64(1)},
-        {"defaultExportVideoCodec", qint64(6)},          {"defaultExportFileFormat", 1.5},
-        {"defaultExportProfileLevel", qint64(16)},       {"defaultExportVideoBitrate", qint64(-5)},
+        {"defaultExportWidth", QStringLiteral("1280")},
+        {"defaultExportHeight", qint64(0)},
+        {"defaultExportFramerate", std::nan("")},
+        {"defaultExportPixelAspectRatio", -1.0},
+        {"defaultExportRenderMode", qint64(2)},
+        {"defaultReduceAliasingArtefacts", qint64(1)},
+        {"defaultExportVideoCodec", qint64(6)},
+        {"defaultExportFileFormat", 1.5},
+        {"defaultExportProfileLevel", qint64(16)},
+        {"defaultExportVideoBitrate", qint64(-5)},
         {"defaultExportAutomaticBitrate", QStringLiteral("yes")},
-        {"defaultExportKeyframeInterval", qint64(0)},    {"defaultExportAutomaticKeyframeInterval", 0.0},
-        {"defaultExportVideoQuality", 2.0},              {"defaultExportAudioCodec", qint64(-1)},
-        {"defaultExportAudioChannels", qint64(99)},      {"defaultExportAudioSampleRate", qint64(12)},
-        {"defaultExportAudioBitrate", qint64(0)},        {"defaultExportAudioBitdepth", qint64(1000)},
+        {"defaultExportKeyframeInterval", qint64(0)},
+        {"defaultExportAutomaticKeyframeInterval", 0.0},
+        {"defaultExportVideoQuality", 2.0},
+        {"defaultExportAudioCodec", qint64(-1)},
+        {"defaultExportAudioChannels", qint64(99)},
+        {"defaultExportAudioSampleRate", qint64(12)},
+        {"defaultExportAudioBitrate", qint64(0)},
+        {"defaultExportAudioBitdepth", qint64(1000)},
     };
     ASSERT_EQ(std::size(bad), size_t(SVPrefs::exportDefaultKeys().size()));
     for (const Case &c : bad) {
@@ -364,9 +374,11 @@ TEST(SharingFormat, theRemainingTimeIsAStraightLineFromTheAverageSpeed)
         double elapsed, fraction;
         std::optional<double> remaining;
     };
-    for (const Case &c : {Case{30, 0.1, std::nullopt}, Case{30, 0.0, std::nullopt}, Case{30, std::nan(""), std::nullopt},
-                          Case{30, 0.5, 31.0}, Case{60, 0.25, 181.0}, Case{500, 1.0, 1.0}, Case{-10, 0.5, -9.0}}) {
-        EXPECT_EQ(sharingformat::remainingSeconds(c.elapsed, c.fraction), c.remaining) << c.elapsed << " " << c.fraction;
+    for (const Case &c :
+         {Case{30, 0.1, std::nullopt}, Case{30, 0.0, std::nullopt}, Case{30, std::nan(""), std::nullopt},
+          Case{30, 0.5, 31.0}, Case{60, 0.25, 181.0}, Case{500, 1.0, 1.0}, Case{-10, 0.5, -9.0}}) {
+        EXPECT_EQ(sharingformat::remainingSeconds(c.elapsed, c.fraction), c.remaining)
+            << c.elapsed << " " << c.fraction;
     }
     EXPECT_TRUE(sharingformat::remainingSeconds(1, 0.1000001).has_value());
     EXPECT_EQ(sharingformat::approximateDuration(181), QStringLiteral("about 3 minutes, 1 second"));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "preferences/SVPrefs.h"
 #include "sharing/SVMacSharingCoordinator.h"
 #include "sharing/SVSleepInhibition.h"
-#include "preferences/SVPrefs.h"
 
 #include "AuthoringFixtures.h"
 #include "support/TestSupport.h"
@@ -60,8 +60,7 @@ inline authoringfixtures::Show photoShow(int slides, double seconds = 1.0, bool 
     if (withSound) {
         const QString tone = testsupport::temporaryFolder() + QStringLiteral("/tone.wav");
         mediafixtures::writeTone(tone, seconds * slides);
-        list.front()->insertObjectInAudioObjects(
-            authoringfixtures::mediaFrom<SVAudioObject>(*show.document, tone), 0);
+        list.front()->insertObjectInAudioObjects(authoringfixtures::mediaFrom<SVAudioObject>(*show.document, tone), 0);
     }
     show.document->setSlideObjects(list);
     show.document->attachModelAfterReading();
