@@ -16,9 +16,10 @@ namespace {
 QJsonObject probe(const QString &path)
 {
     QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                                               QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
-                                               QStringLiteral("-of"), QStringLiteral("json"), path});
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                   QStringLiteral("-show_streams"), QStringLiteral("-show_format"), QStringLiteral("-of"),
+                   QStringLiteral("json"), path});
     if (!ffprobe.waitForFinished(60000))
         return {};
     return QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
@@ -49,6 +50,36 @@ QMap<QString, QString> storedPreferences(const QString &home)
     return values;
 }
 
+// A stereo 16-bit WAV of a 440 Hz tone at 48 kHz.
+void writeTone(const QString &path, double seconds)
+{
+    const int rate = 48000;
+    const int frames = int(seconds * rate);
+    QByteArray samples;
+    samples.reserve(frames * 4);
+    for (int i = 0; i < frames; ++i) {
+        const auto value = qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
+        for (int channel = 0; channel < 2; ++channel) {
+            samples.append(char(value & 0xff));
+            samples.append(char((value >> 8) & 0xff));
+        }
+    }
+    const auto little = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((v >> (8 * i)) & 0xff));
+        return out;
+    };
+    const auto le32 = [&](quint32 v) { return little(v, 4); };
+    const auto le16 = [&](quint16 v) { return little(v, 2); };
+    const QByteArray wav = QByteArray("RIFF") + le32(quint32(36 + samples.size())) + "WAVEfmt " + le32(16) + le16(1) +
+                           le16(2) + le32(rate) + le32(rate * 4) + le16(4) + le16(16) + "data" +
+                           le32(quint32(samples.size())) + samples;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(wav);
+}
+
 } // namespace
 
 // A new user makes a movie of a short show: Share > Custom Movie…, 1280 × 720 at 25 frames a second as H.264
@@ -66,6 +97,24 @@ TEST_F(Journey, ACustomMovieOfAShortShowIsWhatTheUserChose)
     }
     ASSERT_TRUE(insertImages(pictures));
     ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
+    // A sound under the slides: Slideshow > Insert > Audio….
+    const QString tone = workPath(QStringLiteral("tone.wav"));
+    writeTone(tone, 6.0);
+    EXPECT_TRUE(desktop->focus(*window));
+    desktop->key(QStringLiteral("alt+s"));
+    pause(500ms);
+    // The menu opens on its first enabled item, Insert.
+    desktop->key(QStringLiteral("Right")); // Images…
+    pause(500ms);
+    for (int step = 0; step < 4; ++step) { // … Audio…
+        desktop->key(QStringLiteral("Down"));
+        pause(150ms);
+    }
+    pause(300ms);
+    keep(QStringLiteral("insert-audio-menu"));
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Open"), tone)) << "no file dialog for the sound";
+    pause(1500ms);
 
     menuInDocument('h', -1); // Share > Custom Movie… (the last item)
     const auto sheet = desktop->waitForWindowTitled(QStringLiteral("Custom Movie"), 20s);
@@ -122,9 +171,8 @@ TEST_F(Journey, ACustomMovieOfAShortShowIsWhatTheUserChose)
     EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 1280);
     EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), 720);
     EXPECT_EQ(video.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("25/1"));
-    const double duration = movie.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration"))
-                                .toString()
-                                .toDouble();
+    const double duration =
+        movie.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
     const int frames = video.value(QStringLiteral("nb_read_frames")).toString().toInt();
     EXPECT_GT(duration, 3.0);
     EXPECT_NEAR(frames, duration * 25.0, 2.0);

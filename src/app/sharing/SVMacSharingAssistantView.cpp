@@ -153,6 +153,29 @@ void SVMacSharingAssistantButtons::refresh()
 
 // ---- Root ----
 
+namespace {
+
+// The column the step pages slide in: the page on show is laid out to fill it; a sliding page is placed by
+// hand until it has arrived.
+class PageArea : public QWidget {
+public:
+    explicit PageArea(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+    {
+        m_layout->setContentsMargins(SVMacSharingAssistantView::padding, 0, SVMacSharingAssistantView::padding, 0);
+    }
+    QRect pageRect() const
+    {
+        return QRect(SVMacSharingAssistantView::padding, 0, width() - 2 * SVMacSharingAssistantView::padding, height());
+    }
+    void settle(QWidget *page) { m_layout->addWidget(page); }
+    void release(QWidget *page) { m_layout->removeWidget(page); }
+
+private:
+    QVBoxLayout *m_layout;
+};
+
+} // namespace
+
 SVMacSharingAssistantView::SVMacSharingAssistantView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
                                                      QWidget *parent)
     : QWidget(parent), m_coordinator(std::move(coordinator))
@@ -167,7 +190,7 @@ SVMacSharingAssistantView::SVMacSharingAssistantView(std::shared_ptr<SVMacSharin
     column->setContentsMargins(0, padding, 0, padding);
     // The page area reaches the column's outer edges, so that the sliding pages are clipped there and never
     // run over the sidebar or the buttons.
-    m_pageArea = new QWidget(this);
+    m_pageArea = new PageArea(this);
     m_pageArea->setFixedWidth(contentWidth);
     column->addWidget(m_pageArea, 1);
     m_buttons = new SVMacSharingAssistantButtons(m_coordinator, m_keyCode, this);
@@ -217,12 +240,17 @@ void SVMacSharingAssistantView::showCurrentStep()
     SVMacSharingAssistantPage *page = SVMacSharingAssistantPage::make(m_coordinator, step);
     page->setParent(m_pageArea);
     page->setObjectName(QStringLiteral("SVMacSharingAssistantView.currentView"));
-    const QRect place(padding, 0, contentWidth - 2 * padding,
-                      m_pageArea->height() > 0 ? m_pageArea->height() : sheetHeight - 2 * padding - 40);
+    auto *area = static_cast<PageArea *>(m_pageArea);
+    if (old)
+        area->release(old);
+    const QRect place = area->pageRect();
     const auto transition = m_coordinator->viewTransition();
     const bool animate = old && transition != SVMacSharingCoordinator::Transition::identity && isVisible();
     const int shift = transition == SVMacSharingCoordinator::Transition::fromBottom ? place.height() : -place.height();
-    page->setGeometry(animate ? place.translated(0, shift) : place);
+    if (animate)
+        page->setGeometry(place.translated(0, shift));
+    else
+        area->settle(page);
     page->show();
     m_page = page;
     if (animate) {
@@ -231,6 +259,11 @@ void SVMacSharingAssistantView::showCurrentStep()
         incoming->setStartValue(place.topLeft() + QPoint(0, shift));
         incoming->setEndValue(place.topLeft());
         incoming->setEasingCurve(QEasingCurve::InOutQuad);
+        QPointer<SVMacSharingAssistantPage> arriving(page);
+        QObject::connect(incoming, &QPropertyAnimation::finished, page, [area, arriving] {
+            if (arriving)
+                area->settle(arriving);
+        });
         incoming->start(QAbstractAnimation::DeleteWhenStopped);
         auto *outgoing = new QPropertyAnimation(old.data(), "pos", old.data());
         outgoing->setDuration(250);

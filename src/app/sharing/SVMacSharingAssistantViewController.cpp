@@ -6,6 +6,7 @@
 
 #include "SVAuthoringDocument.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
 
 #include <QDialog>
@@ -64,6 +65,9 @@ SVMacSharingAssistantView *SVMacSharingAssistantViewController::assistantView()
 void SVMacSharingAssistantViewController::dismiss()
 {
     m_coordinator->setSheetOpen(false);
+    // Done and Cancel come from the sheet's own buttons and keys, inside the coordinator and the view: both
+    // stay until the event that ended the sheet is over.
+    platform::DispatchQueue::main().async([keep = shared_from_this()] {});
     SVModalSheetController::dismiss();
 }
 

@@ -96,6 +96,9 @@ TEST_F(SharingSheet, theSheetIsTheAssistantsSizeAndOpensOnTheFirstStep)
     auto *view = sheet->assistantView();
     EXPECT_EQ(view->size(), QSize(910, 520));
     EXPECT_EQ(view->sidebar()->width(), 260);
+    // The first page fills the page column, as every later one does.
+    EXPECT_GT(view->currentPage()->height(), 350);
+    EXPECT_EQ(view->currentPage()->width(), 650 - 2 * 24);
     EXPECT_EQ(sheet->sheet()->windowModality(), Qt::WindowModal);
     EXPECT_EQ(coordinator->currentStep(), Step::options);
     EXPECT_TRUE(view->buttons()->forwardButton()->isDefault());
