@@ -17,6 +17,7 @@
 #include "platform/widgets/HVSavePanel.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,8 +354,23 @@ SVMacSharingAssistantFinishView::SVMacSharingAssistantFinishView(std::shared_ptr
     m_layout->addWidget(m_path);
     m_infoBox = addMessageBox(BoxStyle::information);
     m_errorBox = addMessageBox(BoxStyle::error);
+    m_uploadHeader = new QLabel(sharingText("Finish.title-upload", "Uploaded"), this);
+    applyAssistantHeaderStyle(*m_uploadHeader);
+    m_layout->addWidget(m_uploadHeader);
+    auto *urlRow = new QHBoxLayout;
+    m_uploadURL = new QLabel(this);
+    m_uploadURL->setTextFormat(Qt::PlainText);
+    m_uploadURL->setFont(bold);
+    urlRow->addWidget(m_uploadURL, 1);
+    m_copyURL = new QPushButton(sharingText("Finish.button-copyURL", "Copy Address"), this);
+    m_copyURL->setMinimumWidth(120);
+    m_copyURL->setFocusPolicy(Qt::NoFocus);
+    m_copyURL->setAutoDefault(false);
+    urlRow->addWidget(m_copyURL);
+    m_layout->addLayout(urlRow);
     m_layout->addStretch(1);
     QObject::connect(m_reveal, &QPushButton::clicked, this, [this] { reveal(); });
+    QObject::connect(m_copyURL, &QPushButton::clicked, this, [this] { copyURL(); });
     refresh();
 }
 
@@ -396,6 +413,10 @@ QString SVMacSharingAssistantFinishView::plainText(const QString &text)
 
 QString SVMacSharingAssistantFinishView::messageFor(const SVExportErrorInfo &error)
 {
+    if (error.domain == SVMacSharingCoordinatorYouTube::errorDomain) {
+        const QString text = plainText(error.description);
+        return text.isEmpty() ? sharingText("Finish.error-upload", "The movie could not be uploaded.") : text;
+    }
     if (error.domain == QLatin1String(SVExportError::domain)) {
         switch (static_cast<SVExportError::Code>(error.code)) {
         case SVExportError::Code::diskFull:
@@ -463,6 +484,14 @@ void SVMacSharingAssistantFinishView::reveal()
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(item).absolutePath()));
 }
 
+void SVMacSharingAssistantFinishView::copyURL()
+{
+    const auto upload = std::dynamic_pointer_cast<SVMacSharingCoordinatorYouTube>(m_coordinator);
+    if (!upload)
+        return;
+    QGuiApplication::clipboard()->setText(upload->remoteURL() ? upload->remoteURL()->toString() : QString());
+}
+
 void SVMacSharingAssistantFinishView::refresh()
 {
     const bool success = isSuccess();
@@ -480,6 +509,11 @@ void SVMacSharingAssistantFinishView::refresh()
     m_path->setText(path);
     m_infoBox->setVisible(success && video);
     setBoxText(*m_infoBox, sizeInfo());
+    const auto upload = std::dynamic_pointer_cast<SVMacSharingCoordinatorYouTube>(m_coordinator);
+    m_uploadHeader->setVisible(success && upload);
+    m_uploadURL->setVisible(success && upload);
+    m_copyURL->setVisible(success && upload);
+    m_uploadURL->setText(upload && upload->remoteURL() ? upload->remoteURL()->toString() : QString());
     m_errorBox->setVisible(!success);
     if (!success) {
         setBoxText(*m_errorBox, fileNotFound() ? sharingText("Finish.error-file-not-found-1", "There is no file at ") +
@@ -1083,6 +1117,10 @@ SVMacSharingAssistantPage *SVMacSharingAssistantPage::make(const std::shared_ptr
         case SVMacSharingCoordinator::OptionsPane::prores:
             return new SVMacSharingAssistantOptionsSimplified(coordinator,
                                                               SVMacSharingAssistantOptionsSimplified::Form::prores);
+        case SVMacSharingCoordinator::OptionsPane::upload:
+            if (auto upload = std::dynamic_pointer_cast<SVMacSharingCoordinatorYouTube>(coordinator))
+                return new SVMacSharingAssistantOptionsYouTube(upload);
+            break;
         case SVMacSharingCoordinator::OptionsPane::simplified:
             break;
         }
@@ -1094,9 +1132,10 @@ SVMacSharingAssistantPage *SVMacSharingAssistantPage::make(const std::shared_ptr
         return new SVMacSharingAssistantRenderView(coordinator);
     case Step::finish:
         return new SVMacSharingAssistantFinishView(coordinator);
+    case Step::upload:
+        return new SVMacSharingAssistantUploadView(coordinator);
     case Step::playerInfo:
     case Step::playerSave:
-    case Step::upload:
         break;
     }
     auto *page = new SVMacSharingAssistantPage(coordinator);
@@ -1104,4 +1143,121 @@ SVMacSharingAssistantPage *SVMacSharingAssistantPage::make(const std::shared_ptr
     applyAssistantHeaderStyle(*title);
     page->layout()->addWidget(title);
     return page;
+}
+
+// ---- The video platform ----
+
+SVMacSharingAssistantOptionsYouTube::SVMacSharingAssistantOptionsYouTube(
+    std::shared_ptr<SVMacSharingCoordinatorYouTube> coordinator, QWidget *parent)
+    : SVMacSharingAssistantOptionsSimplified(coordinator, Form::simplified, parent), m_upload(std::move(coordinator))
+{
+    auto *accountRow = new QWidget(this);
+    auto *accountLayout = new QHBoxLayout(accountRow);
+    accountLayout->setContentsMargins(0, 0, 0, 0);
+    m_account = new QLabel(accountRow);
+    m_account->setTextFormat(Qt::PlainText);
+    m_signIn = new QPushButton(accountRow);
+    m_signIn->setFocusPolicy(Qt::NoFocus);
+    m_signIn->setAutoDefault(false);
+    accountLayout->addWidget(m_account, 1);
+    accountLayout->addWidget(m_signIn);
+    m_form->insertRow(0, sharingText("Options.account-label", "Account:"), accountRow);
+    m_title = new QLineEdit(this);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_form->insertRow(1, sharingText("Options.title-label", "Title:"), m_title);
+    m_description = new QLineEdit(this);
+    m_form->insertRow(2, sharingText("Options.description-label", "Description:"), m_description);
+    m_tags = new QLineEdit(this);
+    m_tags->setObjectName(QStringLiteral("tags"));
+    m_form->insertRow(3, sharingText("Options.tags-label", "Tags:"), m_tags);
+    m_category = makeCombo(this);
+    m_form->insertRow(4, sharingText("Options.category-label", "Category:"), m_category);
+    m_privacy = makeCombo(this);
+    for (const auto status : platform::upload::allPrivacyStatuses)
+        m_privacy->addItem(platform::upload::localizedName(status));
+    m_form->insertRow(5, sharingText("Options.privacy-label", "Privacy:"), m_privacy);
+    m_errorBox = addMessageBox(BoxStyle::error);
+    QObject::connect(m_signIn, &QPushButton::clicked, this, [this] {
+        if (m_upload->isLoggedIn())
+            m_upload->logOut();
+        else
+            m_upload->logIn();
+    });
+    QObject::connect(m_title, &QLineEdit::editingFinished, this, [this] { m_upload->setTitle(m_title->text()); });
+    QObject::connect(m_description, &QLineEdit::editingFinished, this,
+                     [this] { m_upload->setDescription(m_description->text()); });
+    QObject::connect(m_tags, &QLineEdit::editingFinished, this, [this] { m_upload->setTags(m_tags->text()); });
+    QObject::connect(m_category, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_upload->setCategory(index);
+    });
+    QObject::connect(m_privacy, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_upload->setPrivacyStatus(index);
+    });
+    refresh();
+}
+
+void SVMacSharingAssistantOptionsYouTube::refresh()
+{
+    SVMacSharingAssistantOptionsSimplified::refresh();
+    if (!m_upload)
+        return;
+    m_account->setText(m_upload->accountName());
+    m_signIn->setText(m_upload->isLoggedIn() ? sharingText("Options.sign-out", "Sign Out")
+                                             : sharingText("Options.sign-in", "Sign In"));
+    const auto setField = [](QLineEdit &field, const QString &text) {
+        if (!field.hasFocus())
+            field.setText(text);
+    };
+    setField(*m_title, m_upload->title());
+    setField(*m_description, m_upload->description());
+    setField(*m_tags, m_upload->tags());
+    {
+        const QSignalBlocker block(m_category);
+        m_category->clear();
+        for (const auto &category : m_upload->categories())
+            m_category->addItem(category.title);
+        const int count = m_category->count();
+        m_category->setCurrentIndex(count ? std::clamp(m_upload->category(), 0, count - 1) : -1);
+        m_category->setEnabled(count > 0);
+    }
+    {
+        const QSignalBlocker block(m_privacy);
+        const int status = m_upload->privacyStatus();
+        m_privacy->setCurrentIndex(status >= 0 && status < m_privacy->count() ? status : 0);
+    }
+    QString message = m_upload->errorMessage();
+    if (message.isEmpty() && !m_upload->categoriesLoaded())
+        message = sharingText("Options.waiting-for-categories", "Waiting for the video platform's categories…");
+    m_errorBox->setVisible(!message.isEmpty());
+    setBoxText(*m_errorBox, message);
+}
+
+SVMacSharingAssistantUploadView::SVMacSharingAssistantUploadView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
+                                                                 QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    m_layout->setSpacing(4);
+    m_layout->addStretch(1);
+    auto *title = new QLabel(sharingText("Upload.title", "Uploading Movie"), this);
+    applyAssistantHeaderStyle(*title);
+    m_layout->addWidget(title);
+    m_bar = new QProgressBar(this);
+    m_bar->setTextVisible(false);
+    m_bar->setRange(0, 1000);
+    m_layout->addWidget(m_bar);
+    m_status = new QLabel(this);
+    m_status->setTextFormat(Qt::PlainText);
+    m_layout->addWidget(m_status);
+    m_layout->addStretch(1);
+    refresh();
+}
+
+void SVMacSharingAssistantUploadView::refresh()
+{
+    // Never indeterminate: the upload reports its share from the start.
+    const double fraction = std::clamp(m_coordinator->progressFraction(), 0.0, 1.0);
+    m_bar->setValue(int(std::lround(fraction * 1000)));
+    m_status->setText(estimatedRemainingTimeText(m_coordinator->startTime(), m_coordinator->progressFraction()));
 }

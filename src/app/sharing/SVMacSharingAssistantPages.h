@@ -112,6 +112,8 @@ public:
     QString errorMessage() const;
     QString sizeInfo() const;
     void reveal();
+    // The uploaded video's address as plain text on the clipboard (empty without one).
+    void copyURL();
 
     // The text for a failure of the export, an upload or the player maker.
     static QString messageFor(const SVExportErrorInfo &error);
@@ -125,6 +127,9 @@ private:
     QPushButton *m_reveal;
     QLabel *m_infoBox;
     QLabel *m_errorBox;
+    QLabel *m_uploadHeader;
+    QLabel *m_uploadURL;
+    QPushButton *m_copyURL;
 };
 
 // The simplified options: range, playback variant, the four 16:9 frame sizes, four frame rates and, for a
@@ -153,6 +158,7 @@ protected:
 
     QComboBox *m_range = nullptr;
     QComboBox *m_variant = nullptr;
+    QFormLayout *m_form = nullptr;
     QWidget *m_rangeLabel = nullptr;
     QWidget *m_variantLabel = nullptr;
 
@@ -162,7 +168,43 @@ private:
     QComboBox *m_mode = nullptr;
     QComboBox *m_proResCodec = nullptr;
     QCheckBox *m_proResAliasing = nullptr;
-    QFormLayout *m_form = nullptr;
+};
+
+// The video platform's options: the account, the video's title, description, tags, category and privacy,
+// above the simplified frame choices. Continue waits for the platform's categories.
+class SVMacSharingAssistantOptionsYouTube : public SVMacSharingAssistantOptionsSimplified {
+public:
+    explicit SVMacSharingAssistantOptionsYouTube(std::shared_ptr<SVMacSharingCoordinatorYouTube> coordinator,
+                                                 QWidget *parent = nullptr);
+    void refresh() override;
+    QLineEdit *titleField() const { return m_title; }
+    QLineEdit *tagsField() const { return m_tags; }
+    QComboBox *categoryBox() const { return m_category; }
+    QComboBox *privacyBox() const { return m_privacy; }
+
+private:
+    std::shared_ptr<SVMacSharingCoordinatorYouTube> m_upload;
+    QLabel *m_account;
+    QPushButton *m_signIn;
+    QLineEdit *m_title;
+    QLineEdit *m_description;
+    QLineEdit *m_tags;
+    QComboBox *m_category;
+    QComboBox *m_privacy;
+    QLabel *m_errorBox;
+};
+
+// While the movie uploads: the progress and the time left.
+class SVMacSharingAssistantUploadView : public SVMacSharingAssistantPage {
+public:
+    explicit SVMacSharingAssistantUploadView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
+                                             QWidget *parent = nullptr);
+    void refresh() override;
+    QProgressBar *progressBar() const { return m_bar; }
+
+private:
+    QProgressBar *m_bar;
+    QLabel *m_status;
 };
 
 // Every render, video and audio setting of the custom movie. Typed values that cannot make a movie (a

@@ -6,6 +6,7 @@
 #include "SVExportSettings.h"
 
 #include "platform/foundation/Subject.h"
+#include "platform/upload/UploadService.h"
 
 #include <QIcon>
 #include <QImage>
@@ -76,7 +77,7 @@ public:
     virtual SVExportSettings defaultSettings() const;
     virtual std::vector<Step> steps(const SVAuthoringDocument &document) const;
     // The page of the options step.
-    enum class OptionsPane { simplified, advanced, prores };
+    enum class OptionsPane { simplified, advanced, prores, upload };
     virtual OptionsPane optionsPane() const { return OptionsPane::simplified; }
 
     // ---- State ----
@@ -117,7 +118,7 @@ public:
     QString backButtonTitle() const;
     QString forwardButtonTitle() const;
     bool canCancel() const;
-    void cancel();
+    virtual void cancel();
     bool canGoBack() const;
     void goBack();
     bool canGoForward() const;
@@ -182,9 +183,10 @@ protected:
 
     Style m_style = Style::video;
 
-private:
     // Whether Continue may leave `step` (the rule of canGoForward for that step).
-    bool canLeaveForward(Step step) const;
+    virtual bool canLeaveForward(Step step) const;
+
+private:
     void setTransition(Step oldStep, Step newStep);
     void runDeferredJob();
     void releaseExport();
@@ -218,6 +220,9 @@ public:
     QString localizedName() const override;
 };
 
+// Renders the movie and uploads it to a video platform through the configured upload service, with the
+// title, description, tags, category and privacy the user chose. Without a service the item is disabled; an
+// upload that cannot run ends on the finish step with its reason.
 class SVMacSharingCoordinatorYouTube : public SVMacSharingCoordinator {
 public:
     QString kind() const override { return QStringLiteral("youtube"); }
@@ -227,6 +232,62 @@ public:
     QString disabledReason() const override;
     SVExportSettings defaultSettings() const override;
     std::vector<Step> steps(const SVAuthoringDocument &document) const override;
+    OptionsPane optionsPane() const override { return OptionsPane::upload; }
+
+    bool isLoggedIn() const { return m_isLoggedIn; }
+    const QString &errorMessage() const { return m_errorMessage; }
+    const QString &accountName() const { return m_accountName; }
+    const QString &title() const { return m_title; }
+    void setTitle(const QString &title);
+    const QString &description() const { return m_description; }
+    void setDescription(const QString &description);
+    const QString &tags() const { return m_tags; }
+    void setTags(const QString &tags);
+    const std::vector<platform::upload::Category> &categories() const { return m_categories; }
+    bool categoriesLoaded() const { return m_categoriesLoaded; }
+    int category() const { return m_category; }
+    void setCategory(int category);
+    int privacyStatus() const { return m_privacyStatus; }
+    void setPrivacyStatus(int status);
+    const std::optional<QUrl> &remoteURL() const { return m_remoteURL; }
+
+    // Title, tags and description from the slideshow's settings (control characters removed).
+    void populateDocumentOptions();
+    // The account chain: token, account, categories.
+    void populateYouTubeOptions();
+    void logIn();
+    void logOut();
+    void handleError(const platform::upload::UploadError &error);
+    // The item the upload sends: the tags split at commas, the category and privacy clamped to their lists
+    // (the first status when out of range); none while no category is known.
+    std::optional<platform::upload::UploadItem> uploadItem() const;
+
+    void cancel() override;
+    void upload() override;
+    void willStartUpload();
+    void didContinueUpload(float fraction);
+    void didFinishUpload(const std::optional<QUrl> &url, const std::optional<platform::upload::UploadError> &error);
+
+    // The error of an upload as the finish step shows it.
+    static SVExportErrorInfo errorInfo(const platform::upload::UploadError &error);
+    static inline const QString errorDomain = QStringLiteral("SlidoviaShare.upload");
+
+protected:
+    void setUp(const std::shared_ptr<SVAuthoringDocument> &document) override;
+    bool canLeaveForward(Step step) const override;
+
+private:
+    bool m_isLoggedIn = false;
+    QString m_errorMessage;
+    QString m_accountName;
+    QString m_title;
+    QString m_description;
+    QString m_tags;
+    std::vector<platform::upload::Category> m_categories;
+    bool m_categoriesLoaded = false;
+    int m_category = 0;
+    int m_privacyStatus = 1;
+    std::optional<QUrl> m_remoteURL;
 };
 
 class SVMacSharingCoordinatorTV : public SVMacSharingCoordinator {
