@@ -1135,14 +1135,11 @@ SVMacSharingAssistantPage *SVMacSharingAssistantPage::make(const std::shared_ptr
     case Step::upload:
         return new SVMacSharingAssistantUploadView(coordinator);
     case Step::playerInfo:
+        return new SVMacSharingAssistantPlayerInfoView(coordinator);
     case Step::playerSave:
-        break;
+        return new SVMacSharingAssistantPlayerSaveView(coordinator);
     }
-    auto *page = new SVMacSharingAssistantPage(coordinator);
-    auto *title = new QLabel(SVMacSharingCoordinator::stepName(step), page);
-    applyAssistantHeaderStyle(*title);
-    page->layout()->addWidget(title);
-    return page;
+    return new SVMacSharingAssistantPage(coordinator);
 }
 
 // ---- The video platform ----
@@ -1260,4 +1257,92 @@ void SVMacSharingAssistantUploadView::refresh()
     const double fraction = std::clamp(m_coordinator->progressFraction(), 0.0, 1.0);
     m_bar->setValue(int(std::lround(fraction * 1000)));
     m_status->setText(estimatedRemainingTimeText(m_coordinator->startTime(), m_coordinator->progressFraction()));
+}
+
+// ---- The player ----
+
+SVMacSharingAssistantPlayerInfoView::SVMacSharingAssistantPlayerInfoView(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    addHeader(sharingText("share.step.player-info", "Player Info"));
+    auto *form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setVerticalSpacing(12);
+    m_layout->addLayout(form);
+    m_layout->addStretch(1);
+    using Setter = void (SVSettings::*)(const QString &);
+    const struct {
+        const char *key;
+        const char *label;
+        Setter setter;
+    } rows[] = {
+        {"title", "Title:", &SVSettings::setTitle},
+        {"author", "Author:", &SVSettings::setAuthor},
+        {"copyright", "Copyright:", &SVSettings::setCopyright},
+        {"email", "Email:", &SVSettings::setEmail},
+        {"url", "Web address:", &SVSettings::setUrl},
+        {"notes", "Description:", &SVSettings::setNotes},
+    };
+    for (const auto &row : rows) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(row.key));
+        form->addRow(sharingText((QByteArray("PlayerInfo.") + row.key).constData(), row.label), edit);
+        m_fields.emplace_back(QString::fromLatin1(row.key), edit);
+        const Setter setter = row.setter;
+        QObject::connect(edit, &QLineEdit::editingFinished, this, [this, edit, setter] {
+            if (const auto document = m_coordinator->document())
+                (document->settings().get()->*setter)(edit->text());
+        });
+    }
+    refresh();
+}
+
+QLineEdit *SVMacSharingAssistantPlayerInfoView::field(const QString &key) const
+{
+    for (const auto &[name, edit] : m_fields)
+        if (name == key)
+            return edit;
+    return nullptr;
+}
+
+void SVMacSharingAssistantPlayerInfoView::refresh()
+{
+    const auto document = m_coordinator->document();
+    if (!document)
+        return;
+    const auto &settings = *document->settings();
+    const std::pair<const char *, QString> values[] = {
+        {"title", settings.title()}, {"author", settings.author()}, {"copyright", settings.copyright()},
+        {"email", settings.email()}, {"url", settings.url()},       {"notes", settings.notes()},
+    };
+    for (const auto &[key, value] : values)
+        if (QLineEdit *edit = field(QString::fromLatin1(key)); edit && !edit->hasFocus())
+            edit->setText(value);
+}
+
+SVMacSharingAssistantPlayerSaveView::SVMacSharingAssistantPlayerSaveView(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    m_layout->setSpacing(4);
+    m_layout->addStretch(1);
+    auto *title = new QLabel(sharingText("PlayerSave.title", "Saving Player"), this);
+    applyAssistantHeaderStyle(*title);
+    m_layout->addWidget(title);
+    m_bar = new QProgressBar(this);
+    m_bar->setTextVisible(false);
+    m_layout->addWidget(m_bar);
+    m_layout->addStretch(1);
+    refresh();
+}
+
+void SVMacSharingAssistantPlayerSaveView::refresh()
+{
+    if (m_coordinator->progressIndeterminate()) {
+        m_bar->setRange(0, 0);
+    } else {
+        m_bar->setRange(0, 1000);
+        m_bar->setValue(int(std::lround(std::clamp(m_coordinator->progressFraction(), 0.0, 1.0) * 1000)));
+    }
 }

@@ -268,3 +268,27 @@ public:
     SVMacSharingAssistantMediaListView(std::shared_ptr<SVMacSharingCoordinator> coordinator, bool protectedAudio,
                                        QWidget *parent = nullptr);
 };
+
+// What the player shows about the slideshow: title, author, copyright, contact and description, written
+// straight into the slideshow's settings (each change an undo step of the document).
+class SVMacSharingAssistantPlayerInfoView : public SVMacSharingAssistantPage {
+public:
+    explicit SVMacSharingAssistantPlayerInfoView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
+                                                 QWidget *parent = nullptr);
+    void refresh() override;
+    QLineEdit *field(const QString &key) const;
+
+private:
+    std::vector<std::pair<QString, QLineEdit *>> m_fields;
+};
+
+// While the player is made: its progress.
+class SVMacSharingAssistantPlayerSaveView : public SVMacSharingAssistantPage {
+public:
+    explicit SVMacSharingAssistantPlayerSaveView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
+                                                 QWidget *parent = nullptr);
+    void refresh() override;
+
+private:
+    QProgressBar *m_bar;
+};

@@ -12,6 +12,7 @@
 #include "SVExportError.h"
 #include "SVExportStep.h"
 #include "controllers/SVSlideObjectsController.h"
+#include "player/SVPlayerMakerController.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStorageInfo>
@@ -665,6 +667,86 @@ SVMacSharingCoordinatorYouTube::steps(const SVAuthoringDocument &document) const
     if (!list.empty())
         list.insert(list.end() - 1, Step::upload);
     return list;
+}
+
+SVExportSettings SVMacSharingCoordinatorDevice::defaultSettings() const
+{
+    SVExportSettings settings = baseDefaultSettings();
+    settings.render.reduceAliasingArtefacts = true;
+    return settings;
+}
+
+void SVMacSharingCoordinatorPlayer::setUp(const std::shared_ptr<SVAuthoringDocument> &document)
+{
+    SVMacSharingCoordinator::setUp(document);
+    m_style = Style::player;
+}
+
+std::vector<SVMacSharingCoordinator::Step>
+SVMacSharingCoordinatorPlayer::steps(const SVAuthoringDocument &document) const
+{
+    const auto controller = std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document.slideshowController());
+    if (!controller)
+        return {};
+    std::vector<Step> list;
+    if (controller->hasMissingMediaFiles())
+        list.push_back(Step::missingFiles);
+    if (controller->hasProtectedMediaFiles())
+        list.push_back(Step::drmWarning);
+    list.insert(list.end(), {Step::playerInfo, Step::destination, Step::playerSave, Step::finish});
+    return list;
+}
+
+QString SVMacSharingCoordinatorPlayer::defaultExportFilename() const
+{
+    QString base = QStringLiteral("Untitled");
+    if (const auto document = this->document())
+        if (const auto url = document->fileURL(); url && url->isLocalFile())
+            base = QFileInfo(url->toLocalFile()).completeBaseName();
+    return base + QStringLiteral(".app");
+}
+
+void SVMacSharingCoordinatorPlayer::createPlayer()
+{
+    const auto document = this->document();
+    const auto &destination = settings().file.dstFileURL;
+    if (!document || !destination || m_saving)
+        return;
+    m_saving = true;
+    willChange();
+    m_progressIndeterminate = true;
+    m_progressFraction = 0.0;
+    m_startTime = platform::absoluteTime();
+    const QUrl scratch = settings().file.tmpFolderURL.value_or(
+        QUrl::fromLocalFile(QDir(destination->toLocalFile()).filePath(QStringLiteral(".SlidoviaShare-player"))));
+    const auto maker = std::make_shared<SVPlayerMakerController>(document, scratch);
+    std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
+    maker->save(*destination, false, [weak, maker](std::exception_ptr failure) {
+        platform::DispatchQueue::main().asyncIfNeeded([weak, failure] {
+            const auto self = std::static_pointer_cast<SVMacSharingCoordinatorPlayer>(weak.lock());
+            if (!self)
+                return;
+            self->m_saving = false;
+            if (failure) {
+                QString text;
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const SVPlayerMakerController::Error &error) {
+                    text = error.code() == SVPlayerMakerController::Error::Code::playerExists
+                               ? sharingText("Finish.error-player-exists",
+                                             "A player of this name is already in the folder; it was left as it was.")
+                               : QString::fromUtf8(error.what());
+                } catch (const std::exception &error) {
+                    text = QString::fromUtf8(error.what());
+                } catch (...) {
+                }
+                self->setError(SVExportErrorInfo{QStringLiteral("SlidoviaShare.player"), 0, text});
+                self->setCurrentStep(Step::finish);
+                return;
+            }
+            self->goForward();
+        });
+    });
 }
 
 QString SVMacSharingCoordinatorTV::localizedName() const

@@ -174,6 +174,10 @@ public:
 
 protected:
     SVMacSharingCoordinator() = default;
+    // The progress of the running job, for the jobs of the destinations.
+    bool m_progressIndeterminate = false;
+    double m_progressFraction = 0.0;
+    double m_startTime = 0;
     // The second half of creation, after the subclass exists: settings, steps, first step.
     virtual void setUp(const std::shared_ptr<SVAuthoringDocument> &document);
     void willChange() { m_objectWillChange.send(); }
@@ -197,14 +201,11 @@ private:
     SVExportSettings m_settings;
     std::shared_ptr<SVExportController> m_exportController;
     std::optional<SVExportErrorInfo> m_error;
-    bool m_progressIndeterminate = false;
-    double m_progressFraction = 0.0;
     QImage m_progressThumbnail;
     QString m_progressMessage;
     std::unique_ptr<SVSleepInhibition> m_activity;
     std::vector<Step> m_steps;
     Step m_currentStep = Step::options;
-    double m_startTime = 0;
     Transition m_viewTransition = Transition::identity;
     bool m_sheetOpen = false;
     bool m_exportRunning = false;
@@ -214,10 +215,22 @@ private:
 };
 
 // The destinations. Each names its kind and title; the custom and ProRes movies take their own defaults.
+// A standalone player application of the slideshow, made in the chosen folder: no options and no render,
+// the player's information and its saving instead.
 class SVMacSharingCoordinatorPlayer : public SVMacSharingCoordinator {
 public:
     QString kind() const override { return QStringLiteral("player"); }
     QString localizedName() const override;
+    std::vector<Step> steps(const SVAuthoringDocument &document) const override;
+    // The document's name with ".app".
+    QString defaultExportFilename() const override;
+    void createPlayer() override;
+
+protected:
+    void setUp(const std::shared_ptr<SVAuthoringDocument> &document) override;
+
+private:
+    bool m_saving = false;
 };
 
 // Renders the movie and uploads it to a video platform through the configured upload service, with the
@@ -290,19 +303,25 @@ private:
     std::optional<QUrl> m_remoteURL;
 };
 
-class SVMacSharingCoordinatorTV : public SVMacSharingCoordinator {
+// The device destinations: the base defaults with aliasing reduced, whatever the preference says.
+class SVMacSharingCoordinatorDevice : public SVMacSharingCoordinator {
+public:
+    SVExportSettings defaultSettings() const override;
+};
+
+class SVMacSharingCoordinatorTV : public SVMacSharingCoordinatorDevice {
 public:
     QString kind() const override { return QStringLiteral("tv"); }
     QString localizedName() const override;
 };
 
-class SVMacSharingCoordinatoriPad : public SVMacSharingCoordinator {
+class SVMacSharingCoordinatoriPad : public SVMacSharingCoordinatorDevice {
 public:
     QString kind() const override { return QStringLiteral("iPad"); }
     QString localizedName() const override;
 };
 
-class SVMacSharingCoordinatoriPhone : public SVMacSharingCoordinator {
+class SVMacSharingCoordinatoriPhone : public SVMacSharingCoordinatorDevice {
 public:
     QString kind() const override { return QStringLiteral("iPhone"); }
     QString localizedName() const override;

@@ -466,3 +466,37 @@ TEST_F(SharingSheet, theProResDestinationOffersItsThreeCodecsInAQuickTimeMovie)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SharingSheet, thePlayerIsMadeInTheChosenFolderAndItsInformationIsTheSlideshows)
+{
+    auto show = photoShow(1, 1.0);
+    const auto sheet = open(show, QStringLiteral("player"));
+    auto *info = dynamic_cast<SVMacSharingAssistantPlayerInfoView *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(info);
+    info->field(QStringLiteral("author"))->setText(QStringLiteral("Ann"));
+    emit info->field(QStringLiteral("author"))->editingFinished();
+    EXPECT_EQ(show.document->settings()->author(), QStringLiteral("Ann"));
+    coordinator->goForward();
+    testsupport::drainMainQueue();
+    auto *page = dynamic_cast<Page *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->showFreeSpaceWarning());
+    page->setURL(QUrl::fromLocalFile(folder));
+    coordinator->goForward();
+    EXPECT_EQ(coordinator->currentStep(), Step::playerSave);
+    EXPECT_FALSE(sheet->assistantView()->buttons()->forwardButton()->isEnabled());
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return coordinator->currentStep() == Step::finish; }, std::chrono::seconds(60)));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(coordinator->error()) << coordinator->error()->description.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Untitled.app")).isDir());
+    // A second player of the same name leaves the first as it was and says so.
+    coordinator->setCurrentStep(Step::playerSave);
+    coordinator->createPlayer();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return coordinator->error().has_value(); }, std::chrono::seconds(60)));
+    EXPECT_FALSE(Finish::messageFor(*coordinator->error()).isEmpty());
+}
+
+} // namespace

@@ -399,3 +399,38 @@ TEST(SharingFormat, byteCountsUseDecimalUnits)
 }
 
 } // namespace
+
+namespace {
+
+using namespace sharingfixtures;
+
+TEST(SharingDestinations, theDevicesReduceAliasingWhateverThePreferenceSays)
+{
+    forgetExportDefaults();
+    platform::prefs().setValue("defaultReduceAliasingArtefacts", false);
+    platform::prefs().setValue("defaultExportFramerate", 50.0);
+    authoringfixtures::Show show;
+    show.build({0});
+    for (const char *kind : {"tv", "iPad", "iPhone", "youtube"}) {
+        const auto settings = SVMacSharingCoordinator::make(QString::fromLatin1(kind), show.document)->settings();
+        EXPECT_TRUE(settings.render.reduceAliasingArtefacts) << kind;
+        EXPECT_EQ(settings.render.framerate, 50.0) << kind;
+    }
+    EXPECT_FALSE(SVMacSharingCoordinator::make("custom", show.document)->settings().render.reduceAliasingArtefacts);
+    forgetExportDefaults();
+}
+
+TEST(SharingDestinations, thePlayerHasItsOwnStepsAndNamesAnApplication)
+{
+    authoringfixtures::Show clean;
+    clean.build({0});
+    const auto player = SVMacSharingCoordinator::make("player", clean.document);
+    EXPECT_EQ(player->style(), SVMacSharingCoordinator::Style::player);
+    EXPECT_EQ(player->stepList(), (std::vector{Step::playerInfo, Step::destination, Step::playerSave, Step::finish}));
+    EXPECT_EQ(player->defaultExportFilename(), QStringLiteral("Untitled.app"));
+    authoringfixtures::Show missing;
+    missing.build({1});
+    EXPECT_EQ(SVMacSharingCoordinator::make("player", missing.document)->stepList().front(), Step::missingFiles);
+}
+
+} // namespace

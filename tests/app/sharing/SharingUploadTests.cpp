@@ -38,13 +38,13 @@ public:
             signedIn ? done(QStringLiteral("token"), std::nullopt) : done(std::nullopt, std::nullopt);
         });
     }
-    void accountInfo(std::function<void(std::optional<platform::upload::AccountInfo>, std::optional<UploadError>)>
-                         done) override
+    void accountInfo(
+        std::function<void(std::optional<platform::upload::AccountInfo>, std::optional<UploadError>)> done) override
     {
         later([done] { done(platform::upload::AccountInfo{QStringLiteral("Ann\x07 Example")}, std::nullopt); });
     }
-    void categories(const QString &, int, std::function<void(std::vector<Category>, std::optional<UploadError>)> done)
-        override
+    void categories(const QString &, int,
+                    std::function<void(std::vector<Category>, std::optional<UploadError>)> done) override
     {
         later([this, done] { done(offered, categoryError); });
     }
@@ -99,7 +99,8 @@ protected:
 
     std::shared_ptr<YouTube> make(const authoringfixtures::Show &show)
     {
-        return std::static_pointer_cast<YouTube>(SVMacSharingCoordinator::make(QStringLiteral("youtube"), show.document));
+        return std::static_pointer_cast<YouTube>(
+            SVMacSharingCoordinator::make(QStringLiteral("youtube"), show.document));
     }
 
     std::shared_ptr<UploadDouble> service = std::make_shared<UploadDouble>();
@@ -138,8 +139,8 @@ TEST_F(SharingUpload, theDescriptionIsMadeFromTheSlideshowsSettings)
     auto coordinator = make(show);
     EXPECT_EQ(coordinator->title(), QStringLiteral("Summer trip"));
     EXPECT_EQ(coordinator->tags(), QStringLiteral("Slidovia"));
-    EXPECT_EQ(coordinator->description(), QStringLiteral("By the sea\n\n©%1 by Ann\n\nMade with Slidovia")
-                                              .arg(QDate::currentDate().year()));
+    EXPECT_EQ(coordinator->description(),
+              QStringLiteral("By the sea\n\n©%1 by Ann\n\nMade with Slidovia").arg(QDate::currentDate().year()));
     settings.setCopyright(QStringLiteral("© Ann's"));
     coordinator = make(show);
     EXPECT_EQ(coordinator->description(), QStringLiteral("By the sea\n\n© Ann's\n\nMade with Slidovia"));
@@ -193,9 +194,9 @@ TEST_F(SharingUpload, theItemClampsTheCategoryAndFallsBackToTheFirstPrivacy)
         const char *categoryID;
         PrivacyStatus status;
     };
-    for (const Case &c : {Case{0, 1, "22", PrivacyStatus::unlisted}, Case{1, 2, "19", PrivacyStatus::publicVideo},
-                          Case{99, 7, "19", PrivacyStatus::privateVideo},
-                          Case{-3, -1, "22", PrivacyStatus::privateVideo}}) {
+    for (const Case &c :
+         {Case{0, 1, "22", PrivacyStatus::unlisted}, Case{1, 2, "19", PrivacyStatus::publicVideo},
+          Case{99, 7, "19", PrivacyStatus::privateVideo}, Case{-3, -1, "22", PrivacyStatus::privateVideo}}) {
         coordinator->setCategory(c.category);
         coordinator->setPrivacyStatus(c.privacy);
         const auto item = coordinator->uploadItem();
@@ -213,8 +214,8 @@ TEST_F(SharingUpload, aFailedUploadEndsOnTheFinishStepWithTheServicesTextAsPlain
     const auto coordinator = make(show);
     settle();
     coordinator->modifySettings([](SVExportSettings &s) { s.file.dstFileURL = QUrl::fromLocalFile("/tmp/v.mov"); });
-    service->finishError = UploadError{UploadError::Kind::message, QStringLiteral("<a href='x'>Too long</a>") +
-                                                                       QString(2000, u'!')};
+    service->finishError =
+        UploadError{UploadError::Kind::message, QStringLiteral("<a href='x'>Too long</a>") + QString(2000, u'!')};
     coordinator->setCurrentStep(Step::upload);
     coordinator->upload();
     settle();
@@ -237,8 +238,9 @@ TEST_F(SharingUpload, theRenderedMovieIsUploadedAndTheFinishPageGivesItsAddress)
     window.resize(1000, 700);
     window.show();
     const QString movie = testsupport::temporaryFolder() + QStringLiteral("/Upload.mov");
-    platform::HVSavePanel::setRunner(
-        [&](QWidget *, const platform::HVSavePanel::Options &) { return std::optional<QUrl>(QUrl::fromLocalFile(movie)); });
+    platform::HVSavePanel::setRunner([&](QWidget *, const platform::HVSavePanel::Options &) {
+        return std::optional<QUrl>(QUrl::fromLocalFile(movie));
+    });
     const auto coordinator = make(show);
     coordinator->presenter = &window;
     SVMacSharingAssistantViewController::showSheet(show.document, coordinator);
@@ -257,8 +259,8 @@ TEST_F(SharingUpload, theRenderedMovieIsUploadedAndTheFinishPageGivesItsAddress)
     ASSERT_TRUE(testsupport::spinUntil([&] { return coordinator->settings().file.dstFileURL.has_value(); },
                                        std::chrono::seconds(3)));
     coordinator->goForward();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return coordinator->currentStep() == Step::finish; },
-                                       std::chrono::seconds(120)));
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return coordinator->currentStep() == Step::finish; }, std::chrono::seconds(120)));
     testsupport::drainMainQueue();
     EXPECT_FALSE(coordinator->error()) << coordinator->error()->description.toStdString();
     ASSERT_EQ(service->items.size(), 1u);
