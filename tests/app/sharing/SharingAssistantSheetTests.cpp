@@ -7,6 +7,7 @@
 #include "ExportTestSupport.h"
 #include "SVExportController.h"
 #include "SVExportError.h"
+#include "slideshow/SVChapterObject.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVSavePanel.h"
@@ -19,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <cmath>
 
@@ -497,6 +500,64 @@ TEST_F(SharingSheet, thePlayerIsMadeInTheChosenFolderAndItsInformationIsTheSlide
     coordinator->createPlayer();
     ASSERT_TRUE(testsupport::spinUntil([&] { return coordinator->error().has_value(); }, std::chrono::seconds(60)));
     EXPECT_FALSE(Finish::messageFor(*coordinator->error()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+void click(QWidget &widget, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    testsupport::drainMainQueue();
+}
+
+TEST_F(SharingSheet, aSidebarClickJumpsOnlyAmongTheStepsBeforeTheRender)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show);
+    auto *sidebar = sheet->assistantView()->sidebar();
+    click(*sidebar, sidebar->rowRect(1).center());
+    EXPECT_EQ(coordinator->currentStep(), Step::destination);
+    EXPECT_EQ(sidebar->opacity(0), 1.0);
+    EXPECT_EQ(sidebar->opacity(2), 0.3);
+    click(*sidebar, sidebar->rowRect(2).center());
+    click(*sidebar, sidebar->rowRect(3).center());
+    EXPECT_EQ(coordinator->currentStep(), Step::destination);
+    click(*sidebar, sidebar->rowRect(0).center());
+    EXPECT_EQ(coordinator->currentStep(), Step::options);
+}
+
+TEST_F(SharingSheet, aShowWithMissingFilesOpensOnTheirList)
+{
+    authoringfixtures::Show show;
+    show.build({1, 0});
+    const auto sheet = open(show);
+    EXPECT_EQ(coordinator->currentStep(), Step::missingFiles);
+    auto *page = sheet->assistantView()->currentPage();
+    ASSERT_TRUE(page);
+    const auto lists = page->findChildren<QListWidget *>();
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists.front()->count(), 1);
+    EXPECT_TRUE(coordinator->canGoForward());
+}
+
+TEST(SharingRange, rangesCompareByKindAndChapterContent)
+{
+    auto a = SVModelObject::make<SVChapterObject>(nullptr, nullptr);
+    a->setName(QStringLiteral("One"));
+    auto b = SVModelObject::make<SVChapterObject>(nullptr, nullptr);
+    b->setName(QStringLiteral("One"));
+    auto c = SVModelObject::make<SVChapterObject>(nullptr, nullptr);
+    c->setName(QStringLiteral("Two"));
+    EXPECT_EQ(SVExportRange::wholeSlideshow(), SVExportRange::wholeSlideshow());
+    EXPECT_EQ(SVExportRange::selectedSlides(), SVExportRange::selectedSlides());
+    EXPECT_FALSE(SVExportRange::wholeSlideshow() == SVExportRange::selectedSlides());
+    EXPECT_EQ(SVExportRange::chapter(a), SVExportRange::chapter(b));
+    EXPECT_FALSE(SVExportRange::chapter(a) == SVExportRange::chapter(c));
 }
 
 } // namespace
