@@ -270,6 +270,44 @@ void SVMacSharingAssistantFileDestinationView::setURL(const QUrl &url)
     refresh();
 }
 
+// ---- Progress ----
+
+namespace {
+
+// The block of a job's page: its title, the bar and the line under it.
+struct ProgressBlock {
+    QProgressBar *bar;
+    QLabel *status;
+};
+
+ProgressBlock addProgressBlock(QWidget &page, QVBoxLayout &layout, const QString &title)
+{
+    auto *heading = new QLabel(title, &page);
+    applyAssistantHeaderStyle(*heading);
+    layout.addWidget(heading);
+    auto *bar = new QProgressBar(&page);
+    bar->setTextVisible(false);
+    bar->setRange(0, 1000);
+    layout.addWidget(bar);
+    auto *status = new QLabel(&page);
+    status->setTextFormat(Qt::PlainText);
+    layout.addWidget(status);
+    return {bar, status};
+}
+
+// The bar shows activity without a value while the job says nothing of its share.
+void showProgress(QProgressBar &bar, bool indeterminate, double fraction)
+{
+    if (indeterminate) {
+        bar.setRange(0, 0);
+        return;
+    }
+    bar.setRange(0, 1000);
+    bar.setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
+}
+
+} // namespace
+
 // ---- Render ----
 
 QString estimatedRemainingTimeText(double startTime, double fraction)
@@ -290,16 +328,9 @@ SVMacSharingAssistantRenderView::SVMacSharingAssistantRenderView(std::shared_ptr
     m_layout->addWidget(m_preview, 0, Qt::AlignHCenter);
     auto *block = new QVBoxLayout;
     block->setSpacing(4);
-    auto *title = new QLabel(sharingText("Render.title", "Rendering Movie"), this);
-    applyAssistantHeaderStyle(*title);
-    block->addWidget(title);
-    m_bar = new QProgressBar(this);
-    m_bar->setTextVisible(false);
-    m_bar->setRange(0, 1000);
-    block->addWidget(m_bar);
-    m_status = new QLabel(this);
-    m_status->setTextFormat(Qt::PlainText);
-    block->addWidget(m_status);
+    const ProgressBlock progress = addProgressBlock(*this, *block, sharingText("Render.title", "Rendering Movie"));
+    m_bar = progress.bar;
+    m_status = progress.status;
     m_layout->addLayout(block);
     m_layout->addStretch(1);
     refresh();
@@ -316,12 +347,7 @@ void SVMacSharingAssistantRenderView::refresh()
         m_preview->setFixedSize(scaled.size());
         m_preview->setPixmap(QPixmap::fromImage(scaled));
     }
-    if (m_coordinator->progressIndeterminate()) {
-        m_bar->setRange(0, 0);
-    } else {
-        m_bar->setRange(0, 1000);
-        m_bar->setValue(int(std::lround(std::clamp(m_coordinator->progressFraction(), 0.0, 1.0) * 1000)));
-    }
+    showProgress(*m_bar, m_coordinator->progressIndeterminate(), m_coordinator->progressFraction());
     const QString &message = m_coordinator->progressMessage();
     m_status->setText(message.isEmpty()
                           ? estimatedRemainingTimeText(m_coordinator->startTime(), m_coordinator->progressFraction())
@@ -913,14 +939,8 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
         m_refusalText.clear();
         m_coordinator->modifySettings(change);
     };
-    QObject::connect(m_width, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_width, 2, 8192,
-                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.render.width = v; }); });
-    });
-    QObject::connect(m_height, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_height, 2, 8192,
-                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.render.height = v; }); });
-    });
+    bindInteger(*m_width, 2, 8192, [](S &s, int64_t v) { s.render.width = v; });
+    bindInteger(*m_height, 2, 8192, [](S &s, int64_t v) { s.render.height = v; });
     QObject::connect(m_aspect, &QLineEdit::editingFinished, this, [this] {
         if (const auto ratio = parseAspectRatio(m_aspect->text())) {
             m_refusalText.clear();
@@ -957,17 +977,10 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
         if (const auto level = exportEnumFromRaw<S::Video::ProfileLevel>(m_profile->itemData(index).toInt(), 16))
             modify([l = *level](S &s) { s.video.profileLevel = l; });
     });
-    QObject::connect(m_bitrate, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_bitrate, 1, 1000000,
-                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.video.bitrate = v; }); });
-    });
+    bindInteger(*m_bitrate, 1, 1000000, [](S &s, int64_t v) { s.video.bitrate = v; });
     QObject::connect(m_autoBitrate, &QCheckBox::toggled, this,
                      [modify](bool on) { modify([on](S &s) { s.video.automaticBitrate = on; }); });
-    QObject::connect(m_keyframes, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_keyframes, 1, 100000, [this](int64_t v) {
-            m_coordinator->modifySettings([v](S &s) { s.video.keyframeInterval = v; });
-        });
-    });
+    bindInteger(*m_keyframes, 1, 100000, [](S &s, int64_t v) { s.video.keyframeInterval = v; });
     QObject::connect(m_autoKeyframes, &QCheckBox::toggled, this,
                      [modify](bool on) { modify([on](S &s) { s.video.automaticKeyframeInterval = on; }); });
     QObject::connect(m_audioCodec, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
@@ -978,19 +991,20 @@ SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
         const int channels = m_channels->itemData(index).toInt();
         modify([channels](S &s) { s.audio.numberOfChannels = channels; });
     });
-    QObject::connect(m_sampleRate, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_sampleRate, 8000, 192000,
-                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.audio.samplingRate = v; }); });
-    });
-    QObject::connect(m_audioBitrate, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_audioBitrate, 8, 1536,
-                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.audio.bitrate = v; }); });
-    });
-    QObject::connect(m_bitdepth, &QLineEdit::editingFinished, this, [this] {
-        commitInteger(*m_bitdepth, 8, 32,
-                      [this](int64_t v) { m_coordinator->modifySettings([v](S &s) { s.audio.bitdepth = v; }); });
-    });
+    bindInteger(*m_sampleRate, 8000, 192000, [](S &s, int64_t v) { s.audio.samplingRate = v; });
+    bindInteger(*m_audioBitrate, 8, 1536, [](S &s, int64_t v) { s.audio.bitrate = v; });
+    bindInteger(*m_bitdepth, 8, 32, [](S &s, int64_t v) { s.audio.bitdepth = v; });
     refresh();
+}
+
+void SVMacSharingAssistantOptionsAdvanced::bindInteger(QLineEdit &field, int64_t low, int64_t high,
+                                                       std::function<void(SVExportSettings &, int64_t)> apply)
+{
+    QObject::connect(&field, &QLineEdit::editingFinished, this, [this, &field, low, high, apply] {
+        commitInteger(field, low, high, [this, apply](int64_t value) {
+            m_coordinator->modifySettings([&](SVExportSettings &s) { apply(s, value); });
+        });
+    });
 }
 
 void SVMacSharingAssistantOptionsAdvanced::refuse(QLineEdit &field, const QString &reason)
@@ -1237,16 +1251,9 @@ SVMacSharingAssistantUploadView::SVMacSharingAssistantUploadView(std::shared_ptr
 {
     m_layout->setSpacing(4);
     m_layout->addStretch(1);
-    auto *title = new QLabel(sharingText("Upload.title", "Uploading Movie"), this);
-    applyAssistantHeaderStyle(*title);
-    m_layout->addWidget(title);
-    m_bar = new QProgressBar(this);
-    m_bar->setTextVisible(false);
-    m_bar->setRange(0, 1000);
-    m_layout->addWidget(m_bar);
-    m_status = new QLabel(this);
-    m_status->setTextFormat(Qt::PlainText);
-    m_layout->addWidget(m_status);
+    const ProgressBlock progress = addProgressBlock(*this, *m_layout, sharingText("Upload.title", "Uploading Movie"));
+    m_bar = progress.bar;
+    m_status = progress.status;
     m_layout->addStretch(1);
     refresh();
 }
@@ -1254,8 +1261,7 @@ SVMacSharingAssistantUploadView::SVMacSharingAssistantUploadView(std::shared_ptr
 void SVMacSharingAssistantUploadView::refresh()
 {
     // Never indeterminate: the upload reports its share from the start.
-    const double fraction = std::clamp(m_coordinator->progressFraction(), 0.0, 1.0);
-    m_bar->setValue(int(std::lround(fraction * 1000)));
+    showProgress(*m_bar, false, m_coordinator->progressFraction());
     m_status->setText(estimatedRemainingTimeText(m_coordinator->startTime(), m_coordinator->progressFraction()));
 }
 
@@ -1327,22 +1333,12 @@ SVMacSharingAssistantPlayerSaveView::SVMacSharingAssistantPlayerSaveView(
 {
     m_layout->setSpacing(4);
     m_layout->addStretch(1);
-    auto *title = new QLabel(sharingText("PlayerSave.title", "Saving Player"), this);
-    applyAssistantHeaderStyle(*title);
-    m_layout->addWidget(title);
-    m_bar = new QProgressBar(this);
-    m_bar->setTextVisible(false);
-    m_layout->addWidget(m_bar);
+    m_bar = addProgressBlock(*this, *m_layout, sharingText("PlayerSave.title", "Saving Player")).bar;
     m_layout->addStretch(1);
     refresh();
 }
 
 void SVMacSharingAssistantPlayerSaveView::refresh()
 {
-    if (m_coordinator->progressIndeterminate()) {
-        m_bar->setRange(0, 0);
-    } else {
-        m_bar->setRange(0, 1000);
-        m_bar->setValue(int(std::lround(std::clamp(m_coordinator->progressFraction(), 0.0, 1.0) * 1000)));
-    }
+    showProgress(*m_bar, m_coordinator->progressIndeterminate(), m_coordinator->progressFraction());
 }

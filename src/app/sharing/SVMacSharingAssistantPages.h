@@ -234,6 +234,9 @@ public:
 
 private:
     void commitInteger(QLineEdit &field, int64_t low, int64_t high, const std::function<void(int64_t)> &apply);
+    // A field of whole numbers within [low, high], committed when its editing ends.
+    void bindInteger(QLineEdit &field, int64_t low, int64_t high,
+                     std::function<void(SVExportSettings &, int64_t)> apply);
     void refuse(QLineEdit &field, const QString &reason);
 
     QLineEdit *m_width;

@@ -55,27 +55,20 @@ std::optional<SVMacSharingCoordinator::Step> SVMacSharingCoordinator::stepFromRa
 
 QString SVMacSharingCoordinator::stepName(Step step)
 {
-    switch (step) {
-    case Step::missingFiles:
-        return sharingText("share.step.missing-files", "Missing Files");
-    case Step::drmWarning:
-        return sharingText("share.step.drm-protected-audio", "Protected Audio");
-    case Step::playerInfo:
-        return sharingText("share.step.player-info", "Player Info");
-    case Step::options:
-        return sharingText("share.step.select-options", "Select Options");
-    case Step::destination:
-        return sharingText("share.step.choose-destination", "Choose Destination");
-    case Step::playerSave:
-        return sharingText("share.step.player-save", "Save Player");
-    case Step::render:
-        return sharingText("share.step.render", "Render Movie");
-    case Step::upload:
-        return sharingText("share.step.upload", "Upload");
-    case Step::finish:
-        return sharingText("share.step.finish", "Finished");
-    }
-    return {};
+    // By raw value: the key of each step's title and its English text.
+    static const std::pair<const char *, const char *> titles[] = {
+        {"share.step.missing-files", "Missing Files"},
+        {"share.step.drm-protected-audio", "Protected Audio"},
+        {"share.step.player-info", "Player Info"},
+        {"share.step.select-options", "Select Options"},
+        {"share.step.choose-destination", "Choose Destination"},
+        {"share.step.player-save", "Save Player"},
+        {"share.step.render", "Render Movie"},
+        {"share.step.upload", "Upload"},
+        {"share.step.finish", "Finished"},
+    };
+    const auto &[key, english] = titles[size_t(step)];
+    return sharingText(key, english);
 }
 
 // ---- The destinations ----
@@ -157,7 +150,8 @@ SVExportSettings SVMacSharingCoordinator::defaultSettings() const
     return baseDefaultSettings();
 }
 
-std::vector<SVMacSharingCoordinator::Step> SVMacSharingCoordinator::steps(const SVAuthoringDocument &document) const
+std::vector<SVMacSharingCoordinator::Step>
+SVMacSharingCoordinator::stepsAfterWarnings(const SVAuthoringDocument &document, std::initializer_list<Step> steps)
 {
     const auto controller = std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document.slideshowController());
     if (!controller)
@@ -167,8 +161,13 @@ std::vector<SVMacSharingCoordinator::Step> SVMacSharingCoordinator::steps(const 
         list.push_back(Step::missingFiles);
     if (controller->hasProtectedMediaFiles())
         list.push_back(Step::drmWarning);
-    list.insert(list.end(), {Step::options, Step::destination, Step::render, Step::finish});
+    list.insert(list.end(), steps);
     return list;
+}
+
+std::vector<SVMacSharingCoordinator::Step> SVMacSharingCoordinator::steps(const SVAuthoringDocument &document) const
+{
+    return stepsAfterWarnings(document, {Step::options, Step::destination, Step::render, Step::finish});
 }
 
 // ---- State ----
@@ -685,16 +684,7 @@ void SVMacSharingCoordinatorPlayer::setUp(const std::shared_ptr<SVAuthoringDocum
 std::vector<SVMacSharingCoordinator::Step>
 SVMacSharingCoordinatorPlayer::steps(const SVAuthoringDocument &document) const
 {
-    const auto controller = std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document.slideshowController());
-    if (!controller)
-        return {};
-    std::vector<Step> list;
-    if (controller->hasMissingMediaFiles())
-        list.push_back(Step::missingFiles);
-    if (controller->hasProtectedMediaFiles())
-        list.push_back(Step::drmWarning);
-    list.insert(list.end(), {Step::playerInfo, Step::destination, Step::playerSave, Step::finish});
-    return list;
+    return stepsAfterWarnings(document, {Step::playerInfo, Step::destination, Step::playerSave, Step::finish});
 }
 
 QString SVMacSharingCoordinatorPlayer::defaultExportFilename() const

@@ -182,6 +182,9 @@ protected:
     virtual void setUp(const std::shared_ptr<SVAuthoringDocument> &document);
     void willChange() { m_objectWillChange.send(); }
     std::shared_ptr<SVAuthoringSlideshowController> authoringController() const;
+    // The missing-files and protected-audio steps the document needs, then `steps`; none without an
+    // authoring controller.
+    static std::vector<Step> stepsAfterWarnings(const SVAuthoringDocument &document, std::initializer_list<Step> steps);
     // The fixed defaults with the five render values of the preferences store.
     static SVExportSettings baseDefaultSettings();
 
