@@ -4,6 +4,10 @@
 
 #include "animation/SVAnalysisPreferences.h"
 
+#include <QStringList>
+#include <cmath>
+#include <functional>
+
 const QString SVPrefs::gridTypeKey = QStringLiteral("gridType");
 const QString SVPrefs::showPseudo3DKey = QStringLiteral("showPseudo3D");
 const QString SVPrefs::showDebugMenuKey = QStringLiteral("showDebugMenu");
@@ -58,7 +62,9 @@ SVPrefs::SVPrefs()
                             showPseudo3DKey,
                             showDebugMenuKey,
                             playFromBeginningKey};
-    for (const QString &key : keys) {
+    QStringList observed(std::begin(keys), std::end(keys));
+    observed += exportDefaultKeys();
+    for (const QString &key : observed) {
         m_observations.push_back(platform::prefs().observe(key, [this, key](const QString &, const QVariant &) {
             if (key == gridTypeKey)
                 setStageGridType(gridType());
@@ -105,4 +111,168 @@ bool SVPrefs::playFromBeginning() const
 void SVPrefs::setPlayFromBeginning(bool fromBeginning)
 {
     platform::prefs().setValue(rows().playFromBeginning, fromBeginning);
+}
+
+namespace {
+
+// A stored integer: an integral number (not a flag, not a text) within [low, high].
+std::optional<int64_t> storedInteger(const QVariant &stored, int64_t low, int64_t high)
+{
+    const int type = stored.metaType().id();
+    double number = 0;
+    if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+        type == QMetaType::ULongLong)
+        number = double(stored.toLongLong());
+    else if (type == QMetaType::Double || type == QMetaType::Float)
+        number = stored.toDouble();
+    else
+        return std::nullopt;
+    if (!std::isfinite(number) || std::floor(number) != number || number < double(low) || number > double(high))
+        return std::nullopt;
+    return int64_t(number);
+}
+
+std::optional<double> storedDouble(const QVariant &stored, double low, double high)
+{
+    const int type = stored.metaType().id();
+    if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::UInt &&
+        type != QMetaType::ULongLong && type != QMetaType::Double && type != QMetaType::Float)
+        return std::nullopt;
+    const double number = stored.toDouble();
+    if (!std::isfinite(number) || number < low || number > high)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<bool> storedFlag(const QVariant &stored)
+{
+    if (stored.metaType().id() != QMetaType::Bool)
+        return std::nullopt;
+    return stored.toBool();
+}
+
+// One export default: its key, how a stored value is read into the settings (nothing when unusable) and
+// what is stored for the settings.
+struct ExportDefault {
+    QString key;
+    std::function<void(const QVariant &, SVExportSettings &)> read;
+    std::function<QVariant(const SVExportSettings &)> value;
+};
+
+template <class Enum> void readCase(const QVariant &stored, int count, Enum &field)
+{
+    if (const auto raw = storedInteger(stored, 0, count - 1))
+        field = static_cast<Enum>(*raw);
+}
+
+void readInteger(const QVariant &stored, int64_t low, int64_t high, int64_t &field)
+{
+    if (const auto value = storedInteger(stored, low, high))
+        field = *value;
+}
+
+void readDouble(const QVariant &stored, double low, double high, double &field)
+{
+    if (const auto value = storedDouble(stored, low, high))
+        field = *value;
+}
+
+void readFlag(const QVariant &stored, bool &field)
+{
+    if (const auto value = storedFlag(stored))
+        field = *value;
+}
+
+template <class Enum> QVariant rawOf(Enum value)
+{
+    return QVariant(qint64(static_cast<int64_t>(value)));
+}
+
+using S = SVExportSettings;
+
+const std::vector<ExportDefault> &exportDefaultTable()
+{
+    // Ranges: what the movie writer can make at all. Sides are at most 8192 pixels, rates up to 240 fps.
+    static const std::vector<ExportDefault> table{
+        {"defaultExportWidth", [](const QVariant &v, S &s) { readInteger(v, 2, 8192, s.render.width); },
+         [](const S &s) { return QVariant(qint64(s.render.width)); }},
+        {"defaultExportHeight", [](const QVariant &v, S &s) { readInteger(v, 2, 8192, s.render.height); },
+         [](const S &s) { return QVariant(qint64(s.render.height)); }},
+        {"defaultExportFramerate", [](const QVariant &v, S &s) { readDouble(v, 1.0, 240.0, s.render.framerate); },
+         [](const S &s) { return QVariant(s.render.framerate); }},
+        {"defaultExportPixelAspectRatio",
+         [](const QVariant &v, S &s) { readDouble(v, 0.1, 10.0, s.render.pixelAspectRatio); },
+         [](const S &s) { return QVariant(s.render.pixelAspectRatio); }},
+        {"defaultExportRenderMode", [](const QVariant &v, S &s) { readCase(v, 2, s.render.mode); },
+         [](const S &s) { return rawOf(s.render.mode); }},
+        {"defaultReduceAliasingArtefacts",
+         [](const QVariant &v, S &s) { readFlag(v, s.render.reduceAliasingArtefacts); },
+         [](const S &s) { return QVariant(s.render.reduceAliasingArtefacts); }},
+        {"defaultExportVideoCodec",
+         [](const QVariant &v, S &s) { readCase(v, int(S::allVideoCodecs.size()), s.video.codec); },
+         [](const S &s) { return rawOf(s.video.codec); }},
+        {"defaultExportFileFormat",
+         [](const QVariant &v, S &s) { readCase(v, S::fileFormatCount, s.video.fileFormat); },
+         [](const S &s) { return rawOf(s.video.fileFormat); }},
+        {"defaultExportProfileLevel",
+         [](const QVariant &v, S &s) { readCase(v, S::profileLevelCount, s.video.profileLevel); },
+         [](const S &s) { return rawOf(s.video.profileLevel); }},
+        {"defaultExportVideoBitrate", [](const QVariant &v, S &s) { readInteger(v, 1, 1000000, s.video.bitrate); },
+         [](const S &s) { return QVariant(qint64(s.video.bitrate)); }},
+        {"defaultExportAutomaticBitrate", [](const QVariant &v, S &s) { readFlag(v, s.video.automaticBitrate); },
+         [](const S &s) { return QVariant(s.video.automaticBitrate); }},
+        {"defaultExportKeyframeInterval",
+         [](const QVariant &v, S &s) { readInteger(v, 1, 100000, s.video.keyframeInterval); },
+         [](const S &s) { return QVariant(qint64(s.video.keyframeInterval)); }},
+        {"defaultExportAutomaticKeyframeInterval",
+         [](const QVariant &v, S &s) { readFlag(v, s.video.automaticKeyframeInterval); },
+         [](const S &s) { return QVariant(s.video.automaticKeyframeInterval); }},
+        {"defaultExportVideoQuality", [](const QVariant &v, S &s) { readDouble(v, 0.0, 1.0, s.video.quality); },
+         [](const S &s) { return QVariant(s.video.quality); }},
+        {"defaultExportAudioCodec", [](const QVariant &v, S &s) { readCase(v, S::audioCodecCount, s.audio.codec); },
+         [](const S &s) { return rawOf(s.audio.codec); }},
+        {"defaultExportAudioChannels", [](const QVariant &v, S &s) { readInteger(v, 1, 8, s.audio.numberOfChannels); },
+         [](const S &s) { return QVariant(qint64(s.audio.numberOfChannels)); }},
+        {"defaultExportAudioSampleRate",
+         [](const QVariant &v, S &s) { readInteger(v, 8000, 192000, s.audio.samplingRate); },
+         [](const S &s) { return QVariant(qint64(s.audio.samplingRate)); }},
+        {"defaultExportAudioBitrate", [](const QVariant &v, S &s) { readInteger(v, 8, 1536, s.audio.bitrate); },
+         [](const S &s) { return QVariant(qint64(s.audio.bitrate)); }},
+        {"defaultExportAudioBitdepth", [](const QVariant &v, S &s) { readInteger(v, 8, 32, s.audio.bitdepth); },
+         [](const S &s) { return QVariant(qint64(s.audio.bitdepth)); }},
+    };
+    return table;
+}
+
+} // namespace
+
+const QStringList &SVPrefs::exportDefaultKeys()
+{
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const ExportDefault &row : exportDefaultTable())
+            list << row.key;
+        return list;
+    }();
+    return keys;
+}
+
+SVExportSettings SVPrefs::exportDefaults() const
+{
+    SVExportSettings settings;
+    for (const ExportDefault &row : exportDefaultTable()) {
+        const QVariant stored = platform::prefs().value(row.key);
+        if (stored.isValid())
+            row.read(stored, settings);
+    }
+    return settings;
+}
+
+void SVPrefs::setExportDefaults(const SVExportSettings &settings)
+{
+    for (const ExportDefault &row : exportDefaultTable()) {
+        const QVariant value = row.value(settings);
+        if (platform::prefs().value(row.key) != value)
+            platform::prefs().setValue(row.key, value);
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "editingrenderers/SVStageGridType.h"
 
+#include "SVExportSettings.h"
+
 #include "platform/foundation/Subject.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -100,6 +102,14 @@ public:
     // Full-screen playback starts at the first slide rather than at the playhead; on unless turned off.
     bool playFromBeginning() const;
     void setPlayFromBeginning(bool fromBeginning);
+
+    // The export defaults of the sharing assistant: the 19 values named by exportDefaultKeys() ("defaultExportWidth"
+    // … "defaultExportAudioBitdepth") over the fixed defaults of SVExportSettings. A stored value of the wrong
+    // type or out of its range reads as that key's default alone; the file part is never stored.
+    SVExportSettings exportDefaults() const;
+    // Stores the 19 values of `settings` (enumerations by raw value); only changed values are announced.
+    void setExportDefaults(const SVExportSettings &settings);
+    static const QStringList &exportDefaultKeys();
 
     // Sent after any preference of the store changed.
     platform::Publisher<> &objectWillChange() { return m_objectWillChange; }

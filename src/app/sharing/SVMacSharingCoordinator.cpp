@@ -1,11 +1,77 @@
 #include "SVMacSharingCoordinator.h"
 
+#include "SVMacSharingAssistantPages.h"
+#include "SVMacSharingAssistantViewController.h"
+#include "SVSleepInhibition.h"
 #include "pane/SVPaneContext.h"
+#include "preferences/SVPrefs.h"
 
+#include "SVAuthoringDocument.h"
+#include "SVAuthoringSlideshowController.h"
+#include "SVExportController.h"
+#include "SVExportError.h"
+#include "SVExportStep.h"
+#include "controllers/SVSlideObjectsController.h"
+#include "player/SVPlayerMakerController.h"
+#include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
+
+#include "platform/foundation/AbsoluteTime.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/upload/UploadService.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QStyle>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+QString sharingText(const char *key, const char *english)
+{
+    return platform::localized(QString::fromUtf8(key), QStringLiteral("SVMacSharingAssistantView"),
+                               QStringLiteral("-custom"), QString(), QString::fromUtf8(english));
+}
+
+SVMacSharingCoordinator::~SVMacSharingCoordinator()
+{
+    if (m_exportController)
+        m_exportController->setDelegate({});
+}
+
+std::optional<SVMacSharingCoordinator::Step> SVMacSharingCoordinator::stepFromRaw(int raw)
+{
+    if (raw < 0 || raw > 8)
+        return std::nullopt;
+    return static_cast<Step>(raw);
+}
+
+QString SVMacSharingCoordinator::stepName(Step step)
+{
+    // By raw value: the key of each step's title and its English text.
+    static const std::pair<const char *, const char *> titles[] = {
+        {"share.step.missing-files", "Missing Files"},
+        {"share.step.drm-protected-audio", "Protected Audio"},
+        {"share.step.player-info", "Player Info"},
+        {"share.step.select-options", "Select Options"},
+        {"share.step.choose-destination", "Choose Destination"},
+        {"share.step.player-save", "Save Player"},
+        {"share.step.render", "Render Movie"},
+        {"share.step.upload", "Upload"},
+        {"share.step.finish", "Finished"},
+    };
+    const auto &[key, english] = titles[size_t(step)];
+    return sharingText(key, english);
+}
+
+// ---- The destinations ----
 
 QIcon SVMacSharingCoordinator::icon() const
 {
@@ -17,27 +83,997 @@ QIcon SVMacSharingCoordinator::icon() const
 
 void SVMacSharingCoordinator::share(const SVPaneContext &context) const
 {
-    if (!context.lockedDocument())
+    const auto document = context.lockedDocument();
+    if (!document || !isEnabled())
         return;
-    // The sharing assistants are not there yet: the request is noted where the default log level keeps it.
-    platform::logGeneral().warning(QStringLiteral("Sharing assistant requested for the kind \"%1\"").arg(kind()));
+    const auto coordinator = make(kind(), document);
+    if (!coordinator)
+        return;
+    coordinator->presenter = context.window;
+    SVMacSharingAssistantViewController::showSheet(document, coordinator);
 }
 
-std::unique_ptr<SVMacSharingCoordinator> SVMacSharingCoordinator::make(const QString &kind)
+std::shared_ptr<SVMacSharingCoordinator> SVMacSharingCoordinator::make(const QString &kind)
 {
     if (kind == QLatin1String("player"))
-        return std::make_unique<SVMacSharingCoordinatorPlayer>();
+        return std::shared_ptr<SVMacSharingCoordinator>(new SVMacSharingCoordinatorPlayer);
     if (kind == QLatin1String("youtube"))
-        return std::make_unique<SVMacSharingCoordinatorYouTube>();
+        return std::shared_ptr<SVMacSharingCoordinator>(new SVMacSharingCoordinatorYouTube);
     if (kind == QLatin1String("tv"))
-        return std::make_unique<SVMacSharingCoordinatorTV>();
+        return std::shared_ptr<SVMacSharingCoordinator>(new SVMacSharingCoordinatorTV);
     if (kind == QLatin1String("iPad"))
-        return std::make_unique<SVMacSharingCoordinatoriPad>();
+        return std::shared_ptr<SVMacSharingCoordinator>(new SVMacSharingCoordinatoriPad);
     if (kind == QLatin1String("iPhone"))
-        return std::make_unique<SVMacSharingCoordinatoriPhone>();
+        return std::shared_ptr<SVMacSharingCoordinator>(new SVMacSharingCoordinatoriPhone);
     if (kind == QLatin1String("prores"))
-        return std::make_unique<SVMacSharingCoordinatorProRes>();
+        return std::shared_ptr<SVMacSharingCoordinator>(new SVMacSharingCoordinatorProRes);
     if (kind == QLatin1String("custom"))
-        return std::make_unique<SVMacSharingCoordinatorCustom>();
+        return std::shared_ptr<SVMacSharingCoordinator>(new SVMacSharingCoordinatorCustom);
     return nullptr;
+}
+
+std::shared_ptr<SVMacSharingCoordinator>
+SVMacSharingCoordinator::make(const QString &kind, const std::shared_ptr<SVAuthoringDocument> &document)
+{
+    auto coordinator = make(kind);
+    if (coordinator && document)
+        coordinator->setUp(document);
+    return document ? coordinator : nullptr;
+}
+
+void SVMacSharingCoordinator::setUp(const std::shared_ptr<SVAuthoringDocument> &document)
+{
+    m_startTime = platform::absoluteTime();
+    const SVExportSettings defaults = defaultSettings();
+    m_document = document;
+    m_settings = defaults;
+    m_exportController.reset();
+    m_steps = steps(*document);
+    if (!m_steps.empty())
+        setCurrentStep(m_steps.front());
+}
+
+SVExportSettings SVMacSharingCoordinator::baseDefaultSettings()
+{
+    const SVExportSettings stored = SVPrefs::shared().exportDefaults();
+    SVExportSettings settings;
+    settings.render.width = stored.render.width;
+    settings.render.height = stored.render.height;
+    settings.render.framerate = stored.render.framerate;
+    settings.render.mode = stored.render.mode;
+    settings.render.reduceAliasingArtefacts = stored.render.reduceAliasingArtefacts;
+    return settings;
+}
+
+SVExportSettings SVMacSharingCoordinator::defaultSettings() const
+{
+    return baseDefaultSettings();
+}
+
+std::vector<SVMacSharingCoordinator::Step>
+SVMacSharingCoordinator::stepsAfterWarnings(const SVAuthoringDocument &document, std::initializer_list<Step> steps)
+{
+    const auto controller = std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document.slideshowController());
+    if (!controller)
+        return {};
+    std::vector<Step> list;
+    if (controller->hasMissingMediaFiles())
+        list.push_back(Step::missingFiles);
+    if (controller->hasProtectedMediaFiles())
+        list.push_back(Step::drmWarning);
+    list.insert(list.end(), steps);
+    return list;
+}
+
+std::vector<SVMacSharingCoordinator::Step> SVMacSharingCoordinator::steps(const SVAuthoringDocument &document) const
+{
+    return stepsAfterWarnings(document, {Step::options, Step::destination, Step::render, Step::finish});
+}
+
+// ---- State ----
+
+void SVMacSharingCoordinator::setExportRange(const SVExportRange &range)
+{
+    willChange();
+    m_exportRange = range;
+}
+
+void SVMacSharingCoordinator::setSettings(const SVExportSettings &settings)
+{
+    willChange();
+    m_settings = settings;
+}
+
+void SVMacSharingCoordinator::modifySettings(const std::function<void(SVExportSettings &)> &change)
+{
+    willChange();
+    change(m_settings);
+}
+
+void SVMacSharingCoordinator::setError(const std::optional<SVExportErrorInfo> &error)
+{
+    willChange();
+    m_error = error;
+}
+
+SVMacSharingCoordinator::Step SVMacSharingCoordinator::step(int index) const
+{
+    const int last = std::max(countOfSteps() - 1, 0);
+    return m_steps.empty() ? Step::options : m_steps[size_t(std::clamp(index, 0, last))];
+}
+
+void SVMacSharingCoordinator::setCurrentStep(Step step)
+{
+    const Step old = m_currentStep;
+    willChange();
+    m_currentStep = step;
+    setTransition(old, step);
+}
+
+int SVMacSharingCoordinator::currentIndex() const
+{
+    const auto found = std::find(m_steps.begin(), m_steps.end(), m_currentStep);
+    return found == m_steps.end() ? -1 : int(found - m_steps.begin());
+}
+
+void SVMacSharingCoordinator::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= countOfSteps())
+        return;
+    setCurrentStep(m_steps[size_t(index)]);
+}
+
+void SVMacSharingCoordinator::setTransition(Step oldStep, Step newStep)
+{
+    m_viewTransition = oldStep < newStep ? Transition::fromBottom : Transition::fromTop;
+}
+
+// ---- Navigation ----
+
+QString SVMacSharingCoordinator::cancelButtonTitle() const
+{
+    return sharingText("Cancel", "Cancel");
+}
+
+QString SVMacSharingCoordinator::backButtonTitle() const
+{
+    return sharingText("Back", "Back");
+}
+
+QString SVMacSharingCoordinator::forwardButtonTitle() const
+{
+    return m_currentStep == Step::finish ? sharingText("Done", "Done") : sharingText("Continue", "Continue");
+}
+
+bool SVMacSharingCoordinator::canCancel() const
+{
+    return m_currentStep != Step::finish;
+}
+
+void SVMacSharingCoordinator::cancel()
+{
+    cancelHandler();
+}
+
+bool SVMacSharingCoordinator::canGoBack() const
+{
+    // While the player is saved the page behaves as while a movie renders: a second press would build a
+    // second player.
+    const bool busy = m_currentStep == Step::render || m_currentStep == Step::upload || m_currentStep == Step::finish ||
+                      m_currentStep == Step::playerSave;
+    return currentIndex() > 0 && !busy;
+}
+
+void SVMacSharingCoordinator::goBack()
+{
+    setCurrentIndex(currentIndex() - 1);
+    platform::NotificationCenter::defaultCenter().post(didGoBackNotification, this);
+}
+
+bool SVMacSharingCoordinator::canLeaveForward(Step step) const
+{
+    switch (step) {
+    case Step::options:
+        return !m_error;
+    case Step::destination:
+        return m_settings.file.dstFileURL.has_value();
+    case Step::render:
+    case Step::upload:
+    case Step::playerSave:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool SVMacSharingCoordinator::canGoForward() const
+{
+    return canLeaveForward(m_currentStep);
+}
+
+void SVMacSharingCoordinator::goForward()
+{
+    if (m_currentStep == Step::finish)
+        okHandler();
+    else
+        setCurrentIndex(currentIndex() + 1);
+    // The job of the new step starts once its page is on screen, and only while the sheet is still open: a
+    // Cancel in between ends the run.
+    std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
+    platform::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(300), [weak] {
+        if (const auto self = weak.lock())
+            self->runDeferredJob();
+    });
+    platform::NotificationCenter::defaultCenter().post(didGoForwardNotification, this);
+}
+
+void SVMacSharingCoordinator::runDeferredJob()
+{
+    if (!m_sheetOpen)
+        return;
+    switch (m_currentStep) {
+    case Step::playerSave:
+        createPlayer();
+        break;
+    case Step::render:
+        exportMovie();
+        break;
+    case Step::upload:
+        upload();
+        break;
+    default:
+        break;
+    }
+}
+
+bool SVMacSharingCoordinator::jump(Step step)
+{
+    const auto isBeforeRender = [](Step s) { return s < Step::render; };
+    if (!isBeforeRender(m_currentStep) || !isBeforeRender(step))
+        return false;
+    const auto target = std::find(m_steps.begin(), m_steps.end(), step);
+    if (target == m_steps.end())
+        return false;
+    // Going forward passes the steps in between as Continue would: each of them must allow it.
+    for (int index = currentIndex(); index >= 0 && index < int(target - m_steps.begin()); ++index) {
+        if (!canLeaveForward(m_steps[size_t(index)]))
+            return false;
+    }
+    setCurrentStep(step);
+    return true;
+}
+
+// ---- The jobs ----
+
+std::shared_ptr<SVAuthoringSlideshowController> SVMacSharingCoordinator::authoringController() const
+{
+    const auto document = this->document();
+    return document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController())
+                    : nullptr;
+}
+
+std::vector<qsizetype> SVMacSharingCoordinator::exportedSlideIndexes() const
+{
+    const auto controller = authoringController();
+    if (!controller)
+        return {};
+    std::vector<qsizetype> indexes;
+    switch (m_exportRange.kind) {
+    case SVExportRange::Kind::wholeSlideshow:
+        break;
+    case SVExportRange::Kind::selectedSlides:
+        for (const auto &object : controller->slideObjectsController()->selectedObjects()) {
+            if (const auto slide = std::dynamic_pointer_cast<SVSlideObject>(object))
+                if (const auto index = slide->index())
+                    indexes.push_back(qsizetype(*index));
+        }
+        std::sort(indexes.begin(), indexes.end());
+        break;
+    case SVExportRange::Kind::chapter: {
+        const auto &chapter = m_exportRange.chapterObject;
+        const qsizetype first = chapter && chapter->startIndex() ? *chapter->startIndex() : 0;
+        const qsizetype last =
+            chapter && chapter->endIndex() ? *chapter->endIndex() : controller->countOfSlideObjects() - 1;
+        for (qsizetype index = first; index <= last; ++index)
+            indexes.push_back(index);
+        break;
+    }
+    }
+    return indexes;
+}
+
+void SVMacSharingCoordinator::exportMovie()
+{
+    const auto document = this->document();
+    const auto controller = authoringController();
+    if (!document || !controller)
+        return;
+    std::shared_ptr<SVDocument> exported = document;
+    if (m_exportRange.kind != SVExportRange::Kind::wholeSlideshow) {
+        try {
+            exported = controller->clone(
+                [] { return std::static_pointer_cast<SVDocument>(SVMacDocument::create<SVAuthoringDocument>()); },
+                exportedSlideIndexes());
+        } catch (const std::exception &failure) {
+            setExportError({QString::fromLatin1(SVExportError::domain), int(SVExportError::Code::loadFailed),
+                            QString::fromUtf8(failure.what())});
+            return;
+        }
+    }
+    if (m_exportController)
+        m_exportController->setDelegate({});
+    m_exportController = SVExportController::create(m_settings);
+    m_exportController->setDocument(exported);
+    m_exportController->setDelegate(weak_from_this());
+    m_exportRunning = true;
+    m_exportController->exportMovie();
+    const auto &s = m_settings;
+    platform::logGeneral().debug([&] {
+        return QStringLiteral("usage event document.export render.size=%1 x %2 render.mode=%3 "
+                              "render.pixelAspectRatio=%4 render.framerate=%5 render.reduceAliasingArtefacts=%6 "
+                              "video.codec=%7 video.profileLevel=%8 video.fileFormat=%9 ")
+                   .arg(s.render.width)
+                   .arg(s.render.height)
+                   .arg(int(s.render.mode))
+                   .arg(s.render.pixelAspectRatio)
+                   .arg(s.render.framerate)
+                   .arg(s.render.reduceAliasingArtefacts)
+                   .arg(SVExportSettings::localizedName(s.video.codec))
+                   .arg(SVExportSettings::localizedName(s.video.profileLevel))
+                   .arg(SVExportSettings::localizedName(s.video.fileFormat)) +
+               QStringLiteral("video.automaticBitrate=%1 video.bitrate=%2 video.keyframeInterval=%3 video.quality=%4 "
+                              "audio.codec=%5 audio.numberOfChannels=%6 audio.samplingRate=%7 audio.bitrate=%8 "
+                              "audio.bitdepth=%9")
+                   .arg(s.video.automaticBitrate)
+                   .arg(s.video.bitrate)
+                   .arg(s.video.keyframeInterval)
+                   .arg(s.video.quality)
+                   .arg(SVExportSettings::localizedName(s.audio.codec))
+                   .arg(s.audio.numberOfChannels)
+                   .arg(s.audio.samplingRate)
+                   .arg(s.audio.bitrate)
+                   .arg(s.audio.bitdepth);
+    });
+}
+
+void SVMacSharingCoordinator::upload()
+{
+}
+
+void SVMacSharingCoordinator::beginActivity(const QString &reason, bool keepDisplayAwake)
+{
+    m_activity = std::make_unique<SVSleepInhibition>(reason, keepDisplayAwake);
+}
+
+void SVMacSharingCoordinator::endActivity()
+{
+    m_activity.reset();
+}
+
+bool SVMacSharingCoordinator::stopExport()
+{
+    if (!m_exportController || !m_exportRunning)
+        return false;
+    m_keptUntilExportEnds = shared_from_this();
+    m_exportController->cancel();
+    return true;
+}
+
+void SVMacSharingCoordinator::exportEnded()
+{
+    if (!m_keptUntilExportEnds)
+        return;
+    const auto keep = std::move(m_keptUntilExportEnds);
+    if (const auto document = this->document())
+        document->setMode(SVControllerMode::authoring);
+}
+
+void SVMacSharingCoordinator::releaseExport()
+{
+    endActivity();
+    if (m_exportController) {
+        m_exportController->setDelegate({});
+        m_exportController.reset();
+    }
+}
+
+// ---- Export reports ----
+
+void SVMacSharingCoordinator::willStartExporting()
+{
+    willChange();
+    m_progressIndeterminate = true;
+    m_progressFraction = 0.0;
+    m_progressThumbnail = QImage();
+    m_startTime = platform::absoluteTime();
+    beginActivity(QStringLiteral("Avoid screensaver and system sleep during export"));
+}
+
+void SVMacSharingCoordinator::setExportStep(int64_t step)
+{
+    std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
+    platform::DispatchQueue::main().asyncIfNeeded([weak, step] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        self->willChange();
+        self->m_startTime = platform::absoluteTime();
+        if (step <= toRaw(SVExportStep::renderAudio)) {
+            self->m_progressMessage = sharingText("Prepare.title", "Preparing…");
+            self->m_progressIndeterminate = true;
+        } else if (step == toRaw(SVExportStep::renderVideo)) {
+            self->m_progressMessage.clear();
+            self->m_progressIndeterminate = false;
+        } else {
+            self->m_progressMessage = sharingText("Finish.title", "Finishing…");
+            self->m_progressIndeterminate = true;
+            self->m_progressFraction = 0.0;
+        }
+    });
+}
+
+void SVMacSharingCoordinator::setExportProgress(double progress)
+{
+    std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
+    platform::DispatchQueue::main().asyncIfNeeded([weak, progress] {
+        if (const auto self = weak.lock()) {
+            self->willChange();
+            self->m_progressIndeterminate = false;
+            self->m_progressFraction = progress;
+        }
+    });
+}
+
+void SVMacSharingCoordinator::setExportThumbnail(const QByteArray &jpeg)
+{
+    const QImage image = QImage::fromData(jpeg);
+    if (image.isNull())
+        return;
+    std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
+    platform::DispatchQueue::main().asyncIfNeeded([weak, image] {
+        if (const auto self = weak.lock()) {
+            self->willChange();
+            self->m_progressThumbnail = image;
+        }
+    });
+}
+
+void SVMacSharingCoordinator::setExportError(const SVExportErrorInfo &error)
+{
+    // The export has ended: sleep is allowed again at once, not only when the sheet closes.
+    m_exportRunning = false;
+    endActivity();
+    setError(error);
+    setCurrentStep(Step::finish);
+    exportEnded();
+}
+
+void SVMacSharingCoordinator::didFinishExporting()
+{
+    m_exportRunning = false;
+    releaseExport();
+    if (m_keptUntilExportEnds) {
+        exportEnded();
+        return;
+    }
+    goForward();
+}
+
+// ---- What the pages show ----
+
+bool SVMacSharingCoordinator::showPlaybackVariants() const
+{
+    const auto controller = authoringController();
+    return controller && controller->hasMultiplePlaybackVariants();
+}
+
+std::optional<QString> SVMacSharingCoordinator::playbackVariant() const
+{
+    const auto document = this->document();
+    return document ? document->settings()->playbackVariant() : std::nullopt;
+}
+
+void SVMacSharingCoordinator::setPlaybackVariant(const std::optional<QString> &variant)
+{
+    willChange();
+    if (const auto document = this->document())
+        document->settings()->setPlaybackVariant(variant);
+}
+
+QStringList SVMacSharingCoordinator::allVariants() const
+{
+    const auto document = this->document();
+    return document ? document->settings()->allVariants() : QStringList();
+}
+
+bool SVMacSharingCoordinator::showExportRangePicker() const
+{
+    const auto controller = authoringController();
+    if (!controller)
+        return false;
+    if (!controller->allChapterObjects().empty())
+        return true;
+    const auto selected = qsizetype(controller->slideObjectsController()->selectedObjects().size());
+    return selected > 1 && selected != controller->countOfSlideObjects();
+}
+
+QString SVMacSharingCoordinator::defaultExportFilename() const
+{
+    QString base = QStringLiteral("Untitled");
+    if (const auto document = this->document())
+        if (const auto url = document->fileURL(); url && url->isLocalFile())
+            base = QFileInfo(url->toLocalFile()).completeBaseName();
+    return base + u'.' + SVExportSettings::fileExtension(m_settings.video.fileFormat);
+}
+
+int64_t SVMacSharingCoordinator::estimatedFileSize() const
+{
+    const auto document = this->document();
+    if (!document)
+        return 0;
+    const double size = double(m_settings.totalDataRate()) * document->duration() + 0.5;
+    if (!std::isfinite(size) || size < 0 || size > 9.0e18)
+        return 0;
+    return int64_t(size);
+}
+
+int64_t SVMacSharingCoordinator::volumeAvailableSpace() const
+{
+    const auto &destination = m_settings.file.dstFileURL;
+    if (!destination || !destination->isLocalFile())
+        return 0;
+    // The volume of the folder that receives the file (the file itself need not exist yet).
+    QStorageInfo volume(QFileInfo(destination->toLocalFile()).absolutePath());
+    if (!volume.isValid() || !volume.isReady())
+        return 0;
+    return std::max<int64_t>(volume.bytesAvailable(), 0);
+}
+
+// ---- The destinations' own values ----
+
+QString SVMacSharingCoordinatorPlayer::localizedName() const
+{
+    return sharingText("share.player.name", "Player Application");
+}
+
+QString SVMacSharingCoordinatorYouTube::localizedName() const
+{
+    return sharingText("share.youtube.name", "Video Platform");
+}
+
+bool SVMacSharingCoordinatorYouTube::isEnabled() const
+{
+    return platform::upload::UploadService::configured() != nullptr;
+}
+
+QString SVMacSharingCoordinatorYouTube::disabledReason() const
+{
+    return isEnabled() ? QString()
+                       : sharingText("share.youtube.unavailable", "No upload service is configured in this build.");
+}
+
+SVExportSettings SVMacSharingCoordinatorYouTube::defaultSettings() const
+{
+    SVExportSettings settings = baseDefaultSettings();
+    settings.render.reduceAliasingArtefacts = true;
+    return settings;
+}
+
+std::vector<SVMacSharingCoordinator::Step>
+SVMacSharingCoordinatorYouTube::steps(const SVAuthoringDocument &document) const
+{
+    std::vector<Step> list = SVMacSharingCoordinator::steps(document);
+    if (!list.empty())
+        list.insert(list.end() - 1, Step::upload);
+    return list;
+}
+
+SVExportSettings SVMacSharingCoordinatorDevice::defaultSettings() const
+{
+    SVExportSettings settings = baseDefaultSettings();
+    settings.render.reduceAliasingArtefacts = true;
+    return settings;
+}
+
+void SVMacSharingCoordinatorPlayer::setUp(const std::shared_ptr<SVAuthoringDocument> &document)
+{
+    SVMacSharingCoordinator::setUp(document);
+    m_style = Style::player;
+}
+
+std::vector<SVMacSharingCoordinator::Step>
+SVMacSharingCoordinatorPlayer::steps(const SVAuthoringDocument &document) const
+{
+    return stepsAfterWarnings(document, {Step::playerInfo, Step::destination, Step::playerSave, Step::finish});
+}
+
+QString SVMacSharingCoordinatorPlayer::defaultExportFilename() const
+{
+    QString base = QStringLiteral("Untitled");
+    if (const auto document = this->document())
+        if (const auto url = document->fileURL(); url && url->isLocalFile())
+            base = QFileInfo(url->toLocalFile()).completeBaseName();
+    return base + QStringLiteral(".app");
+}
+
+void SVMacSharingCoordinatorPlayer::createPlayer()
+{
+    const auto document = this->document();
+    const auto &destination = settings().file.dstFileURL;
+    if (!document || !destination || m_saving)
+        return;
+    m_saving = true;
+    willChange();
+    m_progressIndeterminate = true;
+    m_progressFraction = 0.0;
+    m_startTime = platform::absoluteTime();
+    const QUrl scratch = settings().file.tmpFolderURL.value_or(
+        QUrl::fromLocalFile(QDir(destination->toLocalFile()).filePath(QStringLiteral(".SlidoviaShare-player"))));
+    const auto maker = std::make_shared<SVPlayerMakerController>(document, scratch);
+    std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
+    maker->save(*destination, false, [weak, maker](std::exception_ptr failure) {
+        platform::DispatchQueue::main().asyncIfNeeded([weak, failure] {
+            const auto self = std::static_pointer_cast<SVMacSharingCoordinatorPlayer>(weak.lock());
+            if (!self)
+                return;
+            self->m_saving = false;
+            if (failure) {
+                QString text;
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const SVPlayerMakerController::Error &error) {
+                    text = error.code() == SVPlayerMakerController::Error::Code::playerExists
+                               ? sharingText("Finish.error-player-exists",
+                                             "A player of this name is already in the folder; it was left as it was.")
+                               : QString::fromUtf8(error.what());
+                } catch (const std::exception &error) {
+                    text = QString::fromUtf8(error.what());
+                } catch (...) {
+                }
+                self->setError(SVExportErrorInfo{QStringLiteral("SlidoviaShare.player"), 0, text});
+                self->setCurrentStep(Step::finish);
+                return;
+            }
+            self->goForward();
+        });
+    });
+}
+
+QString SVMacSharingCoordinatorTV::localizedName() const
+{
+    return sharingText("share.tv.name", "TV");
+}
+
+QString SVMacSharingCoordinatoriPad::localizedName() const
+{
+    return sharingText("share.iPad.name", "Tablet");
+}
+
+QString SVMacSharingCoordinatoriPhone::localizedName() const
+{
+    return sharingText("share.iPhone.name", "Phone");
+}
+
+QString SVMacSharingCoordinatorProRes::localizedName() const
+{
+    return sharingText("share.prores.name", "ProRes Movie");
+}
+
+SVExportSettings SVMacSharingCoordinatorProRes::defaultSettings() const
+{
+    SVExportSettings settings = baseDefaultSettings();
+    settings.video.codec = SVExportSettings::Video::Codec::ProRes422;
+    settings.video.fileFormat = SVExportSettings::Video::FileFormat::mov;
+    return settings;
+}
+
+QString SVMacSharingCoordinatorCustom::localizedName() const
+{
+    return sharingText("share.custom.name", "Custom Movie");
+}
+
+SVExportSettings SVMacSharingCoordinatorCustom::defaultSettings() const
+{
+    return SVPrefs::shared().exportDefaults();
+}
+
+// ---- The video platform ----
+
+namespace {
+
+using platform::upload::UploadError;
+using platform::upload::UploadService;
+
+// Text from the slideshow or the service with its control characters gone (line breaks kept where asked).
+QString withoutControlCharacters(const QString &text, bool keepLineBreaks)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\n' && keepLineBreaks)
+            clean += c;
+        else if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            clean += c;
+        else if (c == u'\t' || c == u'\n' || c == u'\r')
+            clean += u' ';
+    }
+    return clean;
+}
+
+} // namespace
+
+void SVMacSharingCoordinatorYouTube::setUp(const std::shared_ptr<SVAuthoringDocument> &document)
+{
+    m_accountName = sharingText("Options.account-notLoggedIn", "Not signed in");
+    SVMacSharingCoordinator::setUp(document);
+    populateDocumentOptions();
+    populateYouTubeOptions();
+}
+
+bool SVMacSharingCoordinatorYouTube::canLeaveForward(Step step) const
+{
+    // The options need an account and a category to upload into.
+    if (step == Step::options && (!m_categoriesLoaded || m_categories.empty()))
+        return false;
+    return SVMacSharingCoordinator::canLeaveForward(step);
+}
+
+void SVMacSharingCoordinatorYouTube::setTitle(const QString &title)
+{
+    willChange();
+    m_title = withoutControlCharacters(title, false);
+}
+
+void SVMacSharingCoordinatorYouTube::setDescription(const QString &description)
+{
+    willChange();
+    m_description = withoutControlCharacters(description, true);
+}
+
+void SVMacSharingCoordinatorYouTube::setTags(const QString &tags)
+{
+    willChange();
+    m_tags = withoutControlCharacters(tags, false);
+}
+
+void SVMacSharingCoordinatorYouTube::setCategory(int category)
+{
+    willChange();
+    m_category = category;
+}
+
+void SVMacSharingCoordinatorYouTube::setPrivacyStatus(int status)
+{
+    willChange();
+    m_privacyStatus = status;
+}
+
+void SVMacSharingCoordinatorYouTube::populateDocumentOptions()
+{
+    const auto document = this->document();
+    const auto controller = authoringController();
+    if (!document || !document->settings() || !controller)
+        return;
+    const auto &settings = *document->settings();
+    QString text;
+    if (!settings.notes().isEmpty())
+        text += settings.notes() + QStringLiteral("\n\n");
+    if (!settings.copyright().isEmpty())
+        text += settings.copyright() + QStringLiteral("\n\n");
+    else if (!settings.author().isEmpty())
+        text += QStringLiteral("©%1 by %2\n\n").arg(QDate::currentDate().year()).arg(settings.author());
+    text += sharingText("Made with Slidovia", "Made with Slidovia") + u'\n';
+    if (const auto credits = controller->audioCreditsText())
+        text += QStringLiteral("\n") + sharingText("Music Credits:", "Music Credits:") + u'\n' + *credits;
+    willChange();
+    m_title = withoutControlCharacters(settings.title(), false);
+    m_tags = QStringLiteral("Slidovia");
+    m_description = withoutControlCharacters(text, true).trimmed();
+}
+
+void SVMacSharingCoordinatorYouTube::populateYouTubeOptions()
+{
+    const auto service = UploadService::configured();
+    if (!service)
+        return;
+    std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
+    const auto self = [weak] { return std::static_pointer_cast<SVMacSharingCoordinatorYouTube>(weak.lock()); };
+    QString language = QLocale().name().section(u'_', 0, 0);
+    if (language.isEmpty() || language == QLatin1String("C"))
+        language = QStringLiteral("en");
+    service->accessToken([self, service, language](std::optional<QString> token, std::optional<UploadError> error) {
+        const auto coordinator = self();
+        if (!coordinator)
+            return;
+        if (error || !token) {
+            coordinator->handleError(error.value_or(UploadError{UploadError::Kind::notSignedIn, {}}));
+            return;
+        }
+        service->accountInfo([self, service, language](std::optional<platform::upload::AccountInfo> account,
+                                                       std::optional<UploadError> error) {
+            const auto coordinator = self();
+            if (!coordinator)
+                return;
+            if (error || !account) {
+                coordinator->handleError(error.value_or(UploadError{UploadError::Kind::notSignedIn, {}}));
+                return;
+            }
+            coordinator->willChange();
+            coordinator->m_accountName = withoutControlCharacters(account->displayName, false);
+            coordinator->m_isLoggedIn = true;
+            coordinator->setError(std::nullopt);
+            service->categories(language, 3,
+                                [self](std::vector<platform::upload::Category> list, std::optional<UploadError> error) {
+                                    const auto coordinator = self();
+                                    if (!coordinator)
+                                        return;
+                                    if (error) {
+                                        coordinator->handleError(*error);
+                                        return;
+                                    }
+                                    coordinator->willChange();
+                                    coordinator->m_categories = std::move(list);
+                                    coordinator->m_categoriesLoaded = true;
+                                });
+        });
+    });
+}
+
+void SVMacSharingCoordinatorYouTube::logIn()
+{
+    willChange();
+    m_accountName.clear();
+    const auto service = UploadService::configured();
+    if (!service)
+        return;
+    std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
+    service->signIn([weak](std::optional<UploadError> error) {
+        const auto self = std::static_pointer_cast<SVMacSharingCoordinatorYouTube>(weak.lock());
+        if (!self)
+            return;
+        self->setError(std::nullopt);
+        self->willChange();
+        self->m_errorMessage.clear();
+        if (error) {
+            self->handleError(*error);
+            return;
+        }
+        self->m_isLoggedIn = true;
+        self->populateYouTubeOptions();
+    });
+}
+
+void SVMacSharingCoordinatorYouTube::logOut()
+{
+    if (const auto service = UploadService::configured())
+        service->signOut();
+    willChange();
+    m_accountName.clear();
+    m_isLoggedIn = false;
+    setError(errorInfo({UploadError::Kind::notSignedIn, {}}));
+    m_errorMessage = sharingText("Options.account-notLoggedIn-message", "Sign in to upload the movie.");
+}
+
+SVExportErrorInfo SVMacSharingCoordinatorYouTube::errorInfo(const UploadError &error)
+{
+    return {errorDomain, int(error.kind), error.text};
+}
+
+void SVMacSharingCoordinatorYouTube::handleError(const UploadError &error)
+{
+    switch (error.kind) {
+    case UploadError::Kind::notReported:
+        platform::logGeneral().warning(QStringLiteral("Sign-in to the upload service: ") + error.text);
+        return;
+    case UploadError::Kind::notSignedIn:
+        willChange();
+        m_isLoggedIn = false;
+        m_accountName = sharingText("Options.account-notLoggedIn", "Not signed in");
+        m_errorMessage = sharingText("Options.account-notLoggedIn-message", "Sign in to upload the movie.");
+        break;
+    case UploadError::Kind::invalidAccount:
+        willChange();
+        m_isLoggedIn = false;
+        m_errorMessage = sharingText("Options.account-invalid", "This account cannot upload videos.");
+        break;
+    default:
+        willChange();
+        m_errorMessage = SVMacSharingAssistantFinishView::plainText(error.text);
+        break;
+    }
+    setError(errorInfo(error));
+}
+
+std::optional<platform::upload::UploadItem> SVMacSharingCoordinatorYouTube::uploadItem() const
+{
+    if (m_categories.empty() || !settings().file.dstFileURL)
+        return std::nullopt;
+    platform::upload::UploadItem item;
+    item.fileURL = *settings().file.dstFileURL;
+    item.title = m_title;
+    item.description = m_description;
+    item.categoryID = m_categories[size_t(std::clamp(m_category, 0, int(m_categories.size()) - 1))].identifier;
+    for (const QString &tag : m_tags.split(u',', Qt::SkipEmptyParts))
+        if (const QString trimmed = tag.trimmed(); !trimmed.isEmpty())
+            item.tags << trimmed;
+    const int statuses = int(std::size(platform::upload::allPrivacyStatuses));
+    item.privacyStatus =
+        platform::upload::allPrivacyStatuses[m_privacyStatus >= 0 && m_privacyStatus < statuses ? m_privacyStatus : 0];
+    return item;
+}
+
+void SVMacSharingCoordinatorYouTube::cancel()
+{
+    if (const auto service = UploadService::configured())
+        service->cancel();
+    endActivity();
+    SVMacSharingCoordinator::cancel();
+}
+
+void SVMacSharingCoordinatorYouTube::upload()
+{
+    const auto service = UploadService::configured();
+    const auto item = uploadItem();
+    std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
+    const auto self = [weak] { return std::static_pointer_cast<SVMacSharingCoordinatorYouTube>(weak.lock()); };
+    UploadService::Observer observer;
+    observer.willStartUpload = [self] {
+        if (const auto coordinator = self())
+            coordinator->willStartUpload();
+    };
+    observer.didStartUpload = [] {};
+    observer.didContinueUpload = [self](float fraction) {
+        if (const auto coordinator = self())
+            coordinator->didContinueUpload(fraction);
+    };
+    observer.didFinishUpload = [self](std::optional<QUrl> url, std::optional<UploadError> error) {
+        if (const auto coordinator = self())
+            coordinator->didFinishUpload(url, error);
+    };
+    // An upload that cannot run ends the assistant with its reason, rather than leaving it on this step.
+    if (!service) {
+        didFinishUpload(std::nullopt,
+                        UploadError{UploadError::Kind::serviceMissing,
+                                    sharingText("Upload.no-service", "No upload service is configured.")});
+        return;
+    }
+    if (!item) {
+        didFinishUpload(std::nullopt,
+                        UploadError{UploadError::Kind::uploadFailed,
+                                    sharingText("Upload.no-category", "The video platform offered no category.")});
+        return;
+    }
+    if (!service->upload(*item, std::move(observer)))
+        didFinishUpload(std::nullopt, UploadError{UploadError::Kind::uploadFailed,
+                                                  sharingText("Upload.not-started", "The upload could not start.")});
+}
+
+void SVMacSharingCoordinatorYouTube::willStartUpload()
+{
+    beginActivity(QStringLiteral("Avoid system sleep during upload"), false);
+    setExportProgress(0.0);
+}
+
+void SVMacSharingCoordinatorYouTube::didContinueUpload(float fraction)
+{
+    setExportProgress(double(fraction));
+}
+
+void SVMacSharingCoordinatorYouTube::didFinishUpload(const std::optional<QUrl> &url,
+                                                     const std::optional<UploadError> &error)
+{
+    if (error) {
+        setError(errorInfo(*error));
+    } else if (url) {
+        willChange();
+        m_remoteURL = url;
+    } else {
+        setError(errorInfo({UploadError::Kind::uploadFailed,
+                            sharingText("Upload.no-address", "The upload ended without an address.")}));
+    }
+    endActivity();
+    if (error || !url)
+        setCurrentStep(Step::finish);
+    else
+        goForward();
 }

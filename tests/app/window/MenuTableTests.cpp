@@ -21,6 +21,10 @@
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowMenuTable.h"
 
+#include "controls/SVModalSheetController.h"
+
+#include <QDialog>
+
 #include "model/SVCustomGuide.h"
 #include "platform/widgets/HVMenuItemHandlerMixin.h"
 #include "support/LogCapture.h"
@@ -370,15 +374,26 @@ TEST(MenuTable, ShareAndDebugItemsWork)
     Window window({1});
     auto &document = *window.document;
     testsupport::LogCapture log(platform::logGeneral());
+    // Each destination opens its sharing assistant on the window; the video platform needs an upload
+    // service, which this build has not, and says so.
     for (const char *identifier :
-         {"share.player", "share.youtube", "share.tv", "share.iPad", "share.iPhone", "share.prores", "share.custom"}) {
+         {"share.player", "share.tv", "share.iPad", "share.iPhone", "share.prores", "share.custom"}) {
         SCOPED_TRACE(identifier);
         QAction &item = itemOf(window, QString::fromLatin1(identifier));
         item.setIcon(QIcon());
         EXPECT_TRUE(document.windowController()->menuTable().validate(item));
         item.trigger();
+        const auto sheets = SVModalSheetController::presentedSheets();
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(sheets.front()->sheet()->windowTitle() + QChar(0x2026), item.text().remove(u'&'));
+        sheets.front()->cancel();
+        testsupport::drainMainQueue();
     }
-    EXPECT_EQ(log.linesContaining(QStringLiteral("Sharing assistant requested")).size(), 7);
+    QAction &upload = itemOf(window, QStringLiteral("share.youtube"));
+    EXPECT_FALSE(document.windowController()->menuTable().validate(upload));
+    EXPECT_FALSE(upload.toolTip().isEmpty());
+    upload.trigger();
+    EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
 
     itemOf(window, QStringLiteral("debug.log-first-responder")).trigger();
     EXPECT_EQ(log.linesContaining(QStringLiteral("Responder Chain:")).size(), 1);
@@ -395,7 +410,7 @@ TEST(MenuTable, ShareAndDebugItemsWork)
     EXPECT_EQ(overlays.undoLogView(), nullptr);
 }
 
-// What the README says is noted in the log (Share, the map and animation assistants from the stage's
+// What the README says is noted in the log (the map and animation assistants from the stage's
 // context menu) gets there at the levels a fresh installation has, not only with the logger opened wide.
 TEST(MenuTable, RequestsForMissingAssistantsReachTheLogAtTheDefaultLevel)
 {
@@ -405,13 +420,8 @@ TEST(MenuTable, RequestsForMissingAssistantsReachTheLogAtTheDefaultLevel)
     SVLoggerConfig::shared().configureLogging();
     ASSERT_EQ(platform::logGeneral().maxLevel(), platform::HVLogger::Level::warning);
     testsupport::LogCapture log(platform::logGeneral(), testsupport::LogCapture::Levels::asConfigured);
-    QAction &share = itemOf(window, QStringLiteral("share.youtube"));
-    share.setIcon(QIcon());
-    ASSERT_TRUE(window.document->windowController()->menuTable().validate(share));
-    share.trigger();
     SVMacAnimationAssistantViewController::showSheet(window.document);
     SVMacMapAssistantViewController::showSheet(SVModelObject::make<SVMapObject>(nullptr, nullptr), window.document);
-    EXPECT_EQ(log.linesContaining(QStringLiteral("Sharing assistant requested for the kind \"youtube\"")).size(), 1);
     EXPECT_EQ(log.linesContaining(QStringLiteral("animation assistant")).size(), 1);
     EXPECT_EQ(log.linesContaining(QStringLiteral("map assistant")).size(), 1);
 }

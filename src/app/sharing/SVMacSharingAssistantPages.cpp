@@ -1,0 +1,1344 @@
+#include "SVMacSharingAssistantPages.h"
+
+#include "SVSharingFormatters.h"
+
+#include "SVAuthoringDocument.h"
+#include "SVAuthoringSlideshowController.h"
+#include "SVExportError.h"
+#include "assistants/SVMacLocateMissingMediaFileCell.h"
+#include "layers/SVMediaObject.h"
+#include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSettings.h"
+
+#include "platform/foundation/AbsoluteTime.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/widgets/HVOpenPanel.h"
+#include "platform/widgets/HVSavePanel.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <chrono>
+#include <cmath>
+
+using Step = SVMacSharingCoordinator::Step;
+using Style = SVMacSharingCoordinator::Style;
+
+// ---- The page base ----
+
+void applyAssistantHeaderStyle(QLabel &label)
+{
+    QFont font = label.font();
+    font.setBold(true);
+    font.setPixelSize(20);
+    label.setFont(font);
+}
+
+SVMacSharingAssistantPage::SVMacSharingAssistantPage(std::shared_ptr<SVMacSharingCoordinator> coordinator,
+                                                     QWidget *parent)
+    : QWidget(parent), m_coordinator(std::move(coordinator)), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(20);
+}
+
+QLabel *SVMacSharingAssistantPage::addHeader(const QString &text)
+{
+    auto *header = new QLabel(text, this);
+    header->setTextFormat(Qt::PlainText);
+    applyAssistantHeaderStyle(*header);
+    m_layout->addWidget(header);
+    return header;
+}
+
+QLabel *SVMacSharingAssistantPage::addMessageBox(BoxStyle style)
+{
+    auto *box = new QLabel(this);
+    // Texts from outside (file names, upload errors) are never read as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setWordWrap(true);
+    box->setMinimumHeight(28);
+    box->setMargin(6);
+    const char *colour = style == BoxStyle::information ? "rgba(40,140,240,0.12)"
+                         : style == BoxStyle::warning   ? "rgba(240,170,0,0.20)"
+                                                        : "rgba(220,40,40,0.18)";
+    box->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 4px; }").arg(QLatin1String(colour)));
+    m_layout->addWidget(box);
+    return box;
+}
+
+void SVMacSharingAssistantPage::setBoxText(QLabel &box, const QString &text)
+{
+    box.setText(text);
+}
+
+// ---- Destination ----
+
+SVMacSharingAssistantFileDestinationView::SVMacSharingAssistantFileDestinationView(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    addHeader(sharingText("ChooseDestination.title", "Choose Destination"));
+    auto *row = new QHBoxLayout;
+    auto *column = new QVBoxLayout;
+    column->setSpacing(8);
+    m_message = new QLabel(this);
+    m_message->setTextFormat(Qt::PlainText);
+    m_path = new QLabel(this);
+    m_path->setTextFormat(Qt::PlainText);
+    m_path->setWordWrap(true);
+    QFont bold = m_path->font();
+    bold.setBold(true);
+    m_path->setFont(bold);
+    column->addWidget(m_message);
+    column->addWidget(m_path);
+    row->addLayout(column, 1);
+    m_choose = new QPushButton(sharingText("ChooseDestination.choose…", "Choose…"), this);
+    m_choose->setFocusPolicy(Qt::NoFocus);
+    m_choose->setAutoDefault(false);
+    row->addWidget(m_choose, 0, Qt::AlignTop);
+    m_layout->addLayout(row);
+    m_sizeBox = addMessageBox(BoxStyle::information);
+    m_refusalBox = addMessageBox(BoxStyle::error);
+    m_layout->addStretch(1);
+    m_warningBox = addMessageBox(BoxStyle::warning);
+    m_layout->addSpacing(24);
+    QObject::connect(m_choose, &QPushButton::clicked, this, [this] { showSavePanel(); });
+    refresh();
+}
+
+void SVMacSharingAssistantFileDestinationView::didAppear()
+{
+    // Without a destination the panel opens by itself, once the page is in place.
+    QPointer<SVMacSharingAssistantFileDestinationView> page(this);
+    platform::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(300), [page] {
+        if (page && page->isVisible() && !page->m_coordinator->settings().file.dstFileURL)
+            page->showSavePanel();
+    });
+}
+
+void SVMacSharingAssistantFileDestinationView::refresh()
+{
+    const bool video = m_coordinator->style() == Style::video;
+    const auto &url = m_coordinator->settings().file.dstFileURL;
+    const QString message = video ? sharingText("ChooseDestination.message.video", "Save the movie as:")
+                                  : sharingText("ChooseDestination.message.player", "Save the player in:");
+    if (url) {
+        m_message->setText(message);
+        m_path->setText(url->toLocalFile());
+        m_path->show();
+    } else {
+        m_message->setText(message + u' ' + sharingText("ChooseDestination.nil", "no destination chosen"));
+        m_path->hide();
+    }
+    m_sizeBox->setVisible(video);
+    setBoxText(*m_sizeBox, sharingText("ChooseDestination.estimatedFileSize", "Estimated file size: ") + fileSize());
+    m_refusalBox->setVisible(!m_refusal.isEmpty());
+    setBoxText(*m_refusalBox, m_refusal);
+    m_warningBox->setVisible(showFreeSpaceWarning());
+    setBoxText(*m_warningBox, freeSpaceWarning());
+}
+
+QString SVMacSharingAssistantFileDestinationView::fileSize() const
+{
+    return sharingformat::byteCount(m_coordinator->estimatedFileSize());
+}
+
+QString SVMacSharingAssistantFileDestinationView::freeSpace() const
+{
+    return sharingformat::byteCount(m_coordinator->volumeAvailableSpace());
+}
+
+bool SVMacSharingAssistantFileDestinationView::showFreeSpaceWarning() const
+{
+    return m_coordinator->style() == Style::video && m_coordinator->settings().file.dstFileURL &&
+           m_coordinator->volumeAvailableSpace() < m_coordinator->estimatedFileSize();
+}
+
+QString SVMacSharingAssistantFileDestinationView::freeSpaceWarning() const
+{
+    return sharingText("ChooseDestination.warning", "There may not be enough space: %1 are free on this volume.")
+        .arg(freeSpace());
+}
+
+void SVMacSharingAssistantFileDestinationView::showSavePanel()
+{
+    const QString title = sharingText("ChooseDestination.title", "Choose Destination");
+    const QString button = sharingText("ChooseDestination.choose", "Choose");
+    QPointer<SVMacSharingAssistantFileDestinationView> page(this);
+    if (m_coordinator->style() == Style::video) {
+        platform::HVSavePanel::Options options;
+        options.title = title;
+        options.buttonLabel = button;
+        options.defaultFilename = m_coordinator->defaultExportFilename();
+        options.allowedExtensions = {SVExportSettings::fileExtension(m_coordinator->settings().video.fileFormat)};
+        // An existing file stays where it is: the export replaces it only once the new movie is complete.
+        platform::HVSavePanel::presentModal(window(), options, [page](const std::optional<QUrl> &url) {
+            if (page && url)
+                page->setURL(*url);
+        });
+        return;
+    }
+    platform::HVOpenPanel::Options options;
+    options.title = title;
+    options.buttonLabel = button;
+    options.canChooseFiles = false;
+    options.canChooseDirectories = true;
+    platform::HVOpenPanel::presentModal(window(), options, [page](const QList<QUrl> &urls) {
+        if (page && !urls.isEmpty())
+            page->setURL(urls.first());
+    });
+}
+
+std::optional<QString> SVMacSharingAssistantFileDestinationView::destinationProblem(const QUrl &url, Style style)
+{
+    if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+        return sharingText("ChooseDestination.refused-not-local", "The destination must be a file on this computer.");
+    const QFileInfo chosen(url.toLocalFile());
+    const QString folder = style == Style::video ? chosen.absolutePath() : chosen.absoluteFilePath();
+    if (style == Style::video && chosen.isDir())
+        return sharingText("ChooseDestination.refused-folder", "A folder of this name is already there.");
+    // Nothing is written inside a slideshow's package (a folder that holds its Slideshow.plist).
+    for (QDir dir(folder);;) {
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("Slideshow.plist"))))
+            return sharingText("ChooseDestination.refused-package", "The destination lies inside a slideshow.");
+        if (!dir.cdUp())
+            break;
+    }
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir())
+        return sharingText("ChooseDestination.refused-no-folder", "The folder of the destination does not exist.");
+    if (!folderInfo.isWritable())
+        return sharingText("ChooseDestination.refused-unwritable", "The folder of the destination cannot be written.");
+    if (style == Style::video && chosen.exists() && !chosen.isWritable())
+        return sharingText("ChooseDestination.refused-locked", "The file there cannot be replaced.");
+    return std::nullopt;
+}
+
+QUrl SVMacSharingAssistantFileDestinationView::temporaryFolder(const QUrl &destination)
+{
+    const QFileInfo info(destination.toLocalFile());
+    return QUrl::fromLocalFile(
+        QDir(info.absolutePath())
+            .filePath(QStringLiteral(".SlidoviaShare-") + QUuid::createUuid().toString(QUuid::WithoutBraces)));
+}
+
+void SVMacSharingAssistantFileDestinationView::setURL(const QUrl &url)
+{
+    const auto document = m_coordinator->document();
+    if (!document)
+        return;
+    if (const auto problem = destinationProblem(url, m_coordinator->style())) {
+        m_refusal = *problem;
+        refresh();
+        return;
+    }
+    m_refusal.clear();
+    const auto previous = m_coordinator->settings().file.tmpFolderURL;
+    m_coordinator->modifySettings([&](SVExportSettings &settings) {
+        settings.file.srcFileURL = document->fileURL();
+        settings.file.dstFileURL = url;
+        // The working folder of the earlier choice goes, if the export left anything there.
+        if (previous && previous->isLocalFile() &&
+            QFileInfo(previous->toLocalFile()).fileName().startsWith(QLatin1String(".SlidoviaShare-")))
+            QDir(previous->toLocalFile()).removeRecursively();
+        const QUrl folder = temporaryFolder(url);
+        settings.file.tmpFolderURL = folder;
+        settings.file.tmpFileURL = QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(url.fileName()));
+        settings.file.keepTmpFiles = false;
+    });
+    platform::NotificationCenter::defaultCenter().post(didSetDstFileURLNotification, this,
+                                                       {{QStringLiteral("url"), url}});
+    refresh();
+}
+
+// ---- Progress ----
+
+namespace {
+
+// The block of a job's page: its title, the bar and the line under it.
+struct ProgressBlock {
+    QProgressBar *bar;
+    QLabel *status;
+};
+
+ProgressBlock addProgressBlock(QWidget &page, QVBoxLayout &layout, const QString &title)
+{
+    auto *heading = new QLabel(title, &page);
+    applyAssistantHeaderStyle(*heading);
+    layout.addWidget(heading);
+    auto *bar = new QProgressBar(&page);
+    bar->setTextVisible(false);
+    bar->setRange(0, 1000);
+    layout.addWidget(bar);
+    auto *status = new QLabel(&page);
+    status->setTextFormat(Qt::PlainText);
+    layout.addWidget(status);
+    return {bar, status};
+}
+
+// The bar shows activity without a value while the job says nothing of its share.
+void showProgress(QProgressBar &bar, bool indeterminate, double fraction)
+{
+    if (indeterminate) {
+        bar.setRange(0, 0);
+        return;
+    }
+    bar.setRange(0, 1000);
+    bar.setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
+}
+
+} // namespace
+
+// ---- Render ----
+
+QString estimatedRemainingTimeText(double startTime, double fraction)
+{
+    const QString label = sharingText("Upload.remaining-label", "Time remaining: ");
+    const auto remaining = sharingformat::remainingSeconds(platform::absoluteTime() - startTime, fraction);
+    return remaining ? label + sharingformat::approximateDuration(*remaining) : label;
+}
+
+SVMacSharingAssistantRenderView::SVMacSharingAssistantRenderView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
+                                                                 QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    m_layout->addStretch(1);
+    m_preview = new QLabel(this);
+    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setStyleSheet(QStringLiteral("QLabel { background: black; border: 1px solid rgba(128,128,128,0.2); }"));
+    m_layout->addWidget(m_preview, 0, Qt::AlignHCenter);
+    auto *block = new QVBoxLayout;
+    block->setSpacing(4);
+    const ProgressBlock progress = addProgressBlock(*this, *block, sharingText("Render.title", "Rendering Movie"));
+    m_bar = progress.bar;
+    m_status = progress.status;
+    m_layout->addLayout(block);
+    m_layout->addStretch(1);
+    refresh();
+}
+
+void SVMacSharingAssistantRenderView::refresh()
+{
+    const QImage &thumbnail = m_coordinator->progressThumbnail();
+    if (thumbnail.isNull()) {
+        m_preview->setPixmap({});
+        m_preview->setFixedSize(320, 180);
+    } else {
+        const QImage scaled = thumbnail.scaledToHeight(180, Qt::SmoothTransformation);
+        m_preview->setFixedSize(scaled.size());
+        m_preview->setPixmap(QPixmap::fromImage(scaled));
+    }
+    showProgress(*m_bar, m_coordinator->progressIndeterminate(), m_coordinator->progressFraction());
+    const QString &message = m_coordinator->progressMessage();
+    m_status->setText(message.isEmpty()
+                          ? estimatedRemainingTimeText(m_coordinator->startTime(), m_coordinator->progressFraction())
+                          : message);
+}
+
+// ---- Finish ----
+
+SVMacSharingAssistantFinishView::SVMacSharingAssistantFinishView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
+                                                                 QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    m_header = addHeader(QString());
+    auto *row = new QHBoxLayout;
+    m_message = new QLabel(this);
+    m_message->setTextFormat(Qt::PlainText);
+    row->addWidget(m_message, 1);
+    m_reveal = new QPushButton(sharingText("Finish.button-reveal", "Show in Folder"), this);
+    m_reveal->setMinimumWidth(120);
+    m_reveal->setFocusPolicy(Qt::NoFocus);
+    m_reveal->setAutoDefault(false);
+    row->addWidget(m_reveal);
+    m_layout->addLayout(row);
+    m_path = new QLabel(this);
+    m_path->setTextFormat(Qt::PlainText);
+    m_path->setWordWrap(true);
+    QFont bold = m_path->font();
+    bold.setBold(true);
+    m_path->setFont(bold);
+    m_layout->addWidget(m_path);
+    m_infoBox = addMessageBox(BoxStyle::information);
+    m_errorBox = addMessageBox(BoxStyle::error);
+    m_uploadHeader = new QLabel(sharingText("Finish.title-upload", "Uploaded"), this);
+    applyAssistantHeaderStyle(*m_uploadHeader);
+    m_layout->addWidget(m_uploadHeader);
+    auto *urlRow = new QHBoxLayout;
+    m_uploadURL = new QLabel(this);
+    m_uploadURL->setTextFormat(Qt::PlainText);
+    m_uploadURL->setFont(bold);
+    urlRow->addWidget(m_uploadURL, 1);
+    m_copyURL = new QPushButton(sharingText("Finish.button-copyURL", "Copy Address"), this);
+    m_copyURL->setMinimumWidth(120);
+    m_copyURL->setFocusPolicy(Qt::NoFocus);
+    m_copyURL->setAutoDefault(false);
+    urlRow->addWidget(m_copyURL);
+    m_layout->addLayout(urlRow);
+    m_layout->addStretch(1);
+    QObject::connect(m_reveal, &QPushButton::clicked, this, [this] { reveal(); });
+    QObject::connect(m_copyURL, &QPushButton::clicked, this, [this] { copyURL(); });
+    refresh();
+}
+
+std::optional<SVExportErrorInfo> SVMacSharingAssistantFinishView::error() const
+{
+    if (const auto &error = m_coordinator->error())
+        return error;
+    const auto &url = m_coordinator->settings().file.dstFileURL;
+    if (url && !QFileInfo::exists(url->toLocalFile()))
+        return SVExportErrorInfo{QString::fromLatin1(SVExportError::domain), int(SVExportError::Code::fileNotFound),
+                                 SVExportError::caseName(SVExportError::Code::fileNotFound)};
+    return std::nullopt;
+}
+
+bool SVMacSharingAssistantFinishView::fileNotFound() const
+{
+    const auto failure = error();
+    return failure && failure->domain == QLatin1String(SVExportError::domain) &&
+           failure->code == int(SVExportError::Code::fileNotFound);
+}
+
+QString SVMacSharingAssistantFinishView::plainText(const QString &text)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression controls(QStringLiteral("[\\x00-\\x08\\x0B-\\x1F\\x7F]"));
+    QString plain = text;
+    plain.remove(tags);
+    plain.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#39;"), QLatin1String("'"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    plain.remove(controls);
+    // A very long text is cut, so that the page keeps its buttons in view.
+    constexpr qsizetype limit = 600;
+    if (plain.size() > limit)
+        plain = plain.left(limit) + QChar(0x2026);
+    return plain.trimmed();
+}
+
+QString SVMacSharingAssistantFinishView::messageFor(const SVExportErrorInfo &error)
+{
+    if (error.domain == SVMacSharingCoordinatorYouTube::errorDomain) {
+        const QString text = plainText(error.description);
+        return text.isEmpty() ? sharingText("Finish.error-upload", "The movie could not be uploaded.") : text;
+    }
+    if (error.domain == QLatin1String(SVExportError::domain)) {
+        switch (static_cast<SVExportError::Code>(error.code)) {
+        case SVExportError::Code::diskFull:
+            return sharingText("Finish.error-disk-full",
+                               "The volume of the destination is full. Free some space or choose another "
+                               "destination, then try again.");
+        case SVExportError::Code::outOfMemory:
+            return sharingText("Finish.error-out-of-memory",
+                               "There was not enough memory to render the movie. Quit other programs or choose "
+                               "a smaller frame size, then try again.");
+        case SVExportError::Code::renderFailed:
+            return sharingText("Finish.error-render", "The movie could not be rendered: ") +
+                   plainText(error.description);
+        case SVExportError::Code::moveFailed:
+            return sharingText("Finish.error-move",
+                               "The movie was rendered but could not be put at its destination. An earlier file "
+                               "there is unchanged.");
+        case SVExportError::Code::userCanceled:
+            return sharingText("Finish.error-canceled", "The export was cancelled.");
+        case SVExportError::Code::loadFailed:
+        case SVExportError::Code::prepareFailed:
+        case SVExportError::Code::fileNotFound:
+            break;
+        }
+    }
+    const QString detail = plainText(error.description);
+    return detail.isEmpty() ? sharingText("Finish.error-generic", "The movie could not be made.") : detail;
+}
+
+QString SVMacSharingAssistantFinishView::errorMessage() const
+{
+    const auto failure = error();
+    return failure ? messageFor(*failure) : QString();
+}
+
+QString SVMacSharingAssistantFinishView::sizeInfo() const
+{
+    const auto &url = m_coordinator->settings().file.dstFileURL;
+    if (!url)
+        return {};
+    const QFileInfo info(url->toLocalFile());
+    if (!info.isFile())
+        return {};
+    return sharingText("Finish.size-info", "The movie takes %1.").arg(sharingformat::byteCount(info.size()));
+}
+
+void SVMacSharingAssistantFinishView::reveal()
+{
+    const auto &url = m_coordinator->settings().file.dstFileURL;
+    if (!url)
+        return;
+    QString item = url->toLocalFile();
+    if (m_coordinator->style() == Style::player)
+        item = QDir(item).filePath(m_coordinator->defaultExportFilename());
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(item).toString()} << QString();
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (session.isConnected()) {
+        const QDBusMessage answer = session.call(call, QDBus::Block, 2000);
+        if (answer.type() == QDBusMessage::ReplyMessage)
+            return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(item).absolutePath()));
+}
+
+void SVMacSharingAssistantFinishView::copyURL()
+{
+    const auto upload = std::dynamic_pointer_cast<SVMacSharingCoordinatorYouTube>(m_coordinator);
+    if (!upload)
+        return;
+    QGuiApplication::clipboard()->setText(upload->remoteURL() ? upload->remoteURL()->toString() : QString());
+}
+
+void SVMacSharingAssistantFinishView::refresh()
+{
+    const bool success = isSuccess();
+    const bool video = m_coordinator->style() == Style::video;
+    const QString path = m_coordinator->settings().file.dstFileURL
+                             ? m_coordinator->settings().file.dstFileURL->toLocalFile()
+                             : QString();
+    m_header->setText(success ? sharingText("share.step.finish", "Finished")
+                              : sharingText("Finish.error", "Something went wrong"));
+    m_message->setVisible(success);
+    m_reveal->setVisible(success);
+    m_path->setVisible(success);
+    m_message->setText(video ? sharingText("Finish.message.video", "The movie was saved as:")
+                             : sharingText("Finish.message.player", "The player was saved in:"));
+    m_path->setText(path);
+    m_infoBox->setVisible(success && video);
+    setBoxText(*m_infoBox, sizeInfo());
+    const auto upload = std::dynamic_pointer_cast<SVMacSharingCoordinatorYouTube>(m_coordinator);
+    m_uploadHeader->setVisible(success && upload);
+    m_uploadURL->setVisible(success && upload);
+    m_copyURL->setVisible(success && upload);
+    m_uploadURL->setText(upload && upload->remoteURL() ? upload->remoteURL()->toString() : QString());
+    m_errorBox->setVisible(!success);
+    if (!success) {
+        setBoxText(*m_errorBox, fileNotFound() ? sharingText("Finish.error-file-not-found-1", "There is no file at ") +
+                                                     path + sharingText("Finish.error-file-not-found-2", ".")
+                                               : errorMessage());
+    }
+}
+
+// ---- Simplified options ----
+
+namespace {
+
+QComboBox *makeCombo(QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setFixedWidth(165);
+    return combo;
+}
+
+void selectData(QComboBox &combo, const QVariant &value)
+{
+    const QSignalBlocker block(combo);
+    combo.setCurrentIndex(combo.findData(value));
+}
+
+void setRowVisible(QFormLayout &form, QWidget *field, bool visible)
+{
+    form.setRowVisible(field, visible);
+}
+
+} // namespace
+
+SVMacSharingAssistantOptionsSimplified::SVMacSharingAssistantOptionsSimplified(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, Form form, QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    if (form == Form::base)
+        return;
+    using S = SVExportSettings;
+    addHeader(sharingText("share.step.select-options", "Select Options"));
+    m_layout->addStretch(1);
+    m_form = new QFormLayout;
+    m_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_form->setVerticalSpacing(12);
+    m_layout->addLayout(m_form);
+    m_layout->addStretch(1);
+    addCommonRows(*m_form);
+    if (form == Form::prores) {
+        m_proResCodec = makeCombo(this);
+        m_proResCodec->setObjectName(QStringLiteral("videoCodec"));
+        for (const auto codec : {S::Video::Codec::ProRes422, S::Video::Codec::ProRes422HQ, S::Video::Codec::ProRes444})
+            m_proResCodec->addItem(S::localizedName(codec), int(codec));
+        m_form->addRow(sharingText("Options.video-codec-label", "Video codec:"), m_proResCodec);
+        QObject::connect(m_proResCodec, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (const auto codec = exportEnumFromRaw<S::Video::Codec>(m_proResCodec->itemData(index).toInt(), 6))
+                m_coordinator->modifySettings([c = *codec](S &s) { s.video.codec = c; });
+        });
+    }
+    m_size = makeCombo(this);
+    m_size->setObjectName(QStringLiteral("SVMacSharingAssistantView.options.size"));
+    for (const int height : {480, 720, 1080, 2160})
+        m_size->addItem(QStringLiteral("%1p").arg(height), height);
+    m_form->addRow(sharingText("Options.size-label", "Size:"), m_size);
+    m_framerate = makeCombo(this);
+    m_framerate->setObjectName(QStringLiteral("framerate"));
+    for (const int rate : {25, 30, 50, 60})
+        m_framerate->addItem(QStringLiteral("%1 fps").arg(rate), rate);
+    m_form->addRow(sharingText("Options.framerate-label", "Frame rate:"), m_framerate);
+    m_mode = makeCombo(this);
+    m_mode->addItem(sharingText("Options.render-mode-letterbox", "Letterbox"), 0);
+    m_mode->addItem(sharingText("Options.render-mode-crop", "Crop"), 1);
+    m_form->addRow(sharingText("Options.render-mode-label", "Fit:"), m_mode);
+    if (form == Form::prores) {
+        m_proResAliasing =
+            new QCheckBox(sharingText("Options.antiAliasing-checkbox", "Reduce aliasing artefacts"), this);
+        m_form->addRow(sharingText("Options.antiAliasing-label", "Quality:"), m_proResAliasing);
+        QObject::connect(m_proResAliasing, &QCheckBox::toggled, this, [this](bool on) {
+            m_coordinator->modifySettings([on](S &s) { s.render.reduceAliasingArtefacts = on; });
+        });
+    }
+    QObject::connect(m_size, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const int height = m_size->itemData(index).toInt();
+        // 16:9 with even sides, as 4:2:0 pictures need: 480 lines are 854 wide.
+        m_coordinator->modifySettings([height](S &s) { s.setRenderHeight(height, 16, 9); });
+    });
+    QObject::connect(m_framerate, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const int rate = m_framerate->itemData(index).toInt();
+        m_coordinator->modifySettings([rate](S &s) { s.render.framerate = rate; });
+    });
+    QObject::connect(m_mode, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (const auto mode = exportEnumFromRaw<SVRenderMode>(m_mode->itemData(index).toInt(), 2))
+            m_coordinator->modifySettings([m = *mode](S &s) { s.render.mode = m; });
+    });
+    // The frame is always one of the four 16:9 sizes here.
+    const S &current = m_coordinator->settings();
+    S snapped = current;
+    snapped.validateRenderSize(16, 9);
+    if (snapped.render.width != current.render.width || snapped.render.height != current.render.height)
+        m_coordinator->modifySettings([](S &s) { s.validateRenderSize(16, 9); });
+    refresh();
+}
+
+int SVMacSharingAssistantOptionsSimplified::sizeClass(int64_t height)
+{
+    return height < 600 ? 480 : height < 900 ? 720 : height < 1620 ? 1080 : 2160;
+}
+
+bool SVMacSharingAssistantOptionsSimplified::stageIsNot16by9(int64_t width, int64_t height)
+{
+    return width * 9 != height * 16;
+}
+
+void SVMacSharingAssistantOptionsSimplified::addCommonRows(QFormLayout &form)
+{
+    m_range = makeCombo(this);
+    form.addRow(sharingText("Options.range-label", "Export:"), m_range);
+    m_variant = makeCombo(this);
+    form.addRow(sharingText("Options.variant-label", "Playback variant:"), m_variant);
+    QObject::connect(m_range, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const int kind = m_range->itemData(index).toInt();
+        if (kind == 0)
+            m_coordinator->setExportRange(SVExportRange::wholeSlideshow());
+        else if (kind == 1)
+            m_coordinator->setExportRange(SVExportRange::selectedSlides());
+        else if (const auto controller = m_coordinator->document()
+                                             ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(
+                                                   m_coordinator->document()->slideshowController())
+                                             : nullptr) {
+            const auto chapters = controller->allChapterObjects();
+            const int chapter = kind - 2;
+            if (chapter >= 0 && chapter < int(chapters.size()))
+                m_coordinator->setExportRange(SVExportRange::chapter(chapters[size_t(chapter)]));
+        }
+    });
+    QObject::connect(m_variant, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QVariant value = m_variant->itemData(index);
+        m_coordinator->setPlaybackVariant(value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
+    });
+}
+
+void SVMacSharingAssistantOptionsSimplified::refreshCommonRows()
+{
+    const bool showRange = m_coordinator->showExportRangePicker();
+    const bool showVariants = m_coordinator->showPlaybackVariants();
+    {
+        const QSignalBlocker block(m_range);
+        m_range->clear();
+        m_range->addItem(sharingText("Options.range-all", "Whole slideshow"), 0);
+        m_range->addItem(sharingText("Options.range-selected", "Selected slides"), 1);
+        int current = m_coordinator->exportRange().kind == SVExportRange::Kind::selectedSlides ? 1 : 0;
+        if (const auto document = m_coordinator->document())
+            if (const auto controller =
+                    std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController())) {
+                const auto chapters = controller->allChapterObjects();
+                for (size_t i = 0; i < chapters.size(); ++i) {
+                    m_range->addItem(sharingText("Options.range-chapter", "Chapter “%1”").arg(chapters[i]->name()),
+                                     int(i) + 2);
+                    if (m_coordinator->exportRange() == SVExportRange::chapter(chapters[i]))
+                        current = int(i) + 2;
+                }
+            }
+        m_range->setCurrentIndex(m_range->findData(current));
+    }
+    {
+        const QSignalBlocker block(m_variant);
+        m_variant->clear();
+        m_variant->addItem(sharingText("Options.variant-all", "All chapters"), QVariant());
+        for (const QString &variant : m_coordinator->allVariants())
+            m_variant->addItem(variant, variant);
+        const auto chosen = m_coordinator->playbackVariant();
+        m_variant->setCurrentIndex(chosen ? std::max(m_variant->findData(*chosen), 0) : 0);
+    }
+    for (QFormLayout *layout : findChildren<QFormLayout *>()) {
+        if (layout->indexOf(m_range) >= 0)
+            setRowVisible(*layout, m_range, showRange);
+        if (layout->indexOf(m_variant) >= 0)
+            setRowVisible(*layout, m_variant, showVariants);
+    }
+}
+
+void SVMacSharingAssistantOptionsSimplified::refresh()
+{
+    if (!m_form)
+        return;
+    const SVExportSettings &s = m_coordinator->settings();
+    refreshCommonRows();
+    selectData(*m_size, sizeClass(s.render.height));
+    selectData(*m_framerate, std::isfinite(s.render.framerate) ? int(s.render.framerate) : 0);
+    selectData(*m_mode, int(s.render.mode));
+    bool otherShape = false;
+    if (const auto document = m_coordinator->document())
+        otherShape = stageIsNot16by9(document->settings()->width(), document->settings()->height());
+    setRowVisible(*m_form, m_mode, otherShape);
+    if (m_proResCodec)
+        selectData(*m_proResCodec, int(s.video.codec));
+    if (m_proResAliasing) {
+        const QSignalBlocker block(m_proResAliasing);
+        m_proResAliasing->setChecked(s.render.reduceAliasingArtefacts);
+    }
+}
+
+// ---- Advanced options ----
+
+namespace {
+
+QLineEdit *makeField(QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setFixedWidth(74);
+    return field;
+}
+
+} // namespace
+
+std::optional<double> SVMacSharingAssistantOptionsAdvanced::parseAspectRatio(const QString &text)
+{
+    QString s = text;
+    s.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (s.isEmpty())
+        return std::nullopt;
+    const auto usable = [](double ratio) -> std::optional<double> {
+        if (!std::isfinite(ratio) || ratio <= 0.0 || ratio > 10.0)
+            return std::nullopt;
+        return ratio;
+    };
+    for (const QChar separator : {QChar(u':'), QChar(u'/')}) {
+        const QStringList parts = s.split(separator);
+        if (parts.size() == 2) {
+            bool okA = false, okB = false;
+            const qint64 a = parts[0].toLongLong(&okA);
+            const qint64 b = parts[1].toLongLong(&okB);
+            if (!okA || !okB || b == 0)
+                return std::nullopt;
+            return usable(double(a) / double(b));
+        }
+        if (parts.size() > 2)
+            return std::nullopt;
+    }
+    bool ok = false;
+    const double value = QLocale().toDouble(s, &ok);
+    if (ok)
+        return usable(value);
+    const double plain = s.toDouble(&ok);
+    return ok ? usable(plain) : std::nullopt;
+}
+
+std::optional<int64_t> SVMacSharingAssistantOptionsAdvanced::parseInteger(const QString &text, int64_t low,
+                                                                          int64_t high)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+int SVMacSharingAssistantOptionsAdvanced::framerateTag(double framerate)
+{
+    return std::isfinite(framerate) ? int(framerate * 100.0 + 0.5) : 0;
+}
+
+bool SVMacSharingAssistantOptionsAdvanced::shapesDiffer(const SVExportSettings &settings, int64_t stageWidth,
+                                                        int64_t stageHeight)
+{
+    const double a = double(settings.render.height) * double(stageWidth) + 0.5;
+    const double b = settings.render.pixelAspectRatio * double(settings.render.width) * double(stageHeight) + 0.5;
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return true;
+    return int64_t(a) != int64_t(b);
+}
+
+SVMacSharingAssistantOptionsAdvanced::SVMacSharingAssistantOptionsAdvanced(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
+    : SVMacSharingAssistantOptionsSimplified(std::move(coordinator), Form::base, parent)
+{
+    m_layout->setSpacing(12);
+    addHeader(sharingText("share.step.select-options", "Select Options"));
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from field to field, not to the scroll area.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget(scroll);
+    auto *column = new QVBoxLayout(content);
+    column->setSpacing(12);
+    scroll->setWidget(content);
+    m_layout->addWidget(scroll, 1);
+
+    const auto section = [&](const QString &title) {
+        auto *label = new QLabel(title, content);
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        column->addWidget(label);
+        auto *form = new QFormLayout;
+        form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        form->setVerticalSpacing(8);
+        column->addLayout(form);
+        return form;
+    };
+
+    m_renderForm = section(sharingText("Options.render-params", "Render Parameters"));
+    addCommonRows(*m_renderForm);
+    auto *sizeRow = new QWidget(content);
+    sizeRow->setObjectName(QStringLiteral("SVMacSharingAssistantView.options.size"));
+    auto *sizeLayout = new QHBoxLayout(sizeRow);
+    sizeLayout->setContentsMargins(0, 0, 0, 0);
+    sizeLayout->setSpacing(4);
+    m_width = makeField(sizeRow);
+    m_width->setObjectName(QStringLiteral("width"));
+    m_height = makeField(sizeRow);
+    m_height->setObjectName(QStringLiteral("height"));
+    sizeLayout->addWidget(m_width);
+    sizeLayout->addWidget(new QLabel(QStringLiteral("×"), sizeRow));
+    sizeLayout->addWidget(m_height);
+    sizeLayout->addStretch(1);
+    m_renderForm->addRow(sharingText("Options.encoded-size-label", "Encoded size:"), sizeRow);
+    m_aspect = makeField(content);
+    m_aspect->setObjectName(QStringLiteral("aspectRatio"));
+    m_renderForm->addRow(sharingText("Options.aspect-ratio-label", "Pixel aspect ratio:"), m_aspect);
+    m_modeBox = makeCombo(content);
+    m_modeBox->addItem(sharingText("Options.render-mode-letterbox", "Letterbox"), 0);
+    m_modeBox->addItem(sharingText("Options.render-mode-crop", "Crop"), 1);
+    m_renderForm->addRow(sharingText("Options.render-mode-label", "Fit:"), m_modeBox);
+    m_framerateBox = makeCombo(content);
+    m_framerateBox->setObjectName(QStringLiteral("framerate"));
+    for (const auto &[title, tag] : std::initializer_list<std::pair<const char *, int>>{{"23.98 fps", 2398},
+                                                                                        {"24 fps", 2400},
+                                                                                        {"25 fps", 2500},
+                                                                                        {"29.97 fps", 2997},
+                                                                                        {"30 fps", 3000},
+                                                                                        {"50 fps", 5000},
+                                                                                        {"59.94 fps", 5994},
+                                                                                        {"60 fps", 6000}})
+        m_framerateBox->addItem(QString::fromLatin1(title), tag);
+    m_renderForm->addRow(sharingText("Options.framerate-label", "Frame rate:"), m_framerateBox);
+    m_aliasing = new QCheckBox(sharingText("Options.antiAliasing-checkbox", "Reduce aliasing artefacts"), content);
+    m_renderForm->addRow(sharingText("Options.antiAliasing-label", "Quality:"), m_aliasing);
+
+    m_videoForm = section(sharingText("Options.video-compression", "Video Compression"));
+    m_codec = makeCombo(content);
+    m_codec->setObjectName(QStringLiteral("videoCodec"));
+    for (const auto codec : SVExportSettings::allVideoCodecs)
+        m_codec->addItem(SVExportSettings::localizedName(codec), int(codec));
+    m_videoForm->addRow(sharingText("Options.video-codec-label", "Video codec:"), m_codec);
+    m_format = makeCombo(content);
+    m_format->setObjectName(QStringLiteral("fileFormat"));
+    for (int raw = 0; raw < SVExportSettings::fileFormatCount; ++raw)
+        m_format->addItem(SVExportSettings::localizedName(SVExportSettings::Video::FileFormat(raw)), raw);
+    m_videoForm->addRow(sharingText("Options.file-format-label", "File format:"), m_format);
+    m_profile = makeCombo(content);
+    for (int raw = 0; raw < SVExportSettings::profileLevelCount; ++raw)
+        m_profile->addItem(SVExportSettings::localizedName(SVExportSettings::Video::ProfileLevel(raw)), raw);
+    m_videoForm->addRow(sharingText("Options.profile-level-label", "Profile:"), m_profile);
+    const auto fieldWithAutomatic = [&](QLineEdit *&field, QCheckBox *&automatic) {
+        auto *row = new QWidget(content);
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        field = makeField(row);
+        automatic = new QCheckBox(sharingText("Automatic", "Automatic"), row);
+        layout->addWidget(field);
+        layout->addWidget(automatic);
+        layout->addStretch(1);
+        return row;
+    };
+    m_videoForm->addRow(sharingText("Options.bitrate-label", "Bit rate (kbit/s):"),
+                        fieldWithAutomatic(m_bitrate, m_autoBitrate));
+    m_videoForm->addRow(sharingText("Options.keyframes-label", "Key frame every:"),
+                        fieldWithAutomatic(m_keyframes, m_autoKeyframes));
+
+    m_audioForm = section(sharingText("Options.audio-compression", "Audio Compression"));
+    m_audioCodec = makeCombo(content);
+    for (int raw = 0; raw < SVExportSettings::audioCodecCount; ++raw)
+        m_audioCodec->addItem(SVExportSettings::localizedName(SVExportSettings::Audio::Codec(raw)), raw);
+    m_audioForm->addRow(sharingText("Options.audio-codec-label", "Audio codec:"), m_audioCodec);
+    m_channels = makeCombo(content);
+    m_channels->addItem(QStringLiteral("mono"), 1);
+    m_channels->addItem(QStringLiteral("stereo"), 2);
+    m_audioForm->addRow(sharingText("Options.audio-channels-label", "Channels:"), m_channels);
+    m_sampleRate = makeField(content);
+    m_audioForm->addRow(sharingText("Options.audio-samplerate-label", "Sample rate (Hz):"), m_sampleRate);
+    m_audioBitrate = makeField(content);
+    m_audioForm->addRow(sharingText("Options.audio-bitrate-label", "Bit rate (kbit/s):"), m_audioBitrate);
+    m_bitdepth = makeField(content);
+    m_audioForm->addRow(sharingText("Options.audio-bitdepth-label", "Bit depth:"), m_bitdepth);
+    column->addStretch(1);
+
+    m_refusalBox = addMessageBox(BoxStyle::error);
+    m_summary = addMessageBox(BoxStyle::information);
+    QFont small = m_summary->font();
+    small.setPixelSize(11);
+    m_summary->setFont(small);
+    m_layout->addSpacing(12);
+
+    using S = SVExportSettings;
+    const auto modify = [this](const std::function<void(S &)> &change) {
+        m_refusalText.clear();
+        m_coordinator->modifySettings(change);
+    };
+    bindInteger(*m_width, 2, 8192, [](S &s, int64_t v) { s.render.width = v; });
+    bindInteger(*m_height, 2, 8192, [](S &s, int64_t v) { s.render.height = v; });
+    QObject::connect(m_aspect, &QLineEdit::editingFinished, this, [this] {
+        if (const auto ratio = parseAspectRatio(m_aspect->text())) {
+            m_refusalText.clear();
+            m_coordinator->modifySettings([r = *ratio](S &s) { s.render.pixelAspectRatio = r; });
+        } else {
+            refuse(*m_aspect, sharingText("Options.refused-aspect",
+                                          "The pixel aspect ratio must be a positive number or a ratio such as 4:3."));
+        }
+    });
+    QObject::connect(m_modeBox, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
+        if (const auto mode = exportEnumFromRaw<SVRenderMode>(m_modeBox->itemData(index).toInt(), 2))
+            modify([m = *mode](S &s) { s.render.mode = m; });
+    });
+    QObject::connect(m_framerateBox, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
+        const int tag = m_framerateBox->itemData(index).toInt();
+        modify([tag](S &s) { s.render.framerate = double(tag) / 100.0; });
+    });
+    QObject::connect(m_aliasing, &QCheckBox::toggled, this,
+                     [modify](bool on) { modify([on](S &s) { s.render.reduceAliasingArtefacts = on; }); });
+    QObject::connect(m_codec, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
+        if (const auto codec = exportEnumFromRaw<S::Video::Codec>(m_codec->itemData(index).toInt(), 6))
+            modify([c = *codec](S &s) { s.video.codec = c; });
+    });
+    QObject::connect(m_format, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
+        if (const auto format = exportEnumFromRaw<S::Video::FileFormat>(m_format->itemData(index).toInt(), 3))
+            modify([f = *format](S &s) {
+                s.video.fileFormat = f;
+                // An mp4 movie carries AAC sound.
+                if (f == S::Video::FileFormat::mp4)
+                    s.audio.codec = S::Audio::Codec::AAC;
+            });
+    });
+    QObject::connect(m_profile, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
+        if (const auto level = exportEnumFromRaw<S::Video::ProfileLevel>(m_profile->itemData(index).toInt(), 16))
+            modify([l = *level](S &s) { s.video.profileLevel = l; });
+    });
+    bindInteger(*m_bitrate, 1, 1000000, [](S &s, int64_t v) { s.video.bitrate = v; });
+    QObject::connect(m_autoBitrate, &QCheckBox::toggled, this,
+                     [modify](bool on) { modify([on](S &s) { s.video.automaticBitrate = on; }); });
+    bindInteger(*m_keyframes, 1, 100000, [](S &s, int64_t v) { s.video.keyframeInterval = v; });
+    QObject::connect(m_autoKeyframes, &QCheckBox::toggled, this,
+                     [modify](bool on) { modify([on](S &s) { s.video.automaticKeyframeInterval = on; }); });
+    QObject::connect(m_audioCodec, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
+        if (const auto codec = exportEnumFromRaw<S::Audio::Codec>(m_audioCodec->itemData(index).toInt(), 4))
+            modify([c = *codec](S &s) { s.audio.codec = c; });
+    });
+    QObject::connect(m_channels, &QComboBox::currentIndexChanged, this, [this, modify](int index) {
+        const int channels = m_channels->itemData(index).toInt();
+        modify([channels](S &s) { s.audio.numberOfChannels = channels; });
+    });
+    bindInteger(*m_sampleRate, 8000, 192000, [](S &s, int64_t v) { s.audio.samplingRate = v; });
+    bindInteger(*m_audioBitrate, 8, 1536, [](S &s, int64_t v) { s.audio.bitrate = v; });
+    bindInteger(*m_bitdepth, 8, 32, [](S &s, int64_t v) { s.audio.bitdepth = v; });
+    refresh();
+}
+
+void SVMacSharingAssistantOptionsAdvanced::bindInteger(QLineEdit &field, int64_t low, int64_t high,
+                                                       std::function<void(SVExportSettings &, int64_t)> apply)
+{
+    QObject::connect(&field, &QLineEdit::editingFinished, this, [this, &field, low, high, apply] {
+        commitInteger(field, low, high, [this, apply](int64_t value) {
+            m_coordinator->modifySettings([&](SVExportSettings &s) { apply(s, value); });
+        });
+    });
+}
+
+void SVMacSharingAssistantOptionsAdvanced::refuse(QLineEdit &field, const QString &reason)
+{
+    m_refusalText = reason;
+    refresh();
+    field.selectAll();
+}
+
+void SVMacSharingAssistantOptionsAdvanced::commitInteger(QLineEdit &field, int64_t low, int64_t high,
+                                                         const std::function<void(int64_t)> &apply)
+{
+    if (const auto value = parseInteger(field.text(), low, high)) {
+        m_refusalText.clear();
+        apply(*value);
+        return;
+    }
+    refuse(field, sharingText("Options.refused-number", "Enter a whole number from %1 to %2.").arg(low).arg(high));
+}
+
+void SVMacSharingAssistantOptionsAdvanced::refresh()
+{
+    using S = SVExportSettings;
+    const S &s = m_coordinator->settings();
+    refreshCommonRows();
+    const auto setField = [](QLineEdit &field, const QString &text) {
+        // A field being edited keeps what the user typed.
+        if (!field.hasFocus() || field.text().isEmpty())
+            field.setText(text);
+    };
+    setField(*m_width, QString::number(s.render.width));
+    setField(*m_height, QString::number(s.render.height));
+    setField(*m_aspect, QString::number(s.render.pixelAspectRatio, 'g', 6));
+    selectData(*m_modeBox, int(s.render.mode));
+    selectData(*m_framerateBox, framerateTag(s.render.framerate));
+    {
+        const QSignalBlocker block(m_aliasing);
+        m_aliasing->setChecked(s.render.reduceAliasingArtefacts);
+    }
+    int64_t stageWidth = s.render.width, stageHeight = s.render.height;
+    if (const auto document = m_coordinator->document()) {
+        stageWidth = document->settings()->width();
+        stageHeight = document->settings()->height();
+    }
+    setRowVisible(*m_renderForm, m_modeBox, shapesDiffer(s, stageWidth, stageHeight));
+
+    const auto codec = s.video.codec;
+    selectData(*m_codec, int(codec));
+    selectData(*m_format, int(s.video.fileFormat));
+    selectData(*m_profile, int(s.video.profileLevel));
+    setRowVisible(*m_videoForm, m_format, codec == S::Video::Codec::HEVC || codec == S::Video::Codec::H264);
+    setRowVisible(*m_videoForm, m_profile, codec == S::Video::Codec::H264);
+    setRowVisible(*m_videoForm, m_bitrate->parentWidget(), codec == S::Video::Codec::H264);
+    setRowVisible(*m_videoForm, m_keyframes->parentWidget(), codec == S::Video::Codec::H264);
+    setField(*m_bitrate, QString::number(s.video.bitrate));
+    m_bitrate->setEnabled(!s.video.automaticBitrate);
+    {
+        const QSignalBlocker block(m_autoBitrate);
+        m_autoBitrate->setChecked(s.video.automaticBitrate);
+    }
+    setField(*m_keyframes, QString::number(s.video.keyframeInterval));
+    m_keyframes->setEnabled(!s.video.automaticKeyframeInterval);
+    {
+        const QSignalBlocker block(m_autoKeyframes);
+        m_autoKeyframes->setChecked(s.video.automaticKeyframeInterval);
+    }
+
+    selectData(*m_audioCodec, int(s.audio.codec));
+    m_audioCodec->setEnabled(s.video.fileFormat != S::Video::FileFormat::mp4);
+    selectData(*m_channels, int(s.audio.numberOfChannels));
+    setField(*m_sampleRate, QString::number(s.audio.samplingRate));
+    setField(*m_audioBitrate, QString::number(s.audio.bitrate));
+    setField(*m_bitdepth, QString::number(s.audio.bitdepth));
+    setRowVisible(*m_audioForm, m_audioBitrate, s.audio.codec != S::Audio::Codec::linearPCM);
+    setRowVisible(*m_audioForm, m_bitdepth, s.audio.codec != S::Audio::Codec::AAC);
+
+    m_refusalBox->setVisible(!m_refusalText.isEmpty());
+    setBoxText(*m_refusalBox, m_refusalText);
+    setBoxText(*m_summary, s.render.description() + QStringLiteral(" - ") + s.video.description() +
+                               QStringLiteral(" - ") + s.audio.description());
+}
+
+// ---- Media lists ----
+
+SVMacSharingAssistantMediaListView::SVMacSharingAssistantMediaListView(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, bool protectedAudio, QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    addHeader(protectedAudio ? sharingText("DRMProtectedAudio.title", "Protected Audio")
+                             : sharingText("MissingFiles.title", "Missing Media Files"));
+    auto *list = new QListWidget(this);
+    std::vector<std::shared_ptr<SVMediaObject>> objects;
+    if (const auto document = m_coordinator->document())
+        if (const auto controller =
+                std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController()))
+            objects = protectedAudio ? controller->mediaObjectsWithProtectedFiles()
+                                     : controller->mediaObjectsWithMissingFiles();
+    for (const auto &object : objects)
+        list->addItem(QFileInfo(SVMacLocateMissingMediaFileCell::path(*object)).fileName());
+    auto *box = addMessageBox(BoxStyle::warning);
+    setBoxText(*box, protectedAudio
+                         ? sharingText("DRMProtectedAudio.format", "%1 sound files are protected and stay silent in "
+                                                                   "the movie.")
+                               .arg(objects.size())
+                         : sharingText("MissingFiles.message", "These files cannot be found; the movie shows "
+                                                               "nothing in their place."));
+    m_layout->addWidget(list, 1);
+}
+
+// ---- The page of each step ----
+
+SVMacSharingAssistantPage *SVMacSharingAssistantPage::make(const std::shared_ptr<SVMacSharingCoordinator> &coordinator,
+                                                           Step step)
+{
+    switch (step) {
+    case Step::missingFiles:
+        return new SVMacSharingAssistantMediaListView(coordinator, false);
+    case Step::drmWarning:
+        return new SVMacSharingAssistantMediaListView(coordinator, true);
+    case Step::options:
+        switch (coordinator->optionsPane()) {
+        case SVMacSharingCoordinator::OptionsPane::advanced:
+            return new SVMacSharingAssistantOptionsAdvanced(coordinator);
+        case SVMacSharingCoordinator::OptionsPane::prores:
+            return new SVMacSharingAssistantOptionsSimplified(coordinator,
+                                                              SVMacSharingAssistantOptionsSimplified::Form::prores);
+        case SVMacSharingCoordinator::OptionsPane::upload:
+            if (auto upload = std::dynamic_pointer_cast<SVMacSharingCoordinatorYouTube>(coordinator))
+                return new SVMacSharingAssistantOptionsYouTube(upload);
+            break;
+        case SVMacSharingCoordinator::OptionsPane::simplified:
+            break;
+        }
+        return new SVMacSharingAssistantOptionsSimplified(coordinator,
+                                                          SVMacSharingAssistantOptionsSimplified::Form::simplified);
+    case Step::destination:
+        return new SVMacSharingAssistantFileDestinationView(coordinator);
+    case Step::render:
+        return new SVMacSharingAssistantRenderView(coordinator);
+    case Step::finish:
+        return new SVMacSharingAssistantFinishView(coordinator);
+    case Step::upload:
+        return new SVMacSharingAssistantUploadView(coordinator);
+    case Step::playerInfo:
+        return new SVMacSharingAssistantPlayerInfoView(coordinator);
+    case Step::playerSave:
+        return new SVMacSharingAssistantPlayerSaveView(coordinator);
+    }
+    return new SVMacSharingAssistantPage(coordinator);
+}
+
+// ---- The video platform ----
+
+SVMacSharingAssistantOptionsYouTube::SVMacSharingAssistantOptionsYouTube(
+    std::shared_ptr<SVMacSharingCoordinatorYouTube> coordinator, QWidget *parent)
+    : SVMacSharingAssistantOptionsSimplified(coordinator, Form::simplified, parent), m_upload(std::move(coordinator))
+{
+    auto *accountRow = new QWidget(this);
+    auto *accountLayout = new QHBoxLayout(accountRow);
+    accountLayout->setContentsMargins(0, 0, 0, 0);
+    m_account = new QLabel(accountRow);
+    m_account->setTextFormat(Qt::PlainText);
+    m_signIn = new QPushButton(accountRow);
+    m_signIn->setFocusPolicy(Qt::NoFocus);
+    m_signIn->setAutoDefault(false);
+    accountLayout->addWidget(m_account, 1);
+    accountLayout->addWidget(m_signIn);
+    m_form->insertRow(0, sharingText("Options.account-label", "Account:"), accountRow);
+    m_title = new QLineEdit(this);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_form->insertRow(1, sharingText("Options.title-label", "Title:"), m_title);
+    m_description = new QLineEdit(this);
+    m_form->insertRow(2, sharingText("Options.description-label", "Description:"), m_description);
+    m_tags = new QLineEdit(this);
+    m_tags->setObjectName(QStringLiteral("tags"));
+    m_form->insertRow(3, sharingText("Options.tags-label", "Tags:"), m_tags);
+    m_category = makeCombo(this);
+    m_form->insertRow(4, sharingText("Options.category-label", "Category:"), m_category);
+    m_privacy = makeCombo(this);
+    for (const auto status : platform::upload::allPrivacyStatuses)
+        m_privacy->addItem(platform::upload::localizedName(status));
+    m_form->insertRow(5, sharingText("Options.privacy-label", "Privacy:"), m_privacy);
+    m_errorBox = addMessageBox(BoxStyle::error);
+    QObject::connect(m_signIn, &QPushButton::clicked, this, [this] {
+        if (m_upload->isLoggedIn())
+            m_upload->logOut();
+        else
+            m_upload->logIn();
+    });
+    QObject::connect(m_title, &QLineEdit::editingFinished, this, [this] { m_upload->setTitle(m_title->text()); });
+    QObject::connect(m_description, &QLineEdit::editingFinished, this,
+                     [this] { m_upload->setDescription(m_description->text()); });
+    QObject::connect(m_tags, &QLineEdit::editingFinished, this, [this] { m_upload->setTags(m_tags->text()); });
+    QObject::connect(m_category, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_upload->setCategory(index);
+    });
+    QObject::connect(m_privacy, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_upload->setPrivacyStatus(index);
+    });
+    refresh();
+}
+
+void SVMacSharingAssistantOptionsYouTube::refresh()
+{
+    SVMacSharingAssistantOptionsSimplified::refresh();
+    if (!m_upload)
+        return;
+    m_account->setText(m_upload->accountName());
+    m_signIn->setText(m_upload->isLoggedIn() ? sharingText("Options.sign-out", "Sign Out")
+                                             : sharingText("Options.sign-in", "Sign In"));
+    const auto setField = [](QLineEdit &field, const QString &text) {
+        if (!field.hasFocus())
+            field.setText(text);
+    };
+    setField(*m_title, m_upload->title());
+    setField(*m_description, m_upload->description());
+    setField(*m_tags, m_upload->tags());
+    {
+        const QSignalBlocker block(m_category);
+        m_category->clear();
+        for (const auto &category : m_upload->categories())
+            m_category->addItem(category.title);
+        const int count = m_category->count();
+        m_category->setCurrentIndex(count ? std::clamp(m_upload->category(), 0, count - 1) : -1);
+        m_category->setEnabled(count > 0);
+    }
+    {
+        const QSignalBlocker block(m_privacy);
+        const int status = m_upload->privacyStatus();
+        m_privacy->setCurrentIndex(status >= 0 && status < m_privacy->count() ? status : 0);
+    }
+    QString message = m_upload->errorMessage();
+    if (message.isEmpty() && !m_upload->categoriesLoaded())
+        message = sharingText("Options.waiting-for-categories", "Waiting for the video platform's categories…");
+    m_errorBox->setVisible(!message.isEmpty());
+    setBoxText(*m_errorBox, message);
+}
+
+SVMacSharingAssistantUploadView::SVMacSharingAssistantUploadView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
+                                                                 QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    m_layout->setSpacing(4);
+    m_layout->addStretch(1);
+    const ProgressBlock progress = addProgressBlock(*this, *m_layout, sharingText("Upload.title", "Uploading Movie"));
+    m_bar = progress.bar;
+    m_status = progress.status;
+    m_layout->addStretch(1);
+    refresh();
+}
+
+void SVMacSharingAssistantUploadView::refresh()
+{
+    // Never indeterminate: the upload reports its share from the start.
+    showProgress(*m_bar, false, m_coordinator->progressFraction());
+    m_status->setText(estimatedRemainingTimeText(m_coordinator->startTime(), m_coordinator->progressFraction()));
+}
+
+// ---- The player ----
+
+SVMacSharingAssistantPlayerInfoView::SVMacSharingAssistantPlayerInfoView(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    addHeader(sharingText("share.step.player-info", "Player Info"));
+    auto *form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setVerticalSpacing(12);
+    m_layout->addLayout(form);
+    m_layout->addStretch(1);
+    using Setter = void (SVSettings::*)(const QString &);
+    const struct {
+        const char *key;
+        const char *label;
+        Setter setter;
+    } rows[] = {
+        {"title", "Title:", &SVSettings::setTitle},
+        {"author", "Author:", &SVSettings::setAuthor},
+        {"copyright", "Copyright:", &SVSettings::setCopyright},
+        {"email", "Email:", &SVSettings::setEmail},
+        {"url", "Web address:", &SVSettings::setUrl},
+        {"notes", "Description:", &SVSettings::setNotes},
+    };
+    for (const auto &row : rows) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(row.key));
+        form->addRow(sharingText((QByteArray("PlayerInfo.") + row.key).constData(), row.label), edit);
+        m_fields.emplace_back(QString::fromLatin1(row.key), edit);
+        const Setter setter = row.setter;
+        QObject::connect(edit, &QLineEdit::editingFinished, this, [this, edit, setter] {
+            if (const auto document = m_coordinator->document())
+                (document->settings().get()->*setter)(edit->text());
+        });
+    }
+    refresh();
+}
+
+QLineEdit *SVMacSharingAssistantPlayerInfoView::field(const QString &key) const
+{
+    for (const auto &[name, edit] : m_fields)
+        if (name == key)
+            return edit;
+    return nullptr;
+}
+
+void SVMacSharingAssistantPlayerInfoView::refresh()
+{
+    const auto document = m_coordinator->document();
+    if (!document)
+        return;
+    const auto &settings = *document->settings();
+    const std::pair<const char *, QString> values[] = {
+        {"title", settings.title()}, {"author", settings.author()}, {"copyright", settings.copyright()},
+        {"email", settings.email()}, {"url", settings.url()},       {"notes", settings.notes()},
+    };
+    for (const auto &[key, value] : values)
+        if (QLineEdit *edit = field(QString::fromLatin1(key)); edit && !edit->hasFocus())
+            edit->setText(value);
+}
+
+SVMacSharingAssistantPlayerSaveView::SVMacSharingAssistantPlayerSaveView(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    m_layout->setSpacing(4);
+    m_layout->addStretch(1);
+    m_bar = addProgressBlock(*this, *m_layout, sharingText("PlayerSave.title", "Saving Player")).bar;
+    m_layout->addStretch(1);
+    refresh();
+}
+
+void SVMacSharingAssistantPlayerSaveView::refresh()
+{
+    showProgress(*m_bar, m_coordinator->progressIndeterminate(), m_coordinator->progressFraction());
+}

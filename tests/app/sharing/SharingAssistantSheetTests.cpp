@@ -1,0 +1,563 @@
+#include "SharingFixtures.h"
+
+#include "sharing/SVMacSharingAssistantPages.h"
+#include "sharing/SVMacSharingAssistantView.h"
+#include "sharing/SVMacSharingAssistantViewController.h"
+
+#include "ExportTestSupport.h"
+#include "SVExportController.h"
+#include "SVExportError.h"
+#include "slideshow/SVChapterObject.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/widgets/HVSavePanel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDirIterator>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+using namespace sharingfixtures;
+using Page = SVMacSharingAssistantFileDestinationView;
+using Finish = SVMacSharingAssistantFinishView;
+using Advanced = SVMacSharingAssistantOptionsAdvanced;
+
+void press(QWidget &widget, Qt::Key key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier,
+                    key == Qt::Key_Return   ? QStringLiteral("\r")
+                    : key == Qt::Key_Escape ? QStringLiteral("\x1b")
+                                            : QString());
+    QApplication::sendEvent(&widget, &event);
+    testsupport::drainMainQueue();
+}
+
+QStringList hiddenFolders(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The assistant on a window of its own, with the save panel answered by the test.
+class SharingSheet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        forgetExportDefaults();
+        window.resize(1000, 700);
+        window.show();
+        platform::HVSavePanel::setRunner([this](QWidget *, const platform::HVSavePanel::Options &options) {
+            ++panels;
+            lastOptions = options;
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        platform::HVSavePanel::setRunner({});
+        for (const auto &sheet : SVModalSheetController::presentedSheets())
+            sheet->dismiss();
+        testsupport::drainMainQueue();
+        forgetExportDefaults();
+    }
+
+    std::shared_ptr<SVMacSharingAssistantViewController> open(const authoringfixtures::Show &show,
+                                                              const QString &kind = QStringLiteral("custom"))
+    {
+        coordinator = SVMacSharingCoordinator::make(kind, show.document);
+        coordinator->presenter = &window;
+        SVMacSharingAssistantViewController::showSheet(show.document, coordinator);
+        const auto sheets = SVModalSheetController::presentedSheets();
+        EXPECT_FALSE(sheets.empty());
+        testsupport::drainMainQueue();
+        return sheets.empty() ? nullptr : std::static_pointer_cast<SVMacSharingAssistantViewController>(sheets.back());
+    }
+
+    QWidget window;
+    std::shared_ptr<SVMacSharingCoordinator> coordinator;
+    int panels = 0;
+    platform::HVSavePanel::Options lastOptions;
+    std::optional<QUrl> answer;
+    QString folder = testsupport::temporaryFolder();
+};
+
+TEST_F(SharingSheet, theSheetIsTheAssistantsSizeAndOpensOnTheFirstStep)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show);
+    ASSERT_TRUE(sheet);
+    auto *view = sheet->assistantView();
+    EXPECT_EQ(view->size(), QSize(910, 520));
+    EXPECT_EQ(view->sidebar()->width(), 260);
+    // The first page fills the page column, as every later one does.
+    EXPECT_GT(view->currentPage()->height(), 350);
+    EXPECT_EQ(view->currentPage()->width(), 650 - 2 * 24);
+    EXPECT_EQ(sheet->sheet()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(coordinator->currentStep(), Step::options);
+    EXPECT_TRUE(view->buttons()->forwardButton()->isDefault());
+    EXPECT_FALSE(view->buttons()->backButton()->isEnabled());
+    EXPECT_EQ(view->sidebar()->opacity(0), 1.0);
+    EXPECT_EQ(view->sidebar()->opacity(1), 0.3);
+}
+
+TEST_F(SharingSheet, keysMoveAsTheButtonsDoAndReturnWithoutDestinationDoesNothing)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show);
+    auto *view = sheet->assistantView();
+    press(*view, Qt::Key_Right);
+    EXPECT_EQ(coordinator->currentStep(), Step::destination);
+    press(*view, Qt::Key_Return);
+    EXPECT_EQ(coordinator->currentStep(), Step::destination);
+    EXPECT_EQ(view->keyCode(), 13);
+    EXPECT_FALSE(view->buttons()->forwardButton()->isEnabled());
+    EXPECT_FALSE(view->buttons()->isForwardHilited());
+    press(*view, Qt::Key_Up);
+    EXPECT_EQ(coordinator->currentStep(), Step::options);
+    press(*view, Qt::Key_Left);
+    EXPECT_EQ(coordinator->currentStep(), Step::options);
+    // A text field keeps the arrows it moves its cursor with.
+    auto *page = dynamic_cast<Advanced *>(view->currentPage());
+    ASSERT_TRUE(page);
+    page->widthField()->setFocus();
+    press(*page->widthField(), Qt::Key_Right);
+    EXPECT_EQ(coordinator->currentStep(), Step::options);
+}
+
+TEST_F(SharingSheet, theDestinationPanelOpensByItselfOnlyWithoutADestination)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show);
+    coordinator->goForward();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(panels, 0);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return panels == 1; }, std::chrono::seconds(3)));
+    EXPECT_EQ(lastOptions.allowedExtensions, QStringList{QStringLiteral("mov")});
+    EXPECT_EQ(lastOptions.defaultFilename, QStringLiteral("Untitled.mov"));
+    // Cancelled: nothing set, Continue stays off.
+    EXPECT_FALSE(coordinator->settings().file.dstFileURL);
+    answer = QUrl::fromLocalFile(folder + "/Show.mov");
+    auto *page = dynamic_cast<Page *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page);
+    page->showSavePanel();
+    ASSERT_TRUE(coordinator->settings().file.dstFileURL);
+    coordinator->goBack();
+    coordinator->goForward();
+    testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(panels, 2);
+}
+
+TEST_F(SharingSheet, eachAppliedChoiceIsAnnouncedOnceAndAnExistingFileIsKept)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show);
+    coordinator->setCurrentStep(Step::destination);
+    testsupport::drainMainQueue();
+    auto *page = dynamic_cast<Page *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page);
+    int announced = 0;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        Page::didSetDstFileURLNotification, nullptr, [&](const platform::Notification &) { ++announced; });
+    const QString existing = folder + "/Kept.mov";
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's movie");
+    }
+    answer = QUrl::fromLocalFile(existing);
+    page->showSavePanel();
+    page->showSavePanel();
+    answer.reset();
+    page->showSavePanel();
+    EXPECT_EQ(announced, 2);
+    EXPECT_TRUE(QFile::exists(existing));
+    const auto &file = coordinator->settings().file;
+    ASSERT_TRUE(file.tmpFolderURL && file.tmpFileURL);
+    EXPECT_EQ(QFileInfo(file.tmpFolderURL->toLocalFile()).absolutePath(), QFileInfo(existing).absolutePath());
+    EXPECT_TRUE(QFileInfo(file.tmpFolderURL->toLocalFile()).fileName().startsWith(u'.'));
+    EXPECT_EQ(QFileInfo(file.tmpFileURL->toLocalFile()).fileName(), QStringLiteral("Kept.mov"));
+    EXPECT_FALSE(file.keepTmpFiles);
+    EXPECT_FALSE(file.srcFileURL);
+}
+
+TEST_F(SharingSheet, aDestinationThatCannotTakeTheMovieIsRefusedWithItsReason)
+{
+    const QString package = folder + "/Show.slideshow";
+    QDir().mkpath(package + "/Files");
+    QFile(package + "/Slideshow.plist").open(QIODevice::WriteOnly);
+    QDir().mkpath(folder + "/A Folder.mov");
+    struct Case {
+        QString path;
+        bool refused;
+    };
+    for (const Case &c : {Case{folder + "/Fine.mov", false}, Case{folder + "/A Folder.mov", true},
+                          Case{package + "/Files/Movie.mov", true}, Case{folder + "/none/Movie.mov", true},
+                          Case{QStringLiteral("/proc/self/Movie.mov"), true}}) {
+        EXPECT_EQ(
+            Page::destinationProblem(QUrl::fromLocalFile(c.path), SVMacSharingCoordinator::Style::video).has_value(),
+            c.refused)
+            << c.path.toStdString();
+    }
+}
+
+TEST_F(SharingSheet, theFreeSpaceWarningShowsWhenTheEstimateIsLarger)
+{
+    auto show = photoShow(1, 3600.0);
+    const auto sheet = open(show);
+    coordinator->setCurrentStep(Step::destination);
+    testsupport::drainMainQueue();
+    auto *page = dynamic_cast<Page *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->showFreeSpaceWarning());
+    page->setURL(QUrl::fromLocalFile(folder + "/Long.mov"));
+    // An hour at a huge bit rate is more than any test machine has free.
+    coordinator->modifySettings([](SVExportSettings &s) {
+        s.video.automaticBitrate = false;
+        s.video.bitrate = 900000000;
+    });
+    EXPECT_TRUE(page->showFreeSpaceWarning());
+    EXPECT_TRUE(page->freeSpaceWarning().contains(page->freeSpace()));
+}
+
+TEST_F(SharingSheet, doneStoresTheSettingsAndCancelStoresNothing)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    {
+        const auto sheet = open(show);
+        coordinator->modifySettings([](SVExportSettings &s) { s.render.width = 1280; });
+        press(*sheet->assistantView(), Qt::Key_Escape);
+        EXPECT_FALSE(sheet->isPresented());
+        EXPECT_FALSE(platform::prefs().contains(QStringLiteral("defaultExportWidth")));
+    }
+    const auto sheet = open(show);
+    coordinator->modifySettings([](SVExportSettings &s) { s.render.width = 1280; });
+    coordinator->setCurrentStep(Step::finish);
+    testsupport::drainMainQueue();
+    press(*sheet->assistantView(), Qt::Key_Escape);
+    EXPECT_TRUE(sheet->isPresented());
+    EXPECT_TRUE(sheet->assistantView()->buttons()->cancelButton()->isDefault());
+    press(*sheet->assistantView(), Qt::Key_Return);
+    EXPECT_FALSE(sheet->isPresented());
+    EXPECT_EQ(SVPrefs::shared().exportDefaults().render.width, 1280);
+    EXPECT_EQ(show.document->mode(), SVControllerMode::authoring);
+}
+
+TEST(SharingOptions, typedValuesThatCannotMakeAMovieAreRefused)
+{
+    struct Ratio {
+        const char *text;
+        std::optional<double> ratio;
+    };
+    for (const Ratio &c :
+         {Ratio{"16:9", 16.0 / 9.0}, Ratio{"4 / 3", 4.0 / 3.0}, Ratio{"1.5", 1.5}, Ratio{"1:0", std::nullopt},
+          Ratio{"0", std::nullopt}, Ratio{"-2", std::nullopt}, Ratio{"wide", std::nullopt}, Ratio{"", std::nullopt},
+          Ratio{"1:2:3", std::nullopt}, Ratio{"1e400", std::nullopt}}) {
+        const auto parsed = Advanced::parseAspectRatio(QString::fromLatin1(c.text));
+        EXPECT_EQ(parsed.has_value(), c.ratio.has_value()) << c.text;
+        if (parsed && c.ratio) {
+            EXPECT_DOUBLE_EQ(*parsed, *c.ratio) << c.text;
+        }
+    }
+    struct Number {
+        const char *text;
+        std::optional<int64_t> value;
+    };
+    for (const Number &c :
+         {Number{"1280", 1280}, Number{" 720 ", 720}, Number{"0", std::nullopt}, Number{"-4", std::nullopt},
+          Number{"99999999999", std::nullopt}, Number{"12px", std::nullopt}, Number{"", std::nullopt}})
+        EXPECT_EQ(Advanced::parseInteger(QString::fromLatin1(c.text), 2, 8192), c.value) << c.text;
+    EXPECT_EQ(Advanced::framerateTag(29.97), 2997);
+    EXPECT_EQ(Advanced::framerateTag(23.976), 2398);
+}
+
+TEST_F(SharingSheet, aRefusedFieldKeepsItsValueAndSaysWhy)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show);
+    auto *page = dynamic_cast<Advanced *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page);
+    for (QLineEdit *field : {page->widthField(), page->aspectField()}) {
+        field->setText(field == page->aspectField() ? QStringLiteral("1:0") : QStringLiteral("0"));
+        emit field->editingFinished();
+        testsupport::drainMainQueue();
+        EXPECT_FALSE(page->refusal().isEmpty());
+    }
+    EXPECT_EQ(coordinator->settings().render.width, 1920);
+    EXPECT_EQ(coordinator->settings().render.pixelAspectRatio, 1.0);
+}
+
+TEST(SharingFinish, eachFailureHasItsOwnPlainText)
+{
+    const auto exportError = [](SVExportError::Code code, const QString &text = {}) {
+        return SVExportErrorInfo{QString::fromLatin1(SVExportError::domain), int(code), text};
+    };
+    QStringList texts;
+    for (const auto code : {SVExportError::Code::diskFull, SVExportError::Code::outOfMemory,
+                            SVExportError::Code::renderFailed, SVExportError::Code::moveFailed})
+        texts << Finish::messageFor(exportError(code));
+    texts.removeDuplicates();
+    EXPECT_EQ(texts.size(), 4);
+    const QString upload = Finish::messageFor(
+        SVExportErrorInfo{QStringLiteral("upload"), 0, "<b>Quota</b> &amp; <a href=x>limits</a>\x07"});
+    EXPECT_EQ(upload, QStringLiteral("Quota & limits"));
+    EXPECT_LE(Finish::plainText(QString(5000, u'x')).size(), 601);
+}
+
+TEST_F(SharingSheet, theFinishPageTellsAMissingMovieFromAWrittenOne)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show);
+    const QString movie = folder + "/Written.mov";
+    coordinator->modifySettings([&](SVExportSettings &s) { s.file.dstFileURL = QUrl::fromLocalFile(movie); });
+    coordinator->setCurrentStep(Step::finish);
+    testsupport::drainMainQueue();
+    auto *page = dynamic_cast<Finish *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->fileNotFound());
+    EXPECT_TRUE(page->sizeInfo().isEmpty());
+    {
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2000, 'm'));
+    }
+    EXPECT_TRUE(page->isSuccess());
+    EXPECT_TRUE(page->sizeInfo().contains(QStringLiteral("2.0 KB")));
+}
+
+// The whole road of a custom movie: options, destination, render, finish, Done.
+TEST_F(SharingSheet, aCustomMovieIsRenderedAndTheSettingsBecomeTheDefaults)
+{
+    auto show = photoShow(2, 1.0, true);
+    const auto sheet = open(show);
+    coordinator->modifySettings([](SVExportSettings &s) {
+        s.render.width = 160;
+        s.render.height = 90;
+        s.render.framerate = 25;
+        s.video.fileFormat = SVExportSettings::Video::FileFormat::mp4;
+    });
+    auto *view = sheet->assistantView();
+    answer = QUrl::fromLocalFile(folder + "/Road.mp4");
+    press(*view, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return coordinator->settings().file.dstFileURL.has_value(); },
+                                       std::chrono::seconds(3)));
+    press(*view, Qt::Key_Return);
+    EXPECT_EQ(coordinator->currentStep(), Step::render);
+    EXPECT_FALSE(view->buttons()->backButton()->isEnabled());
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return coordinator->currentStep() == Step::finish; }, std::chrono::seconds(120)));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(coordinator->error()) << coordinator->error()->description.toStdString();
+    auto *page = dynamic_cast<Finish *>(view->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isSuccess());
+    EXPECT_FALSE(coordinator->holdsActivity());
+    const auto probe = exporttest::probe(folder + "/Road.mp4");
+    ASSERT_TRUE(probe.ok);
+    EXPECT_EQ(probe.video.value("codec_name").toString(), QStringLiteral("h264"));
+    EXPECT_EQ(probe.video.value("width").toInt(), 160);
+    EXPECT_EQ(probe.audio.value("codec_name").toString(), QStringLiteral("aac"));
+    EXPECT_TRUE(hiddenFolders(folder).isEmpty()) << hiddenFolders(folder).join(u' ').toStdString();
+    press(*view, Qt::Key_Return);
+    EXPECT_FALSE(sheet->isPresented());
+    EXPECT_EQ(SVPrefs::shared().exportDefaults().render.width, 160);
+    EXPECT_EQ(SVPrefs::shared().exportDefaults().video.fileFormat, SVExportSettings::Video::FileFormat::mp4);
+}
+
+TEST_F(SharingSheet, cancellingTheRenderKeepsTheOldFileAndLeavesNoWorkingFolder)
+{
+    auto show = photoShow(3, 2.0);
+    const auto sheet = open(show);
+    const QString existing = folder + "/Old.mov";
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's movie");
+    }
+    coordinator->modifySettings([](SVExportSettings &s) {
+        s.render.width = 320;
+        s.render.height = 180;
+    });
+    answer = QUrl::fromLocalFile(existing);
+    coordinator->setCurrentStep(Step::destination);
+    testsupport::drainMainQueue();
+    dynamic_cast<Page *>(sheet->assistantView()->currentPage())->showSavePanel();
+    coordinator->goForward();
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return coordinator->progressFraction() > 0.0; }, std::chrono::seconds(60)));
+    press(*sheet->assistantView(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isPresented());
+    // The sheet is gone at once; the export reports its end a moment later.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !coordinator->isExporting(); }, std::chrono::seconds(60)));
+    testsupport::drainMainQueue();
+    ASSERT_TRUE(coordinator->error());
+    EXPECT_TRUE(coordinator->error()->isUserCanceled());
+    EXPECT_EQ(show.document->mode(), SVControllerMode::authoring);
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the user's movie"));
+    // The export's clean-up follows its end report.
+    EXPECT_TRUE(testsupport::spinUntil([&] { return hiddenFolders(folder).isEmpty(); }, std::chrono::seconds(10)))
+        << hiddenFolders(folder).join(u' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+using Simplified = SVMacSharingAssistantOptionsSimplified;
+
+TEST_F(SharingSheet, theSimplifiedPageShowsOneOfFourEvenSixteenByNineSizes)
+{
+    platform::prefs().setValue("defaultExportWidth", qint64(1000));
+    platform::prefs().setValue("defaultExportHeight", qint64(700));
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show, QStringLiteral("tv"));
+    auto *page = dynamic_cast<Simplified *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(coordinator->settings().render.width, 1280);
+    EXPECT_EQ(coordinator->settings().render.height, 720);
+    EXPECT_EQ(page->sizeBox()->currentData().toInt(), 720);
+    page->sizeBox()->setCurrentIndex(page->sizeBox()->findData(480));
+    EXPECT_EQ(coordinator->settings().render.width, 854);
+    EXPECT_EQ(coordinator->settings().render.height, 480);
+    page->framerateChoice()->setCurrentIndex(page->framerateChoice()->findData(50));
+    EXPECT_EQ(coordinator->settings().render.framerate, 50.0);
+    // A 16:9 stage has nothing to fit: the render mode is not offered.
+    EXPECT_FALSE(page->modeBox()->isVisibleTo(page));
+    struct Case {
+        int64_t height;
+        int size;
+    };
+    for (const Case &c :
+         {Case{599, 480}, Case{600, 720}, Case{899, 720}, Case{900, 1080}, Case{1619, 1080}, Case{1620, 2160}})
+        EXPECT_EQ(Simplified::sizeClass(c.height), c.size) << c.height;
+    EXPECT_TRUE(Simplified::stageIsNot16by9(1440, 1080));
+    EXPECT_FALSE(Simplified::stageIsNot16by9(3840, 2160));
+}
+
+TEST_F(SharingSheet, theProResDestinationOffersItsThreeCodecsInAQuickTimeMovie)
+{
+    platform::prefs().setValue("defaultExportVideoCodec", qint64(0));
+    platform::prefs().setValue("defaultExportFileFormat", qint64(2));
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show, QStringLiteral("prores"));
+    EXPECT_EQ(coordinator->settings().video.codec, SVExportSettings::Video::Codec::ProRes422);
+    EXPECT_EQ(coordinator->settings().video.fileFormat, SVExportSettings::Video::FileFormat::mov);
+    auto *page = dynamic_cast<Simplified *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page && page->proResCodecBox());
+    EXPECT_EQ(page->proResCodecBox()->count(), 3);
+    page->proResCodecBox()->setCurrentIndex(1);
+    EXPECT_EQ(coordinator->settings().video.codec, SVExportSettings::Video::Codec::ProRes422HQ);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SharingSheet, thePlayerIsMadeInTheChosenFolderAndItsInformationIsTheSlideshows)
+{
+    auto show = photoShow(1, 1.0);
+    const auto sheet = open(show, QStringLiteral("player"));
+    auto *info = dynamic_cast<SVMacSharingAssistantPlayerInfoView *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(info);
+    info->field(QStringLiteral("author"))->setText(QStringLiteral("Ann"));
+    emit info->field(QStringLiteral("author"))->editingFinished();
+    EXPECT_EQ(show.document->settings()->author(), QStringLiteral("Ann"));
+    coordinator->goForward();
+    testsupport::drainMainQueue();
+    auto *page = dynamic_cast<Page *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->showFreeSpaceWarning());
+    page->setURL(QUrl::fromLocalFile(folder));
+    coordinator->goForward();
+    EXPECT_EQ(coordinator->currentStep(), Step::playerSave);
+    EXPECT_FALSE(sheet->assistantView()->buttons()->forwardButton()->isEnabled());
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return coordinator->currentStep() == Step::finish; }, std::chrono::seconds(60)));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(coordinator->error()) << coordinator->error()->description.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Untitled.app")).isDir());
+    // A second player of the same name leaves the first as it was and says so.
+    coordinator->setCurrentStep(Step::playerSave);
+    coordinator->createPlayer();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return coordinator->error().has_value(); }, std::chrono::seconds(60)));
+    EXPECT_FALSE(Finish::messageFor(*coordinator->error()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+void click(QWidget &widget, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    testsupport::drainMainQueue();
+}
+
+TEST_F(SharingSheet, aSidebarClickJumpsOnlyAmongTheStepsBeforeTheRender)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto sheet = open(show);
+    auto *sidebar = sheet->assistantView()->sidebar();
+    click(*sidebar, sidebar->rowRect(1).center());
+    EXPECT_EQ(coordinator->currentStep(), Step::destination);
+    EXPECT_EQ(sidebar->opacity(0), 1.0);
+    EXPECT_EQ(sidebar->opacity(2), 0.3);
+    click(*sidebar, sidebar->rowRect(2).center());
+    click(*sidebar, sidebar->rowRect(3).center());
+    EXPECT_EQ(coordinator->currentStep(), Step::destination);
+    click(*sidebar, sidebar->rowRect(0).center());
+    EXPECT_EQ(coordinator->currentStep(), Step::options);
+}
+
+TEST_F(SharingSheet, aShowWithMissingFilesOpensOnTheirList)
+{
+    authoringfixtures::Show show;
+    show.build({1, 0});
+    const auto sheet = open(show);
+    EXPECT_EQ(coordinator->currentStep(), Step::missingFiles);
+    auto *page = sheet->assistantView()->currentPage();
+    ASSERT_TRUE(page);
+    const auto lists = page->findChildren<QListWidget *>();
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists.front()->count(), 1);
+    EXPECT_TRUE(coordinator->canGoForward());
+}
+
+TEST(SharingRange, rangesCompareByKindAndChapterContent)
+{
+    auto a = SVModelObject::make<SVChapterObject>(nullptr, nullptr);
+    a->setName(QStringLiteral("One"));
+    auto b = SVModelObject::make<SVChapterObject>(nullptr, nullptr);
+    b->setName(QStringLiteral("One"));
+    auto c = SVModelObject::make<SVChapterObject>(nullptr, nullptr);
+    c->setName(QStringLiteral("Two"));
+    EXPECT_EQ(SVExportRange::wholeSlideshow(), SVExportRange::wholeSlideshow());
+    EXPECT_EQ(SVExportRange::selectedSlides(), SVExportRange::selectedSlides());
+    EXPECT_FALSE(SVExportRange::wholeSlideshow() == SVExportRange::selectedSlides());
+    EXPECT_EQ(SVExportRange::chapter(a), SVExportRange::chapter(b));
+    EXPECT_FALSE(SVExportRange::chapter(a) == SVExportRange::chapter(c));
+}
+
+} // namespace
