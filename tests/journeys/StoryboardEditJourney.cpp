@@ -3,8 +3,9 @@
 
 using namespace journey;
 
-// Slides copied, pasted, deleted, taken back and cut on the storyboard with the keys a user knows: each
-// change shows on the storyboard at once, and the saved package holds what the storyboard showed.
+// Two slides copied and pasted at the end, one of them deleted and brought back, another cut, with the clicks
+// and keys a user knows: each change shows on the storyboard at once, and the saved package holds what the
+// storyboard showed.
 TEST_F(Journey, SlidesAreCopiedPastedDeletedAndCutOnTheStoryboard)
 {
     const QString packagePath = workPath(QStringLiteral("Edits.svs"));
@@ -23,32 +24,37 @@ TEST_F(Journey, SlidesAreCopiedPastedDeletedAndCutOnTheStoryboard)
     auto cells = tilesNow(QStringLiteral("opened"));
     ASSERT_EQ(cells.size(), 3u) << "the storyboard does not show the three slides";
 
-    // The second slide copied and pasted while the third is selected: four slides.
+    // The second and third slides copied and pasted after the last one: five slides.
     desktop->click(cells[1].center());
     pause(500ms);
     EXPECT_TRUE(desktop->focus(*window));
+    desktop->clickHolding(QStringLiteral("ctrl"), cells[2].center(), 1);
+    pause(500ms);
     keyInDocument(QStringLiteral("ctrl+c"));
     pause(300ms);
-    desktop->click(cells[2].center());
+    // A click beyond the last slide puts the playhead after it.
+    desktop->click(QPoint(cells[2].right() + 150, cells[2].center().y()));
     pause(500ms);
     keyInDocument(QStringLiteral("ctrl+v"));
     cells = tilesNow(QStringLiteral("pasted"));
-    ASSERT_EQ(cells.size(), 4u) << "the pasted slide does not show";
+    ASSERT_EQ(cells.size(), 5u) << "the two pasted slides do not show";
 
-    // Delete takes the pasted slide away again; Undo brings it back.
+    // One of them deleted, and brought back by Undo.
+    desktop->click(cells[4].center());
+    pause(500ms);
     keyInDocument(QStringLiteral("Delete"));
     cells = tilesNow(QStringLiteral("deleted"));
-    EXPECT_EQ(cells.size(), 3u) << "Delete did not remove the selected slide";
+    EXPECT_EQ(cells.size(), 4u) << "Delete did not remove the selected slide";
     keyInDocument(QStringLiteral("ctrl+z"));
     cells = tilesNow(QStringLiteral("undone"));
-    ASSERT_EQ(cells.size(), 4u) << "Undo did not bring the slide back";
+    ASSERT_EQ(cells.size(), 5u) << "Undo did not bring the slide back";
 
-    // The first slide cut: three slides stay.
+    // The first slide cut: four slides stay.
     desktop->click(cells[0].center());
     pause(500ms);
     keyInDocument(QStringLiteral("ctrl+x"));
     cells = tilesNow(QStringLiteral("cut"));
-    EXPECT_EQ(cells.size(), 3u) << "Cut did not remove the slide";
+    EXPECT_EQ(cells.size(), 4u) << "Cut did not remove the slide";
 
     ASSERT_TRUE(save(packagePath));
     menuInDocument('f', -1); // File > Quit
@@ -56,7 +62,7 @@ TEST_F(Journey, SlidesAreCopiedPastedDeletedAndCutOnTheStoryboard)
 
     const PackageContents saved = PackageContents::read(packagePath);
     ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
-    ASSERT_EQ(saved.slides.size(), 3u);
+    ASSERT_EQ(saved.slides.size(), 4u);
     for (const auto &slide : saved.slides)
         EXPECT_EQ(slide.layers.size(), 1u) << "each slide keeps its photo";
 }
