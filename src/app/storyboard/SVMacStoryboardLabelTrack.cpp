@@ -6,8 +6,10 @@
 #include <QGraphicsScene>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 // ---- Labels ----
@@ -15,7 +17,6 @@
 SVMacStoryboardLabel::SVMacStoryboardLabel(QGraphicsItem *parent) : QGraphicsObject(parent)
 {
     setAcceptedMouseButtons(Qt::NoButton);
-    setFlag(ItemClipsToShape);
 }
 
 QFont SVMacStoryboardLabel::font() const
@@ -30,7 +31,13 @@ void SVMacStoryboardLabel::setStringValue(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    const QFontMetricsF metrics(font());
+    // A storyboard renumbers a thousand labels at once: the metrics of a size are made once.
+    static thread_local std::map<int, QFontMetricsF> metricsBySize;
+    const QFont labelFont = font();
+    auto found = metricsBySize.find(labelFont.pixelSize());
+    if (found == metricsBySize.end())
+        found = metricsBySize.emplace(labelFont.pixelSize(), QFontMetricsF(labelFont)).first;
+    const QFontMetricsF &metrics = found->second;
     m_cachedIntrinsicContentSize = QSizeF(std::ceil(metrics.horizontalAdvance(m_text)), std::ceil(metrics.height()));
     update();
 }
@@ -69,7 +76,7 @@ void SVMacStoryboardLabel::paint(QPainter *painter, const QStyleOptionGraphicsIt
     if (m_text.isEmpty() || m_size.width() <= 0.0 || m_size.height() <= 0.0)
         return;
     painter->save();
-    painter->setClipRect(boundingRect());
+    // Drawn into its frame, the text is clipped there.
     // The top label of a selected slide stands in the selection colour, as its tile's header does.
     const bool selected = owningSlideView && owningSlideView->topLabel() == this && owningSlideView->isSelected();
     if (selected) {
@@ -91,6 +98,8 @@ void SVMacStoryboardLabel::paint(QPainter *painter, const QStyleOptionGraphicsIt
 SVMacStoryboardLabelTrack::SVMacStoryboardLabelTrack(QGraphicsItem *parent) : QGraphicsObject(parent)
 {
     setAcceptedMouseButtons(Qt::NoButton);
+    // A track is as wide as the whole show: a paint fills only what it is asked for.
+    setFlag(ItemUsesExtendedStyleOption);
 }
 
 void SVMacStoryboardLabelTrack::setStyle(Style style)
@@ -214,7 +223,7 @@ QGraphicsItem *SVMacStoryboardLabelTrack::originalHitTest(const QPointF &point) 
     return topmostAt(*this, mapFromParent(point));
 }
 
-void SVMacStoryboardLabelTrack::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void SVMacStoryboardLabelTrack::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
     if (m_style == Style::none || m_size.isEmpty())
         return;
@@ -225,5 +234,7 @@ void SVMacStoryboardLabelTrack::paint(QPainter *painter, const QStyleOptionGraph
     gradient.setColorAt(0.0, m_style == Style::top ? m_color : clear);
     gradient.setColorAt(1.0, m_style == Style::top ? clear : m_color);
     gradient.setSpread(QGradient::PadSpread);
-    painter->fillRect(boundingRect(), gradient);
+    const QRectF area =
+        option && !option->exposedRect.isEmpty() ? option->exposedRect.intersected(boundingRect()) : boundingRect();
+    painter->fillRect(area, gradient);
 }

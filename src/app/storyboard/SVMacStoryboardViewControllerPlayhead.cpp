@@ -64,10 +64,10 @@ void SVMacStoryboardViewController::layOutLabelTracks(bool animated)
     }
     placeLabelTracks();
     for (SVMacStoryboardObjectView *view : objectViews()) {
+        // Their frames follow each move of the tile.
         if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(view)) {
             tile->syncTopLabelText();
             tile->syncBottomLabelText();
-            tile->updateLabelFrames();
         }
     }
     m_topLabelTrack->hideOverlappingLabels();
