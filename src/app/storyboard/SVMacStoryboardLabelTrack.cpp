@@ -137,7 +137,10 @@ void SVMacStoryboardLabelTrack::updateFrame(SVMacStoryboardLabel *label, SVMacSt
 {
     if (!label || !slideView || !slideView->parentItem())
         return;
-    const QRectF slide = mapRectFromItem(slideView, slideView->boundingRect());
+    // Both hang from the root view as a rule: then the slide's frame only moves by the track's place.
+    const QRectF slide = slideView->parentItem() == parentItem()
+                             ? slideView->frame().translated(-pos())
+                             : mapRectFromItem(slideView, slideView->boundingRect());
     QRectF frame = label->frame();
     const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;
     if (horizontal == Qt::AlignLeft) {

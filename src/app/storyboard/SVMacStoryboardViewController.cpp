@@ -297,7 +297,10 @@ void SVMacStoryboardViewController::observeSlides(const std::vector<std::shared_
     m_slideObservations.clear();
     for (const auto &slide : slides) {
         // A slide's own changes (its duration, its chapter) show without a change of the show.
-        m_slideObservations.push_back(slide->objectWillChange().sink([this] {
+        std::weak_ptr<SVSlideObject> weakSlide = slide;
+        m_slideObservations.push_back(slide->objectWillChange().sink([this, weakSlide] {
+            if (const auto changed = weakSlide.lock())
+                updateSlideLabels(changed->index().value_or(0));
             scheduleRefresh();
             updateSubviewLayout(false);
         }));

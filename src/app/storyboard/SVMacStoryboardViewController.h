@@ -130,6 +130,9 @@ public:
     // its slides' labels and transitions fade, and the top labels are narrowed once the animation ends.
     void didToggleChapter(const std::shared_ptr<SVChapterObject> &chapter);
     void updateAlpha(const std::vector<std::shared_ptr<SVSlideObject>> &slides, bool isChapterExpanded);
+    // The next layout pass writes the labels' texts anew from this slide on.
+    void updateSlideLabels(qsizetype fromSlideIndex);
+    std::optional<qsizetype> updateSlideLabelsStartIndex() const { return m_updateSlideLabelsStartIndex; }
 
     void showLoadingWheel();
     void hideLoadingWheel();
@@ -314,6 +317,7 @@ private:
     QPointer<SVMacStoryboardLabelTrack> m_topLabelTrack;
     QPointer<SVMacStoryboardLabelTrack> m_bottomLabelTrack;
     std::optional<double> m_playheadViewPosition;
+    std::optional<qsizetype> m_updateSlideLabelsStartIndex;
     // Where the line stands now.
     double m_playheadX = 0.0;
     QPointer<QVariantAnimation> m_scrollAnimation;

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -63,11 +64,15 @@ void SVMacStoryboardViewController::layOutLabelTracks(bool animated)
         }
     }
     placeLabelTracks();
-    for (SVMacStoryboardObjectView *view : objectViews()) {
-        // Their frames follow each move of the tile.
-        if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(view)) {
-            tile->syncTopLabelText();
-            tile->syncBottomLabelText();
+    // The texts change only from a renumbered or changed slide on; the frames follow each move of a tile.
+    if (const std::optional<qsizetype> start = std::exchange(m_updateSlideLabelsStartIndex, std::nullopt)) {
+        for (SVMacStoryboardObjectView *view : objectViews()) {
+            auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(view);
+            const auto slide = tile ? tile->slideObject() : nullptr;
+            if (slide && slide->index().value_or(0) >= *start) {
+                tile->syncTopLabelText();
+                tile->syncBottomLabelText();
+            }
         }
     }
     m_topLabelTrack->hideOverlappingLabels();
@@ -79,6 +84,11 @@ void SVMacStoryboardViewController::layOutLabelTracks(bool animated)
         if (track)
             track->hideOverlappingLabels();
     });
+}
+
+void SVMacStoryboardViewController::updateSlideLabels(qsizetype fromSlideIndex)
+{
+    m_updateSlideLabelsStartIndex = std::min(fromSlideIndex, m_updateSlideLabelsStartIndex.value_or(fromSlideIndex));
 }
 
 void SVMacStoryboardViewController::placeLabelTracks()
@@ -242,6 +252,9 @@ void SVMacStoryboardViewController::observeChapter(const std::shared_ptr<SVChapt
             const auto chapter = weakChapter.lock();
             if (!self || !chapter)
                 return;
+            // Its name shows on its first slide's label.
+            if (const auto start = chapter->startIndex())
+                self->updateSlideLabels(*start);
             self->scheduleRefresh();
             if (chapter->expanded() == *expanded) {
                 self->updateSubviewLayout(false);

@@ -803,6 +803,7 @@ void SVMacStoryboardViewController::scheduleBurstRelayout(qsizetype index, const
             if (const auto document = self->document())
                 document->setNeedsUpdateCheckpointTimes();
             self->layout().invalidateHorizontalLayout(start);
+            self->updateSlideLabels(start);
             self->_updateSubviewLayout(true);
             // The tiles from there on show new numbers.
             for (SVMacStoryboardObjectView *view : self->objectViews()) {

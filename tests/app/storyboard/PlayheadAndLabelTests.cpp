@@ -14,6 +14,7 @@
 
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
@@ -345,6 +346,22 @@ TEST(StoryboardChapters, FoldingAChapterFadesAllButItsFirstSlideAndNarrowsTheTop
         EXPECT_EQ(labelOf(index)->opacity(), 1.0) << index;
     for (int index = 0; index < 3; ++index)
         EXPECT_LE(labelOf(index)->frame().right(), labelOf(index + 1)->frame().left() + 1e-9) << index;
+}
+
+TEST(StoryboardLabelTrack, LabelsAreRenumberedAfterAnInsertAndFollowADurationChange)
+{
+    CommandShow show({1, 1});
+    const auto storyboard = storyboardOf(show);
+    showScene(show.document, *storyboard, QSize(600, 300));
+    settle(*storyboard);
+    const auto first = show.slide(0);
+    show.controller->insert(authoringfixtures::slidesWithLayers({1}), 0, {});
+    first->setDuration(3.5);
+    settle(*storyboard, 400);
+    EXPECT_EQ(storyboard->slideView(first)->topLabel()->stringValue(), QStringLiteral("2"));
+    EXPECT_EQ(storyboard->slideView(first)->bottomLabel()->stringValue(), QLocale().toString(3.5, 'f', 1) + " s");
+    EXPECT_EQ(storyboard->slideView(show.slide(2))->topLabel()->stringValue(), QStringLiteral("3"));
+    EXPECT_FALSE(storyboard->updateSlideLabelsStartIndex()) << "written once, then nothing is pending";
 }
 
 TEST(StoryboardChapters, ChapterOptionsOpenOnTheChaptersOwnSlide)
