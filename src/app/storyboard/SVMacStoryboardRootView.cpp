@@ -1,18 +1,307 @@
 #include "SVMacStoryboardRootView.h"
 
-#include "platform/widgets/HVColorTheme.h"
+#include "SVMacStoryboardLabelTrack.h"
+#include "SVMacStoryboardObjectView.h"
+#include "SVMacStoryboardSelectionView.h"
+#include "SVMacStoryboardViewController.h"
+#include "shell/SVMacAuthoringDocument.h"
 
+#include "SVAuthoringSlideshowController.h"
+#include "document/SVDocument.h"
+#include "layers/SVVisualObject.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/widgets/HVColorTheme.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
+
+#include <QContextMenuEvent>
 #include <QGraphicsScene>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 SVMacStoryboardRootView::SVMacStoryboardRootView(QGraphicsItem *parent) : QGraphicsObject(parent)
 {
     setFlag(ItemHasNoContents);
+}
+
+SVMacStoryboardRootView::~SVMacStoryboardRootView()
+{
+    *m_alive = false;
+}
+
+std::shared_ptr<SVAuthoringSlideshowController> SVMacStoryboardRootView::slideshowController() const
+{
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document());
+    return document && storyboardViewController() ? authoringSlideshowController(*document) : nullptr;
+}
+
+void SVMacStoryboardRootView::prepare()
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
+    std::vector<SVMacGesture> gestures;
+    for (auto gesture : {selectObjectsGesture()})
+        if (gesture)
+            gestures.push_back(std::move(*gesture));
+    setPotentialAuthoringGestures(std::move(gestures));
+}
+
+void SVMacStoryboardRootView::cleanup()
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".cleanup()"));
+    removePotentialGestures();
+    m_potentialDropHandlers.clear();
+    m_activeDropHandler.reset();
+    m_activeGesture.reset();
+    if (selectionRectView)
+        delete selectionRectView.data();
+}
+
+// ---- Event routing ----
+
+void SVMacStoryboardRootView::mouseDown(const QMouseEvent &event)
+{
+    if (const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document()))
+        document->resignFirstResponder();
+    setActiveGesture(event);
+    conditionalBeginUndoGrouping();
+    // A copy: the gesture may end itself (a drag it starts runs to its end inside onBegan).
+    if (const auto gesture = m_activeGesture; gesture && gesture->onBegan)
+        gesture->onBegan(event);
+}
+
+void SVMacStoryboardRootView::mouseDragged(const QMouseEvent &event)
+{
+    if (const auto gesture = m_activeGesture; gesture && gesture->onChanged)
+        gesture->onChanged(event);
+}
+
+void SVMacStoryboardRootView::mouseUp(const QMouseEvent &event)
+{
+    if (const auto gesture = m_activeGesture; gesture && gesture->onEnded)
+        gesture->onEnded(event);
+    conditionalEndUndoGrouping();
+    m_activeGesture.reset();
+}
+
+void SVMacStoryboardRootView::clearActiveGesture()
+{
+    m_activeGesture.reset();
+}
+
+bool SVMacStoryboardRootView::keyDown(const QKeyEvent &event)
+{
+    if (!m_activeGesture)
+        return false;
+    if (const auto gesture = m_activeGesture; gesture->onKeyDown)
+        gesture->onKeyDown(event);
+    return true;
+}
+
+QMenu *SVMacStoryboardRootView::menuFor(const QMouseEvent &event)
+{
+    setActiveGesture(event);
+    QMenu *menu = nullptr;
+    if (const auto gesture = m_activeGesture; gesture && gesture->contextMenu)
+        menu = gesture->contextMenu(event);
+    m_activeGesture.reset();
+    return menu;
+}
+
+bool SVMacStoryboardRootView::offerGestures(QGraphicsItem *item, const QSinglePointEvent &event)
+{
+    auto *offering = dynamic_cast<SVMacGestureMixin *>(item);
+    if (!offering)
+        return false;
+    const std::vector<SVMacGesture> *candidates = nullptr;
+    if (m_mode == SVControllerMode::authoring)
+        candidates = &offering->potentialAuthoringGestures();
+    else if (m_mode == SVControllerMode::playback)
+        candidates = &offering->potentialPlaybackGestures();
+    if (!candidates)
+        return false;
+    // A copy of the list: a recognize may change the lists it came from.
+    for (const SVMacGesture &gesture : std::vector<SVMacGesture>(*candidates)) {
+        if (gesture.recognize && gesture.recognize(event)) {
+            m_activeGesture = gesture;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SVMacStoryboardRootView::setActiveGesture(const QSinglePointEvent &event)
+{
+    if (m_activeGesture)
+        return;
+    if (std::dynamic_pointer_cast<SVMacAuthoringDocument>(document())) {
+        if (const auto storyboard = storyboardViewController()) {
+            auto *playhead = storyboard->playheadView();
+            if (playhead && playhead->triangleView && offerGestures(playhead->triangleView, event))
+                return;
+        }
+    }
+    for (QGraphicsItem *item = findSubview(event.position()); item; item = item->parentItem()) {
+        if (offerGestures(item, event) || item == this)
+            return;
+    }
+}
+
+QGraphicsItem *SVMacStoryboardRootView::findSubview(const QPointF &point) const
+{
+    const auto storyboard = storyboardViewController();
+    if (!std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()) || !storyboard)
+        return nullptr;
+    for (SVMacStoryboardLabelTrack *track : {storyboard->topLabelTrack(), storyboard->bottomLabelTrack()}) {
+        if (!track || !track->parentItem())
+            continue;
+        const QPointF inParent = track->parentItem()->mapFromItem(this, point);
+        if (auto *label = dynamic_cast<SVMacStoryboardLabel *>(track->originalHitTest(inParent)))
+            return label->owningSlideView.data();
+    }
+    const QList<QGraphicsItem *> items = childItems();
+    const auto shown = [](const QGraphicsItem *item) { return item->isVisible() && item->opacity() > 0.0; };
+    // Children in stacking order from the bottom: walked from the top.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        auto *transition = dynamic_cast<SVMacStoryboardTransitionView *>(*it);
+        if (transition && shown(transition) && transition->contains(point))
+            return transition;
+    }
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        auto *view = dynamic_cast<SVMacStoryboardObjectView *>(*it);
+        if (view && shown(view) && view->contains(point))
+            return view;
+    }
+    return const_cast<SVMacStoryboardRootView *>(this);
+}
+
+void SVMacStoryboardRootView::conditionalBeginUndoGrouping()
+{
+    if (m_mode != SVControllerMode::authoring)
+        return;
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".conditionalBeginUndoGrouping()"));
+    if (const auto document = this->document(); document && document->undoManager())
+        document->undoManager()->beginLongLivedUndoGrouping();
+}
+
+void SVMacStoryboardRootView::conditionalEndUndoGrouping()
+{
+    if (m_mode != SVControllerMode::authoring)
+        return;
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".conditionalEndUndoGrouping()"));
+    if (const auto document = this->document(); document && document->undoManager())
+        document->undoManager()->endLongLivedUndoGrouping();
+}
+
+void SVMacStoryboardRootView::modifySelection(const std::vector<std::shared_ptr<SVModelObject>> &objects,
+                                              const QSinglePointEvent &event)
+{
+    const auto storyboard = storyboardViewController();
+    if (!slideshowController() || !storyboard)
+        return;
+    const auto column = storyboard->layoutRect(event.position().x(), true);
+    storyboard->modifySelection(objects, column ? column->first : 0, event.modifiers());
+}
+
+// ---- The selection gesture ----
+
+std::optional<SVMacGesture> SVMacStoryboardRootView::selectObjectsGesture()
+{
+    const auto controller = slideshowController();
+    if (!controller)
+        return std::nullopt;
+    struct Boxes {
+        QPointF start;
+        QRectF rect;
+    };
+    auto boxes = std::make_shared<Boxes>();
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacGesture gesture(QStringLiteral("selectObjectsGesture()"));
+    gesture.recognize = [](const QSinglePointEvent &) { return true; };
+    gesture.onBegan = [this, alive, boxes](const QSinglePointEvent &event) {
+        if (alive.expired())
+            return;
+        boxes->start = event.position();
+        boxes->rect = QRectF(boxes->start, QSizeF(0.5, 0.5));
+        delete selectionRectView.data();
+        selectionRectView = new SVMacStoryboardSelectionView(this);
+        selectionRectView->setZValue(1e10);
+    };
+    gesture.onChanged = [this, alive, boxes](const QSinglePointEvent &event) {
+        if (alive.expired() || !selectionRectView)
+            return;
+        const QPointF point = event.position();
+        boxes->rect = QRectF(QPointF(std::min(point.x(), boxes->start.x()), std::min(point.y(), boxes->start.y())),
+                             QPointF(std::max(point.x(), boxes->start.x()), std::max(point.y(), boxes->start.y())));
+        selectionRectView->setFrame(boxes->rect);
+    };
+    gesture.onEnded = [this, alive, boxes, weakStoryboard, controller](const QSinglePointEvent &event) {
+        const auto storyboard = weakStoryboard.lock();
+        if (alive.expired() || !storyboard)
+            return;
+        delete selectionRectView.data();
+        std::vector<std::shared_ptr<SVModelObject>> objects;
+        qint64 firstIndex = std::numeric_limits<qint64>::max();
+        if (const auto column = storyboard->layoutRect(event.position().x(), true)) {
+            firstIndex = column->first;
+            if (const auto slide = controller->objectInSlideObjectsAtIndex(column->first))
+                objects.push_back(slide);
+        }
+        // Each object once: a toggle of an object named twice would undo itself.
+        const auto append = [&](const std::shared_ptr<SVModelObject> &object) {
+            if (object && std::find(objects.begin(), objects.end(), object) == objects.end())
+                objects.push_back(object);
+        };
+        for (QGraphicsItem *item : childItems()) {
+            auto *view = dynamic_cast<SVMacStoryboardObjectView *>(item);
+            if (!view || !view->intersects(boxes->rect))
+                continue;
+            std::shared_ptr<SVSlideObject> slide;
+            std::shared_ptr<SVModelObject> layer;
+            if (auto *cell = dynamic_cast<SVMacStoryboardLayerView *>(view)) {
+                const auto visual = cell->visualObject();
+                slide = visual ? std::dynamic_pointer_cast<SVSlideObject>(visual->parent()) : nullptr;
+                layer = visual;
+            } else if (auto *blank = dynamic_cast<SVMacStoryboardBlankView *>(view)) {
+                slide = blank->slideObject();
+            } else if (auto *audio = dynamic_cast<SVMacStoryboardAudioView *>(view)) {
+                append(audio->audioObject());
+                continue;
+            } else {
+                continue;
+            }
+            const std::optional<qsizetype> index = slide ? slide->index() : std::nullopt;
+            firstIndex = std::min<qint64>(firstIndex, index.value_or(0));
+            const auto chapter = slide ? slide->currentChapter() : nullptr;
+            if (chapter && !chapter->expanded()) {
+                for (const auto &object : controller->selectableObjects(chapter))
+                    append(object);
+            } else {
+                append(layer);
+                append(slide);
+                if (slide)
+                    append(slide->transitionObject());
+            }
+        }
+        const auto document = this->document();
+        if (!document || !document->undoManager())
+            return;
+        controller->makeSelectionChanges([&] {
+            modifySelection(objects, event);
+            controller->setPlayhead(firstIndex, false, true);
+        });
+    };
+    return gesture;
 }
 
 void SVMacStoryboardRootView::setSize(const QSizeF &size)
@@ -126,11 +415,59 @@ void SVMacStoryboardScrollView::wheelEvent(QWheelEvent *event)
     QGraphicsView::wheelEvent(event);
 }
 
+QMouseEvent SVMacStoryboardScrollView::inRoot(const QMouseEvent &event) const
+{
+    const QPointF point = m_rootView->mapFromScene(mapToScene(event.position().toPoint()));
+    return QMouseEvent(event.type(), point, point, event.globalPosition(), event.button(), event.buttons(),
+                       event.modifiers(), event.pointingDevice());
+}
+
+void SVMacStoryboardScrollView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        m_rootView->mouseDown(inRoot(*event));
+}
+
+void SVMacStoryboardScrollView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is a press of its own; the gestures read the click count.
+    mousePressEvent(event);
+}
+
+void SVMacStoryboardScrollView::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->buttons().testFlag(Qt::LeftButton))
+        m_rootView->mouseDragged(inRoot(*event));
+}
+
 void SVMacStoryboardScrollView::mouseReleaseEvent(QMouseEvent *event)
 {
-    QGraphicsView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && didClick)
-        didClick(mapToScene(event->position().toPoint()), event->modifiers());
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        m_rootView->mouseUp(inRoot(*event));
+}
+
+void SVMacStoryboardScrollView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_rootView->keyDown(*event)) {
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
+}
+
+void SVMacStoryboardScrollView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QPointF point = m_rootView->mapFromScene(mapToScene(event->pos()));
+    const QMouseEvent click(QEvent::MouseButtonPress, point, point, event->globalPos(), Qt::RightButton,
+                            Qt::RightButton, event->modifiers());
+    event->accept();
+    if (QMenu *menu = m_rootView->menuFor(click)) {
+        menu->exec(event->globalPos());
+        menu->deleteLater();
+    }
 }
 
 void SVMacStoryboardScrollView::resizeEvent(QResizeEvent *event)
