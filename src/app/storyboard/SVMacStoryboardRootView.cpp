@@ -5,10 +5,17 @@
 #include "SVMacStoryboardSelectionView.h"
 #include "SVMacStoryboardViewController.h"
 #include "shell/SVMacAuthoringDocument.h"
+#include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowFileDrop.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "animation/SVSlideshowAnimationController.h"
 #include "document/SVDocument.h"
+#include "import/HVMediaBrowserObject.h"
+#include "import/SVDraggedFile.h"
+#include "import/SVMediaImporter.h"
 #include "layers/SVVisualObject.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/widgets/HVColorTheme.h"
@@ -53,6 +60,7 @@ void SVMacStoryboardRootView::prepare()
         if (gesture)
             gestures.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(gestures));
+    m_potentialDropHandlers = {dropSingleVisualFile()};
 }
 
 void SVMacStoryboardRootView::cleanup()
@@ -212,6 +220,238 @@ void SVMacStoryboardRootView::modifySelection(const std::vector<std::shared_ptr<
     storyboard->modifySelection(objects, column ? column->first : 0, event.modifiers());
 }
 
+// ---- Drops ----
+
+namespace {
+
+using Options = SVAuthoringSlideshowController::Options;
+
+const QString storyboardTable = QStringLiteral("SVMacStoryboardViewController");
+
+void logDrop(const SVMacStoryboardRootView &view, const QString &step)
+{
+    platform::logStoryboard().verbose(view.instanceIdentifier() + QLatin1Char('.') + step);
+}
+
+} // namespace
+
+void SVMacStoryboardRootView::setProgress(std::shared_ptr<SVProgress> progress)
+{
+    m_progress = std::move(progress);
+    HVMediaBrowser::setGlobalParent(m_progress);
+}
+
+SVMacDraggingInfo SVMacStoryboardRootView::inRoot(const SVMacDraggingInfo &info) const
+{
+    SVMacDraggingInfo local = info;
+    if (const QGraphicsScene *owner = scene(); owner && !owner->views().isEmpty())
+        local.location = mapFromScene(owner->views().front()->mapToScene(info.location.toPoint()));
+    return local;
+}
+
+Qt::DropAction SVMacStoryboardRootView::draggingEntered(const SVMacDraggingInfo &info)
+{
+    logDrop(*this, QStringLiteral("draggingEntered(_:)"));
+    return enterHandlers(document().get(), inRoot(info));
+}
+
+Qt::DropAction SVMacStoryboardRootView::draggingUpdated(const SVMacDraggingInfo &info)
+{
+    logDrop(*this, QStringLiteral("draggingUpdated(_:)"));
+    return updateHandler(document().get(), inRoot(info));
+}
+
+void SVMacStoryboardRootView::draggingExited(const SVMacDraggingInfo *info)
+{
+    logDrop(*this, QStringLiteral("draggingExited(_:)"));
+    const std::optional<SVMacDraggingInfo> local = info ? std::optional(inRoot(*info)) : std::nullopt;
+    exitHandler(document().get(), local ? &*local : nullptr);
+}
+
+bool SVMacStoryboardRootView::prepareForDragOperation(const SVMacDraggingInfo &info)
+{
+    logDrop(*this, QStringLiteral("prepareForDragOperation(_:)"));
+    return prepareHandler(document().get(), inRoot(info));
+}
+
+bool SVMacStoryboardRootView::performDragOperation(const SVMacDraggingInfo &info)
+{
+    logDrop(*this, QStringLiteral("performDragOperation(_:)"));
+    const auto document = this->document();
+    // A drop is an edit, whatever selection steps its group held before.
+    if (document && activeDropHandler() && document->undoManager())
+        document->undoManager()->setActionIsDiscardable(false);
+    return performHandler(document.get(), inRoot(info));
+}
+
+void SVMacStoryboardRootView::concludeDragOperation(const SVMacDraggingInfo *info)
+{
+    logDrop(*this, QStringLiteral("concludeDragOperation(_:)"));
+    if (const QGraphicsScene *owner = scene(); owner && !owner->views().isEmpty()) {
+        QGraphicsView *view = owner->views().front();
+        view->setFocus(Qt::OtherFocusReason);
+        view->activateWindow();
+    }
+    const std::optional<SVMacDraggingInfo> local = info ? std::optional(inRoot(*info)) : std::nullopt;
+    concludeHandler(document().get(), local ? &*local : nullptr);
+}
+
+void SVMacStoryboardRootView::draggingEnded(const SVMacDraggingInfo *info)
+{
+    logDrop(*this, QStringLiteral("draggingEnded(_:)"));
+    const std::optional<SVMacDraggingInfo> local = info ? std::optional(inRoot(*info)) : std::nullopt;
+    endHandler(document().get(), local ? &*local : nullptr);
+}
+
+void SVMacStoryboardRootView::clearDropLocations(const QString &handlerName)
+{
+    const auto storyboard = storyboardViewController();
+    if (!std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()) || !storyboard)
+        return;
+    storyboard->setDropLocations({});
+    platform::logStoryboard().debug(QStringLiteral("SVMacStoryboardRootView.clearDropLocations(handlerName:).") +
+                                    handlerName);
+}
+
+void SVMacStoryboardRootView::insert(const std::shared_ptr<SVVisualObject> &object,
+                                     const SVMacStoryboardDropLocation &location)
+{
+    const QString prefix = instanceIdentifier() + QStringLiteral(".insert(_:at:)");
+    platform::logStoryboard().debug(prefix);
+    const auto controller = slideshowController();
+    const auto storyboard = storyboardViewController();
+    const auto document = this->document();
+    if (!controller || !storyboard || !object)
+        return;
+    const auto name = [&](const QString &key) {
+        if (auto *undo = document->undoManager())
+            undo->setActionName(platform::localized(key, storyboardTable));
+    };
+    // The insertion, the selection and the playhead are one step, also when it arrives after the drag.
+    const auto changes = [&] {
+        if (const auto *slide = location.as<SVMacStoryboardDropLocation::InsertSlide>()) {
+            platform::logStoryboard().debug(prefix + QStringLiteral(" insert slide at %1").arg(slide->slideIndex));
+            const auto inserted =
+                controller->insert(std::vector<std::shared_ptr<SVVisualObject>>{object}, slide->slideIndex, 0,
+                                   Options(Options::initializeAnimations | Options::adjustSlideDurationToMovies));
+            storyboard->invalidateHorizontalLayout(slide->slideIndex);
+            controller->select(inserted, true);
+            controller->setPlayhead(slide->slideIndex, true, true);
+            name(QStringLiteral("Insert"));
+        } else if (const auto *layer = location.as<SVMacStoryboardDropLocation::InsertLayer>()) {
+            const auto slide = controller->objectInSlideObjectsAtIndex(layer->slideIndex);
+            if (!slide)
+                return;
+            platform::logStoryboard().debug(
+                prefix + QStringLiteral(" insert layer at (%1,%2)").arg(layer->slideIndex).arg(layer->visualIndex));
+            const bool animated = slide->animated();
+            controller->insert(object, slide, layer->visualIndex);
+            if (const auto &animation = controller->animationController())
+                animation->applyDefaultAnimation({object}, false);
+            controller->select({slide}, {object}, {}, true);
+            controller->setPlayhead(layer->slideIndex, true, true);
+            name(QStringLiteral("Insert"));
+            slide->setAnimated(animated);
+        } else if (const auto *replaced = location.as<SVMacStoryboardDropLocation::ReplaceLayer>()) {
+            platform::logStoryboard().debug(
+                prefix +
+                QStringLiteral(" replacing layer (%1,%2)").arg(replaced->slideIndex).arg(replaced->visualIndex));
+            const auto changed = controller->insert(
+                std::vector<std::shared_ptr<SVVisualObject>>{object}, replaced->slideIndex, replaced->visualIndex,
+                Options(Options::fillPlaceholders | Options::allowReplacing | Options::initializeAnimations |
+                        Options::adjustSlideDurationToMovies));
+            controller->select(changed, true);
+            controller->setPlayhead(replaced->slideIndex, true, true);
+            name(QStringLiteral("Replace"));
+        }
+    };
+    if (auto *undo = document->undoManager())
+        undo->withLocalUndoGroup(changes);
+    else
+        changes();
+}
+
+SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
+{
+    if (!slideshowController())
+        return SVMacDropHandler();
+    const QString name = QStringLiteral("dropSingleVisualFile()");
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacDropHandler handler;
+    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        return files.size() == 1 &&
+               (files.front()->isImageType() || files.front()->isVideoType() || files.front()->isPDFType());
+    };
+    handler.onUpdated = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
+                                                            const SVMacDraggingInfo &info) {
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (alive.expired() || !storyboard || files.empty())
+            return Qt::IgnoreAction;
+        Options options(Options::fillBlankSlides | Options::fillPlaceholders);
+        if (info.isOptionDown())
+            options = options | Options(Options::allowReplacing);
+        const auto locations =
+            storyboard->dropLocator().dropLocationForDraggingSingleVisualFile(files.front(), info.location, options);
+        storyboard->setDropLocations(locations);
+        platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
+                                          QStringLiteral(".onUpdated dropLocations = %1").arg(locations.size()));
+        return Qt::CopyAction;
+    };
+    handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
+        if (!alive.expired())
+            clearDropLocations(name + QStringLiteral(".onExited"));
+    };
+    handler.onEnded = [alive, weakStoryboard](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
+        if (const auto storyboard = weakStoryboard.lock(); storyboard && !alive.expired())
+            storyboard->dropEnded();
+    };
+    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &document, SVMacDropHandlerMixin &,
+                                                            const SVMacDraggingInfo &) {
+        auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (alive.expired() || !authoring || !storyboard || files.empty() || storyboard->dropLocations().isEmpty())
+            return false;
+        auto *windowController = authoring->windowController();
+        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
+        if (!importer)
+            return false;
+        const auto &marked = storyboard->dropLocations();
+        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+        const auto owner = std::static_pointer_cast<SVMacAuthoringDocument>(authoring->shared_from_this());
+        const auto file = files.front();
+        prepareProgress(1, false);
+        const auto fail = [this, alive, owner, name](std::exception_ptr error) {
+            platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + name +
+                                            QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
+            SVWindowFileDrop::reportImportFailure(*owner, error);
+            if (!alive.expired())
+                hideProgress();
+        };
+        try {
+            importer->visualObjectPromise(file).then(
+                [this, alive, owner, location, fail](const std::shared_ptr<SVVisualObject> &object) {
+                    if (owner->isClosing() || owner->isClosed())
+                        return fail(std::make_exception_ptr(
+                            SVMediaImporter::ImportException(SVMediaImporter::ImportError::documentIsClosing)));
+                    if (alive.expired())
+                        return;
+                    insert(object, location);
+                    hideProgress();
+                },
+                fail);
+        } catch (...) {
+            fail(std::current_exception());
+            return false;
+        }
+        return true;
+    };
+    return handler;
+}
+
 // ---- The selection gesture ----
 
 std::optional<SVMacGesture> SVMacStoryboardRootView::selectObjectsGesture()
@@ -336,6 +576,9 @@ SVMacStoryboardScrollView::SVMacStoryboardScrollView(QWidget *parent) : QGraphic
     viewport()->grabGesture(Qt::PinchGesture);
     for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { sendScroll(); });
+    // Drags over the storyboard are the root item's, also those it refuses.
+    viewport()->setAcceptDrops(true);
+    new SVMacDropEvents(viewport(), *m_rootView);
 }
 
 void SVMacStoryboardScrollView::sendScroll()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "SVMacStoryboardDropLocation.h"
 #include "controllers/SVControllerMode.h"
+#include "importviews/HVMediaBrowserDraggingProgress.h"
 #include "stage/SVMacDropHandler.h"
 #include "stage/SVMacStageGesture.h"
 
@@ -22,6 +24,7 @@ class SVDocument;
 class SVMacStoryboardSelectionView;
 class SVMacStoryboardViewController;
 class SVModelObject;
+class SVVisualObject;
 
 // The storyboard's root item: the parent of every item of the storyboard, as large as the strip. Its
 // size is set by the storyboard controller's layout; the scene's rectangle follows it.
@@ -33,7 +36,8 @@ class SVModelObject;
 // the root item's coordinates: `position()` of every event is a point of the root item.
 class SVMacStoryboardRootView : public QGraphicsObject,
                                 public SVMacGestureMixin,
-                                public SVMacDropHandlerMixin,
+                                public SVMacDraggingDestination,
+                                public HVMediaBrowser::DraggingProgressMixin,
                                 public HVInstanceInfoMixin {
 public:
     explicit SVMacStoryboardRootView(QGraphicsItem *parent = nullptr);
@@ -90,6 +94,36 @@ public:
     std::vector<SVMacDropHandler> &potentialDropHandlers() override { return m_potentialDropHandlers; }
     std::optional<SVMacDropHandler> &activeDropHandler() override { return m_activeDropHandler; }
 
+    // ---- Drops (each drag is handed to the first drop handler that recognizes it) ----
+    // The locations of the drag in the root item's points.
+    Qt::DropAction draggingEntered(const SVMacDraggingInfo &info) override;
+    Qt::DropAction draggingUpdated(const SVMacDraggingInfo &info) override;
+    void draggingExited(const SVMacDraggingInfo *info) override;
+    bool prepareForDragOperation(const SVMacDraggingInfo &info) override;
+    bool performDragOperation(const SVMacDraggingInfo &info) override;
+    void concludeDragOperation(const SVMacDraggingInfo *info) override;
+    void draggingEnded(const SVMacDraggingInfo *info) override;
+    // Takes no more marks for the drag; the handler's step names the log line.
+    void clearDropLocations(const QString &handlerName);
+    // A visual object made from a dropped file, at a location of the drag: a new slide, a new layer of a
+    // slide or the replacement of a layer, selected, with the playhead at its slide and the step named
+    // ("Insert", "Replace"). The audio locations insert nothing.
+    void insert(const std::shared_ptr<SVVisualObject> &object, const SVMacStoryboardDropLocation &location);
+    // One image, video or PDF file: marked where it would land while it moves; at the drop imported and
+    // inserted at the smallest marked location. A failed import changes nothing and is told to the user.
+    SVMacDropHandler dropSingleVisualFile();
+
+    // ---- The progress display of a drop (its storage; the display is the mixin's) ----
+    std::shared_ptr<SVProgress> progress() const override { return m_progress; }
+    void setProgress(std::shared_ptr<SVProgress> progress) override;
+    platform::Cancellable &progressObserver() override { return m_progressObserver; }
+    double progressStartTime() const override { return m_progressStartTime; }
+    void setProgressStartTime(double time) override { m_progressStartTime = time; }
+    qint64 progressRetainCount() const override { return m_progressRetainCount; }
+    void setProgressRetainCount(qint64 count) override { m_progressRetainCount = count; }
+    std::optional<QString> progressTitle() const override { return std::nullopt; }
+    std::optional<QString> progressMessage() const override { return std::nullopt; }
+
     // The rubber band while the selection gesture draws one.
     QPointer<SVMacStoryboardSelectionView> selectionRectView;
 
@@ -100,6 +134,8 @@ public:
 
 private:
     bool offerGestures(QGraphicsItem *item, const QSinglePointEvent &event);
+    // The drag's viewport point as a point of the root item.
+    SVMacDraggingInfo inRoot(const SVMacDraggingInfo &info) const;
     std::shared_ptr<SVAuthoringSlideshowController> slideshowController() const;
 
     std::weak_ptr<SVDocument> m_document;
@@ -109,6 +145,10 @@ private:
     std::optional<SVMacGesture> m_activeGesture;
     std::vector<SVMacDropHandler> m_potentialDropHandlers;
     std::optional<SVMacDropHandler> m_activeDropHandler;
+    std::shared_ptr<SVProgress> m_progress;
+    platform::Cancellable m_progressObserver;
+    double m_progressStartTime = 0.0;
+    qint64 m_progressRetainCount = 0;
     // Guards the closures of the root item's own gestures, which may outlive it in a copied list.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -120,8 +120,10 @@ TEST(RootView, TheDeepestItemIsAskedFirstAndTheGestureThatTakesThePressOwnsTheSe
         QStringList cellCalls;
         std::vector<int> selectedAfter;
     } cases[] = {
-        {"the cell's gesture takes the press: the selection gesture never runs", true,
-         {"recognize", "began", "changed", "changed", "ended"}, {0}},
+        {"the cell's gesture takes the press: the selection gesture never runs",
+         true,
+         {"recognize", "began", "changed", "changed", "ended"},
+         {0}},
         {"the cell declines: the press falls through to the root's selection", false, {"recognize"}, {1}},
     };
     for (const Case &c : cases) {
