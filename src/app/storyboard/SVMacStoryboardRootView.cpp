@@ -9,11 +9,14 @@
 #include "window/SVWindowFileDrop.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "analysis/SVImageAIPrefs.h"
 #include "animation/SVSlideshowAnimationController.h"
 #include "document/SVDocument.h"
 #include "import/HVMediaBrowserObject.h"
 #include "import/SVDraggedFile.h"
+#include "import/SVImportProgress.h"
 #include "import/SVMediaImporter.h"
+#include "importviews/SVImportProgressWindow.h"
 #include "layers/SVVisualObject.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
@@ -60,7 +63,7 @@ void SVMacStoryboardRootView::prepare()
         if (gesture)
             gestures.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(gestures));
-    m_potentialDropHandlers = {dropSingleVisualFile()};
+    m_potentialDropHandlers = {dropSingleVisualFile(), dropMultipleVisualFiles()};
 }
 
 void SVMacStoryboardRootView::cleanup()
@@ -443,6 +446,111 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
                     hideProgress();
                 },
                 fail);
+        } catch (...) {
+            fail(std::current_exception());
+            return false;
+        }
+        return true;
+    };
+    return handler;
+}
+
+SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
+{
+    const auto controller = slideshowController();
+    if (!controller)
+        return SVMacDropHandler();
+    const QString name = QStringLiteral("dropMultipleVisualFiles()");
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacDropHandler handler;
+    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        return files.size() >= 2 && std::all_of(files.begin(), files.end(), [](const auto &file) {
+                   return file->isImageType() || file->isVideoType() || file->isPDFType();
+               });
+    };
+    handler.onUpdated = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
+                                                            const SVMacDraggingInfo &info) {
+        const auto storyboard = weakStoryboard.lock();
+        if (alive.expired() || !storyboard)
+            return Qt::IgnoreAction;
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        const auto locations = storyboard->dropLocator().dropLocationForDraggingMultipleVisualFiles(
+            SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location);
+        storyboard->setDropLocations(locations);
+        platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
+                                          QStringLiteral(".onUpdated dropLocations = %1").arg(locations.size()));
+        return Qt::CopyAction;
+    };
+    handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
+        if (!alive.expired())
+            clearDropLocations(name + QStringLiteral(".onExited"));
+    };
+    handler.onEnded = [alive, weakStoryboard](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
+        if (const auto storyboard = weakStoryboard.lock(); storyboard && !alive.expired())
+            storyboard->dropEnded();
+    };
+    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &document, SVMacDropHandlerMixin &,
+                                                                        const SVMacDraggingInfo &) {
+        auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (alive.expired() || !authoring || !storyboard || storyboard->dropLocations().isEmpty())
+            return false;
+        auto *windowController = authoring->windowController();
+        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
+        if (!importer)
+            return false;
+        const auto &marked = storyboard->dropLocations();
+        const auto [slideIndex, visualIndex] = std::min_element(marked.begin(), marked.end())->indexes();
+        const auto owner = std::static_pointer_cast<SVMacAuthoringDocument>(authoring->shared_from_this());
+        const auto progress = SVImportProgress::make(qint64(files.size()));
+        const auto window = SVImportProgressWindow::begin(progress, windowController->window());
+        if (SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
+            window->setMessage(platform::localized(QStringLiteral("AI Image Analysis"), storyboardTable));
+        const auto finish = [weakStoryboard, window] {
+            window->end();
+            if (const auto storyboard = weakStoryboard.lock())
+                storyboard->hideLoadingWheel();
+        };
+        const auto fail = [owner, name, finish](std::exception_ptr error) {
+            platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + name +
+                                            QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
+            SVWindowFileDrop::reportImportFailure(*owner, error);
+            finish();
+        };
+        try {
+            importer
+                ->visualObjectsPromise(std::vector<SVMediaImporter::DraggedFilePointer>(files.begin(), files.end()),
+                                       progress)
+                .then(
+                    [owner, controller, weakStoryboard, window, slideIndex = slideIndex, visualIndex = visualIndex,
+                     fail, finish](const SVMediaImporter::VisualObjects &objects) {
+                        if (owner->isClosing() || owner->isClosed())
+                            return fail(std::make_exception_ptr(
+                                SVMediaImporter::ImportException(SVMediaImporter::ImportError::documentIsClosing)));
+                        window->setMessage(platform::localized(QStringLiteral("Inserting Files"), storyboardTable));
+                        window->setIndeterminate();
+                        const auto changes = [&] {
+                            const auto inserted = controller->insert(
+                                objects, slideIndex, visualIndex,
+                                Options(Options::fillBlankSlides | Options::fillPlaceholders | Options::breakAtChapter |
+                                        Options::initializeAnimations | Options::adjustSlideDurationToMovies));
+                            if (const auto storyboard = weakStoryboard.lock())
+                                storyboard->invalidateHorizontalLayout(slideIndex);
+                            controller->select(inserted, true);
+                            controller->setPlayhead(slideIndex, true, true);
+                            if (auto *undo = owner->undoManager())
+                                undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                        };
+                        if (auto *undo = owner->undoManager())
+                            undo->withLocalUndoGroup(changes);
+                        else
+                            changes();
+                        finish();
+                    },
+                    fail);
         } catch (...) {
             fail(std::current_exception());
             return false;

@@ -112,6 +112,10 @@ public:
     // One image, video or PDF file: marked where it would land while it moves; at the drop imported and
     // inserted at the smallest marked location. A failed import changes nothing and is told to the user.
     SVMacDropHandler dropSingleVisualFile();
+    // Two or more image, video or PDF files: marked where they would land (filling blank slides and
+    // placeholders, breaking at a chapter); at the drop imported together with a cancellable progress window
+    // and inserted in order from the smallest marked location as one undo step "Insert".
+    SVMacDropHandler dropMultipleVisualFiles();
 
     // ---- The progress display of a drop (its storage; the display is the mixin's) ----
     std::shared_ptr<SVProgress> progress() const override { return m_progress; }

@@ -79,8 +79,7 @@ struct DropShow : CommandShow {
         const QString before = undo().undoActionName();
         const bool couldUndo = undo().canUndo();
         const qsizetype failuresBefore = failures.size();
-        QDropEvent dropped(QPointF(at(rootPoint)), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                           modifiers);
+        QDropEvent dropped(QPointF(at(rootPoint)), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, modifiers);
         QApplication::sendEvent(viewport(), &dropped);
         if (!dropped.isAccepted())
             return false;
@@ -123,8 +122,8 @@ TEST(StoryboardDrop, OnePhotoFillsABlankSlideOrBecomesASlideOfItsOwnAsOneUndoSte
         DropShow show({0, 1});
         const auto data = files({photo});
         const QRectF last = show.storyboard->slideView(show.slide(1))->frame();
-        const QPointF point = c.over >= 0 ? show.cellCentre(c.over)
-                                          : QPointF(last.right() + 40.0, show.cellCentre(1).y());
+        const QPointF point =
+            c.over >= 0 ? show.cellCentre(c.over) : QPointF(last.right() + 40.0, show.cellCentre(1).y());
         ASSERT_TRUE(show.over(*data, point));
         EXPECT_FALSE(show.storyboard->dropLocations().isEmpty()) << "the yellow mark shows where it lands";
         ASSERT_TRUE(show.drop(*data, point));
@@ -153,7 +152,7 @@ TEST(StoryboardDrop, WhatNoHandlerTakesIsRefusedAndTheWindowLeavesItAlone)
         QStringList paths;
     } cases[] = {
         {"a text file", {text}},
-        {"two photos (taken by the handler of several, not this one)", {photo, photo}},
+        {"a photo with a text file", {photo, text}},
     };
     const QPointF point = show.cellCentre(1);
     for (const Case &c : cases) {
@@ -187,6 +186,34 @@ TEST(StoryboardDrop, LeavingClearsTheMarksAndAFileThatDoesNotReadIsToldAndChange
     EXPECT_EQ(show.failures.size(), 1);
     EXPECT_EQ(show.slide(0)->countOfVisualObjects(), 0);
     EXPECT_EQ(show.controller->countOfSlideObjects(), 2);
+}
+
+TEST(StoryboardDrop, SeveralPhotosFillTheBlankSlidesFromTheMarkOnAsOneUndoStep)
+{
+    DropShow show({0, 0, 1});
+    QStringList photos;
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        photos << playbackfixtures::colouredPhoto(QString::fromLatin1(name), Qt::green);
+    const auto data = files(photos);
+    // Over the first blank cell, left of its middle.
+    const QRectF tile = show.storyboard->slideView(show.slide(0))->frame();
+    const QPointF point(tile.left() + tile.width() * 0.3, show.cellCentre(0).y());
+    ASSERT_TRUE(show.over(*data, point));
+    EXPECT_FALSE(show.storyboard->dropLocations().isEmpty());
+    ASSERT_TRUE(show.drop(*data, point));
+    EXPECT_TRUE(show.failures.isEmpty()) << show.failures.join(u'\n').toStdString();
+    EXPECT_EQ(show.mediaName(0, 0), QStringLiteral("a.png"));
+    EXPECT_EQ(show.mediaName(1, 0), QStringLiteral("b.png"));
+    qsizetype layers = 0;
+    for (qsizetype index = 0; index < show.controller->countOfSlideObjects(); ++index)
+        layers += show.slide(index)->countOfVisualObjects();
+    EXPECT_EQ(layers, 4);
+    EXPECT_TRUE(show.controller->isSelected(show.layer(1, 0)));
+    EXPECT_EQ(show.controller->playhead(), 0);
+    show.undoTheOneStep(QStringLiteral("Insert"));
+    EXPECT_EQ(show.controller->countOfSlideObjects(), 3);
+    EXPECT_EQ(show.slide(0)->countOfVisualObjects(), 0);
+    EXPECT_EQ(show.slide(1)->countOfVisualObjects(), 0);
 }
 
 // The insertion itself, for every case of location.
