@@ -374,6 +374,33 @@ void SVMacStoryboardRootView::insert(const std::shared_ptr<SVVisualObject> &obje
         changes();
 }
 
+void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QString &name,
+                                            const std::function<std::optional<SVMacStoryboardDropLocations>(
+                                                SVMacStoryboardViewController &, const SVMacDraggingInfo &)> &locate)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    handler.onUpdated = [this, alive, weakStoryboard, name, locate](SVDocument &, SVMacDropHandlerMixin &,
+                                                                    const SVMacDraggingInfo &info) {
+        const auto storyboard = weakStoryboard.lock();
+        const auto locations = storyboard && !alive.expired() ? locate(*storyboard, info) : std::nullopt;
+        if (!locations)
+            return Qt::IgnoreAction;
+        storyboard->setDropLocations(*locations);
+        platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
+                                          QStringLiteral(".onUpdated dropLocations = %1").arg(locations->size()));
+        return Qt::CopyAction;
+    };
+    handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
+        if (!alive.expired())
+            clearDropLocations(name + QStringLiteral(".onExited"));
+    };
+    handler.onEnded = [alive, weakStoryboard](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
+        if (const auto storyboard = weakStoryboard.lock(); storyboard && !alive.expired())
+            storyboard->dropEnded();
+    };
+}
+
 SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
 {
     if (!slideshowController())
@@ -387,30 +414,16 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
         return files.size() == 1 &&
                (files.front()->isImageType() || files.front()->isVideoType() || files.front()->isPDFType());
     };
-    handler.onUpdated = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
-                                                            const SVMacDraggingInfo &info) {
-        const auto storyboard = weakStoryboard.lock();
+    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
         const auto &files = SVDraggedFileCache::mediaFiles();
-        if (alive.expired() || !storyboard || files.empty())
-            return Qt::IgnoreAction;
+        if (files.empty())
+            return std::optional<SVMacStoryboardDropLocations>();
         Options options(Options::fillBlankSlides | Options::fillPlaceholders);
         if (info.isOptionDown())
             options = options | Options(Options::allowReplacing);
-        const auto locations =
-            storyboard->dropLocator().dropLocationForDraggingSingleVisualFile(files.front(), info.location, options);
-        storyboard->setDropLocations(locations);
-        platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
-                                          QStringLiteral(".onUpdated dropLocations = %1").arg(locations.size()));
-        return Qt::CopyAction;
-    };
-    handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
-        if (!alive.expired())
-            clearDropLocations(name + QStringLiteral(".onExited"));
-    };
-    handler.onEnded = [alive, weakStoryboard](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
-        if (const auto storyboard = weakStoryboard.lock(); storyboard && !alive.expired())
-            storyboard->dropEnded();
-    };
+        return std::optional(
+            storyboard.dropLocator().dropLocationForDraggingSingleVisualFile(files.front(), info.location, options));
+    });
     handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &document, SVMacDropHandlerMixin &,
                                                             const SVMacDraggingInfo &) {
         auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);
@@ -470,27 +483,11 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
                    return file->isImageType() || file->isVideoType() || file->isPDFType();
                });
     };
-    handler.onUpdated = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
-                                                            const SVMacDraggingInfo &info) {
-        const auto storyboard = weakStoryboard.lock();
-        if (alive.expired() || !storyboard)
-            return Qt::IgnoreAction;
+    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
         const auto &files = SVDraggedFileCache::mediaFiles();
-        const auto locations = storyboard->dropLocator().dropLocationForDraggingMultipleVisualFiles(
-            SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location);
-        storyboard->setDropLocations(locations);
-        platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
-                                          QStringLiteral(".onUpdated dropLocations = %1").arg(locations.size()));
-        return Qt::CopyAction;
-    };
-    handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
-        if (!alive.expired())
-            clearDropLocations(name + QStringLiteral(".onExited"));
-    };
-    handler.onEnded = [alive, weakStoryboard](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
-        if (const auto storyboard = weakStoryboard.lock(); storyboard && !alive.expired())
-            storyboard->dropEnded();
-    };
+        return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
+            SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location));
+    });
     handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &document, SVMacDropHandlerMixin &,
                                                                         const SVMacDraggingInfo &) {
         auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);

@@ -138,6 +138,12 @@ public:
 
 private:
     bool offerGestures(QGraphicsItem *item, const QSinglePointEvent &event);
+    // The handler's steps while a drag moves, leaves and ends: the marks of the locations that `locate` finds
+    // (none: the drag is refused there), cleared when it leaves or ends.
+    void
+    markLocations(SVMacDropHandler &handler, const QString &name,
+                  const std::function<std::optional<SVMacStoryboardDropLocations>(SVMacStoryboardViewController &,
+                                                                                  const SVMacDraggingInfo &)> &locate);
     // The drag's viewport point as a point of the root item.
     SVMacDraggingInfo inRoot(const SVMacDraggingInfo &info) const;
     std::shared_ptr<SVAuthoringSlideshowController> slideshowController() const;
