@@ -28,12 +28,15 @@
 #include "slideshow/SVTransitionObject.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -94,6 +97,78 @@ void SVMacStoryboardRootView::mouseDragged(const QMouseEvent &event)
 {
     if (const auto gesture = m_activeGesture; gesture && gesture->onChanged)
         gesture->onChanged(event);
+    // Near an edge the strip scrolls on while the mouse rests there, the gesture following each step.
+    const auto last = std::shared_ptr<QMouseEvent>(event.clone());
+    std::weak_ptr<bool> alive = m_alive;
+    autoscroll(event.position(), 64.0, 0.02, [this, alive, last] {
+        if (const auto gesture = m_activeGesture; !alive.expired() && gesture && gesture->onChanged)
+            gesture->onChanged(*last);
+    });
+}
+
+bool SVMacStoryboardRootView::autoscrollStep(const QPointF &point, double margin, Qt::KeyboardModifiers modifiers,
+                                             const std::function<void()> &action)
+{
+    const QGraphicsScene *owner = scene();
+    auto *view = owner && !owner->views().isEmpty() ? dynamic_cast<SVMacStoryboardScrollView *>(owner->views().front())
+                                                    : nullptr;
+    if (!view || !std::isfinite(point.x()))
+        return false;
+    const QRectF visible = view->visibleRect();
+    const double left = visible.left() + margin, right = visible.right() - margin;
+    const double slow = modifiers.testFlag(Qt::ShiftModifier) ? 5.0 : 1.0;
+    bool scrolled = false;
+    const QPointF before = view->scrollPosition();
+    if (left > point.x()) {
+        view->scrollToPoint(QPointF(before.x() - (left - point.x()) * 0.5 / slow, before.y()));
+        scrolled = true;
+    }
+    if (point.x() > right) {
+        view->scrollToPoint(QPointF(view->scrollPosition().x() + (point.x() - right) * 0.5 / slow, before.y()));
+        scrolled = true;
+    }
+    if (scrolled && action)
+        action();
+    return scrolled;
+}
+
+bool SVMacStoryboardRootView::autoscroll(const QPointF &point, double margin, double repeatInterval,
+                                         const std::function<void()> &action)
+{
+    platform::logStoryboard().verbose(
+        QStringLiteral("SVMacStoryboardRootView.autoscroll(with:margin:repeatInterval:action:)"));
+    cancelAutoscrollRepeating();
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    if (!autoscrollStep(point, margin, modifiers, {}))
+        return false;
+    if (repeatInterval > 0.0) {
+        auto *timer = new QTimer(this);
+        timer->setInterval(int(std::lround(repeatInterval * 1000.0)));
+        connect(timer, &QTimer::timeout, this, [this, margin, action] {
+            const QGraphicsScene *owner = scene();
+            QPointF mouse(0.0, 0.0);
+            if (owner && !owner->views().isEmpty()) {
+                QGraphicsView *view = owner->views().front();
+                mouse = mapFromScene(view->mapToScene(view->viewport()->mapFromGlobal(QCursor::pos())));
+            }
+            autoscrollStep(mouse, margin, QGuiApplication::keyboardModifiers(), action);
+        });
+        timer->start();
+        m_autoscrollTimer = timer;
+    }
+    return true;
+}
+
+void SVMacStoryboardRootView::cancelAutoscrollRepeating()
+{
+    if (m_autoscrollTimer)
+        m_autoscrollTimer->deleteLater();
+    m_autoscrollTimer = nullptr;
+}
+
+bool SVMacStoryboardRootView::isAutoscrollRepeating() const
+{
+    return m_autoscrollTimer;
 }
 
 void SVMacStoryboardRootView::mouseUp(const QMouseEvent &event)
@@ -101,6 +176,7 @@ void SVMacStoryboardRootView::mouseUp(const QMouseEvent &event)
     if (const auto gesture = m_activeGesture; gesture && gesture->onEnded)
         gesture->onEnded(event);
     conditionalEndUndoGrouping();
+    cancelAutoscrollRepeating();
     m_activeGesture.reset();
 }
 
@@ -261,7 +337,11 @@ Qt::DropAction SVMacStoryboardRootView::draggingEntered(const SVMacDraggingInfo 
 Qt::DropAction SVMacStoryboardRootView::draggingUpdated(const SVMacDraggingInfo &info)
 {
     logDrop(*this, QStringLiteral("draggingUpdated(_:)"));
-    return updateHandler(document().get(), inRoot(info));
+    const SVMacDraggingInfo local = inRoot(info);
+    // A drag near an edge scrolls the strip to where it is headed.
+    if (document() && activeDropHandler() && activeDropHandler()->onUpdated)
+        autoscroll(local.location);
+    return updateHandler(document().get(), local);
 }
 
 void SVMacStoryboardRootView::draggingExited(const SVMacDraggingInfo *info)

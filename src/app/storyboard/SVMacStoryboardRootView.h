@@ -19,6 +19,7 @@
 
 class QGraphicsScene;
 class QMenu;
+class QTimer;
 class SVAuthoringSlideshowController;
 class SVDocument;
 class SVMacStoryboardSelectionView;
@@ -74,6 +75,15 @@ public:
     bool keyDown(const QKeyEvent &event);
     // The menu of the gesture that recognizes the context click, or none. The caller owns the menu.
     QMenu *menuFor(const QMouseEvent &event);
+
+    // Scrolls horizontally while the point (of the root item) lies within the margin of the visible part's
+    // left or right edge, by half its depth into the margin (a fifth of that with Shift); true when it
+    // scrolled. With a repeat interval the scrolling goes on at that interval with the mouse's current place,
+    // running the action after each step, until the next call or cancelAutoscrollRepeating().
+    bool autoscroll(const QPointF &point, double margin = 96.0, double repeatInterval = 0.0,
+                    const std::function<void()> &action = {});
+    void cancelAutoscrollRepeating();
+    bool isAutoscrollRepeating() const;
 
     const std::optional<SVMacGesture> &activeGesture() const { return m_activeGesture; }
     // Chooses the gesture of the event unless one is active already.
@@ -144,6 +154,9 @@ private:
     markLocations(SVMacDropHandler &handler, const QString &name,
                   const std::function<std::optional<SVMacStoryboardDropLocations>(SVMacStoryboardViewController &,
                                                                                   const SVMacDraggingInfo &)> &locate);
+    // One step of autoscroll; runs the action when it scrolled.
+    bool autoscrollStep(const QPointF &point, double margin, Qt::KeyboardModifiers modifiers,
+                        const std::function<void()> &action);
     // The drag's viewport point as a point of the root item.
     SVMacDraggingInfo inRoot(const SVMacDraggingInfo &info) const;
     std::shared_ptr<SVAuthoringSlideshowController> slideshowController() const;
@@ -155,6 +168,7 @@ private:
     std::optional<SVMacGesture> m_activeGesture;
     std::vector<SVMacDropHandler> m_potentialDropHandlers;
     std::optional<SVMacDropHandler> m_activeDropHandler;
+    QPointer<QTimer> m_autoscrollTimer;
     std::shared_ptr<SVProgress> m_progress;
     platform::Cancellable m_progressObserver;
     double m_progressStartTime = 0.0;

@@ -10,6 +10,7 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 
 namespace {
@@ -284,6 +285,61 @@ TEST(RootView, ARubberBandOverACollapsedChapterSelectsTheWholeChapter)
     for (const auto &object : show.controller->selectableObjects(show.slide(1)->chapterObject()))
         EXPECT_TRUE(show.controller->isSelected(object));
     EXPECT_FALSE(show.controller->isSelected(show.slide(0)));
+}
+
+TEST(RootView, ADragNearAnEdgeScrollsByHalfItsDepthAndKeepsScrollingWhileTheMouseRests)
+{
+    CommandShow show(std::initializer_list<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const auto storyboard = show.document->windowController()->storyboardViewController();
+    storyboardfixtures::showScene(show.document, *storyboard, QSize(400, 260));
+    settle(*storyboard);
+    auto *root = storyboard->rootView();
+    auto *scroll = storyboard->scrollView();
+    const QRectF visible = scroll->visibleRect();
+    const double y = visible.center().y();
+    const struct Case {
+        const char *what;
+        double x;
+        double scrolled;
+        bool repeats;
+    } cases[] = {
+        {"more than the margin from both edges: no scrolling, no timer", visible.center().x(), 0.0, false},
+        {"20 points into the right margin: 10 points", visible.right() - 44.0, 10.0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->scrollToPoint(QPointF(0.0, 0.0));
+        const double before = scroll->scrollPosition().x();
+        EXPECT_EQ(root->autoscroll(QPointF(c.x, y), 64.0, 0.02, {}), c.repeats);
+        EXPECT_NEAR(scroll->scrollPosition().x() - before, c.scrolled, 1.0);
+        EXPECT_EQ(root->isAutoscrollRepeating(), c.repeats);
+        root->cancelAutoscrollRepeating();
+    }
+
+    // A gesture held in the margin is told of every repeated step.
+    int changes = 0;
+    auto *cell = storyboard->layerView(show.layer(0, 0));
+    SVMacGesture held(QStringLiteral("held"));
+    held.recognize = [](const QSinglePointEvent &) { return true; };
+    held.onChanged = [&changes](const QSinglePointEvent &) { ++changes; };
+    cell->setPotentialAuthoringGestures({held});
+    scroll->scrollToPoint(QPointF(0.0, 0.0));
+    const QPointF start = cell->frame().center();
+    const QPointF edge(scroll->visibleRect().right() - 10.0, start.y());
+    QCursor::setPos(scroll->viewport()->mapToGlobal(storyboardfixtures::inViewport(*storyboard, edge)));
+    const QMouseEvent press(QEvent::MouseButtonPress, start, start, start, Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    const QMouseEvent moved(QEvent::MouseMove, edge, edge, edge, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    root->mouseDown(press);
+    root->mouseDragged(moved);
+    EXPECT_TRUE(root->isAutoscrollRepeating());
+    testsupport::spinUntil([&] { return changes >= 3; });
+    EXPECT_GE(changes, 3);
+    const QMouseEvent release(QEvent::MouseButtonRelease, edge, edge, edge, Qt::LeftButton, Qt::NoButton,
+                              Qt::NoModifier);
+    root->mouseUp(release);
+    EXPECT_FALSE(root->isAutoscrollRepeating()) << "the release stops the scrolling";
+    cell->removePotentialGestures();
 }
 
 } // namespace
