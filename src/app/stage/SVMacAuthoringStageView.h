@@ -29,7 +29,7 @@ class QWidget;
 // An event that no gesture takes is dropped, never passed on.
 class SVMacAuthoringStageView : public SVMetalStageView,
                                 public SVRedisplayableView,
-                                public SVMacDropHandlerMixin,
+                                public SVMacDraggingDestination,
                                 public HVMediaBrowser::DraggingProgressMixin {
 public:
     // Answers true for a key it used.
@@ -102,13 +102,13 @@ public:
     std::vector<SVMacDropHandler> &potentialDropHandlers() override { return m_potentialDropHandlers; }
     std::optional<SVMacDropHandler> &activeDropHandler() override { return m_activeDropHandler; }
     // The steps of a drag over the stage.
-    Qt::DropAction draggingEntered(const SVMacDraggingInfo &info);
-    Qt::DropAction draggingUpdated(const SVMacDraggingInfo &info);
-    void draggingExited(const SVMacDraggingInfo *info);
-    bool prepareForDragOperation(const SVMacDraggingInfo &info);
-    bool performDragOperation(const SVMacDraggingInfo &info);
-    void concludeDragOperation(const SVMacDraggingInfo *info);
-    void draggingEnded(const SVMacDraggingInfo *info);
+    Qt::DropAction draggingEntered(const SVMacDraggingInfo &info) override;
+    Qt::DropAction draggingUpdated(const SVMacDraggingInfo &info) override;
+    void draggingExited(const SVMacDraggingInfo *info) override;
+    bool prepareForDragOperation(const SVMacDraggingInfo &info) override;
+    bool performDragOperation(const SVMacDraggingInfo &info) override;
+    void concludeDragOperation(const SVMacDraggingInfo *info) override;
+    void draggingEnded(const SVMacDraggingInfo *info) override;
     SVMacDropHandler dropSingleVisualFile();
     SVMacDropHandler dropSingleTextFile();
     SVMacDropHandler dropStyledText();

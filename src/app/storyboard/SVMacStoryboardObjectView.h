@@ -2,6 +2,7 @@
 
 #include "SVMacStoryboardLabelTrack.h"
 #include "SVMacStoryboardLayout.h"
+#include "stage/SVMacStageGesture.h"
 
 #include "platform/foundation/HVInstanceInfoMixin.h"
 #include "platform/widgets/HVColorTheme.h"
@@ -29,7 +30,8 @@ class SVVisualObject;
 // The base of every item of the storyboard: a light scene item painted with QPainter, placed by the
 // storyboard controller, which computes every frame from its layout. It refers to its document, model
 // object, selection controller and controller weakly, so an item that outlives them sees them as absent.
-class SVMacStoryboardObjectView : public QGraphicsObject, public HVInstanceInfoMixin {
+// It receives no mouse event itself: the root item offers presses to the gestures of its lists.
+class SVMacStoryboardObjectView : public QGraphicsObject, public HVInstanceInfoMixin, public SVMacGestureMixin {
 public:
     using ViewMode = SVMacStoryboardViewMode;
 

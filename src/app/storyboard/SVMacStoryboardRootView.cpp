@@ -1,18 +1,732 @@
 #include "SVMacStoryboardRootView.h"
 
-#include "platform/widgets/HVColorTheme.h"
+#include "SVMacStoryboardLabelTrack.h"
+#include "SVMacStoryboardObjectView.h"
+#include "SVMacStoryboardSelectionView.h"
+#include "SVMacStoryboardViewController.h"
+#include "shell/SVMacAuthoringDocument.h"
+#include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowFileDrop.h"
 
+#include "SVAuthoringSlideshowController.h"
+#include "analysis/SVImageAIPrefs.h"
+#include "animation/SVSlideshowAnimationController.h"
+#include "document/SVDocument.h"
+#include "import/HVMediaBrowserObject.h"
+#include "import/SVDraggedFile.h"
+#include "import/SVImportProgress.h"
+#include "import/SVMediaImporter.h"
+#include "importviews/SVImportProgressWindow.h"
+#include "layers/SVVisualObject.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/widgets/HVColorTheme.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVChapterObject.h"
+#include "slideshow/SVSlideObject.h"
+#include "slideshow/SVTransitionObject.h"
+
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 SVMacStoryboardRootView::SVMacStoryboardRootView(QGraphicsItem *parent) : QGraphicsObject(parent)
 {
     setFlag(ItemHasNoContents);
+}
+
+SVMacStoryboardRootView::~SVMacStoryboardRootView()
+{
+    *m_alive = false;
+}
+
+std::shared_ptr<SVAuthoringSlideshowController> SVMacStoryboardRootView::slideshowController() const
+{
+    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document());
+    return document && storyboardViewController() ? authoringSlideshowController(*document) : nullptr;
+}
+
+void SVMacStoryboardRootView::prepare()
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
+    std::vector<SVMacGesture> gestures;
+    for (auto gesture : {selectObjectsGesture()})
+        if (gesture)
+            gestures.push_back(std::move(*gesture));
+    setPotentialAuthoringGestures(std::move(gestures));
+    m_potentialDropHandlers = {dropSingleVisualFile(), dropMultipleVisualFiles()};
+}
+
+void SVMacStoryboardRootView::cleanup()
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".cleanup()"));
+    removePotentialGestures();
+    m_potentialDropHandlers.clear();
+    m_activeDropHandler.reset();
+    m_activeGesture.reset();
+    if (selectionRectView)
+        delete selectionRectView.data();
+}
+
+// ---- Event routing ----
+
+void SVMacStoryboardRootView::mouseDown(const QMouseEvent &event)
+{
+    if (const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document()))
+        document->resignFirstResponder();
+    setActiveGesture(event);
+    conditionalBeginUndoGrouping();
+    // A copy: the gesture may end itself (a drag it starts runs to its end inside onBegan).
+    if (const auto gesture = m_activeGesture; gesture && gesture->onBegan)
+        gesture->onBegan(event);
+}
+
+void SVMacStoryboardRootView::mouseDragged(const QMouseEvent &event)
+{
+    if (const auto gesture = m_activeGesture; gesture && gesture->onChanged)
+        gesture->onChanged(event);
+    // Near an edge the strip scrolls on while the mouse rests there, the gesture following each step.
+    const auto last = std::shared_ptr<QMouseEvent>(event.clone());
+    std::weak_ptr<bool> alive = m_alive;
+    autoscroll(event.position(), 64.0, 0.02, [this, alive, last] {
+        if (const auto gesture = m_activeGesture; !alive.expired() && gesture && gesture->onChanged)
+            gesture->onChanged(*last);
+    });
+}
+
+bool SVMacStoryboardRootView::autoscrollStep(const QPointF &point, double margin, Qt::KeyboardModifiers modifiers,
+                                             const std::function<void()> &action)
+{
+    const QGraphicsScene *owner = scene();
+    auto *view = owner && !owner->views().isEmpty() ? dynamic_cast<SVMacStoryboardScrollView *>(owner->views().front())
+                                                    : nullptr;
+    if (!view || !std::isfinite(point.x()))
+        return false;
+    const QRectF visible = view->visibleRect();
+    const double left = visible.left() + margin, right = visible.right() - margin;
+    const double slow = modifiers.testFlag(Qt::ShiftModifier) ? 5.0 : 1.0;
+    bool scrolled = false;
+    const QPointF before = view->scrollPosition();
+    if (left > point.x()) {
+        view->scrollToPoint(QPointF(before.x() - (left - point.x()) * 0.5 / slow, before.y()));
+        scrolled = true;
+    }
+    if (point.x() > right) {
+        view->scrollToPoint(QPointF(view->scrollPosition().x() + (point.x() - right) * 0.5 / slow, before.y()));
+        scrolled = true;
+    }
+    if (scrolled && action)
+        action();
+    return scrolled;
+}
+
+bool SVMacStoryboardRootView::autoscroll(const QPointF &point, double margin, double repeatInterval,
+                                         const std::function<void()> &action)
+{
+    platform::logStoryboard().verbose(
+        QStringLiteral("SVMacStoryboardRootView.autoscroll(with:margin:repeatInterval:action:)"));
+    cancelAutoscrollRepeating();
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    if (!autoscrollStep(point, margin, modifiers, {}))
+        return false;
+    if (repeatInterval > 0.0) {
+        auto *timer = new QTimer(this);
+        timer->setInterval(int(std::lround(repeatInterval * 1000.0)));
+        connect(timer, &QTimer::timeout, this, [this, margin, action] {
+            const QGraphicsScene *owner = scene();
+            QPointF mouse(0.0, 0.0);
+            if (owner && !owner->views().isEmpty()) {
+                QGraphicsView *view = owner->views().front();
+                mouse = mapFromScene(view->mapToScene(view->viewport()->mapFromGlobal(QCursor::pos())));
+            }
+            autoscrollStep(mouse, margin, QGuiApplication::keyboardModifiers(), action);
+        });
+        timer->start();
+        m_autoscrollTimer = timer;
+    }
+    return true;
+}
+
+void SVMacStoryboardRootView::cancelAutoscrollRepeating()
+{
+    if (m_autoscrollTimer)
+        m_autoscrollTimer->deleteLater();
+    m_autoscrollTimer = nullptr;
+}
+
+bool SVMacStoryboardRootView::isAutoscrollRepeating() const
+{
+    return m_autoscrollTimer;
+}
+
+void SVMacStoryboardRootView::mouseUp(const QMouseEvent &event)
+{
+    if (const auto gesture = m_activeGesture; gesture && gesture->onEnded)
+        gesture->onEnded(event);
+    conditionalEndUndoGrouping();
+    cancelAutoscrollRepeating();
+    m_activeGesture.reset();
+}
+
+void SVMacStoryboardRootView::clearActiveGesture()
+{
+    m_activeGesture.reset();
+}
+
+bool SVMacStoryboardRootView::keyDown(const QKeyEvent &event)
+{
+    if (!m_activeGesture)
+        return false;
+    if (const auto gesture = m_activeGesture; gesture->onKeyDown)
+        gesture->onKeyDown(event);
+    return true;
+}
+
+QMenu *SVMacStoryboardRootView::menuFor(const QMouseEvent &event)
+{
+    setActiveGesture(event);
+    QMenu *menu = nullptr;
+    if (const auto gesture = m_activeGesture; gesture && gesture->contextMenu)
+        menu = gesture->contextMenu(event);
+    m_activeGesture.reset();
+    return menu;
+}
+
+bool SVMacStoryboardRootView::offerGestures(QGraphicsItem *item, const QSinglePointEvent &event)
+{
+    auto *offering = dynamic_cast<SVMacGestureMixin *>(item);
+    if (!offering)
+        return false;
+    const std::vector<SVMacGesture> *candidates = nullptr;
+    if (m_mode == SVControllerMode::authoring)
+        candidates = &offering->potentialAuthoringGestures();
+    else if (m_mode == SVControllerMode::playback)
+        candidates = &offering->potentialPlaybackGestures();
+    if (!candidates)
+        return false;
+    // A copy of the list: a recognize may change the lists it came from.
+    for (const SVMacGesture &gesture : std::vector<SVMacGesture>(*candidates)) {
+        if (gesture.recognize && gesture.recognize(event)) {
+            m_activeGesture = gesture;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SVMacStoryboardRootView::setActiveGesture(const QSinglePointEvent &event)
+{
+    if (m_activeGesture)
+        return;
+    if (std::dynamic_pointer_cast<SVMacAuthoringDocument>(document())) {
+        if (const auto storyboard = storyboardViewController()) {
+            auto *playhead = storyboard->playheadView();
+            if (playhead && playhead->triangleView && offerGestures(playhead->triangleView, event))
+                return;
+        }
+    }
+    for (QGraphicsItem *item = findSubview(event.position()); item; item = item->parentItem()) {
+        if (offerGestures(item, event) || item == this)
+            return;
+    }
+}
+
+QGraphicsItem *SVMacStoryboardRootView::findSubview(const QPointF &point) const
+{
+    const auto storyboard = storyboardViewController();
+    if (!std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()) || !storyboard)
+        return nullptr;
+    for (SVMacStoryboardLabelTrack *track : {storyboard->topLabelTrack(), storyboard->bottomLabelTrack()}) {
+        if (!track || !track->parentItem())
+            continue;
+        const QPointF inParent = track->parentItem()->mapFromItem(this, point);
+        if (auto *label = dynamic_cast<SVMacStoryboardLabel *>(track->originalHitTest(inParent)))
+            return label->owningSlideView.data();
+    }
+    const QList<QGraphicsItem *> items = childItems();
+    const auto shown = [](const QGraphicsItem *item) { return item->isVisible() && item->opacity() > 0.0; };
+    // Children in stacking order from the bottom: walked from the top.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        auto *transition = dynamic_cast<SVMacStoryboardTransitionView *>(*it);
+        if (transition && shown(transition) && transition->contains(point))
+            return transition;
+    }
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        auto *view = dynamic_cast<SVMacStoryboardObjectView *>(*it);
+        if (view && shown(view) && view->contains(point))
+            return view;
+    }
+    return const_cast<SVMacStoryboardRootView *>(this);
+}
+
+void SVMacStoryboardRootView::conditionalBeginUndoGrouping()
+{
+    if (m_mode != SVControllerMode::authoring)
+        return;
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".conditionalBeginUndoGrouping()"));
+    if (const auto document = this->document(); document && document->undoManager())
+        document->undoManager()->beginLongLivedUndoGrouping();
+}
+
+void SVMacStoryboardRootView::conditionalEndUndoGrouping()
+{
+    if (m_mode != SVControllerMode::authoring)
+        return;
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".conditionalEndUndoGrouping()"));
+    if (const auto document = this->document(); document && document->undoManager())
+        document->undoManager()->endLongLivedUndoGrouping();
+}
+
+void SVMacStoryboardRootView::modifySelection(const std::vector<std::shared_ptr<SVModelObject>> &objects,
+                                              const QSinglePointEvent &event)
+{
+    const auto storyboard = storyboardViewController();
+    if (!slideshowController() || !storyboard)
+        return;
+    const auto column = storyboard->layoutRect(event.position().x(), true);
+    storyboard->modifySelection(objects, column ? column->first : 0, event.modifiers());
+}
+
+// ---- Drops ----
+
+namespace {
+
+using Options = SVAuthoringSlideshowController::Options;
+
+const QString storyboardTable = QStringLiteral("SVMacStoryboardViewController");
+
+void logDrop(const SVMacStoryboardRootView &view, const QString &step)
+{
+    platform::logStoryboard().verbose(view.instanceIdentifier() + QLatin1Char('.') + step);
+}
+
+} // namespace
+
+void SVMacStoryboardRootView::setProgress(std::shared_ptr<SVProgress> progress)
+{
+    m_progress = std::move(progress);
+    HVMediaBrowser::setGlobalParent(m_progress);
+}
+
+SVMacDraggingInfo SVMacStoryboardRootView::inRoot(const SVMacDraggingInfo &info) const
+{
+    SVMacDraggingInfo local = info;
+    if (const QGraphicsScene *owner = scene(); owner && !owner->views().isEmpty())
+        local.location = mapFromScene(owner->views().front()->mapToScene(info.location.toPoint()));
+    return local;
+}
+
+Qt::DropAction SVMacStoryboardRootView::draggingEntered(const SVMacDraggingInfo &info)
+{
+    logDrop(*this, QStringLiteral("draggingEntered(_:)"));
+    return enterHandlers(document().get(), inRoot(info));
+}
+
+Qt::DropAction SVMacStoryboardRootView::draggingUpdated(const SVMacDraggingInfo &info)
+{
+    logDrop(*this, QStringLiteral("draggingUpdated(_:)"));
+    const SVMacDraggingInfo local = inRoot(info);
+    // A drag near an edge scrolls the strip to where it is headed.
+    if (document() && activeDropHandler() && activeDropHandler()->onUpdated)
+        autoscroll(local.location);
+    return updateHandler(document().get(), local);
+}
+
+void SVMacStoryboardRootView::draggingExited(const SVMacDraggingInfo *info)
+{
+    logDrop(*this, QStringLiteral("draggingExited(_:)"));
+    const std::optional<SVMacDraggingInfo> local = info ? std::optional(inRoot(*info)) : std::nullopt;
+    exitHandler(document().get(), local ? &*local : nullptr);
+}
+
+bool SVMacStoryboardRootView::prepareForDragOperation(const SVMacDraggingInfo &info)
+{
+    logDrop(*this, QStringLiteral("prepareForDragOperation(_:)"));
+    return prepareHandler(document().get(), inRoot(info));
+}
+
+bool SVMacStoryboardRootView::performDragOperation(const SVMacDraggingInfo &info)
+{
+    logDrop(*this, QStringLiteral("performDragOperation(_:)"));
+    const auto document = this->document();
+    // A drop is an edit, whatever selection steps its group held before.
+    if (document && activeDropHandler() && document->undoManager())
+        document->undoManager()->setActionIsDiscardable(false);
+    return performHandler(document.get(), inRoot(info));
+}
+
+void SVMacStoryboardRootView::concludeDragOperation(const SVMacDraggingInfo *info)
+{
+    logDrop(*this, QStringLiteral("concludeDragOperation(_:)"));
+    if (const QGraphicsScene *owner = scene(); owner && !owner->views().isEmpty()) {
+        QGraphicsView *view = owner->views().front();
+        view->setFocus(Qt::OtherFocusReason);
+        view->activateWindow();
+    }
+    const std::optional<SVMacDraggingInfo> local = info ? std::optional(inRoot(*info)) : std::nullopt;
+    concludeHandler(document().get(), local ? &*local : nullptr);
+}
+
+void SVMacStoryboardRootView::draggingEnded(const SVMacDraggingInfo *info)
+{
+    logDrop(*this, QStringLiteral("draggingEnded(_:)"));
+    const std::optional<SVMacDraggingInfo> local = info ? std::optional(inRoot(*info)) : std::nullopt;
+    endHandler(document().get(), local ? &*local : nullptr);
+}
+
+void SVMacStoryboardRootView::clearDropLocations(const QString &handlerName)
+{
+    const auto storyboard = storyboardViewController();
+    if (!std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()) || !storyboard)
+        return;
+    storyboard->setDropLocations({});
+    platform::logStoryboard().debug(QStringLiteral("SVMacStoryboardRootView.clearDropLocations(handlerName:).") +
+                                    handlerName);
+}
+
+void SVMacStoryboardRootView::insert(const std::shared_ptr<SVVisualObject> &object,
+                                     const SVMacStoryboardDropLocation &location)
+{
+    const QString prefix = instanceIdentifier() + QStringLiteral(".insert(_:at:)");
+    platform::logStoryboard().debug(prefix);
+    const auto controller = slideshowController();
+    const auto storyboard = storyboardViewController();
+    const auto document = this->document();
+    if (!controller || !storyboard || !object)
+        return;
+    const auto name = [&](const QString &key) {
+        if (auto *undo = document->undoManager())
+            undo->setActionName(platform::localized(key, storyboardTable));
+    };
+    // The insertion, the selection and the playhead are one step, also when it arrives after the drag.
+    const auto changes = [&] {
+        if (const auto *slide = location.as<SVMacStoryboardDropLocation::InsertSlide>()) {
+            platform::logStoryboard().debug(prefix + QStringLiteral(" insert slide at %1").arg(slide->slideIndex));
+            const auto inserted =
+                controller->insert(std::vector<std::shared_ptr<SVVisualObject>>{object}, slide->slideIndex, 0,
+                                   Options(Options::initializeAnimations | Options::adjustSlideDurationToMovies));
+            storyboard->invalidateHorizontalLayout(slide->slideIndex);
+            controller->select(inserted, true);
+            controller->setPlayhead(slide->slideIndex, true, true);
+            name(QStringLiteral("Insert"));
+        } else if (const auto *layer = location.as<SVMacStoryboardDropLocation::InsertLayer>()) {
+            const auto slide = controller->objectInSlideObjectsAtIndex(layer->slideIndex);
+            if (!slide)
+                return;
+            platform::logStoryboard().debug(
+                prefix + QStringLiteral(" insert layer at (%1,%2)").arg(layer->slideIndex).arg(layer->visualIndex));
+            const bool animated = slide->animated();
+            controller->insert(object, slide, layer->visualIndex);
+            if (const auto &animation = controller->animationController())
+                animation->applyDefaultAnimation({object}, false);
+            controller->select({slide}, {object}, {}, true);
+            controller->setPlayhead(layer->slideIndex, true, true);
+            name(QStringLiteral("Insert"));
+            slide->setAnimated(animated);
+        } else if (const auto *replaced = location.as<SVMacStoryboardDropLocation::ReplaceLayer>()) {
+            platform::logStoryboard().debug(
+                prefix +
+                QStringLiteral(" replacing layer (%1,%2)").arg(replaced->slideIndex).arg(replaced->visualIndex));
+            const auto changed = controller->insert(
+                std::vector<std::shared_ptr<SVVisualObject>>{object}, replaced->slideIndex, replaced->visualIndex,
+                Options(Options::fillPlaceholders | Options::allowReplacing | Options::initializeAnimations |
+                        Options::adjustSlideDurationToMovies));
+            controller->select(changed, true);
+            controller->setPlayhead(replaced->slideIndex, true, true);
+            name(QStringLiteral("Replace"));
+        }
+    };
+    if (auto *undo = document->undoManager())
+        undo->withLocalUndoGroup(changes);
+    else
+        changes();
+}
+
+void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QString &name,
+                                            const std::function<std::optional<SVMacStoryboardDropLocations>(
+                                                SVMacStoryboardViewController &, const SVMacDraggingInfo &)> &locate)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    handler.onUpdated = [this, alive, weakStoryboard, name, locate](SVDocument &, SVMacDropHandlerMixin &,
+                                                                    const SVMacDraggingInfo &info) {
+        const auto storyboard = weakStoryboard.lock();
+        const auto locations = storyboard && !alive.expired() ? locate(*storyboard, info) : std::nullopt;
+        if (!locations)
+            return Qt::IgnoreAction;
+        storyboard->setDropLocations(*locations);
+        platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
+                                          QStringLiteral(".onUpdated dropLocations = %1").arg(locations->size()));
+        return Qt::CopyAction;
+    };
+    handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
+        if (!alive.expired())
+            clearDropLocations(name + QStringLiteral(".onExited"));
+    };
+    handler.onEnded = [alive, weakStoryboard](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
+        if (const auto storyboard = weakStoryboard.lock(); storyboard && !alive.expired())
+            storyboard->dropEnded();
+    };
+}
+
+SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
+{
+    if (!slideshowController())
+        return SVMacDropHandler();
+    const QString name = QStringLiteral("dropSingleVisualFile()");
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacDropHandler handler;
+    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        return files.size() == 1 &&
+               (files.front()->isImageType() || files.front()->isVideoType() || files.front()->isPDFType());
+    };
+    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (files.empty())
+            return std::optional<SVMacStoryboardDropLocations>();
+        Options options(Options::fillBlankSlides | Options::fillPlaceholders);
+        if (info.isOptionDown())
+            options = options | Options(Options::allowReplacing);
+        return std::optional(
+            storyboard.dropLocator().dropLocationForDraggingSingleVisualFile(files.front(), info.location, options));
+    });
+    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &document, SVMacDropHandlerMixin &,
+                                                            const SVMacDraggingInfo &) {
+        auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (alive.expired() || !authoring || !storyboard || files.empty() || storyboard->dropLocations().isEmpty())
+            return false;
+        auto *windowController = authoring->windowController();
+        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
+        if (!importer)
+            return false;
+        const auto &marked = storyboard->dropLocations();
+        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+        const auto owner = std::static_pointer_cast<SVMacAuthoringDocument>(authoring->shared_from_this());
+        const auto file = files.front();
+        prepareProgress(1, false);
+        const auto fail = [this, alive, owner, name](std::exception_ptr error) {
+            platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + name +
+                                            QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
+            SVWindowFileDrop::reportImportFailure(*owner, error);
+            if (!alive.expired())
+                hideProgress();
+        };
+        try {
+            importer->visualObjectPromise(file).then(
+                [this, alive, owner, location, fail](const std::shared_ptr<SVVisualObject> &object) {
+                    if (owner->isClosing() || owner->isClosed())
+                        return fail(std::make_exception_ptr(
+                            SVMediaImporter::ImportException(SVMediaImporter::ImportError::documentIsClosing)));
+                    if (alive.expired())
+                        return;
+                    insert(object, location);
+                    hideProgress();
+                },
+                fail);
+        } catch (...) {
+            fail(std::current_exception());
+            return false;
+        }
+        return true;
+    };
+    return handler;
+}
+
+SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
+{
+    const auto controller = slideshowController();
+    if (!controller)
+        return SVMacDropHandler();
+    const QString name = QStringLiteral("dropMultipleVisualFiles()");
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacDropHandler handler;
+    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        return files.size() >= 2 && std::all_of(files.begin(), files.end(), [](const auto &file) {
+                   return file->isImageType() || file->isVideoType() || file->isPDFType();
+               });
+    };
+    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
+            SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location));
+    });
+    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &document, SVMacDropHandlerMixin &,
+                                                                        const SVMacDraggingInfo &) {
+        auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (alive.expired() || !authoring || !storyboard || storyboard->dropLocations().isEmpty())
+            return false;
+        auto *windowController = authoring->windowController();
+        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
+        if (!importer)
+            return false;
+        const auto &marked = storyboard->dropLocations();
+        const auto [slideIndex, visualIndex] = std::min_element(marked.begin(), marked.end())->indexes();
+        const auto owner = std::static_pointer_cast<SVMacAuthoringDocument>(authoring->shared_from_this());
+        const auto progress = SVImportProgress::make(qint64(files.size()));
+        const auto window = SVImportProgressWindow::begin(progress, windowController->window());
+        if (SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
+            window->setMessage(platform::localized(QStringLiteral("AI Image Analysis"), storyboardTable));
+        const auto finish = [weakStoryboard, window] {
+            window->end();
+            if (const auto storyboard = weakStoryboard.lock())
+                storyboard->hideLoadingWheel();
+        };
+        const auto fail = [owner, name, finish](std::exception_ptr error) {
+            platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + name +
+                                            QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
+            SVWindowFileDrop::reportImportFailure(*owner, error);
+            finish();
+        };
+        try {
+            importer
+                ->visualObjectsPromise(std::vector<SVMediaImporter::DraggedFilePointer>(files.begin(), files.end()),
+                                       progress)
+                .then(
+                    [owner, controller, weakStoryboard, window, slideIndex = slideIndex, visualIndex = visualIndex,
+                     fail, finish](const SVMediaImporter::VisualObjects &objects) {
+                        if (owner->isClosing() || owner->isClosed())
+                            return fail(std::make_exception_ptr(
+                                SVMediaImporter::ImportException(SVMediaImporter::ImportError::documentIsClosing)));
+                        window->setMessage(platform::localized(QStringLiteral("Inserting Files"), storyboardTable));
+                        window->setIndeterminate();
+                        const auto changes = [&] {
+                            const auto inserted = controller->insert(
+                                objects, slideIndex, visualIndex,
+                                Options(Options::fillBlankSlides | Options::fillPlaceholders | Options::breakAtChapter |
+                                        Options::initializeAnimations | Options::adjustSlideDurationToMovies));
+                            if (const auto storyboard = weakStoryboard.lock())
+                                storyboard->invalidateHorizontalLayout(slideIndex);
+                            controller->select(inserted, true);
+                            controller->setPlayhead(slideIndex, true, true);
+                            if (auto *undo = owner->undoManager())
+                                undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                        };
+                        if (auto *undo = owner->undoManager())
+                            undo->withLocalUndoGroup(changes);
+                        else
+                            changes();
+                        finish();
+                    },
+                    fail);
+        } catch (...) {
+            fail(std::current_exception());
+            return false;
+        }
+        return true;
+    };
+    return handler;
+}
+
+// ---- The selection gesture ----
+
+std::optional<SVMacGesture> SVMacStoryboardRootView::selectObjectsGesture()
+{
+    const auto controller = slideshowController();
+    if (!controller)
+        return std::nullopt;
+    struct Boxes {
+        QPointF start;
+        QRectF rect;
+    };
+    auto boxes = std::make_shared<Boxes>();
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacGesture gesture(QStringLiteral("selectObjectsGesture()"));
+    gesture.recognize = [](const QSinglePointEvent &) { return true; };
+    gesture.onBegan = [this, alive, boxes](const QSinglePointEvent &event) {
+        if (alive.expired())
+            return;
+        boxes->start = event.position();
+        boxes->rect = QRectF(boxes->start, QSizeF(0.5, 0.5));
+        delete selectionRectView.data();
+        selectionRectView = new SVMacStoryboardSelectionView(this);
+        selectionRectView->setZValue(1e10);
+    };
+    gesture.onChanged = [this, alive, boxes](const QSinglePointEvent &event) {
+        if (alive.expired() || !selectionRectView)
+            return;
+        const QPointF point = event.position();
+        boxes->rect = QRectF(QPointF(std::min(point.x(), boxes->start.x()), std::min(point.y(), boxes->start.y())),
+                             QPointF(std::max(point.x(), boxes->start.x()), std::max(point.y(), boxes->start.y())));
+        selectionRectView->setFrame(boxes->rect);
+    };
+    gesture.onEnded = [this, alive, boxes, weakStoryboard, controller](const QSinglePointEvent &event) {
+        const auto storyboard = weakStoryboard.lock();
+        if (alive.expired() || !storyboard)
+            return;
+        delete selectionRectView.data();
+        std::vector<std::shared_ptr<SVModelObject>> objects;
+        qint64 firstIndex = std::numeric_limits<qint64>::max();
+        if (const auto column = storyboard->layoutRect(event.position().x(), true)) {
+            firstIndex = column->first;
+            if (const auto slide = controller->objectInSlideObjectsAtIndex(column->first))
+                objects.push_back(slide);
+        }
+        // Each object once: a toggle of an object named twice would undo itself.
+        const auto append = [&](const std::shared_ptr<SVModelObject> &object) {
+            if (object && std::find(objects.begin(), objects.end(), object) == objects.end())
+                objects.push_back(object);
+        };
+        for (QGraphicsItem *item : childItems()) {
+            auto *view = dynamic_cast<SVMacStoryboardObjectView *>(item);
+            if (!view || !view->intersects(boxes->rect))
+                continue;
+            std::shared_ptr<SVSlideObject> slide;
+            std::shared_ptr<SVModelObject> layer;
+            if (auto *cell = dynamic_cast<SVMacStoryboardLayerView *>(view)) {
+                const auto visual = cell->visualObject();
+                slide = visual ? std::dynamic_pointer_cast<SVSlideObject>(visual->parent()) : nullptr;
+                layer = visual;
+            } else if (auto *blank = dynamic_cast<SVMacStoryboardBlankView *>(view)) {
+                slide = blank->slideObject();
+            } else if (auto *audio = dynamic_cast<SVMacStoryboardAudioView *>(view)) {
+                append(audio->audioObject());
+                continue;
+            } else {
+                continue;
+            }
+            const std::optional<qsizetype> index = slide ? slide->index() : std::nullopt;
+            firstIndex = std::min<qint64>(firstIndex, index.value_or(0));
+            const auto chapter = slide ? slide->currentChapter() : nullptr;
+            if (chapter && !chapter->expanded()) {
+                for (const auto &object : controller->selectableObjects(chapter))
+                    append(object);
+            } else {
+                append(layer);
+                append(slide);
+                if (slide)
+                    append(slide->transitionObject());
+            }
+        }
+        const auto document = this->document();
+        if (!document || !document->undoManager())
+            return;
+        controller->makeSelectionChanges([&] {
+            modifySelection(objects, event);
+            controller->setPlayhead(firstIndex, false, true);
+        });
+    };
+    return gesture;
 }
 
 void SVMacStoryboardRootView::setSize(const QSizeF &size)
@@ -47,6 +761,9 @@ SVMacStoryboardScrollView::SVMacStoryboardScrollView(QWidget *parent) : QGraphic
     viewport()->grabGesture(Qt::PinchGesture);
     for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { sendScroll(); });
+    // Drags over the storyboard are the root item's, also those it refuses.
+    viewport()->setAcceptDrops(true);
+    new SVMacDropEvents(viewport(), *m_rootView);
 }
 
 void SVMacStoryboardScrollView::sendScroll()
@@ -126,11 +843,59 @@ void SVMacStoryboardScrollView::wheelEvent(QWheelEvent *event)
     QGraphicsView::wheelEvent(event);
 }
 
+QMouseEvent SVMacStoryboardScrollView::inRoot(const QMouseEvent &event) const
+{
+    const QPointF point = m_rootView->mapFromScene(mapToScene(event.position().toPoint()));
+    return QMouseEvent(event.type(), point, point, event.globalPosition(), event.button(), event.buttons(),
+                       event.modifiers(), event.pointingDevice());
+}
+
+void SVMacStoryboardScrollView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        m_rootView->mouseDown(inRoot(*event));
+}
+
+void SVMacStoryboardScrollView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is a press of its own; the gestures read the click count.
+    mousePressEvent(event);
+}
+
+void SVMacStoryboardScrollView::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->buttons().testFlag(Qt::LeftButton))
+        m_rootView->mouseDragged(inRoot(*event));
+}
+
 void SVMacStoryboardScrollView::mouseReleaseEvent(QMouseEvent *event)
 {
-    QGraphicsView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && didClick)
-        didClick(mapToScene(event->position().toPoint()), event->modifiers());
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        m_rootView->mouseUp(inRoot(*event));
+}
+
+void SVMacStoryboardScrollView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_rootView->keyDown(*event)) {
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
+}
+
+void SVMacStoryboardScrollView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QPointF point = m_rootView->mapFromScene(mapToScene(event->pos()));
+    const QMouseEvent click(QEvent::MouseButtonPress, point, point, event->globalPos(), Qt::RightButton,
+                            Qt::RightButton, event->modifiers());
+    event->accept();
+    if (QMenu *menu = m_rootView->menuFor(click)) {
+        menu->exec(event->globalPos());
+        menu->deleteLater();
+    }
 }
 
 void SVMacStoryboardScrollView::resizeEvent(QResizeEvent *event)

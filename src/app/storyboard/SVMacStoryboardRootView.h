@@ -1,25 +1,56 @@
 #pragma once
 
+#include "SVMacStoryboardDropLocation.h"
 #include "controllers/SVControllerMode.h"
+#include "importviews/HVMediaBrowserDraggingProgress.h"
+#include "stage/SVMacDropHandler.h"
+#include "stage/SVMacStageGesture.h"
 
+#include "platform/foundation/HVInstanceInfoMixin.h"
 #include "platform/foundation/Subject.h"
 
 #include <QGraphicsObject>
 #include <QGraphicsView>
+#include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QGraphicsScene;
+class QMenu;
+class QTimer;
+class SVAuthoringSlideshowController;
 class SVDocument;
+class SVMacStoryboardSelectionView;
+class SVMacStoryboardViewController;
+class SVModelObject;
+class SVVisualObject;
 
 // The storyboard's root item: the parent of every item of the storyboard, as large as the strip. Its
 // size is set by the storyboard controller's layout; the scene's rectangle follows it.
-class SVMacStoryboardRootView : public QGraphicsObject {
+//
+// It takes every mouse and key event of the storyboard itself (no item ever receives one) and hands it to
+// gestures: on a press it offers the event to the playhead's handle, then to the item under the pointer
+// and its parents, last to its own gestures; the first gesture that recognizes the press owns the rest of
+// the sequence. The changes of one gesture in authoring form one undo step. Events reach the gestures in
+// the root item's coordinates: `position()` of every event is a point of the root item.
+class SVMacStoryboardRootView : public QGraphicsObject,
+                                public SVMacGestureMixin,
+                                public SVMacDraggingDestination,
+                                public HVMediaBrowser::DraggingProgressMixin,
+                                public HVInstanceInfoMixin {
 public:
     explicit SVMacStoryboardRootView(QGraphicsItem *parent = nullptr);
+    ~SVMacStoryboardRootView() override;
 
     std::shared_ptr<SVDocument> document() const { return m_document.lock(); }
     void setDocument(const std::shared_ptr<SVDocument> &document) { m_document = document; }
+    std::shared_ptr<SVMacStoryboardViewController> storyboardViewController() const { return m_storyboard.lock(); }
+    void setStoryboardViewController(const std::weak_ptr<SVMacStoryboardViewController> &storyboard)
+    {
+        m_storyboard = storyboard;
+    }
     SVControllerMode mode() const { return m_mode; }
     void setMode(SVControllerMode mode) { m_mode = mode; }
 
@@ -29,14 +60,126 @@ public:
     QRectF boundingRect() const override { return QRectF(QPointF(0.0, 0.0), m_size); }
     void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
 
+    // Builds the root item's own gestures (context menu, drag of the selection, selection) and its drop
+    // handlers, in that order; nothing without an authoring document with its slideshow and storyboard
+    // controllers.
+    void prepare();
+    // Lets go of every gesture, drop handler and observation.
+    void cleanup();
+
+    // ---- Event routing (the scroll view calls these with events in the root item's coordinates) ----
+    void mouseDown(const QMouseEvent &event);
+    void mouseDragged(const QMouseEvent &event);
+    void mouseUp(const QMouseEvent &event);
+    // True when a gesture is active: the key goes no further, whether or not the gesture takes keys.
+    bool keyDown(const QKeyEvent &event);
+    // The menu of the gesture that recognizes the context click, or none. The caller owns the menu.
+    QMenu *menuFor(const QMouseEvent &event);
+
+    // Scrolls horizontally while the point (of the root item) lies within the margin of the visible part's
+    // left or right edge, by half its depth into the margin (a fifth of that with Shift); true when it
+    // scrolled. With a repeat interval the scrolling goes on at that interval with the mouse's current place,
+    // running the action after each step, until the next call or cancelAutoscrollRepeating().
+    bool autoscroll(const QPointF &point, double margin = 96.0, double repeatInterval = 0.0,
+                    const std::function<void()> &action = {});
+    void cancelAutoscrollRepeating();
+    bool isAutoscrollRepeating() const;
+
+    const std::optional<SVMacGesture> &activeGesture() const { return m_activeGesture; }
+    // Chooses the gesture of the event unless one is active already.
+    void setActiveGesture(const QSinglePointEvent &event);
+    // Ends the active gesture's sequence without its release: a drag that a gesture started has ended.
+    void clearActiveGesture();
+    // Where a press at the point starts the walk for a gesture: a slide label's tile, the topmost visible
+    // transition item, else the topmost visible item, else the root item; none without an authoring document
+    // with its storyboard controller.
+    QGraphicsItem *findSubview(const QPointF &point) const;
+    // In authoring only, the long-lived undo group of a gesture.
+    void conditionalBeginUndoGrouping();
+    void conditionalEndUndoGrouping();
+    // A click's selection of the objects: Ctrl toggles them, Shift selects the slides from the remembered
+    // range to the clicked column, else they become the selection. The clicked column becomes the range.
+    void modifySelection(const std::vector<std::shared_ptr<SVModelObject>> &objects, const QSinglePointEvent &event);
+
+    std::vector<SVMacDropHandler> &potentialDropHandlers() override { return m_potentialDropHandlers; }
+    std::optional<SVMacDropHandler> &activeDropHandler() override { return m_activeDropHandler; }
+
+    // ---- Drops (each drag is handed to the first drop handler that recognizes it) ----
+    // The locations of the drag in the root item's points.
+    Qt::DropAction draggingEntered(const SVMacDraggingInfo &info) override;
+    Qt::DropAction draggingUpdated(const SVMacDraggingInfo &info) override;
+    void draggingExited(const SVMacDraggingInfo *info) override;
+    bool prepareForDragOperation(const SVMacDraggingInfo &info) override;
+    bool performDragOperation(const SVMacDraggingInfo &info) override;
+    void concludeDragOperation(const SVMacDraggingInfo *info) override;
+    void draggingEnded(const SVMacDraggingInfo *info) override;
+    // Takes no more marks for the drag; the handler's step names the log line.
+    void clearDropLocations(const QString &handlerName);
+    // A visual object made from a dropped file, at a location of the drag: a new slide, a new layer of a
+    // slide or the replacement of a layer, selected, with the playhead at its slide and the step named
+    // ("Insert", "Replace"). The audio locations insert nothing.
+    void insert(const std::shared_ptr<SVVisualObject> &object, const SVMacStoryboardDropLocation &location);
+    // One image, video or PDF file: marked where it would land while it moves; at the drop imported and
+    // inserted at the smallest marked location. A failed import changes nothing and is told to the user.
+    SVMacDropHandler dropSingleVisualFile();
+    // Two or more image, video or PDF files: marked where they would land (filling blank slides and
+    // placeholders, breaking at a chapter); at the drop imported together with a cancellable progress window
+    // and inserted in order from the smallest marked location as one undo step "Insert".
+    SVMacDropHandler dropMultipleVisualFiles();
+
+    // ---- The progress display of a drop (its storage; the display is the mixin's) ----
+    std::shared_ptr<SVProgress> progress() const override { return m_progress; }
+    void setProgress(std::shared_ptr<SVProgress> progress) override;
+    platform::Cancellable &progressObserver() override { return m_progressObserver; }
+    double progressStartTime() const override { return m_progressStartTime; }
+    void setProgressStartTime(double time) override { m_progressStartTime = time; }
+    qint64 progressRetainCount() const override { return m_progressRetainCount; }
+    void setProgressRetainCount(qint64 count) override { m_progressRetainCount = count; }
+    std::optional<QString> progressTitle() const override { return std::nullopt; }
+    std::optional<QString> progressMessage() const override { return std::nullopt; }
+
+    // The rubber band while the selection gesture draws one.
+    QPointer<SVMacStoryboardSelectionView> selectionRectView;
+
+    // The catch-all gesture of the root item: a click selects what lies under it, a drag draws a rubber
+    // band that selects, at the release, the slide under the mouse and every layer cell and audio item it
+    // touches; the playhead goes to the leftmost slide of them. One discardable step "Selection".
+    std::optional<SVMacGesture> selectObjectsGesture();
+
 private:
+    bool offerGestures(QGraphicsItem *item, const QSinglePointEvent &event);
+    // The handler's steps while a drag moves, leaves and ends: the marks of the locations that `locate` finds
+    // (none: the drag is refused there), cleared when it leaves or ends.
+    void
+    markLocations(SVMacDropHandler &handler, const QString &name,
+                  const std::function<std::optional<SVMacStoryboardDropLocations>(SVMacStoryboardViewController &,
+                                                                                  const SVMacDraggingInfo &)> &locate);
+    // One step of autoscroll; runs the action when it scrolled.
+    bool autoscrollStep(const QPointF &point, double margin, Qt::KeyboardModifiers modifiers,
+                        const std::function<void()> &action);
+    // The drag's viewport point as a point of the root item.
+    SVMacDraggingInfo inRoot(const SVMacDraggingInfo &info) const;
+    std::shared_ptr<SVAuthoringSlideshowController> slideshowController() const;
+
     std::weak_ptr<SVDocument> m_document;
+    std::weak_ptr<SVMacStoryboardViewController> m_storyboard;
     SVControllerMode m_mode = SVControllerMode::authoring;
     QSizeF m_size;
+    std::optional<SVMacGesture> m_activeGesture;
+    std::vector<SVMacDropHandler> m_potentialDropHandlers;
+    std::optional<SVMacDropHandler> m_activeDropHandler;
+    QPointer<QTimer> m_autoscrollTimer;
+    std::shared_ptr<SVProgress> m_progress;
+    platform::Cancellable m_progressObserver;
+    double m_progressStartTime = 0.0;
+    qint64 m_progressRetainCount = 0;
+    // Guards the closures of the root item's own gestures, which may outlive it in a copied list.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The view that scrolls the storyboard: it shows the root item over the storyboard's background grey,
-// tells its owner of pinches, Ctrl+wheel steps and clicks, and reports where it is scrolled to.
+// tells its owner of pinches and Ctrl+wheel steps, hands every mouse and key event to the root item and reports where
+// it is scrolled to.
 class SVMacStoryboardScrollView : public QGraphicsView {
 public:
     // Began, changed or ended, with the magnification accumulated since the gesture began.
@@ -53,7 +196,6 @@ public:
     QRectF visibleRect() const;
 
     std::function<void(GestureState state, double magnification)> didPinch;
-    std::function<void(const QPointF &rootPoint, Qt::KeyboardModifiers modifiers)> didClick;
     std::function<void()> didResize;
     // The visible part of the root view after every scroll or resize (the zero rectangle before the first),
     // and the view's magnification with it.
@@ -67,11 +209,18 @@ protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     bool viewportEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    // Every mouse and key event goes to the root item, its position turned into the root item's.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void sendScroll();
+    QMouseEvent inRoot(const QMouseEvent &event) const;
 
     QGraphicsScene *m_scene = nullptr;
     SVMacStoryboardRootView *m_rootView = nullptr;

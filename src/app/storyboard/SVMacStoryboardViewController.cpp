@@ -148,7 +148,6 @@ SVMacStoryboardViewController::~SVMacStoryboardViewController()
     m_modelToViewMap.clear();
     if (m_scrollView) {
         m_scrollView->didPinch = {};
-        m_scrollView->didClick = {};
         m_scrollView->didResize = {};
     }
 }
@@ -211,7 +210,10 @@ void SVMacStoryboardViewController::prepare()
     m_layout.setLogName(instanceIdentifier());
     if (auto *root = rootView()) {
         root->setDocument(document());
+        root->setStoryboardViewController(
+            std::static_pointer_cast<SVMacStoryboardViewController>(weak_from_this().lock()));
         root->setMode(mode());
+        root->prepare();
     }
     if (controller->countOfSlideObjects() > 0)
         showLoadingWheel();
@@ -239,6 +241,8 @@ void SVMacStoryboardViewController::prepare()
 void SVMacStoryboardViewController::cleanup()
 {
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".cleanup()"));
+    if (auto *root = rootView())
+        root->cleanup();
     if (m_relay) {
         m_relay->forget();
         if (const auto controller = this->controller())
@@ -309,34 +313,23 @@ void SVMacStoryboardViewController::observeSlides(const std::vector<std::shared_
     }
 }
 
-void SVMacStoryboardViewController::slideClicked(int row, Qt::KeyboardModifiers modifiers,
-                                                 const std::vector<std::shared_ptr<SVModelObject>> &alsoSelected)
+void SVMacStoryboardViewController::modifySelection(const std::vector<std::shared_ptr<SVModelObject>> &objects,
+                                                    qsizetype clickedIndex, Qt::KeyboardModifiers modifiers)
 {
     const auto controller = this->controller();
-    const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document());
-    if (!controller || !document)
+    if (!controller)
         return;
-    const auto slide = row >= 0 ? controller->objectInSlideObjectsAtIndex(row) : nullptr;
-    std::vector<std::shared_ptr<SVModelObject>> objects;
-    if (slide)
-        objects.push_back(slide);
-    objects.insert(objects.end(), alsoSelected.begin(), alsoSelected.end());
-    const qsizetype index = slide ? row : 0;
-    controller->makeSelectionChanges([&] {
-        auto range = platform::ClosedRange<qsizetype>{index, index};
-        if (modifiers.testFlag(Qt::ControlModifier)) {
-            controller->selectionController()->toggleSelection(objects);
-        } else if (modifiers.testFlag(Qt::ShiftModifier) && m_lastShiftSelectRange) {
-            range = {std::min(index, m_lastShiftSelectRange->lowerBound),
-                     std::max(index, m_lastShiftSelectRange->upperBound)};
-            controller->selectionController()->selectSlideObjectsInRange(range);
-        } else {
-            controller->select(objects, true);
-        }
-        m_lastShiftSelectRange = range;
-        // Below no slide the playhead goes after the last one.
-        controller->setPlayhead(slide ? row : std::numeric_limits<qint64>::max(), false, true);
-    });
+    auto range = platform::ClosedRange<qsizetype>{clickedIndex, clickedIndex};
+    if (modifiers.testFlag(Qt::ControlModifier)) {
+        controller->selectionController()->toggleSelection(objects);
+    } else if (modifiers.testFlag(Qt::ShiftModifier) && m_lastShiftSelectRange) {
+        range = {std::min(clickedIndex, m_lastShiftSelectRange->lowerBound),
+                 std::max(clickedIndex, m_lastShiftSelectRange->upperBound)};
+        controller->selectionController()->selectSlideObjectsInRange(range);
+    } else {
+        controller->select(objects, true);
+    }
+    m_lastShiftSelectRange = range;
 }
 
 void SVMacStoryboardViewController::nameUndoAction(const QString &key)

@@ -247,11 +247,11 @@ public:
     void showQuicklookPanel();
     void toggleQuicklookPanel();
 
-    // A click on the slide at the row (none: below no slide) with the modifier keys held at its release;
-    // what the click also selects goes with the slide (a click on a layer cell: the layer and the slide's
-    // transition).
-    void slideClicked(int row, Qt::KeyboardModifiers modifiers,
-                      const std::vector<std::shared_ptr<SVModelObject>> &alsoSelected = {});
+    // A click's selection of the objects at the slide column: Ctrl toggles them, Shift (with a remembered
+    // range) selects the slides from that range to the column, else the objects become the selection. The
+    // column alone (the span with Shift) becomes the remembered range.
+    void modifySelection(const std::vector<std::shared_ptr<SVModelObject>> &objects, qsizetype clickedIndex,
+                         Qt::KeyboardModifiers modifiers);
     // The slides of the last click, where a Shift-click extends from; none before the first click.
     std::optional<platform::ClosedRange<qsizetype>> lastShiftSelectRange() const { return m_lastShiftSelectRange; }
 

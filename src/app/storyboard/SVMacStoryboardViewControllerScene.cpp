@@ -91,20 +91,6 @@ void SVMacStoryboardViewController::makeScrollView(QWidget *parent)
     m_scrollView = new SVMacStoryboardScrollView(parent);
     m_scrollView->setObjectName(QStringLiteral("SVMacAuthoringDocument.storyboard"));
     m_scrollView->didPinch = [this](GestureState state, double magnification) { didZoom(state, magnification); };
-    m_scrollView->didClick = [this](const QPointF &point, Qt::KeyboardModifiers modifiers) {
-        const auto *tile = findView<SVMacStoryboardSlideView>(point);
-        const auto slide = tile ? tile->slideObject() : nullptr;
-        // A layer's cell selects the layer with its slide and the slide's transition.
-        std::vector<std::shared_ptr<SVModelObject>> also;
-        const auto *cell = findView<SVMacStoryboardLayerView>(point);
-        const auto layer = cell ? cell->visualObject() : nullptr;
-        if (layer && std::dynamic_pointer_cast<SVSlideObject>(layer->parent()) == slide) {
-            also.push_back(layer);
-            if (slide->transitionObject())
-                also.push_back(slide->transitionObject());
-        }
-        slideClicked(slide && slide->index() ? int(*slide->index()) : -1, modifiers, also);
-    };
     // The bands hang from the root view's bottom: a new height moves every item.
     m_scrollView->didResize = [this] { updateSubviewLayout(false); };
     m_scrollObservation = m_scrollView->didScroll.sink([this](const QRectF &) {

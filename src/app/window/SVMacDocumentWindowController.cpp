@@ -109,8 +109,18 @@ void SVMacDocumentWindow::resizeEvent(QResizeEvent *event)
         m_controller->saveWindowFrame();
 }
 
+bool SVMacDocumentWindow::isLeftToAnother(const QPointF &position) const
+{
+    if (!m_dropsLeftTo || !m_dropsLeftTo->isVisible())
+        return false;
+    const QPoint local = m_dropsLeftTo->mapFrom(this, position.toPoint());
+    return m_dropsLeftTo->rect().contains(local);
+}
+
 void SVMacDocumentWindow::dragEnterEvent(QDragEnterEvent *event)
 {
+    if (isLeftToAnother(event->position()))
+        return event->ignore();
     if (event->mimeData() && canAcceptDrop && canAcceptDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
@@ -119,6 +129,8 @@ void SVMacDocumentWindow::dragEnterEvent(QDragEnterEvent *event)
 
 void SVMacDocumentWindow::dragMoveEvent(QDragMoveEvent *event)
 {
+    if (isLeftToAnother(event->position()))
+        return event->ignore();
     if (event->mimeData() && canAcceptDrop && canAcceptDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
@@ -127,7 +139,8 @@ void SVMacDocumentWindow::dragMoveEvent(QDragMoveEvent *event)
 
 void SVMacDocumentWindow::dropEvent(QDropEvent *event)
 {
-    if (!event->mimeData() || !performDrop || (canAcceptDrop && !canAcceptDrop(*event->mimeData()))) {
+    if (isLeftToAnother(event->position()) || !event->mimeData() || !performDrop ||
+        (canAcceptDrop && !canAcceptDrop(*event->mimeData()))) {
         event->ignore();
         return;
     }
@@ -148,6 +161,7 @@ SVMacDocumentWindowController::SVMacDocumentWindowController() : m_menuTable(std
     m_bottomBar = std::make_shared<SVMacBottomBarViewController>();
     m_root = SVMacDocumentRootViewController::make(m_sidebarSplit, m_toolbar, m_storyboard, m_bottomBar);
     m_window->setCentralWidget(m_root->view());
+    m_window->leaveDropsTo(m_storyboard->scrollView());
     connectSidebarItems();
     makePlayback({});
     m_saveProgress = std::make_shared<SVSaveProgressSheet>([this]() -> QWidget * {

@@ -60,6 +60,9 @@ public:
     // Before a file dropped on the window is accepted, and with the dropped addresses.
     std::function<bool(const QMimeData &data)> canAcceptDrop;
     std::function<void(const QMimeData &data, const QPointF &position)> performDrop;
+    // A widget that takes the drags over it itself: the window takes none of those, also where the widget
+    // refuses one.
+    void leaveDropsTo(QWidget *widget) { m_dropsLeftTo = widget; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -72,7 +75,10 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    bool isLeftToAnother(const QPointF &position) const;
+
     SVMacDocumentWindowController *m_controller;
+    QPointer<QWidget> m_dropsLeftTo;
 };
 
 // The controller of a document window: makes the window's panes and keeps them, hands the document to the

@@ -318,8 +318,9 @@ void UndoManager::endUndoGrouping()
             d->scheduleEndOfTurn(parent.turn);
         }
     } else {
+        // A group that registered nothing changed nothing, as a reverted one: no edit for observers.
         if (observed)
-            userInfo.insert(QLatin1String(groupIsDiscardableKey), closed.discardable);
+            userInfo.insert(QLatin1String(groupIsDiscardableKey), closed.discardable || closed.steps.empty());
         if (!closed.steps.empty()) {
             Group group{std::move(closed.steps), closed.name, closed.discardable};
             d->push(d->activity == Activity::undoing ? d->redoStack : d->undoStack, std::move(group));

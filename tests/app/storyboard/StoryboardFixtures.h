@@ -65,4 +65,20 @@ inline void click(const SVMacStoryboardViewController &storyboard, QPointF rootP
     QApplication::sendEvent(viewport, &release);
 }
 
+// A press at `from`, moves in steps to `to` with the button held, and a release there: a drag by hand.
+inline void drag(const SVMacStoryboardViewController &storyboard, QPointF from, QPointF to,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier, int steps = 4)
+{
+    QWidget *viewport = storyboard.scrollView()->viewport();
+    const auto send = [&](QEvent::Type type, QPointF rootPoint, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF local(inViewport(storyboard, rootPoint)), global(viewport->mapToGlobal(local));
+        QMouseEvent event(type, local, global, button, buttons, modifiers);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= steps; ++step)
+        send(QEvent::MouseMove, from + (to - from) * (double(step) / steps), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
 } // namespace storyboardfixtures

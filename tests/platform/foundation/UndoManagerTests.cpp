@@ -373,4 +373,26 @@ TEST(UndoManager, PostsItsNotifications)
     EXPECT_EQ(closedDiscardable, QList<bool>({true, true}));
 }
 
+// A gesture's group that registered nothing (a click that changed nothing) tells observers it changed nothing;
+// one with a real step still counts.
+TEST(UndoManager, AGroupThatRegisteredNothingClosesAsNoChange)
+{
+    UndoManager manager;
+    auto a = std::make_shared<Value>(manager, "a");
+    QList<bool> closedDiscardable;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(UndoManager::didCloseUndoGroupNotification), &manager,
+        [&](const platform::Notification &notification) {
+            if (manager.groupingLevel() == 0)
+                closedDiscardable << notification.userInfo.value(UndoManager::groupIsDiscardableKey).toBool();
+        });
+    manager.beginLongLivedUndoGrouping();
+    manager.endLongLivedUndoGrouping();
+    manager.beginLongLivedUndoGrouping();
+    a->set(1);
+    manager.endLongLivedUndoGrouping();
+    EXPECT_EQ(closedDiscardable, QList<bool>({true, false}));
+    EXPECT_EQ(manager.undoStepNames(), QStringList({"a"}));
+}
+
 } // namespace
