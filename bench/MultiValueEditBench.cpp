@@ -32,7 +32,8 @@ std::vector<std::shared_ptr<SVTextObject>> makeLayers()
 // Two colours taken in turn, so that every pick really changes every layer.
 std::shared_ptr<SVColor> pick(int64_t iteration)
 {
-    return iteration % 2 ? std::make_shared<SVColor>(0.9, 0.2, 0.1, 1.0) : std::make_shared<SVColor>(0.1, 0.4, 0.8, 1.0);
+    return iteration % 2 ? std::make_shared<SVColor>(0.9, 0.2, 0.1, 1.0)
+                         : std::make_shared<SVColor>(0.1, 0.4, 0.8, 1.0);
 }
 
 void directSetters(benchmark::State &state)
