@@ -27,6 +27,12 @@ const SVNumberFormatter &SVNumberFormatter::timecode()
     return formatter;
 }
 
+const SVNumberFormatter &SVNumberFormatter::seconds()
+{
+    static const SVNumberFormatter formatter(Style::seconds, 2);
+    return formatter;
+}
+
 QString SVNumberFormatter::unit() const
 {
     switch (m_style) {
@@ -34,6 +40,8 @@ QString SVNumberFormatter::unit() const
         return QStringLiteral(" %");
     case Style::degrees:
         return QStringLiteral("\u00B0");
+    case Style::seconds:
+        return QStringLiteral(" s");
     case Style::plain:
     case Style::timecode:
         break;

@@ -1,5 +1,7 @@
 #include "HVMultiValueDoubleInspectorView.h"
 
+#include "SVOptionsEditStep.h"
+
 #include "controls/SVNumericTextField.h"
 #include "platform/foundation/Localization.h"
 #include "platform/widgets/HVColorTheme.h"
@@ -33,7 +35,7 @@ HVMultiValueDoubleInspectorView::HVMultiValueDoubleInspectorView(const QString &
                                       if (m_drag.isActive())
                                           write(value);
                                       else
-                                          SVOptionsContext::performEdit(
+                                          performEditStep(
                                               this, m_onBegan, [&] { write(value); }, m_onEnded);
                                   }),
         minimum, maximum, HVSlider::Response::linear, [this] { m_drag.begin(this, m_onBegan); },
@@ -50,7 +52,7 @@ HVMultiValueDoubleInspectorView::HVMultiValueDoubleInspectorView(const QString &
     m_field->setStatusHandler(&HVMultiValueDoubleInspectorView::slimRollover);
     m_field->setBinding(platform::Binding<double>([this] { return shownValue(); },
                                                   [this](double value) {
-                                                      SVOptionsContext::performEdit(
+                                                      performEditStep(
                                                           this, m_onBegan, [&] { write(value); }, m_onEnded);
                                                   }));
     layout->addWidget(m_field);

@@ -1,6 +1,9 @@
 #include "SVMacOptionsSectionView.h"
 
+#include "SVMacImageOptionsView.h"
+#include "SVMacLockButton.h"
 #include "SVMacOpacityInspector.h"
+#include "SVMacSlideOptionsView.h"
 #include "SVOptionsContext.h"
 
 #include "controllers/SVAudioObjectsController.h"
@@ -62,11 +65,28 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
     m_button->setFont(font);
     m_button->onToggle = [this] { sync(); };
 
+    // The sections with controls of their own have the lock.
+    if (kind == Kind::slide || kind == Kind::image) {
+        m_lockButton = new SVMacLockButton(platform::Binding<std::vector<bool>>(
+            [this] {
+                const auto model = std::dynamic_pointer_cast<SVModelObjectsController>(selectionController());
+                return model ? model->locked() : std::vector<bool>{};
+            },
+            [this](const std::vector<bool> &locked) {
+                if (const auto model = std::dynamic_pointer_cast<SVModelObjectsController>(selectionController()))
+                    model->setLocked(locked);
+            }));
+        SVOptionsContext::setUndoName(
+            m_lockButton, platform::localized(QStringLiteral("Locked"), QStringLiteral("SVMacOptionsView")));
+    }
+
     auto *header = new QWidget;
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->addWidget(m_button);
     headerRow->addStretch();
+    if (m_lockButton)
+        headerRow->addWidget(m_lockButton, 0, Qt::AlignVCenter);
 
     auto *body = new HVIndentationView(12, 0, QColor(), 12);
     // The layers' sections have the opacity group.
@@ -75,13 +95,29 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
             new SVMacOpacityInspector([this] { return selectionController(); },
                                       platform::Binding<bool>([this] { return m_isOpacityExpanded; },
                                                               [this](const bool &on) { m_isOpacityExpanded = on; }));
-        body->contentLayout()->addWidget(m_opacityInspector);
     }
+    if (kind == Kind::slide) {
+        m_slideOptions = new SVMacSlideOptionsView;
+        m_controls = m_slideOptions;
+    } else if (kind == Kind::image) {
+        // The opacity group heads the image controls and is disabled with them.
+        m_imageOptions = new SVMacImageOptionsView;
+        m_controls = new QWidget;
+        auto *column = new QVBoxLayout(m_controls);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        column->addWidget(m_opacityInspector);
+        column->addWidget(m_imageOptions);
+    }
+    if (m_controls)
+        body->contentLayout()->addWidget(m_controls);
+    else if (m_opacityInspector)
+        body->contentLayout()->addWidget(m_opacityInspector);
     m_disclosure = new HVDisclosureView(std::move(isExpanded), headerSpacing, header, body);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->addWidget(m_disclosure);
-    updateTitleOpacity();
+    updateState();
 }
 
 SVMacOptionsSectionView::~SVMacOptionsSectionView() = default;
@@ -99,6 +135,7 @@ QWidget *SVMacOptionsSectionView::body() const
 void SVMacOptionsSectionView::sync()
 {
     m_disclosure->sync();
+    updateState();
 }
 
 std::shared_ptr<HVSelectionController> SVMacOptionsSectionView::selectionController() const
@@ -140,9 +177,33 @@ void SVMacOptionsSectionView::followSelection()
         if (controller)
             m_selectionObserver = platform::NotificationCenter::defaultCenter().addObserver(
                 HVSelectionController::selectionDidChangeNotification, controller.get(),
-                [this](const platform::Notification &) { updateTitleOpacity(); });
+                [this](const platform::Notification &) { updateState(); });
+        // A lock flag changes before the selection announces it: the state is read a turn later.
+        m_changeObserver = {};
+        if (controller && m_controls)
+            m_changeObserver = controller->objectWillChange().sink([this] {
+                if (m_updateScheduled)
+                    return;
+                m_updateScheduled = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { updateState(); }, Qt::QueuedConnection);
+            });
     }
+    updateState();
+}
+
+void SVMacOptionsSectionView::updateState()
+{
+    m_updateScheduled = false;
     updateTitleOpacity();
+    if (!m_controls)
+        return;
+    const auto model = std::dynamic_pointer_cast<SVModelObjectsController>(selectionController());
+    m_controls->setEnabled(model && model->hasSelection() && !model->hasLocked());
+    m_lockButton->setVisible(isExpanded());
+    m_lockButton->refresh();
+    if (m_imageOptions)
+        m_imageOptions->refresh();
 }
 
 void SVMacOptionsSectionView::updateTitleOpacity()

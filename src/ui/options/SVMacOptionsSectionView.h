@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Binding.h"
+#include "platform/foundation/Cancellable.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QString>
@@ -11,13 +12,20 @@
 class HVDisclosureButton;
 class HVDisclosureView;
 class HVSelectionController;
+class SVMacImageOptionsView;
+class SVMacLockButton;
 class SVMacOpacityInspector;
+class SVMacSlideOptionsView;
 
 // One section of the options column in its least form: a collapsible group titled for its kind over the
 // expanded flag that the column binds to the container's state. Its title is drawn at full opacity while its
 // kind has a selection and dimmed otherwise; the selection controller of its kind comes from the options
 // context above it (SVOptionsContext), looked up again each time the section is shown. The sections of
 // layers (image, video, text, map) hold the opacity group.
+//
+// A section with controls of its own (the slide and image sections) shows, while expanded, the lock button over the
+// selection's lock flags at the trailing end of its header, outside the controls' column; the column is
+// disabled while a selected object is locked or nothing is selected, so locked objects can still be unlocked.
 class SVMacOptionsSectionView : public QWidget {
 public:
     enum class Kind { slide, transition, image, video, map, text, audio };
@@ -44,6 +52,14 @@ public:
     SVMacOpacityInspector *opacityInspector() const { return m_opacityInspector; }
     // The kind's selection controller of the options context, or none.
     std::shared_ptr<HVSelectionController> selectionController() const;
+    // The lock button of a section with controls; none in the others.
+    SVMacLockButton *lockButton() const { return m_lockButton; }
+    // The controls of the slide section, and those of the image section below its opacity group; none in
+    // the others.
+    SVMacSlideOptionsView *slideOptions() const { return m_slideOptions; }
+    SVMacImageOptionsView *imageOptions() const { return m_imageOptions; }
+    // The column of the section's controls, or none.
+    QWidget *controls() const { return m_controls; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -51,11 +67,19 @@ protected:
 private:
     void followSelection();
     void updateTitleOpacity();
+    // The title, the lock button and whether the controls take edits, for the selection of this moment.
+    void updateState();
 
     Kind m_kind;
     HVDisclosureView *m_disclosure = nullptr;
     HVDisclosureButton *m_button = nullptr;
     SVMacOpacityInspector *m_opacityInspector = nullptr;
+    SVMacLockButton *m_lockButton = nullptr;
+    SVMacSlideOptionsView *m_slideOptions = nullptr;
+    SVMacImageOptionsView *m_imageOptions = nullptr;
+    QWidget *m_controls = nullptr;
+    bool m_updateScheduled = false;
+    platform::Cancellable m_changeObserver;
     // The opacity group starts collapsed, as every group does.
     bool m_isOpacityExpanded = false;
     const void *m_observed = nullptr;

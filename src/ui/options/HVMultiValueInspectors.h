@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/foundation/Binding.h"
+#include "platform/widgets/HVMenuItemSpec.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class SVAttributedString;
+
+// The small controls of the option sections over the distinct values of one key path across the selection:
+// one value shows as itself, several as the mixed state, none as empty. Each edit writes a one-value set as
+// one undo step named after the control's section, between onBegan and onEnded. The owner calls refresh()
+// when the values may have changed.
+
+// A labelled check box (without a label: a toggle at the left of its row). Several values show as the
+// partly checked state; a click then checks it.
+class HVMultiValueBoolInspectorView : public QWidget {
+public:
+    HVMultiValueBoolInspectorView(const QString &label, const QString &title, platform::Binding<std::vector<bool>> values,
+                                  std::function<void()> onBegan = {}, std::function<void()> onEnded = {},
+                                  QWidget *parent = nullptr);
+
+    QCheckBox *checkBox() const { return m_checkBox; }
+    bool isMixed() const;
+    void refresh();
+
+private:
+    platform::Binding<std::vector<bool>> m_values;
+    std::function<void()> m_onBegan;
+    std::function<void()> m_onEnded;
+    QCheckBox *m_checkBox = nullptr;
+};
+
+// A labelled pop-up button of ordered items, each writing its value. It shows the title of the item whose
+// value the selection holds, "Multiple" for several values, and the bare number for a value no item has.
+class HVMultiValueIntInspectorView : public QWidget {
+public:
+    HVMultiValueIntInspectorView(const QString &label, platform::Binding<std::vector<qint64>> values,
+                                 HVMenuItemSpecs items, std::function<void()> onBegan = {},
+                                 std::function<void()> onEnded = {}, QWidget *parent = nullptr);
+
+    QPushButton *button() const { return m_button; }
+    const HVMenuItemSpecs &items() const { return m_items; }
+    bool isMixed() const;
+    void refresh();
+
+private:
+    void choose(int value);
+
+    platform::Binding<std::vector<qint64>> m_values;
+    HVMenuItemSpecs m_items;
+    std::function<void()> m_onBegan;
+    std::function<void()> m_onEnded;
+    QPushButton *m_button = nullptr;
+};
+
+// A labelled text field. Several values show an empty field with "Multiple" greyed in it; a finished edit
+// (Return or leaving the field) that changed the text writes it.
+class HVMultiValueStringInspectorView : public QWidget {
+public:
+    HVMultiValueStringInspectorView(const QString &label, platform::Binding<std::vector<QString>> values,
+                                    std::function<void()> onBegan = {}, std::function<void()> onEnded = {},
+                                    QWidget *parent = nullptr);
+
+    QLineEdit *field() const { return m_field; }
+    bool isMixed() const;
+    void refresh();
+
+private:
+    void commit();
+
+    platform::Binding<std::vector<QString>> m_values;
+    std::function<void()> m_onBegan;
+    std::function<void()> m_onEnded;
+    QLineEdit *m_field = nullptr;
+    QString m_shown;
+};
+
+// A labelled text area for styled text, edited as its characters: leaving the area with a changed text
+// writes it with the style of the first value. Several values show as an empty area with "Multiple".
+class HVMultiValueAttributedStringInspectorView : public QWidget {
+public:
+    HVMultiValueAttributedStringInspectorView(const QString &label,
+                                              platform::Binding<std::vector<SVAttributedString>> values,
+                                              QWidget *parent = nullptr);
+    ~HVMultiValueAttributedStringInspectorView() override;
+
+    QPlainTextEdit *textView() const { return m_text; }
+    bool isMixed() const;
+    void refresh();
+    // Writes the area's text when it differs from what was shown.
+    void commit();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    platform::Binding<std::vector<SVAttributedString>> m_values;
+    QPlainTextEdit *m_text = nullptr;
+    QString m_shown;
+};
+
+// The value a click on a two-state control over several objects writes: on from the mixed state or no value,
+// else the opposite of the common value.
+bool nextToggleValue(const std::vector<bool> &values);
