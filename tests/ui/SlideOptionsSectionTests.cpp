@@ -9,8 +9,8 @@
 #include "options/SVMacSlideOptionsView.h"
 #include "options/SVOptionsContext.h"
 
-#include "controls/SVNumericTextField.h"
 #include "controllers/SVSlideObjectsController.h"
+#include "controls/SVNumericTextField.h"
 #include "document/SVMediaFileRef.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
@@ -299,8 +299,8 @@ TEST(SlideOptionsSection, TheSummariesOfTheCollapsedGroups)
         {"one shared name", 2, [](SVSlideObject &slide, int) { slide.setName(QStringLiteral("Coast")); }, "Coast", ""},
         {"the camera flag differs", 2, [](SVSlideObject &slide, int i) { slide.setShowCameraLayer(i == 0); }, "",
          "Multiple"},
-        {"the watermark flag differs", 2, [](SVSlideObject &slide, int i) { slide.setShowForegroundLayer(i == 0); },
-         "", "Multiple"},
+        {"the watermark flag differs", 2, [](SVSlideObject &slide, int i) { slide.setShowForegroundLayer(i == 0); }, "",
+         "Multiple"},
         {"no watermark anywhere", 2, [](SVSlideObject &slide, int) { slide.setShowForegroundLayer(false); }, "",
          "No Watermark"},
         {"the watermark everywhere", 2, [](SVSlideObject &slide, int) { slide.setShowForegroundLayer(true); }, "", ""},

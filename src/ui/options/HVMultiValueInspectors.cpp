@@ -74,7 +74,7 @@ void HVMultiValueBoolInspectorView::refresh()
     const std::vector<bool> values = m_values.value();
     const QSignalBlocker blocker(m_checkBox);
     m_checkBox->setTristate(values.size() > 1);
-    m_checkBox->setCheckState(values.size() > 1 ? Qt::PartiallyChecked
+    m_checkBox->setCheckState(values.size() > 1                   ? Qt::PartiallyChecked
                               : !values.empty() && values.front() ? Qt::Checked
                                                                   : Qt::Unchecked);
 }
@@ -201,8 +201,7 @@ void HVMultiValueAttributedStringInspectorView::commit()
     const std::vector<SVAttributedString> values = m_values.value();
     // The new characters keep the style the text had where it began.
     SVAttributedString written(text, values.empty() ? SVTextAttributes() : values.front().attributesAt(0));
-    performEditStep(
-        this, {}, [&] { m_values.setValue({written}); }, {});
+    performEditStep(this, {}, [&] { m_values.setValue({written}); }, {});
     refresh();
 }
 

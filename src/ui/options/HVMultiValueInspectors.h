@@ -24,9 +24,9 @@ class SVAttributedString;
 // partly checked state; a click then checks it.
 class HVMultiValueBoolInspectorView : public QWidget {
 public:
-    HVMultiValueBoolInspectorView(const QString &label, const QString &title, platform::Binding<std::vector<bool>> values,
-                                  std::function<void()> onBegan = {}, std::function<void()> onEnded = {},
-                                  QWidget *parent = nullptr);
+    HVMultiValueBoolInspectorView(const QString &label, const QString &title,
+                                  platform::Binding<std::vector<bool>> values, std::function<void()> onBegan = {},
+                                  std::function<void()> onEnded = {}, QWidget *parent = nullptr);
 
     QCheckBox *checkBox() const { return m_checkBox; }
     bool isMixed() const;

@@ -49,11 +49,11 @@ SVMacImageOptionsView::SVMacImageOptionsView(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_effectsGroup = new SVMacOptionsGroupView(
-        platform::Binding<bool>([this] { return m_isEffectsExpanded; },
-                                [this](const bool &on) { m_isEffectsExpanded = on; }),
-        platform::localized(QStringLiteral("Effects"), QStringLiteral("SVMacOptionsView")),
-        [this] { return effectsSummary(); });
+    m_effectsGroup =
+        new SVMacOptionsGroupView(platform::Binding<bool>([this] { return m_isEffectsExpanded; },
+                                                          [this](const bool &on) { m_isEffectsExpanded = on; }),
+                                  platform::localized(QStringLiteral("Effects"), QStringLiteral("SVMacOptionsView")),
+                                  [this] { return effectsSummary(); });
     column->addWidget(m_effectsGroup);
 }
 

@@ -66,7 +66,6 @@ void SVMacLockButton::mouseReleaseEvent(QMouseEvent *event)
     if (values.empty())
         return;
     const bool locked = nextToggleValue(values);
-    performEditStep(
-        this, {}, [&] { m_isLocked.setValue({locked}); }, {});
+    performEditStep(this, {}, [&] { m_isLocked.setValue({locked}); }, {});
     update();
 }

@@ -82,9 +82,9 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    m_animated = named(new HVMultiValueBoolInspectorView(
-                           text("Animation"), text("Enabled"), selectionBinding<bool>(this, QStringLiteral("animated")),
-                           {}, [this] { setDefaultAnimated(); }),
+    m_animated = named(new HVMultiValueBoolInspectorView(text("Animation"), text("Enabled"),
+                                                         selectionBinding<bool>(this, QStringLiteral("animated")), {},
+                                                         [this] { setDefaultAnimated(); }),
                        text("Animated"));
     m_animated->setObjectName(QStringLiteral("SVMacSlideOptionsView.animated"));
     column->addWidget(m_animated);
@@ -115,13 +115,15 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
 
     m_infoGroup = new SVMacOptionsGroupView(
         platform::Binding<bool>([this] { return m_isInfoExpanded; }, [this](const bool &on) { m_isInfoExpanded = on; }),
-        text("Info"), [this] { return infoSummary(); }, SVMacOptionsGroupView::defaultPadding, std::nullopt, [this] {
-            m_name = named(new HVMultiValueStringInspectorView(text("Name"), slidesBinding<QString>(this, &SVSlideObjectsController::name,
-                                                                            &SVSlideObjectsController::setName)),
+        text("Info"), [this] { return infoSummary(); }, SVMacOptionsGroupView::defaultPadding, std::nullopt,
+        [this] {
+            m_name = named(new HVMultiValueStringInspectorView(
+                               text("Name"), slidesBinding<QString>(this, &SVSlideObjectsController::name,
+                                                                    &SVSlideObjectsController::setName)),
                            text("Name"));
             m_notes = named(new HVMultiValueAttributedStringInspectorView(
                                 text("Notes"), slidesBinding<SVAttributedString>(this, &SVSlideObjectsController::notes,
-                                                                    &SVSlideObjectsController::setNotes)),
+                                                                                 &SVSlideObjectsController::setNotes)),
                             text("Notes"));
             return std::vector<QWidget *>{m_name, m_notes};
         });
@@ -130,12 +132,12 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
     m_optionsGroup = new SVMacOptionsGroupView(
         platform::Binding<bool>([this] { return m_isOptionsExpanded; },
                                 [this](const bool &on) { m_isOptionsExpanded = on; }),
-        plainText("Options"), [this] { return optionsSummary(); }, SVMacOptionsGroupView::defaultPadding,
-        std::nullopt, [this] {
-            m_watermark = named(new HVMultiValueBoolInspectorView(
-                                    QString(), plainText("Show Watermark"),
-                                    selectionBinding<bool>(this, QStringLiteral("showForegroundLayer"))),
-                                plainText("Show Watermark"));
+        plainText("Options"), [this] { return optionsSummary(); }, SVMacOptionsGroupView::defaultPadding, std::nullopt,
+        [this] {
+            m_watermark = named(
+                new HVMultiValueBoolInspectorView(QString(), plainText("Show Watermark"),
+                                                  selectionBinding<bool>(this, QStringLiteral("showForegroundLayer"))),
+                plainText("Show Watermark"));
             refresh();
             return std::vector<QWidget *>{m_watermark};
         });
@@ -216,8 +218,8 @@ void SVMacSlideOptionsView::follow()
     if (settings.get() != m_observedSettings) {
         m_observedSettings = settings.get();
         // The watermark toggle follows whether the slideshow has a foreground image.
-        m_settingsObserver = settings ? settings->objectWillChange().sink([this] { scheduleRefresh(); })
-                                      : platform::Cancellable();
+        m_settingsObserver =
+            settings ? settings->objectWillChange().sink([this] { scheduleRefresh(); }) : platform::Cancellable();
     }
     const auto slides = selection();
     if (slides.get() == m_observed)
@@ -239,7 +241,8 @@ void SVMacSlideOptionsView::scheduleRefresh()
     if (m_refreshScheduled)
         return;
     m_refreshScheduled = true;
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -247,8 +250,7 @@ namespace {
 // Stores the value every selected slide shares at the key path, one turn of the main queue later; a
 // selection that differs then, or is empty, stores nothing.
 template <class Value>
-void storeCommonValue(const std::weak_ptr<SVSlideObjectsController> &weak, const QString &keyPath,
-                      void (*store)(Value))
+void storeCommonValue(const std::weak_ptr<SVSlideObjectsController> &weak, const QString &keyPath, void (*store)(Value))
 {
     platform::DispatchQueue::main().async([weak, keyPath, store] {
         if (const auto slides = weak.lock()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Cancellable.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QString>
 #include <QWidget>

@@ -368,6 +368,12 @@ TEST(Stage, AnAppearanceChangeRecoloursAroundTheStageWhileItHasAControllerAndAlw
     ASSERT_TRUE(SVMacAuthoringStageViewController::isDarkAppearance());
     playbackfixtures::UpdateRequestCounter frames(view.get());
 
+    // Counted from a quiet stage: its first frames and the picture's load may still ask for frames on a busy
+    // machine.
+    for (int last = -1; last != frames.count;) {
+        last = frames.count;
+        testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
     // The area around the stage shows another appearance's colour until the view hears of the change.
     stage->frameRenderer()->setDarkAppearance(false);
     ASSERT_EQ(mask(), light);
