@@ -4,6 +4,9 @@
 #include "shell/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "SVAuthoringSlideshowController.h"
+#include "SVAuthoringSlideshowControllerDelegate.h"
+
 #include "controllers/SVSlideObjectsController.h"
 #include "controllers/SVSlideshowController.h"
 #include "document/SVDocument.h"
@@ -25,6 +28,14 @@
 #include <cmath>
 
 namespace {
+
+// Tells the bar of every change of the show's slides.
+struct SlideCountRelay : SVAuthoringSlideshowControllerDelegate {
+    std::function<void()> changed;
+    void didChangeSlideshow() override { changed(); }
+    void didInsert(const std::shared_ptr<SVSlideObject> &, qsizetype) override { changed(); }
+    void willRemove(const std::shared_ptr<SVSlideObject> &, qsizetype) override { changed(); }
+};
 
 std::function<void(double)> &remoteMasterVolumeHandler()
 {
@@ -180,6 +191,17 @@ void SVMacBottomBarViewController::observeSelection()
         if (auto self = weak.lock())
             self->updateStatusMessage();
     }));
+    // Slides come and go also without a change of the selection (an undone drop): the show's changes count
+    // too.
+    if (const auto document = authoringDocument(); document && document->authoringController()) {
+        auto relay = std::make_shared<SlideCountRelay>();
+        relay->changed = [weak] {
+            if (auto self = weak.lock())
+                self->updateStatusMessage();
+        };
+        document->authoringController()->delegates().add(relay);
+        m_slideshowRelay = std::move(relay);
+    }
 }
 
 SVMacBottomBarView *SVMacBottomBarViewController::bottomBarView() const

@@ -22,6 +22,8 @@ class SVMacBottomBarView;
 // objectWillChange is sent before every change of a value the view shows (remote values written here,
 // the volume, the message) and when publishObjectWillChange() is called (the routers do, when the
 // storyboard's scale changes by other means); the view re-reads everything a turn later.
+class SVAuthoringSlideshowControllerDelegate;
+
 class SVMacBottomBarViewController : public SVMacDocumentViewController {
 public:
     // The storyboard's layouts, in the order of its own enumeration; the routers translate.
@@ -99,4 +101,5 @@ private:
     QPointer<QWidget> m_bottomBarView;
     // The selection subscriptions, one per document set.
     std::vector<platform::Cancellable> m_observers;
+    std::shared_ptr<SVAuthoringSlideshowControllerDelegate> m_slideshowRelay;
 };

@@ -398,3 +398,18 @@ TEST(BottomBarRouting, TheBarReadsAndWritesTheStoryboardAndFollowsItsZoom)
 }
 
 } // namespace
+
+TEST_F(BottomBar, TheMessageFollowsSlidesInsertedAndRemovedWithoutASelectionChange)
+{
+    buildSlides({4, 4});
+    bar->_updateStatusMessage();
+    const auto controller = document->authoringController();
+    const auto waitFor = [&](const QString &start) {
+        return testsupport::spinUntil([&] { return bar->statusMessage().startsWith(start); }, std::chrono::seconds(5));
+    };
+    auto extra = SVModelObject::make<SVSlideObject>();
+    controller->insert(std::vector<std::shared_ptr<SVSlideObject>>{extra}, 2, {});
+    EXPECT_TRUE(waitFor(QStringLiteral("3 slides"))) << bar->statusMessage().toStdString();
+    document->undoManager()->undo();
+    EXPECT_TRUE(waitFor(QStringLiteral("2 slides"))) << bar->statusMessage().toStdString();
+}
