@@ -61,6 +61,20 @@ struct Window {
         // pass its change leads to itself, so that what is timed is that pass.
         storyboard->setLayoutScheduling(Storyboard::LayoutScheduling::disabled());
         rebuild();
+        settle();
+    }
+    // A show just opened renders the thumbnails and title images of all its layers in the background and
+    // publishes them on the main queue; what is timed is the storyboard of a show at rest.
+    static void settle()
+    {
+        for (int round = 0; round < 100000; ++round) {
+            turn();
+            if (platform::DispatchQueue::waitForBackgroundWork(std::chrono::milliseconds(20))) {
+                turn();
+                if (platform::DispatchQueue::waitForBackgroundWork(std::chrono::milliseconds(0)))
+                    return;
+            }
+        }
     }
     ~Window()
     {

@@ -41,6 +41,7 @@ void SVMacStoryboardLayout::setSource(std::optional<Source> source)
 {
     m_source = std::move(source);
     m_cache.clear();
+    m_collapsedCache.clear();
 }
 
 void SVMacStoryboardLayout::log(qsizetype index, const QRectF &rect, bool reused) const
@@ -56,7 +57,15 @@ void SVMacStoryboardLayout::log(qsizetype index, const QRectF &rect, bool reused
     });
 }
 
-QRectF SVMacStoryboardLayout::layoutBounds(qsizetype index)
+bool SVMacStoryboardLayout::isCollapsed(qsizetype index, const Slide &own) const
+{
+    if (own.chapterStart)
+        return own.collapsed;
+    // Filled in index order: the slide before is in the cache.
+    return index > 0 && size_t(index - 1) < m_collapsedCache.size() ? bool(m_collapsedCache[size_t(index - 1)]) : false;
+}
+
+QRectF SVMacStoryboardLayout::layoutBounds(qsizetype index, Fill &fill)
 {
     if (!m_source)
         return {};
@@ -66,20 +75,29 @@ QRectF SVMacStoryboardLayout::layoutBounds(qsizetype index)
     const double g = trackGap(mode);
     const double sb = m_state.storyboardScale;
     const double st = m_state.timelineScale;
-    const qsizetype count = m_source->slideCount ? m_source->slideCount() : 0;
-    if (index >= count) {
+    if (index >= fill.count) {
+        m_collapsedCache.push_back(false);
         const double width = mode == ViewMode::storyboard ? (wv + g) * sb : wv;
         return QRectF(bounds.x(), bounds.y(), width, bounds.height());
     }
-    const Slide slide = m_source->slide ? m_source->slide(index) : Slide{};
+    Slide slide;
+    if (m_source->ownSlide) {
+        const Slide own = m_source->ownSlide(index);
+        slide.chapterStart = own.chapterStart;
+        slide.collapsed = isCollapsed(index, own);
+    } else if (m_source->slide) {
+        slide = m_source->slide(index);
+    }
+    m_collapsedCache.push_back(slide.collapsed);
     double width = 0.0;
     if (mode == ViewMode::storyboard) {
         width = !slide.collapsed || slide.chapterStart ? (wv + g) * sb : sb * collapsedTrackOffset;
     } else if (slide.collapsed) {
         width = std::round(collapsedChapterVisualViewWidth);
     } else {
-        const std::vector<double> times =
-            m_source->checkpointTimes ? m_source->checkpointTimes() : std::vector<double>{};
+        if (!fill.checkpointTimes)
+            fill.checkpointTimes = m_source->checkpointTimes ? m_source->checkpointTimes() : std::vector<double>{};
+        const std::vector<double> &times = *fill.checkpointTimes;
         if (index + 1 < qsizetype(times.size())) {
             const double k = wv * st;
             const double p = horizontalPadding(mode);
@@ -101,8 +119,11 @@ QRectF SVMacStoryboardLayout::layoutRect(qsizetype index)
         return m_cache[size_t(index)];
     }
     // Filled in index order, iteratively: the running sum of a long show would not fit a recursion.
+    Fill fill;
+    fill.count = m_source->slideCount ? m_source->slideCount() : 0;
+    m_collapsedCache.resize(m_cache.size());
     for (qsizetype next = qsizetype(m_cache.size()); next <= index; ++next) {
-        const QRectF bounds = layoutBounds(next);
+        const QRectF bounds = layoutBounds(next, fill);
         const double x = next == 0 ? horizontalPadding(m_state.viewMode) : m_cache.back().right();
         m_cache.emplace_back(x, bounds.y(), bounds.width(), bounds.height());
         log(next, m_cache.back(), false);

@@ -69,6 +69,10 @@ public:
         std::function<qsizetype()> slideCount;
         // Called only for indexes below slideCount().
         std::function<Slide(qsizetype)> slide;
+        // When set, read instead of slide(): what a slide carries itself, whether it starts a chapter and, if
+        // it does, whether that chapter is collapsed. The layout carries a chapter's state on to the slides
+        // after its start, so that a long show's chapters are not looked up from each slide.
+        std::function<Slide(qsizetype)> ownSlide;
         // The slides' start times in seconds, brought up to date on the call.
         std::function<std::vector<double>()> checkpointTimes;
         double defaultDuration = 5.0;
@@ -121,11 +125,19 @@ public:
     Guides guides(double rootHeight) const;
 
 private:
-    QRectF layoutBounds(qsizetype index);
+    // What one fill of the cache reads once.
+    struct Fill {
+        qsizetype count = 0;
+        std::optional<std::vector<double>> checkpointTimes;
+    };
+    QRectF layoutBounds(qsizetype index, Fill &fill);
+    bool isCollapsed(qsizetype index, const Slide &own) const;
     void log(qsizetype index, const QRectF &rect, bool reused) const;
 
     std::optional<Source> m_source;
     State m_state;
     std::vector<QRectF> m_cache;
+    // Beside each cached rectangle: whether its slide lies in a collapsed chapter.
+    std::vector<bool> m_collapsedCache;
     QString m_logName = QStringLiteral("SVMacStoryboardViewController");
 };

@@ -212,8 +212,15 @@ platform::Cancellable SVTextTokenObserver::observeNotificationDebounced(const QS
 {
     auto task = std::make_shared<platform::DebounceScheduler::Handle>(
         platform::DebounceScheduler::shared().makeTask(interval, std::move(handler)));
-    // The task lives as long as the subscription that requests it.
-    return observeNotification(name, nullptr, [task](const platform::Notification &) { task->request(); });
+    // The task lives as long as the subscription that requests it. Its work redraws the text, which
+    // one without the token has no reason to do: such a text asks for no run (every text layer holds
+    // these subscriptions, and a long show posts the notifications often).
+    std::weak_ptr<SVTextTokenObserver> weak = weakSelf<SVTextTokenObserver>();
+    return observeNotification(name, nullptr, [task, weak](const platform::Notification &) {
+        const auto self = weak.lock();
+        if (self && self->isTokenDetected())
+            task->request();
+    });
 }
 
 void SVTextTokenObserver::observeCreditsNotification(const QString &name)

@@ -35,10 +35,11 @@ void SVTextTokenObserverDocument::observeSlideList()
         return;
     std::weak_ptr<SVTextTokenObserverDocument> weak = weakSelf<SVTextTokenObserverDocument>();
     // Slides are inserted and removed through the slideshow controller, which announces the list; a list
-    // stored anew (reading, reverting) is announced by the document itself.
+    // stored anew (reading, reverting) is announced by the document itself. The handler needs no values:
+    // reading the whole list for each of a long show's texts would cost more than the redraw it asks for.
     if (const std::shared_ptr<SVSlideshowController> &controller = owner->slideshowController())
-        observers().push_back(platform::Cancellable::holding(platform::KVO(
-            controller, QStringLiteral("slideObjects"), platform::KVO::Option::newValue, updateHandler(weak))));
+        observers().push_back(platform::Cancellable::holding(
+            platform::KVO(controller, QStringLiteral("slideObjects"), platform::KVO::Options(), updateHandler(weak))));
     observers().push_back(owner->objectWillChange().sink([weak] {
         if (const auto self = weak.lock())
             self->setNeedsUpdateBitmapImage(defaultUpdateDelay);

@@ -32,6 +32,9 @@ public:
     std::map<Key, std::weak_ptr<Entry>> schedule;
     quint64 nextSequence = 0;
     QPointer<QTimer> timer;
+    // The due time the running timer was started for: a request that leaves the earliest task as it was
+    // (the usual case, a task moved behind others) leaves the timer alone.
+    std::optional<DebounceScheduler::Clock::time_point> armedFor;
 
     DebounceScheduler::Clock::time_point nowLocked() const
     {
@@ -131,20 +134,24 @@ public:
             return;
         }
         std::optional<std::chrono::milliseconds> delay;
+        std::optional<DebounceScheduler::Clock::time_point> due;
         {
             std::lock_guard lock(mutex);
             if (!manual && !schedule.empty()) {
-                const auto due = schedule.begin()->first.first;
+                due = schedule.begin()->first.first;
                 const auto now = DebounceScheduler::Clock::now();
-                delay =
-                    due > now ? std::chrono::ceil<std::chrono::milliseconds>(due - now) : std::chrono::milliseconds(0);
+                delay = *due > now ? std::chrono::ceil<std::chrono::milliseconds>(*due - now)
+                                   : std::chrono::milliseconds(0);
             }
         }
         if (!delay) {
             if (timer)
                 timer->stop();
+            armedFor.reset();
             return;
         }
+        if (timer && timer->isActive() && armedFor == due)
+            return;
         if (!timer) {
             // A child of the application object, so that it goes before the event loop does.
             QCoreApplication *application = QCoreApplication::instance();
@@ -158,6 +165,7 @@ public:
                     state->runDue();
             });
         }
+        armedFor = due;
         timer->start(*delay);
     }
 };

@@ -15,6 +15,7 @@
 #include <deque>
 #include <exception>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -350,6 +351,11 @@ void DispatchQueue::sync(Work work)
     finished.wait();
     if (error)
         std::rethrow_exception(error);
+}
+
+bool DispatchQueue::waitForBackgroundWork(std::chrono::milliseconds timeout)
+{
+    return workerPool().waitForDone(int(std::clamp<qint64>(timeout.count(), 0, std::numeric_limits<int>::max())));
 }
 
 void DispatchQueue::runPending()

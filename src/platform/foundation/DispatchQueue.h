@@ -22,6 +22,9 @@ public:
     // The main queue: the Qt event loop of the thread that owns the application object.
     static DispatchQueue &main();
     static bool isMainThread();
+    // Waits up to `timeout` until no work runs or waits on any queue other than the main one, and answers
+    // whether it got there: for measuring a program at rest.
+    static bool waitForBackgroundWork(std::chrono::milliseconds timeout);
 
     static std::shared_ptr<DispatchQueue> create(const QString &label, Kind kind = Kind::serial,
                                                  QualityOfService qos = QualityOfService::defaultQoS,

@@ -138,6 +138,43 @@ TEST(StoryboardLayout, RectanglesAreFilledInOrderKeptAndInvalidatedFromAnIndex)
     EXPECT_TRUE(none.layoutRects().empty());
 }
 
+// A source that gives only what each slide carries itself: the layout carries a collapsed chapter on to the
+// slides after its start, as the per-slide form states for each, and reads every slide once per fill.
+TEST(StoryboardLayout, AChapterStateIsCarriedOnFromItsStartWhenSlidesTellOnlyTheirOwn)
+{
+    using Slide = SVMacStoryboardLayout::Slide;
+    // Before any chapter, a collapsed chapter of three, an expanded one of two, a collapsed one of two.
+    const std::vector<Slide> own = {{}, {true, true}, {}, {}, {false, true}, {}, {true, true}, {}};
+    const std::vector<Slide> each = {{}, {true, true}, {true, false}, {true, false}, {false, true},
+                                     {}, {true, true}, {true, false}};
+    for (const Mode mode : {Mode::storyboard, Mode::timeline}) {
+        Fixture reference(each, state(mode, 0.5), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+        Fixture carried(own, state(mode, 0.5), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+        SVMacStoryboardLayout::Source source;
+        int reads = 0;
+        source.slideCount = [&carried] { return qsizetype(carried.slides.size()); };
+        source.ownSlide = [&carried, &reads](qsizetype index) {
+            ++reads;
+            return carried.slides.at(size_t(index));
+        };
+        source.checkpointTimes = [&carried] {
+            ++carried.checkpointReads;
+            return carried.times;
+        };
+        carried.layout.setSource(source);
+        EXPECT_EQ(carried.lefts(), reference.lefts()) << int(mode);
+        EXPECT_EQ(carried.widths(), reference.widths()) << int(mode);
+        EXPECT_EQ(reads, 8) << int(mode);
+        EXPECT_LE(carried.checkpointReads, 1) << "the times are read once per fill";
+
+        // Filled again from inside the first collapsed chapter: its state comes from the kept rectangles.
+        carried.layout.invalidateHorizontalLayout(3);
+        reads = 0;
+        EXPECT_EQ(carried.widths(), reference.widths()) << int(mode);
+        EXPECT_EQ(reads, 5) << int(mode);
+    }
+}
+
 TEST(StoryboardLayout, APositionFindsItsSlideAndPastTheEndTheEmptySlotsInTurn)
 {
     Fixture f(std::vector<SVMacStoryboardLayout::Slide>(3), state(Mode::storyboard));

@@ -113,3 +113,24 @@ TEST(RealClockScheduler, TheTimerRunsDueTasksOnTheMainThreadAndSwitchingKeepsThe
     scheduler.advance(1min + 1ms);
     EXPECT_TRUE(ran);
 }
+
+// The one timer serves the earliest task: a request behind it leaves it running, one ahead of it moves it.
+TEST(RealClockScheduler, ARequestAheadOfThePendingOnesIsServedAtItsOwnTime)
+{
+    DebounceScheduler scheduler;
+    int late = 0, early = 0;
+    const DebounceScheduler::Handle slow = scheduler.makeTask(1h, [&] { ++late; });
+    const DebounceScheduler::Handle fast = scheduler.makeTask(10ms, [&] { ++early; });
+    slow.request();
+    fast.request();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return early == 1; }));
+    // Requested again and again behind a task due sooner: each still runs after its interval.
+    const DebounceScheduler::Handle soon = scheduler.makeTask(30ms, [&] { ++early; });
+    soon.request();
+    for (int i = 0; i < 5; ++i)
+        fast.request(200ms);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return early == 2; }));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return early == 3; }));
+    EXPECT_EQ(late, 0);
+    EXPECT_TRUE(slow.isPending());
+}
