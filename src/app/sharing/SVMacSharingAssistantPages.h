@@ -2,17 +2,22 @@
 
 #include "SVMacSharingCoordinator.h"
 
+#include "platform/foundation/Cancellable.h"
+
 #include <QWidget>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QVBoxLayout;
+class SVSettings;
 
 // A step page of the sharing assistant. It keeps nothing of its own: refresh() shows what the coordinator
 // holds now, and every edit goes straight back into the coordinator.
@@ -280,9 +285,19 @@ public:
                                                  QWidget *parent = nullptr);
     void refresh() override;
     QLineEdit *field(const QString &key) const;
+    // The text under the expiration row: none, the number of plays or the last day.
+    static QString expirationDescription(const SVSettings &settings);
 
 private:
+    void addExpirationRow(QFormLayout &form);
+
     std::vector<std::pair<QString, QLineEdit *>> m_fields;
+    QComboBox *m_expirationType = nullptr;
+    QSpinBox *m_playCount = nullptr;
+    QDateEdit *m_date = nullptr;
+    QLabel *m_expirationMessage = nullptr;
+    platform::Cancellable m_settingsChange;
+    bool m_refreshing = false;
 };
 
 // While the player is made: its progress.

@@ -6,6 +6,9 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+#include <QTimeZone>
+
+#include <cmath>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -150,6 +153,32 @@ QString SVSettings::Values::resizeBehaviorName(ResizeBehavior behavior)
     return QString();
 }
 
+std::optional<SVSettings::Values::ExpirationType> SVSettings::Values::expirationTypeFromRaw(qint64 raw)
+{
+    if (raw < 0 || raw > 2)
+        return std::nullopt;
+    return static_cast<ExpirationType>(raw);
+}
+
+QDateTime SVSettings::Values::referenceDate()
+{
+    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+}
+
+double SVSettings::Values::storedDate(const QDateTime &date)
+{
+    if (!date.isValid())
+        return 0.0;
+    return std::floor(double(referenceDate().msecsTo(date)) / 1000.0);
+}
+
+QDateTime SVSettings::Values::dateFromStored(double seconds)
+{
+    if (!std::isfinite(seconds) || std::abs(seconds) > 1e13)
+        return referenceDate();
+    return referenceDate().addMSecs(qint64(std::floor(seconds)) * 1000);
+}
+
 QString SVSettings::Values::newIdentifier()
 {
     return QStringLiteral("com.halvorn.slidovia.") + SVModelObject::newUUIDString();
@@ -161,7 +190,8 @@ SVSettings::Values::Values()
       cameraLayerTransform(std::make_shared<SVTransform>()),
       cameraLayerStrokeEffect(std::make_shared<SVStrokeEffectObject>()),
       cameraLayerShadowEffect(std::make_shared<SVShadowEffectObject>()),
-      cameraLayerBackgroundRemovalEffect(std::make_shared<SVBackgroundRemovalEffectObject>())
+      cameraLayerBackgroundRemovalEffect(std::make_shared<SVBackgroundRemovalEffectObject>()),
+      expirationDate(storedDate(QDateTime::currentDateTimeUtc().addSecs(14 * 24 * 3600)))
 {
 }
 
@@ -185,7 +215,9 @@ bool SVSettings::Values::operator==(const Values &other) const
            subtitle == other.subtitle && notes == other.notes && author == other.author &&
            organization == other.organization && copyright == other.copyright && url == other.url &&
            email == other.email && mutedAudioTracks == other.mutedAudioTracks &&
-           watermarkString == other.watermarkString && displayInfo == other.displayInfo;
+           watermarkString == other.watermarkString && displayInfo == other.displayInfo &&
+           expirationType == other.expirationType && expirationAllowedPlayCount == other.expirationAllowedPlayCount &&
+           expirationRemainingPlayCount == other.expirationRemainingPlayCount && expirationDate == other.expirationDate;
 }
 
 // ---- Construction ----
@@ -222,6 +254,12 @@ const platform::PropertyTable &SVSettings::staticPropertyTable()
             .property(QStringLiteral("resizeBehavior"), &S::resizeBehavior, &S::setResizeBehavior)
             .property(toString(Key::cameraLayerSize), &S::cameraLayerSize, &S::setCameraLayerSize)
             .property(QStringLiteral("url"), &S::url, &S::setUrl)
+            .property(toString(Key::expirationType), &S::expirationType, &S::setExpirationType)
+            .property(toString(Key::expirationAllowedPlayCount), &S::expirationAllowedPlayCount,
+                      &S::setExpirationAllowedPlayCount)
+            .property(toString(Key::expirationRemainingPlayCount), &S::expirationRemainingPlayCount,
+                      &S::setExpirationRemainingPlayCount)
+            .property(toString(Key::expirationDate), &S::expirationDate, &S::setExpirationDate)
             .property(QStringLiteral("snippetInfo"), &S::snippetInfo, &S::setSnippetInfo)
             .readOnly(QStringLiteral("allVariants"), &S::allVariants);
         return builder.build();
@@ -415,6 +453,53 @@ void SVSettings::setUrl(const QString &url)
 void SVSettings::setEmail(const QString &email)
 {
     storeField(*this, Key::email, email, m_values.email);
+}
+
+void SVSettings::setExpirationType(qint64 expirationType)
+{
+    if (locked() || expirationType == m_values.expirationType)
+        return;
+    const QString key = toString(Key::expirationType);
+    publishObjectWillChange();
+    willChangeValue(key);
+    const qint64 previous = m_values.expirationType;
+    if (Values::expirationTypeFromRaw(expirationType))
+        m_values.expirationType = expirationType;
+    didChangeValue(key);
+    registerUndo(key,
+                 [previous](SVModelObject &target) { static_cast<SVSettings &>(target).setExpirationType(previous); });
+}
+
+// A plain announced store: no lock test and no undo step.
+void SVSettings::storeUnchecked(Key key, qint64 value, qint64 &storage)
+{
+    const QString name = toString(key);
+    publishObjectWillChange();
+    willChangeValue(name);
+    storage = value;
+    didChangeValue(name);
+}
+
+void SVSettings::setExpirationAllowedPlayCount(qint64 count)
+{
+    storeUnchecked(Key::expirationAllowedPlayCount, count, m_values.expirationAllowedPlayCount);
+}
+
+void SVSettings::setExpirationRemainingPlayCount(qint64 count)
+{
+    storeUnchecked(Key::expirationRemainingPlayCount, count, m_values.expirationRemainingPlayCount);
+}
+
+void SVSettings::setExpirationDate(double secondsSinceReferenceDate)
+{
+    // A date that is no number stays out: the player could not read it.
+    if (!std::isfinite(secondsSinceReferenceDate))
+        return;
+    const QString name = toString(Key::expirationDate);
+    publishObjectWillChange();
+    willChangeValue(name);
+    m_values.expirationDate = std::floor(secondsSinceReferenceDate);
+    didChangeValue(name);
 }
 
 void SVSettings::setSnippetInfo(const std::shared_ptr<SVSnippetInfo> &snippetInfo)
@@ -715,6 +800,10 @@ void SVSettings::copy(const std::shared_ptr<const SVSettings> &src, const std::s
     dst->setCopyright(from.copyright);
     dst->setUrl(from.url);
     dst->setEmail(from.email);
+    dst->setExpirationType(from.expirationType);
+    dst->setExpirationAllowedPlayCount(from.expirationAllowedPlayCount);
+    dst->setExpirationRemainingPlayCount(from.expirationRemainingPlayCount);
+    dst->setExpirationDate(from.expirationDate);
     const SVSnippetInfo::Values &snippet = src->m_snippetInfo->values();
     const SVSnippetInfo::Values &ownSnippet = dst->m_snippetInfo->values();
     if (!(snippet == ownSnippet) || snippet.groupID != ownSnippet.groupID) {

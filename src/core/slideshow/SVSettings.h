@@ -3,6 +3,7 @@
 #include "model/SVModelInfoProtocol.h"
 #include "model/SVModelObject.h"
 
+#include <QDateTime>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -34,8 +35,17 @@ public:
         static std::optional<ResizeBehavior> resizeBehaviorFromRaw(qint64 raw);
         static QString resizeBehaviorName(ResizeBehavior behavior);
 
+        // When a standalone player made of the slideshow stops playing it.
+        enum class ExpirationType : qint64 { none = 0, playcount = 1, date = 2 };
+        // None for a raw value outside 0 to 2.
+        static std::optional<ExpirationType> expirationTypeFromRaw(qint64 raw);
+
         // "com.halvorn.slidovia." and a fresh identity string.
         static QString newIdentifier();
+        // Dates are stored as whole seconds since the reference date, 1 January 2001 at 0:00 UTC.
+        static QDateTime referenceDate();
+        static double storedDate(const QDateTime &date);
+        static QDateTime dateFromStored(double seconds);
 
         Values();
 
@@ -72,6 +82,11 @@ public:
         QString copyright;
         QString url;
         QString email;
+        qint64 expirationType = 0;
+        qint64 expirationAllowedPlayCount = 3;
+        qint64 expirationRemainingPlayCount = 3;
+        // 14 days after the record was made, in whole seconds since the reference date.
+        double expirationDate = 0.0;
         std::vector<qint64> mutedAudioTracks;
         std::optional<QString> watermarkString;
         bool displayInfo = false;
@@ -122,6 +137,10 @@ public:
         snippetInfoNew,
         customHorizontalGuides,
         customVerticalGuides,
+        expirationType,
+        expirationAllowedPlayCount,
+        expirationRemainingPlayCount,
+        expirationDate,
     };
     friend QString toString(Key key);
     static std::optional<Key> keyFromString(const QString &text);
@@ -224,6 +243,21 @@ public:
     QString email() const { return m_values.email; }
     void setEmail(const QString &email);
 
+    // The raw value of the expiration type; ignored while locked and outside 0 to 2, undoable.
+    qint64 expirationType() const { return m_values.expirationType; }
+    void setExpirationType(qint64 expirationType);
+    // Announced, accepted while locked, not undoable.
+    qint64 expirationAllowedPlayCount() const { return m_values.expirationAllowedPlayCount; }
+    void setExpirationAllowedPlayCount(qint64 count);
+    qint64 expirationRemainingPlayCount() const { return m_values.expirationRemainingPlayCount; }
+    void setExpirationRemainingPlayCount(qint64 count);
+    // Whole seconds since the reference date; a setter cuts the date down to whole seconds. Announced,
+    // accepted while locked, not undoable.
+    double expirationDate() const { return m_values.expirationDate; }
+    void setExpirationDate(double secondsSinceReferenceDate);
+    QDateTime expirationDateTime() const { return Values::dateFromStored(m_values.expirationDate); }
+    void setExpirationDateTime(const QDateTime &date) { setExpirationDate(Values::storedDate(date)); }
+
     // Always present; accepted while locked, undoable.
     std::shared_ptr<SVSnippetInfo> snippetInfo() const { return m_snippetInfo; }
     void setSnippetInfo(const std::shared_ptr<SVSnippetInfo> &snippetInfo);
@@ -305,6 +339,7 @@ private:
     void unlinkChild(const std::shared_ptr<SVModelObject> &child);
     void insertGuide(std::vector<std::shared_ptr<SVCustomGuide>> &list, const QString &key, const QString &undoName,
                      const std::shared_ptr<SVCustomGuide> &guide, qsizetype index, bool horizontal);
+    void storeUnchecked(Key key, qint64 value, qint64 &storage);
     void removeGuide(std::vector<std::shared_ptr<SVCustomGuide>> &list, const QString &key, const QString &undoName,
                      qsizetype index, bool horizontal);
 

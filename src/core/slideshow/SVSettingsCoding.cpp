@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 
 using namespace sv_settings_detail;
 
@@ -129,13 +130,17 @@ QString toString(SVSettings::Key key)
         QStringLiteral("snippetInfoNew"),
         QStringLiteral("customHorizontalGuides"),
         QStringLiteral("customVerticalGuides"),
+        QStringLiteral("expirationType"),
+        QStringLiteral("expirationAllowedPlayCount"),
+        QStringLiteral("expirationRemainingPlayCount"),
+        QStringLiteral("expirationDate"),
     };
     return names[static_cast<int>(key)];
 }
 
 std::optional<SVSettings::Key> SVSettings::keyFromString(const QString &text)
 {
-    for (int raw = 0; raw <= static_cast<int>(Key::customVerticalGuides); ++raw) {
+    for (int raw = 0; raw <= static_cast<int>(Key::expirationDate); ++raw) {
         if (toString(static_cast<Key>(raw)) == text)
             return static_cast<Key>(raw);
     }
@@ -215,6 +220,11 @@ SVSettings::SVSettings(const platform::StructuredDecoder &decoder)
             return false;
         }
     });
+    // A type no player knows, or a date that is no number, keeps the fresh settings' value.
+    if (!Values::expirationTypeFromRaw(m_values.expirationType))
+        m_values.expirationType = 0;
+    if (!std::isfinite(m_values.expirationDate))
+        m_values.expirationDate = Values::storedDate(QDateTime::currentDateTimeUtc().addSecs(14 * 24 * 3600));
     const std::shared_ptr<SVDocument> owner = codingDocumentIn(decoder.userInfo());
     for (const auto &child : childObjects())
         child->setDocument(owner);
@@ -225,6 +235,10 @@ void SVSettings::encode(platform::StructuredEncoder &encoder) const
     SVModelObject::encode(encoder);
     platform::KeyedEncodingContainer &container = encoder.container();
     const bool fileIO = codingPurposeIn(encoder.userInfo()).value_or(CodingPurpose::fileIO) == CodingPurpose::fileIO;
+    const Values fresh;
+    const bool storesExpiration = m_values.expirationType != fresh.expirationType ||
+                                  m_values.expirationAllowedPlayCount != fresh.expirationAllowedPlayCount ||
+                                  m_values.expirationRemainingPlayCount != fresh.expirationRemainingPlayCount;
     structuredFields().encode(container, m_values, StoredSnippet{m_snippetInfo}, [&](const Field &field) {
         switch (keyOf(field)) {
         case Key::resizeBehavior:
@@ -240,6 +254,12 @@ void SVSettings::encode(platform::StructuredEncoder &encoder) const
                 m_snippetInfo->setRevision(m_snippetInfo->revision() + 1);
             container.encode(field.key, m_snippetInfo);
             return true;
+        case Key::expirationType:
+        case Key::expirationAllowedPlayCount:
+        case Key::expirationRemainingPlayCount:
+        case Key::expirationDate:
+            // Left out while the record is a fresh one's (its date counts only once a type uses it).
+            return !storesExpiration;
         default:
             return false;
         }

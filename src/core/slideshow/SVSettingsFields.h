@@ -90,6 +90,14 @@ inline const Fields &fields()
         {toString(Key::copyright), &V::copyright},
         {toString(Key::url), &V::url},
         {toString(Key::email), &V::email},
+        // Stored for the standalone player, which counts plays and honours the date; chosen when it is made.
+        // Written only once the author has chosen anything, so that files without it keep their form.
+        tagged(Key::expirationType, Field(toString(Key::expirationType), &V::expirationType).hiddenFromPanels()),
+        tagged(Key::expirationAllowedPlayCount,
+               Field(toString(Key::expirationAllowedPlayCount), &V::expirationAllowedPlayCount).hiddenFromPanels()),
+        tagged(Key::expirationRemainingPlayCount,
+               Field(toString(Key::expirationRemainingPlayCount), &V::expirationRemainingPlayCount).hiddenFromPanels()),
+        tagged(Key::expirationDate, Field(toString(Key::expirationDate), &V::expirationDate).hiddenFromPanels()),
         Field(toString(Key::displayInfo), &V::displayInfo).hiddenFromPanels(),
         {toString(Key::mutedAudioTracks), &V::mutedAudioTracks},
         Field(toString(Key::watermarkString), &V::watermarkString).hiddenFromPanels(),

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDirIterator>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <cmath>
 
 namespace {
@@ -471,6 +473,57 @@ TEST_F(SharingSheet, theProResDestinationOffersItsThreeCodecsInAQuickTimeMovie)
 } // namespace
 
 namespace {
+
+// The expiration row shows the editor of the stored type and says what the player will do.
+TEST_F(SharingSheet, thePlayerInfoExpirationRowFollowsTheStoredType)
+{
+    auto show = photoShow(1, 1.0);
+    const auto sheet = open(show, QStringLiteral("player"));
+    auto *info = dynamic_cast<SVMacSharingAssistantPlayerInfoView *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(info);
+    auto *type = info->findChild<QComboBox *>(QStringLiteral("expirationType"));
+    auto *count = info->findChild<QSpinBox *>(QStringLiteral("expirationAllowedPlayCount"));
+    auto *date = info->findChild<QDateEdit *>(QStringLiteral("expirationDate"));
+    auto *message = info->findChild<QLabel *>(QStringLiteral("expirationDescription"));
+    ASSERT_TRUE(type && count && date && message);
+    const auto settings = show.document->settings();
+    EXPECT_EQ(type->count(), 3);
+    EXPECT_EQ(type->currentIndex(), 0);
+    EXPECT_TRUE(count->isHidden());
+    EXPECT_TRUE(date->isHidden());
+    EXPECT_EQ(message->text(), QStringLiteral("The player does not expire."));
+
+    struct Case {
+        int index;
+        bool countShown, dateShown;
+    };
+    for (const Case c : {Case{1, true, false}, Case{2, false, true}, Case{0, false, false}}) {
+        type->setCurrentIndex(c.index);
+        emit type->activated(c.index);
+        EXPECT_EQ(settings->expirationType(), c.index);
+        EXPECT_EQ(!count->isHidden(), c.countShown) << c.index;
+        EXPECT_EQ(!date->isHidden(), c.dateShown) << c.index;
+    }
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+    count->setValue(5);
+    EXPECT_EQ(settings->expirationAllowedPlayCount(), 5);
+    EXPECT_EQ(message->text(), QStringLiteral("The player can be started 5 times."));
+    // An undo of the type from the menu reaches the row.
+    show.document->undoManager()->undo();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(settings->expirationType(), 0);
+    EXPECT_EQ(type->currentIndex(), 0);
+    EXPECT_TRUE(count->isHidden());
+
+    type->setCurrentIndex(2);
+    emit type->activated(2);
+    const QDate day = QDate::currentDate().addDays(40);
+    date->setDate(day);
+    EXPECT_EQ(settings->expirationDateTime().toLocalTime().date(), day);
+    EXPECT_TRUE(message->text().contains(QLocale().toString(day, QLocale::ShortFormat)));
+    EXPECT_EQ(date->minimumDate(), QDate::currentDate()) << "no day before today can be chosen";
+}
 
 TEST_F(SharingSheet, thePlayerIsMadeInTheChosenFolderAndItsInformationIsTheSlideshows)
 {

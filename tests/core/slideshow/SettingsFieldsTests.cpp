@@ -65,7 +65,11 @@ TEST_F(SettingsFieldTests, PropertiesAreNamedAsObservedNotAsStored)
                                  "watermarkString",
                                  "displayInfo",
                                  "customHorizontalGuides",
-                                 "customVerticalGuides"};
+                                 "customVerticalGuides",
+                                 "expirationType",
+                                 "expirationAllowedPlayCount",
+                                 "expirationRemainingPlayCount",
+                                 "expirationDate"};
     EXPECT_EQ(own, expected);
     EXPECT_TRUE(settings->propertyTable().find(u"allVariants")->isReadOnly());
 }
