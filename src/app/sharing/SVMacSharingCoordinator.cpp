@@ -5,6 +5,7 @@
 #include "SVSleepInhibition.h"
 #include "pane/SVPaneContext.h"
 #include "preferences/SVPrefs.h"
+#include "shell/SVMacAuthoringDocument.h"
 
 #include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
@@ -12,6 +13,7 @@
 #include "SVExportError.h"
 #include "SVExportStep.h"
 #include "controllers/SVSlideObjectsController.h"
+#include "document/SVProgress.h"
 #include "player/SVPlayerMakerController.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
@@ -679,6 +681,10 @@ void SVMacSharingCoordinatorPlayer::setUp(const std::shared_ptr<SVAuthoringDocum
 {
     SVMacSharingCoordinator::setUp(document);
     m_style = Style::player;
+    // A player expires 30 days from now unless the author has chosen a date already, which stays.
+    if (const auto settings = document ? document->settings() : nullptr;
+        settings && settings->expirationType() != qint64(SVSettings::Values::ExpirationType::date))
+        settings->setExpirationDateTime(QDateTime::currentDateTimeUtc().addSecs(2592000));
 }
 
 std::vector<SVMacSharingCoordinator::Step>
@@ -696,6 +702,33 @@ QString SVMacSharingCoordinatorPlayer::defaultExportFilename() const
     return base + QStringLiteral(".app");
 }
 
+void SVMacSharingCoordinatorPlayer::customSaveProgress(const std::shared_ptr<SVProgress> &progress,
+                                                       std::vector<platform::Cancellable> &observers)
+{
+    if (!progress)
+        return;
+    std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
+    const std::weak_ptr<SVProgress> weakProgress = progress;
+    // Any thread reports; the published values change on the main queue.
+    observers.push_back(progress->observe([weak, weakProgress] {
+        const auto report = weakProgress.lock();
+        if (!report)
+            return;
+        const bool indeterminate = report->totalUnitCount() < 0;
+        const double fraction = report->fractionCompleted();
+        const QString message = report->localizedDescription();
+        platform::DispatchQueue::main().asyncIfNeeded([weak, indeterminate, fraction, message] {
+            const auto self = std::static_pointer_cast<SVMacSharingCoordinatorPlayer>(weak.lock());
+            if (!self)
+                return;
+            self->willChange();
+            self->m_progressIndeterminate = indeterminate;
+            self->m_progressFraction = fraction;
+            self->m_progressMessage = message;
+        });
+    }));
+}
+
 void SVMacSharingCoordinatorPlayer::createPlayer()
 {
     const auto document = this->document();
@@ -711,8 +744,23 @@ void SVMacSharingCoordinatorPlayer::createPlayer()
         QUrl::fromLocalFile(QDir(destination->toLocalFile()).filePath(QStringLiteral(".SlidoviaShare-player"))));
     const auto maker = std::make_shared<SVPlayerMakerController>(document, scratch);
     std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
-    maker->save(*destination, false, [weak, maker](std::exception_ptr failure) {
-        platform::DispatchQueue::main().asyncIfNeeded([weak, failure] {
+    // The document's save into the player reports here instead of showing its own progress.
+    const auto authoring = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document);
+    if (authoring) {
+        authoring->customShowSaveProgress = [weak](const std::shared_ptr<SVProgress> &progress,
+                                                   std::vector<platform::Cancellable> &observers) {
+            if (const auto self = std::static_pointer_cast<SVMacSharingCoordinatorPlayer>(weak.lock()))
+                self->customSaveProgress(progress, observers);
+        };
+        authoring->customHideSaveProgress = [] {};
+    }
+    const std::weak_ptr<SVMacAuthoringDocument> weakDocument = authoring;
+    maker->save(*destination, false, [weak, maker, weakDocument](std::exception_ptr failure) {
+        platform::DispatchQueue::main().asyncIfNeeded([weak, failure, weakDocument] {
+            if (const auto owner = weakDocument.lock()) {
+                owner->customShowSaveProgress = nullptr;
+                owner->customHideSaveProgress = nullptr;
+            }
             const auto self = std::static_pointer_cast<SVMacSharingCoordinatorPlayer>(weak.lock());
             if (!self)
                 return;

@@ -20,6 +20,7 @@
 struct SVPaneContext;
 class QWidget;
 class SVAuthoringDocument;
+class SVProgress;
 class SVAuthoringSlideshowController;
 class SVExportController;
 class SVSleepInhibition;
@@ -177,6 +178,7 @@ protected:
     // The progress of the running job, for the jobs of the destinations.
     bool m_progressIndeterminate = false;
     double m_progressFraction = 0.0;
+    QString m_progressMessage;
     double m_startTime = 0;
     // The second half of creation, after the subclass exists: settings, steps, first step.
     virtual void setUp(const std::shared_ptr<SVAuthoringDocument> &document);
@@ -205,7 +207,6 @@ private:
     std::shared_ptr<SVExportController> m_exportController;
     std::optional<SVExportErrorInfo> m_error;
     QImage m_progressThumbnail;
-    QString m_progressMessage;
     std::unique_ptr<SVSleepInhibition> m_activity;
     std::vector<Step> m_steps;
     Step m_currentStep = Step::options;
@@ -228,6 +229,9 @@ public:
     // The document's name with ".app".
     QString defaultExportFilename() const override;
     void createPlayer() override;
+    // Follows a save of the document: its total (negative: not known), fraction and description become the
+    // assistant's progress, on the main queue; the tokens go into `observers`.
+    void customSaveProgress(const std::shared_ptr<SVProgress> &progress, std::vector<platform::Cancellable> &observers);
 
 protected:
     void setUp(const std::shared_ptr<SVAuthoringDocument> &document) override;

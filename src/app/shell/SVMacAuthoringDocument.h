@@ -2,11 +2,14 @@
 
 #include "SVAuthoringDocument.h"
 
+#include "platform/foundation/Cancellable.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
 
 class SVMacDocumentWindowController;
+class SVProgress;
 
 // The program's document: an authoring document with its window. It makes, shows and owns its window
 // controller, which holds everything the window does (panes, routers, menu table, media import); the
@@ -41,6 +44,16 @@ public:
     // Set by the window controller with its routers: stops the window's running playback at once, without
     // fading out.
     std::function<void()> stopRunningPlayback;
+    // ---- Save progress ----
+    // When set, a full write of the document calls these instead of showing and hiding its own save
+    // progress (the writing thread calls them): show with the write's progress and a list of observation
+    // tokens that lives until the write returns, hide after the write.
+    std::function<void(const std::shared_ptr<SVProgress> &, std::vector<platform::Cancellable> &)>
+        customShowSaveProgress;
+    std::function<void()> customHideSaveProgress;
+    // The tokens of the write under way, ended when it returns.
+    std::vector<platform::Cancellable> &saveProgressObservers() { return m_saveProgressObservers; }
+
     void prepareForClosing() override;
     // The playback panes go with the document's other controllers.
     void documentWillClose() override;
@@ -52,4 +65,5 @@ protected:
 private:
     std::unique_ptr<SVMacDocumentWindowController> m_windowController;
     bool m_closed = false;
+    std::vector<platform::Cancellable> m_saveProgressObservers;
 };

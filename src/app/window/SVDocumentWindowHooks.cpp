@@ -51,14 +51,28 @@ SVAuthoringDocumentHooks documentWindowHooks(const std::weak_ptr<SVMacAuthoringD
     hooks.showAutosaveError = [weak](const QString &message) {
         documentalerts::showAutosaveError(windowOf(weak), message);
     };
-    // The writing thread calls these; the sheet lives on the main thread.
+    // The writing thread calls these; the sheet lives on the main thread. A document whose save progress
+    // someone else shows (the sharing assistant while it makes a player) hands it over instead.
     hooks.showSaveProgress = [weak](const std::shared_ptr<SVProgress> &progress) {
+        if (const auto document = weak.lock(); document && document->customShowSaveProgress) {
+            document->saveProgressObservers().clear();
+            document->customShowSaveProgress(progress, document->saveProgressObservers());
+            return;
+        }
         platform::DispatchQueue::main().asyncIfNeeded([weak, progress] {
             if (auto *window = windowControllerOf(weak.lock()))
                 window->showSaveProgress(progress);
         });
     };
     hooks.hideSaveProgress = [weak] {
+        const auto document = weak.lock();
+        if (document && document->customHideSaveProgress)
+            document->customHideSaveProgress();
+        // The write returns now: its observations end.
+        if (document)
+            document->saveProgressObservers().clear();
+        if (document && document->customHideSaveProgress)
+            return;
         platform::DispatchQueue::main().asyncIfNeeded([weak] {
             if (auto *window = windowControllerOf(weak.lock()))
                 window->hideSaveProgress();

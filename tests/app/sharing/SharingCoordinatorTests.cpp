@@ -1,4 +1,8 @@
 #include "SharingFixtures.h"
+#include "support/TestSupport.h"
+
+#include "document/SVProgress.h"
+#include "slideshow/SVSettings.h"
 
 #include "sharing/SVSharingFormatters.h"
 
@@ -418,6 +422,62 @@ TEST(SharingDestinations, theDevicesReduceAliasingWhateverThePreferenceSays)
     }
     EXPECT_FALSE(SVMacSharingCoordinator::make("custom", show.document)->settings().render.reduceAliasingArtefacts);
     forgetExportDefaults();
+}
+
+// While the player is made, the document's save reports through the assistant: an unknown total shows an
+// indeterminate bar, then the fraction and the description follow the save.
+TEST(SharingDestinations, thePlayerFollowsTheProgressOfTheDocumentsSave)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto player =
+        std::static_pointer_cast<SVMacSharingCoordinatorPlayer>(SVMacSharingCoordinator::make("player", show.document));
+    const auto progress = SVProgress::makeDiscrete(-1);
+    std::vector<platform::Cancellable> observers;
+    player->customSaveProgress(progress, observers);
+    EXPECT_EQ(observers.size(), 1u);
+    progress->setLocalizedDescription(QStringLiteral("Copying media"));
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(player->progressIndeterminate());
+    EXPECT_EQ(player->progressMessage(), QStringLiteral("Copying media"));
+    progress->setTotalUnitCount(4);
+    progress->setCompletedUnitCount(1);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(player->progressIndeterminate());
+    EXPECT_DOUBLE_EQ(player->progressFraction(), 0.25);
+    // The save has returned: its tokens are gone and later changes reach nobody.
+    observers.clear();
+    progress->setCompletedUnitCount(4);
+    testsupport::drainMainQueue();
+    EXPECT_DOUBLE_EQ(player->progressFraction(), 0.25);
+}
+
+// A player expires 30 days after the assistant opens, unless the author chose a date, which is kept.
+TEST(SharingDestinations, thePlayerPresetsTheExpirationDateUnlessADateWasChosen)
+{
+    const double chosen = SVSettings::Values::storedDate(QDateTime(QDate(2040, 3, 1), QTime(0, 0)));
+    struct Case {
+        qint64 type;
+        bool keepsChosenDate;
+    };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}}) {
+        authoringfixtures::Show show;
+        show.build({0});
+        const auto settings = show.document->settings();
+        settings->setExpirationType(c.type);
+        settings->setExpirationDate(chosen);
+        const double now = SVSettings::Values::storedDate(QDateTime::currentDateTimeUtc());
+        SVMacSharingCoordinator::make("player", show.document);
+        if (c.keepsChosenDate)
+            EXPECT_EQ(settings->expirationDate(), chosen) << c.type;
+        else
+            EXPECT_NEAR(settings->expirationDate() - now, 2592000.0, 5.0) << c.type;
+        EXPECT_EQ(settings->expirationType(), c.type) << "the type is left as it was";
+        // Other destinations leave the record alone.
+        settings->setExpirationDate(chosen);
+        SVMacSharingCoordinator::make("custom", show.document);
+        EXPECT_EQ(settings->expirationDate(), chosen);
+    }
 }
 
 TEST(SharingDestinations, thePlayerHasItsOwnStepsAndNamesAnApplication)

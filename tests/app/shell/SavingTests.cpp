@@ -2,6 +2,7 @@
 
 #include "SVAuthoringDocumentError.h"
 #include "document/SVMediaFileRef.h"
+#include "document/SVProgress.h"
 #include "engine/SVPreviewEngine.h"
 #include "gpustage/SVMetalRendererFactory.h"
 #include "layers/SVImageObject.h"
@@ -148,6 +149,48 @@ TEST(Saving, AFullSaveShowsItsProgressOnTheWindowAndTakesItAwayAfterwards)
     EXPECT_EQ(shownWhileSaving, 1);
     testsupport::drainMainQueue();
     EXPECT_EQ(visibleSheets(), 0);
+}
+
+// Someone else may show a document's save progress (the sharing assistant while it makes a player): the
+// window shows none, the observations handed in live until the save returns, and hiding is theirs too.
+TEST(Saving, CustomSaveProgressHooksReplaceTheWindowsOwnDisplay)
+{
+    Prompts prompts;
+    auto &controller = SVMacDocumentController::shared();
+    const auto document = controller.newDocument();
+    const auto visibleSheets = [&] {
+        int count = 0;
+        for (const QProgressDialog *sheet : document->windowController()->window()->findChildren<QProgressDialog *>())
+            count += sheet->isVisible();
+        return count;
+    };
+    std::shared_ptr<SVProgress> reported;
+    int changes = 0, hidden = 0;
+    document->customShowSaveProgress = [&](const std::shared_ptr<SVProgress> &progress,
+                                           std::vector<platform::Cancellable> &observers) {
+        reported = progress;
+        observers.push_back(progress->observe([&changes] { ++changes; }));
+    };
+    document->customHideSaveProgress = [&] {
+        ++hidden;
+        EXPECT_EQ(document->saveProgressObservers().size(), 1u) << "the tokens live until the save returns";
+    };
+    prompts.savePaths = {testsupport::temporaryFolder() + QStringLiteral("/Custom")};
+    bool saved = false;
+    controller.saveDocumentAs(document, [&saved](bool written) { saved = written; });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return saved; }));
+    testsupport::drainMainQueue();
+    ASSERT_TRUE(reported);
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(document->saveProgressObservers().empty());
+    EXPECT_EQ(visibleSheets(), 0);
+    // The save has returned: later changes of its progress reach nobody.
+    const int before = changes;
+    reported->setLocalizedDescription(QStringLiteral("late"));
+    EXPECT_EQ(changes, before);
+    document->customShowSaveProgress = nullptr;
+    document->customHideSaveProgress = nullptr;
 }
 
 TEST(Saving, TheSlidePreviewsInThePackageShowTheirPictures)
