@@ -122,7 +122,7 @@ void HVMultiValueIntInspectorView::refresh()
     } else if (values.size() == 1) {
         text = QString::number(values.front());
         for (const HVMenuItemSpec &item : m_items) {
-            if (!item.isSeparator && item.value == values.front())
+            if (item.isRegular() && item.value == values.front())
                 text = item.title;
         }
     }
