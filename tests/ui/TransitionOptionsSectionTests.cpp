@@ -247,7 +247,8 @@ TEST(TransitionOptionsSection, EachTypeShowsItsRowsInOrder)
 
 TEST(TransitionOptionsSection, ADifferingOrNamelessTypeShowsTheTypeRowAlone)
 {
-    TransitionSection apart(2, [](SVTransitionObject &t, int i) { t.setType(i == 0 ? Type::linearWipe : Type::circularWipe); });
+    TransitionSection apart(
+        2, [](SVTransitionObject &t, int i) { t.setType(i == 0 ? Type::linearWipe : Type::circularWipe); });
     EXPECT_TRUE(apart.view().optionRows().empty());
     EXPECT_EQ(apart.view().typeRow()->control()->button()->text(), QStringLiteral("Multiple"));
     // Choosing one type for both brings its rows at once, and the type becomes that of new transitions.
@@ -314,7 +315,9 @@ TEST(TransitionOptionsSection, EachEditWritesEverySelectedTransitionAsOneNamedSt
         {"style", Type::barnDoor, "Transition Options", chooseInRow("optionStyle", "Sliding"),
          [](const SVTransitionObject &t) { return t.option() == 1; }},
         {"check box", Type::push, "Transition Options",
-         [](TransitionSection &s) { s.row<SVMacTransitionOptionCheckboxInspectorView>("optionCheckbox")->control()->checkBox()->click(); },
+         [](TransitionSection &s) {
+             s.row<SVMacTransitionOptionCheckboxInspectorView>("optionCheckbox")->control()->checkBox()->click();
+         },
          [](const SVTransitionObject &t) { return t.option() == 1; }},
         {"colour source", Type::fade, "Transition Color",
          [](TransitionSection &s) {
@@ -322,7 +325,9 @@ TEST(TransitionOptionsSection, EachEditWritesEverySelectedTransitionAsOneNamedSt
          },
          [](const SVTransitionObject &t) { return t.option() == 2; }},
         {"typed angle", Type::linearWipe, "Transition Angle",
-         [](TransitionSection &s) { enter(s.row<SVMacTransitionContinuousAngleInspectorView>("angle")->field(), "120"); },
+         [](TransitionSection &s) {
+             enter(s.row<SVMacTransitionContinuousAngleInspectorView>("angle")->field(), "120");
+         },
          [](const SVTransitionObject &t) { return t.angle() == 120.0; }},
         {"dial drag", Type::linearWipe, "Transition Angle",
          [](TransitionSection &s) {
@@ -339,10 +344,14 @@ TEST(TransitionOptionsSection, EachEditWritesEverySelectedTransitionAsOneNamedSt
          },
          [](const SVTransitionObject &t) { return t.pageCurlAngle() == 300.0; }},
         {"four directions", Type::cube, "Transition Direction",
-         [](TransitionSection &s) { s.row<SVMacTransitionDiscreteAngleInspectorView>("discreteAngle")->dial()->select(2); },
+         [](TransitionSection &s) {
+             s.row<SVMacTransitionDiscreteAngleInspectorView>("discreteAngle")->dial()->select(2);
+         },
          [](const SVTransitionObject &t) { return t.angle() == 180.0; }},
         {"type", Type::cube, "Transition Type",
-         [](TransitionSection &s) { EXPECT_TRUE(choose(s.view().typeRow()->control()->button(), Type(Type::zoom).displayName())); },
+         [](TransitionSection &s) {
+             EXPECT_TRUE(choose(s.view().typeRow()->control()->button(), Type(Type::zoom).displayName()));
+         },
          [](const SVTransitionObject &t) { return t.type() == Type::zoom; }},
         {"lock", Type::cube, "Locked", [](TransitionSection &s) { uitests::click(s.section->lockButton()); },
          [](const SVTransitionObject &t) { return t.locked(); }},
@@ -364,7 +373,8 @@ TEST(TransitionOptionsSection, EachEditWritesEverySelectedTransitionAsOneNamedSt
         c.edit(s);
         testsupport::drainMainQueue();
         EXPECT_TRUE(c.holds(*s.transition(0)) && c.holds(*s.transition(1)))
-            << c.what << ": " << state(*s.transition(0)).toStdString() << " / " << state(*s.transition(1)).toStdString();
+            << c.what << ": " << state(*s.transition(0)).toStdString() << " / "
+            << state(*s.transition(1)).toStdString();
         EXPECT_EQ(state(*s.transition(2)), before[2]) << c.what << ": the unselected transition is left alone";
         EXPECT_EQ(s.undo().undoActionName(), QString::fromLatin1(c.undoName)) << c.what;
         EXPECT_EQ(s.undoAll(), 1) << c.what;
@@ -391,8 +401,9 @@ TEST(TransitionOptionsSection, DifferingValuesShowAsTheMixedState)
         t.setType(Type::push);
         t.setOption(i);
     });
-    EXPECT_EQ(pushes.row<SVMacTransitionOptionCheckboxInspectorView>("optionCheckbox")->control()->checkBox()->checkState(),
-              Qt::PartiallyChecked);
+    EXPECT_EQ(
+        pushes.row<SVMacTransitionOptionCheckboxInspectorView>("optionCheckbox")->control()->checkBox()->checkState(),
+        Qt::PartiallyChecked);
 
     TransitionSection wipesApart(3, [](SVTransitionObject &t, int i) {
         t.setType(Type::circularWipe);
@@ -471,16 +482,22 @@ TEST(TransitionOptionsSection, TheCommonValueBecomesTheDefaultOfNewTransitionsOn
     };
     const std::vector<Case> cases{
         {"duration", Type::dissolve,
-         [](TransitionSection &s) { enter(s.row<SVMacTransitionSliderInspectorView>("duration")->control()->field(), "3"); },
+         [](TransitionSection &s) {
+             enter(s.row<SVMacTransitionSliderInspectorView>("duration")->control()->field(), "3");
+         },
          [] { return SVTransitionObject::defaultDuration() == 3.0; }},
         {"softness of linear wipes only", Type::linearWipe,
-         [](TransitionSection &s) { enter(s.row<SVMacTransitionSliderInspectorView>("softness")->control()->field(), "37"); },
+         [](TransitionSection &s) {
+             enter(s.row<SVMacTransitionSliderInspectorView>("softness")->control()->field(), "37");
+         },
          [] {
              return SVTransitionObject::defaultSoftness(Type::linearWipe) == 37.0 &&
                     SVTransitionObject::defaultSoftness(Type::circularWipe) == 0.0;
          }},
         {"amount of blinds only", Type::blinds,
-         [](TransitionSection &s) { enter(s.row<SVMacTransitionSliderInspectorView>("amount")->control()->field(), "6"); },
+         [](TransitionSection &s) {
+             enter(s.row<SVMacTransitionSliderInspectorView>("amount")->control()->field(), "6");
+         },
          [] {
              return SVTransitionObject::defaultAmount(Type::blinds) == 6.0 &&
                     SVTransitionObject::defaultAmount(Type::zoom) == 20.0;
@@ -494,10 +511,14 @@ TEST(TransitionOptionsSection, TheCommonValueBecomesTheDefaultOfNewTransitionsOn
                     SVTransitionObject::defaultDirection(Type::circularWipe) == 1;
          }},
         {"one page-curl shadow", Type::pageCurl,
-         [](TransitionSection &s) { enter(s.row<SVMacTransitionSliderInspectorView>("pageCurlShadow")->control()->field(), "25"); },
+         [](TransitionSection &s) {
+             enter(s.row<SVMacTransitionSliderInspectorView>("pageCurlShadow")->control()->field(), "25");
+         },
          [] { return SVTransitionObject::defaultPageCurlShadow() == 0.25; }},
         {"four directions of pushes only", Type::push,
-         [](TransitionSection &s) { s.row<SVMacTransitionDiscreteAngleInspectorView>("discreteAngle")->dial()->select(2); },
+         [](TransitionSection &s) {
+             s.row<SVMacTransitionDiscreteAngleInspectorView>("discreteAngle")->dial()->select(2);
+         },
          [] {
              return SVTransitionObject::defaultAngle(Type::push) == 180.0 &&
                     SVTransitionObject::defaultAngle(Type::cube) == 0.0;
@@ -506,8 +527,13 @@ TEST(TransitionOptionsSection, TheCommonValueBecomesTheDefaultOfNewTransitionsOn
          [](TransitionSection &s) { choose(s.view().typeRow()->control()->button(), Type(Type::cube).displayName()); },
          [] { return SVTransitionObject::defaultType() == Type::cube; }},
         {"check box", Type::slide,
-         [](TransitionSection &s) { s.row<SVMacTransitionOptionCheckboxInspectorView>("optionCheckbox")->control()->checkBox()->click(); },
-         [] { return SVTransitionObject::defaultOption(Type::slide) == 1 && SVTransitionObject::defaultOption(Type::push) == 0; }},
+         [](TransitionSection &s) {
+             s.row<SVMacTransitionOptionCheckboxInspectorView>("optionCheckbox")->control()->checkBox()->click();
+         },
+         [] {
+             return SVTransitionObject::defaultOption(Type::slide) == 1 &&
+                    SVTransitionObject::defaultOption(Type::push) == 0;
+         }},
     };
     for (const Case &c : cases) {
         TransitionSection s(2, [&](SVTransitionObject &t, int i) {
@@ -568,10 +594,18 @@ TEST(TransitionOptionsSection, TheFourDirectionRowShowsWholeDegreesAndNeverFails
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     const std::vector<Case> cases{
-        {45, "45°", 1},   {44, "44°", 0},      {315, "315°", 0},        {89.9, "89°", 1},
-        {-180, "-180°", std::nullopt},          {-0.5, "0°", 0},         {270, "270°", 3},
-        {nan, "", std::nullopt},                {infinity, "", std::nullopt}, {-infinity, "", std::nullopt},
-        {1e300, "", std::nullopt},              {9.3e18, "", 0},
+        {45, "45°", 1},
+        {44, "44°", 0},
+        {315, "315°", 0},
+        {89.9, "89°", 1},
+        {-180, "-180°", std::nullopt},
+        {-0.5, "0°", 0},
+        {270, "270°", 3},
+        {nan, "", std::nullopt},
+        {infinity, "", std::nullopt},
+        {-infinity, "", std::nullopt},
+        {1e300, "", std::nullopt},
+        {9.3e18, "", 0},
     };
     for (const Case &c : cases) {
         TransitionSection s(1, [&](SVTransitionObject &t, int) {
@@ -609,13 +643,39 @@ TEST(TransitionOptionsSection, TheTypeMenuHasThirtyThreeEntriesInFiveGroups)
         else
             shown << "action " + item.title;
     }
-    const QStringList expected{"# TRADITIONAL", "cut",          "fade",        "dissolve",    "blur",
-                               "-",             "# 2D EFFECTS", "linearWipe",  "circularWipe", "angularWipe",
-                               "slide",         "push",         "twirl",       "-",           "# 3D EFFECTS",
-                               "flip",          "blinds",       "cube",        "shuffle",     "topple",
-                               "thumbThrough",  "barnDoor",     "pageCurl",    "-",           "# FUN EFFECTS",
-                               "zoom",          "aperture",     "flash",       "pixelate",    "brokenTube",
-                               "-",             "# OTHER",      "action " + Type(Type::random).displayName()};
+    const QStringList expected{"# TRADITIONAL",
+                               "cut",
+                               "fade",
+                               "dissolve",
+                               "blur",
+                               "-",
+                               "# 2D EFFECTS",
+                               "linearWipe",
+                               "circularWipe",
+                               "angularWipe",
+                               "slide",
+                               "push",
+                               "twirl",
+                               "-",
+                               "# 3D EFFECTS",
+                               "flip",
+                               "blinds",
+                               "cube",
+                               "shuffle",
+                               "topple",
+                               "thumbThrough",
+                               "barnDoor",
+                               "pageCurl",
+                               "-",
+                               "# FUN EFFECTS",
+                               "zoom",
+                               "aperture",
+                               "flash",
+                               "pixelate",
+                               "brokenTube",
+                               "-",
+                               "# OTHER",
+                               "action " + Type(Type::random).displayName()};
     EXPECT_EQ(shown, expected);
     for (const HVMenuItemSpec &item : items) {
         if (!item.isRegular())

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-HVMultiValueCircularSlider::HVMultiValueCircularSlider(platform::Binding<Values> values, double minimum,
-                                                       double maximum, double radius, std::function<void()> onBegan,
+HVMultiValueCircularSlider::HVMultiValueCircularSlider(platform::Binding<Values> values, double minimum, double maximum,
+                                                       double radius, std::function<void()> onBegan,
                                                        std::function<void()> onEnded, QWidget *parent)
     : QWidget(parent), m_values(std::move(values)), m_minimum(minimum), m_maximum(maximum), m_radius(radius),
       m_onBegan(std::move(onBegan)), m_onEnded(std::move(onEnded))
@@ -85,7 +85,8 @@ void HVMultiValueCircularSlider::paintEvent(QPaintEvent *)
     painter.drawEllipse(centre, m_radius - 0.5, m_radius - 0.5);
     if (const std::optional<double> angle = shownAngle()) {
         const double radians = qDegreesToRadians(std::fmod(*angle, 360.0));
-        const QPointF tip(centre.x() + std::sin(radians) * (m_radius - 4), centre.y() - std::cos(radians) * (m_radius - 4));
+        const QPointF tip(centre.x() + std::sin(radians) * (m_radius - 4),
+                          centre.y() - std::cos(radians) * (m_radius - 4));
         painter.setPen(QPen(ink, 2.0, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(centre, tip);
     }

@@ -40,7 +40,7 @@ void HVMultiValueTextField::refresh()
     const std::size_t count = m_values.value().size();
     if (count != 1)
         setText(QString());
-    setPlaceholderText(count > 1 ? platform::localized(QStringLiteral("Mixed"),
-                                                       QStringLiteral("HVMultiValueDoubleInspectorView"))
-                                 : QString());
+    setPlaceholderText(
+        count > 1 ? platform::localized(QStringLiteral("Mixed"), QStringLiteral("HVMultiValueDoubleInspectorView"))
+                  : QString());
 }

@@ -29,12 +29,13 @@ void HVRandomTransitionController::loadPrefs()
         return;
     std::vector<SVTransitionType> types;
     for (const QJsonValue &entry : document.array()) {
-        // Only whole numbers that name a type decode; anything else rejects the whole list.
+        // Only whole numbers that name a real type decode (a pseudo type is never drawn); anything else
+        // rejects the whole list.
         const double number = entry.toDouble(-1000.0);
         if (!entry.isDouble() || number != static_cast<double>(static_cast<long long>(number)))
             return;
         const auto type = SVTransitionType::fromRawValue(static_cast<long long>(number));
-        if (!type)
+        if (!type || type->rawValue() < 0 || type->rawValue() >= SVTransitionType::count)
             return;
         types.push_back(*type);
     }

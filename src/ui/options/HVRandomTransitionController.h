@@ -22,7 +22,7 @@ public:
     static HVRandomTransitionController &shared();
 
     // Reads the stored list: an array of type numbers becomes the candidates (and is stored again); missing
-    // or unreadable data, or a number that names no type, leaves the candidates as they are.
+    // or unreadable data, or a number that names no real type, leaves the candidates as they are.
     void loadPrefs();
     void savePrefs() const;
 

@@ -35,7 +35,8 @@ public:
     static const QStringList &transitionPropertyKeys();
     // Registers one property controller per key of transitionPropertyKeys() on the transition selection,
     // whose own announcements are switched off; the lock and the type announce on its behalf.
-    static void registerTransitionPropertyControllers(const std::shared_ptr<SVTransitionObjectsController> &transitions);
+    static void
+    registerTransitionPropertyControllers(const std::shared_ptr<SVTransitionObjectsController> &transitions);
     // The identifier under which the flag updates of a kind are coalesced.
     static QString autoExpandIdentifier(const QString &kind);
 

@@ -144,8 +144,7 @@ SVMacTransitionDiscreteAngleInspectorView::SVMacTransitionDiscreteAngleInspector
                                           transitions->setValues<double>({value}, angleKeyPath);
                                       refresh();
                                   }),
-        dialRadius, {},
-        [propertyController, type] {
+        dialRadius, {}, [propertyController, type] {
             storeLater(propertyController, type,
                        [](double value, SVTransitionType t) { SVTransitionObject::setDefaultAngle(value, t); });
         });

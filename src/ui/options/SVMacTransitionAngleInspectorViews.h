@@ -75,10 +75,10 @@ public:
 // angle that is no finite number, or too large for a whole number, shows no number and no direction.
 class SVMacTransitionDiscreteAngleInspectorView : public SVMacTransitionAngleRowView {
 public:
-    SVMacTransitionDiscreteAngleInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
-                                              SVTransitionType type, int height = 28, int offset = -8,
-                                              std::weak_ptr<SVTransitionObjectsController> transitionObjectsController = {},
-                                              QWidget *parent = nullptr);
+    SVMacTransitionDiscreteAngleInspectorView(
+        std::shared_ptr<SVPropertyController<double>> propertyController, SVTransitionType type, int height = 28,
+        int offset = -8, std::weak_ptr<SVTransitionObjectsController> transitionObjectsController = {},
+        QWidget *parent = nullptr);
 
     // The whole degrees of an angle with the degree sign; empty for one without a whole number.
     static QString angleText(double angle);

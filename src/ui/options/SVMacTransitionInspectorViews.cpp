@@ -67,7 +67,8 @@ void SVMacTransitionInspectorView::storeCommonValueLater(const std::shared_ptr<S
 
 namespace {
 
-template <class Value> platform::Binding<std::vector<Value>> bindingOf(const std::shared_ptr<SVPropertyController<Value>> &c)
+template <class Value>
+platform::Binding<std::vector<Value>> bindingOf(const std::shared_ptr<SVPropertyController<Value>> &c)
 {
     if (c)
         return c->binding();
@@ -78,10 +79,9 @@ template <class Value> platform::Binding<std::vector<Value>> bindingOf(const std
 template <class Value>
 platform::Binding<std::vector<Value>> liveBinding(const std::shared_ptr<SVPropertyController<Value>> &controller)
 {
-    return platform::Binding<std::vector<Value>>([controller] { return bindingOf(controller).value(); },
-                                                 [controller](const std::vector<Value> &values) {
-                                                     bindingOf(controller).setValue(values);
-                                                 });
+    return platform::Binding<std::vector<Value>>(
+        [controller] { return bindingOf(controller).value(); },
+        [controller](const std::vector<Value> &values) { bindingOf(controller).setValue(values); });
 }
 
 } // namespace
@@ -94,8 +94,8 @@ SVMacTransitionSliderInspectorView::SVMacTransitionSliderInspectorView(
     std::function<void()> onEnded, QWidget *parent)
     : SVMacTransitionInspectorView(type, name, undoName, parent)
 {
-    m_control =
-        new HVMultiValueDoubleInspectorView(label, std::move(values), minimum, maximum, formatter, {}, std::move(onEnded));
+    m_control = new HVMultiValueDoubleInspectorView(label, std::move(values), minimum, maximum, formatter, {},
+                                                    std::move(onEnded));
     column()->addWidget(m_control);
 }
 
@@ -176,14 +176,15 @@ SVMacTransitionOptionSliderInspectorView::SVMacTransitionOptionSliderInspectorVi
 SVMacTransitionPageCurlShadowSliderInspectorView::SVMacTransitionPageCurlShadowSliderInspectorView(
     std::shared_ptr<SVPropertyController<double>> propertyController, SVTransitionType type, const QString &label,
     double minimum, double maximum, const SVNumberFormatter &formatter, QWidget *parent)
-    : SVMacTransitionSliderInspectorView(type, QStringLiteral("pageCurlShadow"), text("Transition Options"), label,
-                                         liveBinding(propertyController), minimum, maximum, formatter,
-                                         [propertyController] {
-                                             storeCommonValueLater<double>(propertyController, [](const double &shadow) {
-                                                 SVTransitionObject::setDefaultPageCurlShadow(shadow);
-                                             });
-                                         },
-                                         parent)
+    : SVMacTransitionSliderInspectorView(
+          type, QStringLiteral("pageCurlShadow"), text("Transition Options"), label, liveBinding(propertyController),
+          minimum, maximum, formatter,
+          [propertyController] {
+              storeCommonValueLater<double>(propertyController, [](const double &shadow) {
+                  SVTransitionObject::setDefaultPageCurlShadow(shadow);
+              });
+          },
+          parent)
 {
     if (propertyController)
         observe(*propertyController);
@@ -205,13 +206,11 @@ SVMacTransitionChoiceInspectorView::SVMacTransitionChoiceInspectorView(
         items.push_back(item);
     }
     const SVTransitionType shownType = type.value_or(SVTransitionType::dissolve);
-    m_control = new HVMultiValueIntInspectorView(label, liveBinding(propertyController), items, {},
-                                                 [propertyController, storeDefault, shownType] {
-                                                     storeCommonValueLater<qint64>(
-                                                         propertyController, [storeDefault, shownType](const qint64 &v) {
-                                                             storeDefault(v, shownType);
-                                                         });
-                                                 });
+    m_control = new HVMultiValueIntInspectorView(
+        label, liveBinding(propertyController), items, {}, [propertyController, storeDefault, shownType] {
+            storeCommonValueLater<qint64>(propertyController,
+                                          [storeDefault, shownType](const qint64 &v) { storeDefault(v, shownType); });
+        });
     column()->addWidget(m_control);
     if (propertyController)
         observe(*propertyController);
@@ -340,9 +339,8 @@ void SVMacTransitionColorInspectorView::refresh()
     const SVTransitionType shownType = type().value_or(SVTransitionType::fade);
     m_picker = new SVMultiValueColorPicker(liveBinding(m_color), false, true, {}, [option, color, shownType] {
         // The option and the colour are stored each on its own, when the selection shares it.
-        storeCommonValueLater<qint64>(option, [shownType](const qint64 &value) {
-            SVTransitionObject::setDefaultOption(value, shownType);
-        });
+        storeCommonValueLater<qint64>(
+            option, [shownType](const qint64 &value) { SVTransitionObject::setDefaultOption(value, shownType); });
         storeCommonValueLater<std::shared_ptr<SVColor>>(color, [shownType](const std::shared_ptr<SVColor> &value) {
             SVTransitionObject::setDefaultColor(value, shownType);
         });

@@ -182,8 +182,8 @@ public:
 class SVMacTransitionOptionCheckboxInspectorView : public SVMacTransitionInspectorView {
 public:
     SVMacTransitionOptionCheckboxInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
-                                               SVTransitionType type, const QString &label,
-                                               const QString &checkboxName, QWidget *parent = nullptr);
+                                               SVTransitionType type, const QString &label, const QString &checkboxName,
+                                               QWidget *parent = nullptr);
 
     HVMultiValueBoolInspectorView *control() const { return m_control; }
     void refresh() override;
@@ -201,9 +201,10 @@ public:
     static constexpr qint64 customOption = 1000;
     static constexpr double disabledOpacity = 0.33;
 
-    SVMacTransitionColorInspectorView(std::shared_ptr<SVPropertyController<qint64>> optionPropertyController,
-                                      std::shared_ptr<SVPropertyController<std::shared_ptr<SVColor>>> colorPropertyController,
-                                      SVTransitionType type, const QString &label, QWidget *parent = nullptr);
+    SVMacTransitionColorInspectorView(
+        std::shared_ptr<SVPropertyController<qint64>> optionPropertyController,
+        std::shared_ptr<SVPropertyController<std::shared_ptr<SVColor>>> colorPropertyController, SVTransitionType type,
+        const QString &label, QWidget *parent = nullptr);
     ~SVMacTransitionColorInspectorView() override;
 
     HVMultiValueIntInspectorView *control() const { return m_control; }

@@ -25,8 +25,8 @@ HVMenuItemSpec menuItemSpec(SVTransitionType type)
 {
     HVMenuItemSpec item;
     if (const std::optional<QImage> image = type.selectedIcon(); image && !image->isNull())
-        item.image = QIcon(QPixmap::fromImage(
-            image->scaled(iconSize, iconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        item.image = QIcon(
+            QPixmap::fromImage(image->scaled(iconSize, iconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     item.title = type.displayName();
     item.value = type.rawValue();
     return item;
@@ -49,8 +49,8 @@ HVMenuItemSpecs menuItemSpecs(std::function<void()> randomAction)
         items.push_back(HVMenuItemSpec::separator());
     }
     items.push_back(HVMenuItemSpec::sectionHeading(SVMacTransitionInspectorView::text("OTHER")));
-    items.push_back(
-        HVMenuItemSpec::actionItem(icon(T::random), SVTransitionType(T::random).displayName(), std::move(randomAction)));
+    items.push_back(HVMenuItemSpec::actionItem(icon(T::random), SVTransitionType(T::random).displayName(),
+                                               std::move(randomAction)));
     return items;
 }
 
@@ -64,7 +64,9 @@ SVMacTransitionTypeInspectorView::SVMacTransitionTypeInspectorView(
       m_selection(std::move(transitionObjectsController))
 {
     const auto binding = platform::Binding<std::vector<qint64>>(
-        [propertyController] { return propertyController ? propertyController->binding().value() : std::vector<qint64>{}; },
+        [propertyController] {
+            return propertyController ? propertyController->binding().value() : std::vector<qint64>{};
+        },
         [propertyController](const std::vector<qint64> &values) {
             if (propertyController)
                 propertyController->binding().setValue(values);
@@ -95,9 +97,8 @@ std::shared_ptr<SVTransitionObjectsController> SVMacTransitionTypeInspectorView:
 void SVMacTransitionTypeInspectorView::setRandomTransition()
 {
     const auto transitions = selection();
-    SVMacRandomTransitionView::present(
-        this, transitions ? transitions->selectedObjectsOf<SVTransitionObject>()
-                          : std::vector<std::shared_ptr<SVTransitionObject>>{});
+    SVMacRandomTransitionView::present(this, transitions ? transitions->selectedObjectsOf<SVTransitionObject>()
+                                                         : std::vector<std::shared_ptr<SVTransitionObject>>{});
 }
 
 void SVMacTransitionTypeInspectorView::refresh()
