@@ -152,9 +152,11 @@ TEST(RandomTransitionPanel, StoredDataThatIsNoListOfTypesLeavesTheCandidatesAlon
     RandomPanel p;
     const std::vector<Type> before{Type::cube, Type::flip};
     const std::vector<QVariant> stored{
-        QByteArray("not json"),       QByteArray("{\"types\": [1]}"), QByteArray("[1, \"fade\"]"),
-        QByteArray("[1, 99]"),        QByteArray("[1.5]"),            QByteArray("[-1]"),
-        QStringLiteral("[1, 2]"),     QVariant(12),                   QByteArray("\xff\xfe[1]"),
+        QByteArray("not json"),      QByteArray("{\"types\": [1]}"),
+        QByteArray("[1, \"fade\"]"), QByteArray("[1, 99]"),
+        QByteArray("[1.5]"),         QByteArray("[-1]"),
+        QStringLiteral("[1, 2]"),    QVariant(12),
+        QByteArray("\xff\xfe[1]"),
     };
     for (const QVariant &value : stored) {
         SVTransitionType::setRandomCanditates(before);

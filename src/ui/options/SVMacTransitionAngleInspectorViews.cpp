@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -59,6 +60,8 @@ void SVMacTransitionAngleRowView::setLines(QWidget *labelLine, QWidget *control)
     m_labelLine->setParent(this);
     m_control->setParent(this);
     m_control->raise();
+    // A control taller than the row is shown whole: the row grows to it, the lines staying centred.
+    setFixedHeight(std::max(m_height, m_control->sizeHint().height()));
     place();
 }
 
