@@ -85,7 +85,8 @@ TEST_F(Journey, TransitionsAreEditedInTheSidebarAndUndoneOneEditAtATime)
     EXPECT_GT(changedPixels(chosen, cubes, belowDuration), 40) << "the section does not show the cube's rows";
     // The storyboard's labels (the slides' durations) and markers are those of before: the edits change the
     // transitions alone.
-    const QRect labels(layout.storyboard.left(), cells[0].bottom() + 1, cells[2].right() + 40 - layout.storyboard.left(),
+    const QRect labels(layout.storyboard.left(), cells[0].bottom() + 1,
+                       cells[2].right() + 40 - layout.storyboard.left(),
                        layout.storyboard.bottom() - cells[0].bottom() - 1);
     EXPECT_LT(changedPixels(chosen, cubes, labels), 10) << "the storyboard's labels changed";
 
