@@ -57,6 +57,12 @@ const SVNumberFormatter &SVNumberFormatter::wholePercent()
     return formatter;
 }
 
+const SVNumberFormatter &SVNumberFormatter::points()
+{
+    static const SVNumberFormatter formatter(Style::points, 1);
+    return formatter;
+}
+
 QString SVNumberFormatter::unit() const
 {
     switch (m_style) {
@@ -67,6 +73,8 @@ QString SVNumberFormatter::unit() const
         return QStringLiteral("\u00D7");
     case Style::pixels:
         return QStringLiteral(" px");
+    case Style::points:
+        return QStringLiteral(" pt");
     case Style::degrees:
         return QStringLiteral("\u00B0");
     case Style::seconds:

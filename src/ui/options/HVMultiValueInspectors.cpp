@@ -101,6 +101,12 @@ HVMultiValueIntInspectorView::HVMultiValueIntInspectorView(const QString &label,
     refresh();
 }
 
+void HVMultiValueIntInspectorView::setItems(HVMenuItemSpecs items)
+{
+    m_items = std::move(items);
+    refresh();
+}
+
 bool HVMultiValueIntInspectorView::isMixed() const
 {
     return m_values.value().size() > 1;
