@@ -112,8 +112,8 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
                            [this] {
                                std::vector<qint64> positions;
                                const auto controller = authoring();
-                               for (const QString &family : controller ? controller->fontFamilyValues()
-                                                                       : std::set<QString>{}) {
+                               for (const QString &family :
+                                    controller ? controller->fontFamilyValues() : std::set<QString>{}) {
                                    // A family the font manager does not list is left out.
                                    if (const qsizetype at = m_fontFamilies.indexOf(family); at >= 0)
                                        positions.push_back(at);
@@ -133,32 +133,32 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
                    text("Font"));
     column->addWidget(m_font);
 
-    m_style = named(new HVMultiValueIntInspectorView(
-                        text("Style"),
-                        platform::Binding<std::vector<qint64>>(
-                            [this] {
-                                std::vector<qint64> positions;
-                                const auto controller = authoring();
-                                for (const QString &face :
-                                     controller ? controller->fontFaceValues() : std::set<QString>{}) {
-                                    // A face the family does not have counts as its first.
-                                    const qint64 at = std::max<qsizetype>(0, m_fontFaces.indexOf(face));
-                                    if (std::find(positions.begin(), positions.end(), at) == positions.end())
-                                        positions.push_back(at);
-                                }
-                                return positions;
-                            },
-                            [this](const std::vector<qint64> &positions) {
-                                std::set<QString> faces;
-                                for (const qint64 at : positions) {
-                                    if (at >= 0 && at < m_fontFaces.size())
-                                        faces.insert(m_fontFaces[at]);
-                                }
-                                if (const auto controller = authoring(); controller && !faces.empty())
-                                    controller->setFontFaceValues(faces);
-                            }),
-                        noItems),
-                    text("Style"));
+    m_style =
+        named(new HVMultiValueIntInspectorView(
+                  text("Style"),
+                  platform::Binding<std::vector<qint64>>(
+                      [this] {
+                          std::vector<qint64> positions;
+                          const auto controller = authoring();
+                          for (const QString &face : controller ? controller->fontFaceValues() : std::set<QString>{}) {
+                              // A face the family does not have counts as its first.
+                              const qint64 at = std::max<qsizetype>(0, m_fontFaces.indexOf(face));
+                              if (std::find(positions.begin(), positions.end(), at) == positions.end())
+                                  positions.push_back(at);
+                          }
+                          return positions;
+                      },
+                      [this](const std::vector<qint64> &positions) {
+                          std::set<QString> faces;
+                          for (const qint64 at : positions) {
+                              if (at >= 0 && at < m_fontFaces.size())
+                                  faces.insert(m_fontFaces[at]);
+                          }
+                          if (const auto controller = authoring(); controller && !faces.empty())
+                              controller->setFontFaceValues(faces);
+                      }),
+                  noItems),
+              text("Style"));
     column->addWidget(m_style);
 
     auto *alignmentRow = new QWidget;
@@ -220,7 +220,8 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
                                                    if (color)
                                                        platformColors << color->NSUIColor();
                                                }
-                                               if (const auto controller = authoring(); controller && !platformColors.isEmpty())
+                                               if (const auto controller = authoring();
+                                                   controller && !platformColors.isEmpty())
                                                    controller->setTextColorValues(platformColors);
                                            })),
                     text("Color"));
@@ -229,14 +230,15 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
     m_spacingGroup = new SVMacOptionsGroupView(
         platform::Binding<bool>([this] { return m_isSpacingExpanded; },
                                 [this](const bool &on) { m_isSpacingExpanded = on; }),
-        text("Spacing"), [this] { return spacingSummary(); }, 0, spacingActionMenuItems(), [this] {
-            m_kerning = named(new SVMacTextSpacingView(text("Kerning"), kerningBinding(), multiValueKerningBinding(),
-                                                       kerningSpeed),
-                              text("Kerning"));
+        text("Spacing"), [this] { return spacingSummary(); }, 0, spacingActionMenuItems(),
+        [this] {
+            m_kerning = named(
+                new SVMacTextSpacingView(text("Kerning"), kerningBinding(), multiValueKerningBinding(), kerningSpeed),
+                text("Kerning"));
             m_kerning->setToolTip(text("Kerning.tooltip"));
-            m_leading = named(new SVMacTextSpacingView(text("Leading"), leadingBinding(), multiValueLeadingBinding(),
-                                                       leadingSpeed),
-                              text("Leading"));
+            m_leading = named(
+                new SVMacTextSpacingView(text("Leading"), leadingBinding(), multiValueLeadingBinding(), leadingSpeed),
+                text("Leading"));
             m_leading->setToolTip(text("Leading.tooltip"));
             auto *row = new QWidget;
             auto *line = new QHBoxLayout(row);
@@ -296,8 +298,8 @@ void SVMacTextOptionsView::follow()
     const auto controller = authoring();
     if (controller.get() != m_observedAuthoring) {
         m_observedAuthoring = controller.get();
-        m_authoringObserver = controller ? controller->objectWillChange().sink([this] { scheduleRefresh(); })
-                                         : platform::Cancellable();
+        m_authoringObserver =
+            controller ? controller->objectWillChange().sink([this] { scheduleRefresh(); }) : platform::Cancellable();
     }
     const auto layers = texts();
     if (layers.get() != m_observedTexts) {
@@ -620,10 +622,9 @@ void SVMacTextOptionsView::pasteEffectsValues()
     SVModelPasteboard &pasteboard = SVModelPasteboard::shared();
     // Something is pasted when the pasteboard holds a value of one of the key paths, or the clipboard both
     // spacing values; only then does the step get the group's name.
-    const bool pastesEffects =
-        layers && std::any_of(keyPaths.begin(), keyPaths.end(), [&](const QString &keyPath) {
-            return pasteboard.storage().contains(SVModelPasteboard::storageKey(keyPath));
-        });
+    const bool pastesEffects = layers && std::any_of(keyPaths.begin(), keyPaths.end(), [&](const QString &keyPath) {
+                                   return pasteboard.storage().contains(SVModelPasteboard::storageKey(keyPath));
+                               });
     const bool pastesSpacing = canPasteSpacingValues() && authoring();
     if (!pastesEffects && !pastesSpacing)
         return;

@@ -9,8 +9,7 @@
 #include <QVBoxLayout>
 
 SVMacTextSpacingView::SVMacTextSpacingView(const QString &label, platform::Binding<double> value,
-                                           platform::Binding<std::vector<double>> values, double speed,
-                                           QWidget *parent)
+                                           platform::Binding<std::vector<double>> values, double speed, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
