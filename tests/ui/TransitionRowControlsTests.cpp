@@ -46,9 +46,9 @@ TEST(TransitionRowControls, TheRowFormattersShowAndReadTheirUnits)
         QString text;
     };
     const std::vector<Case> cases{
-        {SVNumberFormatter::integer(), 6.0, "6"},        {SVNumberFormatter::factor(), 20.0, "20\u00D7"},
-        {SVNumberFormatter::pixels(), 250.0, "250 px"},  {SVNumberFormatter::wholePercent(), 37.0, "37 %"},
-        {SVNumberFormatter::points(), 16.0, "16.0 pt"},  {SVNumberFormatter::points(), -2.5, "-2.5 pt"},
+        {SVNumberFormatter::integer(), 6.0, "6"},       {SVNumberFormatter::factor(), 20.0, "20\u00D7"},
+        {SVNumberFormatter::pixels(), 250.0, "250 px"}, {SVNumberFormatter::wholePercent(), 37.0, "37 %"},
+        {SVNumberFormatter::points(), 16.0, "16.0 pt"}, {SVNumberFormatter::points(), -2.5, "-2.5 pt"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.formatter.string(c.value), c.text);
@@ -80,9 +80,9 @@ TEST(TransitionRowControls, WholeNumbersSeenAsNumbersOrFlagsWriteWholeNumbers)
 TEST(TransitionRowControls, TheDialTurnsToThePointerClockwiseFromUpAndShowsNoHandWhenMixed)
 {
     std::vector<double> angles{0.0};
-    HVMultiValueCircularSlider dial(
-        platform::Binding<std::vector<double>>([&] { return angles; }, [&](const std::vector<double> &v) { angles = v; }),
-        0.0, 360.0, 20.0);
+    HVMultiValueCircularSlider dial(platform::Binding<std::vector<double>>(
+                                        [&] { return angles; }, [&](const std::vector<double> &v) { angles = v; }),
+                                    0.0, 360.0, 20.0);
     const QPointF centre = QRectF(dial.rect()).center();
     struct Case {
         QPointF offset;

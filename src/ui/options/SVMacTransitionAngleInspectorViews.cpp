@@ -8,8 +8,6 @@
 #include "controllers/SVTransitionObjectsController.h"
 #include "slideshow/SVTransitionObject.h"
 
-#include "platform/foundation/DispatchQueue.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <algorithm>
@@ -21,26 +19,6 @@ constexpr double dialRadius = 20;
 constexpr int fieldWidth = 60;
 
 const QString angleKeyPath = QStringLiteral("angle");
-
-// The deferred store of a row's common value, kept alive by the block until it has run.
-void storeLater(const std::shared_ptr<SVPropertyController<double>> &controller, SVTransitionType type,
-                const std::function<void(double, SVTransitionType)> &store)
-{
-    platform::DispatchQueue::main().async([controller, type, store] {
-        if (const std::optional<double> value = controller ? controller->uniqueValue() : std::nullopt)
-            store(*value, type);
-    });
-}
-
-platform::Binding<std::vector<double>> liveBinding(const std::shared_ptr<SVPropertyController<double>> &controller)
-{
-    return platform::Binding<std::vector<double>>(
-        [controller] { return controller ? controller->binding().value() : std::vector<double>{}; },
-        [controller](const std::vector<double> &values) {
-            if (controller)
-                controller->binding().setValue(values);
-        });
-}
 
 } // namespace
 
@@ -94,7 +72,10 @@ SVMacTransitionContinuousAngleInspectorView::SVMacTransitionContinuousAngleInspe
     const QString &name, std::function<void(double, SVTransitionType)> storeDefault, QWidget *parent)
     : SVMacTransitionAngleRowView(type, name, text("Transition Angle"), height, offset, parent)
 {
-    const auto ended = [propertyController, type, storeDefault] { storeLater(propertyController, type, storeDefault); };
+    const auto ended = [propertyController, type, storeDefault] {
+        storeCommonValueLater<double>(propertyController,
+                                      [type, storeDefault](const double &angle) { storeDefault(angle, type); });
+    };
     auto *line = new QWidget;
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
@@ -148,8 +129,8 @@ SVMacTransitionDiscreteAngleInspectorView::SVMacTransitionDiscreteAngleInspector
                                       refresh();
                                   }),
         dialRadius, {}, [propertyController, type] {
-            storeLater(propertyController, type,
-                       [](double value, SVTransitionType t) { SVTransitionObject::setDefaultAngle(value, t); });
+            storeCommonValueLater<double>(
+                propertyController, [type](const double &angle) { SVTransitionObject::setDefaultAngle(angle, type); });
         });
     setLines(line, m_dial);
     if (propertyController)

@@ -9,7 +9,6 @@
 #include "model/SVColor.h"
 #include "slideshow/SVTransitionObject.h"
 
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/widgets/HVSlider.h"
 
@@ -52,39 +51,6 @@ void SVMacTransitionInspectorView::scheduleRefresh()
         },
         Qt::QueuedConnection);
 }
-
-template <class Value>
-void SVMacTransitionInspectorView::storeCommonValueLater(const std::shared_ptr<SVPropertyController<Value>> &controller,
-                                                         std::function<void(const Value &)> store)
-{
-    if (!controller || !store)
-        return;
-    platform::DispatchQueue::main().async([controller, store] {
-        if (const std::optional<Value> value = controller->uniqueValue())
-            store(*value);
-    });
-}
-
-namespace {
-
-template <class Value>
-platform::Binding<std::vector<Value>> bindingOf(const std::shared_ptr<SVPropertyController<Value>> &c)
-{
-    if (c)
-        return c->binding();
-    return platform::Binding<std::vector<Value>>([] { return std::vector<Value>{}; }, [](const auto &) {});
-}
-
-// A property controller's binding made anew at every use, so that it follows the selection of that moment.
-template <class Value>
-platform::Binding<std::vector<Value>> liveBinding(const std::shared_ptr<SVPropertyController<Value>> &controller)
-{
-    return platform::Binding<std::vector<Value>>(
-        [controller] { return bindingOf(controller).value(); },
-        [controller](const std::vector<Value> &values) { bindingOf(controller).setValue(values); });
-}
-
-} // namespace
 
 // Sliders.
 

@@ -5,6 +5,7 @@
 #include "slideshow/SVTransitionType.h"
 
 #include "platform/foundation/Cancellable.h"
+#include "platform/foundation/DispatchQueue.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,28 @@ protected:
     // selection holds one, goes to `store`. The block keeps the controller until it has run.
     template <class Value>
     static void storeCommonValueLater(const std::shared_ptr<SVPropertyController<Value>> &controller,
-                                      std::function<void(const Value &)> store);
+                                      std::function<void(const Value &)> store)
+    {
+        if (!controller || !store)
+            return;
+        platform::DispatchQueue::main().async([controller, store] {
+            if (const std::optional<Value> value = controller->uniqueValue())
+                store(*value);
+        });
+    }
+    // The controller's binding made anew at every use, so that it follows the selection of that moment;
+    // empty without a controller.
+    template <class Value>
+    static platform::Binding<std::vector<Value>>
+    liveBinding(const std::shared_ptr<SVPropertyController<Value>> &controller)
+    {
+        return platform::Binding<std::vector<Value>>(
+            [controller] { return controller ? controller->binding().value() : std::vector<Value>{}; },
+            [controller](const std::vector<Value> &values) {
+                if (controller)
+                    controller->binding().setValue(values);
+            });
+    }
 
 private:
     void scheduleRefresh();
