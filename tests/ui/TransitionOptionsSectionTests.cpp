@@ -727,4 +727,32 @@ TEST(TransitionOptionsSection, ALockedTransitionDisablesTheRowsButNotTheLock)
     EXPECT_FALSE(s.view().isVisibleTo(&s.panel));
 }
 
+TEST(TransitionOptionsSection, NumbersNoRowCanShowAreShownWithoutFailingAndTypingReplacesThem)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const Type type : {Type::linearWipe, Type::zoom, Type::pageCurl, Type::flip}) {
+        TransitionSection s(2, [&](SVTransitionObject &t, int i) {
+            t.setType(type);
+            auto values = t.values();
+            values.duration = i == 0 ? nan : -infinity;
+            values.softness = infinity;
+            values.angle = nan;
+            values.amount = i == 0 ? 1e308 : nan;
+            values.option = std::numeric_limits<qint64>::min();
+            values.pageCurlAngle = -infinity;
+            values.pageCurlShadow = nan;
+            t.setValues(values);
+        });
+        s.view().refresh();
+        testsupport::drainMainQueue();
+        ASSERT_FALSE(s.view().optionRows().empty()) << type.name().toStdString();
+        auto *duration = s.row<SVMacTransitionSliderInspectorView>("duration");
+        enter(duration->control()->field(), QStringLiteral("2"));
+        testsupport::drainMainQueue();
+        EXPECT_EQ(s.transition(0)->duration(), 2.0) << type.name().toStdString();
+        EXPECT_EQ(s.transition(1)->duration(), 2.0) << type.name().toStdString();
+    }
+}
+
 } // namespace
