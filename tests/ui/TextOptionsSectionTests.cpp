@@ -2,6 +2,7 @@
 #include "authoring/AuthoringFixtures.h"
 
 #include "options/HVMultiValueDoubleInspectorView.h"
+#include "options/HVMultiValueGridColorPickerView.h"
 #include "options/HVMultiValueInspectors.h"
 #include "options/HVMultiValueTextField.h"
 #include "options/SVMacLockButton.h"
@@ -9,10 +10,13 @@
 #include "options/SVMacOptionsSectionView.h"
 #include "options/SVMacTextOptionsView.h"
 #include "options/SVMacTextSpacingView.h"
+#include "options/SVMultiValueColorPickerView.h"
 #include "options/SVOptionsContext.h"
+#include "options/SVTextAlignmentView.h"
 
 #include "controllers/SVTextObjectsController.h"
 #include "controls/SVJogWheelStrip.h"
+#include "controls/SVNumericTextField.h"
 #include "layers/SVTextObject.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
@@ -406,6 +410,63 @@ TEST(TextOptionsSection, ALockedOrEmptySelectionDisablesTheRowsButNotTheLock)
     TextSection empty({{}}, 0);
     EXPECT_FALSE(empty.view().isEnabled());
     EXPECT_EQ(empty.section->headerButton()->contentOpacity(), SVMacOptionsSectionView::emptySelectionOpacity);
+}
+
+TEST(TextOptionsSection, EachFormattingEditWritesTheWholeSelectionAsOneNamedStepThatUndoRestores)
+{
+    struct Case {
+        const char *undoName;
+        std::function<void(TextSection &)> edit;
+        std::function<QString(TextSection &)> shown;
+    };
+    const auto sizes = [](TextSection &s) {
+        QStringList shown;
+        for (const double size : s.controller->fontSizeValues())
+            shown << QString::number(size);
+        return shown.join(u' ');
+    };
+    const std::vector<Case> cases{
+        {"Size",
+         [](TextSection &s) {
+             s.view().sizeRow()->field()->selectAll();
+             uitests::typeIn(s.view().sizeRow()->field(), QStringLiteral("48"));
+         },
+         sizes},
+        {"Alignment", [](TextSection &s) { s.view().alignmentRow()->select(2); },
+         [](TextSection &s) {
+             QStringList shown;
+             for (const int code : s.controller->alignmentValues())
+                 shown << QString::number(code);
+             return shown.join(u' ');
+         }},
+        {"Color",
+         [](TextSection &s) {
+             uitests::click(s.view().colorRow()->disclosureButton());
+             testsupport::drainMainQueue();
+             auto *grid = dynamic_cast<HVMultiValueGridColorPickerView *>(s.view().colorRow()->picker()->stylePicker());
+             ASSERT_NE(grid, nullptr);
+             uitests::click(grid, grid->squareRect(2, 4).center());
+         },
+         [](TextSection &s) {
+             QStringList shown;
+             for (const QColor &color : s.controller->textColorValues())
+                 shown << color.name();
+             return shown.join(u' ');
+         }},
+    };
+    for (const Case &c : cases) {
+        TextSection s({{}, {}, {}}, 2);
+        const QString before = c.shown(s);
+        c.edit(s);
+        testsupport::drainMainQueue();
+        const QString after = c.shown(s);
+        EXPECT_NE(after, before) << c.undoName;
+        EXPECT_FALSE(after.contains(u' '))
+            << c.undoName << ": one value for the whole selection, " << after.toStdString();
+        EXPECT_EQ(s.undo().undoActionName(), QString::fromLatin1(c.undoName));
+        EXPECT_EQ(s.undoAll(), 1) << c.undoName;
+        EXPECT_EQ(c.shown(s), before) << c.undoName;
+    }
 }
 
 } // namespace
