@@ -40,7 +40,7 @@ namespace {
 using Layer = std::shared_ptr<SVTextObject>;
 
 // What a text layer is made of: its family, kerning and leading.
-struct TextSpec {
+struct LayerText {
     QString family;
     double kern = 0;
     double leading = 0;
@@ -52,7 +52,7 @@ QString installedFamily(int index)
     return families.isEmpty() ? QStringLiteral("Sans") : families[std::min<qsizetype>(index, families.size() - 1)];
 }
 
-// A show of one slide with a text layer per spec, the first `selected` of them selected, and the text
+// A show of one slide with a text layer for each of `texts`, the first `selected` of them selected, and the text
 // section over them as the options panel hosts it, expanded.
 struct TextSection : authoringfixtures::Show {
     QWidget panel;
@@ -60,16 +60,16 @@ struct TextSection : authoringfixtures::Show {
     bool expanded = true;
     std::vector<Layer> layers;
 
-    TextSection(const std::vector<TextSpec> &specs, int selected)
+    TextSection(const std::vector<LayerText> &texts, int selected)
     {
         auto slide = SVModelObject::make<SVSlideObject>();
-        for (std::size_t i = 0; i < specs.size(); ++i) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
             SVTextAttributes attributes;
-            attributes.font = SVTextFont{specs[i].family.isEmpty() ? installedFamily(0) : specs[i].family, 36};
+            attributes.font = SVTextFont{texts[i].family.isEmpty() ? installedFamily(0) : texts[i].family, 36};
             attributes.foregroundColor = QColor(Qt::white);
-            attributes.kern = specs[i].kern;
+            attributes.kern = texts[i].kern;
             SVTextAttributes::ParagraphStyle style;
-            style.lineSpacing = specs[i].leading;
+            style.lineSpacing = texts[i].leading;
             attributes.paragraphStyle = style;
             auto layer = SVModelObject::make<SVTextObject>(nullptr, nullptr);
             layer->setTextValues({SVAttributedString(QStringLiteral("Hello"), attributes), std::nullopt});
@@ -173,7 +173,7 @@ TEST(TextOptionsSection, TheSpacingSummaryNamesTheSingleValuesThatAreNotZero)
 {
     struct Case {
         const char *what;
-        std::vector<TextSpec> specs;
+        std::vector<LayerText> texts;
         int selected;
         QString summary;
     };
@@ -186,7 +186,7 @@ TEST(TextOptionsSection, TheSpacingSummaryNamesTheSingleValuesThatAreNotZero)
         {"nothing selected", {{{}, 5, 5}}, 0, ""},
     };
     for (const Case &c : cases) {
-        TextSection s(c.specs, c.selected);
+        TextSection s(c.texts, c.selected);
         EXPECT_EQ(s.view().spacingSummary(), c.summary) << c.what;
         EXPECT_EQ(s.view().spacingGroup()->summaryLabel()->text(), c.summary) << c.what;
     }
