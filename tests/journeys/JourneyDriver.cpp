@@ -124,15 +124,24 @@ Desktop::Desktop(QString outputFolder) : outputFolder_(std::move(outputFolder))
     home_ = home.path();
     QDir().mkpath(home_);
 
-    // -displayfd: the server takes a free display number itself and writes it out once it accepts clients.
+    // -displayfd: the server takes a free display number itself and writes it out once it accepts clients;
+    // a number given in SLIDOVIA_JOURNEY_DISPLAY is taken instead, for machines where only some are free.
     server_ = std::make_unique<QProcess>();
     endWithParent(*server_);
     server_->setProcessChannelMode(QProcess::SeparateChannels);
     server_->setStandardErrorFile(outputFolder_ + QStringLiteral("/xvfb.log"));
-    server_->start(QStringLiteral(SLIDOVIA_XVFB),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+    QStringList arguments{QStringLiteral("-displayfd"),
+                          QStringLiteral("1"),
+                          QStringLiteral("-screen"),
+                          QStringLiteral("0"),
+                          QStringLiteral("%1x%2x24").arg(width).arg(height),
+                          QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")};
+    bool fixedNumber = false;
+    const int wanted = qEnvironmentVariableIntValue("SLIDOVIA_JOURNEY_DISPLAY", &fixedNumber);
+    if (fixedNumber)
+        arguments.prepend(QStringLiteral(":%1").arg(wanted));
+    server_->start(QStringLiteral(SLIDOVIA_XVFB), arguments);
     QByteArray announced;
     const bool announcedNumber = waitUntil(
         [&] {

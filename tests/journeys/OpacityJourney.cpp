@@ -42,8 +42,9 @@ TEST_F(Journey, OpacityFadeIn)
                         QPoint(window->geometry.right(), layout.stagePane.bottom()));
     // The rows of the sidebar's column: the Opacity group under the Image title, and the titles of the
     // sections below it, past the Image section's Effects group. The slide section above them is open on its
-    // rows (Animation, Continue, Duration, Info, Options).
-    const int belowSlide = 149;
+    // rows (Animation, Continue, Duration, Info, Options), and so is the transition section of the photo's
+    // slide (Type, Duration).
+    const int belowSlide = 149 + 56;
     const int effectsRow = 32;
     const QRect opacityRow(origin + QPoint(1330, 168 + belowSlide), QSize(260, 18));
     const QRect lowerTitles(origin + QPoint(1330, 210 + belowSlide + effectsRow), QSize(260, 200));

@@ -32,6 +32,16 @@ double real(Node node)
     return value;
 }
 
+qint64 integer(Node node, qint64 fallback)
+{
+    if (!node || plist_get_node_type(node) != PLIST_UINT)
+        return fallback;
+    // Negative numbers come as their two's complement.
+    uint64_t value = 0;
+    plist_get_uint_val(node, &value);
+    return static_cast<qint64>(value);
+}
+
 QByteArray data(Node node)
 {
     if (!node || plist_get_node_type(node) != PLIST_DATA)
@@ -86,6 +96,10 @@ PackageContents PackageContents::read(const QString &packagePath)
                 layer.position = QPointF(real(item(transforms.front(), "x")), real(item(transforms.front(), "y")));
             layer.text = data(item(layerNode, "text"));
             slide.layers.push_back(std::move(layer));
+        }
+        if (Node transition = item(slideNode, "transitionItem")) {
+            slide.transitionType = integer(item(transition, "type"), slide.transitionType);
+            slide.transitionDuration = real(item(transition, "duration"));
         }
         contents.slides.push_back(std::move(slide));
     }

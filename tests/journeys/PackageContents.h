@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QPointF>
 #include <QString>
+#include <QtGlobal>
 #include <vector>
 
 namespace journey {
@@ -18,6 +19,9 @@ struct PackageContents {
     };
     struct Slide {
         std::vector<Layer> layers;
+        // The transition into the slide: its type's number and its duration in seconds; -100 and 0 without one.
+        qint64 transitionType = -100;
+        double transitionDuration = 0;
         QString previewPath; // the slide preview in the package's cache, when there is one
     };
 

@@ -1,6 +1,6 @@
 #include "SVOptionsMenuItemHandlers.h"
 
-#include "SVMacRandomTransitionView.h"
+#include "options/SVMacRandomTransitionView.h"
 #include "pane/SVPaneHandlers.h"
 
 #include "SVAuthoringSlideshowController.h"
@@ -11,9 +11,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoGroupGuard.h"
 
-#include <QDialog>
 #include <QPixmap>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -88,14 +86,7 @@ HVMenuItemHandlers optionsTransitionMenuItemHandlers(const SVPaneContext &contex
         titledByType(handler(
             context, QStringLiteral("slideshow.transition.random"),
             [](const SVPaneContext &kept, QAction &) {
-                auto *panel = new QDialog(kept.window);
-                panel->setObjectName(QStringLiteral("SVMacRandomTransitionPanel"));
-                panel->setAttribute(Qt::WA_DeleteOnClose);
-                panel->setWindowTitle(platform::localized(QStringLiteral("Random Transition"),
-                                                          QStringLiteral("SVMacTransitionOptionsView")));
-                auto *layout = new QVBoxLayout(panel);
-                layout->addWidget(new SVMacRandomTransitionView(selectedTransitions(kept), panel));
-                panel->show();
+                SVMacRandomTransitionView::present(kept.window, selectedTransitions(kept));
             },
             hasSelectedTransition, typeState)),
         titledByType(handler(

@@ -651,7 +651,12 @@ double SVTransitionObject::defaultDuration()
 {
     const std::optional<double> seconds =
         platform::detail::numberAs<double>(platform::prefs().value(defaultsRow(Key::duration)));
-    return seconds && *seconds > 0.0 && *seconds < 5.0 ? *seconds : 1.0;
+    return seconds && isAcceptedDefaultDuration(*seconds) ? *seconds : 1.0;
+}
+
+bool SVTransitionObject::isAcceptedDefaultDuration(double duration)
+{
+    return duration > 0.0 && duration < 5.0;
 }
 
 void SVTransitionObject::setDefaultDuration(double duration)

@@ -142,6 +142,8 @@ public:
     static SVTransitionType defaultType();
     static void setDefaultType(SVTransitionType type);
     static double defaultDuration();
+    // Whether defaultDuration() answers a stored duration as it is: above 0 and below 5 seconds.
+    static bool isAcceptedDefaultDuration(double duration);
     static void setDefaultDuration(double duration);
     static double defaultAngle(SVTransitionType type);
     static void setDefaultAngle(double angle, SVTransitionType type);

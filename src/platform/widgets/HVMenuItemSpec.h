@@ -24,6 +24,11 @@ struct HVMenuItemSpec {
     int value = 0;
     // A line between groups of entries; nothing else of the entry counts.
     bool isSeparator = false;
+    // A heading over a group of entries: only its title counts, and it cannot be chosen.
+    bool isSectionHeading = false;
+    // Whether choosing the entry writes its value into a menu bound to an integer; an entry that only runs
+    // its action writes nothing and is never marked as the bound value's.
+    bool writesValue = true;
 
     static HVMenuItemSpec separator()
     {
@@ -31,6 +36,24 @@ struct HVMenuItemSpec {
         item.isSeparator = true;
         return item;
     }
+    static HVMenuItemSpec sectionHeading(const QString &title)
+    {
+        HVMenuItemSpec item;
+        item.title = title;
+        item.isSectionHeading = true;
+        return item;
+    }
+    static HVMenuItemSpec actionItem(const QIcon &image, const QString &title, std::function<void()> action)
+    {
+        HVMenuItemSpec item;
+        item.image = image;
+        item.title = title;
+        item.action = std::move(action);
+        item.writesValue = false;
+        return item;
+    }
+    // An entry that stands for a value: neither a separator, a heading nor an action of its own.
+    bool isRegular() const { return !isSeparator && !isSectionHeading && writesValue; }
 
     bool enabled() const { return !isEnabled || isEnabled(); }
     void perform() const

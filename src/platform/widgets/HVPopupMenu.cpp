@@ -54,14 +54,18 @@ QMenu *makeMenu(const HVMenuItemSpecs &items, const std::optional<platform::Bind
             menu->addSeparator();
             continue;
         }
+        if (item.isSectionHeading) {
+            menu->addSection(item.title);
+            continue;
+        }
         QAction *action = menu->addAction(item.image, item.title);
         action->setEnabled(item.enabled());
-        const bool on = checked ? *checked == item.value : item.state == HVMenuItemSpec::State::on;
+        const bool on = checked && item.writesValue ? *checked == item.value : item.state == HVMenuItemSpec::State::on;
         action->setCheckable(on || item.state != HVMenuItemSpec::State::off);
         action->setChecked(on);
         QObject::connect(action, &QAction::triggered, menu, [item, value] {
             item.perform();
-            if (value)
+            if (value && item.writesValue)
                 value->setValue(item.value);
         });
     }

@@ -5,9 +5,9 @@
 
 HVSlider::HVSlider(platform::Binding<double> binding, double minimum, double maximum, Response response,
                    std::function<void()> onDragStart, std::function<void()> onDragEnd, QWidget *parent)
-    : QSlider(Qt::Horizontal, parent), m_binding(std::move(binding)), m_minimum(minimum), m_maximum(maximum)
+    : QSlider(Qt::Horizontal, parent), m_binding(std::move(binding)), m_minimum(minimum), m_maximum(maximum),
+      m_response(response)
 {
-    (void)response;
     setRange(0, resolution);
     setTracking(true);
     QObject::connect(this, &QSlider::valueChanged, this, [this](int position) {
@@ -29,12 +29,20 @@ void HVSlider::setBinding(platform::Binding<double> binding, double minimum, dou
     refresh();
 }
 
+void HVSlider::setResponse(Response response)
+{
+    m_response = response;
+    refresh();
+}
+
 int HVSlider::position(double value) const
 {
     const double span = m_maximum - m_minimum;
     if (!std::isfinite(value) || !(span > 0))
         return 0;
-    const double fraction = std::clamp((value - m_minimum) / span, 0.0, 1.0);
+    double fraction = std::clamp((value - m_minimum) / span, 0.0, 1.0);
+    if (m_response == Response::squared)
+        fraction = std::sqrt(fraction);
     return static_cast<int>(std::lround(fraction * resolution));
 }
 
@@ -44,7 +52,10 @@ double HVSlider::valueAt(int position) const
         return m_minimum;
     if (position >= resolution)
         return m_maximum;
-    return m_minimum + (m_maximum - m_minimum) * position / resolution;
+    double fraction = static_cast<double>(position) / resolution;
+    if (m_response == Response::squared)
+        fraction *= fraction;
+    return m_minimum + (m_maximum - m_minimum) * fraction;
 }
 
 double HVSlider::doubleValue() const

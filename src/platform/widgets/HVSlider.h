@@ -13,12 +13,15 @@
 // value may have changed by other means; the binding and range can be replaced at any time.
 class HVSlider : public QSlider, public HVBindable {
 public:
-    enum class Response { linear };
+    // How the knob's place maps to the value: evenly, or squared (finer steps near the minimum).
+    enum class Response { linear, squared };
 
     HVSlider(platform::Binding<double> binding, double minimum, double maximum, Response response = Response::linear,
              std::function<void()> onDragStart = {}, std::function<void()> onDragEnd = {}, QWidget *parent = nullptr);
 
     void setBinding(platform::Binding<double> binding, double minimum, double maximum);
+    Response response() const { return m_response; }
+    void setResponse(Response response);
     double minimumValue() const { return m_minimum; }
     double maximumValue() const { return m_maximum; }
     // The bound value as shown: held to the range.
@@ -41,5 +44,6 @@ private:
     platform::Binding<double> m_binding;
     double m_minimum;
     double m_maximum;
+    Response m_response;
     bool m_refreshing = false;
 };

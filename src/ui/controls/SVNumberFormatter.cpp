@@ -33,11 +33,48 @@ const SVNumberFormatter &SVNumberFormatter::seconds()
     return formatter;
 }
 
+const SVNumberFormatter &SVNumberFormatter::integer()
+{
+    static const SVNumberFormatter formatter(Style::plain, 0);
+    return formatter;
+}
+
+const SVNumberFormatter &SVNumberFormatter::factor()
+{
+    static const SVNumberFormatter formatter(Style::factor, 0);
+    return formatter;
+}
+
+const SVNumberFormatter &SVNumberFormatter::pixels()
+{
+    static const SVNumberFormatter formatter(Style::pixels, 0);
+    return formatter;
+}
+
+const SVNumberFormatter &SVNumberFormatter::wholePercent()
+{
+    static const SVNumberFormatter formatter(Style::wholePercent, 0);
+    return formatter;
+}
+
+const SVNumberFormatter &SVNumberFormatter::points()
+{
+    static const SVNumberFormatter formatter(Style::points, 1);
+    return formatter;
+}
+
 QString SVNumberFormatter::unit() const
 {
     switch (m_style) {
     case Style::percent:
+    case Style::wholePercent:
         return QStringLiteral(" %");
+    case Style::factor:
+        return QStringLiteral("\u00D7");
+    case Style::pixels:
+        return QStringLiteral(" px");
+    case Style::points:
+        return QStringLiteral(" pt");
     case Style::degrees:
         return QStringLiteral("\u00B0");
     case Style::seconds:

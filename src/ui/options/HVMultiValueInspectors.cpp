@@ -101,6 +101,12 @@ HVMultiValueIntInspectorView::HVMultiValueIntInspectorView(const QString &label,
     refresh();
 }
 
+void HVMultiValueIntInspectorView::setItems(HVMenuItemSpecs items)
+{
+    m_items = std::move(items);
+    refresh();
+}
+
 bool HVMultiValueIntInspectorView::isMixed() const
 {
     return m_values.value().size() > 1;
@@ -122,7 +128,7 @@ void HVMultiValueIntInspectorView::refresh()
     } else if (values.size() == 1) {
         text = QString::number(values.front());
         for (const HVMenuItemSpec &item : m_items) {
-            if (!item.isSeparator && item.value == values.front())
+            if (item.isRegular() && item.value == values.front())
                 text = item.title;
         }
     }

@@ -49,6 +49,8 @@ public:
 
     QPushButton *button() const { return m_button; }
     const HVMenuItemSpecs &items() const { return m_items; }
+    // Replaces the items; the menu offers them from its next opening.
+    void setItems(HVMenuItemSpecs items);
     bool isMixed() const;
     void refresh();
 

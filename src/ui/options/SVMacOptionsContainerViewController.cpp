@@ -286,7 +286,12 @@ void SVMacOptionsContainerViewController::optimizeTransitionOptions()
 {
     const auto document = m_document.lock();
     const auto controller = document ? authoringSlideshowController(*document) : nullptr;
-    const auto transitions = controller ? controller->transitionObjectsController() : nullptr;
+    registerTransitionPropertyControllers(controller ? controller->transitionObjectsController() : nullptr);
+}
+
+void SVMacOptionsContainerViewController::registerTransitionPropertyControllers(
+    const std::shared_ptr<SVTransitionObjectsController> &transitions)
+{
     if (!transitions)
         return;
     transitions->setShouldPublishObjectWillChange(false);

@@ -33,6 +33,10 @@ public:
 
     // The keys of the transition selection's property controllers, in registration order.
     static const QStringList &transitionPropertyKeys();
+    // Registers one property controller per key of transitionPropertyKeys() on the transition selection,
+    // whose own announcements are switched off; the lock and the type announce on its behalf.
+    static void
+    registerTransitionPropertyControllers(const std::shared_ptr<SVTransitionObjectsController> &transitions);
     // The identifier under which the flag updates of a kind are coalesced.
     static QString autoExpandIdentifier(const QString &kind);
 

@@ -4,6 +4,8 @@
 #include "SVMacLockButton.h"
 #include "SVMacOpacityInspector.h"
 #include "SVMacSlideOptionsView.h"
+#include "SVMacTextOptionsView.h"
+#include "SVMacTransitionOptionsView.h"
 #include "SVOptionsContext.h"
 
 #include "controllers/SVAudioObjectsController.h"
@@ -66,7 +68,7 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
     m_button->onToggle = [this] { sync(); };
 
     // The sections with controls of their own have the lock.
-    if (kind == Kind::slide || kind == Kind::image) {
+    if (kind == Kind::slide || kind == Kind::transition || kind == Kind::image || kind == Kind::text) {
         m_lockButton = new SVMacLockButton(platform::Binding<std::vector<bool>>(
             [this] {
                 const auto model = std::dynamic_pointer_cast<SVModelObjectsController>(selectionController());
@@ -99,6 +101,13 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
     if (kind == Kind::slide) {
         m_slideOptions = new SVMacSlideOptionsView;
         m_controls = m_slideOptions;
+    } else if (kind == Kind::transition) {
+        m_transitionOptions = new SVMacTransitionOptionsView;
+        m_controls = m_transitionOptions;
+    } else if (kind == Kind::text) {
+        // The opacity group stands below the spacing group of the text controls and is disabled with them.
+        m_textOptions = new SVMacTextOptionsView(m_opacityInspector);
+        m_controls = m_textOptions;
     } else if (kind == Kind::image) {
         // The opacity group heads the image controls and is disabled with them.
         m_imageOptions = new SVMacImageOptionsView;

@@ -16,6 +16,8 @@ class SVMacImageOptionsView;
 class SVMacLockButton;
 class SVMacOpacityInspector;
 class SVMacSlideOptionsView;
+class SVMacTextOptionsView;
+class SVMacTransitionOptionsView;
 
 // One section of the options column in its least form: a collapsible group titled for its kind over the
 // expanded flag that the column binds to the container's state. Its title is drawn at full opacity while its
@@ -23,8 +25,8 @@ class SVMacSlideOptionsView;
 // context above it (SVOptionsContext), looked up again each time the section is shown. The sections of
 // layers (image, video, text, map) hold the opacity group.
 //
-// A section with controls of its own (the slide and image sections) shows, while expanded, the lock button over the
-// selection's lock flags at the trailing end of its header, outside the controls' column; the column is
+// A section with controls of its own (the slide, transition, image and text sections) shows, while expanded, the lock
+// button over the selection's lock flags at the trailing end of its header, outside the controls' column; the column is
 // disabled while a selected object is locked or nothing is selected, so locked objects can still be unlocked.
 class SVMacOptionsSectionView : public QWidget {
 public:
@@ -57,6 +59,8 @@ public:
     // The controls of the slide section, and those of the image section below its opacity group; none in
     // the others.
     SVMacSlideOptionsView *slideOptions() const { return m_slideOptions; }
+    SVMacTransitionOptionsView *transitionOptions() const { return m_transitionOptions; }
+    SVMacTextOptionsView *textOptions() const { return m_textOptions; }
     SVMacImageOptionsView *imageOptions() const { return m_imageOptions; }
     // The column of the section's controls, or none.
     QWidget *controls() const { return m_controls; }
@@ -76,6 +80,8 @@ private:
     SVMacOpacityInspector *m_opacityInspector = nullptr;
     SVMacLockButton *m_lockButton = nullptr;
     SVMacSlideOptionsView *m_slideOptions = nullptr;
+    SVMacTransitionOptionsView *m_transitionOptions = nullptr;
+    SVMacTextOptionsView *m_textOptions = nullptr;
     SVMacImageOptionsView *m_imageOptions = nullptr;
     QWidget *m_controls = nullptr;
     bool m_updateScheduled = false;

@@ -1,0 +1,248 @@
+#pragma once
+
+#include "controllers/SVPropertyController.h"
+#include "controls/SVNumberFormatter.h"
+#include "slideshow/SVTransitionType.h"
+
+#include "platform/foundation/Cancellable.h"
+#include "platform/foundation/DispatchQueue.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class HVMultiValueBoolInspectorView;
+class HVMultiValueDoubleInspectorView;
+class HVMultiValueIntInspectorView;
+class QVBoxLayout;
+class SVColor;
+class SVMultiValueColorPicker;
+
+// The rows of the transition section. Each edits one stored setting of every selected transition through
+// the property controller of that setting, shows one value or the mixed state, names its undo steps, and
+// redraws itself one turn after its controller announces a change. When an edit in its control ends, the
+// value all selected transitions then share becomes the default of new transitions, stored one turn of the
+// main queue later; a selection that differs then, or is empty, stores nothing, and neither does an undo.
+class SVMacTransitionInspectorView : public QWidget {
+public:
+    // The texts of the rows, from the table of the transition section.
+    static QString text(const char *key);
+
+    // The type whose rows the section shows; it chooses the per-type default. None for the rows of every type.
+    std::optional<SVTransitionType> type() const { return m_type; }
+    virtual void refresh() = 0;
+
+protected:
+    SVMacTransitionInspectorView(std::optional<SVTransitionType> type, const QString &name, const QString &undoName,
+                                 QWidget *parent);
+
+    QVBoxLayout *column() const { return m_column; }
+    // Redraws the row one turn after the controller announces a change.
+    void observe(SVPropertyControllerBase &controller);
+
+    // The end of an edit: one turn of the main queue later, the common value of the controller, when the
+    // selection holds one, goes to `store`. The block keeps the controller until it has run.
+    template <class Value>
+    static void storeCommonValueLater(const std::shared_ptr<SVPropertyController<Value>> &controller,
+                                      std::function<void(const Value &)> store)
+    {
+        if (!controller || !store)
+            return;
+        platform::DispatchQueue::main().async([controller, store] {
+            if (const std::optional<Value> value = controller->uniqueValue())
+                store(*value);
+        });
+    }
+    // The controller's binding made anew at every use, so that it follows the selection of that moment;
+    // empty without a controller.
+    template <class Value>
+    static platform::Binding<std::vector<Value>>
+    liveBinding(const std::shared_ptr<SVPropertyController<Value>> &controller)
+    {
+        return platform::Binding<std::vector<Value>>(
+            [controller] { return controller ? controller->binding().value() : std::vector<Value>{}; },
+            [controller](const std::vector<Value> &values) {
+                if (controller)
+                    controller->binding().setValue(values);
+            });
+    }
+
+private:
+    void scheduleRefresh();
+
+    std::optional<SVTransitionType> m_type;
+    QVBoxLayout *m_column = nullptr;
+    bool m_refreshScheduled = false;
+    std::vector<platform::Cancellable> m_observers;
+};
+
+// A labelled slider with a number field over one number: the duration, softness, amount, stripes and
+// page-curl shadow rows.
+class SVMacTransitionSliderInspectorView : public SVMacTransitionInspectorView {
+public:
+    HVMultiValueDoubleInspectorView *control() const { return m_control; }
+    void refresh() override;
+
+protected:
+    SVMacTransitionSliderInspectorView(std::optional<SVTransitionType> type, const QString &name,
+                                       const QString &undoName, const QString &label,
+                                       platform::Binding<std::vector<double>> values, double minimum, double maximum,
+                                       const SVNumberFormatter &formatter, std::function<void()> onEnded,
+                                       QWidget *parent);
+
+private:
+    HVMultiValueDoubleInspectorView *m_control = nullptr;
+};
+
+// "Duration", 0 to 60 seconds on a squared slider, undone as "Transition Duration". The common duration
+// becomes the default of every new transition, as long as the default's reader takes it (below 5 seconds):
+// a longer one would be read back as 1 second and lose the earlier default, so it is not stored.
+class SVMacTransitionDurationInspectorView : public SVMacTransitionSliderInspectorView {
+public:
+    explicit SVMacTransitionDurationInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
+                                                  QWidget *parent = nullptr);
+};
+
+// The softness of wipes, on a 0 … 100 scale shown as a percentage; the default is per type.
+class SVMacTransitionSoftnessInspectorView : public SVMacTransitionSliderInspectorView {
+public:
+    SVMacTransitionSoftnessInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
+                                         SVTransitionType type, const QString &label, double minimum, double maximum,
+                                         const SVNumberFormatter &formatter = SVNumberFormatter::wholePercent(),
+                                         QWidget *parent = nullptr);
+};
+
+// The amount of a type (stripes, a factor, a size); the default is per type.
+class SVMacTransitionAmountSliderInspectorView : public SVMacTransitionSliderInspectorView {
+public:
+    SVMacTransitionAmountSliderInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
+                                             SVTransitionType type, const QString &label, double minimum,
+                                             double maximum,
+                                             const SVNumberFormatter &formatter = SVNumberFormatter::integer(),
+                                             QWidget *parent = nullptr);
+};
+
+// The whole-number option of a type on a slider (a flip's stripes); it writes whole numbers only.
+class SVMacTransitionOptionSliderInspectorView : public SVMacTransitionSliderInspectorView {
+public:
+    SVMacTransitionOptionSliderInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
+                                             SVTransitionType type, const QString &label, double minimum,
+                                             double maximum,
+                                             const SVNumberFormatter &formatter = SVNumberFormatter::integer(),
+                                             QWidget *parent = nullptr);
+};
+
+// The page curl's shadow, 0 to 1; one default for every page curl.
+class SVMacTransitionPageCurlShadowSliderInspectorView : public SVMacTransitionSliderInspectorView {
+public:
+    SVMacTransitionPageCurlShadowSliderInspectorView(std::shared_ptr<SVPropertyController<double>> propertyController,
+                                                     SVTransitionType type, const QString &label, double minimum,
+                                                     double maximum,
+                                                     const SVNumberFormatter &formatter = SVNumberFormatter::integer(),
+                                                     QWidget *parent = nullptr);
+};
+
+// A pop-up of a whole-number setting among fixed values: the four direction rows and the style row.
+class SVMacTransitionChoiceInspectorView : public SVMacTransitionInspectorView {
+public:
+    HVMultiValueIntInspectorView *control() const { return m_control; }
+    void refresh() override;
+
+protected:
+    // One item per title, worth its index.
+    SVMacTransitionChoiceInspectorView(std::optional<SVTransitionType> type, const QString &name,
+                                       const QString &undoName, const QString &label, const QStringList &titles,
+                                       std::shared_ptr<SVPropertyController<qint64>> propertyController,
+                                       std::function<void(qint64, SVTransitionType)> storeDefault, QWidget *parent);
+
+private:
+    HVMultiValueIntInspectorView *m_control = nullptr;
+};
+
+// "Direction": "Left" (0) or "Right" (1), undone as "Transition Direction"; the default is per type.
+class SVMacTransitionDirectionLeftRightInspectorView : public SVMacTransitionChoiceInspectorView {
+public:
+    SVMacTransitionDirectionLeftRightInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
+                                                   SVTransitionType type, QWidget *parent = nullptr);
+};
+
+// "Direction": counter-clockwise "Left" (0) or clockwise "Right" (1).
+class SVMacTransitionDirectionClockwiseInspectorView : public SVMacTransitionChoiceInspectorView {
+public:
+    SVMacTransitionDirectionClockwiseInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
+                                                   SVTransitionType type, QWidget *parent = nullptr);
+};
+
+// "Direction": "Inward" (0) or "Outward" (1), for circular wipes.
+class SVMacTransitionDirectionInwardOutwardInspectorView : public SVMacTransitionChoiceInspectorView {
+public:
+    SVMacTransitionDirectionInwardOutwardInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
+                                                       SVTransitionType type, QWidget *parent = nullptr);
+};
+
+// "Direction": "Out" (0) or "In" (1), for zooms.
+class SVMacTransitionDirectionOutInInspectorView : public SVMacTransitionChoiceInspectorView {
+public:
+    SVMacTransitionDirectionOutInInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
+                                               SVTransitionType type, QWidget *parent = nullptr);
+};
+
+// "Style": one item per given (already localized) name, worth its index; undone as "Transition Options".
+class SVMacTransitionOptionStyleInspectorView : public SVMacTransitionChoiceInspectorView {
+public:
+    SVMacTransitionOptionStyleInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
+                                            SVTransitionType type, const QStringList &styleNames,
+                                            QWidget *parent = nullptr);
+};
+
+// One check box over the option (0 off, any other number on), titled by the caller; undone as
+// "Transition Options".
+class SVMacTransitionOptionCheckboxInspectorView : public SVMacTransitionInspectorView {
+public:
+    SVMacTransitionOptionCheckboxInspectorView(std::shared_ptr<SVPropertyController<qint64>> propertyController,
+                                               SVTransitionType type, const QString &label, const QString &checkboxName,
+                                               QWidget *parent = nullptr);
+
+    HVMultiValueBoolInspectorView *control() const { return m_control; }
+    void refresh() override;
+
+private:
+    HVMultiValueBoolInspectorView *m_control = nullptr;
+};
+
+// Where a fade's colour comes from: "Stage Color" (0), "Black" (1), "White" (2) or "Custom" (1000), and
+// while every selected transition uses its own colour, the colour picker below. Undone as "Transition
+// Color". Only a finished colour edit stores defaults: the common option, then the common colour, each
+// on its own.
+class SVMacTransitionColorInspectorView : public SVMacTransitionInspectorView {
+public:
+    static constexpr qint64 customOption = 1000;
+    static constexpr double disabledOpacity = 0.33;
+
+    SVMacTransitionColorInspectorView(
+        std::shared_ptr<SVPropertyController<qint64>> optionPropertyController,
+        std::shared_ptr<SVPropertyController<std::shared_ptr<SVColor>>> colorPropertyController, SVTransitionType type,
+        const QString &label, QWidget *parent = nullptr);
+    ~SVMacTransitionColorInspectorView() override;
+
+    HVMultiValueIntInspectorView *control() const { return m_control; }
+    // The picker; none outside the custom mode.
+    SVMultiValueColorPicker *picker() const { return m_picker; }
+    void refresh() override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    bool isCustom() const;
+    void applyPickerOpacity();
+
+    std::shared_ptr<SVPropertyController<qint64>> m_option;
+    std::shared_ptr<SVPropertyController<std::shared_ptr<SVColor>>> m_color;
+    HVMultiValueIntInspectorView *m_control = nullptr;
+    SVMultiValueColorPicker *m_picker = nullptr;
+};
