@@ -499,6 +499,7 @@ void SVSettings::setExpirationDate(double secondsSinceReferenceDate)
     publishObjectWillChange();
     willChangeValue(name);
     m_values.expirationDate = std::floor(secondsSinceReferenceDate);
+    m_values.expirationDateGiven = true;
     didChangeValue(name);
 }
 

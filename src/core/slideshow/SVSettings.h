@@ -87,6 +87,8 @@ public:
         qint64 expirationRemainingPlayCount = 3;
         // 14 days after the record was made, in whole seconds since the reference date.
         double expirationDate = 0.0;
+        // A date was given (set, or read from a file): it is written from then on. Not compared.
+        bool expirationDateGiven = false;
         std::vector<qint64> mutedAudioTracks;
         std::optional<QString> watermarkString;
         bool displayInfo = false;

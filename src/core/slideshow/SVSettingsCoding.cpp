@@ -225,6 +225,8 @@ SVSettings::SVSettings(const platform::StructuredDecoder &decoder)
         m_values.expirationType = 0;
     if (!std::isfinite(m_values.expirationDate))
         m_values.expirationDate = Values::storedDate(QDateTime::currentDateTimeUtc().addSecs(14 * 24 * 3600));
+    else
+        m_values.expirationDateGiven = container.contains(toString(Key::expirationDate));
     const std::shared_ptr<SVDocument> owner = codingDocumentIn(decoder.userInfo());
     for (const auto &child : childObjects())
         child->setDocument(owner);
@@ -236,7 +238,7 @@ void SVSettings::encode(platform::StructuredEncoder &encoder) const
     platform::KeyedEncodingContainer &container = encoder.container();
     const bool fileIO = codingPurposeIn(encoder.userInfo()).value_or(CodingPurpose::fileIO) == CodingPurpose::fileIO;
     const Values fresh;
-    const bool storesExpiration = m_values.expirationType != fresh.expirationType ||
+    const bool storesExpiration = m_values.expirationDateGiven || m_values.expirationType != fresh.expirationType ||
                                   m_values.expirationAllowedPlayCount != fresh.expirationAllowedPlayCount ||
                                   m_values.expirationRemainingPlayCount != fresh.expirationRemainingPlayCount;
     structuredFields().encode(container, m_values, StoredSnippet{m_snippetInfo}, [&](const Field &field) {
@@ -258,7 +260,7 @@ void SVSettings::encode(platform::StructuredEncoder &encoder) const
         case Key::expirationAllowedPlayCount:
         case Key::expirationRemainingPlayCount:
         case Key::expirationDate:
-            // Left out while the record is a fresh one's (its date counts only once a type uses it).
+            // Left out while the record is a fresh one's, whose date nobody gave.
             return !storesExpiration;
         default:
             return false;

@@ -71,6 +71,10 @@ TEST_F(SettingsExpirationTests, TheRecordTravelsOnTheStructuredRoadAndBadStoredV
     // Until the author chooses anything the record stays out of the file, which keeps the form of older ones.
     EXPECT_FALSE(valuetests::structuredTree(*settings).contains(QStringLiteral("expirationType")));
     EXPECT_FALSE(settings->plist().contains(QStringLiteral("expirationType")));
+    // A date given while the type is none is kept for when the type is chosen, in the file too.
+    settings->setExpirationDate(800000000.0);
+    EXPECT_EQ(valuetests::decodeStructured<SVSettings>(valuetests::structuredTree(*settings))->expirationDate(),
+              800000000.0);
 
     settings->setExpirationType(1);
     settings->setExpirationAllowedPlayCount(5);
