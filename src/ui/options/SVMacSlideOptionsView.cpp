@@ -2,6 +2,7 @@
 
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
+#include "SVEffectsGroupActions.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
 
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 
@@ -67,6 +69,22 @@ platform::Binding<std::vector<Value>> slidesBinding(const SVMacSlideOptionsView 
         });
 }
 
+// The effects of the slides themselves, in the order of their inspectors: the flag that tells one is on and
+// its name in its inspector's table.
+struct SlideEffect {
+    const char *keyPath;
+    const char *name;
+    const char *table;
+};
+
+constexpr std::array<SlideEffect, 5> slideEffects{{
+    {"effectGrayscale.enabled", "Grayscale", "SVMacEffectGrayscaleInspector"},
+    {"effectSepia.enabled", "Sepia", "SVMacEffectSepiaInspector"},
+    {"effectVignette.enabled", "Vignette", "SVMacEffectVignetteInspector"},
+    {"effectFilm.enabled", "Film", "SVMacEffectFilmInspector"},
+    {"effectVideo.enabled", "Video", "SVMacEffectVideoInspector"},
+}};
+
 // Names the undo steps of a control and answers it.
 template <class Control> Control *named(Control *control, const QString &undoName)
 {
@@ -113,6 +131,17 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
     m_duration->setObjectName(QStringLiteral("SVMacSlideOptionsView.duration"));
     column->addWidget(m_duration);
 
+    m_effectsActions = std::make_unique<SVEffectsGroupActions>(
+        this, [this]() -> std::shared_ptr<HVSelectionController> { return selection(); },
+        &SVMacSlideOptionsView::effectsDefaultValues);
+    m_effectsGroup = new SVMacOptionsGroupView(
+        platform::Binding<bool>([this] { return m_isEffectsExpanded; },
+                                [this](const bool &on) { m_isEffectsExpanded = on; }),
+        platform::localized(QStringLiteral("Effects"), QStringLiteral("SVMacOptionsView")),
+        [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding, effectsActionMenuItems(),
+        [] { return std::vector<QWidget *>{}; });
+    column->addWidget(m_effectsGroup);
+
     m_infoGroup = new SVMacOptionsGroupView(
         platform::Binding<bool>([this] { return m_isInfoExpanded; }, [this](const bool &on) { m_isInfoExpanded = on; }),
         text("Info"), [this] { return infoSummary(); }, SVMacOptionsGroupView::defaultPadding, std::nullopt,
@@ -151,6 +180,36 @@ std::shared_ptr<SVSlideObjectsController> SVMacSlideOptionsView::selection() con
 {
     const auto context = SVOptionsContext::of(this);
     return context ? context->slideObjectsController.lock() : nullptr;
+}
+
+QString SVMacSlideOptionsView::effectsSummary() const
+{
+    const auto slides = selection();
+    QStringList names;
+    for (const SlideEffect &effect : slideEffects) {
+        if (slides && slides->contains(true, QString::fromLatin1(effect.keyPath)))
+            names << platform::localized(QString::fromLatin1(effect.name), QString::fromLatin1(effect.table));
+    }
+    if (names.isEmpty())
+        return platform::localized(QStringLiteral("None"), QStringLiteral("SVMacOptionsView"));
+    return names.join(QStringLiteral(", "));
+}
+
+HVMenuItemSpecs SVMacSlideOptionsView::effectsActionMenuItems() const
+{
+    return m_effectsActions->menuItems([this] { m_effectsGroup->refresh(); });
+}
+
+SVModelPasteboard::KeyPathValues SVMacSlideOptionsView::effectsDefaultValues()
+{
+    return SVEffectDefaultValues::merged({SVEffectDefaultValues::grayscale(), SVEffectDefaultValues::sepia(),
+                                          SVEffectDefaultValues::vignette(), SVEffectDefaultValues::film(),
+                                          SVEffectDefaultValues::video()});
+}
+
+QStringList SVMacSlideOptionsView::effectsKeyPaths()
+{
+    return SVEffectDefaultValues::keyPaths(effectsDefaultValues());
 }
 
 QString SVMacSlideOptionsView::infoSummary() const
@@ -200,6 +259,7 @@ void SVMacSlideOptionsView::refresh()
         const auto settings = context ? context->settings.lock() : nullptr;
         m_watermark->setEnabled(settings && settings->foregroundFile());
     }
+    m_effectsGroup->refresh();
     m_infoGroup->refresh();
     m_optionsGroup->refresh();
 }
