@@ -21,6 +21,8 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/widgets/HVPopover.h"
 
+#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -213,12 +215,22 @@ void SVMediaFileCommands::revealMediaFile(const std::optional<QUrl> &url)
 {
     if (!url)
         return;
-    // File managers differ in how they select an item; each opens the folder that holds it.
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(url->toLocalFile()).absolutePath());
-    if (openInFileManager)
+    if (openInFileManager) {
         openInFileManager(folder);
-    else
-        QDesktopServices::openUrl(folder);
+        return;
+    }
+    // A file manager of the session selects the file in its folder; without one the folder opens.
+    QDBusInterface fileManager(QStringLiteral("org.freedesktop.FileManager1"),
+                               QStringLiteral("/org/freedesktop/FileManager1"),
+                               QStringLiteral("org.freedesktop.FileManager1"));
+    if (fileManager.isValid()) {
+        const QDBusMessage reply =
+            fileManager.call(QStringLiteral("ShowItems"), QStringList{url->toString()}, QString());
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return;
+    }
+    QDesktopServices::openUrl(folder);
 }
 
 void SVMediaFileCommands::replaceMediaFile(const std::shared_ptr<SVMediaObject> &object,

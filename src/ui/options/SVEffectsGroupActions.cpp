@@ -55,11 +55,8 @@ Table vignette()
 
 Table film()
 {
-    return effectTable(QStringLiteral("effectFilm"), {{"grain", 0.5},
-                                                      {"scratches", 0.5},
-                                                      {"blotches", 0.5},
-                                                      {"jitter", 0.5},
-                                                      {"flicker", 0.5}});
+    return effectTable(QStringLiteral("effectFilm"),
+                       {{"grain", 0.5}, {"scratches", 0.5}, {"blotches", 0.5}, {"jitter", 0.5}, {"flicker", 0.5}});
 }
 
 Table video()
@@ -108,15 +105,13 @@ void SVEffectsGroupActions::copyValues() const
 {
     // Copying changes nothing in the document: no undo step, no name.
     if (const auto selection = m_selection())
-        SVModelPasteboard::shared().copyValues(SVEffectDefaultValues::keyPaths(m_defaults()), std::nullopt,
-                                               *selection);
+        SVModelPasteboard::shared().copyValues(SVEffectDefaultValues::keyPaths(m_defaults()), std::nullopt, *selection);
 }
 
 void SVEffectsGroupActions::pasteValues() const
 {
     performStep([this](HVSelectionController &selection) {
-        SVModelPasteboard::shared().pasteValues(SVEffectDefaultValues::keyPaths(m_defaults()), std::nullopt,
-                                                selection);
+        SVModelPasteboard::shared().pasteValues(SVEffectDefaultValues::keyPaths(m_defaults()), std::nullopt, selection);
     });
 }
 

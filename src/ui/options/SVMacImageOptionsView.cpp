@@ -1,5 +1,6 @@
 #include "SVMacImageOptionsView.h"
 
+#include "SVMacMediaFileInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
 
@@ -49,6 +50,18 @@ SVMacImageOptionsView::SVMacImageOptionsView(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    m_filePreview = new SVMacMediaFilePreview([this]() -> std::optional<QImage> {
+        const auto context = SVOptionsContext::of(this);
+        const auto layers = context ? context->imageObjectsController.lock() : nullptr;
+        return layers ? layers->uniqueThumbnailImage() : std::nullopt;
+    });
+    m_fileInspector = new SVMacMediaFileInspector(
+        [this]() -> std::shared_ptr<SVMediaObjectsController> {
+            const auto context = SVOptionsContext::of(this);
+            return context ? context->imageObjectsController.lock() : nullptr;
+        },
+        platform::Binding<bool>([this] { return m_isFileExpanded; }, [this](const bool &on) { m_isFileExpanded = on; }),
+        platform::localized(QStringLiteral("File"), QStringLiteral("SVMacOptionsView")), m_filePreview);
     m_effectsGroup =
         new SVMacOptionsGroupView(platform::Binding<bool>([this] { return m_isEffectsExpanded; },
                                                           [this](const bool &on) { m_isEffectsExpanded = on; }),
@@ -73,5 +86,6 @@ QString SVMacImageOptionsView::effectsSummary() const
 
 void SVMacImageOptionsView::refresh()
 {
+    m_fileInspector->refresh();
     m_effectsGroup->refresh();
 }

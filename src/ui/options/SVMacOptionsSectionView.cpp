@@ -2,6 +2,7 @@
 
 #include "SVMacImageOptionsView.h"
 #include "SVMacLockButton.h"
+#include "SVMacMediaFileInspector.h"
 #include "SVMacOpacityInspector.h"
 #include "SVMacSlideOptionsView.h"
 #include "SVOptionsContext.h"
@@ -106,6 +107,7 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
         auto *column = new QVBoxLayout(m_controls);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
+        column->addWidget(m_imageOptions->fileInspector());
         column->addWidget(m_opacityInspector);
         column->addWidget(m_imageOptions);
     }
