@@ -129,7 +129,8 @@ HVMenuItemSpecs SVMacMediaFileInspector::actionMenuItems() const
         if (!selection)
             return;
         const auto context = SVOptionsContext::of(this);
-        const HVModifierKeys &keys = context && context->modifierKeys ? *context->modifierKeys : HVModifierKeys::shared();
+        const HVModifierKeys &keys =
+            context && context->modifierKeys ? *context->modifierKeys : HVModifierKeys::shared();
         revealInFinder(revealedFile(selection->uniqueOriginalFileURL(), selection->uniqueWorkingFileURL(),
                                     keys.modifierFlags().testFlag(Qt::AltModifier)));
     };

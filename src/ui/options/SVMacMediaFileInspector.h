@@ -29,8 +29,8 @@ class SVMacMediaFileInspector : public QWidget {
 public:
     using Selection = std::function<std::shared_ptr<SVMediaObjectsController>()>;
 
-    SVMacMediaFileInspector(Selection mediaObjectsController, platform::Binding<bool> isExpanded,
-                            const QString &label, QWidget *preview, QWidget *parent = nullptr);
+    SVMacMediaFileInspector(Selection mediaObjectsController, platform::Binding<bool> isExpanded, const QString &label,
+                            QWidget *preview, QWidget *parent = nullptr);
     ~SVMacMediaFileInspector() override;
 
     // The text of the header's file name.
