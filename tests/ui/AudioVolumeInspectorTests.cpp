@@ -78,14 +78,19 @@ TEST(AudioVolumeInspector, EachEditWritesEverySelectedSoundAsOneNamedStepThatUnd
     const std::vector<Case> cases{
         {"a typed volume", "Volume", [](VolumePanel &p) { uitests::typeIn(p.view->volumeRow()->field(), "150"); },
          [](const SVAudioObject &s) { return s.volume() == 1.5; }},
-        {"a volume drag", "Volume", [](VolumePanel &p) { VolumePanel::drag(p.view->volumeRow(), {0.4, 1.2, 1.8}); },
+        {"a volume drag", "Volume",
+         [](VolumePanel &p) {
+             VolumePanel::drag(p.view->volumeRow(), {0.4, 1.2, 1.8});
+         },
          [](const SVAudioObject &s) { return std::abs(s.volume() - 1.8) < 1e-9; }},
         {"the ducking box", "Ducking", [](VolumePanel &p) { p.view->duckingToggle()->checkBox()->click(); },
          [](const SVAudioObject &s) { return !s.duckingEnabled(); }},
         {"a typed level", "Ducking", [](VolumePanel &p) { uitests::typeIn(p.view->duckingFactorRow()->field(), "30"); },
          [](const SVAudioObject &s) { return std::abs(s.duckingFactor() - 0.3) < 1e-9; }},
         {"a level drag", "Ducking",
-         [](VolumePanel &p) { VolumePanel::drag(p.view->duckingFactorRow(), {0.9, 0.1, 0.2}); },
+         [](VolumePanel &p) {
+             VolumePanel::drag(p.view->duckingFactorRow(), {0.9, 0.1, 0.2});
+         },
          [](const SVAudioObject &s) { return std::abs(s.duckingFactor() - 0.2) < 1e-9; }},
     };
     for (const Case &c : cases) {

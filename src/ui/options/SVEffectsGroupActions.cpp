@@ -2,13 +2,16 @@
 
 #include "SVOptionsContext.h"
 
+#include "model/SVColor.h"
 #include "model/SVEnvelope.h"
+#include "model/SVPoint.h"
 #include "platform/foundation/HVSelectionController.h"
 #include "platform/foundation/HVUndoGroupingHelper.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/VariantConverter.h"
 
 #include <QWidget>
+#include <array>
 
 namespace {
 
@@ -19,14 +22,44 @@ QVariant constantEnvelope()
     return platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(SVEnvelope::constant());
 }
 
-// The switch, the amount and the numeric parameters of the effect in its slot.
-Table effectTable(const QString &slot, std::initializer_list<std::pair<const char *, double>> parameters)
+QVariant boxEnvelope()
 {
-    Table table{{slot + QStringLiteral(".enabled"), QVariant(false)},
-                {slot + QStringLiteral(".amount"), constantEnvelope()}};
+    return platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(SVEnvelope::box());
+}
+
+QVariant colour(const std::shared_ptr<SVColor> &color)
+{
+    return platform::VariantConverter<std::shared_ptr<SVColor>>::toVariant(color);
+}
+
+// The switch, then the amount where the effect has one, then the parameters of the effect in its slot.
+Table effectTable(const QString &slot, bool hasAmount,
+                  std::initializer_list<std::pair<const char *, QVariant>> parameters)
+{
+    Table table{{slot + QStringLiteral(".enabled"), QVariant(false)}};
+    if (hasAmount)
+        table.emplace_back(slot + QStringLiteral(".amount"), constantEnvelope());
     for (const auto &[key, value] : parameters)
-        table.emplace_back(slot + QLatin1Char('.') + QLatin1String(key), QVariant(value));
+        table.emplace_back(slot + QLatin1Char('.') + QLatin1String(key), value);
     return table;
+}
+
+Table effectTable(const QString &slot, std::initializer_list<std::pair<const char *, QVariant>> parameters)
+{
+    return effectTable(slot, true, parameters);
+}
+
+// The stylize effects share their keys; the comic one has an algorithm too.
+Table stylizeTable(const QString &slot, double smoothing, double detail, double inkStroke, double inkFill,
+                   double colorSteps, double colorFill)
+{
+    return effectTable(slot, false,
+                       {{"smoothing", smoothing},
+                        {"detail", detail},
+                        {"inkStroke", inkStroke},
+                        {"inkFill", inkFill},
+                        {"colorSteps", colorSteps},
+                        {"colorFill", colorFill}});
 }
 
 QString optionsText(const char *key)
@@ -36,7 +69,129 @@ QString optionsText(const char *key)
 
 } // namespace
 
+std::span<const SVSummaryEffect> layerSummaryEffects()
+{
+    static constexpr std::array<SVSummaryEffect, 19> effects{{
+        {"effectMask.enabled", "Mask", "SVMacEffectMaskInspector"},
+        {"effectStroke.enabled", "Border", "SVMacEffectStrokeInspector"},
+        {"effectShadow.enabled", "Shadow", "SVMacEffectShadowInspector"},
+        {"effectColorCorrection.enabled", "Color Correction", "SVMacEffectColorCorrectionInspector"},
+        {"effectGrayscale.enabled", "Grayscale", "SVMacEffectGrayscaleInspector"},
+        {"effectSepia.enabled", "Sepia", "SVMacEffectSepiaInspector"},
+        {"effectVignette.enabled", "Vignette", "SVMacEffectVignetteInspector"},
+        {"effectLensDistortion.enabled", "Lens Distortion", "SVMacEffectLensDistortionInspector"},
+        {"effectFilm.enabled", "Film", "SVMacEffectFilmInspector"},
+        {"effectVideo.enabled", "Video", "SVMacEffectVideoInspector"},
+        {"effectBlur.enabled", "Blur", "SVMacEffectBlurInspector"},
+        {"effectComic.enabled", "Comic", "SVMacEffectComicInspector"},
+        {"effectWatercolor.enabled", "Watercolor", "SVMacEffectWatercolorInspector"},
+        {"effectEtching.enabled", "Etching", "SVMacEffectEtchingInspector"},
+        {"effectWoodcut.enabled", "Woodcut", "SVMacEffectWoodcutInspector"},
+        {"effectChromaKey.enabled", "Chroma Key", "SVMacEffectChromaKeyInspector"},
+        {"effectBlendMode.enabled", "Blend Mode", "SVMacEffectBlendModeInspector"},
+        {"effectBackgroundRemoval.enabled", "Background Removal", "SVMacEffectBackgroundRemovalInspector"},
+        {"pseudo3DLayer", "Pseudo 3D", "SVMacEffectPseudo3DInspector"},
+    }};
+    return effects;
+}
+
+QString effectsSummary(const HVSelectionController *selection, std::span<const SVSummaryEffect> effects)
+{
+    QStringList names;
+    for (const SVSummaryEffect &effect : effects) {
+        if (selection && selection->contains(true, QString::fromLatin1(effect.keyPath)))
+            names << platform::localized(QString::fromLatin1(effect.name), QString::fromLatin1(effect.table));
+    }
+    if (names.isEmpty())
+        return optionsText("None");
+    return names.join(QStringLiteral(", "));
+}
+
 namespace SVEffectDefaultValues {
+
+Table mask()
+{
+    return effectTable(QStringLiteral("effectMask"), {{"maskType", qint64(1)},
+                                                      {"width", qint64(1080)},
+                                                      {"height", qint64(1080)},
+                                                      {"feather", 0.0},
+                                                      {"opacity", 1.0}});
+}
+
+Table stroke()
+{
+    return effectTable(QStringLiteral("effectStroke"),
+                       {{"placement", qint64(1)}, {"width", 20.0}, {"color", colour(SVColor::white())}});
+}
+
+Table shadow()
+{
+    return effectTable(QStringLiteral("effectShadow"),
+                       {{"color", colour(SVColor::black())},
+                        {"blurRadius", 20.0},
+                        {"offset", platform::VariantConverter<std::shared_ptr<SVPoint>>::toVariant(
+                                       std::make_shared<SVPoint>(SVPoint::Values{0.0, -10.0}))}});
+}
+
+Table colorCorrection()
+{
+    return effectTable(QStringLiteral("effectColorCorrection"),
+                       {{"saturation", 1.0}, {"contrast", 1.0}, {"gamma", 1.0}, {"tint", colour(SVColor::neutral())}});
+}
+
+Table blur()
+{
+    return effectTable(QStringLiteral("effectBlur"), {{"radius", 250.0}});
+}
+
+Table comic()
+{
+    Table table = stylizeTable(QStringLiteral("effectComic"), 0.5, 0.5, 0.4, 0.0, 5.5, 0.5);
+    table.emplace_back(QStringLiteral("effectComic.algorithm"), QVariant(qint64(2)));
+    return table;
+}
+
+Table watercolor()
+{
+    return stylizeTable(QStringLiteral("effectWatercolor"), 0.5, 0.5, 0.0, 0.0, 10.0, 0.33);
+}
+
+Table etching()
+{
+    return stylizeTable(QStringLiteral("effectEtching"), 0.0, 1.0, 0.5, 0.1, 5.0, 0.0);
+}
+
+Table woodcut()
+{
+    return stylizeTable(QStringLiteral("effectWoodcut"), 0.0, 1.0, 0.5, 0.25, 5.0, 0.0);
+}
+
+Table lensDistortion()
+{
+    return effectTable(QStringLiteral("effectLensDistortion"), {{"factor", 0.0}});
+}
+
+Table chromaKey()
+{
+    return effectTable(QStringLiteral("effectChromaKey"), false,
+                       {{"maskHue", boxEnvelope()},
+                        {"maskSat", boxEnvelope()},
+                        {"maskLuma", boxEnvelope()},
+                        {"despillColor", colour(SVColor::white())},
+                        {"despillFactor", 0.0},
+                        {"debug", qint64(0)}});
+}
+
+Table blendMode()
+{
+    return effectTable(QStringLiteral("effectBlendMode"), false, {{"mode", qint64(0)}});
+}
+
+Table layerEffects()
+{
+    return merged({mask(), stroke(), shadow(), colorCorrection(), grayscale(), sepia(), blur(), comic(), watercolor(),
+                   etching(), woodcut(), vignette(), lensDistortion(), chromaKey(), blendMode()});
+}
 
 Table grayscale()
 {

@@ -8,25 +8,55 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
 
 class HVSelectionController;
 class QWidget;
 
-// The default values of the effects a slide carries of its own, as their inspectors reset them: each
-// effect switched off, its amount a new constant envelope, its parameters at their starting values. A new
-// table and envelope on every call.
+// The default values of the effects as their inspectors reset them: each effect switched off, its amount a
+// new constant envelope (the blend mode and chroma key have none), its parameters at their starting
+// values. A new table, with new envelopes, colours and points, on every call.
 namespace SVEffectDefaultValues {
+SVModelPasteboard::KeyPathValues mask();
+SVModelPasteboard::KeyPathValues stroke();
+SVModelPasteboard::KeyPathValues shadow();
+SVModelPasteboard::KeyPathValues colorCorrection();
 SVModelPasteboard::KeyPathValues grayscale();
 SVModelPasteboard::KeyPathValues sepia();
+SVModelPasteboard::KeyPathValues blur();
+SVModelPasteboard::KeyPathValues comic();
+SVModelPasteboard::KeyPathValues watercolor();
+SVModelPasteboard::KeyPathValues etching();
+SVModelPasteboard::KeyPathValues woodcut();
 SVModelPasteboard::KeyPathValues vignette();
+SVModelPasteboard::KeyPathValues lensDistortion();
+SVModelPasteboard::KeyPathValues chromaKey();
+SVModelPasteboard::KeyPathValues blendMode();
 SVModelPasteboard::KeyPathValues film();
 SVModelPasteboard::KeyPathValues video();
+// The fifteen that the Effects groups of layers copy, paste and reset together, in this order: all but
+// film, video, background removal and pseudo 3D.
+SVModelPasteboard::KeyPathValues layerEffects();
 
 // The tables one after another, in the given order.
 SVModelPasteboard::KeyPathValues merged(std::initializer_list<SVModelPasteboard::KeyPathValues> tables);
 // The key paths of a table, in its order.
 QStringList keyPaths(const SVModelPasteboard::KeyPathValues &table);
 } // namespace SVEffectDefaultValues
+
+// One effect of an Effects group's summary: the flag that tells it is on and its name in its inspector's
+// table.
+struct SVSummaryEffect {
+    const char *keyPath;
+    const char *name;
+    const char *table;
+};
+
+// The effects of layers in the order of their inspectors, Background Removal and Pseudo 3D last.
+std::span<const SVSummaryEffect> layerSummaryEffects();
+// The summary of a collapsed Effects group: the name of every effect that at least one selected object has
+// on, in the given order, joined by ", "; "None" when there is none (or no selection).
+QString effectsSummary(const HVSelectionController *selection, std::span<const SVSummaryEffect> effects);
 
 // The Copy, Paste and Reset menu of an Effects group: all effects of the selection at once through the
 // shared model pasteboard, over the key paths of a table of defaults. Copy and Paste are always enabled

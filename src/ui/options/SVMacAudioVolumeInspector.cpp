@@ -28,10 +28,9 @@ SVMacAudioVolumeInspector::SVMacAudioVolumeInspector(std::shared_ptr<HVSelection
     : QWidget(parent), m_controller(selectionController)
 {
     const auto binding = [this](const QString &keyPath) {
-        return platform::Binding<std::vector<double>>([this, keyPath] { return values<double>(keyPath); },
-                                                      [this, keyPath](const std::vector<double> &values) {
-                                                          write<double>(keyPath, values);
-                                                      });
+        return platform::Binding<std::vector<double>>(
+            [this, keyPath] { return values<double>(keyPath); },
+            [this, keyPath](const std::vector<double> &values) { write<double>(keyPath, values); });
     };
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -49,8 +48,9 @@ SVMacAudioVolumeInspector::SVMacAudioVolumeInspector(std::shared_ptr<HVSelection
     ducking->setSpacing(0);
     m_ducking = new HVMultiValueBoolInspectorView(
         QString(), text("Ducking"),
-        platform::Binding<std::vector<bool>>([this] { return values<bool>(duckingEnabledKey); },
-                                             [this](const std::vector<bool> &on) { write<bool>(duckingEnabledKey, on); }));
+        platform::Binding<std::vector<bool>>(
+            [this] { return values<bool>(duckingEnabledKey); },
+            [this](const std::vector<bool> &on) { write<bool>(duckingEnabledKey, on); }));
     ducking->addWidget(m_ducking);
     m_duckingFactor =
         new HVMultiValueDoubleInspectorView(QString(), binding(duckingFactorKey), 0, 1, SVNumberFormatter::percent());
@@ -79,8 +79,7 @@ template <class Value> std::vector<Value> SVMacAudioVolumeInspector::values(cons
     return controller ? controller->values<Value>(keyPath) : std::vector<Value>{};
 }
 
-template <class Value>
-void SVMacAudioVolumeInspector::write(const QString &keyPath, const std::vector<Value> &values)
+template <class Value> void SVMacAudioVolumeInspector::write(const QString &keyPath, const std::vector<Value> &values)
 {
     if (const auto controller = m_controller.lock())
         controller->binding<Value>(keyPath).setValue(values);

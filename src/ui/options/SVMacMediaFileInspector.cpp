@@ -191,8 +191,9 @@ void SVMacMediaFileInspector::refresh()
         preview->refresh();
 }
 
-SVMacMediaFilePreview::SVMacMediaFilePreview(std::function<std::optional<QImage>()> thumbnail, QWidget *parent)
-    : QWidget(parent), m_thumbnail(std::move(thumbnail))
+SVMacMediaFilePreview::SVMacMediaFilePreview(std::function<std::optional<QImage>()> thumbnail, int placeholderWidth,
+                                             Qt::Alignment alignment, QWidget *parent)
+    : QWidget(parent), m_thumbnail(std::move(thumbnail)), m_placeholderWidth(placeholderWidth), m_alignment(alignment)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(previewHeight + 1);
@@ -205,16 +206,17 @@ bool SVMacMediaFilePreview::showsThumbnail() const
 
 QRect SVMacMediaFilePreview::previewRect() const
 {
-    int width = placeholderWidth;
+    int width = m_placeholderWidth;
     if (showsThumbnail())
         width = std::max(1, qRound(double(m_image->width()) * previewHeight / m_image->height()));
     width = std::min(width, this->width());
-    return {this->width() - width, 0, width, previewHeight};
+    const int left = m_alignment.testFlag(Qt::AlignHCenter) ? (this->width() - width) / 2 : this->width() - width;
+    return {left, 0, width, previewHeight};
 }
 
 QSize SVMacMediaFilePreview::sizeHint() const
 {
-    return {placeholderWidth, previewHeight + 1};
+    return {m_placeholderWidth, previewHeight + 1};
 }
 
 void SVMacMediaFilePreview::refresh()

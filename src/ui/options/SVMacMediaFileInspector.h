@@ -66,14 +66,19 @@ private:
 };
 
 // The preview of the File group of a picture or video: the thumbnail of the one selected layer 90 points
-// high at the trailing end of the row, else a 120 × 90 placeholder, both framed by a thin line, in the
-// colours of the program's dark theme; faint while disabled.
+// high, else a placeholder 90 points high, both framed by a thin line, in the colours of the program's dark
+// theme; faint while disabled. A picture's preview stands at the trailing end of its row, 120 points wide
+// without a thumbnail; a video's is always a placeholder 160 points wide in the middle of the row.
 class SVMacMediaFilePreview : public QWidget {
 public:
     static constexpr int previewHeight = 90;
-    static constexpr int placeholderWidth = 120;
+    static constexpr int imagePlaceholderWidth = 120;
+    static constexpr int videoPlaceholderWidth = 160;
 
-    explicit SVMacMediaFilePreview(std::function<std::optional<QImage>()> thumbnail, QWidget *parent = nullptr);
+    // Without a thumbnail function the placeholder always shows.
+    explicit SVMacMediaFilePreview(std::function<std::optional<QImage>()> thumbnail,
+                                   int placeholderWidth = imagePlaceholderWidth,
+                                   Qt::Alignment alignment = Qt::AlignRight, QWidget *parent = nullptr);
 
     // The frame the preview is drawn in: trailing in the row, the thumbnail's aspect ratio kept.
     QRect previewRect() const;
@@ -86,5 +91,7 @@ protected:
 
 private:
     std::function<std::optional<QImage>()> m_thumbnail;
+    int m_placeholderWidth;
+    Qt::Alignment m_alignment;
     std::optional<QImage> m_image;
 };

@@ -69,15 +69,8 @@ platform::Binding<std::vector<Value>> slidesBinding(const SVMacSlideOptionsView 
         });
 }
 
-// The effects of the slides themselves, in the order of their inspectors: the flag that tells one is on and
-// its name in its inspector's table.
-struct SlideEffect {
-    const char *keyPath;
-    const char *name;
-    const char *table;
-};
-
-constexpr std::array<SlideEffect, 5> slideEffects{{
+// The effects of the slides themselves, in the order of their inspectors.
+constexpr std::array<SVSummaryEffect, 5> slideEffects{{
     {"effectGrayscale.enabled", "Grayscale", "SVMacEffectGrayscaleInspector"},
     {"effectSepia.enabled", "Sepia", "SVMacEffectSepiaInspector"},
     {"effectVignette.enabled", "Vignette", "SVMacEffectVignetteInspector"},
@@ -185,14 +178,7 @@ std::shared_ptr<SVSlideObjectsController> SVMacSlideOptionsView::selection() con
 QString SVMacSlideOptionsView::effectsSummary() const
 {
     const auto slides = selection();
-    QStringList names;
-    for (const SlideEffect &effect : slideEffects) {
-        if (slides && slides->contains(true, QString::fromLatin1(effect.keyPath)))
-            names << platform::localized(QString::fromLatin1(effect.name), QString::fromLatin1(effect.table));
-    }
-    if (names.isEmpty())
-        return platform::localized(QStringLiteral("None"), QStringLiteral("SVMacOptionsView"));
-    return names.join(QStringLiteral(", "));
+    return ::effectsSummary(slides.get(), slideEffects);
 }
 
 HVMenuItemSpecs SVMacSlideOptionsView::effectsActionMenuItems() const
