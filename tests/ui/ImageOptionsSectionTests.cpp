@@ -1,12 +1,12 @@
 #include "EnvelopeFixtures.h"
 #include "UiFixtures.h"
 
-#include "options/SVEffectsGroupActions.h"
 #include "options/SVMacImageOptionsView.h"
 #include "options/SVMacLockButton.h"
 #include "options/SVMacOpacityInspector.h"
 #include "options/SVMacOptionsGroupView.h"
 #include "options/SVMacOptionsSectionView.h"
+#include "options/SVOptionsGroupActions.h"
 
 #include "controllers/SVImageObjectsController.h"
 #include "layers/SVVisualObject.h"

@@ -1,9 +1,9 @@
 #include "SVMacImageOptionsView.h"
 
-#include "SVEffectsGroupActions.h"
 #include "SVMacMediaFileInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
+#include "SVOptionsGroupActions.h"
 
 #include "controllers/SVImageObjectsController.h"
 #include "platform/foundation/Localization.h"
@@ -29,13 +29,14 @@ SVMacImageOptionsView::SVMacImageOptionsView(QWidget *parent) : QWidget(parent)
         },
         platform::Binding<bool>([this] { return m_isFileExpanded; }, [this](const bool &on) { m_isFileExpanded = on; }),
         platform::localized(QStringLiteral("File"), QStringLiteral("SVMacOptionsView")), m_filePreview);
-    m_effectsActions = std::make_unique<SVEffectsGroupActions>(
+    m_effectsActions = std::make_unique<SVOptionsGroupActions>(
         this,
         [this]() -> std::shared_ptr<HVSelectionController> {
             const auto context = SVOptionsContext::of(this);
             return context ? context->imageObjectsController.lock() : nullptr;
         },
-        &SVEffectDefaultValues::layerEffects);
+        &SVEffectDefaultValues::layerEffects,
+        platform::localized(QStringLiteral("Effects"), QStringLiteral("SVMacOptionsView")));
     m_effectsGroup = new SVMacOptionsGroupView(
         platform::Binding<bool>([this] { return m_isEffectsExpanded; },
                                 [this](const bool &on) { m_isEffectsExpanded = on; }),

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-class SVEffectsGroupActions;
+class SVOptionsGroupActions;
 class SVMacMediaFileInspector;
 class SVMacMediaFilePreview;
 class SVMacOptionsGroupView;
@@ -28,7 +28,7 @@ public:
 
 private:
     SVMacOptionsGroupView *m_effectsGroup = nullptr;
-    std::unique_ptr<SVEffectsGroupActions> m_effectsActions;
+    std::unique_ptr<SVOptionsGroupActions> m_effectsActions;
     SVMacMediaFileInspector *m_fileInspector = nullptr;
     SVMacMediaFilePreview *m_filePreview = nullptr;
     bool m_isEffectsExpanded = false;

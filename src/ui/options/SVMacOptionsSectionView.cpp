@@ -5,6 +5,7 @@
 #include "SVMacMediaFileInspector.h"
 #include "SVMacOpacityInspector.h"
 #include "SVMacSlideOptionsView.h"
+#include "SVMacVideoOptionsView.h"
 #include "SVOptionsContext.h"
 
 #include "controllers/SVAudioObjectsController.h"
@@ -67,7 +68,7 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
     m_button->onToggle = [this] { sync(); };
 
     // The sections with controls of their own have the lock.
-    if (kind == Kind::slide || kind == Kind::image) {
+    if (kind == Kind::slide || kind == Kind::image || kind == Kind::video) {
         m_lockButton = new SVMacLockButton(platform::Binding<std::vector<bool>>(
             [this] {
                 const auto model = std::dynamic_pointer_cast<SVModelObjectsController>(selectionController());
@@ -110,6 +111,10 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
         column->addWidget(m_imageOptions->fileInspector());
         column->addWidget(m_opacityInspector);
         column->addWidget(m_imageOptions);
+    } else if (kind == Kind::video) {
+        // The opacity group stands between the movies' options and their effects.
+        m_videoOptions = new SVMacVideoOptionsView(m_opacityInspector);
+        m_controls = m_videoOptions;
     }
     if (m_controls)
         body->contentLayout()->addWidget(m_controls);
@@ -206,6 +211,8 @@ void SVMacOptionsSectionView::updateState()
     m_lockButton->refresh();
     if (m_imageOptions)
         m_imageOptions->refresh();
+    if (m_videoOptions)
+        m_videoOptions->refresh();
 }
 
 void SVMacOptionsSectionView::updateTitleOpacity()

@@ -16,6 +16,7 @@ class SVMacImageOptionsView;
 class SVMacLockButton;
 class SVMacOpacityInspector;
 class SVMacSlideOptionsView;
+class SVMacVideoOptionsView;
 
 // One section of the options column in its least form: a collapsible group titled for its kind over the
 // expanded flag that the column binds to the container's state. Its title is drawn at full opacity while its
@@ -23,9 +24,9 @@ class SVMacSlideOptionsView;
 // context above it (SVOptionsContext), looked up again each time the section is shown. The sections of
 // layers (image, video, text, map) hold the opacity group.
 //
-// A section with controls of its own (the slide and image sections) shows, while expanded, the lock button over the
-// selection's lock flags at the trailing end of its header, outside the controls' column; the column is
-// disabled while a selected object is locked or nothing is selected, so locked objects can still be unlocked.
+// A section with controls of its own (the slide, image and video sections) shows, while expanded, the lock button over
+// the selection's lock flags at the trailing end of its header, outside the controls' column; the column is disabled
+// while a selected object is locked or nothing is selected, so locked objects can still be unlocked.
 class SVMacOptionsSectionView : public QWidget {
 public:
     enum class Kind { slide, transition, image, video, map, text, audio };
@@ -54,10 +55,11 @@ public:
     std::shared_ptr<HVSelectionController> selectionController() const;
     // The lock button of a section with controls; none in the others.
     SVMacLockButton *lockButton() const { return m_lockButton; }
-    // The controls of the slide section, and those of the image section below its opacity group; none in
-    // the others.
+    // The controls of the slide section, those of the image section below its opacity group and those of
+    // the video section around it; none in the others.
     SVMacSlideOptionsView *slideOptions() const { return m_slideOptions; }
     SVMacImageOptionsView *imageOptions() const { return m_imageOptions; }
+    SVMacVideoOptionsView *videoOptions() const { return m_videoOptions; }
     // The column of the section's controls, or none.
     QWidget *controls() const { return m_controls; }
 
@@ -77,6 +79,7 @@ private:
     SVMacLockButton *m_lockButton = nullptr;
     SVMacSlideOptionsView *m_slideOptions = nullptr;
     SVMacImageOptionsView *m_imageOptions = nullptr;
+    SVMacVideoOptionsView *m_videoOptions = nullptr;
     QWidget *m_controls = nullptr;
     bool m_updateScheduled = false;
     platform::Cancellable m_changeObserver;

@@ -2,9 +2,9 @@
 
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
-#include "SVEffectsGroupActions.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
+#include "SVOptionsGroupActions.h"
 
 #include "controllers/SVSlideObjectsController.h"
 #include "slideshow/SVSettings.h"
@@ -124,9 +124,10 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
     m_duration->setObjectName(QStringLiteral("SVMacSlideOptionsView.duration"));
     column->addWidget(m_duration);
 
-    m_effectsActions = std::make_unique<SVEffectsGroupActions>(
+    m_effectsActions = std::make_unique<SVOptionsGroupActions>(
         this, [this]() -> std::shared_ptr<HVSelectionController> { return selection(); },
-        &SVMacSlideOptionsView::effectsDefaultValues);
+        &SVMacSlideOptionsView::effectsDefaultValues,
+        platform::localized(QStringLiteral("Effects"), QStringLiteral("SVMacOptionsView")));
     m_effectsGroup = new SVMacOptionsGroupView(
         platform::Binding<bool>([this] { return m_isEffectsExpanded; },
                                 [this](const bool &on) { m_isEffectsExpanded = on; }),

@@ -16,7 +16,7 @@ class HVMultiValueBoolInspectorView;
 class HVMultiValueDoubleInspectorView;
 class HVMultiValueIntInspectorView;
 class HVMultiValueStringInspectorView;
-class SVEffectsGroupActions;
+class SVOptionsGroupActions;
 class SVMacOptionsGroupView;
 class SVSlideObjectsController;
 
@@ -69,7 +69,7 @@ private:
     HVMultiValueIntInspectorView *m_continue = nullptr;
     HVMultiValueDoubleInspectorView *m_duration = nullptr;
     SVMacOptionsGroupView *m_effectsGroup = nullptr;
-    std::unique_ptr<SVEffectsGroupActions> m_effectsActions;
+    std::unique_ptr<SVOptionsGroupActions> m_effectsActions;
     SVMacOptionsGroupView *m_infoGroup = nullptr;
     SVMacOptionsGroupView *m_optionsGroup = nullptr;
     HVMultiValueStringInspectorView *m_name = nullptr;

@@ -58,18 +58,19 @@ std::span<const SVSummaryEffect> layerSummaryEffects();
 // on, in the given order, joined by ", "; "None" when there is none (or no selection).
 QString effectsSummary(const HVSelectionController *selection, std::span<const SVSummaryEffect> effects);
 
-// The Copy, Paste and Reset menu of an Effects group: all effects of the selection at once through the
-// shared model pasteboard, over the key paths of a table of defaults. Copy and Paste are always enabled
-// (no key path needs one value, nor a copied one); a key path with nothing copied is left as it is. Paste and
-// Reset are one undo step each, named "Effects", and only when they changed something: a paste with nothing
-// to write leaves the step before it as it was named.
-class SVEffectsGroupActions {
+// The Copy, Paste and Reset menu of an option group (Effects, a video's Options): all values of the
+// selection at the key paths of a table of defaults at once, through the shared model pasteboard. Copy and
+// Paste are always enabled (no key path needs one value, nor a copied one); a key path with nothing copied
+// is left as it is. Paste and Reset are one undo step each, named after the group where it has a name, and
+// only when they changed something: a paste with nothing to write leaves the step before it as it was named.
+class SVOptionsGroupActions {
 public:
     using Selection = std::function<std::shared_ptr<HVSelectionController>()>;
     using Defaults = std::function<SVModelPasteboard::KeyPathValues()>;
 
     // The steps go to the undo manager of the options context of `control`, which must outlive the menu.
-    SVEffectsGroupActions(const QWidget *control, Selection selection, Defaults defaults);
+    // Without `undoName` they keep the names the model's setters give them.
+    SVOptionsGroupActions(const QWidget *control, Selection selection, Defaults defaults, QString undoName = QString());
 
     bool canCopyValues() const;
     bool canPasteValues() const;
@@ -86,4 +87,5 @@ private:
     const QWidget *m_control;
     Selection m_selection;
     Defaults m_defaults;
+    QString m_undoName;
 };

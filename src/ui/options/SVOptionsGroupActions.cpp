@@ -1,4 +1,4 @@
-#include "SVEffectsGroupActions.h"
+#include "SVOptionsGroupActions.h"
 
 #include "SVOptionsContext.h"
 
@@ -237,46 +237,48 @@ QStringList keyPaths(const Table &table)
 
 } // namespace SVEffectDefaultValues
 
-SVEffectsGroupActions::SVEffectsGroupActions(const QWidget *control, Selection selection, Defaults defaults)
-    : m_control(control), m_selection(std::move(selection)), m_defaults(std::move(defaults))
+SVOptionsGroupActions::SVOptionsGroupActions(const QWidget *control, Selection selection, Defaults defaults,
+                                             QString undoName)
+    : m_control(control), m_selection(std::move(selection)), m_defaults(std::move(defaults)),
+      m_undoName(std::move(undoName))
 {
 }
 
-bool SVEffectsGroupActions::canCopyValues() const
+bool SVOptionsGroupActions::canCopyValues() const
 {
     const auto selection = m_selection();
     return selection && SVModelPasteboard::shared().canCopyValues(SVEffectDefaultValues::keyPaths(m_defaults()),
                                                                   std::nullopt, *selection, false);
 }
 
-bool SVEffectsGroupActions::canPasteValues() const
+bool SVOptionsGroupActions::canPasteValues() const
 {
     const auto selection = m_selection();
     return selection && SVModelPasteboard::shared().canPasteValues(SVEffectDefaultValues::keyPaths(m_defaults()),
                                                                    std::nullopt, *selection, false);
 }
 
-void SVEffectsGroupActions::copyValues() const
+void SVOptionsGroupActions::copyValues() const
 {
     // Copying changes nothing in the document: no undo step, no name.
     if (const auto selection = m_selection())
         SVModelPasteboard::shared().copyValues(SVEffectDefaultValues::keyPaths(m_defaults()), std::nullopt, *selection);
 }
 
-void SVEffectsGroupActions::pasteValues() const
+void SVOptionsGroupActions::pasteValues() const
 {
     performStep([this](HVSelectionController &selection) {
         SVModelPasteboard::shared().pasteValues(SVEffectDefaultValues::keyPaths(m_defaults()), std::nullopt, selection);
     });
 }
 
-void SVEffectsGroupActions::resetValues() const
+void SVOptionsGroupActions::resetValues() const
 {
     performStep(
         [this](HVSelectionController &selection) { SVModelPasteboard::shared().resetValues(selection, m_defaults()); });
 }
 
-void SVEffectsGroupActions::performStep(const std::function<void(HVSelectionController &)> &write) const
+void SVOptionsGroupActions::performStep(const std::function<void(HVSelectionController &)> &write) const
 {
     const auto selection = m_selection();
     if (!selection)
@@ -287,10 +289,10 @@ void SVEffectsGroupActions::performStep(const std::function<void(HVSelectionCont
     step.setUndoManager(context ? context->undoManager.lock() : nullptr);
     step.beginUndoGrouping();
     write(*selection);
-    step.endUndoGrouping(optionsText("Effects"));
+    step.endUndoGrouping(m_undoName);
 }
 
-HVMenuItemSpecs SVEffectsGroupActions::menuItems(std::function<void()> afterEdit) const
+HVMenuItemSpecs SVOptionsGroupActions::menuItems(std::function<void()> afterEdit) const
 {
     HVMenuItemSpec copy;
     copy.title = optionsText("Copy");
