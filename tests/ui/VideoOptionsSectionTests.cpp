@@ -170,7 +170,8 @@ TEST(VideoOptionsSection, TheSummariesOfTheCollapsedGroups)
         // Movies have no background removal to name; Pseudo 3D counts though its inspector is hidden.
         {"effects",
          [](SVVideoObject &v, int i) {
-             v.setValue(true, i == 0 ? QStringLiteral("effectBackgroundRemoval.enabled") : QStringLiteral("pseudo3DLayer"));
+             v.setValue(true,
+                        i == 0 ? QStringLiteral("effectBackgroundRemoval.enabled") : QStringLiteral("pseudo3DLayer"));
              v.setValue(true, QStringLiteral("effectMask.enabled"));
          },
          "None", "Mask, Pseudo 3D"},

@@ -76,7 +76,8 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
         platform::Binding<bool>([this] { return m_isOptionsExpanded; },
                                 [this](const bool &on) { m_isOptionsExpanded = on; }),
         text("Options"), [this] { return optionsSummary(); }, SVMacOptionsGroupView::defaultPadding,
-        m_optionsActions->menuItems([this] { refresh(); }), [this] {
+        m_optionsActions->menuItems([this] { refresh(); }),
+        [this] {
             const auto binding = [this](const QString &keyPath) {
                 return platform::Binding<std::vector<double>>(
                     [this, keyPath] {
@@ -88,17 +89,17 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
                             videos->binding<double>(keyPath).setValue(values);
                     });
             };
-            m_loops = new HVMultiValueBoolInspectorView(
-                QString(), text("Loops"),
-                platform::Binding<std::vector<bool>>(
-                    [this] {
-                        const auto videos = selection();
-                        return videos ? videos->values<bool>(loopsKey) : std::vector<bool>{};
-                    },
-                    [this](const std::vector<bool> &values) {
-                        if (const auto videos = selection())
-                            videos->binding<bool>(loopsKey).setValue(values);
-                    }));
+            m_loops = new HVMultiValueBoolInspectorView(QString(), text("Loops"),
+                                                        platform::Binding<std::vector<bool>>(
+                                                            [this] {
+                                                                const auto videos = selection();
+                                                                return videos ? videos->values<bool>(loopsKey)
+                                                                              : std::vector<bool>{};
+                                                            },
+                                                            [this](const std::vector<bool> &values) {
+                                                                if (const auto videos = selection())
+                                                                    videos->binding<bool>(loopsKey).setValue(values);
+                                                            }));
             SVOptionsContext::setUndoName(m_loops, text("Loops"));
             m_loops->setToolTip(text("Tooltip.loops"));
             m_startOffset = new HVMultiValueDoubleInspectorView(text("Start Offset"), binding(startOffsetKey), 0,
@@ -118,8 +119,8 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
     if (opacityGroup)
         column->addWidget(opacityGroup);
 
-    m_effectsActions = std::make_unique<SVOptionsGroupActions>(this, selectionProvider, &SVEffectDefaultValues::layerEffects,
-                                                               optionsText("Effects"));
+    m_effectsActions = std::make_unique<SVOptionsGroupActions>(
+        this, selectionProvider, &SVEffectDefaultValues::layerEffects, optionsText("Effects"));
     m_effectsGroup = new SVMacOptionsGroupView(
         platform::Binding<bool>([this] { return m_isEffectsExpanded; },
                                 [this](const bool &on) { m_isEffectsExpanded = on; }),
