@@ -59,8 +59,8 @@ TEST(AudioPlayerView, TheTimesShowTheElapsedAndTheRemainingWholeSeconds)
         QString elapsed;
         QString remaining;
     };
-    for (const Case &c : {Case{0.0, "0:00:00", "-0:00:03"}, Case{1.0, "0:00:01", "-0:00:02"},
-                          Case{2.5, "0:00:02", "-0:00:00"}}) {
+    for (const Case &c :
+         {Case{0.0, "0:00:00", "-0:00:03"}, Case{1.0, "0:00:01", "-0:00:02"}, Case{2.5, "0:00:02", "-0:00:00"}}) {
         p.seek(c.at);
         EXPECT_EQ(p.view->elapsedLabel()->text(), c.elapsed) << c.at;
         EXPECT_EQ(p.view->remainingLabel()->text(), c.remaining) << c.at;
@@ -144,8 +144,9 @@ TEST(ProgressView, TheBarFillsTheFractionAndADragReportsWhereThePointerIs)
     // Without a handler nothing happens.
     uitests::sendMouse(&view, QEvent::MouseButtonRelease, QPointF(100, 5));
     view.dragHandler = [&](double fraction) { reported.push_back(fraction); };
-    for (const Case &c : {Case{QEvent::MouseMove, Qt::LeftButton, 300}, Case{QEvent::MouseMove, Qt::LeftButton, -20},
-                          Case{QEvent::MouseMove, Qt::NoButton, 50}, Case{QEvent::MouseButtonRelease, Qt::NoButton, 50}}) {
+    for (const Case &c :
+         {Case{QEvent::MouseMove, Qt::LeftButton, 300}, Case{QEvent::MouseMove, Qt::LeftButton, -20},
+          Case{QEvent::MouseMove, Qt::NoButton, 50}, Case{QEvent::MouseButtonRelease, Qt::NoButton, 50}}) {
         QMouseEvent event(c.type, QPointF(c.x, 5), view.mapToGlobal(QPointF(c.x, 5)),
                           c.type == QEvent::MouseButtonRelease ? Qt::LeftButton : Qt::NoButton, c.buttons,
                           Qt::NoModifier);

@@ -176,7 +176,9 @@ void SVMacAudioPlayerView::refresh()
     m_slider->refresh();
 }
 
-SVMacProgressView::SVMacProgressView(QWidget *parent) : QWidget(parent) {}
+SVMacProgressView::SVMacProgressView(QWidget *parent) : QWidget(parent)
+{
+}
 
 void SVMacProgressView::setFraction(double fraction)
 {

@@ -3,6 +3,7 @@
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
 #include "SVOptionsContext.h"
+#include "SVSelectionBinding.h"
 
 #include "controls/SVNumberFormatter.h"
 #include "platform/foundation/HVSelectionController.h"
@@ -27,10 +28,9 @@ SVMacAudioVolumeInspector::SVMacAudioVolumeInspector(std::shared_ptr<HVSelection
                                                      QWidget *parent)
     : QWidget(parent), m_controller(selectionController)
 {
-    const auto binding = [this](const QString &keyPath) {
-        return platform::Binding<std::vector<double>>(
-            [this, keyPath] { return values<double>(keyPath); },
-            [this, keyPath](const std::vector<double> &values) { write<double>(keyPath, values); });
+    const auto selection = [this] { return m_controller.lock(); };
+    const auto binding = [selection](const QString &keyPath) {
+        return selectionValuesBinding<double>(selection, keyPath);
     };
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -46,11 +46,8 @@ SVMacAudioVolumeInspector::SVMacAudioVolumeInspector(std::shared_ptr<HVSelection
     auto *ducking = new QVBoxLayout(m_duckingGroup);
     ducking->setContentsMargins(0, 0, 0, 0);
     ducking->setSpacing(0);
-    m_ducking = new HVMultiValueBoolInspectorView(
-        QString(), text("Ducking"),
-        platform::Binding<std::vector<bool>>(
-            [this] { return values<bool>(duckingEnabledKey); },
-            [this](const std::vector<bool> &on) { write<bool>(duckingEnabledKey, on); }));
+    m_ducking = new HVMultiValueBoolInspectorView(QString(), text("Ducking"),
+                                                  selectionValuesBinding<bool>(selection, duckingEnabledKey));
     ducking->addWidget(m_ducking);
     m_duckingFactor =
         new HVMultiValueDoubleInspectorView(QString(), binding(duckingFactorKey), 0, 1, SVNumberFormatter::percent());
@@ -77,12 +74,6 @@ template <class Value> std::vector<Value> SVMacAudioVolumeInspector::values(cons
 {
     const auto controller = m_controller.lock();
     return controller ? controller->values<Value>(keyPath) : std::vector<Value>{};
-}
-
-template <class Value> void SVMacAudioVolumeInspector::write(const QString &keyPath, const std::vector<Value> &values)
-{
-    if (const auto controller = m_controller.lock())
-        controller->binding<Value>(keyPath).setValue(values);
 }
 
 void SVMacAudioVolumeInspector::scheduleRefresh()

@@ -35,7 +35,6 @@ public:
 
 private:
     template <class Value> std::vector<Value> values(const QString &keyPath) const;
-    template <class Value> void write(const QString &keyPath, const std::vector<Value> &values);
     void scheduleRefresh();
 
     std::weak_ptr<HVSelectionController> m_controller;

@@ -1,5 +1,6 @@
 #include "SVMacOptionsSectionView.h"
 
+#include "SVMacAudioOptionsView.h"
 #include "SVMacImageOptionsView.h"
 #include "SVMacLockButton.h"
 #include "SVMacMediaFileInspector.h"
@@ -68,7 +69,7 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
     m_button->onToggle = [this] { sync(); };
 
     // The sections with controls of their own have the lock.
-    if (kind == Kind::slide || kind == Kind::image || kind == Kind::video) {
+    if (kind == Kind::slide || kind == Kind::image || kind == Kind::video || kind == Kind::audio) {
         m_lockButton = new SVMacLockButton(platform::Binding<std::vector<bool>>(
             [this] {
                 const auto model = std::dynamic_pointer_cast<SVModelObjectsController>(selectionController());
@@ -115,6 +116,9 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
         // The opacity group stands between the movies' options and their effects.
         m_videoOptions = new SVMacVideoOptionsView(m_opacityInspector);
         m_controls = m_videoOptions;
+    } else if (kind == Kind::audio) {
+        m_audioOptions = new SVMacAudioOptionsView;
+        m_controls = m_audioOptions;
     }
     if (m_controls)
         body->contentLayout()->addWidget(m_controls);
@@ -213,6 +217,8 @@ void SVMacOptionsSectionView::updateState()
         m_imageOptions->refresh();
     if (m_videoOptions)
         m_videoOptions->refresh();
+    if (m_audioOptions)
+        m_audioOptions->refresh();
 }
 
 void SVMacOptionsSectionView::updateTitleOpacity()

@@ -12,6 +12,7 @@
 class HVDisclosureButton;
 class HVDisclosureView;
 class HVSelectionController;
+class SVMacAudioOptionsView;
 class SVMacImageOptionsView;
 class SVMacLockButton;
 class SVMacOpacityInspector;
@@ -24,9 +25,9 @@ class SVMacVideoOptionsView;
 // context above it (SVOptionsContext), looked up again each time the section is shown. The sections of
 // layers (image, video, text, map) hold the opacity group.
 //
-// A section with controls of its own (the slide, image and video sections) shows, while expanded, the lock button over
-// the selection's lock flags at the trailing end of its header, outside the controls' column; the column is disabled
-// while a selected object is locked or nothing is selected, so locked objects can still be unlocked.
+// A section with controls of its own (the slide, image, video and audio sections) shows, while expanded, the lock
+// button over the selection's lock flags at the trailing end of its header, outside the controls' column; the column is
+// disabled while a selected object is locked or nothing is selected, so locked objects can still be unlocked.
 class SVMacOptionsSectionView : public QWidget {
 public:
     enum class Kind { slide, transition, image, video, map, text, audio };
@@ -56,10 +57,11 @@ public:
     // The lock button of a section with controls; none in the others.
     SVMacLockButton *lockButton() const { return m_lockButton; }
     // The controls of the slide section, those of the image section below its opacity group and those of
-    // the video section around it; none in the others.
+    // the video section around it, and those of the audio section; none in the others.
     SVMacSlideOptionsView *slideOptions() const { return m_slideOptions; }
     SVMacImageOptionsView *imageOptions() const { return m_imageOptions; }
     SVMacVideoOptionsView *videoOptions() const { return m_videoOptions; }
+    SVMacAudioOptionsView *audioOptions() const { return m_audioOptions; }
     // The column of the section's controls, or none.
     QWidget *controls() const { return m_controls; }
 
@@ -80,6 +82,7 @@ private:
     SVMacSlideOptionsView *m_slideOptions = nullptr;
     SVMacImageOptionsView *m_imageOptions = nullptr;
     SVMacVideoOptionsView *m_videoOptions = nullptr;
+    SVMacAudioOptionsView *m_audioOptions = nullptr;
     QWidget *m_controls = nullptr;
     bool m_updateScheduled = false;
     platform::Cancellable m_changeObserver;

@@ -8,6 +8,7 @@
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
 #include "SVOptionsGroupActions.h"
+#include "SVSelectionBinding.h"
 
 #include "controllers/SVVideoObjectsController.h"
 #include "controls/SVNumberFormatter.h"
@@ -78,32 +79,14 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
         text("Options"), [this] { return optionsSummary(); }, SVMacOptionsGroupView::defaultPadding,
         m_optionsActions->menuItems([this] { refresh(); }),
         [this] {
-            const auto binding = [this](const QString &keyPath) {
-                return platform::Binding<std::vector<double>>(
-                    [this, keyPath] {
-                        const auto videos = selection();
-                        return videos ? videos->values<double>(keyPath) : std::vector<double>{};
-                    },
-                    [this, keyPath](const std::vector<double> &values) {
-                        if (const auto videos = selection())
-                            videos->binding<double>(keyPath).setValue(values);
-                    });
-            };
+            const auto videos = [this] { return selection(); };
             m_loops = new HVMultiValueBoolInspectorView(QString(), text("Loops"),
-                                                        platform::Binding<std::vector<bool>>(
-                                                            [this] {
-                                                                const auto videos = selection();
-                                                                return videos ? videos->values<bool>(loopsKey)
-                                                                              : std::vector<bool>{};
-                                                            },
-                                                            [this](const std::vector<bool> &values) {
-                                                                if (const auto videos = selection())
-                                                                    videos->binding<bool>(loopsKey).setValue(values);
-                                                            }));
+                                                        selectionValuesBinding<bool>(videos, loopsKey));
             SVOptionsContext::setUndoName(m_loops, text("Loops"));
             m_loops->setToolTip(text("Tooltip.loops"));
-            m_startOffset = new HVMultiValueDoubleInspectorView(text("Start Offset"), binding(startOffsetKey), 0,
-                                                                maximumStartOffset, SVNumberFormatter::seconds());
+            m_startOffset = new HVMultiValueDoubleInspectorView(text("Start Offset"),
+                                                                selectionValuesBinding<double>(videos, startOffsetKey),
+                                                                0, maximumStartOffset, SVNumberFormatter::seconds());
             SVOptionsContext::setUndoName(m_startOffset, text("Start Offset"));
             m_startOffset->setToolTip(text("Tooltip.fadeinOffset"));
             auto *rows = new QWidget;
