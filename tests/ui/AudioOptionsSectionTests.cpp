@@ -145,11 +145,13 @@ TEST(AudioOptionsSection, EachEditWritesEverySelectedSoundAsOneNamedStepThatUndo
         };
     };
     const std::vector<Case> cases{
-        {"Fadein Automatic", [](AudioSection &s) { s.view().fadeinInspector()->automaticToggle()->checkBox()->click(); },
+        {"Fadein Automatic",
+         [](AudioSection &s) { s.view().fadeinInspector()->automaticToggle()->checkBox()->click(); },
          [](const SVAudioObject &a) { return a.fadeinAutomatic(); }},
         {"Fadein Offset",
          [](AudioSection &s) {
-             AudioSection::open(s.view().fadeinInspector()->disclosureButton(), s.view().fadeinInspector()->isExpanded());
+             AudioSection::open(s.view().fadeinInspector()->disclosureButton(),
+                                s.view().fadeinInspector()->isExpanded());
              AudioSection::type(s.view().fadeinInspector()->offsetRow(), "2");
          },
          [](const SVAudioObject &a) { return a.effectiveFadeinOffset() == 2.0; }},

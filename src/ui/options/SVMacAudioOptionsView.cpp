@@ -95,7 +95,8 @@ SVMacAudioOptionsView::SVMacAudioOptionsView(QWidget *parent) : QWidget(parent)
         platform::Binding<bool>([this] { return m_isOptionsExpanded; },
                                 [this](const bool &on) { m_isOptionsExpanded = on; }),
         text("Options"), [this] { return optionsSummary(); }, SVMacOptionsGroupView::defaultPadding,
-        m_optionsActions->menuItems([this] { refresh(); }), [this, sounds] {
+        m_optionsActions->menuItems([this] { refresh(); }),
+        [this, sounds] {
             HVMultiValueBoolInspectorView *rows[3] = {};
             for (std::size_t i = 0; i < audioOptions.size(); ++i) {
                 const AudioOption &option = audioOptions[i];
@@ -223,9 +224,9 @@ SVMacFadeInspector::SVMacFadeInspector(Fade fade, std::function<std::shared_ptr<
     m_automatic->setToolTip(text("Tooltip.fadeAutomatic"));
     row->addWidget(m_automatic, 0, Qt::AlignVCenter);
 
-    m_offset = new HVMultiValueDoubleInspectorView(text("Offset"),
-                                                   selectionValuesBinding<double>(sounds, keyPath("Offset")), 0,
-                                                   maximumSeconds, SVNumberFormatter::seconds());
+    m_offset =
+        new HVMultiValueDoubleInspectorView(text("Offset"), selectionValuesBinding<double>(sounds, keyPath("Offset")),
+                                            0, maximumSeconds, SVNumberFormatter::seconds());
     SVOptionsContext::setUndoName(m_offset, text(in ? "Fadein Offset" : "Fadeout Offset"));
     m_offset->setToolTip(text("Tooltip.fadeOffset"));
     m_duration = new HVMultiValueDoubleInspectorView(text("Duration"),
@@ -268,8 +269,7 @@ void SVMacFadeInspector::refresh()
     m_duration->refresh();
     // The offset and the duration are the sounds' own only while none of them fades by itself.
     const auto sounds = m_selection ? m_selection() : nullptr;
-    const std::vector<bool> automatic =
-        sounds ? sounds->values<bool>(keyPath("Automatic")) : std::vector<bool>{};
+    const std::vector<bool> automatic = sounds ? sounds->values<bool>(keyPath("Automatic")) : std::vector<bool>{};
     m_body->setEnabled(automatic.size() == 1 && !automatic.front());
     m_button->setContentOpacity(isEnabled() ? 1.0 : SVMacOptionsGroupView::summaryOpacity);
 }

@@ -17,6 +17,7 @@ class SVAuthoringSlideshowController;
 class SVColorPickerConfig;
 class SVImageObjectsController;
 class SVMediaObject;
+class SVModelObject;
 class SVMapObjectsController;
 class SVSettings;
 class SVSlideObjectsController;
@@ -61,6 +62,10 @@ struct SVOptionsContext {
     SVMediaFileActions mediaFileActions;
 
     static void install(QWidget *widget, std::shared_ptr<const SVOptionsContext> context);
+    // The context of a form over one model object, as a popover shows it: only the undo manager of the
+    // object's document (none without one), so that its controls name and group their steps as the option
+    // sections' do.
+    static void installForObject(QWidget *widget, const SVModelObject &object);
     // The context installed nearest above or on the widget, or none.
     static std::shared_ptr<const SVOptionsContext> of(const QWidget *widget);
 
