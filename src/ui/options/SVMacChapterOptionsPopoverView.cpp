@@ -109,17 +109,17 @@ SVMacChapterOptionsPopoverView::SVMacChapterOptionsPopoverView(std::shared_ptr<S
                           }));
     column->addWidget(m_name);
     m_notes = new HVMultiValueAttributedStringInspectorView(
-        text("Notes"), platform::Binding<std::vector<SVAttributedString>>(
-                           [weak] {
-                               const auto chapter = weak.lock();
-                               return chapter ? std::vector<SVAttributedString>{chapter->notes().value_or(
-                                                    SVAttributedString())}
-                                              : std::vector<SVAttributedString>{};
-                           },
-                           [weak](const std::vector<SVAttributedString> &notes) {
-                               if (const auto chapter = weak.lock(); chapter && !notes.empty())
-                                   chapter->setNotes(notes.front());
-                           }));
+        text("Notes"),
+        platform::Binding<std::vector<SVAttributedString>>(
+            [weak] {
+                const auto chapter = weak.lock();
+                return chapter ? std::vector<SVAttributedString>{chapter->notes().value_or(SVAttributedString())}
+                               : std::vector<SVAttributedString>{};
+            },
+            [weak](const std::vector<SVAttributedString> &notes) {
+                if (const auto chapter = weak.lock(); chapter && !notes.empty())
+                    chapter->setNotes(notes.front());
+            }));
     column->addWidget(m_notes);
 
     auto *swatchRow = new QWidget;
@@ -138,17 +138,17 @@ SVMacChapterOptionsPopoverView::SVMacChapterOptionsPopoverView(std::shared_ptr<S
     SVOptionsContext::setUndoName(swatchRow, text("Chapter Color"));
     column->addWidget(labelled(text("Color"), swatchRow));
 
-    m_loops = new HVMultiValueBoolInspectorView(
-        text("Options"), text("Loops"),
-        platform::Binding<std::vector<bool>>(
-            [weak] {
-                const auto chapter = weak.lock();
-                return chapter ? std::vector<bool>{chapter->loops()} : std::vector<bool>{};
-            },
-            [weak](const std::vector<bool> &loops) {
-                if (const auto chapter = weak.lock(); chapter && !loops.empty())
-                    chapter->setLoops(loops.front());
-            }));
+    m_loops = new HVMultiValueBoolInspectorView(text("Options"), text("Loops"),
+                                                platform::Binding<std::vector<bool>>(
+                                                    [weak] {
+                                                        const auto chapter = weak.lock();
+                                                        return chapter ? std::vector<bool>{chapter->loops()}
+                                                                       : std::vector<bool>{};
+                                                    },
+                                                    [weak](const std::vector<bool> &loops) {
+                                                        if (const auto chapter = weak.lock(); chapter && !loops.empty())
+                                                            chapter->setLoops(loops.front());
+                                                    }));
     column->addWidget(m_loops);
 
     auto *variants = new QWidget;

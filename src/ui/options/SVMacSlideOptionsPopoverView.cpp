@@ -53,17 +53,17 @@ SVMacSlideOptionsPopoverView::SVMacSlideOptionsPopoverView(std::shared_ptr<SVSli
     SVOptionsContext::setUndoName(m_name, text("Name"));
     column->addWidget(m_name);
     m_notes = new HVMultiValueAttributedStringInspectorView(
-        text("Notes"), platform::Binding<std::vector<SVAttributedString>>(
-                           [weak] {
-                               const auto slide = weak.lock();
-                               return slide ? std::vector<SVAttributedString>{slide->notes().value_or(
-                                                  SVAttributedString())}
-                                            : std::vector<SVAttributedString>{};
-                           },
-                           [weak](const std::vector<SVAttributedString> &notes) {
-                               if (const auto slide = weak.lock(); slide && !notes.empty())
-                                   slide->setNotes(notes.front());
-                           }));
+        text("Notes"),
+        platform::Binding<std::vector<SVAttributedString>>(
+            [weak] {
+                const auto slide = weak.lock();
+                return slide ? std::vector<SVAttributedString>{slide->notes().value_or(SVAttributedString())}
+                             : std::vector<SVAttributedString>{};
+            },
+            [weak](const std::vector<SVAttributedString> &notes) {
+                if (const auto slide = weak.lock(); slide && !notes.empty())
+                    slide->setNotes(notes.front());
+            }));
     SVOptionsContext::setUndoName(m_notes, text("Notes"));
     column->addWidget(m_notes);
 
