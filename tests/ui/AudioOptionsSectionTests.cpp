@@ -1,3 +1,4 @@
+#include "OptionsPanelFixtures.h"
 #include "UiFixtures.h"
 #include "authoring/AudioFixtures.h"
 
@@ -86,24 +87,8 @@ struct AudioSection : audiofixtures::AudioShow {
     void choose(const QString &title)
     {
         open(view().optionsGroup()->disclosureButton(), view().optionsGroup()->isExpanded());
-        bool found = false;
-        hvpopupmenu::setExec([&](QMenu &menu, const QPoint &) {
-            for (QAction *action : menu.actions()) {
-                if (action->text() == title && action->isEnabled()) {
-                    found = true;
-                    action->trigger();
-                }
-            }
-        });
-        uitests::click(view().optionsGroup()->actionPopup());
-        hvpopupmenu::setExec({});
-        EXPECT_TRUE(found) << title.toStdString();
+        EXPECT_TRUE(uitests::chooseFromMenu(view().optionsGroup()->actionPopup(), title)) << title.toStdString();
         testsupport::drainMainQueue();
-    }
-    static void type(HVMultiValueDoubleInspectorView *row, const QString &text)
-    {
-        row->field()->selectAll();
-        uitests::typeIn(row->field(), text);
     }
 };
 
@@ -152,35 +137,28 @@ TEST(AudioOptionsSection, EachEditWritesEverySelectedSoundAsOneNamedStepThatUndo
          [](AudioSection &s) {
              AudioSection::open(s.view().fadeinInspector()->disclosureButton(),
                                 s.view().fadeinInspector()->isExpanded());
-             AudioSection::type(s.view().fadeinInspector()->offsetRow(), "2");
+             uitests::typeIn(s.view().fadeinInspector()->offsetRow()->field(), "2");
          },
          [](const SVAudioObject &a) { return a.effectiveFadeinOffset() == 2.0; }},
         {"Fadeout Duration",
          [](AudioSection &s) {
              AudioSection::open(s.view().fadeoutInspector()->disclosureButton(),
                                 s.view().fadeoutInspector()->isExpanded());
-             AudioSection::type(s.view().fadeoutInspector()->durationRow(), "3");
+             uitests::typeIn(s.view().fadeoutInspector()->durationRow()->field(), "3");
          },
          [](const SVAudioObject &a) { return a.effectiveFadeoutDuration() == 3.0; }},
         {"Audio Loops", option(0), [](const SVAudioObject &a) { return a.loops(); }},
         {"Linked to Slides", option(1), [](const SVAudioObject &a) { return !a.linkedToSlides(); }},
         {"Locked Timing", option(2), [](const SVAudioObject &a) { return !a.lockedTiming(); }},
-        {"Volume", [](AudioSection &s) { AudioSection::type(s.view().volumeInspector()->volumeRow(), "50"); },
+        {"Volume", [](AudioSection &s) { uitests::typeIn(s.view().volumeInspector()->volumeRow()->field(), "50"); },
          [](const SVAudioObject &a) { return a.volume() == 0.5; }},
         {"Locked", [](AudioSection &s) { uitests::click(s.section->lockButton()); },
          [](const SVAudioObject &a) { return a.locked(); }},
     };
     for (const Case &c : cases) {
         AudioSection s(2, manualFades);
-        const QString before[] = {state(*s.sounds[0]), state(*s.sounds[1]), state(*s.sounds[2])};
-        c.edit(s);
-        testsupport::drainMainQueue();
-        EXPECT_TRUE(c.holds(*s.sounds[0]) && c.holds(*s.sounds[1])) << c.undoName;
-        EXPECT_EQ(state(*s.sounds[2]), before[2]) << c.undoName;
-        EXPECT_EQ(s.undo().undoActionName(), QString::fromLatin1(c.undoName));
-        EXPECT_EQ(s.undoAll(), 1) << c.undoName;
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(state(*s.sounds[i]), before[i]) << c.undoName << " sound " << i;
+        uitests::expectOneNamedStep<SVAudioObject>(
+            s.undo(), s.sounds, 2, QString::fromLatin1(c.undoName), [&] { c.edit(s); }, c.holds, state);
     }
 }
 

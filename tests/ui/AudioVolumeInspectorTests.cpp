@@ -1,3 +1,4 @@
+#include "OptionsPanelFixtures.h"
 #include "UiFixtures.h"
 #include "authoring/AudioFixtures.h"
 
@@ -100,15 +101,8 @@ TEST(AudioVolumeInspector, EachEditWritesEverySelectedSoundAsOneNamedStepThatUnd
             sound.setDuckingEnabled(i != 2);
             sound.setDuckingFactor(0.4 + 0.1 * i);
         });
-        const QString before[] = {state(*p.sounds[0]), state(*p.sounds[1]), state(*p.sounds[2])};
-        c.edit(p);
-        testsupport::drainMainQueue();
-        EXPECT_TRUE(c.holds(*p.sounds[0]) && c.holds(*p.sounds[1])) << c.what;
-        EXPECT_EQ(state(*p.sounds[2]), before[2]) << c.what;
-        EXPECT_EQ(p.undo().undoActionName(), QString::fromLatin1(c.undoName)) << c.what;
-        EXPECT_EQ(p.undoAll(), 1) << c.what;
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(state(*p.sounds[i]), before[i]) << c.what << " sound " << i;
+        uitests::expectOneNamedStep<SVAudioObject>(
+            p.undo(), p.sounds, 2, QString::fromLatin1(c.undoName), [&] { c.edit(p); }, c.holds, state);
     }
 }
 

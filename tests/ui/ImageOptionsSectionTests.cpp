@@ -52,18 +52,7 @@ struct ImageSection : envelopetests::EnvelopePanel {
             uitests::click(group->disclosureButton());
             testsupport::drainMainQueue();
         }
-        bool found = false;
-        hvpopupmenu::setExec([&](QMenu &menu, const QPoint &) {
-            for (QAction *action : menu.actions()) {
-                if (action->text() == title && action->isEnabled()) {
-                    found = true;
-                    action->trigger();
-                }
-            }
-        });
-        uitests::click(group->actionPopup());
-        hvpopupmenu::setExec({});
-        EXPECT_TRUE(found) << title.toStdString();
+        EXPECT_TRUE(uitests::chooseFromMenu(group->actionPopup(), title)) << title.toStdString();
         testsupport::drainMainQueue();
     }
     // The values of the layer at the key paths, as the pasteboard keeps them.

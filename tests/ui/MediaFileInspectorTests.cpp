@@ -92,19 +92,8 @@ struct FileGroup : authoringfixtures::Show {
     // Chooses the entry of the File menu, the modifier keys held down while choosing it.
     void choose(const QString &title, Qt::KeyboardModifiers held = Qt::NoModifier)
     {
-        bool found = false;
-        hvpopupmenu::setExec([&](QMenu &menu, const QPoint &) {
-            for (QAction *action : menu.actions()) {
-                if (action->text() == title) {
-                    found = true;
-                    keys.setModifierFlags(held);
-                    action->trigger();
-                }
-            }
-        });
-        uitests::click(files().actionPopup());
-        hvpopupmenu::setExec({});
-        EXPECT_TRUE(found) << title.toStdString();
+        EXPECT_TRUE(uitests::chooseFromMenu(files().actionPopup(), title, [&] { keys.setModifierFlags(held); }))
+            << title.toStdString();
         testsupport::drainMainQueue();
     }
 };

@@ -121,18 +121,7 @@ struct SlideSection : authoringfixtures::Show {
     {
         if (!view().effectsGroup()->isExpanded())
             expand(view().effectsGroup());
-        bool found = false;
-        hvpopupmenu::setExec([&](QMenu &menu, const QPoint &) {
-            for (QAction *action : menu.actions()) {
-                if (action->text() == title && action->isEnabled()) {
-                    found = true;
-                    action->trigger();
-                }
-            }
-        });
-        uitests::click(view().effectsGroup()->actionPopup());
-        hvpopupmenu::setExec({});
-        EXPECT_TRUE(found) << title.toStdString();
+        EXPECT_TRUE(uitests::chooseFromMenu(view().effectsGroup()->actionPopup(), title)) << title.toStdString();
         testsupport::drainMainQueue();
     }
     void selectSlides(std::initializer_list<int> indexes)

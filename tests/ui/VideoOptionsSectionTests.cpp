@@ -1,3 +1,4 @@
+#include "OptionsPanelFixtures.h"
 #include "UiFixtures.h"
 #include "authoring/AuthoringFixtures.h"
 
@@ -92,18 +93,7 @@ struct VideoSection : authoringfixtures::Show {
     void choose(SVMacOptionsGroupView *group, const QString &title)
     {
         open(group);
-        bool found = false;
-        hvpopupmenu::setExec([&](QMenu &menu, const QPoint &) {
-            for (QAction *action : menu.actions()) {
-                if (action->text() == title && action->isEnabled()) {
-                    found = true;
-                    action->trigger();
-                }
-            }
-        });
-        uitests::click(group->actionPopup());
-        hvpopupmenu::setExec({});
-        EXPECT_TRUE(found) << title.toStdString();
+        EXPECT_TRUE(uitests::chooseFromMenu(group->actionPopup(), title)) << title.toStdString();
         testsupport::drainMainQueue();
     }
 };
@@ -204,12 +194,7 @@ TEST(VideoOptionsSection, EachEditWritesEverySelectedMovieAsOneNamedStepThatUndo
              uitests::typeIn(s.view().startOffsetRow()->field(), QStringLiteral("4"));
          },
          [](const SVVideoObject &v) { return v.fadeinOffset() == 4.0; }},
-        {"Volume",
-         [](VideoSection &s) {
-             SVNumericTextField *field = s.view().volumeInspector()->volumeRow()->field();
-             field->selectAll();
-             uitests::typeIn(field, QStringLiteral("40"));
-         },
+        {"Volume", [](VideoSection &s) { uitests::typeIn(s.view().volumeInspector()->volumeRow()->field(), "40"); },
          [](const SVVideoObject &v) { return std::abs(v.volume() - 0.4) < 1e-9; }},
         {"Locked", [](VideoSection &s) { uitests::click(s.section->lockButton()); },
          [](const SVVideoObject &v) { return v.locked(); }},
@@ -219,15 +204,8 @@ TEST(VideoOptionsSection, EachEditWritesEverySelectedMovieAsOneNamedStepThatUndo
             video.setLoops(i == 1);
             video.setFadeinOffset(i);
         });
-        const QString before[] = {state(*s.videos[0]), state(*s.videos[1]), state(*s.videos[2])};
-        c.edit(s);
-        testsupport::drainMainQueue();
-        EXPECT_TRUE(c.holds(*s.videos[0]) && c.holds(*s.videos[1])) << c.undoName;
-        EXPECT_EQ(state(*s.videos[2]), before[2]) << c.undoName;
-        EXPECT_EQ(s.undo().undoActionName(), QString::fromLatin1(c.undoName));
-        EXPECT_EQ(s.undoAll(), 1) << c.undoName;
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(state(*s.videos[i]), before[i]) << c.undoName << " movie " << i;
+        uitests::expectOneNamedStep<SVVideoObject>(
+            s.undo(), s.videos, 2, QString::fromLatin1(c.undoName), [&] { c.edit(s); }, c.holds, state);
     }
 }
 
