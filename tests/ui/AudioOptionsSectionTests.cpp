@@ -61,15 +61,7 @@ struct AudioSection : audiofixtures::AudioShow {
         auto context = std::make_shared<SVOptionsContext>();
         context->undoManager = document->sharedUndoManager();
         context->audioObjectsController = controller->audioObjectsController();
-        SVOptionsContext::install(&panel, context);
-        section = new SVMacOptionsSectionView(
-            SVMacOptionsSectionView::Kind::audio,
-            platform::Binding<bool>([this] { return expanded; }, [this](const bool &on) { expanded = on; }));
-        auto *layout = new QVBoxLayout(&panel);
-        layout->addWidget(section);
-        panel.resize(320, 900);
-        panel.show();
-        testsupport::drainMainQueue();
+        section = uitests::placeSection(panel, context, SVMacOptionsSectionView::Kind::audio, expanded);
     }
     void select(int count)
     {

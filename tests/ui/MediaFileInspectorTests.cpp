@@ -1,3 +1,4 @@
+#include "OptionsPanelFixtures.h"
 #include "UiFixtures.h"
 #include "authoring/AuthoringFixtures.h"
 
@@ -71,15 +72,8 @@ struct FileGroup : authoringfixtures::Show {
                 layer(0)->setLocked(true);
             return replaceSucceeds;
         };
-        SVOptionsContext::install(&panel, context);
-        section = new SVMacOptionsSectionView(
-            SVMacOptionsSectionView::Kind::image,
-            platform::Binding<bool>([this] { return expanded; }, [this](const bool &on) { expanded = on; }));
-        auto *layout = new QVBoxLayout(&panel);
-        layout->addWidget(section);
-        panel.resize(320, 600);
-        panel.show();
-        testsupport::drainMainQueue();
+        section =
+            uitests::placeSection(panel, context, SVMacOptionsSectionView::Kind::image, expanded, QSize(320, 600));
     }
     Layer layer(int i) const { return slide(0)->objectInVisualObjectsAtIndex(i); }
     SVMacMediaFileInspector &files() const { return *section->imageOptions()->fileInspector(); }

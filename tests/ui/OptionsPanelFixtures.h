@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/SVMacOptionsSectionView.h"
 #include "options/SVOptionsContext.h"
 
 #include "platform/foundation/UndoManager.h"
@@ -51,6 +52,24 @@ struct OptionsPanel {
         testsupport::drainMainQueue();
     }
 };
+
+// Puts the section of the kind into the panel under the context, its expanded flag the caller's, and shows
+// it at the size.
+inline SVMacOptionsSectionView *placeSection(QWidget &panel, std::shared_ptr<const SVOptionsContext> context,
+                                             SVMacOptionsSectionView::Kind kind, bool &expanded,
+                                             QSize size = QSize(320, 900))
+{
+    SVOptionsContext::install(&panel, std::move(context));
+    auto *section =
+        new SVMacOptionsSectionView(kind, platform::Binding<bool>([&expanded] { return expanded; },
+                                                                  [&expanded](const bool &on) { expanded = on; }));
+    auto *layout = new QVBoxLayout(&panel);
+    layout->addWidget(section);
+    panel.resize(size);
+    panel.show();
+    testsupport::drainMainQueue();
+    return section;
+}
 
 // Checks one edit of a section over objects of which the first `selected` are selected: afterwards those
 // hold the edit and the others are as they were, the next undo step has the name, and undoing that one step

@@ -65,15 +65,7 @@ struct VideoSection : authoringfixtures::Show {
         context->undoManager = document->sharedUndoManager();
         context->videoObjectsController = controller->videoObjectsController();
         context->slideObjectsController = controller->slideObjectsController();
-        SVOptionsContext::install(&panel, context);
-        section = new SVMacOptionsSectionView(
-            SVMacOptionsSectionView::Kind::video,
-            platform::Binding<bool>([this] { return expanded; }, [this](const bool &on) { expanded = on; }));
-        auto *layout = new QVBoxLayout(&panel);
-        layout->addWidget(section);
-        panel.resize(320, 900);
-        panel.show();
-        testsupport::drainMainQueue();
+        section = uitests::placeSection(panel, context, SVMacOptionsSectionView::Kind::video, expanded);
     }
     void select(std::initializer_list<int> indexes)
     {

@@ -29,8 +29,8 @@ QString jpeg(const QString &name, const QByteArray &origin = QByteArray())
     picture.fill(Qt::darkCyan);
     EXPECT_TRUE(picture.save(path, "JPEG"));
     if (!origin.isEmpty()) {
-        const int written = ::setxattr(QFile::encodeName(path).constData(), "user.xdg.origin.url",
-                                       origin.constData(), std::size_t(origin.size()), 0);
+        const int written = ::setxattr(QFile::encodeName(path).constData(), "user.xdg.origin.url", origin.constData(),
+                                       std::size_t(origin.size()), 0);
         EXPECT_EQ(written, 0) << "the fixture's file system keeps no extended attributes";
     }
     return path;
@@ -76,9 +76,10 @@ TEST(MediaFileInfoRows, TheRowsOfEachKindOfFile)
     const QString movie = QDir(folder()).filePath(QStringLiteral("clip.mp4"));
     mediafixtures::writeH264Movie(movie, 10, 64, 48, 25);
     Metadata camera;
-    camera.insert(QStringLiteral("{TIFF}"), platform::PlistValue(Metadata{
-                                                {QStringLiteral("Make"), platform::PlistValue(QStringLiteral("Leica"))},
-                                                {QStringLiteral("Model"), platform::PlistValue(QStringLiteral("Q2"))}}));
+    camera.insert(
+        QStringLiteral("{TIFF}"),
+        platform::PlistValue(Metadata{{QStringLiteral("Make"), platform::PlistValue(QStringLiteral("Leica"))},
+                                      {QStringLiteral("Model"), platform::PlistValue(QStringLiteral("Q2"))}}));
     struct Case {
         const char *what;
         QString path;
@@ -133,8 +134,10 @@ TEST(MediaFileInfoRows, OnlyWebAddressesReadFromAFileOpen)
     for (const auto &[address, opens] :
          std::vector<std::pair<QString, bool>>{{"https://ann.example.org", true}, {"smb://share/ann", false}}) {
         Metadata metadata;
-        metadata.insert(QStringLiteral("authors"), platform::PlistValue(platform::PlistArray{platform::PlistValue(QStringLiteral("Ann"))}));
-        metadata.insert(QStringLiteral("authorAddresses"), platform::PlistValue(platform::PlistArray{platform::PlistValue(address)}));
+        metadata.insert(QStringLiteral("authors"),
+                        platform::PlistValue(platform::PlistArray{platform::PlistValue(QStringLiteral("Ann"))}));
+        metadata.insert(QStringLiteral("authorAddresses"),
+                        platform::PlistValue(platform::PlistArray{platform::PlistValue(address)}));
         SVMediaFileInfoView view(nullptr, QUrl::fromLocalFile(path), metadata);
         EXPECT_EQ(view.value(QStringLiteral("Photographer")), QStringLiteral("Ann"));
         EXPECT_EQ(view.link(QStringLiteral("Photographer")).has_value(), opens) << address.toStdString();
