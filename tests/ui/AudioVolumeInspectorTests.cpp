@@ -140,6 +140,15 @@ TEST(AudioVolumeInspector, ShowsTheSelectionsValuesAndEnablesTheLevelOnlyWhereAl
         EXPECT_EQ(p.view->duckingFactorRow()->isEnabled(), c.levelEnabled) << c.what;
     }
 
+    // One sound selected whose volume is no number, or endless: an empty field.
+    for (const double bad : {nan, std::numeric_limits<double>::infinity()}) {
+        VolumePanel one([&](SVAudioObject &sound, int) { sound.setVolume(bad); });
+        one.controller->select({}, {}, {one.sounds[0]}, false);
+        testsupport::drainMainQueue();
+        EXPECT_FALSE(one.view->volumeRow()->isMixed()) << bad;
+        EXPECT_TRUE(one.view->volumeRow()->field()->text().isEmpty()) << bad;
+    }
+
     // Switching ducking on enables the level.
     VolumePanel p;
     EXPECT_FALSE(p.view->duckingFactorRow()->isEnabled());

@@ -19,6 +19,7 @@ public:
     static const SVNumberFormatter &seconds();
 
     Style style() const { return m_style; }
+    // Empty for a value that is not a finite number.
     QString string(double value) const;
     // None for text that is no finite number.
     std::optional<double> value(const QString &text) const;
