@@ -17,9 +17,11 @@
 #include "theme/SVMacActionPopup.h"
 
 #include "platform/foundation/UndoManager.h"
+#include "platform/widgets/HVOpenPanel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +98,43 @@ TEST(OptionsFileGroup, TheFileGroupOfThePictureSectionWorksThroughTheWindowsFile
     w.choose(QStringLiteral("Get Info"));
     EXPECT_TRUE(testsupport::spinUntil([&] { return w.commands().infoWindow() != nullptr; }));
     delete w.commands().infoWindow();
+}
+
+TEST(OptionsFileGroup, ReplaceAsksThroughTheOpenPanelAndNamesTheStepFileOnlyWhenItReplaced)
+{
+    Window w;
+    const QString boat = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("boat.jpg"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(boat, "JPEG"));
+    auto &undo = *w.document->undoManager();
+    w.photo()->setValue(true, QStringLiteral("effectSepia.enabled"));
+    undo.setActionName(QStringLiteral("Sepia"));
+    // The turn's changes are one step.
+    testsupport::drainMainQueue();
+
+    std::vector<platform::HVOpenPanel::Options> asked;
+    std::optional<QList<QUrl>> answer;
+    platform::HVOpenPanel::setRunner([&](QWidget *, const platform::HVOpenPanel::Options &options) {
+        asked.push_back(options);
+        return answer;
+    });
+    // Cancelled: nothing changes and the step before keeps its name.
+    w.choose(QStringLiteral("Replace Media File\u2026"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked.front().allowedNameFilters.contains(QStringLiteral("*.jpg")));
+    EXPECT_EQ(asked.front().directoryURL, QUrl::fromLocalFile(QFileInfo(w.original).absolutePath()));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Sepia"));
+
+    answer = QList<QUrl>{QUrl::fromLocalFile(boat)};
+    w.choose(QStringLiteral("Replace Media File\u2026"));
+    testsupport::drainMainQueue();
+    platform::HVOpenPanel::setRunner({});
+    EXPECT_EQ(w.files().filename(), QStringLiteral("boat.jpg"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("File"));
+    undo.undo();
+    EXPECT_EQ(w.files().filename(), QStringLiteral("harbour.jpg"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Sepia"));
 }
 
 } // namespace
