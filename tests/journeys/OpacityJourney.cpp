@@ -40,14 +40,15 @@ TEST_F(Journey, OpacityFadeIn)
     const QPoint origin = window->geometry.topLeft();
     const QRect sidebar(QPoint(layout.stagePane.right() + 1, layout.stagePane.top()),
                         QPoint(window->geometry.right(), layout.stagePane.bottom()));
-    // The rows of the sidebar's column: the Opacity group under the Image title, and the titles of the
-    // sections below it, past the Image section's Effects group. The slide section above them is open on its
-    // rows (Animation, Continue, Duration, Info, Options), and so is the transition section of the photo's
-    // slide (Type, Duration).
-    const int belowSlide = 149 + 56;
+    // The rows of the sidebar's column: the Opacity group under the Image section's File group, and the
+    // titles of the sections below it, past the Image section's Effects group. The slide section above them is
+    // open on its rows (Animation, Continue, Duration, Effects, Info, Options), and so is the transition
+    // section of the photo's slide (Type, Duration).
+    const int belowSlide = 149 + 56 + 32;
+    const int fileRow = 28;
     const int effectsRow = 32;
-    const QRect opacityRow(origin + QPoint(1330, 168 + belowSlide), QSize(260, 18));
-    const QRect lowerTitles(origin + QPoint(1330, 210 + belowSlide + effectsRow), QSize(260, 200));
+    const QRect opacityRow(origin + QPoint(1330, 168 + belowSlide + fileRow), QSize(260, 18));
+    const QRect lowerTitles(origin + QPoint(1330, 210 + belowSlide + fileRow + effectsRow), QSize(260, 200));
 
     // The Options button, the last of the sidebar's tab buttons at the right end of the toolbar.
     desktop->click(origin + QPoint(window->geometry.width() - 44, 716));
@@ -65,13 +66,13 @@ TEST_F(Journey, OpacityFadeIn)
         << "another layers' section opened";
     EXPECT_TRUE(showsTestPictureUpright(selected, picture));
 
-    desktop->click(origin + QPoint(1362, 177 + belowSlide)); // the Opacity group's title
+    desktop->click(origin + QPoint(1362, 177 + belowSlide + fileRow)); // the Opacity group's title
     pause(800ms);
     keep(QStringLiteral("opacity-expanded"));
-    desktop->click(origin + QPoint(1581, 177 + belowSlide)); // its action menu
+    desktop->click(origin + QPoint(1581, 177 + belowSlide + fileRow)); // its action menu
     pause(800ms);
     keep(QStringLiteral("opacity-menu"));
-    desktop->click(origin + QPoint(1529, 285 + belowSlide)); // Fade in
+    desktop->click(origin + QPoint(1529, 285 + belowSlide + fileRow)); // Fade in
     pause(1200ms);
     keep(QStringLiteral("faded-in"));
 

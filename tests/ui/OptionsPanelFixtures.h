@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/SVMacOptionsSectionView.h"
 #include "options/SVOptionsContext.h"
 
 #include "platform/foundation/UndoManager.h"
@@ -8,7 +9,10 @@
 #include <QPalette>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace uitests {
 
@@ -48,5 +52,54 @@ struct OptionsPanel {
         testsupport::drainMainQueue();
     }
 };
+
+// Puts the section of the kind into the panel under the context, its expanded flag the caller's, and shows
+// it at the size.
+inline SVMacOptionsSectionView *placeSection(QWidget &panel, std::shared_ptr<const SVOptionsContext> context,
+                                             SVMacOptionsSectionView::Kind kind, bool &expanded,
+                                             QSize size = QSize(320, 900))
+{
+    SVOptionsContext::install(&panel, std::move(context));
+    auto *section =
+        new SVMacOptionsSectionView(kind, platform::Binding<bool>([&expanded] { return expanded; },
+                                                                  [&expanded](const bool &on) { expanded = on; }));
+    auto *layout = new QVBoxLayout(&panel);
+    layout->addWidget(section);
+    panel.resize(size);
+    panel.show();
+    testsupport::drainMainQueue();
+    return section;
+}
+
+// Checks one edit of a section over objects of which the first `selected` are selected: afterwards those
+// hold the edit and the others are as they were, the next undo step has the name, and undoing that one step
+// puts every object back. `state` gives an object's edited values as one comparable line.
+template <class Object>
+void expectOneNamedStep(platform::UndoManager &undo, const std::vector<std::shared_ptr<Object>> &objects,
+                        std::size_t selected, const QString &undoName, const std::function<void()> &edit,
+                        const std::function<bool(const Object &)> &holds,
+                        const std::function<QString(const Object &)> &state)
+{
+    std::vector<QString> before;
+    for (const auto &object : objects)
+        before.push_back(state(*object));
+    edit();
+    testsupport::drainMainQueue();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i < selected)
+            EXPECT_TRUE(holds(*objects[i])) << undoName.toStdString() << ": object " << i;
+        else
+            EXPECT_EQ(state(*objects[i]), before[i]) << undoName.toStdString() << ": object " << i << " left alone";
+    }
+    EXPECT_EQ(undo.undoActionName(), undoName);
+    int steps = 0;
+    while (undo.canUndo()) {
+        undo.undo();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 1) << undoName.toStdString();
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(state(*objects[i]), before[i]) << undoName.toStdString() << ": object " << i << " after undo";
+}
 
 } // namespace uitests

@@ -12,12 +12,20 @@
 #include "controllers/SVSlideObjectsController.h"
 #include "controls/SVNumericTextField.h"
 #include "document/SVMediaFileRef.h"
+#include "effects/SVFilmEffectObject.h"
+#include "effects/SVGrayscaleEffectObject.h"
+#include "effects/SVSepiaEffectObject.h"
+#include "effects/SVVideoEffectObject.h"
+#include "effects/SVVignetteEffectObject.h"
+#include "model/SVEnvelope.h"
+#include "pasteboard/SVModelPasteboard.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "text/SVAttributedString.h"
 
 #include "platform/widgets/HVDisclosureButton.h"
 #include "platform/widgets/HVPopupMenu.h"
+#include "theme/SVMacActionPopup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -107,6 +115,22 @@ struct SlideSection : authoringfixtures::Show {
         uitests::click(view().continueRow()->button());
         hvpopupmenu::setExec({});
         EXPECT_TRUE(found) << title.toStdString();
+    }
+    // Chooses the entry of the Effects group's action menu with the title; the group is opened first.
+    void chooseEffectsAction(const QString &title)
+    {
+        if (!view().effectsGroup()->isExpanded())
+            expand(view().effectsGroup());
+        EXPECT_TRUE(uitests::chooseFromMenu(view().effectsGroup()->actionPopup(), title)) << title.toStdString();
+        testsupport::drainMainQueue();
+    }
+    void selectSlides(std::initializer_list<int> indexes)
+    {
+        std::vector<Slide> slides;
+        for (const int i : indexes)
+            slides.push_back(slide(i));
+        controller->select(slides, {}, {}, false);
+        testsupport::drainMainQueue();
     }
     QStringList continueTitles()
     {
@@ -352,6 +376,168 @@ TEST(SlideOptionsSection, TheWatermarkToggleNeedsAForegroundImage)
     EXPECT_FALSE(s.view().watermarkRow()->isEnabled());
     s.setForeground();
     EXPECT_TRUE(s.view().watermarkRow()->isEnabled());
+}
+
+// The five slide effects of a slide as one comparable line: each switch and parameter, and whether the
+// amount is a constant full strength.
+QString effects(const SVSlideObject &slide)
+{
+    const auto constant = [](const std::shared_ptr<SVEnvelope> &amount) {
+        return amount && amount->isEqual(*SVEnvelope::constant());
+    };
+    return QStringLiteral("gray %1 %2 %3/%4/%5 sepia %6 %7 %8 vignette %9 %10 %11/%12/%13 film %14 %15 %16/%17/"
+                          "%18/%19/%20 video %21 %22 %23/%24/%25")
+        .arg(slide.effectGrayscale()->enabled())
+        .arg(constant(slide.effectGrayscale()->amount()))
+        .arg(slide.effectGrayscale()->red())
+        .arg(slide.effectGrayscale()->green())
+        .arg(slide.effectGrayscale()->blue())
+        .arg(slide.effectSepia()->enabled())
+        .arg(constant(slide.effectSepia()->amount()))
+        .arg(slide.effectSepia()->tone())
+        .arg(slide.effectVignette()->enabled())
+        .arg(constant(slide.effectVignette()->amount()))
+        .arg(slide.effectVignette()->factor())
+        .arg(slide.effectVignette()->radius())
+        .arg(slide.effectVignette()->feather())
+        .arg(slide.effectFilm()->enabled())
+        .arg(constant(slide.effectFilm()->amount()))
+        .arg(slide.effectFilm()->grain())
+        .arg(slide.effectFilm()->scratches())
+        .arg(slide.effectFilm()->blotches())
+        .arg(slide.effectFilm()->jitter())
+        .arg(slide.effectFilm()->flicker())
+        .arg(slide.effectVideo()->enabled())
+        .arg(constant(slide.effectVideo()->amount()))
+        .arg(slide.effectVideo()->lineWidth())
+        .arg(slide.effectVideo()->lineContrast())
+        .arg(slide.effectVideo()->flicker());
+}
+
+// The first slide with every slide effect on and away from its default; the others untouched.
+void unusualEffects(SVSlideObject &slide, int i)
+{
+    if (i != 0)
+        return;
+    for (const char *keyPath : {"effectGrayscale.enabled", "effectSepia.enabled", "effectVignette.enabled",
+                                "effectFilm.enabled", "effectVideo.enabled"})
+        slide.setValue(true, QString::fromLatin1(keyPath));
+    slide.setValue(0.7, QStringLiteral("effectGrayscale.green"));
+    slide.setValue(0.2, QStringLiteral("effectSepia.tone"));
+    slide.setValue(0.3, QStringLiteral("effectVignette.radius"));
+    slide.setValue(0.9, QStringLiteral("effectFilm.grain"));
+    slide.setValue(3.0, QStringLiteral("effectVideo.lineWidth"));
+    auto amount = SVEnvelope::box();
+    slide.effectSepia()->setAmount(amount);
+}
+
+TEST(SlideEffectsGroup, TheSummaryNamesTheEffectsOnInAnySelectedSlideInInspectorOrder)
+{
+    struct Case {
+        const char *what;
+        int selected;
+        std::vector<std::pair<int, const char *>> on;
+        QString summary;
+    };
+    const std::vector<Case> cases{
+        {"nothing on", 2, {}, "None"},
+        {"sepia on one, film and video on the other",
+         2,
+         {{1, "effectVideo.enabled"}, {0, "effectSepia.enabled"}, {1, "effectFilm.enabled"}},
+         "Sepia, Film, Video"},
+        {"on in a slide that is not selected", 2, {{2, "effectVignette.enabled"}}, "None"},
+        {"all five",
+         1,
+         {{0, "effectVignette.enabled"},
+          {0, "effectGrayscale.enabled"},
+          {0, "effectVideo.enabled"},
+          {0, "effectFilm.enabled"},
+          {0, "effectSepia.enabled"}},
+         "Grayscale, Sepia, Vignette, Film, Video"},
+        {"nothing selected", 0, {{0, "effectSepia.enabled"}}, "None"},
+    };
+    for (const Case &c : cases) {
+        SlideSection s(c.selected, [&](SVSlideObject &slide, int i) {
+            for (const auto &[index, keyPath] : c.on) {
+                if (index == i)
+                    slide.setValue(true, QString::fromLatin1(keyPath));
+            }
+        });
+        EXPECT_EQ(s.view().effectsSummary(), c.summary) << c.what;
+        EXPECT_EQ(s.view().effectsGroup()->summaryLabel()->text(), c.summary) << c.what;
+    }
+}
+
+TEST(SlideEffectsGroup, CopyAndPasteCarryTheFiveEffectsToEverySelectedSlideAsOneStep)
+{
+    SVModelPasteboard::shared().setStorage({});
+    SlideSection s(1, unusualEffects);
+    const QString source = effects(*s.slide(0));
+    const QString before = effects(*s.slide(1));
+    s.chooseEffectsAction(QStringLiteral("Copy"));
+    EXPECT_FALSE(s.undo().canUndo());
+
+    s.selectSlides({1, 2});
+    s.chooseEffectsAction(QStringLiteral("Paste"));
+    EXPECT_EQ(effects(*s.slide(1)), source);
+    EXPECT_EQ(effects(*s.slide(2)), source);
+    // The pasted curve is a copy of its own.
+    EXPECT_NE(s.slide(1)->effectSepia()->amount(), s.slide(0)->effectSepia()->amount());
+    EXPECT_EQ(s.undo().undoActionName(), QStringLiteral("Effects"));
+    EXPECT_EQ(s.view().effectsSummary(), QStringLiteral("Grayscale, Sepia, Vignette, Film, Video"));
+    EXPECT_EQ(s.undoAll(), 1);
+    EXPECT_EQ(effects(*s.slide(1)), before);
+    EXPECT_EQ(effects(*s.slide(2)), before);
+}
+
+TEST(SlideEffectsGroup, ResetPutsTheFiveEffectsOfEverySelectedSlideBackAsOneStep)
+{
+    SlideSection fresh(0);
+    const QString defaults = effects(*fresh.slide(0));
+
+    SlideSection s(2, [](SVSlideObject &slide, int) { unusualEffects(slide, 0); });
+    const QString before = effects(*s.slide(0));
+    ASSERT_NE(before, defaults);
+    s.chooseEffectsAction(QStringLiteral("Reset"));
+    for (const int i : {0, 1}) {
+        EXPECT_EQ(effects(*s.slide(i)), defaults) << i;
+        EXPECT_DOUBLE_EQ(s.slide(i)->effectVignette()->radius(), 1.0);
+        EXPECT_DOUBLE_EQ(s.slide(i)->effectSepia()->tone(), 0.5);
+    }
+    EXPECT_EQ(effects(*s.slide(2)), before);
+    EXPECT_EQ(s.undo().undoActionName(), QStringLiteral("Effects"));
+    EXPECT_EQ(s.undoAll(), 1);
+    EXPECT_EQ(effects(*s.slide(0)), before);
+    EXPECT_EQ(effects(*s.slide(1)), before);
+}
+
+TEST(SlideEffectsGroup, APasteThatWritesNothingLeavesTheStepBeforeItAsItWas)
+{
+    struct Case {
+        const char *what;
+        SVModelPasteboard::Storage storage;
+    };
+    const std::vector<Case> cases{
+        {"nothing copied", {}},
+        {"values of another section", {{QStringLiteral("duration"), QVariant(9.0)}}},
+        {"values of the wrong kind",
+         {{QStringLiteral("effectSepia-tone"), QVariant(QStringLiteral("warm"))},
+          {QStringLiteral("effectVignette-radius"), QVariant(QByteArray("\xff\x00", 2))}}},
+    };
+    for (const Case &c : cases) {
+        SlideSection s(2);
+        const QString before = effects(*s.slide(0));
+        s.undo().setGroupsByEvent(false);
+        s.slide(0)->setName(QStringLiteral("Coast"));
+        s.undo().setActionName(QStringLiteral("Name"));
+        SVModelPasteboard::shared().setStorage(c.storage);
+        // Enabled even with nothing to paste and with slides that differ.
+        s.chooseEffectsAction(QStringLiteral("Paste"));
+        EXPECT_EQ(effects(*s.slide(0)), before) << c.what;
+        EXPECT_EQ(s.undo().undoActionName(), QStringLiteral("Name")) << c.what;
+        EXPECT_EQ(s.undoAll(), 1) << c.what;
+    }
+    SVModelPasteboard::shared().setStorage({});
 }
 
 } // namespace

@@ -3,15 +3,19 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyTable.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/widgets/HVPopupMenu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColor>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace uitests {
@@ -119,11 +123,34 @@ inline void sendKey(QWidget *widget, int key, const QString &text = QString())
 // Types the text over whatever the field shows and presses Return, as a user enters a number.
 inline void typeIn(QWidget *field, const QString &text)
 {
-    if (auto *line = field->findChild<QLineEdit *>())
+    if (auto *line = qobject_cast<QLineEdit *>(field))
         line->selectAll();
+    else if (auto *inner = field->findChild<QLineEdit *>())
+        inner->selectAll();
     for (const QChar c : text)
         sendKey(field, 0, QString(c));
     sendKey(field, Qt::Key_Return);
+}
+
+// Opens the menu attached to the button with a click, as a user does, and chooses its enabled entry with
+// the title; answers whether it had one. `whileChoosing` runs just before the entry is chosen (the keys a
+// user holds down then).
+inline bool chooseFromMenu(QWidget *button, const QString &title, const std::function<void()> &whileChoosing = {})
+{
+    bool found = false;
+    hvpopupmenu::setExec([&](QMenu &menu, const QPoint &) {
+        for (QAction *action : menu.actions()) {
+            if (action->text() == title && action->isEnabled() && !found) {
+                found = true;
+                if (whileChoosing)
+                    whileChoosing();
+                action->trigger();
+            }
+        }
+    });
+    click(button);
+    hvpopupmenu::setExec({});
+    return found;
 }
 
 } // namespace uitests

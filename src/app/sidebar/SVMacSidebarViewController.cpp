@@ -1,11 +1,14 @@
 #include "SVMacSidebarViewController.h"
 
 #include "SVMacSidebarTabView.h"
+#include "SVMediaFileCommands.h"
 
 #include "options/SVMacOptionsContainerViewController.h"
 #include "options/SVMultiValueEnvelopeView.h"
 #include "platform/foundation/Localization.h"
+#include "shell/SVMacAuthoringDocument.h"
 #include "stage/SVMacAuthoringStageViewController.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -53,6 +56,34 @@ QString SVMacSidebarViewController::displayName(Tab tab)
     return {};
 }
 
+SVMediaFileActions SVMacSidebarViewController::mediaFileActions() const
+{
+    // The window's file commands, as long as this pane serves an authoring document in a window.
+    const auto commands = [weak = std::weak_ptr<const platform::ViewController>(weak_from_this())] {
+        const auto owner = std::static_pointer_cast<const SVMacSidebarViewController>(weak.lock());
+        const auto document = owner ? owner->authoringDocument() : nullptr;
+        const SVMacDocumentWindowController *window = document ? document->windowController() : nullptr;
+        return window ? window->mediaFileCommands() : nullptr;
+    };
+    SVMediaFileActions actions;
+    actions.showInfo = [commands](const std::shared_ptr<SVMediaObject> &object) {
+        if (const auto files = commands())
+            files->showInfo(object);
+    };
+    actions.reveal = [commands](const QUrl &file) {
+        if (const auto files = commands())
+            files->revealMediaFile(std::optional<QUrl>(file));
+    };
+    actions.replace = [commands](const std::shared_ptr<SVMediaObject> &object) {
+        const auto files = commands();
+        bool replaced = false;
+        if (files)
+            files->replaceMediaFile(object, [&replaced](std::exception_ptr error) { replaced = !error; });
+        return replaced;
+    };
+    return actions;
+}
+
 QWidget *SVMacSidebarViewController::loadView()
 {
     auto *tabView = new SVMacSidebarTabView;
@@ -62,6 +93,7 @@ QWidget *SVMacSidebarViewController::loadView()
         if (tab == Tab::options) {
             // Its controller hears of the document through this one and shows its view when the tab shows.
             m_optionsContainer = std::make_shared<SVMacOptionsContainerViewController>();
+            m_optionsContainer->setMediaFileActions(mediaFileActions());
             // The curve controls of the panel snap with the stage's sound, more quietly; its player is made
             // at the first snap.
             if (!SVMultiValueEnvelopeView::snapSound()) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class SVMacOptionsContainerViewController;
+struct SVMediaFileActions;
 class SVMacSidebarTabView;
 
 // The sidebar right of the stage: one pane per tab, the shown one chosen from outside (the toolbar's tab
@@ -40,6 +41,8 @@ protected:
 
 private:
     void showSelectedPane();
+    // The window's media file commands for the options tab's File groups.
+    SVMediaFileActions mediaFileActions() const;
 
     std::optional<Tab> m_selectedTab = Tab::images;
     std::shared_ptr<SVMacOptionsContainerViewController> m_optionsContainer;

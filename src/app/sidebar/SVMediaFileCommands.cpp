@@ -19,10 +19,12 @@
 #include "platform/foundation/MetadataKeys.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/widgets/HVOpenPanel.h"
 #include "platform/widgets/HVPopover.h"
 
+#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -36,7 +38,8 @@ const QString documentTable = QStringLiteral("SVMacAuthoringDocument");
 const QString optionsTable = QStringLiteral("SVMacOptionsView");
 
 // The name filter of a file dialog for the files of a kind, from the type table.
-QString nameFilter(const QString &typeIdentifier)
+// The name patterns of the files of the kind ("*.jpg" ...).
+QStringList namePatterns(const QString &typeIdentifier)
 {
     QStringList patterns;
     for (const SVTypeIdentifier::Row &row : SVTypeIdentifier::table()) {
@@ -45,7 +48,7 @@ QString nameFilter(const QString &typeIdentifier)
                 patterns << QStringLiteral("*.") + extension;
         }
     }
-    return QStringLiteral("(%1)").arg(patterns.join(u' '));
+    return patterns;
 }
 
 } // namespace
@@ -213,12 +216,22 @@ void SVMediaFileCommands::revealMediaFile(const std::optional<QUrl> &url)
 {
     if (!url)
         return;
-    // File managers differ in how they select an item; each opens the folder that holds it.
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(url->toLocalFile()).absolutePath());
-    if (openInFileManager)
+    if (openInFileManager) {
         openInFileManager(folder);
-    else
-        QDesktopServices::openUrl(folder);
+        return;
+    }
+    // A file manager of the session selects the file in its folder; without one the folder opens.
+    QDBusInterface fileManager(QStringLiteral("org.freedesktop.FileManager1"),
+                               QStringLiteral("/org/freedesktop/FileManager1"),
+                               QStringLiteral("org.freedesktop.FileManager1"));
+    if (fileManager.isValid()) {
+        const QDBusMessage reply =
+            fileManager.call(QStringLiteral("ShowItems"), QStringList{url->toString()}, QString());
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return;
+    }
+    QDesktopServices::openUrl(folder);
 }
 
 void SVMediaFileCommands::replaceMediaFile(const std::shared_ptr<SVMediaObject> &object,
@@ -252,12 +265,13 @@ void SVMediaFileCommands::replaceMediaFile(const std::shared_ptr<SVMediaObject> 
     if (chooseMediaFile) {
         chosen = chooseMediaFile(choice);
     } else {
-        QFileDialog dialog(window(), choice.message, choice.startFolder ? choice.startFolder->toLocalFile() : QString(),
-                           nameFilter(choice.allowedType));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setLabelText(QFileDialog::Accept, choice.buttonTitle);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedUrls().isEmpty())
-            chosen = dialog.selectedUrls().first();
+        platform::HVOpenPanel::Options options;
+        options.message = choice.message;
+        options.buttonLabel = choice.buttonTitle;
+        options.directoryURL = choice.startFolder;
+        options.allowedNameFilters = namePatterns(choice.allowedType);
+        platform::HVOpenPanel::presentModal(window(), options,
+                                            [&chosen](const QList<QUrl> &urls) { chosen = urls.first(); });
     }
     if (!chosen)
         return;

@@ -2,6 +2,8 @@
 
 #include "SVMacStoryboardLabelTrack.h"
 
+#include "options/SVMacChapterOptionsPopoverView.h"
+
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
@@ -11,8 +13,11 @@
 #include "platform/foundation/HVSelectionController.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/widgets/HVColorTheme.h"
+#include "platform/widgets/HVPopover.h"
 
 #include <QEasingCurve>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLocale>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -225,8 +230,32 @@ void SVMacStoryboardSlideView::updateAlpha(bool chapterExpanded, bool firstSlide
 
 void SVMacStoryboardSlideView::showChapterOptions(const std::shared_ptr<SVChapterObject> &chapter)
 {
-    platform::logStoryboard().debug(QStringLiteral("%1.showChapterOptions(for:) %2: no chapter options in this version")
+    platform::logStoryboard().debug(QStringLiteral("%1.showChapterOptions(for:) %2")
                                         .arg(instanceIdentifier(), chapter ? chapter->name() : QString()));
+    QGraphicsView *view = scene() && !scene()->views().isEmpty() ? scene()->views().front() : nullptr;
+    if (!chapter || !view)
+        return;
+    // One at a time, left to the end of the process: a popover must not outlive the application object.
+    static platform::HVPopover *current = nullptr;
+    static QPointer<QWidget> anchor;
+    delete current;
+    current = nullptr;
+    delete anchor.data();
+    // The popover points at the tile: an empty widget over it on the storyboard's viewport is its anchor.
+    anchor = new QWidget(view->viewport());
+    anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+    anchor->setGeometry(view->mapFromScene(sceneBoundingRect()).boundingRect());
+    anchor->show();
+    const auto scheme = HVColorTheme::colorSchemeOf(view) == HVColorScheme::dark
+                            ? platform::HVPopover::ColorScheme::dark
+                            : platform::HVPopover::ColorScheme::light;
+    current = new platform::HVPopover(new SVMacChapterOptionsPopoverView(chapter), scheme);
+    // It goes with the storyboard it points into.
+    QObject::connect(anchor.data(), &QObject::destroyed, current->frame(), [] {
+        delete current;
+        current = nullptr;
+    });
+    current->show(*anchor);
 }
 
 std::shared_ptr<SVVisualObject> SVMacStoryboardLayerView::visualObject() const

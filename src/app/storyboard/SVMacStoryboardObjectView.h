@@ -138,7 +138,7 @@ public:
     void updateLabelFrames();
     // Within a collapsed chapter only its first slide shows its labels; an expanded chapter shows all.
     void updateAlpha(bool chapterExpanded, bool firstSlide, bool lastSlide);
-    // The chapter options are not there yet: the tile only logs the request.
+    // Opens the chapter's options in a popover at the tile, in the storyboard's colour scheme.
     void showChapterOptions(const std::shared_ptr<SVChapterObject> &chapter);
 
 protected:

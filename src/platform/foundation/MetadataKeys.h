@@ -8,6 +8,8 @@ namespace platform::metadata {
 // and "{TIFF}": whoever fills a layer's metadata and whoever reads it (the text tokens) use these.
 // An array of strings: the image's authors, the first is the main one.
 inline constexpr QLatin1String authorsKey{"authors"};
+// An array of strings: the web addresses of the authors, in the order of the authors.
+inline constexpr QLatin1String authorAddressesKey{"authorAddresses"};
 // A string: the copyright notice.
 inline constexpr QLatin1String copyrightKey{"copyright"};
 // An array of strings: the addresses the file was downloaded from, the first is the main one.

@@ -2,6 +2,12 @@
 
 #include "FFmpegPointers.h"
 
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+#include <cmath>
+
 namespace platform::media {
 
 std::optional<StreamFacts> readStreamFacts(const QString &path)
@@ -17,9 +23,33 @@ std::optional<StreamFacts> readStreamFacts(const QString &path)
         if (parameters->codec_type != AVMEDIA_TYPE_VIDEO && parameters->codec_type != AVMEDIA_TYPE_AUDIO)
             continue;
         facts.codecNames << QString::fromLatin1(avcodec_get_name(parameters->codec_id));
-        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && facts.pixelSize.isEmpty())
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && facts.pixelSize.isEmpty()) {
             facts.pixelSize = QSize(parameters->width, parameters->height);
+            const AVRational rate = context->streams[index]->avg_frame_rate;
+            const double frames = rate.den > 0 ? av_q2d(rate) : 0.0;
+            facts.frameRate = std::isfinite(frames) && frames > 0 ? frames : 0.0;
+        }
+        if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && facts.channelLayout.isEmpty()) {
+            facts.sampleRate = std::max(0, parameters->sample_rate);
+            facts.channelCount = std::max(0, parameters->ch_layout.nb_channels);
+            facts.bitRate = std::max<qint64>(0, parameters->bit_rate);
+            // A file that does not say how its channels stand is played in the usual arrangement of as many.
+            AVChannelLayout layout{};
+            if (parameters->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+                av_channel_layout_default(&layout, parameters->ch_layout.nb_channels);
+            else
+                av_channel_layout_copy(&layout, &parameters->ch_layout);
+            char name[64] = {};
+            if (av_channel_layout_describe(&layout, name, sizeof name) > 0)
+                facts.channelLayout = QString::fromLatin1(name);
+            else if (facts.channelCount > 0)
+                facts.channelLayout = QStringLiteral("%1 channels").arg(facts.channelCount);
+            av_channel_layout_uninit(&layout);
+        }
     }
+    // A stream that does not tell its own rate: the container's over all its streams.
+    if (facts.bitRate == 0 && !facts.channelLayout.isEmpty() && facts.pixelSize.isEmpty())
+        facts.bitRate = std::max<qint64>(0, context->bit_rate);
     return facts;
 }
 

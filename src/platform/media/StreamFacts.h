@@ -8,13 +8,23 @@
 namespace platform::media {
 
 // What the container of a movie or sound file says about it, as a file's information shows it: its length,
-// the codec of every video and audio stream in stream order, and the first video stream's stored size.
+// the codec of every video and audio stream in stream order, the first video stream's stored size and frame
+// rate, and the first audio stream's sample rate, channels and bit rate.
 struct StreamFacts {
     // Seconds; 0 when the container does not say.
     double duration = 0.0;
     QStringList codecNames;
     // Empty without a video stream.
     QSize pixelSize;
+    // Frames a second; 0 without a video stream or when it does not say.
+    double frameRate = 0.0;
+    // Samples a second, the number of channels and the bits a second of the sound; 0 when unknown.
+    int sampleRate = 0;
+    int channelCount = 0;
+    qint64 bitRate = 0;
+    // The arrangement of the channels as the decoder names it ("mono", "stereo", "5.1", "6 channels"); empty
+    // without a sound.
+    QString channelLayout;
 };
 
 // None when the file cannot be opened as a movie or sound.

@@ -90,6 +90,9 @@ QString SVNumberFormatter::string(double value) const
 {
     if (m_style == Style::timecode)
         return HVTimeCodeFormatter::timecodeFormatter().string(value).value_or(QString());
+    // A stored value that is no number (or endless) shows as an empty field, never as "nan %".
+    if (!std::isfinite(value))
+        return QString();
     const double shown = m_style == Style::percent ? value * 100.0 : value;
     QString number = QLocale().toString(shown, 'f', m_decimals);
     // A value that rounds to zero shows without its sign.

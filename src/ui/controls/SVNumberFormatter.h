@@ -28,6 +28,7 @@ public:
     static const SVNumberFormatter &points();
 
     Style style() const { return m_style; }
+    // Empty for a value that is not a finite number.
     QString string(double value) const;
     // None for text that is no finite number.
     std::optional<double> value(const QString &text) const;

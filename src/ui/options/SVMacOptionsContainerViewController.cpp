@@ -225,6 +225,7 @@ void SVMacOptionsContainerViewController::installView()
     context->audioObjectsController = controller->audioObjectsController();
     if (transitions)
         context->transitionDurationController = transitions->propertyController<double>(QStringLiteral("duration"));
+    context->mediaFileActions = m_mediaFileActions;
 
     auto *hosting = new SVMacOptionsView(m_state);
     hosting->setObjectName(QStringLiteral("SVMacOptionsView"));

@@ -2,6 +2,7 @@
 
 #include "SVMacOptionsContainerViewControllerState.h"
 #include "SVMacOptionsView.h"
+#include "SVOptionsContext.h"
 
 #include "controllers/SVControllerProtocol.h"
 #include "platform/foundation/HVCleanupPool.h"
@@ -49,6 +50,9 @@ public:
     // The selection observers of auto-expansion: one for each of the seven kinds once the tab has shown.
     std::size_t observerCount() const { return m_observers.size(); }
 
+    // What the window does for the sections' File groups; handed to the options context of the next view.
+    void setMediaFileActions(SVMediaFileActions actions) { m_mediaFileActions = std::move(actions); }
+
     void viewWillAppear();
     void installView();
     void cleanupView();
@@ -73,6 +77,7 @@ private:
     QPointer<SVMacOptionsView> m_hostingView;
     std::vector<platform::NotificationCenter::Token> m_observers;
     HVCleanupPool m_handlers;
+    SVMediaFileActions m_mediaFileActions;
     std::weak_ptr<SVDocument> m_document;
     SVControllerMode m_mode = SVControllerMode::authoring;
     bool m_isClosing = false;

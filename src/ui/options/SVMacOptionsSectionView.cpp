@@ -1,11 +1,14 @@
 #include "SVMacOptionsSectionView.h"
 
+#include "SVMacAudioOptionsView.h"
 #include "SVMacImageOptionsView.h"
 #include "SVMacLockButton.h"
+#include "SVMacMediaFileInspector.h"
 #include "SVMacOpacityInspector.h"
 #include "SVMacSlideOptionsView.h"
 #include "SVMacTextOptionsView.h"
 #include "SVMacTransitionOptionsView.h"
+#include "SVMacVideoOptionsView.h"
 #include "SVOptionsContext.h"
 
 #include "controllers/SVAudioObjectsController.h"
@@ -68,7 +71,8 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
     m_button->onToggle = [this] { sync(); };
 
     // The sections with controls of their own have the lock.
-    if (kind == Kind::slide || kind == Kind::transition || kind == Kind::image || kind == Kind::text) {
+    if (kind == Kind::slide || kind == Kind::transition || kind == Kind::image || kind == Kind::video ||
+        kind == Kind::text || kind == Kind::audio) {
         m_lockButton = new SVMacLockButton(platform::Binding<std::vector<bool>>(
             [this] {
                 const auto model = std::dynamic_pointer_cast<SVModelObjectsController>(selectionController());
@@ -115,8 +119,16 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
         auto *column = new QVBoxLayout(m_controls);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
+        column->addWidget(m_imageOptions->fileInspector());
         column->addWidget(m_opacityInspector);
         column->addWidget(m_imageOptions);
+    } else if (kind == Kind::video) {
+        // The opacity group stands between the movies' options and their effects.
+        m_videoOptions = new SVMacVideoOptionsView(m_opacityInspector);
+        m_controls = m_videoOptions;
+    } else if (kind == Kind::audio) {
+        m_audioOptions = new SVMacAudioOptionsView;
+        m_controls = m_audioOptions;
     }
     if (m_controls)
         body->contentLayout()->addWidget(m_controls);
@@ -213,6 +225,10 @@ void SVMacOptionsSectionView::updateState()
     m_lockButton->refresh();
     if (m_imageOptions)
         m_imageOptions->refresh();
+    if (m_videoOptions)
+        m_videoOptions->refresh();
+    if (m_audioOptions)
+        m_audioOptions->refresh();
 }
 
 void SVMacOptionsSectionView::updateTitleOpacity()

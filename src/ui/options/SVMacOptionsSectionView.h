@@ -12,12 +12,14 @@
 class HVDisclosureButton;
 class HVDisclosureView;
 class HVSelectionController;
+class SVMacAudioOptionsView;
 class SVMacImageOptionsView;
 class SVMacLockButton;
 class SVMacOpacityInspector;
 class SVMacSlideOptionsView;
 class SVMacTextOptionsView;
 class SVMacTransitionOptionsView;
+class SVMacVideoOptionsView;
 
 // One section of the options column in its least form: a collapsible group titled for its kind over the
 // expanded flag that the column binds to the container's state. Its title is drawn at full opacity while its
@@ -25,7 +27,8 @@ class SVMacTransitionOptionsView;
 // context above it (SVOptionsContext), looked up again each time the section is shown. The sections of
 // layers (image, video, text, map) hold the opacity group.
 //
-// A section with controls of its own (the slide, transition, image and text sections) shows, while expanded, the lock
+// A section with controls of its own (the slide, transition, image, video, text and audio sections) shows, while
+// expanded, the lock
 // button over the selection's lock flags at the trailing end of its header, outside the controls' column; the column is
 // disabled while a selected object is locked or nothing is selected, so locked objects can still be unlocked.
 class SVMacOptionsSectionView : public QWidget {
@@ -56,12 +59,14 @@ public:
     std::shared_ptr<HVSelectionController> selectionController() const;
     // The lock button of a section with controls; none in the others.
     SVMacLockButton *lockButton() const { return m_lockButton; }
-    // The controls of the slide section, and those of the image section below its opacity group; none in
-    // the others.
+    // The controls of the slide section, those of the image section below its opacity group and those of
+    // the video section around it, and those of the audio section; none in the others.
     SVMacSlideOptionsView *slideOptions() const { return m_slideOptions; }
     SVMacTransitionOptionsView *transitionOptions() const { return m_transitionOptions; }
     SVMacTextOptionsView *textOptions() const { return m_textOptions; }
     SVMacImageOptionsView *imageOptions() const { return m_imageOptions; }
+    SVMacVideoOptionsView *videoOptions() const { return m_videoOptions; }
+    SVMacAudioOptionsView *audioOptions() const { return m_audioOptions; }
     // The column of the section's controls, or none.
     QWidget *controls() const { return m_controls; }
 
@@ -83,6 +88,8 @@ private:
     SVMacTransitionOptionsView *m_transitionOptions = nullptr;
     SVMacTextOptionsView *m_textOptions = nullptr;
     SVMacImageOptionsView *m_imageOptions = nullptr;
+    SVMacVideoOptionsView *m_videoOptions = nullptr;
+    SVMacAudioOptionsView *m_audioOptions = nullptr;
     QWidget *m_controls = nullptr;
     bool m_updateScheduled = false;
     platform::Cancellable m_changeObserver;

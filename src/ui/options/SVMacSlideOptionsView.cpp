@@ -4,6 +4,7 @@
 #include "HVMultiValueInspectors.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
+#include "SVOptionsGroupActions.h"
 
 #include "controllers/SVSlideObjectsController.h"
 #include "slideshow/SVSettings.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 
@@ -67,6 +69,15 @@ platform::Binding<std::vector<Value>> slidesBinding(const SVMacSlideOptionsView 
         });
 }
 
+// The effects of the slides themselves, in the order of their inspectors.
+constexpr std::array<SVSummaryEffect, 5> slideEffects{{
+    {"effectGrayscale.enabled", "Grayscale", "SVMacEffectGrayscaleInspector"},
+    {"effectSepia.enabled", "Sepia", "SVMacEffectSepiaInspector"},
+    {"effectVignette.enabled", "Vignette", "SVMacEffectVignetteInspector"},
+    {"effectFilm.enabled", "Film", "SVMacEffectFilmInspector"},
+    {"effectVideo.enabled", "Video", "SVMacEffectVideoInspector"},
+}};
+
 // Names the undo steps of a control and answers it.
 template <class Control> Control *named(Control *control, const QString &undoName)
 {
@@ -113,6 +124,18 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
     m_duration->setObjectName(QStringLiteral("SVMacSlideOptionsView.duration"));
     column->addWidget(m_duration);
 
+    m_effectsActions = std::make_unique<SVOptionsGroupActions>(
+        this, [this]() -> std::shared_ptr<HVSelectionController> { return selection(); },
+        &SVMacSlideOptionsView::effectsDefaultValues,
+        platform::localized(QStringLiteral("Effects"), QStringLiteral("SVMacOptionsView")));
+    m_effectsGroup = new SVMacOptionsGroupView(
+        platform::Binding<bool>([this] { return m_isEffectsExpanded; },
+                                [this](const bool &on) { m_isEffectsExpanded = on; }),
+        platform::localized(QStringLiteral("Effects"), QStringLiteral("SVMacOptionsView")),
+        [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding, effectsActionMenuItems(),
+        [] { return std::vector<QWidget *>{}; });
+    column->addWidget(m_effectsGroup);
+
     m_infoGroup = new SVMacOptionsGroupView(
         platform::Binding<bool>([this] { return m_isInfoExpanded; }, [this](const bool &on) { m_isInfoExpanded = on; }),
         text("Info"), [this] { return infoSummary(); }, SVMacOptionsGroupView::defaultPadding, std::nullopt,
@@ -151,6 +174,29 @@ std::shared_ptr<SVSlideObjectsController> SVMacSlideOptionsView::selection() con
 {
     const auto context = SVOptionsContext::of(this);
     return context ? context->slideObjectsController.lock() : nullptr;
+}
+
+QString SVMacSlideOptionsView::effectsSummary() const
+{
+    const auto slides = selection();
+    return ::effectsSummary(slides.get(), slideEffects);
+}
+
+HVMenuItemSpecs SVMacSlideOptionsView::effectsActionMenuItems() const
+{
+    return m_effectsActions->menuItems([this] { m_effectsGroup->refresh(); });
+}
+
+SVModelPasteboard::KeyPathValues SVMacSlideOptionsView::effectsDefaultValues()
+{
+    return SVEffectDefaultValues::merged({SVEffectDefaultValues::grayscale(), SVEffectDefaultValues::sepia(),
+                                          SVEffectDefaultValues::vignette(), SVEffectDefaultValues::film(),
+                                          SVEffectDefaultValues::video()});
+}
+
+QStringList SVMacSlideOptionsView::effectsKeyPaths()
+{
+    return SVEffectDefaultValues::keyPaths(effectsDefaultValues());
 }
 
 QString SVMacSlideOptionsView::infoSummary() const
@@ -200,6 +246,7 @@ void SVMacSlideOptionsView::refresh()
         const auto settings = context ? context->settings.lock() : nullptr;
         m_watermark->setEnabled(settings && settings->foregroundFile());
     }
+    m_effectsGroup->refresh();
     m_infoGroup->refresh();
     m_optionsGroup->refresh();
 }

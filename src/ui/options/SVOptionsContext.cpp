@@ -1,5 +1,7 @@
 #include "SVOptionsContext.h"
 
+#include "document/SVDocument.h"
+#include "model/SVModelObject.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QVariant>
@@ -18,6 +20,14 @@ void SVOptionsContext::install(QWidget *widget, std::shared_ptr<const SVOptionsC
 {
     if (widget)
         widget->setProperty(contextProperty, QVariant::fromValue(ContextPointer(std::move(context))));
+}
+
+void SVOptionsContext::installForObject(QWidget *widget, const SVModelObject &object)
+{
+    auto context = std::make_shared<SVOptionsContext>();
+    if (const auto document = object.document())
+        context->undoManager = document->sharedUndoManager();
+    install(widget, std::move(context));
 }
 
 std::shared_ptr<const SVOptionsContext> SVOptionsContext::of(const QWidget *widget)

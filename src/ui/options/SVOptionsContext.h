@@ -10,11 +10,14 @@
 
 class HVColorFavorites;
 class HVModifierKeys;
+class QUrl;
 class QWidget;
 class SVAudioObjectsController;
 class SVAuthoringSlideshowController;
 class SVColorPickerConfig;
 class SVImageObjectsController;
+class SVMediaObject;
+class SVModelObject;
 class SVMapObjectsController;
 class SVSettings;
 class SVSlideObjectsController;
@@ -25,11 +28,22 @@ namespace platform {
 class UndoManager;
 }
 
+// What the document window does for the File groups of the option sections: its information about an
+// object's file, a file shown in the file manager, and another file put in an object's place after asking
+// the user, answering whether the object's file was replaced (false when cancelled or failed). Each may be
+// unset.
+struct SVMediaFileActions {
+    std::function<void(const std::shared_ptr<SVMediaObject> &object)> showInfo;
+    std::function<void(const QUrl &file)> reveal;
+    std::function<bool(const std::shared_ptr<SVMediaObject> &object)> replace;
+};
+
 // What the option sections and their controls of one document window work with: the document's undo
 // manager, the modifier keys, the shared colour picker style and favourites, the document's settings, the
-// authoring controller, its seven selection controllers and the transition duration controller. The options
-// container installs one on its hosting view; a control finds it through its ancestors, the nearest installed
-// one winning. The document's objects are held weakly: once they are gone the accessors answer none.
+// authoring controller, its seven selection controllers, the transition duration controller and the
+// window's media file actions. The options container installs one on its hosting view; a control finds it
+// through its ancestors, the nearest installed one winning. The document's objects are held weakly: once
+// they are gone the accessors answer none.
 struct SVOptionsContext {
     std::weak_ptr<platform::UndoManager> undoManager;
     HVModifierKeys *modifierKeys = nullptr;
@@ -45,8 +59,13 @@ struct SVOptionsContext {
     std::weak_ptr<SVVideoObjectsController> videoObjectsController;
     std::weak_ptr<SVAudioObjectsController> audioObjectsController;
     std::weak_ptr<SVPropertyController<double>> transitionDurationController;
+    SVMediaFileActions mediaFileActions;
 
     static void install(QWidget *widget, std::shared_ptr<const SVOptionsContext> context);
+    // The context of a form over one model object, as a popover shows it: only the undo manager of the
+    // object's document (none without one), so that its controls name and group their steps as the option
+    // sections' do.
+    static void installForObject(QWidget *widget, const SVModelObject &object);
     // The context installed nearest above or on the widget, or none.
     static std::shared_ptr<const SVOptionsContext> of(const QWidget *widget);
 

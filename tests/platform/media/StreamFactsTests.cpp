@@ -39,4 +39,32 @@ TEST(StreamFacts, AMovieAndASoundTellTheirCodecsSizeAndLengthAndOtherFilesNothin
     EXPECT_FALSE(readStreamFacts(folder.filePath(QStringLiteral("missing.wav"))));
 }
 
+TEST(StreamFacts, ASoundTellsItsRateChannelsAndBitRateAndAMovieItsFrameRate)
+{
+    QTemporaryDir folder;
+    const QString mono = folder.filePath(QStringLiteral("mono.wav"));
+    mediafixtures::writeTone(mono, 0.5);
+    const QString stereo = folder.filePath(QStringLiteral("stereo.mp3"));
+    mediafixtures::writeMp3Tone(stereo, 0.5, 2, 44100);
+    const QString movie = folder.filePath(QStringLiteral("clip.mp4"));
+    mediafixtures::writeH264Movie(movie, 10, 64, 48, 25);
+    struct Case {
+        QString path;
+        int sampleRate;
+        int channels;
+        QString layout;
+        double frameRate;
+    };
+    for (const Case &c :
+         {Case{mono, 8000, 1, "mono", 0.0}, Case{stereo, 44100, 2, "stereo", 0.0}, Case{movie, 0, 0, "", 25.0}}) {
+        const auto facts = readStreamFacts(c.path);
+        ASSERT_TRUE(facts) << c.path.toStdString();
+        EXPECT_EQ(facts->sampleRate, c.sampleRate) << c.path.toStdString();
+        EXPECT_EQ(facts->channelCount, c.channels) << c.path.toStdString();
+        EXPECT_EQ(facts->channelLayout, c.layout) << c.path.toStdString();
+        EXPECT_DOUBLE_EQ(facts->frameRate, c.frameRate) << c.path.toStdString();
+        EXPECT_EQ(facts->bitRate > 0, c.channels > 0) << c.path.toStdString();
+    }
+}
+
 } // namespace
