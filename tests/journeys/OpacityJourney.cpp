@@ -69,10 +69,12 @@ TEST_F(Journey, OpacityFadeIn)
     desktop->click(origin + QPoint(1362, 177 + belowSlide + fileRow)); // the Opacity group's title
     pause(800ms);
     keep(QStringLiteral("opacity-expanded"));
-    desktop->click(origin + QPoint(1581, 177 + belowSlide + fileRow)); // its action menu
+    // Open, the group makes the column taller than the sidebar: its scroll bar narrows the column by 15.
+    const int scrollBar = 15;
+    desktop->click(origin + QPoint(1581 - scrollBar, 177 + belowSlide + fileRow)); // its action menu
     pause(800ms);
     keep(QStringLiteral("opacity-menu"));
-    desktop->click(origin + QPoint(1529, 285 + belowSlide + fileRow)); // Fade in
+    desktop->click(origin + QPoint(1529 - scrollBar, 285 + belowSlide + fileRow)); // Fade in
     pause(1200ms);
     keep(QStringLiteral("faded-in"));
 

@@ -60,8 +60,10 @@ TEST_F(Journey, TransitionsAreEditedInTheSidebarAndUndoneOneEditAtATime)
     // The transition section is the second of the sidebar, its rows Type and Duration while the two are
     // dissolves; the places are those of the window's layout at 1600 × 1000.
     const QPoint origin = window->geometry.topLeft();
-    const QPoint typeButton = origin + QPoint(1495, 277);
-    const QPoint durationField = origin + QPoint(1564, 310);
+    // Below the slide section's rows, its Effects row among them.
+    const int belowSlide = 32;
+    const QPoint typeButton = origin + QPoint(1495, 277 + belowSlide);
+    const QPoint durationField = origin + QPoint(1564, 310 + belowSlide);
     desktop->click(durationField);
     pause(300ms);
     desktop->key(QStringLiteral("ctrl+a"));
@@ -81,7 +83,7 @@ TEST_F(Journey, TransitionsAreEditedInTheSidebarAndUndoneOneEditAtATime)
     ASSERT_TRUE(waitForRest(layout.storyboard, 800ms, 10s));
     const QImage cubes = keep(QStringLiteral("cubes"));
     // The cube's rows show at once: its direction row below the duration, where the image section began.
-    const QRect belowDuration(origin + QPoint(1330, 345), QSize(260, 26));
+    const QRect belowDuration(origin + QPoint(1330, 345 + belowSlide), QSize(260, 26));
     EXPECT_GT(changedPixels(chosen, cubes, belowDuration), 40) << "the section does not show the cube's rows";
     // The storyboard's labels (the slides' durations) and markers are those of before: the edits change the
     // transitions alone.

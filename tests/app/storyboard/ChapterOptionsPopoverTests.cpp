@@ -47,9 +47,9 @@ TEST(StoryboardChapterOptions, TheChapterOfASlideOpensItsOptionsInAPopover)
     EXPECT_EQ(chapter->name(), QStringLiteral("Harbour"));
     EXPECT_EQ(show.document->sharedUndoManager()->undoActionName(), QStringLiteral("Chapter Options"));
 
-    // Asked again, it takes the place of the first.
+    // Asked again, it takes the place of the first. (Checked at once: a transient popover also closes when
+    // the window system moves the focus, which a loaded test machine may do at any later turn.)
     storyboard->showChapterOptions(show.slide(1));
-    testsupport::drainMainQueue();
     EXPECT_EQ(shownChapterOptions().size(), 1u);
     platform::HVPopover::closeAll();
 }
