@@ -12,7 +12,6 @@
 #include "analysis/SVImageAIPrefs.h"
 #include "animation/SVSlideshowAnimationController.h"
 #include "document/SVDocument.h"
-#include "import/HVMediaBrowserObject.h"
 #include "import/SVDraggedFile.h"
 #include "import/SVImportProgress.h"
 #include "import/SVMediaImporter.h"
@@ -312,13 +311,37 @@ void logDrop(const SVMacStoryboardRootView &view, const QString &step)
     platform::logStoryboard().verbose(view.instanceIdentifier() + QLatin1Char('.') + step);
 }
 
-} // namespace
-
-void SVMacStoryboardRootView::setProgress(std::shared_ptr<SVProgress> progress)
+// A failed import of a drop: logged, and told to the user unless it was cancelled.
+void reportImportFailure(SVMacAuthoringDocument &owner, const QString &handlerName, const std::exception_ptr &error)
 {
-    m_progress = std::move(progress);
-    HVMediaBrowser::setGlobalParent(m_progress);
+    platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + handlerName +
+                                    QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
+    SVWindowFileDrop::reportImportFailure(owner, error);
 }
+
+// Starts an import and hands its result to `use` unless the document began to close meanwhile; a failure,
+// thrown at once or reported later, goes to `fail`. False when the import could not even start.
+template <class T>
+bool chainImport(const std::shared_ptr<SVMacAuthoringDocument> &owner, const std::function<SVPromise<T>()> &start,
+                 std::function<void(const T &)> use, const std::function<void(std::exception_ptr)> &fail)
+{
+    try {
+        start().then(
+            [owner, use = std::move(use), fail](const T &value) {
+                if (owner->isClosing() || owner->isClosed())
+                    return fail(std::make_exception_ptr(
+                        SVMediaImporter::ImportException(SVMediaImporter::ImportError::documentIsClosing)));
+                use(value);
+            },
+            fail);
+    } catch (...) {
+        fail(std::current_exception());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 SVMacDraggingInfo SVMacStoryboardRootView::inRoot(const SVMacDraggingInfo &info) const
 {
@@ -521,29 +544,19 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
         const auto file = files.front();
         prepareProgress(1, false);
         const auto fail = [this, alive, owner, name](std::exception_ptr error) {
-            platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + name +
-                                            QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
-            SVWindowFileDrop::reportImportFailure(*owner, error);
+            reportImportFailure(*owner, name, error);
             if (!alive.expired())
                 hideProgress();
         };
-        try {
-            importer->visualObjectPromise(file).then(
-                [this, alive, owner, location, fail](const std::shared_ptr<SVVisualObject> &object) {
-                    if (owner->isClosing() || owner->isClosed())
-                        return fail(std::make_exception_ptr(
-                            SVMediaImporter::ImportException(SVMediaImporter::ImportError::documentIsClosing)));
-                    if (alive.expired())
-                        return;
-                    insert(object, location);
-                    hideProgress();
-                },
-                fail);
-        } catch (...) {
-            fail(std::current_exception());
-            return false;
-        }
-        return true;
+        return chainImport<std::shared_ptr<SVVisualObject>>(
+            owner, [importer, file] { return importer->visualObjectPromise(file); },
+            [this, alive, location](const std::shared_ptr<SVVisualObject> &object) {
+                if (alive.expired())
+                    return;
+                insert(object, location);
+                hideProgress();
+            },
+            fail);
     };
     return handler;
 }
@@ -592,47 +605,38 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
                 storyboard->hideLoadingWheel();
         };
         const auto fail = [owner, name, finish](std::exception_ptr error) {
-            platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + name +
-                                            QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
-            SVWindowFileDrop::reportImportFailure(*owner, error);
+            reportImportFailure(*owner, name, error);
             finish();
         };
-        try {
-            importer
-                ->visualObjectsPromise(std::vector<SVMediaImporter::DraggedFilePointer>(files.begin(), files.end()),
-                                       progress)
-                .then(
-                    [owner, controller, weakStoryboard, window, slideIndex = slideIndex, visualIndex = visualIndex,
-                     fail, finish](const SVMediaImporter::VisualObjects &objects) {
-                        if (owner->isClosing() || owner->isClosed())
-                            return fail(std::make_exception_ptr(
-                                SVMediaImporter::ImportException(SVMediaImporter::ImportError::documentIsClosing)));
-                        window->setMessage(platform::localized(QStringLiteral("Inserting Files"), storyboardTable));
-                        window->setIndeterminate();
-                        const auto changes = [&] {
-                            const auto inserted = controller->insert(
-                                objects, slideIndex, visualIndex,
-                                Options(Options::fillBlankSlides | Options::fillPlaceholders | Options::breakAtChapter |
-                                        Options::initializeAnimations | Options::adjustSlideDurationToMovies));
-                            if (const auto storyboard = weakStoryboard.lock())
-                                storyboard->invalidateHorizontalLayout(slideIndex);
-                            controller->select(inserted, true);
-                            controller->setPlayhead(slideIndex, true, true);
-                            if (auto *undo = owner->undoManager())
-                                undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
-                        };
-                        if (auto *undo = owner->undoManager())
-                            undo->withLocalUndoGroup(changes);
-                        else
-                            changes();
-                        finish();
-                    },
-                    fail);
-        } catch (...) {
-            fail(std::current_exception());
-            return false;
-        }
-        return true;
+        return chainImport<SVMediaImporter::VisualObjects>(
+            owner,
+            [importer, files, progress] {
+                return importer->visualObjectsPromise(
+                    std::vector<SVMediaImporter::DraggedFilePointer>(files.begin(), files.end()), progress);
+            },
+            [owner, controller, weakStoryboard, window, slideIndex = slideIndex, visualIndex = visualIndex,
+             finish](const SVMediaImporter::VisualObjects &objects) {
+                window->setMessage(platform::localized(QStringLiteral("Inserting Files"), storyboardTable));
+                window->setIndeterminate();
+                const auto changes = [&] {
+                    const auto inserted = controller->insert(
+                        objects, slideIndex, visualIndex,
+                        Options(Options::fillBlankSlides | Options::fillPlaceholders | Options::breakAtChapter |
+                                Options::initializeAnimations | Options::adjustSlideDurationToMovies));
+                    if (const auto storyboard = weakStoryboard.lock())
+                        storyboard->invalidateHorizontalLayout(slideIndex);
+                    controller->select(inserted, true);
+                    controller->setPlayhead(slideIndex, true, true);
+                    if (auto *undo = owner->undoManager())
+                        undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                };
+                if (auto *undo = owner->undoManager())
+                    undo->withLocalUndoGroup(changes);
+                else
+                    changes();
+                finish();
+            },
+            fail);
     };
     return handler;
 }

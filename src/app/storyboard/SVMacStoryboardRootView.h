@@ -127,17 +127,6 @@ public:
     // and inserted in order from the smallest marked location as one undo step "Insert".
     SVMacDropHandler dropMultipleVisualFiles();
 
-    // ---- The progress display of a drop (its storage; the display is the mixin's) ----
-    std::shared_ptr<SVProgress> progress() const override { return m_progress; }
-    void setProgress(std::shared_ptr<SVProgress> progress) override;
-    platform::Cancellable &progressObserver() override { return m_progressObserver; }
-    double progressStartTime() const override { return m_progressStartTime; }
-    void setProgressStartTime(double time) override { m_progressStartTime = time; }
-    qint64 progressRetainCount() const override { return m_progressRetainCount; }
-    void setProgressRetainCount(qint64 count) override { m_progressRetainCount = count; }
-    std::optional<QString> progressTitle() const override { return std::nullopt; }
-    std::optional<QString> progressMessage() const override { return std::nullopt; }
-
     // The rubber band while the selection gesture draws one.
     QPointer<SVMacStoryboardSelectionView> selectionRectView;
 
@@ -169,10 +158,6 @@ private:
     std::vector<SVMacDropHandler> m_potentialDropHandlers;
     std::optional<SVMacDropHandler> m_activeDropHandler;
     QPointer<QTimer> m_autoscrollTimer;
-    std::shared_ptr<SVProgress> m_progress;
-    platform::Cancellable m_progressObserver;
-    double m_progressStartTime = 0.0;
-    qint64 m_progressRetainCount = 0;
     // Guards the closures of the root item's own gestures, which may outlive it in a copied list.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
