@@ -61,11 +61,12 @@ void SVMacStoryboardRootView::prepare()
 {
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
     std::vector<SVMacGesture> gestures;
-    for (auto gesture : {selectObjectsGesture()})
+    for (auto gesture : {dragSelectedObjectsGesture(), selectObjectsGesture()})
         if (gesture)
             gestures.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(gestures));
-    m_potentialDropHandlers = {dropSingleVisualFile(), dropMultipleVisualFiles()};
+    m_potentialDropHandlers = {dropSingleVisualFile(), dropMultipleVisualFiles(), dropSingleVisualObject(),
+                               dropSingleAudioObject(), dropMultipleMediaObjects()};
 }
 
 void SVMacStoryboardRootView::cleanup()
@@ -96,6 +97,9 @@ void SVMacStoryboardRootView::mouseDragged(const QMouseEvent &event)
 {
     if (const auto gesture = m_activeGesture; gesture && gesture->onChanged)
         gesture->onChanged(event);
+    // A drag the gesture started has ended the gesture.
+    if (!m_activeGesture)
+        return;
     // Near an edge the strip scrolls on while the mouse rests there, the gesture following each step.
     const auto last = std::shared_ptr<QMouseEvent>(event.clone());
     std::weak_ptr<bool> alive = m_alive;
@@ -275,8 +279,10 @@ void SVMacStoryboardRootView::conditionalBeginUndoGrouping()
     if (m_mode != SVControllerMode::authoring)
         return;
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".conditionalBeginUndoGrouping()"));
-    if (const auto document = this->document(); document && document->undoManager())
+    if (const auto document = this->document(); document && document->undoManager() && !m_gestureGroupOpen) {
         document->undoManager()->beginLongLivedUndoGrouping();
+        m_gestureGroupOpen = true;
+    }
 }
 
 void SVMacStoryboardRootView::conditionalEndUndoGrouping()
@@ -284,8 +290,9 @@ void SVMacStoryboardRootView::conditionalEndUndoGrouping()
     if (m_mode != SVControllerMode::authoring)
         return;
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".conditionalEndUndoGrouping()"));
-    if (const auto document = this->document(); document && document->undoManager())
+    if (const auto document = this->document(); document && document->undoManager() && m_gestureGroupOpen)
         document->undoManager()->endLongLivedUndoGrouping();
+    m_gestureGroupOpen = false;
 }
 
 void SVMacStoryboardRootView::modifySelection(const std::vector<std::shared_ptr<SVModelObject>> &objects,
@@ -479,12 +486,13 @@ void SVMacStoryboardRootView::insert(const std::shared_ptr<SVVisualObject> &obje
 
 void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QString &name,
                                             const std::function<std::optional<SVMacStoryboardDropLocations>(
-                                                SVMacStoryboardViewController &, const SVMacDraggingInfo &)> &locate)
+                                                SVMacStoryboardViewController &, const SVMacDraggingInfo &)> &locate,
+                                            const std::function<Qt::DropAction()> &operation)
 {
     std::weak_ptr<bool> alive = m_alive;
     std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    handler.onUpdated = [this, alive, weakStoryboard, name, locate](SVDocument &, SVMacDropHandlerMixin &,
-                                                                    const SVMacDraggingInfo &info) {
+    handler.onUpdated = [this, alive, weakStoryboard, name, locate, operation](SVDocument &, SVMacDropHandlerMixin &,
+                                                                               const SVMacDraggingInfo &info) {
         const auto storyboard = weakStoryboard.lock();
         const auto locations = storyboard && !alive.expired() ? locate(*storyboard, info) : std::nullopt;
         if (!locations)
@@ -492,7 +500,7 @@ void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QSt
         storyboard->setDropLocations(*locations);
         platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
                                           QStringLiteral(".onUpdated dropLocations = %1").arg(locations->size()));
-        return Qt::CopyAction;
+        return operation ? operation() : Qt::CopyAction;
     };
     handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
         if (!alive.expired())
@@ -849,7 +857,8 @@ void SVMacStoryboardScrollView::wheelEvent(QWheelEvent *event)
 
 QMouseEvent SVMacStoryboardScrollView::inRoot(const QMouseEvent &event) const
 {
-    const QPointF point = m_rootView->mapFromScene(mapToScene(event.position().toPoint()));
+    // In fractions of a point: a drag starts at a distance finer than the viewport's pixels.
+    const QPointF point = m_rootView->mapFromScene(viewportTransform().inverted().map(event.position()));
     return QMouseEvent(event.type(), point, point, event.globalPosition(), event.button(), event.buttons(),
                        event.modifiers(), event.pointingDevice());
 }

@@ -1,0 +1,293 @@
+#include "InsertCommandFixtures.h"
+#include "StoryboardFixtures.h"
+
+#include "pasteboard/SVPasteboardItem.h"
+#include "slideshow/SVAudioObject.h"
+#include "slideshow/SVChapterObject.h"
+#include "storyboard/SVMacStoryboardRootView.h"
+#include "storyboard/SVMacStoryboardViewController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UndoManager.h"
+#include "support/TestSupport.h"
+
+#include <QDrag>
+#include <QMimeData>
+
+namespace {
+
+using commandfixtures::CommandShow;
+using storyboardfixtures::settle;
+
+// A show in its window, its storyboard on screen.
+struct DragShow : CommandShow {
+    std::shared_ptr<SVMacStoryboardViewController> storyboard;
+
+    // A second window stays off screen: its storyboard is laid out all the same.
+    explicit DragShow(std::initializer_list<int> layerCounts, bool onScreen = true) : CommandShow(layerCounts)
+    {
+        storyboard = document->windowController()->storyboardViewController();
+        if (onScreen) {
+            storyboardfixtures::showScene(document, *storyboard, QSize(1200, 300));
+        } else {
+            storyboard->scrollView()->setFixedSize(QSize(1200, 300));
+            testsupport::drainMainQueue();
+        }
+        settle(*storyboard);
+    }
+    SVMacStoryboardRootView &root() const { return *storyboard->rootView(); }
+    QPointF cellCentre(qsizetype slideIndex, qsizetype layerIndex = 0) const
+    {
+        return storyboard->layerView(layer(slideIndex, layerIndex))->frame().center();
+    }
+    QPointF pastTheEnd() const
+    {
+        const QRectF last = storyboard->slideView(slide(controller->countOfSlideObjects() - 1))->frame();
+        return QPointF(last.right() + 40.0, cellCentre(0).y());
+    }
+    // Every slide by its uuid with the uuids of its layers: the storyboard exactly, identities included.
+    std::vector<std::string> shape() const
+    {
+        std::vector<std::string> lines;
+        for (qsizetype index = 0; index < controller->countOfSlideObjects(); ++index) {
+            QStringList line{slide(index)->uuid()};
+            for (const auto &layer : slide(index)->visualObjects())
+                line << layer->uuid();
+            for (const auto &audio : slide(index)->audioObjects())
+                line << QStringLiteral("audio ") + audio->uuid();
+            if (slide(index)->chapterObject())
+                line << QStringLiteral("chapter");
+            lines.push_back(line.join(u' ').toStdString());
+        }
+        return lines;
+    }
+    qsizetype layerCount() const
+    {
+        qsizetype count = 0;
+        for (qsizetype index = 0; index < controller->countOfSlideObjects(); ++index)
+            count += slide(index)->countOfVisualObjects();
+        return count;
+    }
+};
+
+// Runs each drag the storyboard starts as a drop on the target storyboard at its point (or nowhere: the
+// drag went to another program), as the window system would: enter, move, drop, end.
+struct DropRunner {
+    const DragShow *target = nullptr;
+    QPointF point;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    int runs = 0;
+    std::function<Qt::DropAction(QDrag &)> saved = SVMacStoryboardRootView::dragRunner();
+
+    DropRunner()
+    {
+        SVMacStoryboardRootView::dragRunner() = [this](QDrag &drag) {
+            ++runs;
+            if (!target)
+                return Qt::IgnoreAction;
+            SVMacStoryboardRootView &root = target->root();
+            const SVMacDraggingInfo info{drag.mimeData(),
+                                         QPointF(storyboardfixtures::inViewport(*target->storyboard, point)),
+                                         modifiers, drag.source()};
+            root.draggingEntered(info);
+            const Qt::DropAction action = root.draggingUpdated(info);
+            const bool performed = action != Qt::IgnoreAction && root.prepareForDragOperation(info) &&
+                                   root.performDragOperation(info);
+            if (performed)
+                root.concludeDragOperation(&info);
+            root.draggingEnded(&info);
+            return performed ? action : Qt::IgnoreAction;
+        };
+    }
+    ~DropRunner() { SVMacStoryboardRootView::dragRunner() = saved; }
+};
+
+TEST(StoryboardDrag, TheDragImageFadesWithTheItemCountAndAFlatFrameBecomesOnePoint)
+{
+    const struct {
+        qsizetype items;
+        double alpha;
+    } fades[] = {{0, 0.4}, {1, 0.4}, {2, 0.3031}, {4, 0.2297}, {10, 0.1592}};
+    for (const auto &fade : fades)
+        EXPECT_NEAR(SVMacStoryboardRootView::draggingImageAlpha(fade.items), fade.alpha, 5e-5) << fade.items;
+    EXPECT_EQ(SVMacStoryboardRootView::draggingFrame(QRectF(10, 10, 40, 20), QPointF(100, 100)),
+              QRectF(80, 90, 40, 20));
+    EXPECT_EQ(SVMacStoryboardRootView::draggingFrame(QRectF(10, 10, 0, 20), QPointF(100, 100)),
+              QRectF(100, 90, 1, 1));
+}
+
+TEST(StoryboardDrag, ADragStartsAtTwoPointsOfMovementAndARefusedOneRestoresTheStoryboardExactly)
+{
+    const struct {
+        const char *what;
+        double distance;
+        bool starts;
+    } cases[] = {{"1.9 points start no drag", 1.9, false}, {"2.0 points start one", 2.0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DragShow show({2, 1, 1});
+        const auto before = show.shape();
+        DropRunner runner; // to no one of this program
+        // Sent as the window system sends them, in fractions of a point.
+        QWidget *viewport = show.storyboard->scrollView()->viewport();
+        const QPointF from(storyboardfixtures::inViewport(*show.storyboard, show.cellCentre(0, 1)));
+        const auto send = [&](QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, local, viewport->mapToGlobal(local), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, from + QPointF(c.distance, 0.0), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from + QPointF(c.distance, 0.0), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(runner.runs, c.starts ? 1 : 0);
+        EXPECT_EQ(show.shape(), before);
+        EXPECT_FALSE(show.root().activeGesture());
+        EXPECT_FALSE(show.undo().canUndo() && !show.undo().undoActionIsDiscardable())
+            << "a refused drag leaves no edit to undo";
+        EXPECT_FALSE(SVMacStoryboardRootView::outgoingDrag());
+    }
+}
+
+TEST(StoryboardDrag, AMoveIsOneStepNamedByItsHandlerThatUndoesExactly)
+{
+    const struct {
+        const char *what;
+        std::vector<std::pair<int, int>> pressed; // (slide, layer) clicked, the later ones with Ctrl
+        bool toEnd;                               // else into the layer row of the first slide
+        QString undoName;
+        qsizetype slidesAfter;
+    } cases[] = {
+        {"one layer into another slide", {{1, 1}}, false, "Drag Layer", 4},
+        {"a slide of one layer to the end", {{2, 0}}, true, "Drag Layer", 4},
+        {"two slides to the end", {{0, 0}, {2, 0}}, true, "Drag Slides", 4},
+        {"a layer and a slide into another slide", {{1, 0}, {2, 0}}, false, "Drag Slides", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DragShow show({1, 2, 1, 1});
+        const auto before = show.shape();
+        // Click each to select it (a whole slide of one layer selects the slide with it).
+        std::vector<QString> dragged;
+        for (size_t index = 0; index < c.pressed.size(); ++index) {
+            const auto [slide, layer] = c.pressed[index];
+            storyboardfixtures::click(*show.storyboard, show.cellCentre(slide, layer),
+                                      index == 0 ? Qt::NoModifier : Qt::ControlModifier);
+            dragged.push_back(show.layer(slide, layer)->uuid());
+        }
+        DropRunner runner;
+        runner.target = &show;
+        const auto pressed = c.pressed.front();
+        runner.point = c.toEnd ? show.pastTheEnd() : show.cellCentre(0);
+        int posted = 0;
+        const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+            QString(), nullptr, [&posted](const platform::Notification &notification) {
+                posted += notification.name.startsWith(QStringLiteral("SVMacStoryboardRootView.didInsert"));
+            });
+        const QPointF from = show.cellCentre(pressed.first, pressed.second);
+        storyboardfixtures::drag(*show.storyboard, from, from + QPointF(6.0, 0.0), Qt::NoModifier, 2);
+        ASSERT_EQ(runner.runs, 1);
+        EXPECT_EQ(posted, 1);
+        EXPECT_EQ(show.undo().undoActionName(), c.undoName);
+        EXPECT_EQ(show.controller->countOfSlideObjects(), c.slidesAfter);
+        EXPECT_EQ(show.layerCount(), 5) << "nothing lost, nothing doubled";
+        // The moved layers keep their identities.
+        std::string after;
+        for (const std::string &line : show.shape())
+            after += line + ' ';
+        for (const QString &uuid : dragged)
+            EXPECT_NE(after.find(uuid.toStdString()), std::string::npos) << uuid.toStdString();
+        EXPECT_NE(show.shape(), before);
+        show.undo().undo();
+        EXPECT_EQ(show.shape(), before);
+    }
+}
+
+TEST(StoryboardDrag, AltCopiesWithFreshIdentitiesAndLeavesChaptersAlone)
+{
+    DragShow show({1, 1, 1});
+    show.controller->addChapterObject(show.slide(0));
+    show.undo().removeAllActions();
+    const auto before = show.shape();
+    storyboardfixtures::click(*show.storyboard, show.cellCentre(0));
+    DropRunner runner;
+    runner.target = &show;
+    runner.point = show.pastTheEnd();
+    runner.modifiers = Qt::AltModifier;
+    const QPointF from = show.cellCentre(0);
+    storyboardfixtures::drag(*show.storyboard, from, from + QPointF(5.0, 0.0), Qt::AltModifier, 2);
+    ASSERT_EQ(runner.runs, 1);
+    ASSERT_EQ(show.controller->countOfSlideObjects(), 4);
+    EXPECT_TRUE(show.slide(0)->chapterObject()) << "a copy moves no chapter start";
+    const auto after = show.shape();
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 3), before);
+    EXPECT_NE(show.layer(3, 0)->uuid(), show.layer(0, 0)->uuid()) << "the copy is an object of its own";
+    show.undo().undo();
+    EXPECT_EQ(show.shape(), before);
+}
+
+TEST(StoryboardDrag, AMoveOfAChapterStartThatNoOneTakesPutsTheChapterBackAlsoInsideAnOpenGroup)
+{
+    DragShow show({1, 1, 1});
+    show.controller->addChapterObject(show.slide(0));
+    show.undo().removeAllActions();
+    const auto before = show.shape();
+    storyboardfixtures::click(*show.storyboard, show.cellCentre(0));
+    DropRunner runner; // another program
+    show.undo().beginUndoGrouping();
+    const QPointF from = show.cellCentre(0);
+    storyboardfixtures::drag(*show.storyboard, from, from + QPointF(5.0, 0.0), Qt::NoModifier, 2);
+    EXPECT_EQ(runner.runs, 1);
+    EXPECT_EQ(show.shape(), before);
+    show.undo().endUndoGrouping();
+    EXPECT_EQ(show.shape(), before);
+}
+
+TEST(StoryboardDrag, StoryboardItemsAreTakenOnlyFromADragOfThisProgram)
+{
+    DragShow show({1, 1});
+    show.controller->select({show.slide(0)}, show.slide(0)->visualObjects(), {}, false);
+    std::vector<SVPasteboardItem> items{*SVPasteboardItem::with(*show.slide(0), 0)};
+    QMimeData data;
+    SVPasteboardItem::write(items, data);
+    QMimeData garbage;
+    garbage.setData(SVPasteboardType::itemList, QByteArray("\xff\x00not a list", 12));
+    const struct {
+        const char *what;
+        const QMimeData *data;
+    } cases[] = {{"well-formed items from another program", &data}, {"bytes that are no items", &garbage}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const SVMacDraggingInfo info{c.data, QPointF(storyboardfixtures::inViewport(*show.storyboard, show.pastTheEnd())),
+                                     Qt::NoModifier, nullptr};
+        EXPECT_EQ(show.root().draggingEntered(info), Qt::IgnoreAction);
+        EXPECT_FALSE(show.root().activeDropHandler());
+        show.root().draggingEnded(&info);
+    }
+    EXPECT_EQ(show.controller->countOfSlideObjects(), 2);
+}
+
+TEST(StoryboardDrag, ASlideMovedToAnotherWindowLeavesItsShowAndEachWindowUndoesItsOwn)
+{
+    DragShow source({1, 2});
+    DragShow target({1}, false);
+    const auto sourceBefore = source.shape(), targetBefore = target.shape();
+    const QString moved = source.layer(0, 0)->uuid();
+    storyboardfixtures::click(*source.storyboard, source.cellCentre(0));
+    DropRunner runner;
+    runner.target = &target;
+    runner.point = target.pastTheEnd();
+    const QPointF from = source.cellCentre(0);
+    storyboardfixtures::drag(*source.storyboard, from, from + QPointF(5.0, 0.0), Qt::NoModifier, 2);
+    ASSERT_EQ(runner.runs, 1);
+    ASSERT_EQ(source.controller->countOfSlideObjects(), 1);
+    ASSERT_EQ(target.controller->countOfSlideObjects(), 2);
+    EXPECT_EQ(target.layer(1, 0)->uuid(), moved);
+    EXPECT_EQ(target.layer(1, 0)->document(), target.document) << "the layer is the target's own";
+    EXPECT_EQ(target.undo().undoActionName(), QStringLiteral("Drag Layer"));
+    target.undo().undo();
+    EXPECT_EQ(target.shape(), targetBefore);
+    EXPECT_EQ(source.controller->countOfSlideObjects(), 1) << "the target's undo leaves the source alone";
+    source.undo().undo();
+    EXPECT_EQ(source.shape(), sourceBefore);
+}
+
+} // namespace
