@@ -11,6 +11,7 @@
 #include "SVAuthoringSlideshowController.h"
 #include "analysis/SVImageAIPrefs.h"
 #include "animation/SVSlideshowAnimationController.h"
+#include "document/SVAbsoluteFileRef.h"
 #include "document/SVDocument.h"
 #include "import/SVDraggedFile.h"
 #include "import/SVImportProgress.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/media/AudioMetadataReader.h"
 #include "platform/widgets/HVColorTheme.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
@@ -65,8 +67,8 @@ void SVMacStoryboardRootView::prepare()
         if (gesture)
             gestures.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(gestures));
-    m_potentialDropHandlers = {dropSingleVisualFile(), dropMultipleVisualFiles(), dropSingleVisualObject(),
-                               dropSingleAudioObject(), dropMultipleMediaObjects()};
+    m_potentialDropHandlers = {dropSingleVisualFile(),   dropMultipleVisualFiles(), dropSingleAudioFile(),
+                               dropSingleVisualObject(), dropSingleAudioObject(),   dropMultipleMediaObjects()};
 }
 
 void SVMacStoryboardRootView::cleanup()
@@ -647,6 +649,150 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
             fail);
     };
     return handler;
+}
+
+bool SVMacStoryboardRootView::isProtectedAudioFile(const SVDraggedFile &file)
+{
+    // Sold songs under copy protection come as .m4p; their streams cannot be read.
+    const auto *dropped = dynamic_cast<const SVURLDraggedFile *>(&file);
+    const QString name = dropped ? dropped->url().fileName() : file.identifier();
+    return name.endsWith(QStringLiteral(".m4p"), Qt::CaseInsensitive);
+}
+
+std::optional<double> SVMacStoryboardRootView::audioDuration(const platform::PlistDictionary &metadata, const QUrl &url)
+{
+    if (const auto stored = metadata.decodeIfPresent<double>(QStringLiteral("duration")); stored && *stored > 0.0)
+        return stored;
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const auto read = platform::media::AudioMetadataReader::metadata(url.toLocalFile()).durationSeconds;
+    return read && std::isfinite(*read) && *read > 0.0 ? read : std::nullopt;
+}
+
+SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioFile()
+{
+    if (!slideshowController())
+        return SVMacDropHandler();
+    const QString name = QStringLiteral("dropSingleAudioFile()");
+    // The duration of the file of this drag, once known; each drag starts without one.
+    struct State {
+        std::optional<double> duration;
+        quint64 drag = 0;
+    };
+    auto state = std::make_shared<State>();
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacDropHandler handler;
+    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        return files.size() == 1 && files.front()->isAudioType() && !isProtectedAudioFile(*files.front());
+    };
+    markLocations(handler, name, [state](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+        const auto options = info.modifiers == Qt::AltModifier ? Options(Options::allowReplacing) : Options();
+        const auto location = storyboard.dropLocator().dropLocationForDraggingAudioFile(state->duration.value_or(1.0),
+                                                                                        info.location, options);
+        return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
+    });
+    handler.onEntered = [state](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (files.empty())
+            return Qt::IgnoreAction;
+        const quint64 drag = ++state->drag;
+        state->duration = std::nullopt;
+        const auto file = files.front();
+        file->local().then([state, drag, file](const SVDraggedFile::Local &local) {
+            if (state->drag == drag)
+                state->duration = audioDuration(file->mediaMetadata(), local.url);
+        });
+        return Qt::CopyAction;
+    };
+    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
+                                                            const SVMacDraggingInfo &) {
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (alive.expired() || !storyboard || files.empty() || storyboard->dropLocations().isEmpty())
+            return false;
+        const auto &marked = storyboard->dropLocations();
+        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+        if (const auto *replaced = location.as<SVMacStoryboardDropLocation::ReplaceAudio>())
+            return dropAudioFile(files.front(), replaced->trackIndex, replaced->slideIndex, std::nullopt);
+        if (const auto *added = location.as<SVMacStoryboardDropLocation::AddAudio>())
+            return dropAudioFile(files.front(), added->trackIndex, added->slideIndex, added->lifetime);
+        return false;
+    };
+    return handler;
+}
+
+bool SVMacStoryboardRootView::dropAudioFile(const std::shared_ptr<SVDraggedFile> &file, qint64 trackIndex,
+                                            qint64 slideIndex, std::optional<qint64> lifetime)
+{
+    const auto controller = slideshowController();
+    const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document());
+    auto *windowController = owner ? owner->windowController() : nullptr;
+    const auto importer = windowController ? windowController->mediaImporter() : nullptr;
+    if (!controller || !importer || slideIndex < 0 || trackIndex < 0 || trackIndex > 2)
+        return false;
+    const QString operation = lifetime ? QStringLiteral("insertAudio(with:trackIndex:slideIndex:lifetime:)")
+                                       : QStringLiteral("replaceAudio(with:trackIndex:slideIndex:)");
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    const auto fail = [owner, operation](std::exception_ptr error) { reportImportFailure(*owner, operation, error); };
+    return chainImport<SVMediaImporter::FileRefResult>(
+        owner, [importer, file] { return importer->fileRefPromise(file); },
+        [owner, controller, weakStoryboard, file, trackIndex, slideIndex,
+         lifetime](const SVMediaImporter::FileRefResult &imported) {
+            const auto &[url, fileRef] = imported;
+            const platform::PlistDictionary metadata = file->mediaMetadata();
+            const auto textOf = [&metadata](const char *key) {
+                return metadata.decodeIfPresent<QString>(QString::fromLatin1(key)).value_or(QString());
+            };
+            auto audio = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+            audio->setWorkingFileRef(fileRef);
+            audio->setOriginalFileRef(SVAbsoluteFileRef::make(url));
+            audio->setMediaFileIdentifier(file->identifier());
+            QString title = textOf("name");
+            if (title.isEmpty())
+                title = textOf("title");
+            audio->setName(title.isEmpty() ? url.fileName() : title);
+            audio->setArtists({textOf("artist")});
+            audio->setAlbum(textOf("album"));
+            audio->setUrls({textOf("url")});
+            const auto storyboard = weakStoryboard.lock();
+            const auto changes = [&] {
+                if (!lifetime) {
+                    const auto slide = controller->objectInSlideObjectsAtIndex(qsizetype(slideIndex));
+                    const auto existing = slide ? slide->audioObjectWithTrackIndex(trackIndex) : nullptr;
+                    if (!existing)
+                        return;
+                    controller->replaceMediaFile(existing, audio);
+                    controller->select(std::vector<std::shared_ptr<SVModelObject>>{existing}, true);
+                    if (auto *undo = owner->undoManager())
+                        undo->setActionName(platform::localized(QStringLiteral("Replace"), storyboardTable));
+                } else {
+                    audio->setTag((trackIndex + 1) * 10);
+                    // The item spans the slides the file's own duration fills from there, the mark's
+                    // estimate where the duration cannot be read.
+                    const auto duration = audioDuration(metadata, url);
+                    audio->setLifetime(
+                        duration ? controller->proposedAudioLifetime(trackIndex, qsizetype(slideIndex), *duration)
+                                 : *lifetime);
+                    audio->setLoops(trackIndex == 1);
+                    audio->setDuckingEnabled(trackIndex == 2);
+                    audio->setLockedTiming(trackIndex != 1);
+                    controller->insert(audio, trackIndex, qsizetype(slideIndex));
+                    controller->select(std::vector<std::shared_ptr<SVModelObject>>{audio}, true);
+                    if (auto *undo = owner->undoManager())
+                        undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                }
+                if (storyboard)
+                    storyboard->invalidateHorizontalLayout(qsizetype(slideIndex));
+            };
+            if (auto *undo = owner->undoManager())
+                undo->withLocalUndoGroup(changes);
+            else
+                changes();
+        },
+        fail);
 }
 
 // ---- The selection gesture ----

@@ -7,6 +7,7 @@
 #include "stage/SVMacDropHandler.h"
 #include "stage/SVMacStageGesture.h"
 
+#include "platform/coding/PlistDictionary.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
 #include "platform/foundation/Subject.h"
 
@@ -29,6 +30,7 @@ class SVChapterObject;
 class SVMacStoryboardObjectView;
 class SVSlideObject;
 class SVDocument;
+class SVDraggedFile;
 class SVMacStoryboardSelectionView;
 class SVMacStoryboardViewController;
 class SVModelObject;
@@ -133,6 +135,14 @@ public:
     // placeholders, breaking at a chapter); at the drop imported together with a cancellable progress window
     // and inserted in order from the smallest marked location as one undo step "Insert".
     SVMacDropHandler dropMultipleVisualFiles();
+    // One audio file that is not copy-protected: marked on the tracks sized by this drag's file (Alt alone
+    // marks the item it would replace); at the drop imported and inserted ("Insert", its lifetime from the
+    // file's duration, the track's flags) or given to the item ("Replace"). A failure is told.
+    SVMacDropHandler dropSingleAudioFile();
+    // A song under copy protection, which no one can play.
+    static bool isProtectedAudioFile(const SVDraggedFile &file);
+    // The duration under "duration" of the file's metadata, else read from the local file.
+    static std::optional<double> audioDuration(const platform::PlistDictionary &metadata, const QUrl &url);
 
     // ---- Dragging storyboard objects ----
 
@@ -199,6 +209,10 @@ private:
     // Move when the drag's sources left, else copy.
     static Qt::DropAction storyboardDragOperation();
     bool offerGestures(QGraphicsItem *item, const QSinglePointEvent &event);
+    // Imports the file and inserts a new audio item with the lifetime, or, without one, gives the item on
+    // the track at the slide the file; false when the import cannot start.
+    bool dropAudioFile(const std::shared_ptr<SVDraggedFile> &file, qint64 trackIndex, qint64 slideIndex,
+                       std::optional<qint64> lifetime);
     // The handler's steps while a drag moves, leaves and ends: the marks of the locations that `locate` finds
     // (none: the drag is refused there), cleared when it leaves or ends.
     void

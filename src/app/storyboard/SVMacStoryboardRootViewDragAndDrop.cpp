@@ -221,8 +221,8 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture(
         boxes->start = event.position();
         boxes->started = false;
         // A press on a selected item drags the whole selection; only a click without a drag narrows it.
-        boxes->deferred = boxes->clicked->isSelected() &&
-                          !(event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+        boxes->deferred =
+            boxes->clicked->isSelected() && !(event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
         const auto document = this->document();
         if (boxes->deferred || !document || !document->undoManager())
             return;
@@ -238,8 +238,7 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::dragSelectedObjectsGesture(
         boxes->started = true;
         initiateDraggingSession(boxes->clicked, event, point);
     };
-    gesture.onEnded = [this, alive, boxes, weakStoryboard, controller,
-                       clickedObjects](const QSinglePointEvent &event) {
+    gesture.onEnded = [this, alive, boxes, weakStoryboard, controller, clickedObjects](const QSinglePointEvent &event) {
         const auto storyboard = weakStoryboard.lock();
         const auto document = this->document();
         if (alive.expired() || !storyboard || !document || !document->undoManager())
@@ -307,8 +306,8 @@ void SVMacStoryboardRootView::initiateDraggingSession(SVMacStoryboardObjectView 
     std::vector<std::shared_ptr<SVVisualObject>> layersLeaving;
     const auto &map = storyboard->modelToViewMap();
     for (const auto &audio : audioObjects) {
-        auto *audioView = audio->document() ? dynamic_cast<SVMacStoryboardAudioView *>(map.value(audio->uuid()))
-                                            : nullptr;
+        auto *audioView =
+            audio->document() ? dynamic_cast<SVMacStoryboardAudioView *>(map.value(audio->uuid())) : nullptr;
         std::optional<SVPasteboardItem> item = audioView ? SVPasteboardItem::with(*audio, clickedIndex) : std::nullopt;
         if (!item)
             continue;
@@ -462,8 +461,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
             return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleVisualObject(info.location));
         },
         storyboardDragOperation);
-    handler.onPerform = [this, alive, weakStoryboard, controller, undoName](SVDocument &,
-                                                                            SVMacDropHandlerMixin &,
+    handler.onPerform = [this, alive, weakStoryboard, controller, undoName](SVDocument &, SVMacDropHandlerMixin &,
                                                                             const SVMacDraggingInfo &info) {
         const auto storyboard = weakStoryboard.lock();
         const auto items = storyboardItems(info);
@@ -725,8 +723,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
     handler.onUpdated = [this, alive, weakStoryboard, state, name](SVDocument &, SVMacDropHandlerMixin &,
                                                                    const SVMacDraggingInfo &info) {
         const auto storyboard = weakStoryboard.lock();
-        if (alive.expired() || !storyboard ||
-            (state->decoded.slides.empty() && state->decoded.audioObjects.empty()))
+        if (alive.expired() || !storyboard || (state->decoded.slides.empty() && state->decoded.audioObjects.empty()))
             return Qt::IgnoreAction;
         const auto locations = storyboard->dropLocator().dropLocationForDraggingMultipleMediaObjects(
             info.location, state->decoded.slides, state->decoded.audioObjects, state->incomingIndexes,
@@ -792,8 +789,8 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
             if (hasAudioLocation) {
                 const auto clicked = items.front().integer(SVPasteboardType::clickedIndex).value_or(0);
                 PurposeScope purpose(state->keep ? SVModelObject::move : CodingPurpose::deepCopy);
-                for (const auto &audio : commands.insertAudioObjects(items, qsizetype(std::max<qint64>(0, clicked + moved)),
-                                                                     missing, problems)) {
+                for (const auto &audio : commands.insertAudioObjects(
+                         items, qsizetype(std::max<qint64>(0, clicked + moved)), missing, problems)) {
                     inserted.push_back(audio);
                     const auto start = audio->incomingSlideIndex().value_or(0);
                     playhead = playhead ? std::min<qsizetype>(*playhead, start) : start;

@@ -87,12 +87,12 @@ struct DropRunner {
                 return Qt::IgnoreAction;
             SVMacStoryboardRootView &root = target->root();
             const SVMacDraggingInfo info{drag.mimeData(),
-                                         QPointF(storyboardfixtures::inViewport(*target->storyboard, point)),
-                                         modifiers, drag.source()};
+                                         QPointF(storyboardfixtures::inViewport(*target->storyboard, point)), modifiers,
+                                         drag.source()};
             root.draggingEntered(info);
             const Qt::DropAction action = root.draggingUpdated(info);
-            const bool performed = action != Qt::IgnoreAction && root.prepareForDragOperation(info) &&
-                                   root.performDragOperation(info);
+            const bool performed =
+                action != Qt::IgnoreAction && root.prepareForDragOperation(info) && root.performDragOperation(info);
             if (performed)
                 root.concludeDragOperation(&info);
             root.draggingEnded(&info);
@@ -112,8 +112,7 @@ TEST(StoryboardDrag, TheDragImageFadesWithTheItemCountAndAFlatFrameBecomesOnePoi
         EXPECT_NEAR(SVMacStoryboardRootView::draggingImageAlpha(fade.items), fade.alpha, 5e-5) << fade.items;
     EXPECT_EQ(SVMacStoryboardRootView::draggingFrame(QRectF(10, 10, 40, 20), QPointF(100, 100)),
               QRectF(80, 90, 40, 20));
-    EXPECT_EQ(SVMacStoryboardRootView::draggingFrame(QRectF(10, 10, 0, 20), QPointF(100, 100)),
-              QRectF(100, 90, 1, 1));
+    EXPECT_EQ(SVMacStoryboardRootView::draggingFrame(QRectF(10, 10, 0, 20), QPointF(100, 100)), QRectF(100, 90, 1, 1));
 }
 
 TEST(StoryboardDrag, ADragStartsAtTwoPointsOfMovementAndARefusedOneRestoresTheStoryboardExactly)
@@ -256,7 +255,8 @@ TEST(StoryboardDrag, StoryboardItemsAreTakenOnlyFromADragOfThisProgram)
     } cases[] = {{"well-formed items from another program", &data}, {"bytes that are no items", &garbage}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const SVMacDraggingInfo info{c.data, QPointF(storyboardfixtures::inViewport(*show.storyboard, show.pastTheEnd())),
+        const SVMacDraggingInfo info{c.data,
+                                     QPointF(storyboardfixtures::inViewport(*show.storyboard, show.pastTheEnd())),
                                      Qt::NoModifier, nullptr};
         EXPECT_EQ(show.root().draggingEntered(info), Qt::IgnoreAction);
         EXPECT_FALSE(show.root().activeDropHandler());
