@@ -290,4 +290,40 @@ TEST(StoryboardDrag, ASlideMovedToAnotherWindowLeavesItsShowAndEachWindowUndoesI
     EXPECT_EQ(source.shape(), sourceBefore);
 }
 
+TEST(StoryboardDrag, AnAudioItemMovedToAnotherSlideOfItsTrackKeepsItselfAndUndoesAsOneStep)
+{
+    const struct {
+        const char *what;
+        Qt::KeyboardModifiers modifiers;
+        bool keepsIdentity;
+    } cases[] = {{"a move", Qt::NoModifier, true}, {"a copy with Alt", Qt::AltModifier, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DragShow show({1, 1, 1, 1});
+        auto audio = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+        show.controller->insert(audio, show.slide(0), 0);
+        audio->setLifetime(1);
+        show.undo().removeAllActions();
+        settle(*show.storyboard);
+        auto *view = show.storyboard->audioObjectView(audio);
+        ASSERT_TRUE(view);
+        const auto before = show.shape();
+        DropRunner runner;
+        runner.target = &show;
+        runner.point = QPointF(show.storyboard->layoutRect(2).center().x(), view->frame().center().y());
+        runner.modifiers = c.modifiers;
+        const QPointF from = view->frame().center();
+        storyboardfixtures::drag(*show.storyboard, from, from + QPointF(5.0, 0.0), c.modifiers, 2);
+        ASSERT_EQ(runner.runs, 1);
+        EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Drag Audio"));
+        const auto moved = show.slide(2)->audioObjectWithTrackIndex(0);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->uuid() == audio->uuid(), c.keepsIdentity);
+        EXPECT_EQ(bool(show.slide(0)->audioObjectWithTrackIndex(0)), !c.keepsIdentity);
+        EXPECT_TRUE(show.controller->isSelected(moved));
+        show.undo().undo();
+        EXPECT_EQ(show.shape(), before);
+    }
+}
+
 } // namespace
