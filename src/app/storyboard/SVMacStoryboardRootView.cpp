@@ -4,6 +4,7 @@
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardSelectionView.h"
 #include "SVMacStoryboardViewController.h"
+#include "SVStoryboardEditCommands.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowFileDrop.h"
@@ -28,6 +29,7 @@
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGraphicsScene>
@@ -63,7 +65,7 @@ void SVMacStoryboardRootView::prepare()
 {
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
     std::vector<SVMacGesture> gestures;
-    for (auto gesture : {dragSelectedObjectsGesture(), selectObjectsGesture()})
+    for (auto gesture : {contextMenu(), dragSelectedObjectsGesture(), selectObjectsGesture()})
         if (gesture)
             gestures.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(gestures));
@@ -793,6 +795,65 @@ bool SVMacStoryboardRootView::dropAudioFile(const std::shared_ptr<SVDraggedFile>
                 changes();
         },
         fail);
+}
+
+// ---- The context menu of empty storyboard space ----
+
+std::optional<SVMacGesture> SVMacStoryboardRootView::contextMenu()
+{
+    const auto controller = slideshowController();
+    if (!controller)
+        return std::nullopt;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    std::weak_ptr<SVDocument> weakDocument = m_document;
+    SVMacGesture gesture(QStringLiteral("contextMenu()"));
+    gesture.recognize = [controller](const QSinglePointEvent &event) {
+        if (event.button() != Qt::RightButton)
+            return false;
+        // A paste from this menu goes after the last slide.
+        const qsizetype count = controller->countOfSlideObjects();
+        controller->select({}, {}, {}, true);
+        controller->setPlayhead(count, false, true);
+        return true;
+    };
+    gesture.contextMenu = [weakStoryboard, weakDocument](const QSinglePointEvent &) -> QMenu * {
+        const auto storyboard = weakStoryboard.lock();
+        if (!storyboard)
+            return nullptr;
+        const SVStoryboardEditCommands commands = storyboard->editCommands();
+        auto *menu = new QMenu;
+        menu->setObjectName(QStringLiteral("SVMacStoryboardRootView.contextMenu"));
+        const auto add = [&](const QString &key, bool enabled, std::function<void(SVStoryboardEditCommands &)> run,
+                             bool named) {
+            QAction *action = menu->addAction(platform::localized(key, storyboardTable));
+            action->setEnabled(enabled);
+            QObject::connect(action, &QAction::triggered, menu, [weakStoryboard, weakDocument, key, run, named] {
+                const auto current = weakStoryboard.lock();
+                if (!current)
+                    return;
+                SVStoryboardEditCommands edit = current->editCommands();
+                auto *undo = weakDocument.lock() ? weakDocument.lock()->undoManager() : nullptr;
+                const QString before = undo ? undo->undoActionName() : QString();
+                const bool couldUndo = undo && undo->canUndo();
+                run(edit);
+                // Named only when the command made a step now (a long deletion follows a moment later).
+                if (named && undo && (undo->canUndo() != couldUndo || undo->undoActionName() != before))
+                    undo->setActionName(platform::localized(key, storyboardTable));
+            });
+        };
+        add(
+            QStringLiteral("Cut"), commands.canCut(), [](SVStoryboardEditCommands &edit) { edit.cut(); }, true);
+        add(
+            QStringLiteral("Copy"), commands.canCopy(), [](SVStoryboardEditCommands &edit) { edit.copy(); }, false);
+        add(
+            QStringLiteral("Paste"), SVStoryboardEditCommands::canPaste(),
+            [](SVStoryboardEditCommands &edit) { edit.paste(); }, true);
+        add(
+            QStringLiteral("Delete"), commands.canDelete(), [](SVStoryboardEditCommands &edit) { edit.remove(); },
+            true);
+        return menu;
+    };
+    return gesture;
 }
 
 // ---- The selection gesture ----

@@ -193,6 +193,10 @@ public:
     static const QString didInsertLayer;
     static const QString didInsertObjects;
 
+    // A context click that no item took: the selection cleared and the playhead after the last slide, then
+    // a menu of Cut, Copy, Paste and Delete over the storyboard, each enabled as its command allows.
+    std::optional<SVMacGesture> contextMenu();
+
     // The rubber band while the selection gesture draws one.
     QPointer<SVMacStoryboardSelectionView> selectionRectView;
 

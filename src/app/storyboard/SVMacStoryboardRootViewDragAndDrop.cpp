@@ -57,11 +57,21 @@ std::optional<SVMacStoryboardRootView::OutgoingDrag> &outgoing()
     return drag;
 }
 
-// Decodes with the purpose and always leaves the process-wide purpose at deep copy.
+// Decodes with the purpose and always leaves the process-wide purpose at deep copy. Objects of a move keep
+// the stored form of their media references, which names files of the package of the drag's document.
 class PurposeScope {
 public:
-    explicit PurposeScope(CodingPurpose purpose) { SVPasteboardItem::setCodingPurpose(purpose); }
-    ~PurposeScope() { SVPasteboardItem::setCodingPurpose(CodingPurpose::deepCopy); }
+    explicit PurposeScope(CodingPurpose purpose)
+    {
+        SVPasteboardItem::setCodingPurpose(purpose);
+        if (purpose == SVModelObject::move && outgoing())
+            SVPasteboardItem::setCodingDocument(outgoing()->document.lock());
+    }
+    ~PurposeScope()
+    {
+        SVPasteboardItem::setCodingPurpose(CodingPurpose::deepCopy);
+        SVPasteboardItem::setCodingDocument(nullptr);
+    }
     PurposeScope(const PurposeScope &) = delete;
     PurposeScope &operator=(const PurposeScope &) = delete;
 };

@@ -1,17 +1,26 @@
 #include "InsertCommandFixtures.h"
+#include "PlaybackFixtures.h"
 #include "StoryboardFixtures.h"
 
+#include "document/SVMediaFileRef.h"
+#include "import/SVMediaImporter.h"
+#include "layers/SVMediaObject.h"
 #include "pasteboard/SVPasteboardItem.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
 #include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
+#include "storyboard/SVStoryboardEditCommands.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDrag>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 
 namespace {
@@ -324,6 +333,66 @@ TEST(StoryboardDrag, AnAudioItemMovedToAnotherSlideOfItsTrackKeepsItselfAndUndoe
         show.undo().undo();
         EXPECT_EQ(show.shape(), before);
     }
+}
+
+TEST(StoryboardDrag, APhotoSlideMovedKeepsItsPictureAndInAnotherWindowItIsTheTargetsOwnCopy)
+{
+    const QString photo = playbackfixtures::colouredPhoto(QStringLiteral("moved.png"), Qt::yellow);
+    for (const bool otherWindow : {false, true}) {
+        SCOPED_TRACE(otherWindow ? "to another window" : "within the show");
+        DragShow source({0, 1});
+        const auto layer =
+            source.document->windowController()->mediaImporter()->visualObject(QUrl::fromLocalFile(photo));
+        ASSERT_TRUE(layer);
+        source.controller->insert(layer, source.slide(0), 0);
+        source.undo().removeAllActions();
+        settle(*source.storyboard);
+        std::optional<DragShow> other;
+        if (otherWindow)
+            other.emplace(std::initializer_list<int>{1}, false);
+        const DragShow &target = otherWindow ? *other : source;
+        storyboardfixtures::click(*source.storyboard, source.cellCentre(0));
+        DropRunner runner;
+        runner.target = &target;
+        runner.point = target.pastTheEnd();
+        const QPointF from = source.cellCentre(0);
+        storyboardfixtures::drag(*source.storyboard, from, from + QPointF(5.0, 0.0), Qt::NoModifier, 2);
+        ASSERT_EQ(runner.runs, 1);
+        EXPECT_TRUE(source.problems.isEmpty() && target.problems.isEmpty())
+            << (source.problems + target.problems).join(u'\n').toStdString();
+        const auto last = target.slide(target.controller->countOfSlideObjects() - 1);
+        ASSERT_EQ(last->countOfVisualObjects(), 1);
+        const auto media = std::dynamic_pointer_cast<SVMediaObject>(last->visualObjects().front());
+        ASSERT_TRUE(media && media->workingFileRef());
+        const auto own = media->workingFileRef()->urlOfOwnCopy();
+        ASSERT_TRUE(own) << "the picture is not a file of the receiving show";
+        EXPECT_TRUE(QFileInfo::exists(own->toLocalFile()));
+    }
+}
+
+TEST(StoryboardDrag, AContextClickOnEmptySpaceClearsTheSelectionAndItsPasteGoesAfterTheLastSlide)
+{
+    DragShow show({1, 2});
+    show.controller->select({show.slide(0)}, show.slide(0)->visualObjects(), {}, false);
+    show.storyboard->editCommands().copy();
+    show.controller->select({}, {show.layer(1, 1)}, {}, false);
+    auto &root = show.root();
+    const QPointF empty = show.pastTheEnd() + QPointF(100.0, 0.0);
+    const QMouseEvent click(QEvent::MouseButtonPress, empty, empty, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    std::unique_ptr<QMenu> menu(root.menuFor(click));
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(show.controller->isSelected(show.layer(1, 1)));
+    EXPECT_EQ(show.controller->playhead(), 2);
+    QStringList shown;
+    for (QAction *action : menu->actions())
+        shown << action->text() + (action->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
+    EXPECT_EQ(shown, (QStringList{"Cut off", "Copy off", "Paste on", "Delete off"}));
+    menu->actions().at(2)->trigger();
+    ASSERT_EQ(show.controller->countOfSlideObjects(), 3);
+    EXPECT_EQ(show.slide(2)->countOfVisualObjects(), 1);
+    EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Paste"));
+    const QMouseEvent left(QEvent::MouseButtonPress, empty, empty, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(root.menuFor(left)) << "a left click opens no menu";
 }
 
 } // namespace
