@@ -140,8 +140,12 @@ TEST_F(Journey, PhotosDroppedWhereTheMarkShowsAndASlideDraggedToTheEnd)
         << "the dragged slide does not move";
     keep(QStringLiteral("drag-moved"));
 
+    // The first undo puts the slide back at the start, the storyboard as the drop left it.
     keyInDocument(QStringLiteral("ctrl+z"));
-    pause(300ms);
+    EXPECT_TRUE(
+        waitUntil([&] { return pixels::changedShare(dropped, desktop->screenshot(), layout.storyboard) < 0.01; }, 10s))
+        << "one undo does not put the moved slide back";
+    keep(QStringLiteral("drag-move-undone"));
     keyInDocument(QStringLiteral("ctrl+z"));
     EXPECT_TRUE(waitUntil(
         [&] { return pixels::regionOf(desktop->screenshot(), droppedColour, layout.stageCanvas).width() < 20; }, 10s))

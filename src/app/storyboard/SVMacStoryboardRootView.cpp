@@ -91,6 +91,8 @@ void SVMacStoryboardRootView::mouseDown(const QMouseEvent &event)
     if (const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document()))
         document->resignFirstResponder();
     setActiveGesture(event);
+    // The cursor of the press stays for the whole gesture.
+    m_lockedCursor = cursorAt(event.position()).value_or(Qt::ArrowCursor);
     conditionalBeginUndoGrouping();
     // A copy: the gesture may end itself (a drag it starts runs to its end inside onBegan).
     if (const auto gesture = m_activeGesture; gesture && gesture->onBegan)
@@ -185,11 +187,37 @@ void SVMacStoryboardRootView::mouseUp(const QMouseEvent &event)
     conditionalEndUndoGrouping();
     cancelAutoscrollRepeating();
     m_activeGesture.reset();
+    m_lockedCursor.reset();
+}
+
+std::optional<Qt::CursorShape> SVMacStoryboardRootView::cursorAt(const QPointF &point) const
+{
+    if (m_lockedCursor)
+        return m_lockedCursor;
+    const auto storyboard = storyboardViewController();
+    if (!std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()) || !storyboard)
+        return std::nullopt;
+    const auto gesturesOf = [this](const SVMacGestureMixin &offering) -> const std::vector<SVMacGesture> & {
+        return m_mode == SVControllerMode::authoring ? offering.potentialAuthoringGestures()
+                                                     : offering.potentialPlaybackGestures();
+    };
+    std::vector<SVMacGesture> gestures = gesturesOf(*this);
+    for (SVMacStoryboardObjectView *view : storyboard->objectViews())
+        for (const SVMacGesture &gesture : gesturesOf(*view))
+            gestures.push_back(gesture);
+    std::optional<Qt::CursorShape> cursor;
+    for (const SVMacGesture &gesture : gestures)
+        if (gesture.cursorRects)
+            for (const SVMacGesture::CursorRect &rect : gesture.cursorRects())
+                if (rect.rect.contains(point))
+                    cursor = rect.cursor;
+    return cursor;
 }
 
 void SVMacStoryboardRootView::clearActiveGesture()
 {
     m_activeGesture.reset();
+    m_lockedCursor.reset();
 }
 
 bool SVMacStoryboardRootView::keyDown(const QKeyEvent &event)
@@ -978,6 +1006,7 @@ SVMacStoryboardScrollView::SVMacStoryboardScrollView(QWidget *parent) : QGraphic
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setRenderHint(QPainter::Antialiasing);
     viewport()->grabGesture(Qt::PinchGesture);
+    viewport()->setMouseTracking(true);
     for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { sendScroll(); });
     // Drags over the storyboard are the root item's, also those it refuses.
@@ -1088,6 +1117,10 @@ void SVMacStoryboardScrollView::mouseMoveEvent(QMouseEvent *event)
     event->accept();
     if (event->buttons().testFlag(Qt::LeftButton))
         m_rootView->mouseDragged(inRoot(*event));
+    if (const auto cursor = m_rootView->cursorAt(inRoot(*event).position()))
+        viewport()->setCursor(*cursor);
+    else
+        viewport()->unsetCursor();
 }
 
 void SVMacStoryboardScrollView::mouseReleaseEvent(QMouseEvent *event)

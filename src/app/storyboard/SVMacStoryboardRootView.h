@@ -94,6 +94,12 @@ public:
     void cancelAutoscrollRepeating();
     bool isAutoscrollRepeating() const;
 
+    // The cursor over the point: the one held while a gesture runs, else that of the last cursor rectangle
+    // of the gestures (the root item's, then each item's in stacking order) that holds the point; none
+    // (the arrow) elsewhere.
+    std::optional<Qt::CursorShape> cursorAt(const QPointF &point) const;
+    const std::optional<Qt::CursorShape> &lockedCursor() const { return m_lockedCursor; }
+
     const std::optional<SVMacGesture> &activeGesture() const { return m_activeGesture; }
     // Chooses the gesture of the event unless one is active already.
     void setActiveGesture(const QSinglePointEvent &event);
@@ -241,6 +247,7 @@ private:
     QPointer<QTimer> m_autoscrollTimer;
     // The gesture's undo group is open (a drag closes it before the release arrives).
     bool m_gestureGroupOpen = false;
+    std::optional<Qt::CursorShape> m_lockedCursor;
     // Guards the closures of the root item's own gestures, which may outlive it in a copied list.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
@@ -282,6 +289,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Without a button held, the cursor follows the items' cursor rectangles.
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

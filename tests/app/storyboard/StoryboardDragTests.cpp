@@ -17,9 +17,11 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 
@@ -393,6 +395,43 @@ TEST(StoryboardDrag, AContextClickOnEmptySpaceClearsTheSelectionAndItsPasteGoesA
     EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Paste"));
     const QMouseEvent left(QEvent::MouseButtonPress, empty, empty, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     EXPECT_FALSE(root.menuFor(left)) << "a left click opens no menu";
+    // The clipboard is the process's: the tests after this one start without the copy.
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST(StoryboardDrag, TheCursorFollowsTheGesturesRectanglesAndStaysAsItWasWhileAGestureRuns)
+{
+    DragShow show({1, 1});
+    auto &root = show.root();
+    SVMacGesture shaped(QStringLiteral("shaped"));
+    const QRectF handle(show.cellCentre(1) - QPointF(10.0, 10.0), QSizeF(20.0, 20.0));
+    shaped.cursorRects = [handle] { return std::vector<SVMacGesture::CursorRect>{{handle, Qt::SizeHorCursor}}; };
+    auto gestures = root.potentialAuthoringGestures();
+    gestures.push_back(shaped);
+    root.setPotentialAuthoringGestures(gestures);
+    QWidget *viewport = show.storyboard->scrollView()->viewport();
+    const auto hover = [&](QPointF rootPoint, Qt::MouseButtons buttons = Qt::NoButton) {
+        const QPointF local(storyboardfixtures::inViewport(*show.storyboard, rootPoint));
+        QMouseEvent moved(QEvent::MouseMove, local, viewport->mapToGlobal(local), Qt::NoButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &moved);
+        return viewport->cursor().shape();
+    };
+    EXPECT_EQ(hover(handle.center()), Qt::SizeHorCursor);
+    EXPECT_EQ(hover(show.cellCentre(0)), Qt::ArrowCursor);
+    // Pressed outside, the cursor keeps its arrow over the rectangle until the release.
+    const QPointF empty = show.pastTheEnd() + QPointF(60.0, 0.0);
+    const QPointF local(storyboardfixtures::inViewport(*show.storyboard, empty));
+    QMouseEvent press(QEvent::MouseButtonPress, local, viewport->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_EQ(hover(handle.center(), Qt::LeftButton), Qt::ArrowCursor);
+    const QPointF over(storyboardfixtures::inViewport(*show.storyboard, handle.center()));
+    QMouseEvent release(QEvent::MouseButtonRelease, over, viewport->mapToGlobal(over), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    EXPECT_FALSE(root.lockedCursor());
+    EXPECT_EQ(hover(handle.center()), Qt::SizeHorCursor);
 }
 
 } // namespace
