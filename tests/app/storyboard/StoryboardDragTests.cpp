@@ -434,4 +434,35 @@ TEST(StoryboardDrag, TheCursorFollowsTheGesturesRectanglesAndStaysAsItWasWhileAG
     EXPECT_EQ(hover(handle.center()), Qt::SizeHorCursor);
 }
 
+TEST(StoryboardDrag, ASlideDraggedWithAnAudioItemInsertsEachOnceAsOneStep)
+{
+    DragShow show({1, 1, 1, 1});
+    auto audio = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+    show.controller->insert(audio, show.slide(1), 0);
+    audio->setLifetime(1);
+    show.undo().removeAllActions();
+    settle(*show.storyboard);
+    const auto before = show.shape();
+    const QString movedLayer = show.layer(2, 0)->uuid();
+    storyboardfixtures::click(*show.storyboard, show.cellCentre(2));
+    storyboardfixtures::click(*show.storyboard, show.storyboard->audioObjectView(audio)->frame().center(),
+                              Qt::ControlModifier);
+    ASSERT_TRUE(show.controller->isSelected(audio));
+    DropRunner runner;
+    runner.target = &show;
+    runner.point = show.pastTheEnd();
+    const QPointF from = show.cellCentre(2);
+    storyboardfixtures::drag(*show.storyboard, from, from + QPointF(5.0, 0.0), Qt::NoModifier, 2);
+    ASSERT_EQ(runner.runs, 1);
+    EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Drag Slides"));
+    ASSERT_EQ(show.controller->countOfSlideObjects(), 4);
+    EXPECT_EQ(show.layer(3, 0)->uuid(), movedLayer) << "the slide went to the end";
+    qsizetype audioItems = 0;
+    for (qsizetype index = 0; index < 4; ++index)
+        audioItems += show.slide(index)->countOfAudioObjects();
+    EXPECT_EQ(audioItems, 1) << "the audio item is inserted once";
+    show.undo().undo();
+    EXPECT_EQ(show.shape(), before);
+}
+
 } // namespace
