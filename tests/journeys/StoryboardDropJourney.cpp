@@ -2,6 +2,7 @@
 #include "XdndSource.h"
 
 #include <QImage>
+#include <functional>
 
 using namespace journey;
 
@@ -22,6 +23,20 @@ int yellowPixels(const QImage &screen, QRect area)
     return count;
 }
 
+// Three photos of the dropped colour at the size, written beside the show.
+QStringList droppedPhotos(const std::function<QString(const QString &)> &workPath, const QString &stem, QSize size)
+{
+    QStringList photos;
+    for (int index = 1; index <= 3; ++index) {
+        photos << workPath(QStringLiteral("%1 %2.png").arg(stem).arg(index));
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(droppedColour);
+        if (!picture.save(photos.back(), "PNG"))
+            return {};
+    }
+    return photos;
+}
+
 } // namespace
 
 // Three photos dragged from a file manager past the last slide of the storyboard: they become slides of
@@ -31,13 +46,9 @@ TEST_F(Journey, PhotosDroppedOnTheStoryboard)
 {
     const QString packagePath = workPath(QStringLiteral("Storyboard Drop.svs"));
     ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
-    QStringList photos;
-    for (int index = 1; index <= 3; ++index) {
-        photos << workPath(QStringLiteral("Dropped %1.png").arg(index));
-        QImage picture(800, 450, QImage::Format_RGB32);
-        picture.fill(droppedColour);
-        ASSERT_TRUE(picture.save(photos.back(), "PNG"));
-    }
+    const QStringList photos = droppedPhotos([this](const QString &name) { return workPath(name); },
+                                             QStringLiteral("Dropped"), QSize(800, 450));
+    ASSERT_EQ(photos.size(), 3);
 
     start({packagePath});
     const auto window = waitForDocumentWindow();
@@ -93,13 +104,9 @@ TEST_F(Journey, PhotosDroppedWhereTheMarkShowsAndASlideDraggedToTheEnd)
 {
     const QString packagePath = workPath(QStringLiteral("Storyboard Drag.svs"));
     ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
-    QStringList photos;
-    for (int index = 1; index <= 3; ++index) {
-        photos << workPath(QStringLiteral("Marked %1.png").arg(index));
-        QImage picture(640, 360, QImage::Format_RGB32);
-        picture.fill(droppedColour);
-        ASSERT_TRUE(picture.save(photos.back(), "PNG"));
-    }
+    const QStringList photos = droppedPhotos([this](const QString &name) { return workPath(name); },
+                                             QStringLiteral("Marked"), QSize(640, 360));
+    ASSERT_EQ(photos.size(), 3);
 
     start({packagePath});
     const auto window = waitForDocumentWindow();

@@ -72,6 +72,11 @@ struct DragShow : CommandShow {
         }
         return lines;
     }
+    // A press at the point and a drag of 5 points from it: enough to start a drag of the selection.
+    void dragFrom(QPointF rootPoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        storyboardfixtures::drag(*storyboard, rootPoint, rootPoint + QPointF(5.0, 0.0), modifiers, 2);
+    }
     qsizetype layerCount() const
     {
         qsizetype count = 0;
@@ -192,8 +197,7 @@ TEST(StoryboardDrag, AMoveIsOneStepNamedByItsHandlerThatUndoesExactly)
             QString(), nullptr, [&posted](const platform::Notification &notification) {
                 posted += notification.name.startsWith(QStringLiteral("SVMacStoryboardRootView.didInsert"));
             });
-        const QPointF from = show.cellCentre(pressed.first, pressed.second);
-        storyboardfixtures::drag(*show.storyboard, from, from + QPointF(6.0, 0.0), Qt::NoModifier, 2);
+        show.dragFrom(show.cellCentre(pressed.first, pressed.second));
         ASSERT_EQ(runner.runs, 1);
         EXPECT_EQ(posted, 1);
         EXPECT_EQ(show.undo().undoActionName(), c.undoName);
@@ -222,8 +226,7 @@ TEST(StoryboardDrag, AltCopiesWithFreshIdentitiesAndLeavesChaptersAlone)
     runner.target = &show;
     runner.point = show.pastTheEnd();
     runner.modifiers = Qt::AltModifier;
-    const QPointF from = show.cellCentre(0);
-    storyboardfixtures::drag(*show.storyboard, from, from + QPointF(5.0, 0.0), Qt::AltModifier, 2);
+    show.dragFrom(show.cellCentre(0), Qt::AltModifier);
     ASSERT_EQ(runner.runs, 1);
     ASSERT_EQ(show.controller->countOfSlideObjects(), 4);
     EXPECT_TRUE(show.slide(0)->chapterObject()) << "a copy moves no chapter start";
@@ -243,8 +246,7 @@ TEST(StoryboardDrag, AMoveOfAChapterStartThatNoOneTakesPutsTheChapterBackAlsoIns
     storyboardfixtures::click(*show.storyboard, show.cellCentre(0));
     DropRunner runner; // another program
     show.undo().beginUndoGrouping();
-    const QPointF from = show.cellCentre(0);
-    storyboardfixtures::drag(*show.storyboard, from, from + QPointF(5.0, 0.0), Qt::NoModifier, 2);
+    show.dragFrom(show.cellCentre(0), Qt::NoModifier);
     EXPECT_EQ(runner.runs, 1);
     EXPECT_EQ(show.shape(), before);
     show.undo().endUndoGrouping();
@@ -286,8 +288,7 @@ TEST(StoryboardDrag, ASlideMovedToAnotherWindowLeavesItsShowAndEachWindowUndoesI
     DropRunner runner;
     runner.target = &target;
     runner.point = target.pastTheEnd();
-    const QPointF from = source.cellCentre(0);
-    storyboardfixtures::drag(*source.storyboard, from, from + QPointF(5.0, 0.0), Qt::NoModifier, 2);
+    source.dragFrom(source.cellCentre(0), Qt::NoModifier);
     ASSERT_EQ(runner.runs, 1);
     ASSERT_EQ(source.controller->countOfSlideObjects(), 1);
     ASSERT_EQ(target.controller->countOfSlideObjects(), 2);
@@ -323,8 +324,7 @@ TEST(StoryboardDrag, AnAudioItemMovedToAnotherSlideOfItsTrackKeepsItselfAndUndoe
         runner.target = &show;
         runner.point = QPointF(show.storyboard->layoutRect(2).center().x(), view->frame().center().y());
         runner.modifiers = c.modifiers;
-        const QPointF from = view->frame().center();
-        storyboardfixtures::drag(*show.storyboard, from, from + QPointF(5.0, 0.0), c.modifiers, 2);
+        show.dragFrom(view->frame().center(), c.modifiers);
         ASSERT_EQ(runner.runs, 1);
         EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Drag Audio"));
         const auto moved = show.slide(2)->audioObjectWithTrackIndex(0);
@@ -357,8 +357,7 @@ TEST(StoryboardDrag, APhotoSlideMovedKeepsItsPictureAndInAnotherWindowItIsTheTar
         DropRunner runner;
         runner.target = &target;
         runner.point = target.pastTheEnd();
-        const QPointF from = source.cellCentre(0);
-        storyboardfixtures::drag(*source.storyboard, from, from + QPointF(5.0, 0.0), Qt::NoModifier, 2);
+        source.dragFrom(source.cellCentre(0));
         ASSERT_EQ(runner.runs, 1);
         EXPECT_TRUE(source.problems.isEmpty() && target.problems.isEmpty())
             << (source.problems + target.problems).join(u'\n').toStdString();
@@ -451,8 +450,7 @@ TEST(StoryboardDrag, ASlideDraggedWithAnAudioItemInsertsEachOnceAsOneStep)
     DropRunner runner;
     runner.target = &show;
     runner.point = show.pastTheEnd();
-    const QPointF from = show.cellCentre(2);
-    storyboardfixtures::drag(*show.storyboard, from, from + QPointF(5.0, 0.0), Qt::NoModifier, 2);
+    show.dragFrom(show.cellCentre(2));
     ASSERT_EQ(runner.runs, 1);
     EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Drag Slides"));
     ASSERT_EQ(show.controller->countOfSlideObjects(), 4);
