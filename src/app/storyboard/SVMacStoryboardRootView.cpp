@@ -18,9 +18,11 @@
 #include "import/SVImportProgress.h"
 #include "import/SVMediaImporter.h"
 #include "importviews/SVImportProgressWindow.h"
+#include "layers/SVMediaObject.h"
 #include "layers/SVVisualObject.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/media/AudioMetadataReader.h"
 #include "platform/widgets/HVColorTheme.h"
@@ -28,6 +30,7 @@
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
+#include "text/SVLocalizedStringParser.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -69,8 +72,9 @@ void SVMacStoryboardRootView::prepare()
         if (gesture)
             gestures.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(gestures));
-    m_potentialDropHandlers = {dropSingleVisualFile(),   dropMultipleVisualFiles(), dropSingleAudioFile(),
-                               dropSingleVisualObject(), dropSingleAudioObject(),   dropMultipleMediaObjects()};
+    m_potentialDropHandlers = {dropSingleVisualFile(),       dropMultipleVisualFiles(), dropSingleAudioFile(),
+                               dropSingleSlideSnippetFile(), dropSingleVisualObject(),  dropSingleAudioObject(),
+                               dropMultipleMediaObjects()};
 }
 
 void SVMacStoryboardRootView::cleanup()
@@ -823,6 +827,154 @@ bool SVMacStoryboardRootView::dropAudioFile(const std::shared_ptr<SVDraggedFile>
                 changes();
         },
         fail);
+}
+
+// ---- Snippets ----
+
+const QString SVMacStoryboardRootView::didInsertSnippet = QStringLiteral("SVMacStoryboardRootView.didInsertSnippet");
+
+SVMacDropHandler SVMacStoryboardRootView::dropSingleSlideSnippetFile()
+{
+    if (!slideshowController())
+        return SVMacDropHandler();
+    const QString name = QStringLiteral("dropSingleSlideSnippetFile()");
+    // The counts of the snippet the drag carries, read when the drag is recognized.
+    struct Counts {
+        qint64 slides = 0, layers = 0, discardableLayers = 0;
+    };
+    auto counts = std::make_shared<Counts>();
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacDropHandler handler;
+    handler.recognize = [counts](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (files.size() != 1 || !files.front()->isSnippetType())
+            return false;
+        const platform::PlistDictionary metadata = files.front()->mediaMetadata();
+        const auto count = [&metadata](const char *key) {
+            return std::max<qint64>(0, metadata.decodeIfPresent<qint64>(QString::fromLatin1(key)).value_or(0));
+        };
+        *counts = Counts{count("slideCount"), count("visualItemCount"), count("discardableVisualItemCount")};
+        return counts->slides == 1;
+    };
+    markLocations(handler, name, [counts](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (files.empty())
+            return std::optional<SVMacStoryboardDropLocations>();
+        return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleSlideSnippetFile(
+            files.front(), info.location, counts->layers, counts->discardableLayers));
+    });
+    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
+                                                            const SVMacDraggingInfo &) {
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document());
+        auto *windowController = owner ? owner->windowController() : nullptr;
+        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
+        if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+            return false;
+        const auto &marked = storyboard->dropLocations();
+        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+        const auto file = files.front();
+        const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
+        return chainImport<SVDraggedFile::Local>(
+            owner, [importer, file] { return importer->urlPromise(file); },
+            [this, alive, owner, importer, location, fail, name](const SVDraggedFile::Local &local) {
+                chainImport<std::shared_ptr<SVDocument>>(
+                    owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); },
+                    [this, alive, owner, location, fail](const std::shared_ptr<SVDocument> &snippet) {
+                        if (alive.expired())
+                            return;
+                        // What cannot be read is told and changes nothing: no step, no notification.
+                        try {
+                            if (!insertSnippetData(*snippet, location))
+                                return;
+                        } catch (...) {
+                            return fail(std::current_exception());
+                        }
+                        if (auto *undo = owner->undoManager())
+                            undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                        platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
+                    },
+                    fail);
+            },
+            fail);
+    };
+    return handler;
+}
+
+bool SVMacStoryboardRootView::insertSnippetData(const SVDocument &snippet, const SVMacStoryboardDropLocation &location)
+{
+    const auto controller = slideshowController();
+    const auto storyboard = storyboardViewController();
+    const auto owner = document();
+    if (!controller || !storyboard || !owner)
+        return false;
+    const auto insertSlide = location.as<SVMacStoryboardDropLocation::InsertSlide>();
+    const auto insertLayer = location.as<SVMacStoryboardDropLocation::InsertLayer>();
+    const auto target = insertLayer ? controller->objectInSlideObjectsAtIndex(insertLayer->slideIndex) : nullptr;
+    if (!insertSlide && !target)
+        return false;
+    bool inserted = false;
+    const auto changes = [&] {
+        // Throws what the import throws; the group then holds nothing of it.
+        const auto slides = controller->importSlideObjects(
+            snippet, Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
+        if (slides.empty())
+            return;
+        const auto slide = slides.front();
+        const auto layers = slide->visualObjects();
+        if (insertSlide) {
+            controller->insert(slide, insertSlide->slideIndex);
+            localizeSlideObject(*slide);
+            const auto chapter = slide->chapterObject();
+            controller->removeDuplicateChapters(chapter ? std::optional(chapter->name()) : std::nullopt,
+                                                insertSlide->slideIndex);
+            storyboard->invalidateHorizontalLayout(insertSlide->slideIndex);
+            controller->select({slide}, layers, {}, true);
+            controller->setPlayhead(insertSlide->slideIndex, true, true);
+            inserted = true;
+            return;
+        }
+        // The layers leave the snippet's slide for the target. A discardable layer (a background) of the
+        // snippet arrives only at the bottom of the stack.
+        for (qsizetype index = slide->countOfVisualObjects() - 1; index >= 0; --index)
+            slide->removeObjectFromVisualObjectsAtIndex(index);
+        qsizetype index = insertLayer->visualIndex;
+        std::vector<std::shared_ptr<SVVisualObject>> added;
+        for (const auto &layer : layers) {
+            const auto *media = dynamic_cast<const SVMediaObject *>(layer.get());
+            if (media && media->isDiscardable() && index > 0)
+                continue;
+            controller->insert(layer, target, std::min(index, target->countOfVisualObjects()));
+            added.push_back(layer);
+            ++index;
+        }
+        target->setName(slide->name());
+        if (const auto chapter = slide->chapterObject()) {
+            controller->addChapterObject(target);
+            SVAuthoringSlideshowController::copyChapter(chapter.get(), target->chapterObject().get());
+        }
+        localizeSlideObject(*target);
+        controller->select({target}, added, {}, true);
+        controller->setPlayhead(insertLayer->slideIndex, true, true);
+        inserted = true;
+    };
+    if (auto *undo = owner->undoManager())
+        undo->withLocalUndoGroup(changes);
+    else
+        changes();
+    return inserted;
+}
+
+void SVMacStoryboardRootView::localizeSlideObject(SVSlideObject &slide)
+{
+    slide.setName(SVLocalizedStringParser::localize(slide.name()));
+    slide.setNotes(SVLocalizedStringParser::localize(slide.notes()));
+    if (const auto chapter = slide.chapterObject()) {
+        chapter->setName(SVLocalizedStringParser::localize(chapter->name()));
+        chapter->setNotes(SVLocalizedStringParser::localize(chapter->notes()));
+    }
 }
 
 // ---- The context menu of empty storyboard space ----

@@ -145,6 +145,16 @@ public:
     // marks the item it would replace); at the drop imported and inserted ("Insert", its lifetime from the
     // file's duration, the track's flags) or given to the item ("Replace"). A failure is told.
     SVMacDropHandler dropSingleAudioFile();
+    // One snippet file of one slide: a new slide between slides, or its layers on a slide (a discardable
+    // background only at the bottom of the stack), the slide's name and chapter with them; "Insert" and
+    // didInsertSnippet once it is in. A snippet that cannot be read is told and changes nothing.
+    SVMacDropHandler dropSingleSlideSnippetFile();
+    // The first slide of the snippet at the location, as one group; false when nothing went in. Throws what
+    // the snippet's import throws.
+    bool insertSnippetData(const SVDocument &snippet, const SVMacStoryboardDropLocation &location);
+    // The localized-text tokens of the slide's and its chapter's name and notes, replaced.
+    static void localizeSlideObject(SVSlideObject &slide);
+    static const QString didInsertSnippet;
     // A song under copy protection, which no one can play.
     static bool isProtectedAudioFile(const SVDraggedFile &file);
     // The duration under "duration" of the file's metadata, else read from the local file.

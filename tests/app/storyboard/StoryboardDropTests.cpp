@@ -1,3 +1,4 @@
+#include "AuthoringFixtures.h"
 #include "InsertCommandFixtures.h"
 #include "PlaybackFixtures.h"
 #include "StoryboardFixtures.h"
@@ -5,9 +6,11 @@
 #include "layers/SVImageObject.h"
 #include "layers/SVMediaObject.h"
 #include "slideshow/SVAudioObject.h"
+#include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/media/MediaFixtures.h"
 #include "support/TestSupport.h"
@@ -358,6 +361,44 @@ TEST(StoryboardDrop, AProtectedSongIsNotTakenAndAnAudioFileThatVanishesIsToldAnd
     EXPECT_EQ(show.failures.size(), 1);
     EXPECT_FALSE(show.slide(0)->audioObjectWithTrackIndex(0));
     EXPECT_FALSE(show.undo().canUndo());
+}
+
+// A snippet package of slides with the given numbers of layers, the first slide named "Welcome".
+QString writeSnippet(const QString &name, std::initializer_list<int> layers)
+{
+    const QUrl url = QUrl::fromLocalFile(testsupport::temporaryFolder() + u'/' + name);
+    authoringfixtures::Show snippet;
+    snippet.build(layers);
+    snippet.slide(0)->setName(QStringLiteral("Welcome"));
+    EXPECT_FALSE(authoringfixtures::saveAndWait(*snippet.document, url).error);
+    snippet.document->documentWillClose();
+    testsupport::drainMainQueue();
+    return url.toLocalFile();
+}
+
+TEST(StoryboardDrop, AOneSlideSnippetBetweenSlidesIsANewSlideAndOfSeveralSlidesIsNotTakenHere)
+{
+    DropShow show({1, 1});
+    int posted = 0;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        SVMacStoryboardRootView::didInsertSnippet, nullptr, [&posted](const platform::Notification &) { ++posted; });
+    const QRectF last = show.storyboard->slideView(show.slide(1))->frame();
+    const QPointF end(last.right() + 40.0, show.cellCentre(1).y());
+    EXPECT_FALSE(show.over(*files({writeSnippet(QStringLiteral("three.svs"), {1, 1, 1})}), end));
+    show.leave();
+
+    const auto data = files({writeSnippet(QStringLiteral("welcome.svs"), {2})});
+    ASSERT_TRUE(show.over(*data, end));
+    ASSERT_TRUE(show.drop(*data, end));
+    EXPECT_TRUE(show.failures.isEmpty() && show.problems.isEmpty()) << show.failures.join(u'\n').toStdString();
+    ASSERT_EQ(show.controller->countOfSlideObjects(), 3);
+    EXPECT_EQ(show.slide(2)->name(), std::optional<QString>(QStringLiteral("Welcome")));
+    EXPECT_EQ(show.slide(2)->countOfVisualObjects(), 2);
+    EXPECT_TRUE(show.controller->isSelected(show.slide(2)));
+    EXPECT_EQ(show.controller->playhead(), 2);
+    EXPECT_EQ(posted, 1);
+    show.undoTheOneStep(QStringLiteral("Insert"));
+    EXPECT_EQ(show.controller->countOfSlideObjects(), 2);
 }
 
 } // namespace
