@@ -72,9 +72,9 @@ void SVMacStoryboardRootView::prepare()
         if (gesture)
             gestures.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(gestures));
-    m_potentialDropHandlers = {dropSingleVisualFile(),       dropMultipleVisualFiles(), dropSingleAudioFile(),
-                               dropSingleSlideSnippetFile(), dropSingleVisualObject(),  dropSingleAudioObject(),
-                               dropMultipleMediaObjects()};
+    m_potentialDropHandlers = {dropSingleVisualFile(),       dropMultipleVisualFiles(),  dropSingleAudioFile(),
+                               dropSingleSlideSnippetFile(), dropMultipleSnippetFiles(), dropSingleVisualObject(),
+                               dropSingleAudioObject(),      dropMultipleMediaObjects()};
 }
 
 void SVMacStoryboardRootView::cleanup()
@@ -899,6 +899,101 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleSlideSnippetFile()
                     fail);
             },
             fail);
+    };
+    return handler;
+}
+
+SVMacDropHandler SVMacStoryboardRootView::dropMultipleSnippetFiles()
+{
+    const auto controller = slideshowController();
+    if (!controller)
+        return SVMacDropHandler();
+    const QString name = QStringLiteral("dropMultipleSnippetFiles()");
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacDropHandler handler;
+    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        return !files.empty() &&
+               std::all_of(files.begin(), files.end(), [](const auto &file) { return file->isSnippetType(); });
+    };
+    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
+            SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location,
+            Options(Options::fillBlankSlides | Options::breakAtChapter)));
+    });
+    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &, SVMacDropHandlerMixin &,
+                                                                        const SVMacDraggingInfo &) {
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document());
+        auto *windowController = owner ? owner->windowController() : nullptr;
+        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
+        if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+            return false;
+        const auto &marked = storyboard->dropLocations();
+        const qsizetype slideIndex = qsizetype(std::min_element(marked.begin(), marked.end())->indexes().first);
+        const std::vector<std::shared_ptr<SVDraggedFile>> dragged(files.begin(), files.end());
+        const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
+        // The snippets open one after the other, in the drag's order; the first failure ends the drop.
+        auto snippets = std::make_shared<std::vector<std::shared_ptr<SVDocument>>>();
+        auto next = std::make_shared<std::function<bool(size_t)>>();
+        const auto finish = [this, alive, owner, controller, weakStoryboard, snippets, slideIndex, fail] {
+            if (alive.expired())
+                return;
+            std::vector<std::shared_ptr<SVSlideObject>> slides;
+            std::vector<std::shared_ptr<SVModelObject>> inserted;
+            try {
+                for (const auto &snippet : *snippets) {
+                    const auto imported = controller->importSlideObjects(
+                        *snippet, Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
+                    slides.insert(slides.end(), imported.begin(), imported.end());
+                }
+            } catch (...) {
+                return fail(std::current_exception());
+            }
+            const auto changes = [&] {
+                inserted = controller->insert(
+                    slides, slideIndex,
+                    Options(Options::fillBlankSlides | Options::breakAtChapter | Options::localizeText));
+                if (const auto storyboard = weakStoryboard.lock())
+                    storyboard->invalidateHorizontalLayout(slideIndex);
+                controller->select(inserted, true);
+                controller->setPlayhead(slideIndex, true, true);
+            };
+            if (auto *undo = owner->undoManager())
+                undo->withLocalUndoGroup(changes);
+            else
+                changes();
+            if (inserted.empty())
+                return;
+            if (auto *undo = owner->undoManager())
+                undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+            platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
+        };
+        // The function holds itself weakly; the continuations of the step under way hold it.
+        *next = [owner, importer, dragged, snippets, finish, fail,
+                 self = std::weak_ptr<std::function<bool(size_t)>>(next)](size_t index) {
+            if (index == dragged.size()) {
+                finish();
+                return true;
+            }
+            const auto keep = self.lock();
+            return chainImport<SVDraggedFile::Local>(
+                owner, [importer, file = dragged[index]] { return importer->urlPromise(file); },
+                [owner, importer, snippets, keep, index, fail](const SVDraggedFile::Local &local) {
+                    chainImport<std::shared_ptr<SVDocument>>(
+                        owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); },
+                        [snippets, keep, index](const std::shared_ptr<SVDocument> &snippet) {
+                            snippets->push_back(snippet);
+                            (*keep)(index + 1);
+                        },
+                        fail);
+                },
+                fail);
+        };
+        return (*next)(0);
     };
     return handler;
 }

@@ -149,6 +149,10 @@ public:
     // background only at the bottom of the stack), the slide's name and chapter with them; "Insert" and
     // didInsertSnippet once it is in. A snippet that cannot be read is told and changes nothing.
     SVMacDropHandler dropSingleSlideSnippetFile();
+    // Several snippet files, or one of several slides: every slide of them in order as new slides from the
+    // smallest marked slide index, as one step "Insert"; the first snippet that cannot be read is told and
+    // nothing goes in.
+    SVMacDropHandler dropMultipleSnippetFiles();
     // The first slide of the snippet at the location, as one group; false when nothing went in. Throws what
     // the snippet's import throws.
     bool insertSnippetData(const SVDocument &snippet, const SVMacStoryboardDropLocation &location);

@@ -376,29 +376,42 @@ QString writeSnippet(const QString &name, std::initializer_list<int> layers)
     return url.toLocalFile();
 }
 
-TEST(StoryboardDrop, AOneSlideSnippetBetweenSlidesIsANewSlideAndOfSeveralSlidesIsNotTakenHere)
+TEST(StoryboardDrop, SnippetsAfterTheLastSlideBecomeTheirSlidesInOrderAsOneStep)
 {
-    DropShow show({1, 1});
-    int posted = 0;
-    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        SVMacStoryboardRootView::didInsertSnippet, nullptr, [&posted](const platform::Notification &) { ++posted; });
-    const QRectF last = show.storyboard->slideView(show.slide(1))->frame();
-    const QPointF end(last.right() + 40.0, show.cellCentre(1).y());
-    EXPECT_FALSE(show.over(*files({writeSnippet(QStringLiteral("three.svs"), {1, 1, 1})}), end));
-    show.leave();
-
-    const auto data = files({writeSnippet(QStringLiteral("welcome.svs"), {2})});
-    ASSERT_TRUE(show.over(*data, end));
-    ASSERT_TRUE(show.drop(*data, end));
-    EXPECT_TRUE(show.failures.isEmpty() && show.problems.isEmpty()) << show.failures.join(u'\n').toStdString();
-    ASSERT_EQ(show.controller->countOfSlideObjects(), 3);
-    EXPECT_EQ(show.slide(2)->name(), std::optional<QString>(QStringLiteral("Welcome")));
-    EXPECT_EQ(show.slide(2)->countOfVisualObjects(), 2);
-    EXPECT_TRUE(show.controller->isSelected(show.slide(2)));
-    EXPECT_EQ(show.controller->playhead(), 2);
-    EXPECT_EQ(posted, 1);
-    show.undoTheOneStep(QStringLiteral("Insert"));
-    EXPECT_EQ(show.controller->countOfSlideObjects(), 2);
+    const QString one = writeSnippet(QStringLiteral("welcome.svs"), {2});
+    const QString three = writeSnippet(QStringLiteral("three.svs"), {1, 1, 3});
+    const struct Case {
+        const char *what;
+        QStringList paths;
+        std::vector<qsizetype> layersOfNew;
+    } cases[] = {
+        {"one snippet of one slide", {one}, {2}},
+        {"one snippet of three slides", {three}, {1, 1, 3}},
+        {"two snippets, in the drag's order", {one, three}, {2, 1, 1, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DropShow show({1, 1});
+        int posted = 0;
+        const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+            SVMacStoryboardRootView::didInsertSnippet, nullptr,
+            [&posted](const platform::Notification &) { ++posted; });
+        const QRectF last = show.storyboard->slideView(show.slide(1))->frame();
+        const QPointF end(last.right() + 40.0, show.cellCentre(1).y());
+        const auto data = files(c.paths);
+        ASSERT_TRUE(show.over(*data, end));
+        ASSERT_TRUE(show.drop(*data, end));
+        EXPECT_TRUE(show.failures.isEmpty() && show.problems.isEmpty()) << show.failures.join(u'\n').toStdString();
+        ASSERT_EQ(show.controller->countOfSlideObjects(), 2 + qsizetype(c.layersOfNew.size()));
+        for (size_t index = 0; index < c.layersOfNew.size(); ++index)
+            EXPECT_EQ(show.slide(2 + qsizetype(index))->countOfVisualObjects(), c.layersOfNew[index]) << index;
+        EXPECT_EQ(show.slide(2)->name(), std::optional<QString>(QStringLiteral("Welcome")));
+        EXPECT_TRUE(show.controller->isSelected(show.slide(2)));
+        EXPECT_EQ(show.controller->playhead(), 2);
+        EXPECT_EQ(posted, 1);
+        show.undoTheOneStep(QStringLiteral("Insert"));
+        EXPECT_EQ(show.controller->countOfSlideObjects(), 2);
+    }
 }
 
 } // namespace
