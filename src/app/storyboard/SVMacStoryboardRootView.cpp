@@ -685,6 +685,14 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
     return handler;
 }
 
+std::pair<std::shared_ptr<SVMacAuthoringDocument>, std::shared_ptr<SVMediaImporter>>
+SVMacStoryboardRootView::importTarget() const
+{
+    const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document());
+    auto *windowController = owner ? owner->windowController() : nullptr;
+    return {owner, windowController ? windowController->mediaImporter() : nullptr};
+}
+
 bool SVMacStoryboardRootView::isProtectedAudioFile(const SVDraggedFile &file)
 {
     // Sold songs under copy protection come as .m4p; their streams cannot be read.
@@ -761,9 +769,7 @@ bool SVMacStoryboardRootView::dropAudioFile(const std::shared_ptr<SVDraggedFile>
                                             qint64 slideIndex, std::optional<qint64> lifetime)
 {
     const auto controller = slideshowController();
-    const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document());
-    auto *windowController = owner ? owner->windowController() : nullptr;
-    const auto importer = windowController ? windowController->mediaImporter() : nullptr;
+    const auto [owner, importer] = importTarget();
     if (!controller || !importer || slideIndex < 0 || trackIndex < 0 || trackIndex > 2)
         return false;
     const QString operation = lifetime ? QStringLiteral("insertAudio(with:trackIndex:slideIndex:lifetime:)")
@@ -868,9 +874,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleSlideSnippetFile()
                                                             const SVMacDraggingInfo &) {
         const auto storyboard = weakStoryboard.lock();
         const auto &files = SVDraggedFileCache::mediaFiles();
-        const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document());
-        auto *windowController = owner ? owner->windowController() : nullptr;
-        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
+        const auto [owner, importer] = importTarget();
         if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
             return false;
         const auto &marked = storyboard->dropLocations();
@@ -927,9 +931,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleSnippetFiles()
                                                                         const SVMacDraggingInfo &) {
         const auto storyboard = weakStoryboard.lock();
         const auto &files = SVDraggedFileCache::mediaFiles();
-        const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document());
-        auto *windowController = owner ? owner->windowController() : nullptr;
-        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
+        const auto [owner, importer] = importTarget();
         if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
             return false;
         const auto &marked = storyboard->dropLocations();

@@ -31,6 +31,8 @@ class SVMacStoryboardObjectView;
 class SVSlideObject;
 class SVDocument;
 class SVDraggedFile;
+class SVMacAuthoringDocument;
+class SVMediaImporter;
 class SVMacStoryboardSelectionView;
 class SVMacStoryboardViewController;
 class SVModelObject;
@@ -233,6 +235,8 @@ private:
     // Move when the drag's sources left, else copy.
     static Qt::DropAction storyboardDragOperation();
     bool offerGestures(QGraphicsItem *item, const QSinglePointEvent &event);
+    // The authoring document and its window's media importer, either none when missing.
+    std::pair<std::shared_ptr<SVMacAuthoringDocument>, std::shared_ptr<SVMediaImporter>> importTarget() const;
     // Imports the file and inserts a new audio item with the lifetime, or, without one, gives the item on
     // the track at the slide the file; false when the import cannot start.
     bool dropAudioFile(const std::shared_ptr<SVDraggedFile> &file, qint64 trackIndex, qint64 slideIndex,
