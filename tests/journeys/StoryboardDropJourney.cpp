@@ -2,12 +2,40 @@
 #include "XdndSource.h"
 
 #include <QImage>
+#include <functional>
 
 using namespace journey;
 
 namespace {
 
 const QColor droppedColour{255, 0, 255};
+
+// The pixels of the yellow drop marks in the area: strong red and green, little blue.
+int yellowPixels(const QImage &screen, QRect area)
+{
+    int count = 0;
+    area &= screen.rect();
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            const QColor pixel = screen.pixelColor(x, y);
+            count += pixel.red() > 170 && pixel.green() > 130 && pixel.blue() < 110 && pixel.red() - pixel.blue() > 90;
+        }
+    return count;
+}
+
+// Three photos of the dropped colour at the size, written beside the show.
+QStringList droppedPhotos(const std::function<QString(const QString &)> &workPath, const QString &stem, QSize size)
+{
+    QStringList photos;
+    for (int index = 1; index <= 3; ++index) {
+        photos << workPath(QStringLiteral("%1 %2.png").arg(stem).arg(index));
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(droppedColour);
+        if (!picture.save(photos.back(), "PNG"))
+            return {};
+    }
+    return photos;
+}
 
 } // namespace
 
@@ -18,13 +46,9 @@ TEST_F(Journey, PhotosDroppedOnTheStoryboard)
 {
     const QString packagePath = workPath(QStringLiteral("Storyboard Drop.svs"));
     ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
-    QStringList photos;
-    for (int index = 1; index <= 3; ++index) {
-        photos << workPath(QStringLiteral("Dropped %1.png").arg(index));
-        QImage picture(800, 450, QImage::Format_RGB32);
-        picture.fill(droppedColour);
-        ASSERT_TRUE(picture.save(photos.back(), "PNG"));
-    }
+    const QStringList photos = droppedPhotos([this](const QString &name) { return workPath(name); },
+                                             QStringLiteral("Dropped"), QSize(800, 450));
+    ASSERT_EQ(photos.size(), 3);
 
     start({packagePath});
     const auto window = waitForDocumentWindow();
@@ -68,6 +92,84 @@ TEST_F(Journey, PhotosDroppedOnTheStoryboard)
     const auto reopened = waitForDocumentWindow();
     ASSERT_TRUE(reopened) << "the saved package does not open";
     keep(QStringLiteral("reopened"));
+    menuInDocument('f', -1); // File > Quit
+    EXPECT_FALSE(waitForPrompt(2s)) << "quitting a show only opened asks about changes";
+    expectCleanExit();
+}
+
+// A new user drops three photos on the storyboard and watches the yellow mark show where they will go, sees
+// their cells appear, drags the first slide past the last with the mouse, takes both back with two undos,
+// and the show saved and opened again is the one it was before.
+TEST_F(Journey, PhotosDroppedWhereTheMarkShowsAndASlideDraggedToTheEnd)
+{
+    const QString packagePath = workPath(QStringLiteral("Storyboard Drag.svs"));
+    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
+    const QStringList photos = droppedPhotos([this](const QString &name) { return workPath(name); },
+                                             QStringLiteral("Marked"), QSize(640, 360));
+    ASSERT_EQ(photos.size(), 3);
+
+    start({packagePath});
+    const auto window = waitForDocumentWindow();
+    ASSERT_TRUE(window) << "the package does not open";
+    const DocumentLayout layout(*window);
+    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
+    const QImage opened = keep(QStringLiteral("drag-opened"));
+    EXPECT_EQ(yellowPixels(opened, layout.storyboard), 0) << "a mark shows before any drag";
+
+    const QPoint target(layout.storyboard.left() + layout.storyboard.width() * 3 / 4,
+                        layout.storyboard.top() + layout.storyboard.height() / 2);
+    QImage marked;
+    const XdndOutcome outcome = dragFilesOverX(
+        desktop->displayName(), photos, {layout.stageCanvas.center(), target - QPoint(40, 0), target}, [&] {
+            waitUntil([&] { return yellowPixels(desktop->screenshot(), layout.storyboard) > 20; }, 5s);
+            marked = keep(QStringLiteral("drag-marked"));
+        });
+    ASSERT_TRUE(outcome.accepted && outcome.dropSucceeded) << outcome.describe().toStdString();
+    EXPECT_GT(yellowPixels(marked, layout.storyboard), 20) << "no yellow mark while the photos rest over the strip";
+
+    QRect cells;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            cells = pixels::changedRegion(opened, desktop->screenshot(), layout.storyboard);
+            return cells.width() > 60 && yellowPixels(desktop->screenshot(), layout.storyboard) == 0;
+        },
+        30s))
+        << "the dropped photos' cells do not appear, or the mark stays";
+    const QImage dropped = keep(QStringLiteral("drag-dropped"));
+
+    // The first slide's cell starts the strip (its padding and cell scale alike); dragged past the last
+    // slide it moves to the end and is the current slide there.
+    const QPoint first(layout.storyboard.left() + 26, cells.center().y());
+    const QPoint end(layout.storyboard.right() - 30, cells.center().y());
+    desktop->drag(first, end, 16);
+    EXPECT_GT(waitForPictureOnStage(layout).width(), 200) << "the moved slide is not the current one";
+    EXPECT_GT(pixels::changedShare(dropped, desktop->screenshot(), layout.storyboard), 0.005)
+        << "the dragged slide does not move";
+    keep(QStringLiteral("drag-moved"));
+
+    // The first undo puts the slide back at the start, the storyboard as the drop left it.
+    keyInDocument(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(
+        waitUntil([&] { return pixels::changedShare(dropped, desktop->screenshot(), layout.storyboard) < 0.01; }, 10s))
+        << "one undo does not put the moved slide back";
+    keep(QStringLiteral("drag-move-undone"));
+    keyInDocument(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return pixels::regionOf(desktop->screenshot(), droppedColour, layout.stageCanvas).width() < 20; }, 10s))
+        << "two undos do not take the move and the drop back";
+    keep(QStringLiteral("drag-undone"));
+
+    ASSERT_TRUE(save(packagePath)) << "the show was not saved";
+    menuInDocument('f', -1); // File > Quit
+    EXPECT_FALSE(waitForPrompt(2s)) << "quitting a show just saved asks about changes";
+    expectCleanExit();
+    const auto contents = PackageContents::read(packagePath);
+    ASSERT_EQ(contents.error, QString());
+    EXPECT_EQ(contents.slides.size(), 1u) << "the undone drop left slides behind";
+
+    start({packagePath});
+    ASSERT_TRUE(waitForDocumentWindow()) << "the saved package does not open";
+    keep(QStringLiteral("drag-reopened"));
     menuInDocument('f', -1); // File > Quit
     EXPECT_FALSE(waitForPrompt(2s)) << "quitting a show only opened asks about changes";
     expectCleanExit();

@@ -168,7 +168,8 @@ QString XdndOutcome::describe() const
         .arg(requestedTypes.join(QStringLiteral(", ")));
 }
 
-XdndOutcome dragFilesOverX(const QString &displayName, const QStringList &paths, const std::vector<QPoint> &path)
+XdndOutcome dragFilesOverX(const QString &displayName, const QStringList &paths, const std::vector<QPoint> &path,
+                           const std::function<void()> &beforeDrop)
 {
     XdndOutcome outcome;
     Display *display = XOpenDisplay(displayName.toLatin1().constData());
@@ -190,6 +191,8 @@ XdndOutcome dragFilesOverX(const QString &displayName, const QStringList &paths,
                 outcome.accepted = status && (status->data.l[1] & 1);
                 pause(60ms);
             }
+            if (outcome.accepted && beforeDrop)
+                beforeDrop();
             if (outcome.accepted) {
                 send(display, target, atoms.drop, long(source.window()), 0, CurrentTime, 0, 0);
                 const auto finished = source.waitFor(atoms.finished, 20s, outcome);

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace journey {
@@ -20,7 +21,9 @@ struct XdndOutcome {
 // A file manager of its own on the desktop's X server: offers local files as text/uri-list and drags them
 // through the X drag-and-drop protocol from the first point over the others to the last, where it drops
 // them (a drop the target refuses at the last position is left instead). The data is given whenever the
-// target asks, as a real source gives it.
-XdndOutcome dragFilesOverX(const QString &displayName, const QStringList &paths, const std::vector<QPoint> &path);
+// target asks, as a real source gives it. `beforeDrop`, when given, runs while the drag rests at the last
+// point with the target's acceptance, before the drop (to look at what the target shows meanwhile).
+XdndOutcome dragFilesOverX(const QString &displayName, const QStringList &paths, const std::vector<QPoint> &path,
+                           const std::function<void()> &beforeDrop = {});
 
 } // namespace journey

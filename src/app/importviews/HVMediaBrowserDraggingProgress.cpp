@@ -1,6 +1,7 @@
 #include "HVMediaBrowserDraggingProgress.h"
 
 #include "document/SVProgress.h"
+#include "import/HVMediaBrowserObject.h"
 
 #include "platform/foundation/AbsoluteTime.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -25,6 +26,12 @@ DraggingProgressMixin::~DraggingProgressMixin()
     *m_self = nullptr;
     if (m_shown)
         platform::HVProgressWindowController::shared().hide();
+}
+
+void DraggingProgressMixin::setProgress(std::shared_ptr<SVProgress> progress)
+{
+    m_progress = std::move(progress);
+    setGlobalParent(m_progress);
 }
 
 std::shared_ptr<SVProgress> DraggingProgressMixin::prepareProgress(qint64 count, bool showImmediately)

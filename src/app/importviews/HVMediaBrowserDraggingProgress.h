@@ -22,17 +22,17 @@ public:
     DraggingProgressMixin(const DraggingProgressMixin &) = delete;
     DraggingProgressMixin &operator=(const DraggingProgressMixin &) = delete;
 
-    // The storage. Setting the progress also makes it the browser's global parent (none included).
-    virtual std::shared_ptr<SVProgress> progress() const = 0;
-    virtual void setProgress(std::shared_ptr<SVProgress> progress) = 0;
-    virtual platform::Cancellable &progressObserver() = 0;
-    virtual double progressStartTime() const = 0;
-    virtual void setProgressStartTime(double time) = 0;
-    virtual qint64 progressRetainCount() const = 0;
-    virtual void setProgressRetainCount(qint64 count) = 0;
-    // The window's title and message; none shows no text.
-    virtual std::optional<QString> progressTitle() const = 0;
-    virtual std::optional<QString> progressMessage() const = 0;
+    // The display's state. Setting the progress also makes it the browser's global parent (none included).
+    std::shared_ptr<SVProgress> progress() const { return m_progress; }
+    void setProgress(std::shared_ptr<SVProgress> progress);
+    platform::Cancellable &progressObserver() { return m_progressObserver; }
+    double progressStartTime() const { return m_progressStartTime; }
+    void setProgressStartTime(double time) { m_progressStartTime = time; }
+    qint64 progressRetainCount() const { return m_progressRetainCount; }
+    void setProgressRetainCount(qint64 count) { m_progressRetainCount = count; }
+    // The window's title and message; none (the default) shows no text.
+    virtual std::optional<QString> progressTitle() const { return std::nullopt; }
+    virtual std::optional<QString> progressMessage() const { return std::nullopt; }
 
     // A display for `count` more items; the progress that counts them (the running one, its total grown,
     // while a display is up).
@@ -48,6 +48,10 @@ private:
     // Reports of the progress reach the display through this, which the display's end clears.
     std::shared_ptr<DraggingProgressMixin *> m_self;
     bool m_shown = false;
+    std::shared_ptr<SVProgress> m_progress;
+    platform::Cancellable m_progressObserver;
+    double m_progressStartTime = 0.0;
+    qint64 m_progressRetainCount = 0;
 };
 
 } // namespace HVMediaBrowser

@@ -3,8 +3,6 @@
 #include "SVMacAuthoringStageRenderer.h"
 #include "SVMacAuthoringStageViewController.h"
 
-#include "import/HVMediaBrowserObject.h"
-
 #include "shell/SVMacAuthoringDocument.h"
 
 #include <QMenu>
@@ -41,12 +39,6 @@ void SVMacAuthoringStageView::viewDidChangeEffectiveAppearance()
     if (controller && std::dynamic_pointer_cast<SVMacAuthoringStageRenderer>(controller->stageRenderer()))
         controller->updateMaskColor();
     setNeedsDisplay();
-}
-
-void SVMacAuthoringStageView::setProgress(std::shared_ptr<SVProgress> progress)
-{
-    m_progress = std::move(progress);
-    HVMediaBrowser::setGlobalParent(m_progress);
 }
 
 std::vector<SVMacGesture> SVMacAuthoringStageView::orderedGestures() const

@@ -59,19 +59,6 @@ public:
     // stage renderer, while there is a controller) and the view is drawn again.
     void viewDidChangeEffectiveAppearance();
 
-    // ---- The progress display of a drop (its storage; the display is the mixin's) ----
-    std::shared_ptr<SVProgress> progress() const override { return m_progress; }
-    // Also the media browser's global parent, none included.
-    void setProgress(std::shared_ptr<SVProgress> progress) override;
-    platform::Cancellable &progressObserver() override { return m_progressObserver; }
-    double progressStartTime() const override { return m_progressStartTime; }
-    void setProgressStartTime(double time) override { m_progressStartTime = time; }
-    qint64 progressRetainCount() const override { return m_progressRetainCount; }
-    void setProgressRetainCount(qint64 count) override { m_progressRetainCount = count; }
-    // The display shows no text.
-    std::optional<QString> progressTitle() const override { return std::nullopt; }
-    std::optional<QString> progressMessage() const override { return std::nullopt; }
-
     void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
     const std::optional<SVMacGesture> &activeGesture() const { return m_activeGesture; }
     // True from a press of click count 1 to its release.
@@ -145,9 +132,4 @@ private:
 
     std::vector<SVMacDropHandler> m_potentialDropHandlers;
     std::optional<SVMacDropHandler> m_activeDropHandler;
-
-    std::shared_ptr<SVProgress> m_progress;
-    platform::Cancellable m_progressObserver;
-    double m_progressStartTime = 0.0;
-    qint64 m_progressRetainCount = 0;
 };

@@ -79,7 +79,7 @@ namespace {
 
 SVMacDraggingInfo infoOf(const QDropEvent &event)
 {
-    return SVMacDraggingInfo{event.mimeData(), event.position(), event.modifiers()};
+    return SVMacDraggingInfo{event.mimeData(), event.position(), event.modifiers(), event.source()};
 }
 
 void answer(QDragMoveEvent &event, Qt::DropAction action)

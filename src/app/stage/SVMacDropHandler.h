@@ -19,6 +19,8 @@ struct SVMacDraggingInfo {
     const QMimeData *data = nullptr;
     QPointF location;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    // The widget of this program the drag started from; none for a drag from another program.
+    const QObject *source = nullptr;
 
     bool isOptionDown() const { return modifiers.testFlag(Qt::AltModifier); }
 };

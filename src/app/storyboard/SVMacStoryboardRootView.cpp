@@ -4,6 +4,7 @@
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardSelectionView.h"
 #include "SVMacStoryboardViewController.h"
+#include "SVStoryboardEditCommands.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowFileDrop.h"
@@ -11,22 +12,27 @@
 #include "SVAuthoringSlideshowController.h"
 #include "analysis/SVImageAIPrefs.h"
 #include "animation/SVSlideshowAnimationController.h"
+#include "document/SVAbsoluteFileRef.h"
 #include "document/SVDocument.h"
-#include "import/HVMediaBrowserObject.h"
 #include "import/SVDraggedFile.h"
 #include "import/SVImportProgress.h"
 #include "import/SVMediaImporter.h"
 #include "importviews/SVImportProgressWindow.h"
+#include "layers/SVMediaObject.h"
 #include "layers/SVVisualObject.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/media/AudioMetadataReader.h"
 #include "platform/widgets/HVColorTheme.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
+#include "text/SVLocalizedStringParser.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGraphicsScene>
@@ -62,11 +68,13 @@ void SVMacStoryboardRootView::prepare()
 {
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".prepare()"));
     std::vector<SVMacGesture> gestures;
-    for (auto gesture : {selectObjectsGesture()})
+    for (auto gesture : {contextMenu(), dragSelectedObjectsGesture(), selectObjectsGesture()})
         if (gesture)
             gestures.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(gestures));
-    m_potentialDropHandlers = {dropSingleVisualFile(), dropMultipleVisualFiles()};
+    m_potentialDropHandlers = {dropSingleVisualFile(),       dropMultipleVisualFiles(),  dropSingleAudioFile(),
+                               dropSingleSlideSnippetFile(), dropMultipleSnippetFiles(), dropSingleVisualObject(),
+                               dropSingleAudioObject(),      dropMultipleMediaObjects()};
 }
 
 void SVMacStoryboardRootView::cleanup()
@@ -87,6 +95,8 @@ void SVMacStoryboardRootView::mouseDown(const QMouseEvent &event)
     if (const auto document = std::dynamic_pointer_cast<SVMacAuthoringDocument>(this->document()))
         document->resignFirstResponder();
     setActiveGesture(event);
+    // The cursor of the press stays for the whole gesture.
+    m_lockedCursor = cursorAt(event.position()).value_or(Qt::ArrowCursor);
     conditionalBeginUndoGrouping();
     // A copy: the gesture may end itself (a drag it starts runs to its end inside onBegan).
     if (const auto gesture = m_activeGesture; gesture && gesture->onBegan)
@@ -97,6 +107,9 @@ void SVMacStoryboardRootView::mouseDragged(const QMouseEvent &event)
 {
     if (const auto gesture = m_activeGesture; gesture && gesture->onChanged)
         gesture->onChanged(event);
+    // A drag the gesture started has ended the gesture.
+    if (!m_activeGesture)
+        return;
     // Near an edge the strip scrolls on while the mouse rests there, the gesture following each step.
     const auto last = std::shared_ptr<QMouseEvent>(event.clone());
     std::weak_ptr<bool> alive = m_alive;
@@ -178,11 +191,37 @@ void SVMacStoryboardRootView::mouseUp(const QMouseEvent &event)
     conditionalEndUndoGrouping();
     cancelAutoscrollRepeating();
     m_activeGesture.reset();
+    m_lockedCursor.reset();
+}
+
+std::optional<Qt::CursorShape> SVMacStoryboardRootView::cursorAt(const QPointF &point) const
+{
+    if (m_lockedCursor)
+        return m_lockedCursor;
+    const auto storyboard = storyboardViewController();
+    if (!std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()) || !storyboard)
+        return std::nullopt;
+    const auto gesturesOf = [this](const SVMacGestureMixin &offering) -> const std::vector<SVMacGesture> & {
+        return m_mode == SVControllerMode::authoring ? offering.potentialAuthoringGestures()
+                                                     : offering.potentialPlaybackGestures();
+    };
+    std::vector<SVMacGesture> gestures = gesturesOf(*this);
+    for (SVMacStoryboardObjectView *view : storyboard->objectViews())
+        for (const SVMacGesture &gesture : gesturesOf(*view))
+            gestures.push_back(gesture);
+    std::optional<Qt::CursorShape> cursor;
+    for (const SVMacGesture &gesture : gestures)
+        if (gesture.cursorRects)
+            for (const SVMacGesture::CursorRect &rect : gesture.cursorRects())
+                if (rect.rect.contains(point))
+                    cursor = rect.cursor;
+    return cursor;
 }
 
 void SVMacStoryboardRootView::clearActiveGesture()
 {
     m_activeGesture.reset();
+    m_lockedCursor.reset();
 }
 
 bool SVMacStoryboardRootView::keyDown(const QKeyEvent &event)
@@ -276,8 +315,10 @@ void SVMacStoryboardRootView::conditionalBeginUndoGrouping()
     if (m_mode != SVControllerMode::authoring)
         return;
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".conditionalBeginUndoGrouping()"));
-    if (const auto document = this->document(); document && document->undoManager())
+    if (const auto document = this->document(); document && document->undoManager() && !m_gestureGroupOpen) {
         document->undoManager()->beginLongLivedUndoGrouping();
+        m_gestureGroupOpen = true;
+    }
 }
 
 void SVMacStoryboardRootView::conditionalEndUndoGrouping()
@@ -285,8 +326,9 @@ void SVMacStoryboardRootView::conditionalEndUndoGrouping()
     if (m_mode != SVControllerMode::authoring)
         return;
     platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".conditionalEndUndoGrouping()"));
-    if (const auto document = this->document(); document && document->undoManager())
+    if (const auto document = this->document(); document && document->undoManager() && m_gestureGroupOpen)
         document->undoManager()->endLongLivedUndoGrouping();
+    m_gestureGroupOpen = false;
 }
 
 void SVMacStoryboardRootView::modifySelection(const std::vector<std::shared_ptr<SVModelObject>> &objects,
@@ -312,13 +354,37 @@ void logDrop(const SVMacStoryboardRootView &view, const QString &step)
     platform::logStoryboard().verbose(view.instanceIdentifier() + QLatin1Char('.') + step);
 }
 
-} // namespace
-
-void SVMacStoryboardRootView::setProgress(std::shared_ptr<SVProgress> progress)
+// A failed import of a drop: logged, and told to the user unless it was cancelled.
+void reportImportFailure(SVMacAuthoringDocument &owner, const QString &handlerName, const std::exception_ptr &error)
 {
-    m_progress = std::move(progress);
-    HVMediaBrowser::setGlobalParent(m_progress);
+    platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + handlerName +
+                                    QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
+    SVWindowFileDrop::reportImportFailure(owner, error);
 }
+
+// Starts an import and hands its result to `use` unless the document began to close meanwhile; a failure,
+// thrown at once or reported later, goes to `fail`. False when the import could not even start.
+template <class T>
+bool chainImport(const std::shared_ptr<SVMacAuthoringDocument> &owner, const std::function<SVPromise<T>()> &start,
+                 std::function<void(const T &)> use, const std::function<void(std::exception_ptr)> &fail)
+{
+    try {
+        start().then(
+            [owner, use = std::move(use), fail](const T &value) {
+                if (owner->isClosing() || owner->isClosed())
+                    return fail(std::make_exception_ptr(
+                        SVMediaImporter::ImportException(SVMediaImporter::ImportError::documentIsClosing)));
+                use(value);
+            },
+            fail);
+    } catch (...) {
+        fail(std::current_exception());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 SVMacDraggingInfo SVMacStoryboardRootView::inRoot(const SVMacDraggingInfo &info) const
 {
@@ -456,12 +522,13 @@ void SVMacStoryboardRootView::insert(const std::shared_ptr<SVVisualObject> &obje
 
 void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QString &name,
                                             const std::function<std::optional<SVMacStoryboardDropLocations>(
-                                                SVMacStoryboardViewController &, const SVMacDraggingInfo &)> &locate)
+                                                SVMacStoryboardViewController &, const SVMacDraggingInfo &)> &locate,
+                                            const std::function<Qt::DropAction()> &operation)
 {
     std::weak_ptr<bool> alive = m_alive;
     std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    handler.onUpdated = [this, alive, weakStoryboard, name, locate](SVDocument &, SVMacDropHandlerMixin &,
-                                                                    const SVMacDraggingInfo &info) {
+    handler.onUpdated = [this, alive, weakStoryboard, name, locate, operation](SVDocument &, SVMacDropHandlerMixin &,
+                                                                               const SVMacDraggingInfo &info) {
         const auto storyboard = weakStoryboard.lock();
         const auto locations = storyboard && !alive.expired() ? locate(*storyboard, info) : std::nullopt;
         if (!locations)
@@ -469,7 +536,7 @@ void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QSt
         storyboard->setDropLocations(*locations);
         platform::logStoryboard().verbose(instanceIdentifier() + QLatin1Char('.') + name +
                                           QStringLiteral(".onUpdated dropLocations = %1").arg(locations->size()));
-        return Qt::CopyAction;
+        return operation ? operation() : Qt::CopyAction;
     };
     handler.onExited = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo *) {
         if (!alive.expired())
@@ -521,29 +588,19 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
         const auto file = files.front();
         prepareProgress(1, false);
         const auto fail = [this, alive, owner, name](std::exception_ptr error) {
-            platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + name +
-                                            QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
-            SVWindowFileDrop::reportImportFailure(*owner, error);
+            reportImportFailure(*owner, name, error);
             if (!alive.expired())
                 hideProgress();
         };
-        try {
-            importer->visualObjectPromise(file).then(
-                [this, alive, owner, location, fail](const std::shared_ptr<SVVisualObject> &object) {
-                    if (owner->isClosing() || owner->isClosed())
-                        return fail(std::make_exception_ptr(
-                            SVMediaImporter::ImportException(SVMediaImporter::ImportError::documentIsClosing)));
-                    if (alive.expired())
-                        return;
-                    insert(object, location);
-                    hideProgress();
-                },
-                fail);
-        } catch (...) {
-            fail(std::current_exception());
-            return false;
-        }
-        return true;
+        return chainImport<std::shared_ptr<SVVisualObject>>(
+            owner, [importer, file] { return importer->visualObjectPromise(file); },
+            [this, alive, location](const std::shared_ptr<SVVisualObject> &object) {
+                if (alive.expired())
+                    return;
+                insert(object, location);
+                hideProgress();
+            },
+            fail);
     };
     return handler;
 }
@@ -592,49 +649,488 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
                 storyboard->hideLoadingWheel();
         };
         const auto fail = [owner, name, finish](std::exception_ptr error) {
-            platform::logStoryboard().error(QStringLiteral("SVMacStoryboardRootView.") + name +
-                                            QStringLiteral(".onPerform error = ") + SVMediaImporter::describe(error));
-            SVWindowFileDrop::reportImportFailure(*owner, error);
+            reportImportFailure(*owner, name, error);
             finish();
         };
-        try {
-            importer
-                ->visualObjectsPromise(std::vector<SVMediaImporter::DraggedFilePointer>(files.begin(), files.end()),
-                                       progress)
-                .then(
-                    [owner, controller, weakStoryboard, window, slideIndex = slideIndex, visualIndex = visualIndex,
-                     fail, finish](const SVMediaImporter::VisualObjects &objects) {
-                        if (owner->isClosing() || owner->isClosed())
-                            return fail(std::make_exception_ptr(
-                                SVMediaImporter::ImportException(SVMediaImporter::ImportError::documentIsClosing)));
-                        window->setMessage(platform::localized(QStringLiteral("Inserting Files"), storyboardTable));
-                        window->setIndeterminate();
-                        const auto changes = [&] {
-                            const auto inserted = controller->insert(
-                                objects, slideIndex, visualIndex,
-                                Options(Options::fillBlankSlides | Options::fillPlaceholders | Options::breakAtChapter |
-                                        Options::initializeAnimations | Options::adjustSlideDurationToMovies));
-                            if (const auto storyboard = weakStoryboard.lock())
-                                storyboard->invalidateHorizontalLayout(slideIndex);
-                            controller->select(inserted, true);
-                            controller->setPlayhead(slideIndex, true, true);
-                            if (auto *undo = owner->undoManager())
-                                undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
-                        };
-                        if (auto *undo = owner->undoManager())
-                            undo->withLocalUndoGroup(changes);
-                        else
-                            changes();
-                        finish();
-                    },
-                    fail);
-        } catch (...) {
-            fail(std::current_exception());
-            return false;
-        }
-        return true;
+        return chainImport<SVMediaImporter::VisualObjects>(
+            owner,
+            [importer, files, progress] {
+                return importer->visualObjectsPromise(
+                    std::vector<SVMediaImporter::DraggedFilePointer>(files.begin(), files.end()), progress);
+            },
+            [owner, controller, weakStoryboard, window, slideIndex = slideIndex, visualIndex = visualIndex,
+             finish](const SVMediaImporter::VisualObjects &objects) {
+                window->setMessage(platform::localized(QStringLiteral("Inserting Files"), storyboardTable));
+                window->setIndeterminate();
+                const auto changes = [&] {
+                    const auto inserted = controller->insert(
+                        objects, slideIndex, visualIndex,
+                        Options(Options::fillBlankSlides | Options::fillPlaceholders | Options::breakAtChapter |
+                                Options::initializeAnimations | Options::adjustSlideDurationToMovies));
+                    if (const auto storyboard = weakStoryboard.lock())
+                        storyboard->invalidateHorizontalLayout(slideIndex);
+                    controller->select(inserted, true);
+                    controller->setPlayhead(slideIndex, true, true);
+                    if (auto *undo = owner->undoManager())
+                        undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                };
+                if (auto *undo = owner->undoManager())
+                    undo->withLocalUndoGroup(changes);
+                else
+                    changes();
+                finish();
+            },
+            fail);
     };
     return handler;
+}
+
+std::pair<std::shared_ptr<SVMacAuthoringDocument>, std::shared_ptr<SVMediaImporter>>
+SVMacStoryboardRootView::importTarget() const
+{
+    const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document());
+    auto *windowController = owner ? owner->windowController() : nullptr;
+    return {owner, windowController ? windowController->mediaImporter() : nullptr};
+}
+
+bool SVMacStoryboardRootView::isProtectedAudioFile(const SVDraggedFile &file)
+{
+    // Sold songs under copy protection come as .m4p; their streams cannot be read.
+    const auto *dropped = dynamic_cast<const SVURLDraggedFile *>(&file);
+    const QString name = dropped ? dropped->url().fileName() : file.identifier();
+    return name.endsWith(QStringLiteral(".m4p"), Qt::CaseInsensitive);
+}
+
+std::optional<double> SVMacStoryboardRootView::audioDuration(const platform::PlistDictionary &metadata, const QUrl &url)
+{
+    if (const auto stored = metadata.decodeIfPresent<double>(QStringLiteral("duration")); stored && *stored > 0.0)
+        return stored;
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const auto read = platform::media::AudioMetadataReader::metadata(url.toLocalFile()).durationSeconds;
+    return read && std::isfinite(*read) && *read > 0.0 ? read : std::nullopt;
+}
+
+SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioFile()
+{
+    if (!slideshowController())
+        return SVMacDropHandler();
+    const QString name = QStringLiteral("dropSingleAudioFile()");
+    // The duration of the file of this drag, once known; each drag starts without one.
+    struct State {
+        std::optional<double> duration;
+        quint64 drag = 0;
+    };
+    auto state = std::make_shared<State>();
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacDropHandler handler;
+    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        return files.size() == 1 && files.front()->isAudioType() && !isProtectedAudioFile(*files.front());
+    };
+    markLocations(handler, name, [state](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+        const auto options = info.modifiers == Qt::AltModifier ? Options(Options::allowReplacing) : Options();
+        const auto location = storyboard.dropLocator().dropLocationForDraggingAudioFile(state->duration.value_or(1.0),
+                                                                                        info.location, options);
+        return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
+    });
+    handler.onEntered = [state](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (files.empty())
+            return Qt::IgnoreAction;
+        const quint64 drag = ++state->drag;
+        state->duration = std::nullopt;
+        const auto file = files.front();
+        file->local().then([state, drag, file](const SVDraggedFile::Local &local) {
+            if (state->drag == drag)
+                state->duration = audioDuration(file->mediaMetadata(), local.url);
+        });
+        return Qt::CopyAction;
+    };
+    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
+                                                            const SVMacDraggingInfo &) {
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (alive.expired() || !storyboard || files.empty() || storyboard->dropLocations().isEmpty())
+            return false;
+        const auto &marked = storyboard->dropLocations();
+        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+        if (const auto *replaced = location.as<SVMacStoryboardDropLocation::ReplaceAudio>())
+            return dropAudioFile(files.front(), replaced->trackIndex, replaced->slideIndex, std::nullopt);
+        if (const auto *added = location.as<SVMacStoryboardDropLocation::AddAudio>())
+            return dropAudioFile(files.front(), added->trackIndex, added->slideIndex, added->lifetime);
+        return false;
+    };
+    return handler;
+}
+
+bool SVMacStoryboardRootView::dropAudioFile(const std::shared_ptr<SVDraggedFile> &file, qint64 trackIndex,
+                                            qint64 slideIndex, std::optional<qint64> lifetime)
+{
+    const auto controller = slideshowController();
+    const auto [owner, importer] = importTarget();
+    if (!controller || !importer || slideIndex < 0 || trackIndex < 0 || trackIndex > 2)
+        return false;
+    const QString operation = lifetime ? QStringLiteral("insertAudio(with:trackIndex:slideIndex:lifetime:)")
+                                       : QStringLiteral("replaceAudio(with:trackIndex:slideIndex:)");
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    const auto fail = [owner, operation](std::exception_ptr error) { reportImportFailure(*owner, operation, error); };
+    return chainImport<SVMediaImporter::FileRefResult>(
+        owner, [importer, file] { return importer->fileRefPromise(file); },
+        [owner, controller, weakStoryboard, file, trackIndex, slideIndex,
+         lifetime](const SVMediaImporter::FileRefResult &imported) {
+            const auto &[url, fileRef] = imported;
+            const platform::PlistDictionary metadata = file->mediaMetadata();
+            const auto textOf = [&metadata](const char *key) {
+                return metadata.decodeIfPresent<QString>(QString::fromLatin1(key)).value_or(QString());
+            };
+            auto audio = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+            audio->setWorkingFileRef(fileRef);
+            audio->setOriginalFileRef(SVAbsoluteFileRef::make(url));
+            audio->setMediaFileIdentifier(file->identifier());
+            QString title = textOf("name");
+            if (title.isEmpty())
+                title = textOf("title");
+            audio->setName(title.isEmpty() ? url.fileName() : title);
+            audio->setArtists({textOf("artist")});
+            audio->setAlbum(textOf("album"));
+            audio->setUrls({textOf("url")});
+            const auto storyboard = weakStoryboard.lock();
+            const auto changes = [&] {
+                if (!lifetime) {
+                    const auto slide = controller->objectInSlideObjectsAtIndex(qsizetype(slideIndex));
+                    const auto existing = slide ? slide->audioObjectWithTrackIndex(trackIndex) : nullptr;
+                    if (!existing)
+                        return;
+                    controller->replaceMediaFile(existing, audio);
+                    controller->select(std::vector<std::shared_ptr<SVModelObject>>{existing}, true);
+                    if (auto *undo = owner->undoManager())
+                        undo->setActionName(platform::localized(QStringLiteral("Replace"), storyboardTable));
+                } else {
+                    audio->setTag((trackIndex + 1) * 10);
+                    // The item spans the slides the file's own duration fills from there, the mark's
+                    // estimate where the duration cannot be read.
+                    const auto duration = audioDuration(metadata, url);
+                    audio->setLifetime(
+                        duration ? controller->proposedAudioLifetime(trackIndex, qsizetype(slideIndex), *duration)
+                                 : *lifetime);
+                    audio->setLoops(trackIndex == 1);
+                    audio->setDuckingEnabled(trackIndex == 2);
+                    audio->setLockedTiming(trackIndex != 1);
+                    controller->insert(audio, trackIndex, qsizetype(slideIndex));
+                    controller->select(std::vector<std::shared_ptr<SVModelObject>>{audio}, true);
+                    if (auto *undo = owner->undoManager())
+                        undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                }
+                if (storyboard)
+                    storyboard->invalidateHorizontalLayout(qsizetype(slideIndex));
+            };
+            if (auto *undo = owner->undoManager())
+                undo->withLocalUndoGroup(changes);
+            else
+                changes();
+        },
+        fail);
+}
+
+// ---- Snippets ----
+
+const QString SVMacStoryboardRootView::didInsertSnippet = QStringLiteral("SVMacStoryboardRootView.didInsertSnippet");
+
+SVMacDropHandler SVMacStoryboardRootView::dropSingleSlideSnippetFile()
+{
+    if (!slideshowController())
+        return SVMacDropHandler();
+    const QString name = QStringLiteral("dropSingleSlideSnippetFile()");
+    // The counts of the snippet the drag carries, read when the drag is recognized.
+    struct Counts {
+        qint64 slides = 0, layers = 0, discardableLayers = 0;
+    };
+    auto counts = std::make_shared<Counts>();
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacDropHandler handler;
+    handler.recognize = [counts](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (files.size() != 1 || !files.front()->isSnippetType())
+            return false;
+        const platform::PlistDictionary metadata = files.front()->mediaMetadata();
+        const auto count = [&metadata](const char *key) {
+            return std::max<qint64>(0, metadata.decodeIfPresent<qint64>(QString::fromLatin1(key)).value_or(0));
+        };
+        *counts = Counts{count("slideCount"), count("visualItemCount"), count("discardableVisualItemCount")};
+        return counts->slides == 1;
+    };
+    markLocations(handler, name, [counts](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        if (files.empty())
+            return std::optional<SVMacStoryboardDropLocations>();
+        return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleSlideSnippetFile(
+            files.front(), info.location, counts->layers, counts->discardableLayers));
+    });
+    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
+                                                            const SVMacDraggingInfo &) {
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        const auto [owner, importer] = importTarget();
+        if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+            return false;
+        const auto &marked = storyboard->dropLocations();
+        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+        const auto file = files.front();
+        const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
+        return chainImport<SVDraggedFile::Local>(
+            owner, [importer, file] { return importer->urlPromise(file); },
+            [this, alive, owner, importer, location, fail, name](const SVDraggedFile::Local &local) {
+                chainImport<std::shared_ptr<SVDocument>>(
+                    owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); },
+                    [this, alive, owner, location, fail](const std::shared_ptr<SVDocument> &snippet) {
+                        if (alive.expired())
+                            return;
+                        // What cannot be read is told and changes nothing: no step, no notification.
+                        try {
+                            if (!insertSnippetData(*snippet, location))
+                                return;
+                        } catch (...) {
+                            return fail(std::current_exception());
+                        }
+                        if (auto *undo = owner->undoManager())
+                            undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                        platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
+                    },
+                    fail);
+            },
+            fail);
+    };
+    return handler;
+}
+
+SVMacDropHandler SVMacStoryboardRootView::dropMultipleSnippetFiles()
+{
+    const auto controller = slideshowController();
+    if (!controller)
+        return SVMacDropHandler();
+    const QString name = QStringLiteral("dropMultipleSnippetFiles()");
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    SVMacDropHandler handler;
+    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        return !files.empty() &&
+               std::all_of(files.begin(), files.end(), [](const auto &file) { return file->isSnippetType(); });
+    };
+    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
+            SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location,
+            Options(Options::fillBlankSlides | Options::breakAtChapter)));
+    });
+    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &, SVMacDropHandlerMixin &,
+                                                                        const SVMacDraggingInfo &) {
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        const auto [owner, importer] = importTarget();
+        if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+            return false;
+        const auto &marked = storyboard->dropLocations();
+        const qsizetype slideIndex = qsizetype(std::min_element(marked.begin(), marked.end())->indexes().first);
+        const std::vector<std::shared_ptr<SVDraggedFile>> dragged(files.begin(), files.end());
+        const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
+        // The snippets open one after the other, in the drag's order; the first failure ends the drop.
+        auto snippets = std::make_shared<std::vector<std::shared_ptr<SVDocument>>>();
+        auto next = std::make_shared<std::function<bool(size_t)>>();
+        const auto finish = [this, alive, owner, controller, weakStoryboard, snippets, slideIndex, fail] {
+            if (alive.expired())
+                return;
+            std::vector<std::shared_ptr<SVSlideObject>> slides;
+            std::vector<std::shared_ptr<SVModelObject>> inserted;
+            try {
+                for (const auto &snippet : *snippets) {
+                    const auto imported = controller->importSlideObjects(
+                        *snippet, Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
+                    slides.insert(slides.end(), imported.begin(), imported.end());
+                }
+            } catch (...) {
+                return fail(std::current_exception());
+            }
+            const auto changes = [&] {
+                inserted = controller->insert(
+                    slides, slideIndex,
+                    Options(Options::fillBlankSlides | Options::breakAtChapter | Options::localizeText));
+                if (const auto storyboard = weakStoryboard.lock())
+                    storyboard->invalidateHorizontalLayout(slideIndex);
+                controller->select(inserted, true);
+                controller->setPlayhead(slideIndex, true, true);
+            };
+            if (auto *undo = owner->undoManager())
+                undo->withLocalUndoGroup(changes);
+            else
+                changes();
+            if (inserted.empty())
+                return;
+            if (auto *undo = owner->undoManager())
+                undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+            platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
+        };
+        // The function holds itself weakly; the continuations of the step under way hold it.
+        *next = [owner, importer, dragged, snippets, finish, fail,
+                 self = std::weak_ptr<std::function<bool(size_t)>>(next)](size_t index) {
+            if (index == dragged.size()) {
+                finish();
+                return true;
+            }
+            const auto keep = self.lock();
+            return chainImport<SVDraggedFile::Local>(
+                owner, [importer, file = dragged[index]] { return importer->urlPromise(file); },
+                [owner, importer, snippets, keep, index, fail](const SVDraggedFile::Local &local) {
+                    chainImport<std::shared_ptr<SVDocument>>(
+                        owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); },
+                        [snippets, keep, index](const std::shared_ptr<SVDocument> &snippet) {
+                            snippets->push_back(snippet);
+                            (*keep)(index + 1);
+                        },
+                        fail);
+                },
+                fail);
+        };
+        return (*next)(0);
+    };
+    return handler;
+}
+
+bool SVMacStoryboardRootView::insertSnippetData(const SVDocument &snippet, const SVMacStoryboardDropLocation &location)
+{
+    const auto controller = slideshowController();
+    const auto storyboard = storyboardViewController();
+    const auto owner = document();
+    if (!controller || !storyboard || !owner)
+        return false;
+    const auto insertSlide = location.as<SVMacStoryboardDropLocation::InsertSlide>();
+    const auto insertLayer = location.as<SVMacStoryboardDropLocation::InsertLayer>();
+    const auto target = insertLayer ? controller->objectInSlideObjectsAtIndex(insertLayer->slideIndex) : nullptr;
+    if (!insertSlide && !target)
+        return false;
+    bool inserted = false;
+    const auto changes = [&] {
+        // Throws what the import throws; the group then holds nothing of it.
+        const auto slides = controller->importSlideObjects(
+            snippet, Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
+        if (slides.empty())
+            return;
+        const auto slide = slides.front();
+        const auto layers = slide->visualObjects();
+        if (insertSlide) {
+            controller->insert(slide, insertSlide->slideIndex);
+            localizeSlideObject(*slide);
+            const auto chapter = slide->chapterObject();
+            controller->removeDuplicateChapters(chapter ? std::optional(chapter->name()) : std::nullopt,
+                                                insertSlide->slideIndex);
+            storyboard->invalidateHorizontalLayout(insertSlide->slideIndex);
+            controller->select({slide}, layers, {}, true);
+            controller->setPlayhead(insertSlide->slideIndex, true, true);
+            inserted = true;
+            return;
+        }
+        // The layers leave the snippet's slide for the target. A discardable layer (a background) of the
+        // snippet arrives only at the bottom of the stack.
+        for (qsizetype index = slide->countOfVisualObjects() - 1; index >= 0; --index)
+            slide->removeObjectFromVisualObjectsAtIndex(index);
+        qsizetype index = insertLayer->visualIndex;
+        std::vector<std::shared_ptr<SVVisualObject>> added;
+        for (const auto &layer : layers) {
+            const auto *media = dynamic_cast<const SVMediaObject *>(layer.get());
+            if (media && media->isDiscardable() && index > 0)
+                continue;
+            controller->insert(layer, target, std::min(index, target->countOfVisualObjects()));
+            added.push_back(layer);
+            ++index;
+        }
+        target->setName(slide->name());
+        if (const auto chapter = slide->chapterObject()) {
+            controller->addChapterObject(target);
+            SVAuthoringSlideshowController::copyChapter(chapter.get(), target->chapterObject().get());
+        }
+        localizeSlideObject(*target);
+        controller->select({target}, added, {}, true);
+        controller->setPlayhead(insertLayer->slideIndex, true, true);
+        inserted = true;
+    };
+    if (auto *undo = owner->undoManager())
+        undo->withLocalUndoGroup(changes);
+    else
+        changes();
+    return inserted;
+}
+
+void SVMacStoryboardRootView::localizeSlideObject(SVSlideObject &slide)
+{
+    slide.setName(SVLocalizedStringParser::localize(slide.name()));
+    slide.setNotes(SVLocalizedStringParser::localize(slide.notes()));
+    if (const auto chapter = slide.chapterObject()) {
+        chapter->setName(SVLocalizedStringParser::localize(chapter->name()));
+        chapter->setNotes(SVLocalizedStringParser::localize(chapter->notes()));
+    }
+}
+
+// ---- The context menu of empty storyboard space ----
+
+std::optional<SVMacGesture> SVMacStoryboardRootView::contextMenu()
+{
+    const auto controller = slideshowController();
+    if (!controller)
+        return std::nullopt;
+    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
+    std::weak_ptr<SVDocument> weakDocument = m_document;
+    SVMacGesture gesture(QStringLiteral("contextMenu()"));
+    gesture.recognize = [controller](const QSinglePointEvent &event) {
+        if (event.button() != Qt::RightButton)
+            return false;
+        // A paste from this menu goes after the last slide.
+        const qsizetype count = controller->countOfSlideObjects();
+        controller->select({}, {}, {}, true);
+        controller->setPlayhead(count, false, true);
+        return true;
+    };
+    gesture.contextMenu = [weakStoryboard, weakDocument](const QSinglePointEvent &) -> QMenu * {
+        const auto storyboard = weakStoryboard.lock();
+        if (!storyboard)
+            return nullptr;
+        const SVStoryboardEditCommands commands = storyboard->editCommands();
+        auto *menu = new QMenu;
+        menu->setObjectName(QStringLiteral("SVMacStoryboardRootView.contextMenu"));
+        const auto add = [&](const QString &key, bool enabled, std::function<void(SVStoryboardEditCommands &)> run,
+                             bool named) {
+            QAction *action = menu->addAction(platform::localized(key, storyboardTable));
+            action->setEnabled(enabled);
+            QObject::connect(action, &QAction::triggered, menu, [weakStoryboard, weakDocument, key, run, named] {
+                const auto current = weakStoryboard.lock();
+                if (!current)
+                    return;
+                SVStoryboardEditCommands edit = current->editCommands();
+                auto *undo = weakDocument.lock() ? weakDocument.lock()->undoManager() : nullptr;
+                const QString before = undo ? undo->undoActionName() : QString();
+                const bool couldUndo = undo && undo->canUndo();
+                run(edit);
+                // Named only when the command made a step now (a long deletion follows a moment later).
+                if (named && undo && (undo->canUndo() != couldUndo || undo->undoActionName() != before))
+                    undo->setActionName(platform::localized(key, storyboardTable));
+            });
+        };
+        add(
+            QStringLiteral("Cut"), commands.canCut(), [](SVStoryboardEditCommands &edit) { edit.cut(); }, true);
+        add(
+            QStringLiteral("Copy"), commands.canCopy(), [](SVStoryboardEditCommands &edit) { edit.copy(); }, false);
+        add(
+            QStringLiteral("Paste"), SVStoryboardEditCommands::canPaste(),
+            [](SVStoryboardEditCommands &edit) { edit.paste(); }, true);
+        add(
+            QStringLiteral("Delete"), commands.canDelete(), [](SVStoryboardEditCommands &edit) { edit.remove(); },
+            true);
+        return menu;
+    };
+    return gesture;
 }
 
 // ---- The selection gesture ----
@@ -759,6 +1255,7 @@ SVMacStoryboardScrollView::SVMacStoryboardScrollView(QWidget *parent) : QGraphic
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setRenderHint(QPainter::Antialiasing);
     viewport()->grabGesture(Qt::PinchGesture);
+    viewport()->setMouseTracking(true);
     for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { sendScroll(); });
     // Drags over the storyboard are the root item's, also those it refuses.
@@ -845,7 +1342,8 @@ void SVMacStoryboardScrollView::wheelEvent(QWheelEvent *event)
 
 QMouseEvent SVMacStoryboardScrollView::inRoot(const QMouseEvent &event) const
 {
-    const QPointF point = m_rootView->mapFromScene(mapToScene(event.position().toPoint()));
+    // In fractions of a point: a drag starts at a distance finer than the viewport's pixels.
+    const QPointF point = m_rootView->mapFromScene(viewportTransform().inverted().map(event.position()));
     return QMouseEvent(event.type(), point, point, event.globalPosition(), event.button(), event.buttons(),
                        event.modifiers(), event.pointingDevice());
 }
@@ -868,6 +1366,10 @@ void SVMacStoryboardScrollView::mouseMoveEvent(QMouseEvent *event)
     event->accept();
     if (event->buttons().testFlag(Qt::LeftButton))
         m_rootView->mouseDragged(inRoot(*event));
+    if (const auto cursor = m_rootView->cursorAt(inRoot(*event).position()))
+        viewport()->setCursor(*cursor);
+    else
+        viewport()->unsetCursor();
 }
 
 void SVMacStoryboardScrollView::mouseReleaseEvent(QMouseEvent *event)

@@ -3,25 +3,36 @@
 #include "SVMacStoryboardDropLocation.h"
 #include "controllers/SVControllerMode.h"
 #include "importviews/HVMediaBrowserDraggingProgress.h"
+#include "pasteboard/SVPasteboardItem.h"
 #include "stage/SVMacDropHandler.h"
 #include "stage/SVMacStageGesture.h"
 
+#include "platform/coding/PlistDictionary.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
 #include "platform/foundation/Subject.h"
 
 #include <QGraphicsObject>
 #include <QGraphicsView>
+#include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QDrag;
 class QGraphicsScene;
 class QMenu;
 class QTimer;
 class SVAuthoringSlideshowController;
+class SVChapterObject;
+class SVMacStoryboardObjectView;
+class SVSlideObject;
 class SVDocument;
+class SVDraggedFile;
+class SVMacAuthoringDocument;
+class SVMediaImporter;
 class SVMacStoryboardSelectionView;
 class SVMacStoryboardViewController;
 class SVModelObject;
@@ -85,6 +96,12 @@ public:
     void cancelAutoscrollRepeating();
     bool isAutoscrollRepeating() const;
 
+    // The cursor over the point: the one held while a gesture runs, else that of the last cursor rectangle
+    // of the gestures (the root item's, then each item's in stacking order) that holds the point; none
+    // (the arrow) elsewhere.
+    std::optional<Qt::CursorShape> cursorAt(const QPointF &point) const;
+    const std::optional<Qt::CursorShape> &lockedCursor() const { return m_lockedCursor; }
+
     const std::optional<SVMacGesture> &activeGesture() const { return m_activeGesture; }
     // Chooses the gesture of the event unless one is active already.
     void setActiveGesture(const QSinglePointEvent &event);
@@ -126,17 +143,81 @@ public:
     // placeholders, breaking at a chapter); at the drop imported together with a cancellable progress window
     // and inserted in order from the smallest marked location as one undo step "Insert".
     SVMacDropHandler dropMultipleVisualFiles();
+    // One audio file that is not copy-protected: marked on the tracks sized by this drag's file (Alt alone
+    // marks the item it would replace); at the drop imported and inserted ("Insert", its lifetime from the
+    // file's duration, the track's flags) or given to the item ("Replace"). A failure is told.
+    SVMacDropHandler dropSingleAudioFile();
+    // One snippet file of one slide: a new slide between slides, or its layers on a slide (a discardable
+    // background only at the bottom of the stack), the slide's name and chapter with them; "Insert" and
+    // didInsertSnippet once it is in. A snippet that cannot be read is told and changes nothing.
+    SVMacDropHandler dropSingleSlideSnippetFile();
+    // Several snippet files, or one of several slides: every slide of them in order as new slides from the
+    // smallest marked slide index, as one step "Insert"; the first snippet that cannot be read is told and
+    // nothing goes in.
+    SVMacDropHandler dropMultipleSnippetFiles();
+    // The first slide of the snippet at the location, as one group; false when nothing went in. Throws what
+    // the snippet's import throws.
+    bool insertSnippetData(const SVDocument &snippet, const SVMacStoryboardDropLocation &location);
+    // The localized-text tokens of the slide's and its chapter's name and notes, replaced.
+    static void localizeSlideObject(SVSlideObject &slide);
+    static const QString didInsertSnippet;
+    // A song under copy protection, which no one can play.
+    static bool isProtectedAudioFile(const SVDraggedFile &file);
+    // The duration under "duration" of the file's metadata, else read from the local file.
+    static std::optional<double> audioDuration(const platform::PlistDictionary &metadata, const QUrl &url);
 
-    // ---- The progress display of a drop (its storage; the display is the mixin's) ----
-    std::shared_ptr<SVProgress> progress() const override { return m_progress; }
-    void setProgress(std::shared_ptr<SVProgress> progress) override;
-    platform::Cancellable &progressObserver() override { return m_progressObserver; }
-    double progressStartTime() const override { return m_progressStartTime; }
-    void setProgressStartTime(double time) override { m_progressStartTime = time; }
-    qint64 progressRetainCount() const override { return m_progressRetainCount; }
-    void setProgressRetainCount(qint64 count) override { m_progressRetainCount = count; }
-    std::optional<QString> progressTitle() const override { return std::nullopt; }
-    std::optional<QString> progressMessage() const override { return std::nullopt; }
+    // ---- Dragging storyboard objects ----
+
+    // The drag of storyboard objects that runs in this program, while it runs: where it came from, whether
+    // its sources left their show when it began (a move), the uuids of what it carries and, for a lone
+    // layer, the duration and animation of the slide it came from, for a slide made around it.
+    struct OutgoingDrag {
+        QPointer<QObject> source;
+        std::weak_ptr<SVDocument> document;
+        bool sourcesDeleted = false;
+        QSet<QString> uuids;
+        std::optional<double> slideDuration;
+        std::optional<bool> slideAnimated;
+    };
+    static const std::optional<OutgoingDrag> &outgoingDrag();
+    // Runs a started drag to its end and answers what its receiver did: no action when no one of this
+    // program took it. Replaceable, for a drag without the window system.
+    static std::function<Qt::DropAction(QDrag &)> &dragRunner();
+    // The opacity of the drag image of that many items: 0.4 for one, less for more.
+    static double draggingImageAlpha(qsizetype itemCount);
+    // The views' enclosing rectangle centred under the mouse; a rectangle without area becomes 1 × 1.
+    static QRectF draggingFrame(const QRectF &enclosing, const QPointF &mouse);
+    // The views in their selected look at the opacity, over their enclosing rectangle.
+    QPixmap draggingImage(const std::vector<SVMacStoryboardObjectView *> &views, const QRectF &enclosing, double alpha);
+    // A press on a layer cell or an audio item selects it (unless it is selected and Ctrl is up); 2 points
+    // of movement start a drag of the selection; a release without a drag moves the playhead there.
+    std::optional<SVMacGesture> dragSelectedObjectsGesture();
+    // Moves the chapter's start from the slide to the next unselected slide; false when there is none free.
+    bool shift(const std::shared_ptr<SVChapterObject> &chapter, const std::shared_ptr<SVSlideObject> &slide);
+    // Drags the selected slides, layers and audio items, one pasteboard item per slide, layer group and audio
+    // item. Without Alt it is a move: the sources leave at once (chapters starting on them move on), in a
+    // group of the drag's own that a drop of the same document joins and a refused drag reverts exactly.
+    void initiateDraggingSession(SVMacStoryboardObjectView *view, const QSinglePointEvent &event, const QPointF &mouse);
+
+    // ---- Drops of storyboard objects (from this program's storyboards only) ----
+    // One layer, or a slide of one layer: a new slide or a layer of a slide; "Drag Layer".
+    SVMacDropHandler dropSingleVisualObject();
+    // One audio item: on a track at a slide, blank slides appended as needed; "Drag Audio".
+    SVMacDropHandler dropSingleAudioObject();
+    // Every other drag of storyboard objects that holds any: slides (or their layers) at the smallest
+    // marked location, each audio item once where its mark showed; "Drag Slides".
+    SVMacDropHandler dropMultipleMediaObjects();
+    // The layers into the slide from the layer index on, in order; the layers and the slide, or nothing.
+    std::vector<std::shared_ptr<SVModelObject>> addLayers(const std::vector<std::shared_ptr<SVVisualObject>> &layers,
+                                                          qsizetype slideIndex, qsizetype visualIndex);
+
+    static const QString didInsertSlide;
+    static const QString didInsertLayer;
+    static const QString didInsertObjects;
+
+    // A context click that no item took: the selection cleared and the playhead after the last slide, then
+    // a menu of Cut, Copy, Paste and Delete over the storyboard, each enabled as its command allows.
+    std::optional<SVMacGesture> contextMenu();
 
     // The rubber band while the selection gesture draws one.
     QPointer<SVMacStoryboardSelectionView> selectionRectView;
@@ -147,13 +228,26 @@ public:
     std::optional<SVMacGesture> selectObjectsGesture();
 
 private:
+    // The pasteboard items of a drag of storyboard objects that one of this program's storyboards started.
+    static std::vector<SVPasteboardItem> storyboardItems(const SVMacDraggingInfo &info);
+    // A drop keeps the objects' identities only when their sources left and the receiving show holds none.
+    static bool keepsIdentities(const SVAuthoringSlideshowController &receiver);
+    // Move when the drag's sources left, else copy.
+    static Qt::DropAction storyboardDragOperation();
     bool offerGestures(QGraphicsItem *item, const QSinglePointEvent &event);
+    // The authoring document and its window's media importer, either none when missing.
+    std::pair<std::shared_ptr<SVMacAuthoringDocument>, std::shared_ptr<SVMediaImporter>> importTarget() const;
+    // Imports the file and inserts a new audio item with the lifetime, or, without one, gives the item on
+    // the track at the slide the file; false when the import cannot start.
+    bool dropAudioFile(const std::shared_ptr<SVDraggedFile> &file, qint64 trackIndex, qint64 slideIndex,
+                       std::optional<qint64> lifetime);
     // The handler's steps while a drag moves, leaves and ends: the marks of the locations that `locate` finds
     // (none: the drag is refused there), cleared when it leaves or ends.
     void
     markLocations(SVMacDropHandler &handler, const QString &name,
                   const std::function<std::optional<SVMacStoryboardDropLocations>(SVMacStoryboardViewController &,
-                                                                                  const SVMacDraggingInfo &)> &locate);
+                                                                                  const SVMacDraggingInfo &)> &locate,
+                  const std::function<Qt::DropAction()> &operation = {});
     // One step of autoscroll; runs the action when it scrolled.
     bool autoscrollStep(const QPointF &point, double margin, Qt::KeyboardModifiers modifiers,
                         const std::function<void()> &action);
@@ -169,10 +263,9 @@ private:
     std::vector<SVMacDropHandler> m_potentialDropHandlers;
     std::optional<SVMacDropHandler> m_activeDropHandler;
     QPointer<QTimer> m_autoscrollTimer;
-    std::shared_ptr<SVProgress> m_progress;
-    platform::Cancellable m_progressObserver;
-    double m_progressStartTime = 0.0;
-    qint64 m_progressRetainCount = 0;
+    // The gesture's undo group is open (a drag closes it before the release arrives).
+    bool m_gestureGroupOpen = false;
+    std::optional<Qt::CursorShape> m_lockedCursor;
     // Guards the closures of the root item's own gestures, which may outlive it in a copied list.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
@@ -214,6 +307,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Without a button held, the cursor follows the items' cursor rectangles.
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

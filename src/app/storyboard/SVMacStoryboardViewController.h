@@ -247,6 +247,9 @@ public:
     void showQuicklookPanel();
     void toggleQuicklookPanel();
 
+    // The Edit commands over the pane's document, telling problems through its window.
+    SVStoryboardEditCommands editCommands() const;
+
     // A click's selection of the objects at the slide column: Ctrl toggles them, Shift (with a remembered
     // range) selects the slides from that range to the column, else the objects become the selection. The
     // column alone (the span with Shift) becomes the remembered range.
@@ -304,8 +307,6 @@ private:
     void setChaptersExpanded(bool expanded);
     // Over the pane's controller and its document's undo manager.
     SVChapterCommands chapterCommands() const;
-    // Over the pane's document, telling problems through its window.
-    SVStoryboardEditCommands editCommands() const;
     SVMacStoryboardQuickLook &quickLook();
 
     void makeLabelTracks();

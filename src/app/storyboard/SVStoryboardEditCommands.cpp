@@ -110,13 +110,6 @@ template <class T> void removeAll(std::vector<std::shared_ptr<T>> &list, const s
 
 } // namespace
 
-struct SVStoryboardEditCommands::Decoded {
-    std::vector<std::shared_ptr<SVSlideObject>> slides;
-    std::vector<std::shared_ptr<SVAudioObject>> audioObjects;
-    // Slides made to carry a layer group: left out when none of their layers can be pasted.
-    std::unordered_set<const SVSlideObject *> carriers;
-};
-
 SVStoryboardEditCommands::SVStoryboardEditCommands(std::shared_ptr<SVDocument> document, Environment environment)
     : m_document(std::move(document)), m_environment(std::make_shared<const Environment>(std::move(environment)))
 {
@@ -358,8 +351,10 @@ SVStoryboardEditCommands::Decoded SVStoryboardEditCommands::decode(const std::ve
     std::stable_sort(audioObjects.begin(), audioObjects.end(), byIndex);
     for (auto &entry : slides)
         decoded.slides.push_back(std::move(entry.first));
-    for (auto &entry : audioObjects)
+    for (auto &entry : audioObjects) {
         decoded.audioObjects.push_back(std::move(entry.first));
+        decoded.audioSlideIndexes.push_back(entry.second);
+    }
     if (unreadable > 0)
         problems << text(QStringLiteral("Paste.refused.items"),
                          QStringLiteral("%1 of the copied items could not be read and were left out."))

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class QClipboard;
@@ -84,12 +85,16 @@ public:
     // holds more slides than its document's property list holds values divided by those of a blank slide.
     static qint64 largestSlideIndex();
 
-private:
-    struct Decoded;
+    // ---- What a paste and a drop of storyboard items share ----
 
-    std::shared_ptr<SVAuthoringSlideshowController> controller() const;
-    // The clipboard's items; a clipboard that holds the program's types but no readable items is noted.
-    static std::vector<SVPasteboardItem> clipboardItems(QStringList &problems);
+    struct Decoded {
+        std::vector<std::shared_ptr<SVSlideObject>> slides;
+        std::vector<std::shared_ptr<SVAudioObject>> audioObjects;
+        // The slide index each audio item was taken from, beside it.
+        std::vector<qint64> audioSlideIndexes;
+        // Slides made to carry a layer group: left out when none of their layers can be pasted.
+        std::unordered_set<const SVSlideObject *> carriers;
+    };
     // Slides (layer groups as new slides holding them) sorted by their recorded slide index, and audio
     // items; refused items are noted.
     Decoded decode(const std::vector<SVPasteboardItem> &items, QStringList &problems) const;
@@ -103,11 +108,18 @@ private:
     std::vector<std::shared_ptr<SVAudioObject>> insertAudioObjects(const std::vector<SVPasteboardItem> &items,
                                                                    qsizetype slideIndex, QStringList &missing,
                                                                    QStringList &problems) const;
-    void deleteNow() const;
-    DeleteMode askAboutLockedItems() const;
+    // Tells the user what was left out and why; nothing when both lists are empty.
     void tell(const QStringList &problems, const QStringList &missing) const;
+    // The media of an object that leaves the show (copied, dragged) stay where a paste or drop finds them.
     void keepReachable(SVVisualObject &layer) const;
     void keepReachable(const std::shared_ptr<SVAudioObject> &audio) const;
+
+private:
+    std::shared_ptr<SVAuthoringSlideshowController> controller() const;
+    // The clipboard's items; a clipboard that holds the program's types but no readable items is noted.
+    static std::vector<SVPasteboardItem> clipboardItems(QStringList &problems);
+    void deleteNow() const;
+    DeleteMode askAboutLockedItems() const;
 
     std::shared_ptr<SVDocument> m_document;
     std::shared_ptr<const Environment> m_environment;

@@ -15,6 +15,7 @@
 namespace {
 
 SVModelObject::CodingPurpose currentPurpose = SVModelObject::CodingPurpose::deepCopy;
+std::weak_ptr<SVDocument> currentDocument;
 
 bool isDataType(const QString &type)
 {
@@ -65,9 +66,19 @@ void SVPasteboardItem::setCodingPurpose(CodingPurpose purpose)
     currentPurpose = purpose;
 }
 
+std::shared_ptr<SVDocument> SVPasteboardItem::codingDocument()
+{
+    return currentDocument.lock();
+}
+
+void SVPasteboardItem::setCodingDocument(const std::shared_ptr<SVDocument> &document)
+{
+    currentDocument = document;
+}
+
 platform::CodingUserInfo SVPasteboardItem::coderUserInfo()
 {
-    return SVModelObject::codingUserInfo(currentPurpose);
+    return SVModelObject::codingUserInfo(currentPurpose, currentDocument.lock());
 }
 
 platform::StructuredDecoder SVPasteboardItem::decoder(const QByteArray &bytes)

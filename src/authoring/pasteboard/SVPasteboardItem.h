@@ -22,6 +22,7 @@
 
 class QMimeData;
 class SVAudioObject;
+class SVDocument;
 class SVSlideObject;
 class SVVisualObject;
 
@@ -41,6 +42,10 @@ public:
     // objects sets it to move (identities kept) while it decodes.
     static CodingPurpose codingPurpose();
     static void setCodingPurpose(CodingPurpose purpose);
+    // The document the objects of a move come from, while they are decoded: their stored media references
+    // name files of its package. None (at rest) for a copy, whose references carry their locations.
+    static std::shared_ptr<SVDocument> codingDocument();
+    static void setCodingDocument(const std::shared_ptr<SVDocument> &document);
     // The user info an item encoder or decoder carries: the current coding purpose, read anew each time.
     static platform::CodingUserInfo coderUserInfo();
     // The encoder: the value's stored form as a binary property list. Throws what the encoding throws.

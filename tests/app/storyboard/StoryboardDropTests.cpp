@@ -1,13 +1,18 @@
+#include "AuthoringFixtures.h"
 #include "InsertCommandFixtures.h"
 #include "PlaybackFixtures.h"
 #include "StoryboardFixtures.h"
 
 #include "layers/SVImageObject.h"
 #include "layers/SVMediaObject.h"
+#include "slideshow/SVAudioObject.h"
+#include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/media/MediaFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -254,6 +259,158 @@ TEST(StoryboardDrop, AnImportedLayerGoesWhereItsLocationSays)
         show.undoTheOneStep(c.undoName);
         EXPECT_EQ(show.controller->countOfSlideObjects(), 2);
         EXPECT_EQ(show.layer(1, 0), replaced);
+    }
+}
+
+// A point over the slide's column where an audio file would go onto the track.
+QPointF overTrack(SVMacStoryboardViewController &storyboard, qsizetype slideIndex, qint64 track)
+{
+    const SVMacStoryboardDropLocator locator = storyboard.dropLocator();
+    const QRectF column = storyboard.layoutRect(slideIndex);
+    for (double y = 0.0; y < storyboard.rootView()->size().height(); y += 2.0) {
+        const QPointF point(column.left() + column.width() * 0.3, y);
+        const auto location = locator.dropLocationForDraggingAudioFile(1.0, point);
+        const auto *added = location ? location->as<Location::AddAudio>() : nullptr;
+        if (added && added->trackIndex == track && added->slideIndex == slideIndex)
+            return point;
+    }
+    return QPointF(-1.0, -1.0);
+}
+
+TEST(StoryboardDrop, AnAudioFileGoesOnTheMarkedTrackWithTheTracksFlagsAndALifetimeFromItsDuration)
+{
+    const QString tone = testsupport::temporaryFolder() + QStringLiteral("/song.wav");
+    mediafixtures::writeTone(tone, 2.5);
+    const struct Case {
+        const char *what;
+        qint64 track;
+        bool loops, ducking, lockedTiming;
+    } cases[] = {
+        {"music", 0, false, false, true},
+        {"effects", 1, true, false, false},
+        {"narration", 2, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DropShow show({1, 1, 1, 1});
+        for (qsizetype index = 0; index < 4; ++index)
+            show.slide(index)->setDuration(1.0);
+        show.undo().removeAllActions();
+        const auto data = files({tone});
+        const QPointF point = overTrack(*show.storyboard, 1, c.track);
+        ASSERT_GE(point.y(), 0.0);
+        ASSERT_TRUE(show.over(*data, point));
+        ASSERT_TRUE(show.drop(*data, point));
+        EXPECT_TRUE(show.failures.isEmpty()) << show.failures.join(u'\n').toStdString();
+        const auto audio = show.slide(1)->audioObjectWithTrackIndex(c.track);
+        ASSERT_TRUE(audio);
+        EXPECT_EQ(audio->name(), QStringLiteral("song.wav"));
+        EXPECT_EQ(audio->tag(), (c.track + 1) * 10);
+        EXPECT_EQ(audio->loops(), c.loops);
+        EXPECT_EQ(audio->duckingEnabled(), c.ducking);
+        EXPECT_EQ(audio->lockedTiming(), c.lockedTiming);
+        EXPECT_EQ(audio->lifetime(), show.controller->proposedAudioLifetime(c.track, 1, 2.5))
+            << "the lifetime comes from the file, not from the mark's estimate";
+        EXPECT_TRUE(show.controller->isSelected(audio));
+        show.undoTheOneStep(QStringLiteral("Insert"));
+        EXPECT_FALSE(show.slide(1)->audioObjectWithTrackIndex(c.track));
+    }
+}
+
+TEST(StoryboardDrop, AnAudioFileWithAltAloneOverAnItemReplacesItsFileInPlace)
+{
+    const QString first = testsupport::temporaryFolder() + QStringLiteral("/first.wav");
+    const QString second = testsupport::temporaryFolder() + QStringLiteral("/second.wav");
+    mediafixtures::writeTone(first, 2.0);
+    mediafixtures::writeTone(second, 1.0);
+    DropShow show({1, 1, 1});
+    const QPointF point = overTrack(*show.storyboard, 0, 0);
+    ASSERT_GE(point.y(), 0.0);
+    ASSERT_TRUE(show.over(*files({first}), point));
+    ASSERT_TRUE(show.drop(*files({first}), point));
+    const auto audio = show.slide(0)->audioObjectWithTrackIndex(0);
+    ASSERT_TRUE(audio);
+    const qint64 lifetime = audio->lifetime();
+    settle(*show.storyboard);
+    const QPointF over = show.storyboard->audioObjectView(audio)->frame().center();
+    const auto data = files({second});
+    ASSERT_TRUE(show.over(*data, over, Qt::AltModifier));
+    ASSERT_TRUE(show.drop(*data, over, Qt::AltModifier));
+    EXPECT_EQ(show.slide(0)->audioObjectWithTrackIndex(0), audio) << "the item stays where it is";
+    EXPECT_EQ(audio->name(), QStringLiteral("second.wav"));
+    EXPECT_EQ(audio->lifetime(), lifetime);
+    EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Replace"));
+}
+
+TEST(StoryboardDrop, AProtectedSongIsNotTakenAndAnAudioFileThatVanishesIsToldAndChangesNothing)
+{
+    DropShow show({1, 1});
+    const QString protectedSong = writeFile(QStringLiteral("bought.m4p"), "sealed");
+    const QPointF point = overTrack(*show.storyboard, 0, 0);
+    ASSERT_GE(point.y(), 0.0);
+    EXPECT_FALSE(show.over(*files({protectedSong}), point));
+    show.leave();
+
+    const QString tone = testsupport::temporaryFolder() + QStringLiteral("/gone.wav");
+    mediafixtures::writeTone(tone, 1.0);
+    const auto data = files({tone});
+    ASSERT_TRUE(show.over(*data, point));
+    QFile::remove(tone);
+    show.drop(*data, point);
+    testsupport::spinUntil([&] { return !show.failures.isEmpty(); });
+    EXPECT_EQ(show.failures.size(), 1);
+    EXPECT_FALSE(show.slide(0)->audioObjectWithTrackIndex(0));
+    EXPECT_FALSE(show.undo().canUndo());
+}
+
+// A snippet package of slides with the given numbers of layers, the first slide named "Welcome".
+QString writeSnippet(const QString &name, std::initializer_list<int> layers)
+{
+    const QUrl url = QUrl::fromLocalFile(testsupport::temporaryFolder() + u'/' + name);
+    authoringfixtures::Show snippet;
+    snippet.build(layers);
+    snippet.slide(0)->setName(QStringLiteral("Welcome"));
+    EXPECT_FALSE(authoringfixtures::saveAndWait(*snippet.document, url).error);
+    snippet.document->documentWillClose();
+    testsupport::drainMainQueue();
+    return url.toLocalFile();
+}
+
+TEST(StoryboardDrop, SnippetsAfterTheLastSlideBecomeTheirSlidesInOrderAsOneStep)
+{
+    const QString one = writeSnippet(QStringLiteral("welcome.svs"), {2});
+    const QString three = writeSnippet(QStringLiteral("three.svs"), {1, 1, 3});
+    const struct Case {
+        const char *what;
+        QStringList paths;
+        std::vector<qsizetype> layersOfNew;
+    } cases[] = {
+        {"one snippet of one slide", {one}, {2}},
+        {"one snippet of three slides", {three}, {1, 1, 3}},
+        {"two snippets, in the drag's order", {one, three}, {2, 1, 1, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DropShow show({1, 1});
+        int posted = 0;
+        const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+            SVMacStoryboardRootView::didInsertSnippet, nullptr,
+            [&posted](const platform::Notification &) { ++posted; });
+        const QRectF last = show.storyboard->slideView(show.slide(1))->frame();
+        const QPointF end(last.right() + 40.0, show.cellCentre(1).y());
+        const auto data = files(c.paths);
+        ASSERT_TRUE(show.over(*data, end));
+        ASSERT_TRUE(show.drop(*data, end));
+        EXPECT_TRUE(show.failures.isEmpty() && show.problems.isEmpty()) << show.failures.join(u'\n').toStdString();
+        ASSERT_EQ(show.controller->countOfSlideObjects(), 2 + qsizetype(c.layersOfNew.size()));
+        for (size_t index = 0; index < c.layersOfNew.size(); ++index)
+            EXPECT_EQ(show.slide(2 + qsizetype(index))->countOfVisualObjects(), c.layersOfNew[index]) << index;
+        EXPECT_EQ(show.slide(2)->name(), std::optional<QString>(QStringLiteral("Welcome")));
+        EXPECT_TRUE(show.controller->isSelected(show.slide(2)));
+        EXPECT_EQ(show.controller->playhead(), 2);
+        EXPECT_EQ(posted, 1);
+        show.undoTheOneStep(QStringLiteral("Insert"));
+        EXPECT_EQ(show.controller->countOfSlideObjects(), 2);
     }
 }
 
