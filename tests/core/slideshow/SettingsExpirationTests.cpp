@@ -30,7 +30,8 @@ TEST_F(SettingsExpirationTests, NewSettingsExpireNeverAfterThreePlaysOrInTwoWeek
     // The reference date is 1 January 2001 at midnight UTC; fractions of a second are cut off.
     const QDateTime date(QDate(2001, 1, 2), QTime(0, 0, 1, 900), QTimeZone::utc());
     EXPECT_EQ(SVSettings::Values::storedDate(date), 86401.0);
-    EXPECT_EQ(SVSettings::Values::dateFromStored(86401.0), QDateTime(QDate(2001, 1, 2), QTime(0, 0, 1), QTimeZone::utc()));
+    EXPECT_EQ(SVSettings::Values::dateFromStored(86401.0),
+              QDateTime(QDate(2001, 1, 2), QTime(0, 0, 1), QTimeZone::utc()));
 }
 
 TEST_F(SettingsExpirationTests, TheTypeIsUndoableAndLockedTheCountsAndDateAreNot)
