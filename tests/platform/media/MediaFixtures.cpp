@@ -400,7 +400,10 @@ QByteArray withWavSampleRate(QByteArray wav, quint32 rate)
     return wav;
 }
 
-QByteArray jpegWithOrientation(int width, int height, int orientation)
+namespace {
+
+// A plain JPEG of a cyan picture.
+QByteArray cyanJpeg(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -408,6 +411,24 @@ QByteArray jpegWithOrientation(int width, int height, int orientation)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG");
+    return jpeg;
+}
+
+// The JPEG with an APP1 "Exif" segment holding the TIFF data, right after its start marker.
+QByteArray withExif(const QByteArray &jpeg, const QByteArray &tiff)
+{
+    const QByteArray segment = QByteArrayLiteral("Exif") + QByteArray(2, '\0') + tiff;
+    const quint16 length = quint16(segment.size() + 2);
+    QByteArray app1;
+    app1.append(char(0xff)).append(char(0xe1)).append(char(length >> 8)).append(char(length & 0xff)).append(segment);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+} // namespace
+
+QByteArray jpegWithOrientation(int width, int height, int orientation)
+{
+    const QByteArray jpeg = cyanJpeg(width, height);
     if (orientation == 0)
         return jpeg;
 
@@ -428,22 +449,13 @@ QByteArray jpegWithOrientation(int width, int height, int orientation)
     put16(quint16(orientation));
     put16(0);
     put32(0); // no next IFD
-    QByteArray segment = QByteArrayLiteral("Exif") + QByteArray(2, '\0') + tiff;
-    const quint16 length = quint16(segment.size() + 2);
-    QByteArray app1;
-    app1.append(char(0xff)).append(char(0xe1)).append(char(length >> 8)).append(char(length & 0xff)).append(segment);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
+    return withExif(jpeg, tiff);
 }
 
 QByteArray jpegWithExif(int width, int height, const QByteArray &make, const QByteArray &model,
                         const QByteArray &takenAt, quint32 fNumberTenths, quint32 exposureDivisor)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    const QByteArray jpeg = cyanJpeg(width, height);
 
     // A big-endian TIFF: IFD0 with the make, the model and the pointer to the EXIF IFD, which holds the
     // exposure time, the f-number and the capture date. Values over four bytes follow both IFDs.
@@ -495,11 +507,7 @@ QByteArray jpegWithExif(int width, int height, const QByteArray &make, const QBy
     writeIfd(first);
     writeIfd(exif);
     tiff += data;
-    const QByteArray segment = QByteArrayLiteral("Exif") + QByteArray(2, '\0') + tiff;
-    const quint16 length = quint16(segment.size() + 2);
-    QByteArray app1;
-    app1.append(char(0xff)).append(char(0xe1)).append(char(length >> 8)).append(char(length & 0xff)).append(segment);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
+    return withExif(jpeg, tiff);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
