@@ -16,6 +16,7 @@
 #include "platform/media/StreamFacts.h"
 #include "platform/widgets/HVTimeCodeFormatter.h"
 
+#include <QColorSpace>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -304,6 +305,12 @@ PlistDictionary SVMediaFileInfoView::imageMetadata(const QString &path)
             depth = 1;
         facts.insert(QStringLiteral("Depth"), depth);
         facts.insert(QStringLiteral("ColorModel"), gray ? QStringLiteral("Gray") : QStringLiteral("RGB"));
+    }
+    // The name of the embedded colour profile; a profile the colour system cannot read has none.
+    if (const QByteArray icc = platform::media::ImageMetadataReader::iccProfile(path); !icc.isEmpty()) {
+        const QColorSpace space = QColorSpace::fromIccProfile(icc);
+        if (space.isValid() && !space.description().isEmpty())
+            facts.insert(QStringLiteral("ProfileName"), space.description());
     }
     const PlistValue *description = valueFor(facts, QStringLiteral("{TIFF}.ImageDescription"));
     if (!description || !description->stringIf())

@@ -8,6 +8,7 @@
 #include "platform/media/StreamFacts.h"
 #include "support/TestSupport.h"
 
+#include <QColorSpace>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -188,6 +189,16 @@ TEST(MediaFileInfoRows, TheRowsOfEachKindOfFileInOrder)
         SVMediaFileInfoView view(nullptr, QUrl::fromLocalFile(c.path), c.metadata);
         EXPECT_EQ(rowsOf(view), c.rows) << c.what;
     }
+    // A picture with an embedded colour profile names it.
+    const QString tagged = QDir(folder()).filePath(QStringLiteral("tagged.jpg"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    ASSERT_TRUE(picture.save(tagged, "JPEG"));
+    const QString profile = QColorSpace(QColorSpace::SRgb).description();
+    EXPECT_EQ(SVMediaFileInfoView(nullptr, QUrl::fromLocalFile(tagged), {}).value(QStringLiteral("Color")),
+              "8bit RGB (" + profile + ")");
+
     // Waves that say how their channels stand.
     const std::vector<std::pair<QString, QString>> formats{
         {wave(QStringLiteral("surround.wav"), 6, 48000, 0x3F), "48 kHz, 5.1"},
