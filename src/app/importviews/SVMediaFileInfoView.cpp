@@ -195,16 +195,17 @@ std::optional<QString> audioCodecName(const QString &codec)
     return std::nullopt;
 }
 
-// The channels as they are arranged: one is mono, up to two stereo, more by their layout ("5.1") when it is
-// known, since calling six channels stereo would be wrong.
+// The channels as they are arranged: one is mono, up to two stereo, more by their layout ("5.1"), or by
+// their number when the layout is not known, since calling six channels stereo would be wrong.
 QString channelsText(const PlistDictionary &facts, qint64 channels)
 {
     if (channels == 1)
         return localized("mono");
-    const std::optional<QString> layout = textFact(facts, keys::audioChannelLayoutKey, true);
-    if (channels > 2 && layout)
+    if (channels <= 2)
+        return localized("stereo");
+    if (const std::optional<QString> layout = textFact(facts, keys::audioChannelLayoutKey, true))
         return platform::localized(*layout, table);
-    return localized("stereo");
+    return QString::number(channels) + QLatin1Char(' ') + localized("channels");
 }
 
 void addStreamFacts(PlistDictionary &facts, const QString &path)
