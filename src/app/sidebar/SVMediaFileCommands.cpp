@@ -117,6 +117,10 @@ void SVMediaFileCommands::showInfo(const std::shared_ptr<SVMediaObject> &object,
                                    const platform::PlistDictionary &metadata, QWidget *attachedToView)
 {
     auto *info = new SVMediaFileInfoView(object, url, metadata);
+    info->setRevealHandler([weak = weak_from_this()](const QUrl &file) {
+        if (const auto commands = weak.lock())
+            commands->revealMediaFile(std::optional<QUrl>(file));
+    });
     if (!attachedToView) {
         QWidget *documentWindow = window();
         auto *panel = new QWidget(documentWindow, Qt::Tool);

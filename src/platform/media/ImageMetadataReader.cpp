@@ -220,6 +220,21 @@ QStringList ImageMetadataReader::whereFroms(const QString &path)
     return result;
 }
 
+QByteArray ImageMetadataReader::iccProfile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return QByteArray();
+    try {
+        const Exiv2::Image::AutoPtr image = openMetadataImage(path);
+        if (!image.get() || !image->iccProfileDefined())
+            return QByteArray();
+        const Exiv2::DataBuf *profile = image->iccProfile();
+        return QByteArray(reinterpret_cast<const char *>(profile->pData_), qsizetype(profile->size_));
+    } catch (const std::exception &) {
+        return QByteArray();
+    }
+}
+
 QVariantMap ImageMetadataReader::metadata(const QString &path)
 {
     QVariantMap result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantMap>
 
@@ -18,6 +19,8 @@ public:
     static QVariantMap metadata(const QString &path);
     // The extended attributes downloaders leave on a file: the origin address, then the referring page.
     static QStringList whereFroms(const QString &path);
+    // The embedded ICC colour profile as stored; empty when there is none or the file cannot be read.
+    static QByteArray iccProfile(const QString &path);
 };
 
 } // namespace platform::media

@@ -22,7 +22,15 @@ std::optional<StreamFacts> readStreamFacts(const QString &path)
         const AVCodecParameters *parameters = context->streams[index]->codecpar;
         if (parameters->codec_type != AVMEDIA_TYPE_VIDEO && parameters->codec_type != AVMEDIA_TYPE_AUDIO)
             continue;
-        facts.codecNames << QString::fromLatin1(avcodec_get_name(parameters->codec_id));
+        const QString codec = QString::fromLatin1(avcodec_get_name(parameters->codec_id));
+        facts.codecNames << codec;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && facts.videoCodec.isEmpty()) {
+            facts.videoCodec = codec;
+            if (const char *profile = avcodec_profile_name(parameters->codec_id, parameters->profile))
+                facts.videoProfile = QString::fromLatin1(profile);
+        }
+        if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && facts.audioCodec.isEmpty())
+            facts.audioCodec = codec;
         if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && facts.pixelSize.isEmpty()) {
             facts.pixelSize = QSize(parameters->width, parameters->height);
             const AVRational rate = context->streams[index]->avg_frame_rate;

@@ -14,6 +14,11 @@ struct StreamFacts {
     // Seconds; 0 when the container does not say.
     double duration = 0.0;
     QStringList codecNames;
+    // The decoder names of the first video and the first audio stream; empty without one. The video
+    // profile's name ("HQ", "4444") where the codec names its profiles.
+    QString videoCodec;
+    QString videoProfile;
+    QString audioCodec;
     // Empty without a video stream.
     QSize pixelSize;
     // Frames a second; 0 without a video stream or when it does not say.

@@ -18,7 +18,9 @@
 #include "platform/foundation/UndoManager.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
+#include <QLocale>
 
 namespace {
 
@@ -63,11 +65,11 @@ TEST_F(MediaFileTest, InfoOfALayerShowsItsFileInATitledPanelOrBesideAView)
     SVMediaFileInfoView *info = shownInfo();
     ASSERT_TRUE(info);
     EXPECT_EQ(commands().infoWindow()->windowTitle(), QStringLiteral("Info"));
-    EXPECT_EQ(info->value("Name"), QStringLiteral("portrait.jpg"));
-    EXPECT_EQ(info->value("Pixel Size"), QStringLiteral("40 × 30"));
-    EXPECT_EQ(info->value("Codecs"), QStringLiteral("jpeg"));
-    EXPECT_EQ(info->value("Date Taken"), QStringLiteral("2024:05:01 10:00:00"));
-    EXPECT_EQ(info->value("copyright"), QStringLiteral("Ann"));
+    EXPECT_EQ(info->value("Source"), QStringLiteral("portrait.jpg"));
+    EXPECT_TRUE(info->value("Size").startsWith(QStringLiteral("40×30 (")));
+    EXPECT_EQ(info->value("Date"),
+              QLocale().toString(QDateTime(QDate(2024, 5, 1), QTime(10, 0)), QLocale::ShortFormat));
+    EXPECT_EQ(info->value("Copyright"), QStringLiteral("Ann"));
 
     // With the original gone the package copy is shown.
     QFile::remove(url.toLocalFile());
@@ -98,11 +100,18 @@ TEST_F(MediaFileTest, InfoOfASoundPassesItsTitleArtistsAlbumAndOrigin)
     commands().showInfo(audio);
     SVMediaFileInfoView *info = shownInfo();
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->value("title"), QStringLiteral("Morning"));
-    EXPECT_EQ(info->value("authors"), QStringLiteral("Ann, Bo"));
-    EXPECT_EQ(info->value("album"), QStringLiteral("Days"));
-    EXPECT_EQ(info->value("whereFroms"), QStringLiteral("https://example.org/song"));
-    EXPECT_FALSE(info->value("Codecs").isEmpty());
+    EXPECT_EQ(info->labels(),
+              (QStringList{"Title", "Source", "Artist", "Album", "Duration", "Size", "Format", "Bitrate"}));
+    EXPECT_EQ(info->value("Title"), QStringLiteral("Morning"));
+    EXPECT_EQ(info->value("Artist"), QStringLiteral("Ann"));
+    EXPECT_EQ(info->value("Album"), QStringLiteral("Days"));
+    EXPECT_EQ(info->value("Source"), QStringLiteral("example.org"));
+    EXPECT_EQ(info->link("Source"), QUrl(QStringLiteral("https://example.org/song")));
+    // The title shows the sound's file in the file manager.
+    std::optional<QUrl> revealed;
+    commands().openInFileManager = [&](const QUrl &folderURL) { revealed = folderURL; };
+    EXPECT_TRUE(info->activate("Title"));
+    EXPECT_EQ(revealed, QUrl::fromLocalFile(QFileInfo(info->url().toLocalFile()).absolutePath()));
 }
 
 TEST_F(MediaFileTest, TheShowInfoNotificationOpensAPanelForItsFile)

@@ -327,7 +327,7 @@ TEST(StageContextMenu, GetInfoShowsTheClickedLayersFileThroughTheWindowsMediaFil
     ASSERT_TRUE(panel);
     const auto *info = panel->findChild<SVMediaFileInfoView *>();
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->value(QStringLiteral("Name")), QStringLiteral("context-top.jpg"));
+    EXPECT_EQ(info->value(QStringLiteral("Source")), QStringLiteral("context-top.jpg"));
     delete panel.data();
 }
 

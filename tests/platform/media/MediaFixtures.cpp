@@ -185,6 +185,29 @@ StreamPlan toneOf(AVCodecID codecId, AVSampleFormat format, int rate, int channe
     return {codecId, configure, nullptr, fill};
 }
 
+// A 440 Hz tone in planar float samples, the same in every channel, in AAC frames of 1024 samples.
+StreamPlan aacTone(int rate, int channels)
+{
+    const auto configure = [=](AVCodecContext &codec) {
+        codec.sample_rate = rate;
+        codec.sample_fmt = AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_default(&codec.ch_layout, channels);
+        codec.time_base = AVRational{1, rate};
+        codec.bit_rate = 32000 * channels;
+    };
+    const auto fill = [=](AVFrame &frame, int index) {
+        for (int channel = 0; channel < channels; ++channel) {
+            auto *samples = reinterpret_cast<float *>(frame.data[channel]);
+            for (int i = 0; i < frame.nb_samples; ++i) {
+                const double t = static_cast<double>(index * frame.nb_samples + i) / rate;
+                samples[i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * 440.0 * t));
+            }
+        }
+        frame.pts = static_cast<int64_t>(index) * frame.nb_samples;
+    };
+    return {AV_CODEC_ID_AAC, configure, nullptr, fill};
+}
+
 // The tone, mono 16-bit PCM at toneRate, in frames of 800 samples (a tenth of a second).
 StreamPlan tone()
 {
@@ -249,7 +272,7 @@ void writeMovie(const QString &path, int frames, int width, int height, int a, i
     writeStreams(path, nullptr, {pictures(width, height, decorate, fill)}, frames);
 }
 
-void writeH264Movie(const QString &path, int frames, int width, int height, int fps)
+void writeH264Movie(const QString &path, int frames, int width, int height, int fps, int channels)
 {
     const auto configure = [=](AVCodecContext &codec) {
         codec.width = width;
@@ -270,7 +293,15 @@ void writeH264Movie(const QString &path, int frames, int width, int height, int 
                     frame.data[plane][y * frame.linesize[plane] + x] = static_cast<uint8_t>(plane * 60 + x / 8);
         frame.pts = index;
     };
-    writeStreams(path, nullptr, {StreamPlan{AV_CODEC_ID_H264, configure, nullptr, fill}}, frames);
+    std::vector<StreamPlan> plans{StreamPlan{AV_CODEC_ID_H264, configure, nullptr, fill}};
+    if (channels > 0)
+        plans.push_back(aacTone(48000, channels));
+    writeStreams(path, nullptr, plans, frames);
+}
+
+void writeAacTone(const QString &path, int frames, int channels)
+{
+    writeStreams(path, "mp4", {aacTone(48000, channels)}, frames);
 }
 
 void writeNumberedMovie(const QString &path, int frames, int width, int height)
@@ -369,7 +400,10 @@ QByteArray withWavSampleRate(QByteArray wav, quint32 rate)
     return wav;
 }
 
-QByteArray jpegWithOrientation(int width, int height, int orientation)
+namespace {
+
+// A plain JPEG of a cyan picture.
+QByteArray cyanJpeg(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -377,6 +411,24 @@ QByteArray jpegWithOrientation(int width, int height, int orientation)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG");
+    return jpeg;
+}
+
+// The JPEG with an APP1 "Exif" segment holding the TIFF data, right after its start marker.
+QByteArray withExif(const QByteArray &jpeg, const QByteArray &tiff)
+{
+    const QByteArray segment = QByteArrayLiteral("Exif") + QByteArray(2, '\0') + tiff;
+    const quint16 length = quint16(segment.size() + 2);
+    QByteArray app1;
+    app1.append(char(0xff)).append(char(0xe1)).append(char(length >> 8)).append(char(length & 0xff)).append(segment);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+} // namespace
+
+QByteArray jpegWithOrientation(int width, int height, int orientation)
+{
+    const QByteArray jpeg = cyanJpeg(width, height);
     if (orientation == 0)
         return jpeg;
 
@@ -397,11 +449,65 @@ QByteArray jpegWithOrientation(int width, int height, int orientation)
     put16(quint16(orientation));
     put16(0);
     put32(0); // no next IFD
-    QByteArray segment = QByteArrayLiteral("Exif") + QByteArray(2, '\0') + tiff;
-    const quint16 length = quint16(segment.size() + 2);
-    QByteArray app1;
-    app1.append(char(0xff)).append(char(0xe1)).append(char(length >> 8)).append(char(length & 0xff)).append(segment);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
+    return withExif(jpeg, tiff);
+}
+
+QByteArray jpegWithExif(int width, int height, const QByteArray &make, const QByteArray &model,
+                        const QByteArray &takenAt, quint32 fNumberTenths, quint32 exposureDivisor)
+{
+    const QByteArray jpeg = cyanJpeg(width, height);
+
+    // A big-endian TIFF: IFD0 with the make, the model and the pointer to the EXIF IFD, which holds the
+    // exposure time, the f-number and the capture date. Values over four bytes follow both IFDs.
+    struct Entry {
+        quint16 tag;
+        quint16 type;
+        quint32 count;
+        QByteArray bytes;
+    };
+    const auto big32 = [](quint32 value) {
+        QByteArray bytes;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((value >> shift) & 0xff));
+        return bytes;
+    };
+    const auto ascii = [](quint16 tag, const QByteArray &text) {
+        return Entry{tag, 2, quint32(text.size() + 1), text + QByteArray(1, '\0')};
+    };
+    const auto rational = [&](quint16 tag, quint32 numerator, quint32 denominator) {
+        return Entry{tag, 5, 1, big32(numerator) + big32(denominator)};
+    };
+    const auto ifdSize = [](std::size_t entries) { return quint32(2 + entries * 12 + 4); };
+    std::vector<Entry> first{ascii(0x010F, make), ascii(0x0110, model), Entry{0x8769, 4, 1, QByteArray()}};
+    const std::vector<Entry> exif{rational(0x829A, 1, exposureDivisor), rational(0x829D, fNumberTenths, 10),
+                                  ascii(0x9003, takenAt)};
+    const quint32 exifOffset = 8 + ifdSize(first.size());
+    first[2].bytes = big32(exifOffset);
+    quint32 dataOffset = exifOffset + ifdSize(exif.size());
+    QByteArray tiff("MM\x00\x2a", 4);
+    tiff += big32(8);
+    QByteArray data;
+    const auto writeIfd = [&](const std::vector<Entry> &entries) {
+        tiff.append(char(entries.size() >> 8)).append(char(entries.size() & 0xff));
+        for (const Entry &entry : entries) {
+            tiff.append(char(entry.tag >> 8)).append(char(entry.tag & 0xff));
+            tiff.append(char(entry.type >> 8)).append(char(entry.type & 0xff));
+            tiff += big32(entry.count);
+            if (entry.bytes.size() <= 4) {
+                tiff += entry.bytes + QByteArray(4 - entry.bytes.size(), '\0');
+            } else {
+                tiff += big32(dataOffset + quint32(data.size()));
+                data += entry.bytes;
+                if (data.size() % 2)
+                    data.append('\0');
+            }
+        }
+        tiff += big32(0);
+    };
+    writeIfd(first);
+    writeIfd(exif);
+    tiff += data;
+    return withExif(jpeg, tiff);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

@@ -11,8 +11,11 @@ void writeMovie(const QString &path, int frames, int width, int height, int a = 
 // An MPEG-4 movie of `frames` grey pictures at 10 a second whose luma is 36 + 20 x their number (limited range,
 // so grey (luma - 16) x 255 / 219), with a white block of a quarter of the height at the top left corner.
 void writeNumberedMovie(const QString &path, int frames, int width, int height);
-// An H.264 movie (fast preset) of `frames` pictures at `fps`: a diagonal gradient that moves each frame.
-void writeH264Movie(const QString &path, int frames, int width, int height, int fps);
+// An H.264 movie (fast preset) of `frames` pictures at `fps`: a diagonal gradient that moves each frame; with
+// `channels`, also as many frames of a 48 kHz AAC tone in that many channels.
+void writeH264Movie(const QString &path, int frames, int width, int height, int fps, int channels = 0);
+// `frames` frames of 1024 samples of a 48 kHz AAC tone in `channels` channels, in an MPEG-4 file.
+void writeAacTone(const QString &path, int frames, int channels);
 // A mono 16-bit WAV tone of 440 Hz at 8000 samples per second.
 void writeTone(const QString &path, double seconds);
 // A Matroska movie of `frames` pictures at 10 a second, 64 x 48, whose sound is the tone over the same
@@ -28,6 +31,10 @@ void writeMovieOfPicture(const QString &path, const QByteArray &png, int width, 
 QByteArray withWavSampleRate(QByteArray wav, quint32 rate);
 // A small JPEG, with an EXIF block holding only the orientation tag when `orientation` is not 0.
 QByteArray jpegWithOrientation(int width, int height, int orientation);
+// A small JPEG with an EXIF block naming the camera's make and model, an exposure of 1/`exposureDivisor` s,
+// an f-number of `fNumberTenths` / 10 and the capture date in the EXIF form "yyyy:MM:dd HH:mm:ss".
+QByteArray jpegWithExif(int width, int height, const QByteArray &make, const QByteArray &model,
+                        const QByteArray &takenAt, quint32 fNumberTenths, quint32 exposureDivisor);
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 

@@ -26,12 +26,16 @@ TEST(StreamFacts, AMovieAndASoundTellTheirCodecsSizeAndLengthAndOtherFilesNothin
     const auto clip = readStreamFacts(movie);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->codecNames.size(), 2);
+    EXPECT_EQ(clip->videoCodec, QStringLiteral("mpeg4"));
+    EXPECT_EQ(clip->audioCodec, QStringLiteral("pcm_s16le"));
     EXPECT_FALSE(clip->pixelSize.isEmpty());
     EXPECT_GT(clip->duration, 0.0);
 
     const auto sound = readStreamFacts(tone);
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->codecNames, QStringList{QStringLiteral("pcm_s16le")});
+    EXPECT_TRUE(sound->videoCodec.isEmpty());
+    EXPECT_EQ(sound->audioCodec, QStringLiteral("pcm_s16le"));
     EXPECT_TRUE(sound->pixelSize.isEmpty());
     EXPECT_NEAR(sound->duration, 0.5, 0.05);
 
