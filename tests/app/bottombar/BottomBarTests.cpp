@@ -14,11 +14,13 @@
 #include "platform/widgets/HVSlider.h"
 #include "platform/widgets/HVTimeCodeFormatter.h"
 
+#include "layers/SVImageObject.h"
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <cmath>
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -412,4 +414,29 @@ TEST_F(BottomBar, TheMessageFollowsSlidesInsertedAndRemovedWithoutASelectionChan
     EXPECT_TRUE(waitFor(QStringLiteral("3 slides"))) << bar->statusMessage().toStdString();
     document->undoManager()->undo();
     EXPECT_TRUE(waitFor(QStringLiteral("2 slides"))) << bar->statusMessage().toStdString();
+}
+
+// Photos dropped as new slides and selected, then undone: the message counts what is left.
+TEST_F(BottomBar, TheMessageFollowsAnUndoneInsertionOfSelectedNewSlides)
+{
+    buildSlides({4});
+    bar->_updateStatusMessage();
+    const auto controller = document->authoringController();
+    const auto waitFor = [&](const QString &text) {
+        return testsupport::spinUntil([&] { return bar->statusMessage() == text; }, std::chrono::seconds(5));
+    };
+    std::vector<std::shared_ptr<SVVisualObject>> photos;
+    for (int i = 0; i < 3; ++i)
+        photos.push_back(SVModelObject::make<SVImageObject>(nullptr, nullptr));
+    document->undoManager()->beginUndoGrouping();
+    const auto inserted = controller->insert(photos, 1, 0, {});
+    controller->select(inserted, true);
+    document->undoManager()->endUndoGrouping();
+    ASSERT_EQ(document->slideshowController()->countOfSlideObjects(), 4);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return bar->statusMessage().startsWith(QStringLiteral("4 slides")); },
+                                       std::chrono::seconds(5)))
+        << bar->statusMessage().toStdString();
+    document->undoManager()->undo();
+    ASSERT_EQ(document->slideshowController()->countOfSlideObjects(), 1);
+    EXPECT_TRUE(waitFor(QStringLiteral("1 slide (0:00:04)"))) << bar->statusMessage().toStdString();
 }
