@@ -692,7 +692,7 @@ std::vector<std::shared_ptr<SVChapterObject>> SVMacSharingAssistantOptionsSimpli
 
 void SVMacSharingAssistantOptionsSimplified::refreshCommonRows()
 {
-    const bool showRange = m_coordinator->showExportRangePicker();
+    const bool showRange = m_offersRange && m_coordinator->showExportRangePicker();
     const bool showVariants = m_coordinator->showPlaybackVariants();
     {
         // The whole slideshow, the selection, then under a heading each chapter in slide order (tags from 2).
@@ -1175,6 +1175,7 @@ SVMacSharingAssistantOptionsYouTube::SVMacSharingAssistantOptionsYouTube(
     std::shared_ptr<SVMacSharingCoordinatorYouTube> coordinator, QWidget *parent)
     : SVMacSharingAssistantOptionsSimplified(coordinator, Form::simplified, parent), m_upload(std::move(coordinator))
 {
+    m_offersRange = false;
     auto *accountRow = new QWidget(this);
     auto *accountLayout = new QHBoxLayout(accountRow);
     accountLayout->setContentsMargins(0, 0, 0, 0);

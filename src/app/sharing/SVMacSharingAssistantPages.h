@@ -170,6 +170,8 @@ protected:
 
     QComboBox *m_range = nullptr;
     QComboBox *m_variant = nullptr;
+    // Whether the page lets the user export a part of the slideshow (the video platform takes it whole).
+    bool m_offersRange = true;
     QFormLayout *m_form = nullptr;
     QWidget *m_rangeLabel = nullptr;
     QWidget *m_variantLabel = nullptr;
