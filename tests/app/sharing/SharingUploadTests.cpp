@@ -235,6 +235,19 @@ TEST_F(SharingUpload, aFailedUploadEndsOnTheFinishStepWithTheServicesTextAsPlain
     EXPECT_FALSE(coordinator->holdsActivity());
 }
 
+// The item of a private travel video tagged "harbour" and "boats", as both roads below choose it.
+UploadItem travelItem(const QString &movie, const QString &title, const QString &description)
+{
+    UploadItem item;
+    item.fileURL = QUrl::fromLocalFile(movie);
+    item.title = title;
+    item.description = description;
+    item.categoryID = QStringLiteral("19");
+    item.tags = QStringList{QStringLiteral("harbour"), QStringLiteral("boats")};
+    item.privacyStatus = PrivacyStatus::privateVideo;
+    return item;
+}
+
 // The whole road with the stand-in service: the movie is rendered, sent with exactly the chosen item, and the
 // finish page gives the service's address.
 TEST_F(SharingUpload, theRenderedMovieIsUploadedAndTheFinishPageGivesItsAddress)
@@ -272,14 +285,7 @@ TEST_F(SharingUpload, theRenderedMovieIsUploadedAndTheFinishPageGivesItsAddress)
     EXPECT_FALSE(coordinator->error()) << coordinator->error()->description.toStdString();
     ASSERT_EQ(service->items.size(), 1u);
     EXPECT_TRUE(service->fileExisted);
-    UploadItem expected;
-    expected.fileURL = QUrl::fromLocalFile(movie);
-    expected.title = QStringLiteral("Harbour");
-    expected.description = coordinator->description();
-    expected.categoryID = QStringLiteral("19");
-    expected.tags = QStringList{QStringLiteral("harbour"), QStringLiteral("boats")};
-    expected.privacyStatus = PrivacyStatus::privateVideo;
-    EXPECT_EQ(service->items.front(), expected);
+    EXPECT_EQ(service->items.front(), travelItem(movie, QStringLiteral("Harbour"), coordinator->description()));
     ASSERT_TRUE(coordinator->remoteURL());
     EXPECT_EQ(coordinator->remoteURL()->toString(), QStringLiteral("https://videos.invalid/watch/42"));
     auto *finish = dynamic_cast<SVMacSharingAssistantFinishView *>(view->currentPage());
@@ -374,14 +380,7 @@ TEST_F(SharingUpload, thePagesChoicesAreWhatTheServiceReceives)
     testsupport::drainMainQueue();
     EXPECT_FALSE(coordinator->error()) << coordinator->error()->description.toStdString();
     ASSERT_EQ(service->items.size(), 1u);
-    UploadItem expected;
-    expected.fileURL = QUrl::fromLocalFile(movie);
-    expected.title = QStringLiteral("Harbour at dusk");
-    expected.description = coordinator->description();
-    expected.categoryID = QStringLiteral("19");
-    expected.tags = QStringList{QStringLiteral("harbour"), QStringLiteral("boats")};
-    expected.privacyStatus = PrivacyStatus::privateVideo;
-    EXPECT_EQ(service->items.front(), expected);
+    EXPECT_EQ(service->items.front(), travelItem(movie, QStringLiteral("Harbour at dusk"), coordinator->description()));
     EXPECT_TRUE(service->fileExisted);
 
     auto *finish = dynamic_cast<SVMacSharingAssistantFinishView *>(view->currentPage());
