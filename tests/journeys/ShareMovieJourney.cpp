@@ -200,3 +200,84 @@ TEST_F(Journey, ACustomMovieOfAShortShowIsWhatTheUserChose)
     EXPECT_EQ(stored.value(QStringLiteral("defaultExportFramerate")), QStringLiteral("25.0"));
     EXPECT_EQ(stored.value(QStringLiteral("defaultExportFileFormat")), QStringLiteral("2"));
 }
+
+// A ProRes master of a short show: Share > ProRes Movie…, ProRes 422 HQ at 720p and 30 frames a second,
+// Continue, the file named in the save panel, the render page, Done. The slides are made 1.5 s long by
+// the program's default slide duration, so the movie stays small.
+TEST_F(Journey, AProResMovieIsAQuickTimeMovieOfTheChosenCodecAndSize)
+{
+    QDir().mkpath(home.filePath(QStringLiteral(".config/Slidovia")));
+    QFile preferences(home.filePath(QStringLiteral(".config/Slidovia/Slidovia.ini")));
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+    preferences.write("[General]\nSVSlideObject-duration=1.5\n");
+    preferences.close();
+    start();
+    const auto window = createShow(QStringLiteral("Master"));
+    ASSERT_TRUE(window) << "no document window after Create";
+    const QString picture = workPath(QStringLiteral("photo.jpg"));
+    writeTestPicture(picture, {960, 540});
+    ASSERT_TRUE(insertImages({picture}));
+    ASSERT_GT(waitForPictureOnStage(DocumentLayout(*window)).width(), 200);
+
+    menuInDocument('h', -2); // Share > ProRes Movie… (above Custom Movie…)
+    const auto sheet = desktop->waitForWindowTitled(QStringLiteral("ProRes Movie"), 20s);
+    ASSERT_TRUE(sheet) << "the sharing assistant did not open";
+    pause(800ms);
+    keep(QStringLiteral("prores-options"));
+    // A 16:9 show without chapters: the codec, the size and the frame rate, one Tab each.
+    desktop->key(QStringLiteral("Tab"));
+    desktop->key(QStringLiteral("Home")); // ProRes 422
+    desktop->key(QStringLiteral("Down")); // ProRes 422 HQ
+    pause(300ms);
+    desktop->key(QStringLiteral("Tab"));
+    desktop->key(QStringLiteral("Home")); // 480p
+    desktop->key(QStringLiteral("Down")); // 720p
+    pause(300ms);
+    desktop->key(QStringLiteral("Tab"));
+    desktop->key(QStringLiteral("Home")); // 25 fps
+    desktop->key(QStringLiteral("Down")); // 30 fps
+    pause(500ms);
+    keep(QStringLiteral("prores-options-chosen"));
+    desktop->key(QStringLiteral("Return"));
+
+    const QString moviePath = workPath(QStringLiteral("Master.mov"));
+    ASSERT_TRUE(chooseInFileDialog(*desktop, QStringLiteral("Choose Destination"), moviePath))
+        << "no save panel for the movie";
+    pause(500ms);
+    keep(QStringLiteral("prores-destination"));
+    desktop->focus(*sheet);
+    desktop->key(QStringLiteral("Return"));
+
+    pause(1000ms);
+    keep(QStringLiteral("prores-render"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(moviePath); }, 180s, 500ms)) << "no movie was written";
+    pause(1500ms);
+    keep(QStringLiteral("prores-finish"));
+    desktop->focus(*sheet);
+    desktop->key(QStringLiteral("Return")); // Done
+    EXPECT_TRUE(desktop->waitForWindowGone(sheet->id, 10s)) << "the assistant stays open after Done";
+
+    const QJsonObject movie = probe(moviePath);
+    const QJsonObject video = stream(movie, QStringLiteral("video"));
+    EXPECT_TRUE(movie.value(QStringLiteral("format"))
+                    .toObject()
+                    .value(QStringLiteral("format_name"))
+                    .toString()
+                    .split(u',')
+                    .contains(QStringLiteral("mov")));
+    EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("prores"));
+    EXPECT_EQ(video.value(QStringLiteral("profile")).toString(), QStringLiteral("HQ"));
+    EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 1280);
+    EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), 720);
+    EXPECT_EQ(video.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("30/1"));
+    const int frames = video.value(QStringLiteral("nb_read_frames")).toString().toInt();
+    // (the 1.5 s slide and the closing fade of a second) × 30
+    EXPECT_EQ(frames, 75);
+    EXPECT_TRUE(QDir(workPath({})).entryList({QStringLiteral(".SlidoviaShare-*")}, QDir::Dirs | QDir::Hidden).isEmpty())
+        << "a working folder stayed beside the movie";
+
+    menuInDocument('f', -1); // File > Quit
+    if (waitForPrompt(10s))
+        answerDontSave();
+    expectCleanExit(60s);
+}

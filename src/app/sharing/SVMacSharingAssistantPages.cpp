@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <chrono>
@@ -660,22 +661,20 @@ void SVMacSharingAssistantOptionsSimplified::addCommonRows(QFormLayout &form)
     m_range = makeCombo(this);
     form.addRow(sharingText("Options.range-label", "Export:"), m_range);
     m_variant = makeCombo(this);
-    form.addRow(sharingText("Options.variant-label", "Playback variant:"), m_variant);
+    form.addRow(sharingText("Options.playbackVariant-label", "Playback variant:"), m_variant);
     QObject::connect(m_range, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const int kind = m_range->itemData(index).toInt();
-        if (kind == 0)
-            m_coordinator->setExportRange(SVExportRange::wholeSlideshow());
-        else if (kind == 1)
+        const QVariant tag = m_range->itemData(index);
+        if (!tag.isValid()) // the separator or the chapter heading
+            return;
+        const int kind = tag.toInt();
+        if (kind == 1) {
             m_coordinator->setExportRange(SVExportRange::selectedSlides());
-        else if (const auto controller = m_coordinator->document()
-                                             ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(
-                                                   m_coordinator->document()->slideshowController())
-                                             : nullptr) {
-            const auto chapters = controller->allChapterObjects();
-            const int chapter = kind - 2;
-            if (chapter >= 0 && chapter < int(chapters.size()))
-                m_coordinator->setExportRange(SVExportRange::chapter(chapters[size_t(chapter)]));
+            return;
         }
+        const auto chapters = chapterObjects();
+        const size_t chapter = size_t(kind - 2);
+        m_coordinator->setExportRange(kind >= 2 && chapter < chapters.size() ? SVExportRange::chapter(chapters[chapter])
+                                                                             : SVExportRange::wholeSlideshow());
     });
     QObject::connect(m_variant, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QVariant value = m_variant->itemData(index);
@@ -683,35 +682,46 @@ void SVMacSharingAssistantOptionsSimplified::addCommonRows(QFormLayout &form)
     });
 }
 
+std::vector<std::shared_ptr<SVChapterObject>> SVMacSharingAssistantOptionsSimplified::chapterObjects() const
+{
+    const auto document = m_coordinator->document();
+    const auto controller =
+        document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController()) : nullptr;
+    return controller ? controller->allChapterObjects() : std::vector<std::shared_ptr<SVChapterObject>>();
+}
+
 void SVMacSharingAssistantOptionsSimplified::refreshCommonRows()
 {
-    const bool showRange = m_coordinator->showExportRangePicker();
+    const bool showRange = m_offersRange && m_coordinator->showExportRangePicker();
     const bool showVariants = m_coordinator->showPlaybackVariants();
     {
+        // The whole slideshow, the selection, then under a heading each chapter in slide order (tags from 2).
+        // Among chapters that compare equal the first is shown as current.
         const QSignalBlocker block(m_range);
         m_range->clear();
-        m_range->addItem(sharingText("Options.range-all", "Whole slideshow"), 0);
-        m_range->addItem(sharingText("Options.range-selected", "Selected slides"), 1);
-        int current = m_coordinator->exportRange().kind == SVExportRange::Kind::selectedSlides ? 1 : 0;
-        if (const auto document = m_coordinator->document())
-            if (const auto controller =
-                    std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController())) {
-                const auto chapters = controller->allChapterObjects();
-                for (size_t i = 0; i < chapters.size(); ++i) {
-                    m_range->addItem(sharingText("Options.range-chapter", "Chapter “%1”").arg(chapters[i]->name()),
-                                     int(i) + 2);
-                    if (m_coordinator->exportRange() == SVExportRange::chapter(chapters[i]))
-                        current = int(i) + 2;
-                }
-            }
+        m_range->addItem(sharingText("Options.range-slideshow", "Whole slideshow"), 0);
+        m_range->addItem(sharingText("Options.range-selection", "Selected slides"), 1);
+        m_range->insertSeparator(2);
+        m_range->addItem(sharingText("Options.range-chapter", "Chapter"));
+        if (auto *model = qobject_cast<QStandardItemModel *>(m_range->model()))
+            model->item(3)->setEnabled(false);
+        const SVExportRange &range = m_coordinator->exportRange();
+        int current = range.kind == SVExportRange::Kind::selectedSlides ? 1 : 0;
+        const auto chapters = chapterObjects();
+        for (size_t i = 0; i < chapters.size(); ++i) {
+            m_range->addItem(chapters[i]->name(), int(i) + 2);
+            if (current == 0 && range == SVExportRange::chapter(chapters[i]))
+                current = int(i) + 2;
+        }
         m_range->setCurrentIndex(m_range->findData(current));
     }
     {
         const QSignalBlocker block(m_variant);
         m_variant->clear();
-        m_variant->addItem(sharingText("Options.variant-all", "All chapters"), QVariant());
+        m_variant->addItem(sharingText("Options.playbackVariant-all", "All chapters"), QVariant());
         for (const QString &variant : m_coordinator->allVariants())
             m_variant->addItem(variant, variant);
+        // A stored name that is no longer a variant shows all chapters and stays stored until a choice.
         const auto chosen = m_coordinator->playbackVariant();
         m_variant->setCurrentIndex(chosen ? std::max(m_variant->findData(*chosen), 0) : 0);
     }
@@ -1165,6 +1175,7 @@ SVMacSharingAssistantOptionsYouTube::SVMacSharingAssistantOptionsYouTube(
     std::shared_ptr<SVMacSharingCoordinatorYouTube> coordinator, QWidget *parent)
     : SVMacSharingAssistantOptionsSimplified(coordinator, Form::simplified, parent), m_upload(std::move(coordinator))
 {
+    m_offersRange = false;
     auto *accountRow = new QWidget(this);
     auto *accountLayout = new QHBoxLayout(accountRow);
     accountLayout->setContentsMargins(0, 0, 0, 0);

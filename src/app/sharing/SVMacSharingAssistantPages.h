@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
+class SVChapterObject;
 class SVSettings;
 
 // A step page of the sharing assistant. It keeps nothing of its own: refresh() shows what the coordinator
@@ -155,14 +156,22 @@ public:
     QComboBox *framerateChoice() const { return m_framerate; }
     QComboBox *modeBox() const { return m_mode; }
     QComboBox *proResCodecBox() const { return m_proResCodec; }
+    // The range menu (a tag per entry) and the playback-variant picker (a variant name per entry, none for
+    // all chapters).
+    QComboBox *rangeBox() const { return m_range; }
+    QComboBox *variantBox() const { return m_variant; }
 
 protected:
     // The range and playback-variant rows that every options page shares.
     void addCommonRows(QFormLayout &form);
     void refreshCommonRows();
+    // The chapters of the slides in slide order; none without an authoring document.
+    std::vector<std::shared_ptr<SVChapterObject>> chapterObjects() const;
 
     QComboBox *m_range = nullptr;
     QComboBox *m_variant = nullptr;
+    // Whether the page lets the user export a part of the slideshow (the video platform takes it whole).
+    bool m_offersRange = true;
     QFormLayout *m_form = nullptr;
     QWidget *m_rangeLabel = nullptr;
     QWidget *m_variantLabel = nullptr;

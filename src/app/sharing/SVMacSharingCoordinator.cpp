@@ -300,10 +300,13 @@ void SVMacSharingCoordinator::goForward()
     else
         setCurrentIndex(currentIndex() + 1);
     // The job of the new step starts once its page is on screen, and only while the sheet is still open: a
-    // Cancel in between ends the run.
+    // Cancel in between ends the run. Only the latest move forward counts, and only while its step is still
+    // the current one, so that quick key presses through several steps start each job once.
     std::weak_ptr<SVMacSharingCoordinator> weak = weak_from_this();
-    platform::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(300), [weak] {
-        if (const auto self = weak.lock())
+    const Step arrived = m_currentStep;
+    const quint64 turn = ++m_forwardTurn;
+    platform::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(300), [weak, arrived, turn] {
+        if (const auto self = weak.lock(); self && self->m_forwardTurn == turn && self->m_currentStep == arrived)
             self->runDeferredJob();
     });
     platform::NotificationCenter::defaultCenter().post(didGoForwardNotification, this);

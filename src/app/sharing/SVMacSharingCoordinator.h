@@ -210,6 +210,8 @@ private:
     std::unique_ptr<SVSleepInhibition> m_activity;
     std::vector<Step> m_steps;
     Step m_currentStep = Step::options;
+    // Counts the moves forward; a deferred job runs only for the latest one.
+    quint64 m_forwardTurn = 0;
     Transition m_viewTransition = Transition::identity;
     bool m_sheetOpen = false;
     bool m_exportRunning = false;

@@ -7,6 +7,7 @@
 #include "ExportTestSupport.h"
 #include "SVExportController.h"
 #include "SVExportError.h"
+#include "controllers/SVSlideObjectsController.h"
 #include "slideshow/SVChapterObject.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <cmath>
 
 namespace {
@@ -611,6 +613,176 @@ TEST(SharingRange, rangesCompareByKindAndChapterContent)
     EXPECT_FALSE(SVExportRange::wholeSlideshow() == SVExportRange::selectedSlides());
     EXPECT_EQ(SVExportRange::chapter(a), SVExportRange::chapter(b));
     EXPECT_FALSE(SVExportRange::chapter(a) == SVExportRange::chapter(c));
+}
+
+} // namespace
+
+namespace {
+
+// The entries of a pop-up as "text=value"; a separator is "-", an entry that cannot be chosen is bracketed.
+QStringList entries(const QComboBox &box)
+{
+    QStringList list;
+    const auto *model = qobject_cast<const QStandardItemModel *>(box.model());
+    for (int index = 0; index < box.count(); ++index) {
+        if (box.itemData(index, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator")) {
+            list << QStringLiteral("-");
+            continue;
+        }
+        const QVariant value = box.itemData(index);
+        const QString entry = value.isValid() ? box.itemText(index) + u'=' + value.toString() : box.itemText(index);
+        list << (model && !model->item(index)->isEnabled() ? u'[' + entry + u']' : entry);
+    }
+    return list;
+}
+
+std::shared_ptr<SVChapterObject> chapterNamed(const QString &name)
+{
+    auto chapter = SVModelObject::make<SVChapterObject>(nullptr, nullptr);
+    chapter->setName(name);
+    return chapter;
+}
+
+// Four slides; `chapters` puts "Intro" on the first and "Trip" on the third, `variants` leaves "Trip" out
+// of variant B, `selection` selects the middle two.
+struct RowShow {
+    bool chapters = false;
+    bool variants = false;
+    bool selection = false;
+};
+
+authoringfixtures::Show rowShow(const RowShow &kind)
+{
+    authoringfixtures::Show show;
+    show.build({0, 0, 0, 0});
+    if (kind.chapters) {
+        show.slide(0)->setChapterObject(chapterNamed(QStringLiteral("Intro")));
+        auto trip = chapterNamed(QStringLiteral("Trip"));
+        if (kind.variants)
+            trip->setIncluded(false, QStringLiteral("B"));
+        show.slide(2)->setChapterObject(trip);
+    }
+    show.controller->slideObjectsController()->setSelectedObjects(
+        kind.selection ? platform::ObjectList{show.slide(1), show.slide(2)} : platform::ObjectList{show.slide(0)});
+    show.undo().removeAllActions();
+    return show;
+}
+
+const QStringList rangeHead{QStringLiteral("Whole slideshow=0"), QStringLiteral("Selected slides=1"),
+                            QStringLiteral("-"), QStringLiteral("[Chapter]")};
+
+// The destinations whose options page carries the range and variant rows: the simplified page, the
+// advanced page of the custom movie and the ProRes page.
+const char *const rowDestinations[] = {"tv", "custom", "prores"};
+
+TEST_F(SharingSheet, theRangeAndVariantRowsShowOnlyWhereTheShowHasAChoice)
+{
+    struct Case {
+        const char *name;
+        RowShow show;
+        bool rangeRow;
+        QStringList range;
+        bool variantRow;
+    };
+    const QStringList chapters = rangeHead + QStringList{QStringLiteral("Intro=2"), QStringLiteral("Trip=3")};
+    const Case cases[] = {
+        {"one slide selected, no chapters", {}, false, rangeHead, false},
+        {"two of four selected", {false, false, true}, true, rangeHead, false},
+        {"chapters in every variant", {true, false, false}, true, chapters, false},
+        {"a chapter left out of a variant", {true, true, false}, true, chapters, true},
+    };
+    for (const char *destination : rowDestinations) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(destination) + ": " + c.name);
+            const auto show = rowShow(c.show);
+            const auto sheet = open(show, QString::fromLatin1(destination));
+            ASSERT_TRUE(sheet);
+            auto *page = dynamic_cast<Simplified *>(sheet->assistantView()->currentPage());
+            ASSERT_TRUE(page && page->rangeBox() && page->variantBox());
+            EXPECT_EQ(page->rangeBox()->isVisibleTo(page), c.rangeRow);
+            EXPECT_EQ(page->variantBox()->isVisibleTo(page), c.variantRow);
+            EXPECT_EQ(entries(*page->rangeBox()), c.range);
+            EXPECT_EQ(page->rangeBox()->currentData().toInt(), 0);
+            EXPECT_EQ(entries(*page->variantBox()), (QStringList{QStringLiteral("All chapters"), QStringLiteral("A=A"),
+                                                                 QStringLiteral("B=B"), QStringLiteral("C=C")}));
+            EXPECT_EQ(page->variantBox()->currentIndex(), 0);
+            sheet->dismiss();
+            testsupport::drainMainQueue();
+        }
+    }
+}
+
+TEST_F(SharingSheet, eachRangeAndVariantChoiceIsWhatTheExportUses)
+{
+    for (const char *destination : rowDestinations) {
+        SCOPED_TRACE(destination);
+        const auto show = rowShow({true, true, true});
+        const auto sheet = open(show, QString::fromLatin1(destination));
+        ASSERT_TRUE(sheet);
+        auto *page = dynamic_cast<Simplified *>(sheet->assistantView()->currentPage());
+        ASSERT_TRUE(page && page->rangeBox());
+        const auto trip = show.slide(2)->chapterObject();
+        struct Case {
+            int tag;
+            SVExportRange range;
+            std::vector<qsizetype> slides;
+        };
+        for (const Case &c :
+             {Case{1, SVExportRange::selectedSlides(), {1, 2}},
+              Case{2, SVExportRange::chapter(show.slide(0)->chapterObject()), {0, 1}},
+              Case{3, SVExportRange::chapter(trip), {2, 3}}, Case{0, SVExportRange::wholeSlideshow(), {}}}) {
+            page->rangeBox()->setCurrentIndex(page->rangeBox()->findData(c.tag));
+            testsupport::drainMainQueue();
+            EXPECT_EQ(coordinator->exportRange(), c.range) << c.tag;
+            EXPECT_EQ(coordinator->exportedSlideIndexes(), c.slides) << c.tag;
+            // The page is shown again from the coordinator and keeps the choice.
+            EXPECT_EQ(page->rangeBox()->currentData().toInt(), c.tag);
+        }
+        // The chapter heading and the separator choose nothing.
+        page->rangeBox()->setCurrentIndex(page->rangeBox()->findData(3));
+        page->rangeBox()->setCurrentIndex(3);
+        EXPECT_EQ(coordinator->exportRange(), SVExportRange::chapter(trip));
+
+        // A variant goes into the slideshow's settings and stays there; all chapters is none.
+        page->variantBox()->setCurrentIndex(page->variantBox()->findData(QStringLiteral("B")));
+        testsupport::drainMainQueue();
+        EXPECT_EQ(show.document->settings()->playbackVariant(), std::optional<QString>(QStringLiteral("B")));
+        EXPECT_EQ(page->variantBox()->currentText(), QStringLiteral("B"));
+        page->variantBox()->setCurrentIndex(0);
+        testsupport::drainMainQueue();
+        EXPECT_EQ(show.document->settings()->playbackVariant(), std::nullopt);
+        page->variantBox()->setCurrentIndex(page->variantBox()->findData(QStringLiteral("C")));
+        sheet->dismiss();
+        testsupport::drainMainQueue();
+        EXPECT_EQ(show.document->settings()->playbackVariant(), std::optional<QString>(QStringLiteral("C")));
+    }
+}
+
+TEST_F(SharingSheet, aStoredChoiceThatNamesNothingShowsTheWholeShowAndStaysStored)
+{
+    const auto show = rowShow({true, true, false});
+    // Two chapters alike in name and colour: the second one is exported, the first is shown as current.
+    show.slide(3)->setChapterObject(chapterNamed(QStringLiteral("Trip")));
+    show.document->settings()->setPlaybackVariant(QStringLiteral("Z"));
+    const auto sheet = open(show, QStringLiteral("custom"));
+    ASSERT_TRUE(sheet);
+    auto *page = dynamic_cast<Simplified *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page && page->rangeBox());
+    EXPECT_EQ(page->variantBox()->currentIndex(), 0);
+    EXPECT_EQ(show.document->settings()->playbackVariant(), std::optional<QString>(QStringLiteral("Z")));
+
+    page->rangeBox()->setCurrentIndex(page->rangeBox()->findData(4));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(coordinator->exportRange().chapterObject, show.slide(3)->chapterObject());
+    EXPECT_EQ(coordinator->exportedSlideIndexes(), (std::vector<qsizetype>{3}));
+    EXPECT_EQ(page->rangeBox()->currentData().toInt(), 3);
+
+    // A chapter the show no longer has reads as the whole slideshow until the user chooses again.
+    const SVExportRange gone = SVExportRange::chapter(chapterNamed(QStringLiteral("Gone")));
+    coordinator->setExportRange(gone);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(page->rangeBox()->currentData().toInt(), 0);
+    EXPECT_EQ(coordinator->exportRange(), gone);
 }
 
 } // namespace

@@ -140,6 +140,26 @@ TEST_F(SharingCoordinator, theJobOfAStepStartsAfterItsPageShowsAndOnlyWhileTheSh
     EXPECT_EQ(coordinator->exports, 1);
 }
 
+// Return pressed quickly through the steps, also after going back once: every move forward schedules the
+// job of the step it reaches, and the render still starts once.
+TEST_F(SharingCoordinator, quickMovesForwardStartTheRenderOnce)
+{
+    authoringfixtures::Show show;
+    show.build({0});
+    const auto coordinator = Custom::make(show.document);
+    coordinator->modifySettings([](SVExportSettings &s) { s.file.dstFileURL = QUrl::fromLocalFile("/tmp/a.mov"); });
+    coordinator->setSheetOpen(true);
+    coordinator->setCurrentStep(Step::options);
+    coordinator->goForward(); // destination
+    coordinator->goBack();    // options
+    coordinator->goForward(); // destination
+    coordinator->goForward(); // render
+    ASSERT_EQ(coordinator->currentStep(), Step::render);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return coordinator->exports > 0; }, std::chrono::seconds(5)));
+    testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(coordinator->exports, 1);
+}
+
 TEST_F(SharingCoordinator, aSidebarJumpPassesOnlyStepsWhoseContinueWouldBeAllowed)
 {
     authoringfixtures::Show show;

@@ -4,13 +4,20 @@
 #include "sharing/SVMacSharingAssistantView.h"
 #include "sharing/SVMacSharingAssistantViewController.h"
 
+#include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSettings.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/widgets/HVSavePanel.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -228,6 +235,19 @@ TEST_F(SharingUpload, aFailedUploadEndsOnTheFinishStepWithTheServicesTextAsPlain
     EXPECT_FALSE(coordinator->holdsActivity());
 }
 
+// The item of a private travel video tagged "harbour" and "boats", as both roads below choose it.
+UploadItem travelItem(const QString &movie, const QString &title, const QString &description)
+{
+    UploadItem item;
+    item.fileURL = QUrl::fromLocalFile(movie);
+    item.title = title;
+    item.description = description;
+    item.categoryID = QStringLiteral("19");
+    item.tags = QStringList{QStringLiteral("harbour"), QStringLiteral("boats")};
+    item.privacyStatus = PrivacyStatus::privateVideo;
+    return item;
+}
+
 // The whole road with the stand-in service: the movie is rendered, sent with exactly the chosen item, and the
 // finish page gives the service's address.
 TEST_F(SharingUpload, theRenderedMovieIsUploadedAndTheFinishPageGivesItsAddress)
@@ -265,20 +285,116 @@ TEST_F(SharingUpload, theRenderedMovieIsUploadedAndTheFinishPageGivesItsAddress)
     EXPECT_FALSE(coordinator->error()) << coordinator->error()->description.toStdString();
     ASSERT_EQ(service->items.size(), 1u);
     EXPECT_TRUE(service->fileExisted);
-    UploadItem expected;
-    expected.fileURL = QUrl::fromLocalFile(movie);
-    expected.title = QStringLiteral("Harbour");
-    expected.description = coordinator->description();
-    expected.categoryID = QStringLiteral("19");
-    expected.tags = QStringList{QStringLiteral("harbour"), QStringLiteral("boats")};
-    expected.privacyStatus = PrivacyStatus::privateVideo;
-    EXPECT_EQ(service->items.front(), expected);
+    EXPECT_EQ(service->items.front(), travelItem(movie, QStringLiteral("Harbour"), coordinator->description()));
     ASSERT_TRUE(coordinator->remoteURL());
     EXPECT_EQ(coordinator->remoteURL()->toString(), QStringLiteral("https://videos.invalid/watch/42"));
     auto *finish = dynamic_cast<SVMacSharingAssistantFinishView *>(view->currentPage());
     ASSERT_TRUE(finish);
     EXPECT_TRUE(finish->isSuccess());
     EXPECT_FALSE(coordinator->holdsActivity());
+}
+
+// A key as the keyboard gives it to the focused widget, with its text.
+void press(QWidget &widget, Qt::Key key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? QStringLiteral("\r") : text);
+    QApplication::sendEvent(&widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, down.text());
+    QApplication::sendEvent(&widget, &up);
+    testsupport::drainMainQueue();
+}
+
+void type(QWidget &widget, const QString &text)
+{
+    for (const QChar c : text)
+        press(widget, Qt::Key(c.toUpper().unicode()), QString(c));
+}
+
+// The road as a user takes it on the page: the platform's rows (a variant to choose, never a part of the
+// show), the category and privacy chosen in their pop-ups, tags and title typed and each ended with
+// Return, back once to see the choices kept, then the render, the upload and the address to copy.
+TEST_F(SharingUpload, thePagesChoicesAreWhatTheServiceReceives)
+{
+    auto show = photoShow(2, 0.5);
+    show.document->settings()->setTitle(QStringLiteral("Harbour"));
+    auto chapter = SVModelObject::make<SVChapterObject>(nullptr, nullptr);
+    chapter->setName(QStringLiteral("Boats"));
+    chapter->setIncluded(false, QStringLiteral("C"));
+    show.slide(1)->setChapterObject(chapter);
+    show.undo().removeAllActions();
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    const QString movie = testsupport::temporaryFolder() + QStringLiteral("/Harbour.mov");
+    int panels = 0;
+    platform::HVSavePanel::setRunner([&](QWidget *, const platform::HVSavePanel::Options &) {
+        ++panels;
+        return std::optional<QUrl>(QUrl::fromLocalFile(movie));
+    });
+    const auto coordinator = make(show);
+    coordinator->presenter = &window;
+    coordinator->modifySettings([](SVExportSettings &s) { s.render.framerate = 25; });
+    SVMacSharingAssistantViewController::showSheet(show.document, coordinator);
+    const auto sheets = SVModalSheetController::presentedSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    auto *view = std::static_pointer_cast<SVMacSharingAssistantViewController>(sheets.front())->assistantView();
+    settle();
+    auto *page = dynamic_cast<SVMacSharingAssistantOptionsYouTube *>(view->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->rangeBox()->isVisibleTo(page));
+    EXPECT_TRUE(page->variantBox()->isVisibleTo(page));
+    EXPECT_EQ(page->titleField()->text(), QStringLiteral("Harbour"));
+    ASSERT_EQ(page->categoryBox()->count(), 2);
+    EXPECT_TRUE(view->buttons()->forwardButton()->isEnabled());
+
+    page->categoryBox()->setCurrentIndex(1);
+    page->privacyBox()->setCurrentIndex(0);
+    page->sizeBox()->setCurrentIndex(page->sizeBox()->findData(480));
+    page->tagsField()->setFocus();
+    page->tagsField()->selectAll();
+    type(*page->tagsField(), QStringLiteral("harbour, boats"));
+    press(*page->tagsField(), Qt::Key_Return);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return coordinator->settings().file.dstFileURL.has_value(); },
+                                       std::chrono::seconds(3)));
+    EXPECT_EQ(coordinator->currentStep(), Step::destination);
+    EXPECT_EQ(panels, 1);
+
+    press(*view, Qt::Key_Up);
+    testsupport::drainMainQueue();
+    page = dynamic_cast<SVMacSharingAssistantOptionsYouTube *>(view->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->tagsField()->text(), QStringLiteral("harbour, boats"));
+    EXPECT_EQ(page->categoryBox()->currentText(), QStringLiteral("Travel"));
+    EXPECT_EQ(page->privacyBox()->currentIndex(), 0);
+    page->titleField()->setFocus();
+    page->titleField()->selectAll();
+    type(*page->titleField(), QStringLiteral("Harbour at dusk"));
+    press(*page->titleField(), Qt::Key_Return);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(coordinator->currentStep(), Step::destination);
+    EXPECT_EQ(panels, 1) << "a chosen destination is not asked for again";
+
+    press(*view, Qt::Key_Return);
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return coordinator->currentStep() == Step::finish; }, std::chrono::seconds(120)));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(coordinator->error()) << coordinator->error()->description.toStdString();
+    ASSERT_EQ(service->items.size(), 1u);
+    EXPECT_EQ(service->items.front(), travelItem(movie, QStringLiteral("Harbour at dusk"), coordinator->description()));
+    EXPECT_TRUE(service->fileExisted);
+
+    auto *finish = dynamic_cast<SVMacSharingAssistantFinishView *>(view->currentPage());
+    ASSERT_TRUE(finish);
+    QPushButton *copy = nullptr;
+    for (QPushButton *button : finish->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Copy Address"))
+            copy = button;
+    ASSERT_TRUE(copy && copy->isVisibleTo(finish));
+    QGuiApplication::clipboard()->clear();
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://videos.invalid/watch/42"));
+    EXPECT_TRUE(view->buttons()->forwardButton()->isEnabled());
+    EXPECT_FALSE(view->buttons()->cancelButton()->isEnabled());
 }
 
 } // namespace
