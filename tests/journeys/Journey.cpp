@@ -348,11 +348,24 @@ std::vector<QRect> Journey::storyboardCells(const QImage &screen, const Document
         }
         return false;
     };
+    // The faint divider at each tile's trailing edge runs down the column too, but is at most two pixels
+    // wide: such thin runs are no panel.
+    std::vector<bool> contentAt(size_t(area.width() + 2), false);
+    for (int x = area.left(); x <= area.right(); ++x)
+        contentAt[size_t(x - area.left())] = differs(x);
+    for (size_t x = 0; x < contentAt.size();) {
+        size_t end = x;
+        while (end < contentAt.size() && contentAt[end])
+            ++end;
+        if (end > x && end - x <= 2)
+            std::fill(contentAt.begin() + qsizetype(x), contentAt.begin() + qsizetype(end), false);
+        x = end > x ? end : x + 1;
+    }
     // A cell is a run of such columns: a panel filled edge to edge, apart from its neighbours by a gap.
     std::vector<QRect> cells;
     int runStart = -1, lastContent = -100;
     for (int x = area.left(); x <= area.right() + 1; ++x) {
-        const bool content = x <= area.right() && differs(x);
+        const bool content = contentAt[size_t(x - area.left())];
         if (content) {
             if (runStart < 0)
                 runStart = x;

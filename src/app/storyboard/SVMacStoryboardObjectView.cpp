@@ -1,5 +1,6 @@
 #include "SVMacStoryboardObjectView.h"
 
+#include "SVMacStoryboardDivider.h"
 #include "SVMacStoryboardLabelTrack.h"
 
 #include "options/SVMacChapterOptionsPopoverView.h"
@@ -215,6 +216,9 @@ void SVMacStoryboardSlideView::updateLabelFrames()
 void SVMacStoryboardSlideView::frameDidChange()
 {
     updateLabelFrames();
+    for (QGraphicsItem *child : childItems())
+        if (auto *divider = dynamic_cast<SVMacStoryboardDivider *>(child))
+            divider->tileFrameDidChange();
 }
 
 void SVMacStoryboardSlideView::updateAlpha(bool chapterExpanded, bool firstSlide, bool)

@@ -1,5 +1,6 @@
 // The storyboard's scene: its layout, its items, their rebuild from the model and their answers to the
 // model's changes, zooming and the view state the document keeps.
+#include "SVMacStoryboardDivider.h"
 #include "SVMacStoryboardLabelTrack.h"
 #include "SVMacStoryboardObjectView.h"
 #include "SVMacStoryboardViewController.h"
@@ -554,6 +555,7 @@ SVMacStoryboardSlideView *SVMacStoryboardViewController::addSlideView(const std:
     configure(*view, slide, controller->slideObjectsController(), zPositionSlide);
     view->topLabelTrack = m_topLabelTrack;
     view->bottomLabelTrack = m_bottomLabelTrack;
+    new SVMacStoryboardDivider(SVMacStoryboardDivider::defaultWidth, m_topLabelTrack, m_bottomLabelTrack, view);
     std::weak_ptr<platform::ViewController> weak = weak_from_this();
     view->toggleChapterHandler = [weak](const std::shared_ptr<SVChapterObject> &chapter) {
         if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))

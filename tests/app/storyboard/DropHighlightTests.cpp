@@ -406,7 +406,8 @@ TEST(StoryboardDrops, TheYellowBarIsDrawnInTheGapLeftOfTheSlide)
     EXPECT_FALSE(yellowAt(before, 228));
     controller.setDropLocations({DropLocation::insertSlide(2)});
     const QImage during = render();
-    for (const double x : {225.0, 228.0, 231.0})
+    // (Column 228 itself carries the faint divider at the trailing edge of slide 1's tile.)
+    for (const double x : {225.0, 227.0, 229.0, 231.0})
         EXPECT_TRUE(yellowAt(during, x)) << x << " " << during.pixelColor(int(x), int(y)).name().toStdString();
     // Not over the cells beside it, nor above the first row.
     for (const double x : {220.0, 236.0})
