@@ -216,9 +216,8 @@ void SVMacStoryboardSlideView::updateLabelFrames()
 void SVMacStoryboardSlideView::frameDidChange()
 {
     updateLabelFrames();
-    for (QGraphicsItem *child : childItems())
-        if (auto *divider = dynamic_cast<SVMacStoryboardDivider *>(child))
-            divider->tileFrameDidChange();
+    if (divider)
+        divider->tileFrameDidChange();
 }
 
 void SVMacStoryboardSlideView::updateAlpha(bool chapterExpanded, bool firstSlide, bool)

@@ -20,6 +20,7 @@ class HVSelectionController;
 class QVariantAnimation;
 class SVAudioObject;
 class SVDocument;
+class SVMacStoryboardDivider;
 class SVMacStoryboardViewController;
 class SVChapterObject;
 class SVModelObject;
@@ -126,6 +127,8 @@ public:
 
     QPointer<SVMacStoryboardLabelTrack> topLabelTrack;
     QPointer<SVMacStoryboardLabelTrack> bottomLabelTrack;
+    // The line at the trailing edge, a child of the tile; it follows the tile's frame.
+    SVMacStoryboardDivider *divider = nullptr;
     // Made in the tracks on first use; they go with the tile.
     SVMacStoryboardLabel *topLabel();
     SVMacStoryboardLabel *bottomLabel();

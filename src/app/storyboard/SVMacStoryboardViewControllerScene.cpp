@@ -555,7 +555,8 @@ SVMacStoryboardSlideView *SVMacStoryboardViewController::addSlideView(const std:
     configure(*view, slide, controller->slideObjectsController(), zPositionSlide);
     view->topLabelTrack = m_topLabelTrack;
     view->bottomLabelTrack = m_bottomLabelTrack;
-    new SVMacStoryboardDivider(SVMacStoryboardDivider::defaultWidth, m_topLabelTrack, m_bottomLabelTrack, view);
+    view->divider =
+        new SVMacStoryboardDivider(SVMacStoryboardDivider::defaultWidth, m_topLabelTrack, m_bottomLabelTrack, view);
     std::weak_ptr<platform::ViewController> weak = weak_from_this();
     view->toggleChapterHandler = [weak](const std::shared_ptr<SVChapterObject> &chapter) {
         if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))

@@ -66,12 +66,13 @@ SVAuthoringDocumentHooks documentWindowHooks(const std::weak_ptr<SVMacAuthoringD
     };
     hooks.hideSaveProgress = [weak] {
         const auto document = weak.lock();
-        if (document && document->customHideSaveProgress)
+        const bool custom = document && document->customHideSaveProgress;
+        if (custom)
             document->customHideSaveProgress();
         // The write returns now: its observations end.
         if (document)
             document->saveProgressObservers().clear();
-        if (document && document->customHideSaveProgress)
+        if (custom)
             return;
         platform::DispatchQueue::main().asyncIfNeeded([weak] {
             if (auto *window = windowControllerOf(weak.lock()))

@@ -160,6 +160,11 @@ std::optional<SVSettings::Values::ExpirationType> SVSettings::Values::expiration
     return static_cast<ExpirationType>(raw);
 }
 
+double SVSettings::Values::defaultExpirationDate()
+{
+    return storedDate(QDateTime::currentDateTimeUtc().addSecs(14 * 24 * 3600));
+}
+
 QDateTime SVSettings::Values::referenceDate()
 {
     return QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
@@ -191,7 +196,7 @@ SVSettings::Values::Values()
       cameraLayerStrokeEffect(std::make_shared<SVStrokeEffectObject>()),
       cameraLayerShadowEffect(std::make_shared<SVShadowEffectObject>()),
       cameraLayerBackgroundRemovalEffect(std::make_shared<SVBackgroundRemovalEffectObject>()),
-      expirationDate(storedDate(QDateTime::currentDateTimeUtc().addSecs(14 * 24 * 3600)))
+      expirationDate(defaultExpirationDate())
 {
 }
 
@@ -471,7 +476,7 @@ void SVSettings::setExpirationType(qint64 expirationType)
 }
 
 // A plain announced store: no lock test and no undo step.
-void SVSettings::storeUnchecked(Key key, qint64 value, qint64 &storage)
+template <class T> void SVSettings::storeUnchecked(Key key, const T &value, T &storage)
 {
     const QString name = toString(key);
     publishObjectWillChange();
@@ -495,12 +500,8 @@ void SVSettings::setExpirationDate(double secondsSinceReferenceDate)
     // A date that is no number stays out: the player could not read it.
     if (!std::isfinite(secondsSinceReferenceDate))
         return;
-    const QString name = toString(Key::expirationDate);
-    publishObjectWillChange();
-    willChangeValue(name);
-    m_values.expirationDate = std::floor(secondsSinceReferenceDate);
     m_values.expirationDateGiven = true;
-    didChangeValue(name);
+    storeUnchecked(Key::expirationDate, std::floor(secondsSinceReferenceDate), m_values.expirationDate);
 }
 
 void SVSettings::setSnippetInfo(const std::shared_ptr<SVSnippetInfo> &snippetInfo)

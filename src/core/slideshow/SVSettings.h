@@ -42,6 +42,9 @@ public:
 
         // "com.halvorn.slidovia." and a fresh identity string.
         static QString newIdentifier();
+        // What a fresh record holds: never expiring, three plays allowed and left, a date 14 days ahead.
+        static constexpr qint64 defaultExpirationPlayCount = 3;
+        static double defaultExpirationDate();
         // Dates are stored as whole seconds since the reference date, 1 January 2001 at 0:00 UTC.
         static QDateTime referenceDate();
         static double storedDate(const QDateTime &date);
@@ -83,8 +86,8 @@ public:
         QString url;
         QString email;
         qint64 expirationType = 0;
-        qint64 expirationAllowedPlayCount = 3;
-        qint64 expirationRemainingPlayCount = 3;
+        qint64 expirationAllowedPlayCount = defaultExpirationPlayCount;
+        qint64 expirationRemainingPlayCount = defaultExpirationPlayCount;
         // 14 days after the record was made, in whole seconds since the reference date.
         double expirationDate = 0.0;
         // A date was given (set, or read from a file): it is written from then on. Not compared.
@@ -341,7 +344,7 @@ private:
     void unlinkChild(const std::shared_ptr<SVModelObject> &child);
     void insertGuide(std::vector<std::shared_ptr<SVCustomGuide>> &list, const QString &key, const QString &undoName,
                      const std::shared_ptr<SVCustomGuide> &guide, qsizetype index, bool horizontal);
-    void storeUnchecked(Key key, qint64 value, qint64 &storage);
+    template <class T> void storeUnchecked(Key key, const T &value, T &storage);
     void removeGuide(std::vector<std::shared_ptr<SVCustomGuide>> &list, const QString &key, const QString &undoName,
                      qsizetype index, bool horizontal);
 

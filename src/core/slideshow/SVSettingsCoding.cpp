@@ -224,7 +224,7 @@ SVSettings::SVSettings(const platform::StructuredDecoder &decoder)
     if (!Values::expirationTypeFromRaw(m_values.expirationType))
         m_values.expirationType = 0;
     if (!std::isfinite(m_values.expirationDate))
-        m_values.expirationDate = Values::storedDate(QDateTime::currentDateTimeUtc().addSecs(14 * 24 * 3600));
+        m_values.expirationDate = Values::defaultExpirationDate();
     else
         m_values.expirationDateGiven = container.contains(toString(Key::expirationDate));
     const std::shared_ptr<SVDocument> owner = codingDocumentIn(decoder.userInfo());
@@ -237,10 +237,9 @@ void SVSettings::encode(platform::StructuredEncoder &encoder) const
     SVModelObject::encode(encoder);
     platform::KeyedEncodingContainer &container = encoder.container();
     const bool fileIO = codingPurposeIn(encoder.userInfo()).value_or(CodingPurpose::fileIO) == CodingPurpose::fileIO;
-    const Values fresh;
-    const bool storesExpiration = m_values.expirationDateGiven || m_values.expirationType != fresh.expirationType ||
-                                  m_values.expirationAllowedPlayCount != fresh.expirationAllowedPlayCount ||
-                                  m_values.expirationRemainingPlayCount != fresh.expirationRemainingPlayCount;
+    const bool storesExpiration = m_values.expirationDateGiven || m_values.expirationType != 0 ||
+                                  m_values.expirationAllowedPlayCount != Values::defaultExpirationPlayCount ||
+                                  m_values.expirationRemainingPlayCount != Values::defaultExpirationPlayCount;
     structuredFields().encode(container, m_values, StoredSnippet{m_snippetInfo}, [&](const Field &field) {
         switch (keyOf(field)) {
         case Key::resizeBehavior:

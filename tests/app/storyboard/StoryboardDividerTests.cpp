@@ -6,8 +6,8 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
