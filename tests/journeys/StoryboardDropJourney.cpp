@@ -131,10 +131,14 @@ TEST_F(Journey, PhotosDroppedWhereTheMarkShowsAndASlideDraggedToTheEnd)
     EXPECT_TRUE(waitUntil(
         [&] {
             cells = pixels::changedRegion(opened, desktop->screenshot(), layout.storyboard);
-            return cells.width() > 60 && yellowPixels(desktop->screenshot(), layout.storyboard) == 0;
+            // Three new columns of about 104 pixels each; the playhead and the transition marks beside them
+            // change earlier and cover less.
+            return cells.width() > 250 && yellowPixels(desktop->screenshot(), layout.storyboard) == 0;
         },
         30s))
         << "the dropped photos' cells do not appear, or the mark stays";
+    // On a slow machine the cells paint one after another: the picture to come back to is the one at rest.
+    EXPECT_TRUE(waitForRest(layout.storyboard, 1500ms, 30s)) << "the storyboard does not come to rest after the drop";
     const QImage dropped = keep(QStringLiteral("drag-dropped"));
 
     // The first slide's cell starts the strip (its padding and cell scale alike); dragged past the last
@@ -150,7 +154,7 @@ TEST_F(Journey, PhotosDroppedWhereTheMarkShowsAndASlideDraggedToTheEnd)
     // The first undo puts the slide back at the start, the storyboard as the drop left it.
     keyInDocument(QStringLiteral("ctrl+z"));
     EXPECT_TRUE(
-        waitUntil([&] { return pixels::changedShare(dropped, desktop->screenshot(), layout.storyboard) < 0.01; }, 10s))
+        waitUntil([&] { return pixels::changedShare(dropped, desktop->screenshot(), layout.storyboard) < 0.01; }, 20s))
         << "one undo does not put the moved slide back";
     keep(QStringLiteral("drag-move-undone"));
     keyInDocument(QStringLiteral("ctrl+z"));
