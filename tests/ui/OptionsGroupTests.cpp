@@ -89,6 +89,30 @@ TEST(OptionsGroup, TheHeaderShowsTheSummaryWhileCollapsedAndTheActionMenuWhileEx
     }
 }
 
+// The summary may read every selected object: it is asked once per refresh, and a group brought up to date
+// while hidden is not asked again when it appears; one hidden and shown again is.
+TEST(OptionsGroup, TheSummaryIsAskedOncePerRefreshAndNotAgainWhenARefreshedGroupAppears)
+{
+    Group group(false, std::nullopt);
+    ASSERT_EQ(group.summaryCalls, 1) << "the first showing asks once";
+    group.view->refresh();
+    EXPECT_EQ(group.summaryCalls, 2) << "a refresh asks once, for the text and its tooltip";
+
+    group.window->hide();
+    group.summary = QStringLiteral("Fade out");
+    group.view->refresh();
+    EXPECT_EQ(group.summaryCalls, 3);
+    group.window->show();
+    EXPECT_EQ(group.summaryCalls, 3) << "appearing just after the owner's refresh asks nothing again";
+    EXPECT_EQ(group.view->summaryLabel()->text(), QStringLiteral("Fade out"));
+
+    group.window->hide();
+    group.summary = QStringLiteral("None");
+    group.window->show();
+    EXPECT_EQ(group.summaryCalls, 4) << "a group shown again without a refresh is brought up to date";
+    EXPECT_EQ(group.view->summaryLabel()->text(), QStringLiteral("None"));
+}
+
 TEST(OptionsGroup, TheDisclosureButtonTogglesTheCallersFlagAndSwapsSummaryForMenu)
 {
     Group group(false, HVMenuItemSpecs{});

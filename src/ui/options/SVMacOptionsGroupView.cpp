@@ -88,18 +88,29 @@ QWidget *SVMacOptionsGroupView::body() const
 void SVMacOptionsGroupView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    refresh();
+    // A summary over a large selection is costly: the owner's refresh just before the group appeared stands.
+    if (!m_freshWhileHidden)
+        refresh();
+    m_freshWhileHidden = false;
+}
+
+void SVMacOptionsGroupView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_freshWhileHidden = false;
 }
 
 void SVMacOptionsGroupView::refresh()
 {
+    m_freshWhileHidden = !isVisible();
     const bool expanded = isExpanded();
     if (expanded)
         buildContent();
     m_disclosure->sync();
     if (!expanded) {
-        m_summary->setText(m_summaryText ? m_summaryText() : QString());
-        m_summary->setToolTip(m_summaryText ? m_summaryText() : QString());
+        const QString summary = m_summaryText ? m_summaryText() : QString();
+        m_summary->setText(summary);
+        m_summary->setToolTip(summary);
     }
     m_summary->setVisible(!expanded);
     if (m_popup)

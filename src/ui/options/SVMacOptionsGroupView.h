@@ -59,6 +59,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildContent();
@@ -74,6 +75,8 @@ private:
     SVMacActionPopup *m_popup = nullptr;
     QWidget *m_body = nullptr;
     HVIndentationView *m_content = nullptr;
+    // Brought up to date while hidden, and not hidden since: showing it asks nothing again.
+    bool m_freshWhileHidden = false;
 };
 
 // A faint band behind a run of related controls, padded above and below and reaching across the whole width of
