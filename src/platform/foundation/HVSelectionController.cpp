@@ -328,11 +328,13 @@ QVariant HVSelectionController::uniqueValue(const QString &keyPath) const
 
 bool HVSelectionController::contains(const QVariant &value, const QString &keyPath) const
 {
-    bool found = false;
-    forEachValue(keyPath, [&](const Object &object, const QVariant &held) {
-        found = found || object.isEqualValue(keyPath, held, value);
+    // Flags and whole numbers of one type are equal exactly when their variants are; only other values need the
+    // property's own comparison.
+    const int type = value.typeId();
+    const bool exact = type == QMetaType::Bool || type == QMetaType::Int || type == QMetaType::LongLong;
+    return platform::anyHeldValue(selectedObjects(), keyPath, [&](const Object &object, const QVariant &held) {
+        return exact && held.typeId() == type ? held == value : object.isEqualValue(keyPath, held, value);
     });
-    return found;
 }
 
 void HVSelectionController::setValues(const QVariantList &values, const QString &keyPath)

@@ -19,6 +19,15 @@ auto equalityOf(const Object &object, const QString &keyPath)
 void forEachHeldValue(const ObjectList &objects, const QString &keyPath,
                       const std::function<void(const Object &, const QVariant &)> &visit)
 {
+    anyHeldValue(objects, keyPath, [&visit](const Object &object, const QVariant &value) {
+        visit(object, value);
+        return false;
+    });
+}
+
+bool anyHeldValue(const ObjectList &objects, const QString &keyPath,
+                  const std::function<bool(const Object &, const QVariant &)> &found)
+{
     for (const ObjectPointer &object : objects) {
         QVariant value;
         try {
@@ -26,9 +35,10 @@ void forEachHeldValue(const ObjectList &objects, const QString &keyPath,
         } catch (const KeyValueError &) {
             continue;
         }
-        if (value.isValid())
-            visit(*object, value);
+        if (value.isValid() && found(*object, value))
+            return true;
     }
+    return false;
 }
 
 DistinctValues<QVariant> distinctValues(const ObjectList &objects, const QString &keyPath)

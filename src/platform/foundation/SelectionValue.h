@@ -58,6 +58,11 @@ struct SelectionValue {
 void forEachHeldValue(const ObjectList &objects, const QString &keyPath,
                       const std::function<void(const Object &, const QVariant &)> &visit);
 
+// Whether found(object, value) answers true for one of the held values, visited as above; the first true ends
+// the walk.
+bool anyHeldValue(const ObjectList &objects, const QString &keyPath,
+                  const std::function<bool(const Object &, const QVariant &)> &found);
+
 // The distinct values the objects hold at the key path, compared with each object's own equality for it.
 // Objects holding nil there, or without the key path, add nothing.
 DistinctValues<QVariant> distinctValues(const ObjectList &objects, const QString &keyPath);

@@ -112,6 +112,17 @@ TEST_F(SelectionControllerTest, ValuesSkipObjectsWithoutOneAndCompareByTheProper
     EXPECT_EQ(controller->values("swatch.level"), QVariantList{0.5});
     EXPECT_EQ(controller->values("self").size(), 4);
     EXPECT_TRUE(controller->values<QString>("x").empty()); // values of another type add nothing
+
+    // Contains compares by the property too, passing over objects without the key; whole numbers compare as
+    // numbers, a number of another type by the property's comparison.
+    shapes[1]->setCount(7);
+    EXPECT_TRUE(controller->contains(1.006, "width"));
+    EXPECT_FALSE(controller->contains(1.5, "width"));
+    EXPECT_TRUE(controller->contains(
+        platform::VariantConverter<std::shared_ptr<Swatch>>::toVariant(std::make_shared<Swatch>(0.5)), "swatch"));
+    EXPECT_TRUE(controller->contains(qint64(7), "count"));
+    EXPECT_FALSE(controller->contains(qint64(8), "count"));
+    EXPECT_TRUE(controller->contains(7.0, "count"));
 }
 
 TEST_F(SelectionControllerTest, WritesReachEverySelectedObjectAndTheirSettersRegisterUndo)
