@@ -1,12 +1,14 @@
 #include "EnvelopeFixtures.h"
 #include "UiFixtures.h"
 
+#include "options/SVMacEffectBlurInspector.h"
 #include "options/SVMacImageOptionsView.h"
 #include "options/SVMacLockButton.h"
 #include "options/SVMacOpacityInspector.h"
 #include "options/SVMacOptionsGroupView.h"
 #include "options/SVMacOptionsSectionView.h"
 #include "options/SVOptionsGroupActions.h"
+#include "platform/widgets/HVIndentationView.h"
 
 #include "controllers/SVImageObjectsController.h"
 #include "layers/SVVisualObject.h"
@@ -97,6 +99,29 @@ TEST(ImageOptionsSection, TheEffectsSummaryNamesEveryEffectOnInAnySelectedLayerI
         EXPECT_EQ(s.section->imageOptions()->effectsSummary(), c.summary);
         EXPECT_EQ(s.section->imageOptions()->effectsGroup()->summaryLabel()->text(), c.summary);
     }
+}
+
+// The opened Effects group lists the effect inspectors in their order, each over the selected layers.
+TEST(ImageOptionsSection, TheOpenedEffectsGroupListsItsInspectorsInOrderOverTheSelectedLayers)
+{
+    ImageSection s;
+    SVMacOptionsGroupView *group = s.section->imageOptions()->effectsGroup();
+    uitests::click(group->disclosureButton());
+    testsupport::drainMainQueue();
+    ASSERT_NE(group->contentView(), nullptr);
+    QStringList titles;
+    SVMacEffectBlurInspector *blur = nullptr;
+    for (QWidget *child : group->contentView()->findChildren<QWidget *>()) {
+        if (auto *inspector = dynamic_cast<SVMacEffectInspector *>(child))
+            titles << inspector->title();
+        if (auto *found = dynamic_cast<SVMacEffectBlurInspector *>(child))
+            blur = found;
+    }
+    EXPECT_EQ(titles, (QStringList{"Vignette", "Lens Distortion", "Blur"}));
+    ASSERT_NE(blur, nullptr);
+    blur->autoEnable();
+    EXPECT_TRUE(s.selectedLayers()[0]->value(QStringLiteral("effectBlur.enabled")).toBool());
+    EXPECT_TRUE(s.selectedLayers()[1]->value(QStringLiteral("effectBlur.enabled")).toBool());
 }
 
 TEST(ImageOptionsSection, ALockedLayerDisablesTheGroupsAndLeavesTheLockUsable)

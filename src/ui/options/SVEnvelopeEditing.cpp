@@ -7,6 +7,20 @@
 
 namespace svenvelope {
 
+SVEnvelope::PointList newPoints(const std::vector<SVPoint::Values> &values)
+{
+    SVEnvelope::PointList points;
+    points.reserve(values.size());
+    for (const SVPoint::Values &value : values)
+        points.push_back(std::make_shared<SVPoint>(value));
+    return points;
+}
+
+std::shared_ptr<SVEnvelope> curve(const std::vector<SVPoint::Values> &values)
+{
+    return std::make_shared<SVEnvelope>(newPoints(values));
+}
+
 namespace {
 
 constexpr double snapDistance = 3.0;

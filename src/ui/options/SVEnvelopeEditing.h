@@ -19,6 +19,10 @@ namespace svenvelope {
 
 using Range = platform::ClosedRange<double>;
 
+// New point objects at the values, in their order; and a new envelope of them.
+SVEnvelope::PointList newPoints(const std::vector<SVPoint::Values> &values);
+std::shared_ptr<SVEnvelope> curve(const std::vector<SVPoint::Values> &values);
+
 // A range with finite bounds in order: a NaN bound becomes the given fallback and swapped bounds are put
 // in order.
 Range sane(Range range, Range fallback = {0.0, 1.0});

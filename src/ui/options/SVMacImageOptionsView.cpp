@@ -1,5 +1,6 @@
 #include "SVMacImageOptionsView.h"
 
+#include "SVMacEffectBlurInspector.h"
 #include "SVMacMediaFileInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
@@ -42,7 +43,18 @@ SVMacImageOptionsView::SVMacImageOptionsView(QWidget *parent) : QWidget(parent)
                                 [this](const bool &on) { m_isEffectsExpanded = on; }),
         platform::localized(QStringLiteral("Effects"), QStringLiteral("SVMacOptionsView")),
         [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding,
-        m_effectsActions->menuItems([this] { m_effectsGroup->refresh(); }), [] { return std::vector<QWidget *>{}; });
+        m_effectsActions->menuItems([this] { m_effectsGroup->refresh(); }),
+        [this] {
+            const auto layers = [this]() -> std::shared_ptr<HVSelectionController> {
+                const auto context = SVOptionsContext::of(this);
+                return context ? context->imageObjectsController.lock() : nullptr;
+            };
+            return std::vector<QWidget *>{
+                new SVMacEffectVignetteInspector(layers, m_effectInspectors.binding(QStringLiteral("effectVignette"))),
+                new SVMacEffectLensDistortionInspector(
+                    layers, m_effectInspectors.binding(QStringLiteral("effectLensDistortion"))),
+                new SVMacEffectBlurInspector(layers, m_effectInspectors.binding(QStringLiteral("effectBlur")))};
+        });
     column->addWidget(m_effectsGroup);
 }
 

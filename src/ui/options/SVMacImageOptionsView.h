@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SVMacEffectInspector.h"
+
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -32,5 +34,6 @@ private:
     SVMacMediaFileInspector *m_fileInspector = nullptr;
     SVMacMediaFilePreview *m_filePreview = nullptr;
     bool m_isEffectsExpanded = false;
+    SVEffectInspectorExpansion m_effectInspectors;
     bool m_isFileExpanded = false;
 };

@@ -1,10 +1,11 @@
 #include "SVMacOpacityInspector.h"
 
+#include "SVEnvelopeEditing.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
+#include "SVOptionsSelectionFollower.h"
 
-#include "controllers/SVSlideObjectsController.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 #include "theme/SVMacActionPopup.h"
@@ -26,14 +27,6 @@ const QString opacityEnvelopeKey = QStringLiteral("opacityEnvelope");
 QString localizedText(const char *key)
 {
     return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacOptionsView"));
-}
-
-std::shared_ptr<SVEnvelope> curve(std::initializer_list<SVPoint::Values> values)
-{
-    SVEnvelope::PointList points;
-    for (const SVPoint::Values &value : values)
-        points.push_back(std::make_shared<SVPoint>(value));
-    return std::make_shared<SVEnvelope>(std::move(points));
 }
 
 } // namespace
@@ -83,17 +76,17 @@ SVMacOpacityInspector::~SVMacOpacityInspector() = default;
 
 std::shared_ptr<SVEnvelope> SVMacOpacityInspector::fadeIn()
 {
-    return curve({{0.2, 0.0}, {0.3, 1.0}, {1.0, 1.0}, {1.0, 0.0}});
+    return svenvelope::curve({{0.2, 0.0}, {0.3, 1.0}, {1.0, 1.0}, {1.0, 0.0}});
 }
 
 std::shared_ptr<SVEnvelope> SVMacOpacityInspector::fadeOut()
 {
-    return curve({{0.0, 0.0}, {0.0, 1.0}, {0.7, 1.0}, {0.8, 0.0}});
+    return svenvelope::curve({{0.0, 0.0}, {0.0, 1.0}, {0.7, 1.0}, {0.8, 0.0}});
 }
 
 std::shared_ptr<SVEnvelope> SVMacOpacityInspector::fadeInOut()
 {
-    return curve({{0.2, 0.0}, {0.3, 1.0}, {0.7, 1.0}, {0.8, 0.0}});
+    return svenvelope::curve({{0.2, 0.0}, {0.3, 1.0}, {0.7, 1.0}, {0.8, 0.0}});
 }
 
 QString SVMacOpacityInspector::undoName()
@@ -180,40 +173,15 @@ void SVMacOpacityInspector::refresh()
 
 void SVMacOpacityInspector::follow()
 {
-    m_selection = m_selectionProvider ? m_selectionProvider() : nullptr;
-    const auto context = SVOptionsContext::of(this);
-    const auto slides = context ? context->slideObjectsController.lock() : nullptr;
-    if (m_selection.get() == m_followed && slides.get() == m_followedSlides)
-        return;
-    m_followed = m_selection.get();
-    m_followedSlides = slides.get();
-    m_selectionObservers.clear();
-    m_envelopeObserver = {};
     // A change of the selection, or of a selected layer's curve object (a ready-made curve, an undo), shows
     // the curve of that moment.
-    const auto changed = [this](const auto &...) {
+    m_selection = m_follower.follow(this, m_selectionProvider, {opacityEnvelopeKey}, [this] {
         updateSpan();
         m_envelopeView->refresh();
-    };
-    auto &center = platform::NotificationCenter::defaultCenter();
-    if (m_selection) {
-        m_selectionObservers.push_back(
-            center.addObserver(HVSelectionController::selectionDidChangeNotification, m_selection.get(), changed));
-        m_envelopeObserver = platform::KVO(m_selection, opacityEnvelopeKey, {}, changed);
-    }
-    if (slides)
-        m_selectionObservers.push_back(
-            center.addObserver(HVSelectionController::selectionDidChangeNotification, slides.get(), changed));
+    });
 }
 
 void SVMacOpacityInspector::updateSpan()
 {
-    const auto context = SVOptionsContext::of(this);
-    const auto slides = context ? context->slideObjectsController.lock() : nullptr;
-    if (!slides) {
-        m_envelopeView->setSpan(std::nullopt, std::nullopt, std::nullopt);
-        return;
-    }
-    m_envelopeView->setSpan(slides->uniqueDuration(), slides->uniqueIncomingTransitionDuration(),
-                            slides->uniqueOutgoingTransitionDuration());
+    SVOptionsSelectionFollower::updateSpan(this, *m_envelopeView);
 }

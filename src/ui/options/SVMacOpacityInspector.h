@@ -1,11 +1,11 @@
 #pragma once
 
+#include "SVOptionsSelectionFollower.h"
+
 #include "pasteboard/SVCopyPasteProtocol.h"
 
 #include "platform/foundation/Binding.h"
 #include "platform/foundation/Cancellable.h"
-#include "platform/foundation/KVO.h"
-#include "platform/foundation/NotificationCenter.h"
 
 #include <QWidget>
 #include <functional>
@@ -76,8 +76,5 @@ private:
     SVMacActionPopup *m_popup = nullptr;
     QWidget *m_body = nullptr;
     SVMultiValueEnvelopeView *m_envelopeView = nullptr;
-    std::vector<platform::NotificationCenter::Token> m_selectionObservers;
-    platform::KVO m_envelopeObserver;
-    const void *m_followed = nullptr;
-    const void *m_followedSlides = nullptr;
+    SVOptionsSelectionFollower m_follower;
 };

@@ -2,6 +2,7 @@
 
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
+#include "SVMacEffectBlurInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
 #include "SVOptionsGroupActions.h"
@@ -133,7 +134,11 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
                                 [this](const bool &on) { m_isEffectsExpanded = on; }),
         platform::localized(QStringLiteral("Effects"), QStringLiteral("SVMacOptionsView")),
         [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding, effectsActionMenuItems(),
-        [] { return std::vector<QWidget *>{}; });
+        [this] {
+            const auto slides = [this]() -> std::shared_ptr<HVSelectionController> { return selection(); };
+            return std::vector<QWidget *>{
+                new SVMacEffectVignetteInspector(slides, m_effectInspectors.binding(QStringLiteral("effectVignette")))};
+        });
     column->addWidget(m_effectsGroup);
 
     m_infoGroup = new SVMacOptionsGroupView(

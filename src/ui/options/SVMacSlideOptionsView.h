@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SVMacEffectInspector.h"
+
 #include "pasteboard/SVModelPasteboard.h"
 
 #include "platform/foundation/Cancellable.h"
@@ -76,6 +78,7 @@ private:
     HVMultiValueAttributedStringInspectorView *m_notes = nullptr;
     HVMultiValueBoolInspectorView *m_watermark = nullptr;
     bool m_isEffectsExpanded = false;
+    SVEffectInspectorExpansion m_effectInspectors;
     bool m_isInfoExpanded = false;
     bool m_isOptionsExpanded = false;
     bool m_refreshScheduled = false;

@@ -2,6 +2,7 @@
 
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
+#include "SVMacEffectBlurInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVMacTextSpacingView.h"
 #include "SVMultiValueColorPickerView.h"
@@ -252,12 +253,17 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
     if (opacityInspector)
         column->addWidget(opacityInspector);
 
-    // The effect inspectors of text layers join the group's content as they come; until then it lists none.
+    // The effect inspectors of text layers that are built so far.
     m_effectsGroup = new SVMacOptionsGroupView(
         platform::Binding<bool>([this] { return m_isOptionsExpanded; },
                                 [this](const bool &on) { m_isOptionsExpanded = on; }),
         sharedText("Effects"), [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding,
-        effectsActionMenuItems());
+        effectsActionMenuItems(),
+        [this] {
+            const auto layers = [this]() -> std::shared_ptr<HVSelectionController> { return texts(); };
+            return std::vector<QWidget *>{
+                new SVMacEffectBlurInspector(layers, m_effectInspectors.binding(QStringLiteral("effectBlur")))};
+        });
     column->addWidget(m_effectsGroup);
     column->addStretch();
 }

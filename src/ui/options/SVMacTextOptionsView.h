@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SVMacEffectInspector.h"
+
 #include "pasteboard/SVModelPasteboard.h"
 
 #include "platform/foundation/Binding.h"
@@ -130,6 +132,7 @@ private:
     std::optional<double> m_copiedLeading;
     bool m_isSpacingExpanded = false;
     bool m_isOptionsExpanded = false;
+    SVEffectInspectorExpansion m_effectInspectors;
     bool m_refreshScheduled = false;
     const void *m_observedAuthoring = nullptr;
     const void *m_observedTexts = nullptr;

@@ -4,6 +4,7 @@
 #include "HVMultiValueInspectors.h"
 #include "SVMacAudioRangeInspector.h"
 #include "SVMacAudioVolumeInspector.h"
+#include "SVMacEffectBlurInspector.h"
 #include "SVMacMediaFileInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
@@ -108,7 +109,16 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
         platform::Binding<bool>([this] { return m_isEffectsExpanded; },
                                 [this](const bool &on) { m_isEffectsExpanded = on; }),
         optionsText("Effects"), [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding,
-        m_effectsActions->menuItems([this] { m_effectsGroup->refresh(); }), [] { return std::vector<QWidget *>{}; });
+        m_effectsActions->menuItems([this] { m_effectsGroup->refresh(); }),
+        [this, selectionProvider] {
+            return std::vector<QWidget *>{
+                new SVMacEffectVignetteInspector(selectionProvider,
+                                                 m_effectInspectors.binding(QStringLiteral("effectVignette"))),
+                new SVMacEffectLensDistortionInspector(
+                    selectionProvider, m_effectInspectors.binding(QStringLiteral("effectLensDistortion"))),
+                new SVMacEffectBlurInspector(selectionProvider,
+                                             m_effectInspectors.binding(QStringLiteral("effectBlur")))};
+        });
     column->addWidget(m_effectsGroup);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SVMacEffectInspector.h"
+
 #include "pasteboard/SVModelPasteboard.h"
 
 #include "platform/widgets/HVMenuItemSpec.h"
@@ -70,4 +72,5 @@ private:
     bool m_isFileExpanded = false;
     bool m_isOptionsExpanded = false;
     bool m_isEffectsExpanded = false;
+    SVEffectInspectorExpansion m_effectInspectors;
 };

@@ -42,15 +42,6 @@ std::optional<std::vector<SVPoint::Values>> &clipboard()
     return points;
 }
 
-SVEnvelope::PointList newPoints(const std::vector<SVPoint::Values> &values)
-{
-    SVEnvelope::PointList points;
-    points.reserve(values.size());
-    for (const SVPoint::Values &value : values)
-        points.push_back(std::make_shared<SVPoint>(value));
-    return points;
-}
-
 // An arrow with a small plus or minus beside its tip.
 QCursor arrowCursor(bool plus)
 {
@@ -131,7 +122,7 @@ SVMultiValueEnvelopeView::selectionBinding(const std::shared_ptr<HVSelectionCont
                 values.push_back(point->values());
             const platform::UndoGroupGuard group(held->undoManager().get());
             for (const auto &object : held->selectedObjects()) {
-                const auto copy = std::make_shared<SVEnvelope>(newPoints(values));
+                const auto copy = svenvelope::curve(values);
                 try {
                     object->setValue(platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(copy), keyPath);
                 } catch (const platform::KeyValueError &) {
@@ -669,7 +660,7 @@ void SVMultiValueEnvelopeView::paste(const Values &to)
 {
     if (!clipboard())
         return;
-    const SVEnvelope::PointList points = newPoints(*clipboard());
+    const SVEnvelope::PointList points = svenvelope::newPoints(*clipboard());
     for (const auto &envelope : to) {
         if (envelope)
             envelope->setPoints(points);

@@ -1,0 +1,313 @@
+#include "SVMacEffectInspector.h"
+
+#include "HVMultiValueDoubleInspectorView.h"
+#include "HVMultiValueInspectors.h"
+#include "SVEnvelopeEditing.h"
+#include "SVMacOptionsGroupView.h"
+#include "SVMultiValueEnvelopeView.h"
+#include "SVOptionsContext.h"
+
+#include "model/SVEnvelope.h"
+#include "model/SVPoint.h"
+#include "theme/SVMacActionPopup.h"
+
+#include "platform/foundation/HVSelectionController.h"
+#include "platform/foundation/HVUndoGroupingHelper.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/foundation/VariantConverter.h"
+#include "platform/widgets/HVDisclosureButton.h"
+#include "platform/widgets/HVDisclosureView.h"
+#include "platform/widgets/HVIndentationView.h"
+#include "platform/widgets/HVPopupMenu.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int rowSpacing = 12;
+constexpr int indentation = 17;
+
+QString optionsText(const char *key)
+{
+    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacOptionsView"));
+}
+
+} // namespace
+
+platform::Binding<bool> SVEffectInspectorExpansion::binding(const QString &slot)
+{
+    return platform::Binding<bool>([this, slot] { return m_expanded[slot]; },
+                                   [this, slot](const bool &on) { m_expanded[slot] = on; });
+}
+
+class SVMacEffectInspector::SmartGroups : public SVEffectSmartGroupMixin {
+public:
+    explicit SmartGroups(const SVMacEffectInspector &owner) : m_owner(owner) {}
+
+    std::shared_ptr<SVAuthoringSlideshowController> slideshowController() const override
+    {
+        const auto context = SVOptionsContext::of(&m_owner);
+        return context ? context->authoringController.lock() : nullptr;
+    }
+    std::shared_ptr<HVSelectionController> selectionController() const override
+    {
+        return m_owner.m_selectionProvider ? m_owner.m_selectionProvider() : nullptr;
+    }
+
+private:
+    const SVMacEffectInspector &m_owner;
+};
+
+SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, SelectionProvider selectionController,
+                                           platform::Binding<bool> isExpanded, QWidget *parent)
+    : QWidget(parent), m_kind(std::move(kind)), m_selectionProvider(std::move(selectionController)),
+      m_emptySelection(std::make_shared<HVSelectionController>(nullptr)),
+      m_smartGroups(std::make_unique<SmartGroups>(*this))
+{
+    const bool exclusive = !m_kind.competitors.isEmpty();
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_button = new HVDisclosureButton(QString(), isExpanded);
+    m_button->onToggle = [this] { refresh(); };
+    row->addWidget(m_button, 0, Qt::AlignVCenter);
+    const QString enabledKey = keyPath("enabled");
+    m_toggle = new HVMultiValueBoolInspectorView(
+        QString(), title(),
+        platform::Binding<std::vector<bool>>(
+            [this, enabledKey] { return m_selection ? m_selection->values<bool>(enabledKey) : std::vector<bool>{}; },
+            [this, enabledKey](const std::vector<bool> &values) {
+                if (!values.empty())
+                    writeToAll(enabledKey, QVariant(values.front()));
+            }),
+        {},
+        // A click on the switch of an exclusive effect switches its rivals off whatever state it gave; the
+        // smart groups then follow the whole change.
+        [this, exclusive] {
+            if (exclusive)
+                disableCompetingEffects();
+            syncSmartGroupEffects();
+        });
+    row->addWidget(m_toggle, 0, Qt::AlignVCenter);
+    row->addStretch();
+    m_popup = new SVMacActionPopup;
+    row->addWidget(m_popup, 0, Qt::AlignVCenter);
+    // Asked when the menu opens, so that Copy and Paste are enabled for that moment.
+    hvpopupmenu::attach(
+        m_popup, [this] { return actionMenuItems(); }, std::nullopt, 0);
+
+    auto *rows = new QWidget;
+    auto *stack = new QVBoxLayout(rows);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(rowSpacing);
+    if (m_kind.hasAmount) {
+        auto *amountRow = new QWidget;
+        auto *line = new QHBoxLayout(amountRow);
+        line->setContentsMargins(0, 0, 0, 4);
+        line->addWidget(new QLabel(optionsText("Label.effect.amount")));
+        SVMultiValueEnvelopeView::Options options;
+        options.xAxisLabel = optionsText("Label.effect.time");
+        options.yAxisLabel = optionsText("Label.effect.amount");
+        options.onBegan = [this] { autoEnable(); };
+        const QString amountKey = keyPath("amount");
+        m_amountView = new SVMultiValueEnvelopeView(
+            platform::Binding<SVMultiValueEnvelopeView::Values>(
+                [this, amountKey] {
+                    return SVMultiValueEnvelopeView::selectionBinding(m_selection, amountKey).value();
+                },
+                [this, amountKey](const SVMultiValueEnvelopeView::Values &values) {
+                    SVMultiValueEnvelopeView::selectionBinding(m_selection, amountKey).setValue(values);
+                }),
+            std::move(options));
+        m_amountView->setFixedHeight(16);
+        m_amountView->setToolTip(optionsText("Tooltip.effect.amount"));
+        line->addWidget(m_amountView, 1);
+        stack->addWidget(amountRow);
+    }
+    for (const SVEffectInspectorKind::Row &value : m_kind.rows) {
+        const QString path = keyPath(value.field);
+        auto *view = new HVMultiValueDoubleInspectorView(
+            platform::localized(QStringLiteral("Label.") + path, m_kind.table),
+            platform::Binding<std::vector<double>>(
+                [this, path] { return m_selection ? m_selection->values<double>(path) : std::vector<double>{}; },
+                [this, path](const std::vector<double> &values) {
+                    if (!values.empty())
+                        writeToAll(path, QVariant(values.front()));
+                }),
+            value.minimum, value.maximum, *value.formatter, [this] { autoEnable(); },
+            [this] { syncSmartGroupEffects(); });
+        view->setToolTip(platform::localized(QStringLiteral("Tooltip.") + path, m_kind.table));
+        m_rows.push_back(view);
+        stack->addWidget(view);
+    }
+    auto *indented = new HVIndentationView(indentation, 1.0, QColor::fromRgbF(1, 1, 1, 0.1f), 0);
+    indented->contentLayout()->addWidget(rows);
+    QWidget *body = subGroupBox(indented);
+
+    m_disclosure = new HVDisclosureView(std::move(isExpanded), SVMacOptionsGroupView::headerSpacing, header, body);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_disclosure);
+    // Every edit inside the section is named after the effect.
+    SVOptionsContext::setUndoName(this, title());
+    m_popup->hide();
+}
+
+SVMacEffectInspector::~SVMacEffectInspector() = default;
+
+QString SVMacEffectInspector::title() const
+{
+    return platform::localized(QString::fromLatin1(m_kind.title), m_kind.table);
+}
+
+QString SVMacEffectInspector::keyPath(const char *field) const
+{
+    return m_kind.slot + QLatin1Char('.') + QLatin1String(field);
+}
+
+std::shared_ptr<SVEnvelope> SVMacEffectInspector::fadeIn()
+{
+    return svenvelope::curve({{0.1, 0.0}, {0.9, 1.0}});
+}
+
+std::shared_ptr<SVEnvelope> SVMacEffectInspector::fadeOut()
+{
+    return svenvelope::curve({{0.1, 1.0}, {0.9, 0.0}});
+}
+
+bool SVMacEffectInspector::isExpanded() const
+{
+    return m_disclosure->isExpanded();
+}
+
+void SVMacEffectInspector::writeToAll(const QString &keyPath, const QVariant &value)
+{
+    if (m_selection)
+        m_selection->setValues(QVariantList{value}, keyPath);
+}
+
+void SVMacEffectInspector::setPreset(const std::shared_ptr<SVEnvelope> &envelope)
+{
+    follow();
+    performStep(
+        [&] { SVMultiValueEnvelopeView::selectionBinding(m_selection, keyPath("amount")).setValue({envelope}); });
+}
+
+void SVMacEffectInspector::autoEnable()
+{
+    follow();
+    writeToAll(keyPath("enabled"), QVariant(true));
+    if (!m_kind.competitors.isEmpty())
+        disableCompetingEffects();
+}
+
+void SVMacEffectInspector::disableCompetingEffects()
+{
+    follow();
+    for (const QString &slot : m_kind.competitors)
+        writeToAll(slot + QStringLiteral(".enabled"), QVariant(false));
+}
+
+void SVMacEffectInspector::syncSmartGroupEffects() const
+{
+    m_smartGroups->syncSmartGroupEffects();
+}
+
+HVMenuItemSpecs SVMacEffectInspector::actionMenuItems()
+{
+    HVMenuItemSpecs items = copyPasteResetMenuItems();
+    for (HVMenuItemSpec &item : items) {
+        // Paste and Reset are one step each, and only when they changed something; the section shows the
+        // values of that moment afterwards.
+        item.action = [this, action = item.action] {
+            follow();
+            performStep([&] {
+                if (action)
+                    action();
+            });
+        };
+    }
+    if (!m_kind.hasAmount || !m_kind.hasPresets)
+        return items;
+    items.push_back(HVMenuItemSpec::separator());
+    const auto preset = [this](const char *title, std::shared_ptr<SVEnvelope> (*make)()) {
+        HVMenuItemSpec item;
+        item.title = optionsText(title);
+        item.action = [this, make] { setPreset(make()); };
+        return item;
+    };
+    items.push_back(preset("Constant", &SVEnvelope::constant));
+    items.push_back(preset("Ease in", &SVMacEffectInspector::fadeIn));
+    items.push_back(preset("Ease out", &SVMacEffectInspector::fadeOut));
+    return items;
+}
+
+void SVMacEffectInspector::performStep(const std::function<void()> &write)
+{
+    platform::HVUndoGroupingHelper step;
+    const auto context = SVOptionsContext::of(this);
+    step.setUndoManager(context ? context->undoManager.lock() : nullptr);
+    step.beginUndoGrouping();
+    write();
+    step.endUndoGrouping(title());
+    updateValues();
+}
+
+HVSelectionController &SVMacEffectInspector::selectionController() const
+{
+    return m_selection ? *m_selection : *m_emptySelection;
+}
+
+SVModelPasteboard::KeyPathValues SVMacEffectInspector::defaultValues() const
+{
+    return m_kind.defaults ? m_kind.defaults() : SVModelPasteboard::KeyPathValues{};
+}
+
+std::optional<QString> SVMacEffectInspector::crossPasteEnvelopeKey() const
+{
+    return m_kind.hasAmount ? std::optional<QString>(keyPath("amount")) : std::nullopt;
+}
+
+void SVMacEffectInspector::setUndoName()
+{
+    // Paste and Reset run inside performStep, which names the step only when it holds a change.
+}
+
+void SVMacEffectInspector::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void SVMacEffectInspector::refresh()
+{
+    m_disclosure->sync();
+    m_popup->setVisible(isExpanded());
+    follow();
+    updateValues();
+}
+
+void SVMacEffectInspector::updateValues()
+{
+    m_toggle->refresh();
+    if (m_amountView) {
+        SVOptionsSelectionFollower::updateSpan(this, *m_amountView);
+        m_amountView->refresh();
+    }
+    for (HVMultiValueDoubleInspectorView *row : m_rows)
+        row->refresh();
+}
+
+void SVMacEffectInspector::follow()
+{
+    QStringList paths{keyPath("enabled")};
+    if (m_kind.hasAmount)
+        paths.append(keyPath("amount"));
+    for (const SVEffectInspectorKind::Row &row : m_kind.rows)
+        paths.append(keyPath(row.field));
+    m_selection = m_follower.follow(this, m_selectionProvider, paths, [this] { updateValues(); });
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "SVEffectSmartGroupMixin.h"
+#include "SVOptionsSelectionFollower.h"
+
+#include "controls/SVNumberFormatter.h"
+#include "pasteboard/SVCopyPasteProtocol.h"
+#include "platform/foundation/Binding.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class HVDisclosureButton;
+class HVDisclosureView;
+class HVMultiValueBoolInspectorView;
+class HVMultiValueDoubleInspectorView;
+class HVSelectionController;
+class SVEnvelope;
+class SVMacActionPopup;
+class SVMultiValueEnvelopeView;
+
+// What sets one kind of effect inspector apart: its slot in the edited objects ("effectBlur"), its title and
+// string table, whether it has an amount envelope (with the presets and cross-pasting of that envelope), the
+// exclusive effects it switches off, its value rows and the values Reset writes.
+struct SVEffectInspectorKind {
+    struct Row {
+        const char *field; // "radius" for "effectBlur.radius"
+        double minimum;
+        double maximum;
+        const SVNumberFormatter *formatter;
+    };
+
+    QString slot;
+    const char *title;
+    QString table;
+    bool hasAmount = true;
+    bool hasPresets = true;
+    QStringList competitors;
+    std::vector<Row> rows;
+    std::function<SVModelPasteboard::KeyPathValues()> defaults;
+};
+
+// Whether each effect inspector of one option section is expanded, by the inspector's slot; each starts
+// collapsed. The section owns it and outlives its bindings.
+class SVEffectInspectorExpansion {
+public:
+    platform::Binding<bool> binding(const QString &slot);
+
+private:
+    std::map<QString, bool> m_expanded;
+};
+
+// One collapsible section of the options panel over one effect of every selected object: the header holds
+// the disclosure button, the effect's switch over all selected objects (mixed when they differ) and, while
+// expanded, an action menu with Copy, Paste and Reset (and on kinds with an amount envelope the presets
+// "Constant", "Ease in" and "Ease out"); the body the amount envelope and the value rows. An edit of the
+// envelope or of a value switches the effect on as it begins (and its exclusive rivals off); the end of a
+// value edit or of a switch brings the other members of the objects' smart groups along. Every edit is one
+// undo step named after the effect; a preset, paste or reset that changed nothing leaves no step and names
+// none. The section follows the selection by itself.
+class SVMacEffectInspector : public QWidget, public SVCopyPasteProtocol {
+public:
+    using SelectionProvider = std::function<std::shared_ptr<HVSelectionController>()>;
+
+    SVMacEffectInspector(SVEffectInspectorKind kind, SelectionProvider selectionController,
+                         platform::Binding<bool> isExpanded, QWidget *parent = nullptr);
+    ~SVMacEffectInspector() override;
+
+    const SVEffectInspectorKind &kind() const { return m_kind; }
+    // The localized title, which also names the section's undo steps.
+    QString title() const;
+    QString keyPath(const char *field) const;
+
+    // A new envelope on every call: the effect at 0 for the first tenth of the time, rising to full until
+    // nine tenths; and the reverse.
+    static std::shared_ptr<SVEnvelope> fadeIn();
+    static std::shared_ptr<SVEnvelope> fadeOut();
+
+    // Gives every selected object a copy of the envelope as its amount; neither switches the effect on nor
+    // brings the smart groups along.
+    void setPreset(const std::shared_ptr<SVEnvelope> &envelope);
+    // Switches the effect on for every selected object, and its exclusive rivals off.
+    void autoEnable();
+    void disableCompetingEffects();
+    void syncSmartGroupEffects() const;
+
+    HVMenuItemSpecs actionMenuItems();
+    bool isExpanded() const;
+    HVDisclosureButton *disclosureButton() const { return m_button; }
+    HVMultiValueBoolInspectorView *enableToggle() const { return m_toggle; }
+    SVMacActionPopup *actionPopup() const { return m_popup; }
+    SVMultiValueEnvelopeView *amountView() const { return m_amountView; }
+    const std::vector<HVMultiValueDoubleInspectorView *> &valueRows() const { return m_rows; }
+    // Shows the body for the flag now and the values of the selection of this moment.
+    void refresh();
+
+    // SVCopyPasteProtocol
+    HVSelectionController &selectionController() const override;
+    SVModelPasteboard::KeyPathValues defaultValues() const override;
+    std::optional<QString> crossPasteEnvelopeKey() const override;
+    void setUndoName() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    class SmartGroups;
+
+    void follow();
+    void updateValues();
+    void writeToAll(const QString &keyPath, const QVariant &value);
+    // Runs a preset, paste or reset as one undo step named after the effect, dropped when it changed nothing.
+    void performStep(const std::function<void()> &write);
+
+    SVEffectInspectorKind m_kind;
+    SelectionProvider m_selectionProvider;
+    std::shared_ptr<HVSelectionController> m_selection;
+    std::shared_ptr<HVSelectionController> m_emptySelection;
+    std::unique_ptr<SmartGroups> m_smartGroups;
+    HVDisclosureView *m_disclosure = nullptr;
+    HVDisclosureButton *m_button = nullptr;
+    HVMultiValueBoolInspectorView *m_toggle = nullptr;
+    SVMacActionPopup *m_popup = nullptr;
+    SVMultiValueEnvelopeView *m_amountView = nullptr;
+    std::vector<HVMultiValueDoubleInspectorView *> m_rows;
+    SVOptionsSelectionFollower m_follower;
+};

@@ -1,0 +1,229 @@
+#include "EnvelopeFixtures.h"
+#include "UiFixtures.h"
+
+#include "options/HVMultiValueDoubleInspectorView.h"
+#include "options/HVMultiValueInspectors.h"
+#include "options/SVMacEffectBlurInspector.h"
+#include "options/SVMultiValueEnvelopeView.h"
+
+#include "controls/SVNumericTextField.h"
+#include "pasteboard/SVModelPasteboard.h"
+#include "slideshow/SVSlideObject.h"
+#include "theme/SVMacActionPopup.h"
+
+#include "platform/foundation/VariantConverter.h"
+#include "platform/widgets/HVDisclosureButton.h"
+
+#include <QCheckBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+using envelopetests::EnvelopePanel;
+using envelopetests::Points;
+using envelopetests::pointsOf;
+
+const Points constant{{0, 1}, {1, 1}};
+
+// One effect inspector over the image layers of one slide, all selected, expanded.
+struct Inspector : EnvelopePanel {
+    SVMacEffectInspector *view = nullptr;
+    bool expanded = true;
+
+    explicit Inspector(SVEffectInspectorKind kind, int layers = 3) : EnvelopePanel(layers)
+    {
+        selectAll();
+        SVModelPasteboard::shared().setStorage({});
+        SVModelPasteboard::shared().setLastKnownEnvelopePoints(std::nullopt);
+        view =
+            place(new SVMacEffectInspector(
+                      std::move(kind),
+                      [this] { return std::shared_ptr<HVSelectionController>(controller->imageObjectsController()); },
+                      platform::Binding<bool>([this] { return expanded; }, [this](const bool &on) { expanded = on; })),
+                  QSize(300, 260));
+    }
+    // Chooses the entry of the action menu with the title, as a user does.
+    void choose(const QString &title)
+    {
+        EXPECT_TRUE(uitests::chooseFromMenu(view->actionPopup(), title)) << title.toStdString();
+        testsupport::drainMainQueue();
+    }
+    QVariant value(int layer, const QString &keyPath) const
+    {
+        return selectedLayers()[std::size_t(layer)]->value(keyPath);
+    }
+    // The value at the key path of every layer, set without undo.
+    void set(const QString &keyPath, const QVariant &value)
+    {
+        undo().makeChangesWithoutUndoRegistration([&] {
+            for (const auto &layer : selectedLayers())
+                layer->setValue(value, keyPath);
+        });
+        view->refresh();
+    }
+    std::vector<bool> flags(const QString &keyPath) const
+    {
+        std::vector<bool> all;
+        for (int i = 0; i < int(selectedLayers().size()); ++i)
+            all.push_back(value(i, keyPath).toBool());
+        return all;
+    }
+    Points amount(int layer, const QString &slot) const
+    {
+        const auto envelope = platform::VariantConverter<std::shared_ptr<SVEnvelope>>::fromVariant(
+            value(layer, slot + QStringLiteral(".amount")));
+        return envelope && *envelope ? pointsOf(**envelope) : Points{};
+    }
+};
+
+const QStringList stylizeSlots{QStringLiteral("effectComic"), QStringLiteral("effectWatercolor"),
+                               QStringLiteral("effectEtching"), QStringLiteral("effectWoodcut")};
+
+TEST(EffectInspector, ResetWritesTheKindsDefaultsToEverySelectedLayerInOneStepNamedAfterTheEffect)
+{
+    struct Case {
+        SVEffectInspectorKind kind;
+        std::vector<std::pair<const char *, double>> changed; // written before, back at the default after
+        const char *undoName;
+    };
+    const std::vector<Case> cases = {
+        {SVMacEffectBlurInspector::blurKind(), {{"radius", 40.0}}, "Blur"},
+        {SVMacEffectLensDistortionInspector::lensDistortionKind(), {{"factor", -0.6}}, "Lens Distortion"},
+        {SVMacEffectVignetteInspector::vignetteKind(),
+         {{"factor", 1.5}, {"radius", 0.7}, {"feather", 0.9}},
+         "Vignette"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.undoName);
+        Inspector inspector(c.kind);
+        const QString slot = c.kind.slot;
+        inspector.set(slot + QStringLiteral(".enabled"), true);
+        for (const auto &[field, value] : c.changed)
+            inspector.set(slot + QLatin1Char('.') + QLatin1String(field), value);
+        inspector.choose(QStringLiteral("Reset"));
+
+        const SVModelPasteboard::KeyPathValues defaults = c.kind.defaults();
+        for (int layer = 0; layer < 3; ++layer) {
+            EXPECT_FALSE(inspector.value(layer, slot + QStringLiteral(".enabled")).toBool());
+            EXPECT_EQ(inspector.amount(layer, slot), constant);
+            for (const auto &[keyPath, value] : defaults) {
+                if (value.typeId() == QMetaType::Double) {
+                    EXPECT_DOUBLE_EQ(inspector.value(layer, keyPath).toDouble(), value.toDouble())
+                        << keyPath.toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(inspector.undo().undoActionName(), QString::fromLatin1(c.undoName));
+        inspector.undo().undo();
+        EXPECT_EQ(inspector.flags(slot + QStringLiteral(".enabled")), std::vector<bool>(3, true));
+        EXPECT_DOUBLE_EQ(
+            inspector.value(2, slot + QLatin1Char('.') + QLatin1String(c.changed.front().first)).toDouble(),
+            c.changed.front().second)
+            << "one undo restores every layer";
+        EXPECT_FALSE(inspector.undo().canUndo());
+    }
+}
+
+// Blur shuts out the stylize looks when an edit switches it on, and a click on its switch does so whatever
+// state the click gives; the vignette, which excludes nothing, leaves them on.
+TEST(EffectInspector, AnEditSwitchesTheEffectOnAndItsRivalsOffAsItBeginsInOneStep)
+{
+    Inspector blur(SVMacEffectBlurInspector::blurKind());
+    blur.set(QStringLiteral("effectComic.enabled"), true);
+    uitests::typeIn(blur.view->valueRows().front()->field(), QStringLiteral("120"));
+    EXPECT_EQ(blur.flags(QStringLiteral("effectBlur.enabled")), std::vector<bool>(3, true));
+    for (const QString &slot : stylizeSlots)
+        EXPECT_EQ(blur.flags(slot + QStringLiteral(".enabled")), std::vector<bool>(3, false)) << slot.toStdString();
+    EXPECT_DOUBLE_EQ(blur.value(1, QStringLiteral("effectBlur.radius")).toDouble(), 120.0);
+    EXPECT_EQ(blur.undo().undoActionName(), QStringLiteral("Blur"));
+    blur.undo().undo();
+    EXPECT_EQ(blur.flags(QStringLiteral("effectComic.enabled")), std::vector<bool>(3, true));
+    EXPECT_EQ(blur.flags(QStringLiteral("effectBlur.enabled")), std::vector<bool>(3, false));
+    EXPECT_FALSE(blur.undo().canUndo()) << "the switching and the value are one step";
+
+    // Switching blur off with its own switch still switches the rivals off.
+    blur.set(QStringLiteral("effectBlur.enabled"), true);
+    blur.set(QStringLiteral("effectWoodcut.enabled"), true);
+    blur.view->enableToggle()->checkBox()->click();
+    EXPECT_EQ(blur.flags(QStringLiteral("effectBlur.enabled")), std::vector<bool>(3, false));
+    EXPECT_EQ(blur.flags(QStringLiteral("effectWoodcut.enabled")), std::vector<bool>(3, false));
+
+    Inspector vignette(SVMacEffectVignetteInspector::vignetteKind());
+    vignette.set(QStringLiteral("effectComic.enabled"), true);
+    uitests::typeIn(vignette.view->valueRows().back()->field(), QStringLiteral("30"));
+    EXPECT_EQ(vignette.flags(QStringLiteral("effectVignette.enabled")), std::vector<bool>(3, true));
+    EXPECT_EQ(vignette.flags(QStringLiteral("effectComic.enabled")), std::vector<bool>(3, true));
+    EXPECT_DOUBLE_EQ(vignette.value(0, QStringLiteral("effectVignette.feather")).toDouble(), 0.3);
+}
+
+TEST(EffectInspector, APresetWritesTheAmountAloneAndTheEffectStaysAsItWas)
+{
+    struct Case {
+        const char *title;
+        Points points;
+    };
+    for (const Case &c :
+         {Case{"Ease in", {{0.1, 0}, {0.9, 1}}}, Case{"Ease out", {{0.1, 1}, {0.9, 0}}}, Case{"Constant", constant}}) {
+        SCOPED_TRACE(c.title);
+        Inspector blur(SVMacEffectBlurInspector::blurKind());
+        blur.set(QStringLiteral("effectComic.enabled"), true);
+        blur.undo().makeChangesWithoutUndoRegistration([&] {
+            for (const auto &layer : blur.selectedLayers())
+                layer->setValue(platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(
+                                    std::make_shared<SVEnvelope>(envelopetests::newPoints({{0, 0.5}, {1, 0.5}}))),
+                                QStringLiteral("effectBlur.amount"));
+        });
+        blur.choose(QString::fromLatin1(c.title));
+        for (int layer = 0; layer < 3; ++layer)
+            EXPECT_EQ(blur.amount(layer, QStringLiteral("effectBlur")), c.points);
+        EXPECT_EQ(blur.flags(QStringLiteral("effectBlur.enabled")), std::vector<bool>(3, false));
+        EXPECT_EQ(blur.flags(QStringLiteral("effectComic.enabled")), std::vector<bool>(3, true));
+        EXPECT_EQ(blur.undo().undoActionName(), QStringLiteral("Blur"));
+    }
+}
+
+// The amount copied in one inspector pastes onto the amount of another; values of keys the other does not
+// have stay where they are.
+TEST(EffectInspector, AnAmountCopiedInOneInspectorPastesIntoAnotherAndNothingElse)
+{
+    Inspector blur(SVMacEffectBlurInspector::blurKind(), 1);
+    const QVariant radius = blur.value(0, QStringLiteral("effectBlur.radius"));
+    Inspector vignette(SVMacEffectVignetteInspector::vignetteKind(), 1);
+    vignette.set(QStringLiteral("effectVignette.factor"), 1.7);
+    vignette.choose(QStringLiteral("Ease out"));
+    vignette.choose(QStringLiteral("Copy"));
+
+    blur.choose(QStringLiteral("Paste"));
+    EXPECT_EQ(blur.amount(0, QStringLiteral("effectBlur")), (Points{{0.1, 1}, {0.9, 0}}));
+    EXPECT_EQ(blur.value(0, QStringLiteral("effectBlur.radius")), radius);
+    EXPECT_EQ(blur.undo().undoActionName(), QStringLiteral("Blur"));
+}
+
+// A reset or paste over no selection changes nothing: it leaves no step and does not rename the one before.
+TEST(EffectInspector, AnActionThatChangesNothingLeavesTheStepBeforeAsItWasNamed)
+{
+    Inspector blur(SVMacEffectBlurInspector::blurKind());
+    uitests::typeIn(blur.view->valueRows().front()->field(), QStringLiteral("60"));
+    blur.undo().setActionName(QStringLiteral("Typing"));
+    blur.controller->select({}, {}, {}, false);
+    blur.undo().setActionName(QStringLiteral("Typing"));
+    testsupport::drainMainQueue();
+    for (const char *title : {"Reset", "Constant"}) {
+        blur.choose(QString::fromLatin1(title));
+        EXPECT_EQ(blur.undo().undoActionName(), QStringLiteral("Typing")) << title;
+    }
+}
+
+TEST(EffectInspector, CollapsingHidesTheMenuAndTheRowsAndKeepsTheSwitch)
+{
+    Inspector lens(SVMacEffectLensDistortionInspector::lensDistortionKind(), 1);
+    EXPECT_TRUE(lens.view->actionPopup()->isVisible());
+    EXPECT_TRUE(lens.view->amountView()->isVisible());
+    uitests::click(lens.view->disclosureButton());
+    EXPECT_FALSE(lens.expanded);
+    EXPECT_FALSE(lens.view->actionPopup()->isVisible());
+    EXPECT_FALSE(lens.view->valueRows().front()->isVisible());
+    EXPECT_TRUE(lens.view->enableToggle()->isVisible());
+}
+
+} // namespace
