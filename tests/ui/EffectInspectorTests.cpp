@@ -3,7 +3,7 @@
 
 #include "options/HVMultiValueDoubleInspectorView.h"
 #include "options/HVMultiValueInspectors.h"
-#include "options/SVMacEffectBlurInspector.h"
+#include "options/SVMacEffectInspectors.h"
 #include "options/SVMultiValueEnvelopeView.h"
 
 #include "controls/SVNumericTextField.h"
@@ -13,8 +13,11 @@
 
 #include "platform/foundation/VariantConverter.h"
 #include "platform/widgets/HVDisclosureButton.h"
+#include "platform/widgets/HVPopupMenu.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,11 +90,9 @@ TEST(EffectInspector, ResetWritesTheKindsDefaultsToEverySelectedLayerInOneStepNa
         const char *undoName;
     };
     const std::vector<Case> cases = {
-        {SVMacEffectBlurInspector::blurKind(), {{"radius", 40.0}}, "Blur"},
-        {SVMacEffectLensDistortionInspector::lensDistortionKind(), {{"factor", -0.6}}, "Lens Distortion"},
-        {SVMacEffectVignetteInspector::vignetteKind(),
-         {{"factor", 1.5}, {"radius", 0.7}, {"feather", 0.9}},
-         "Vignette"},
+        {SVEffectKinds::blur(), {{"radius", 40.0}}, "Blur"},
+        {SVEffectKinds::lensDistortion(), {{"factor", -0.6}}, "Lens Distortion"},
+        {SVEffectKinds::vignette(), {{"factor", 1.5}, {"radius", 0.7}, {"feather", 0.9}}, "Vignette"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.undoName);
@@ -128,7 +129,7 @@ TEST(EffectInspector, ResetWritesTheKindsDefaultsToEverySelectedLayerInOneStepNa
 // state the click gives; the vignette, which excludes nothing, leaves them on.
 TEST(EffectInspector, AnEditSwitchesTheEffectOnAndItsRivalsOffAsItBeginsInOneStep)
 {
-    Inspector blur(SVMacEffectBlurInspector::blurKind());
+    Inspector blur(SVEffectKinds::blur());
     blur.set(QStringLiteral("effectComic.enabled"), true);
     uitests::typeIn(blur.view->valueRows().front()->field(), QStringLiteral("120"));
     EXPECT_EQ(blur.flags(QStringLiteral("effectBlur.enabled")), std::vector<bool>(3, true));
@@ -148,7 +149,7 @@ TEST(EffectInspector, AnEditSwitchesTheEffectOnAndItsRivalsOffAsItBeginsInOneSte
     EXPECT_EQ(blur.flags(QStringLiteral("effectBlur.enabled")), std::vector<bool>(3, false));
     EXPECT_EQ(blur.flags(QStringLiteral("effectWoodcut.enabled")), std::vector<bool>(3, false));
 
-    Inspector vignette(SVMacEffectVignetteInspector::vignetteKind());
+    Inspector vignette(SVEffectKinds::vignette());
     vignette.set(QStringLiteral("effectComic.enabled"), true);
     uitests::typeIn(vignette.view->valueRows().back()->field(), QStringLiteral("30"));
     EXPECT_EQ(vignette.flags(QStringLiteral("effectVignette.enabled")), std::vector<bool>(3, true));
@@ -165,7 +166,7 @@ TEST(EffectInspector, APresetWritesTheAmountAloneAndTheEffectStaysAsItWas)
     for (const Case &c :
          {Case{"Ease in", {{0.1, 0}, {0.9, 1}}}, Case{"Ease out", {{0.1, 1}, {0.9, 0}}}, Case{"Constant", constant}}) {
         SCOPED_TRACE(c.title);
-        Inspector blur(SVMacEffectBlurInspector::blurKind());
+        Inspector blur(SVEffectKinds::blur());
         blur.set(QStringLiteral("effectComic.enabled"), true);
         blur.undo().makeChangesWithoutUndoRegistration([&] {
             for (const auto &layer : blur.selectedLayers())
@@ -186,9 +187,9 @@ TEST(EffectInspector, APresetWritesTheAmountAloneAndTheEffectStaysAsItWas)
 // have stay where they are.
 TEST(EffectInspector, AnAmountCopiedInOneInspectorPastesIntoAnotherAndNothingElse)
 {
-    Inspector blur(SVMacEffectBlurInspector::blurKind(), 1);
+    Inspector blur(SVEffectKinds::blur(), 1);
     const QVariant radius = blur.value(0, QStringLiteral("effectBlur.radius"));
-    Inspector vignette(SVMacEffectVignetteInspector::vignetteKind(), 1);
+    Inspector vignette(SVEffectKinds::vignette(), 1);
     vignette.set(QStringLiteral("effectVignette.factor"), 1.7);
     vignette.choose(QStringLiteral("Ease out"));
     vignette.choose(QStringLiteral("Copy"));
@@ -202,7 +203,7 @@ TEST(EffectInspector, AnAmountCopiedInOneInspectorPastesIntoAnotherAndNothingEls
 // A reset or paste over no selection changes nothing: it leaves no step and does not rename the one before.
 TEST(EffectInspector, AnActionThatChangesNothingLeavesTheStepBeforeAsItWasNamed)
 {
-    Inspector blur(SVMacEffectBlurInspector::blurKind());
+    Inspector blur(SVEffectKinds::blur());
     uitests::typeIn(blur.view->valueRows().front()->field(), QStringLiteral("60"));
     blur.undo().setActionName(QStringLiteral("Typing"));
     blur.controller->select({}, {}, {}, false);
@@ -214,9 +215,88 @@ TEST(EffectInspector, AnActionThatChangesNothingLeavesTheStepBeforeAsItWasNamed)
     }
 }
 
+// The stylize looks: no amount and no presets; a reset also restores the values they show no row for.
+TEST(EffectInspector, AStylizeLookResetsItsWholeValueSetAndExcludesTheOtherLooksAndBlur)
+{
+    struct Case {
+        SVEffectInspectorKind kind;
+        std::vector<std::pair<const char *, double>> hidden; // fields without a row, at their default after Reset
+        QStringList rivals;
+    };
+    const std::vector<Case> cases = {
+        {SVEffectKinds::comic(), {{"detail", 0.5}, {"colorSteps", 5.5}}, {"effectEtching", "effectBlur"}},
+        {SVEffectKinds::watercolor(),
+         {{"detail", 0.5}, {"inkStroke", 0.0}, {"colorSteps", 10.0}},
+         {"effectComic", "effectWoodcut"}},
+        {SVEffectKinds::etching(), {{"smoothing", 0.0}, {"detail", 1.0}}, {"effectWatercolor", "effectBlur"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind.title);
+        Inspector look(c.kind, 2);
+        EXPECT_EQ(look.view->amountView(), nullptr);
+        for (const auto &[field, value] : c.hidden)
+            look.set(c.kind.slot + QLatin1Char('.') + QLatin1String(field), 0.77);
+        look.choose(QStringLiteral("Reset"));
+        for (const auto &[field, value] : c.hidden)
+            EXPECT_DOUBLE_EQ(look.value(1, c.kind.slot + QLatin1Char('.') + QLatin1String(field)).toDouble(), value)
+                << field;
+        EXPECT_FALSE(uitests::chooseFromMenu(look.view->actionPopup(), QStringLiteral("Ease in")));
+
+        for (const QString &rival : c.rivals)
+            look.set(rival + QStringLiteral(".enabled"), true);
+        uitests::typeIn(look.view->valueRows().front()->field(), QStringLiteral("40"));
+        EXPECT_EQ(look.flags(c.kind.slot + QStringLiteral(".enabled")), std::vector<bool>(2, true));
+        for (const QString &rival : c.rivals)
+            EXPECT_EQ(look.flags(rival + QStringLiteral(".enabled")), std::vector<bool>(2, false))
+                << rival.toStdString();
+    }
+}
+
+// The woodcut's first row is named after the detail but moves the ink stroke.
+TEST(EffectInspector, TheWoodcutsDetailRowMovesItsInkStroke)
+{
+    Inspector woodcut(SVEffectKinds::woodcut(), 1);
+    woodcut.choose(QStringLiteral("Reset"));
+    uitests::typeIn(woodcut.view->valueRows().front()->field(), QStringLiteral("80"));
+    EXPECT_DOUBLE_EQ(woodcut.value(0, QStringLiteral("effectWoodcut.inkStroke")).toDouble(), 0.8);
+    EXPECT_DOUBLE_EQ(woodcut.value(0, QStringLiteral("effectWoodcut.detail")).toDouble(), 1.0);
+}
+
+// The comic's algorithm is chosen in its action menu: the menu marks the common one (none for two), and a
+// choice writes it to every selected layer alone, the effect staying as it was.
+TEST(EffectInspector, TheComicAlgorithmIsChosenInTheMenuAndSwitchesNothingOn)
+{
+    Inspector comic(SVEffectKinds::comic(), 2);
+    comic.undo().makeChangesWithoutUndoRegistration([&] {
+        comic.selectedLayers()[0]->setValue(qint64(1), QStringLiteral("effectComic.algorithm"));
+        comic.selectedLayers()[1]->setValue(qint64(2), QStringLiteral("effectComic.algorithm"));
+    });
+    std::vector<QString> checked;
+    hvpopupmenu::setExec([&](QMenu &menu, const QPoint &) {
+        for (QAction *action : menu.actions()) {
+            if (action->isChecked())
+                checked.push_back(action->text());
+        }
+    });
+    uitests::click(comic.view->actionPopup());
+    hvpopupmenu::setExec({});
+    EXPECT_TRUE(checked.empty()) << "two algorithms: none is marked";
+
+    comic.choose(QStringLiteral("Value.effectComic.algorithm.1"));
+    EXPECT_EQ(comic.value(0, QStringLiteral("effectComic.algorithm")).toLongLong(), 1);
+    EXPECT_EQ(comic.value(1, QStringLiteral("effectComic.algorithm")).toLongLong(), 1);
+    EXPECT_EQ(comic.flags(QStringLiteral("effectComic.enabled")), std::vector<bool>(2, false));
+    EXPECT_EQ(comic.undo().undoActionName(), QStringLiteral("Comic"));
+    comic.undo().undo();
+    EXPECT_EQ(comic.value(1, QStringLiteral("effectComic.algorithm")).toLongLong(), 2);
+    comic.choose(QStringLiteral("Value.effectComic.algorithm.1"));
+    comic.choose(QStringLiteral("Copy"));
+    EXPECT_EQ(comic.value(1, QStringLiteral("effectComic.algorithm")).toLongLong(), 1) << "Copy writes no algorithm";
+}
+
 TEST(EffectInspector, CollapsingHidesTheMenuAndTheRowsAndKeepsTheSwitch)
 {
-    Inspector lens(SVMacEffectLensDistortionInspector::lensDistortionKind(), 1);
+    Inspector lens(SVEffectKinds::lensDistortion(), 1);
     EXPECT_TRUE(lens.view->actionPopup()->isVisible());
     EXPECT_TRUE(lens.view->amountView()->isVisible());
     uitests::click(lens.view->disclosureButton());

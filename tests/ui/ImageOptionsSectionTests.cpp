@@ -1,7 +1,7 @@
 #include "EnvelopeFixtures.h"
 #include "UiFixtures.h"
 
-#include "options/SVMacEffectBlurInspector.h"
+#include "options/SVMacEffectInspectors.h"
 #include "options/SVMacImageOptionsView.h"
 #include "options/SVMacLockButton.h"
 #include "options/SVMacOpacityInspector.h"
@@ -117,7 +117,8 @@ TEST(ImageOptionsSection, TheOpenedEffectsGroupListsItsInspectorsInOrderOverTheS
         if (auto *found = dynamic_cast<SVMacEffectBlurInspector *>(child))
             blur = found;
     }
-    EXPECT_EQ(titles, (QStringList{"Vignette", "Lens Distortion", "Blur"}));
+    EXPECT_EQ(titles, (QStringList{"Grayscale", "Sepia", "Vignette", "Lens Distortion", "Film", "Video", "Blur",
+                                   "Comic", "Watercolor", "Etching", "Woodcut"}));
     ASSERT_NE(blur, nullptr);
     blur->autoEnable();
     EXPECT_TRUE(s.selectedLayers()[0]->value(QStringLiteral("effectBlur.enabled")).toBool());

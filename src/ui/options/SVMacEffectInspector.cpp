@@ -96,9 +96,23 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
     row->addStretch();
     m_popup = new SVMacActionPopup;
     row->addWidget(m_popup, 0, Qt::AlignVCenter);
-    // Asked when the menu opens, so that Copy and Paste are enabled for that moment.
+    // Asked when the menu opens, so that Copy and Paste are enabled for that moment; a kind with a choice
+    // marks the selection's common value (0 for none).
+    std::optional<platform::Binding<int>> chosen;
+    if (m_kind.choice) {
+        const QString choiceKey = keyPath(m_kind.choice->field);
+        chosen = platform::Binding<int>(
+            [this, choiceKey] {
+                const auto value = m_selection ? m_selection->uniqueValue<qint64>(choiceKey) : std::nullopt;
+                return value ? int(*value) : 0;
+            },
+            [this, choiceKey](const int &value) {
+                follow();
+                performStep([&] { writeToAll(choiceKey, QVariant(qint64(value))); });
+            });
+    }
     hvpopupmenu::attach(
-        m_popup, [this] { return actionMenuItems(); }, std::nullopt, 0);
+        m_popup, [this] { return actionMenuItems(); }, chosen, 0);
 
     auto *rows = new QWidget;
     auto *stack = new QVBoxLayout(rows);
@@ -113,6 +127,8 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
         options.xAxisLabel = optionsText("Label.effect.time");
         options.yAxisLabel = optionsText("Label.effect.amount");
         options.onBegan = [this] { autoEnable(); };
+        if (m_kind.syncsAfterAmount)
+            options.onEnded = [this] { syncSmartGroupEffects(); };
         const QString amountKey = keyPath("amount");
         m_amountView = new SVMultiValueEnvelopeView(
             platform::Binding<SVMultiValueEnvelopeView::Values>(
@@ -130,8 +146,9 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
     }
     for (const SVEffectInspectorKind::Row &value : m_kind.rows) {
         const QString path = keyPath(value.field);
+        const QString named = keyPath(value.labelField ? value.labelField : value.field);
         auto *view = new HVMultiValueDoubleInspectorView(
-            platform::localized(QStringLiteral("Label.") + path, m_kind.table),
+            platform::localized(QStringLiteral("Label.") + named, m_kind.table),
             platform::Binding<std::vector<double>>(
                 [this, path] { return m_selection ? m_selection->values<double>(path) : std::vector<double>{}; },
                 [this, path](const std::vector<double> &values) {
@@ -140,7 +157,7 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
                 }),
             value.minimum, value.maximum, *value.formatter, [this] { autoEnable(); },
             [this] { syncSmartGroupEffects(); });
-        view->setToolTip(platform::localized(QStringLiteral("Tooltip.") + path, m_kind.table));
+        view->setToolTip(platform::localized(QStringLiteral("Tooltip.") + named, m_kind.table));
         m_rows.push_back(view);
         stack->addWidget(view);
     }
@@ -230,15 +247,25 @@ HVMenuItemSpecs SVMacEffectInspector::actionMenuItems()
                     action();
             });
         };
+        // Only the entries of a choice stand for a value of the menu.
+        item.writesValue = false;
+    }
+    if (m_kind.choice) {
+        items.push_back(HVMenuItemSpec::separator());
+        items.push_back(HVMenuItemSpec::sectionHeading(
+            platform::localized(QString::fromLatin1(m_kind.choice->heading), m_kind.table)));
+        for (const auto &[title, value] : m_kind.choice->items) {
+            HVMenuItemSpec item;
+            item.title = platform::localized(QString::fromLatin1(title), m_kind.table);
+            item.value = value;
+            items.push_back(item);
+        }
     }
     if (!m_kind.hasAmount || !m_kind.hasPresets)
         return items;
     items.push_back(HVMenuItemSpec::separator());
     const auto preset = [this](const char *title, std::shared_ptr<SVEnvelope> (*make)()) {
-        HVMenuItemSpec item;
-        item.title = optionsText(title);
-        item.action = [this, make] { setPreset(make()); };
-        return item;
+        return HVMenuItemSpec::actionItem(QIcon(), optionsText(title), [this, make] { setPreset(make()); });
     };
     items.push_back(preset("Constant", &SVEnvelope::constant));
     items.push_back(preset("Ease in", &SVMacEffectInspector::fadeIn));

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class HVDisclosureButton;
@@ -28,20 +29,36 @@ class SVMultiValueEnvelopeView;
 // exclusive effects it switches off, its value rows and the values Reset writes.
 struct SVEffectInspectorKind {
     struct Row {
+        Row(const char *field, double minimum, double maximum, const SVNumberFormatter &formatter,
+            const char *labelField = nullptr)
+            : field(field), minimum(minimum), maximum(maximum), formatter(&formatter), labelField(labelField)
+        {
+        }
         const char *field; // "radius" for "effectBlur.radius"
         double minimum;
         double maximum;
         const SVNumberFormatter *formatter;
+        // The field the row's label and tool tip are named after, where it is not the edited one.
+        const char *labelField;
+    };
+    // A whole-number field chosen in the action menu, under a heading: each item writes its value.
+    struct Choice {
+        const char *field;
+        const char *heading;
+        std::vector<std::pair<const char *, int>> items;
     };
 
-    QString slot;
-    const char *title;
-    QString table;
+    QString slot = {};
+    const char *title = "";
+    QString table = {};
     bool hasAmount = true;
     bool hasPresets = true;
-    QStringList competitors;
-    std::vector<Row> rows;
-    std::function<SVModelPasteboard::KeyPathValues()> defaults;
+    QStringList competitors = {};
+    std::vector<Row> rows = {};
+    std::function<SVModelPasteboard::KeyPathValues()> defaults = {};
+    std::optional<Choice> choice = {};
+    // Whether the end of an edit of the amount brings the smart groups along too.
+    bool syncsAfterAmount = false;
 };
 
 // Whether each effect inspector of one option section is expanded, by the inspector's slot; each starts

@@ -1,6 +1,6 @@
 #include "SVMacImageOptionsView.h"
 
-#include "SVMacEffectBlurInspector.h"
+#include "SVMacEffectInspectors.h"
 #include "SVMacMediaFileInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
@@ -49,11 +49,10 @@ SVMacImageOptionsView::SVMacImageOptionsView(QWidget *parent) : QWidget(parent)
                 const auto context = SVOptionsContext::of(this);
                 return context ? context->imageObjectsController.lock() : nullptr;
             };
-            return std::vector<QWidget *>{
-                new SVMacEffectVignetteInspector(layers, m_effectInspectors.binding(QStringLiteral("effectVignette"))),
-                new SVMacEffectLensDistortionInspector(
-                    layers, m_effectInspectors.binding(QStringLiteral("effectLensDistortion"))),
-                new SVMacEffectBlurInspector(layers, m_effectInspectors.binding(QStringLiteral("effectBlur")))};
+            return makeEffectInspectors<&SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
+                                        &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
+                                        &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
+                                        &SVEffectKinds::etching, &SVEffectKinds::woodcut>(layers, m_effectInspectors);
         });
     column->addWidget(m_effectsGroup);
 }

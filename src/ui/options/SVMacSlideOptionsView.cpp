@@ -2,7 +2,7 @@
 
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
-#include "SVMacEffectBlurInspector.h"
+#include "SVMacEffectInspectors.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
 #include "SVOptionsGroupActions.h"
@@ -136,8 +136,8 @@ SVMacSlideOptionsView::SVMacSlideOptionsView(QWidget *parent) : QWidget(parent)
         [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding, effectsActionMenuItems(),
         [this] {
             const auto slides = [this]() -> std::shared_ptr<HVSelectionController> { return selection(); };
-            return std::vector<QWidget *>{
-                new SVMacEffectVignetteInspector(slides, m_effectInspectors.binding(QStringLiteral("effectVignette")))};
+            return makeEffectInspectors<&SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
+                                        &SVEffectKinds::film, &SVEffectKinds::video>(slides, m_effectInspectors);
         });
     column->addWidget(m_effectsGroup);
 

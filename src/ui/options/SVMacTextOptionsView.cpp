@@ -2,7 +2,7 @@
 
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
-#include "SVMacEffectBlurInspector.h"
+#include "SVMacEffectInspectors.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVMacTextSpacingView.h"
 #include "SVMultiValueColorPickerView.h"
@@ -261,8 +261,8 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
         effectsActionMenuItems(),
         [this] {
             const auto layers = [this]() -> std::shared_ptr<HVSelectionController> { return texts(); };
-            return std::vector<QWidget *>{
-                new SVMacEffectBlurInspector(layers, m_effectInspectors.binding(QStringLiteral("effectBlur")))};
+            return makeEffectInspectors<&SVEffectKinds::blur, &SVEffectKinds::film, &SVEffectKinds::video>(
+                layers, m_effectInspectors);
         });
     column->addWidget(m_effectsGroup);
     column->addStretch();

@@ -4,7 +4,7 @@
 #include "HVMultiValueInspectors.h"
 #include "SVMacAudioRangeInspector.h"
 #include "SVMacAudioVolumeInspector.h"
-#include "SVMacEffectBlurInspector.h"
+#include "SVMacEffectInspectors.h"
 #include "SVMacMediaFileInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
@@ -111,13 +111,11 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
         optionsText("Effects"), [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding,
         m_effectsActions->menuItems([this] { m_effectsGroup->refresh(); }),
         [this, selectionProvider] {
-            return std::vector<QWidget *>{
-                new SVMacEffectVignetteInspector(selectionProvider,
-                                                 m_effectInspectors.binding(QStringLiteral("effectVignette"))),
-                new SVMacEffectLensDistortionInspector(
-                    selectionProvider, m_effectInspectors.binding(QStringLiteral("effectLensDistortion"))),
-                new SVMacEffectBlurInspector(selectionProvider,
-                                             m_effectInspectors.binding(QStringLiteral("effectBlur")))};
+            return makeEffectInspectors<&SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
+                                        &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
+                                        &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
+                                        &SVEffectKinds::etching, &SVEffectKinds::woodcut>(selectionProvider,
+                                                                                          m_effectInspectors);
         });
     column->addWidget(m_effectsGroup);
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "SVMacEffectInspector.h"
+
+// The kinds of effect inspector: their slots, titles, rows and defaults.
+namespace SVEffectKinds {
+// Amount and radius (0 to 500 pixels); excludes the comic, watercolor, etching and woodcut looks.
+SVEffectInspectorKind blur();
+// Amount and factor (-1 to 1); the centre and radius of the effect are left alone.
+SVEffectInspectorKind lensDistortion();
+// Amount, factor (0 to 2), radius (50 % to 150 %) and feather.
+SVEffectInspectorKind vignette();
+// The stylize looks, without an amount or presets, each excluding the other three and blur: the comic's
+// smoothing, ink stroke, ink fill and colour fill with its algorithm chosen in the action menu; the
+// etching's and woodcut's ink stroke and fill (the woodcut's stroke row named after its detail); the
+// watercolor's smoothing, colour steps (3 to 20) and colour fill.
+SVEffectInspectorKind comic();
+SVEffectInspectorKind etching();
+SVEffectInspectorKind woodcut();
+SVEffectInspectorKind watercolor();
+// Amount and the weight of each colour channel (-1 to 1 each, independent of one another).
+SVEffectInspectorKind grayscale();
+// Amount and tone (-1 to 1).
+SVEffectInspectorKind sepia();
+// Amount and the five film artefacts; the end of an amount edit brings the smart groups along too.
+SVEffectInspectorKind film();
+// Amount, line width (1 to 10 pixels), line contrast and flicker.
+SVEffectInspectorKind video();
+} // namespace SVEffectKinds
+
+// The inspector of one kind, made the way the option sections make them.
+template <SVEffectInspectorKind (*makeKind)()> class SVMacEffectInspectorOf : public SVMacEffectInspector {
+public:
+    SVMacEffectInspectorOf(SelectionProvider selectionController, platform::Binding<bool> isExpanded,
+                           QWidget *parent = nullptr)
+        : SVMacEffectInspector(makeKind(), std::move(selectionController), std::move(isExpanded), parent)
+    {
+    }
+};
+
+using SVMacEffectBlurInspector = SVMacEffectInspectorOf<&SVEffectKinds::blur>;
+using SVMacEffectLensDistortionInspector = SVMacEffectInspectorOf<&SVEffectKinds::lensDistortion>;
+using SVMacEffectVignetteInspector = SVMacEffectInspectorOf<&SVEffectKinds::vignette>;
+using SVMacEffectComicInspector = SVMacEffectInspectorOf<&SVEffectKinds::comic>;
+using SVMacEffectEtchingInspector = SVMacEffectInspectorOf<&SVEffectKinds::etching>;
+using SVMacEffectWoodcutInspector = SVMacEffectInspectorOf<&SVEffectKinds::woodcut>;
+using SVMacEffectWatercolorInspector = SVMacEffectInspectorOf<&SVEffectKinds::watercolor>;
+using SVMacEffectGrayscaleInspector = SVMacEffectInspectorOf<&SVEffectKinds::grayscale>;
+using SVMacEffectSepiaInspector = SVMacEffectInspectorOf<&SVEffectKinds::sepia>;
+using SVMacEffectFilmInspector = SVMacEffectInspectorOf<&SVEffectKinds::film>;
+using SVMacEffectVideoInspector = SVMacEffectInspectorOf<&SVEffectKinds::video>;
+
+// The inspectors of the kinds, in this order, over the selection, each expanded as the section remembers.
+template <SVEffectInspectorKind (*... kinds)()>
+std::vector<QWidget *> makeEffectInspectors(const SVMacEffectInspector::SelectionProvider &selection,
+                                            SVEffectInspectorExpansion &expansion)
+{
+    return {new SVMacEffectInspectorOf<kinds>(selection, expansion.binding(kinds().slot))...};
+}
