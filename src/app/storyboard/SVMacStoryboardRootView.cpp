@@ -384,6 +384,20 @@ bool chainImport(const std::shared_ptr<SVMacAuthoringDocument> &owner, const std
     return true;
 }
 
+// The metadata of the drag's one snippet file; none unless the drag holds exactly one file, a snippet.
+std::optional<platform::PlistDictionary> singleSnippetMetadata(const SVDraggedFileCache::Files &files)
+{
+    if (files.size() != 1 || !files.front()->isSnippetType())
+        return std::nullopt;
+    return files.front()->mediaMetadata();
+}
+
+// A count of a snippet's metadata: a missing key, a value that is no integer or a negative one reads 0.
+qint64 snippetCount(const platform::PlistDictionary &metadata, const char *key)
+{
+    return std::max<qint64>(0, metadata.decodeIfPresent<qint64>(QString::fromLatin1(key)).value_or(0));
+}
+
 } // namespace
 
 SVMacDraggingInfo SVMacStoryboardRootView::inRoot(const SVMacDraggingInfo &info) const
@@ -520,9 +534,24 @@ void SVMacStoryboardRootView::insert(const std::shared_ptr<SVVisualObject> &obje
         changes();
 }
 
-void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QString &name,
-                                            const std::function<std::optional<SVMacStoryboardDropLocations>(
-                                                SVMacStoryboardViewController &, const SVMacDraggingInfo &)> &locate,
+std::optional<SVMacStoryboardRootView::DropHandlerStart>
+SVMacStoryboardRootView::startDropHandler(const QString &name, const FileRecognizer &recognizeFiles,
+                                          const Locate &locate)
+{
+    auto controller = slideshowController();
+    if (!controller)
+        return std::nullopt;
+    DropHandlerStart start{SVMacDropHandler(), name, std::move(controller), m_alive, m_storyboard};
+    if (recognizeFiles)
+        start.handler.recognize = [recognizeFiles](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+            return recognizeFiles(SVDraggedFileCache::mediaFiles());
+        };
+    if (locate)
+        markLocations(start.handler, name, locate);
+    return start;
+}
+
+void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QString &name, const Locate &locate,
                                             const std::function<Qt::DropAction()> &operation)
 {
     std::weak_ptr<bool> alive = m_alive;
@@ -550,27 +579,25 @@ void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QSt
 
 SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
 {
-    if (!slideshowController())
+    auto start = startDropHandler(
+        QStringLiteral("dropSingleVisualFile()"),
+        [](const auto &files) {
+            return files.size() == 1 &&
+                   (files.front()->isImageType() || files.front()->isVideoType() || files.front()->isPDFType());
+        },
+        [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto &files = SVDraggedFileCache::mediaFiles();
+            if (files.empty())
+                return std::optional<SVMacStoryboardDropLocations>();
+            Options options(Options::fillBlankSlides | Options::fillPlaceholders);
+            if (info.isOptionDown())
+                options = options | Options(Options::allowReplacing);
+            return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleVisualFile(
+                files.front(), info.location, options));
+        });
+    if (!start)
         return SVMacDropHandler();
-    const QString name = QStringLiteral("dropSingleVisualFile()");
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
-    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return files.size() == 1 &&
-               (files.front()->isImageType() || files.front()->isVideoType() || files.front()->isPDFType());
-    };
-    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (files.empty())
-            return std::optional<SVMacStoryboardDropLocations>();
-        Options options(Options::fillBlankSlides | Options::fillPlaceholders);
-        if (info.isOptionDown())
-            options = options | Options(Options::allowReplacing);
-        return std::optional(
-            storyboard.dropLocator().dropLocationForDraggingSingleVisualFile(files.front(), info.location, options));
-    });
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
     handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &document, SVMacDropHandlerMixin &,
                                                             const SVMacDraggingInfo &) {
         auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);
@@ -602,29 +629,26 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
             },
             fail);
     };
-    return handler;
+    return std::move(handler);
 }
 
 SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
 {
-    const auto controller = slideshowController();
-    if (!controller)
+    auto start = startDropHandler(
+        QStringLiteral("dropMultipleVisualFiles()"),
+        [](const auto &files) {
+            return files.size() >= 2 && std::all_of(files.begin(), files.end(), [](const auto &file) {
+                       return file->isImageType() || file->isVideoType() || file->isPDFType();
+                   });
+        },
+        [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto &files = SVDraggedFileCache::mediaFiles();
+            return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
+                SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location));
+        });
+    if (!start)
         return SVMacDropHandler();
-    const QString name = QStringLiteral("dropMultipleVisualFiles()");
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
-    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return files.size() >= 2 && std::all_of(files.begin(), files.end(), [](const auto &file) {
-                   return file->isImageType() || file->isVideoType() || file->isPDFType();
-               });
-    };
-    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
-            SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location));
-    });
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
     handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &document, SVMacDropHandlerMixin &,
                                                                         const SVMacDraggingInfo &) {
         auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);
@@ -682,7 +706,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
             },
             fail);
     };
-    return handler;
+    return std::move(handler);
 }
 
 std::pair<std::shared_ptr<SVMacAuthoringDocument>, std::shared_ptr<SVMediaImporter>>
@@ -713,28 +737,26 @@ std::optional<double> SVMacStoryboardRootView::audioDuration(const platform::Pli
 
 SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioFile()
 {
-    if (!slideshowController())
-        return SVMacDropHandler();
-    const QString name = QStringLiteral("dropSingleAudioFile()");
     // The duration of the file of this drag, once known; each drag starts without one.
     struct State {
         std::optional<double> duration;
         quint64 drag = 0;
     };
     auto state = std::make_shared<State>();
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
-    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return files.size() == 1 && files.front()->isAudioType() && !isProtectedAudioFile(*files.front());
-    };
-    markLocations(handler, name, [state](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-        const auto options = info.modifiers == Qt::AltModifier ? Options(Options::allowReplacing) : Options();
-        const auto location = storyboard.dropLocator().dropLocationForDraggingAudioFile(state->duration.value_or(1.0),
-                                                                                        info.location, options);
-        return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
-    });
+    auto start = startDropHandler(
+        QStringLiteral("dropSingleAudioFile()"),
+        [](const auto &files) {
+            return files.size() == 1 && files.front()->isAudioType() && !isProtectedAudioFile(*files.front());
+        },
+        [state](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto options = info.modifiers == Qt::AltModifier ? Options(Options::allowReplacing) : Options();
+            const auto location = storyboard.dropLocator().dropLocationForDraggingAudioFile(
+                state->duration.value_or(1.0), info.location, options);
+            return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
+        });
+    if (!start)
+        return SVMacDropHandler();
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
     handler.onEntered = [state](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
         const auto &files = SVDraggedFileCache::mediaFiles();
         if (files.empty())
@@ -762,7 +784,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioFile()
             return dropAudioFile(files.front(), added->trackIndex, added->slideIndex, added->lifetime);
         return false;
     };
-    return handler;
+    return std::move(handler);
 }
 
 bool SVMacStoryboardRootView::dropAudioFile(const std::shared_ptr<SVDraggedFile> &file, qint64 trackIndex,
@@ -841,35 +863,31 @@ const QString SVMacStoryboardRootView::didInsertSnippet = QStringLiteral("SVMacS
 
 SVMacDropHandler SVMacStoryboardRootView::dropSingleSlideSnippetFile()
 {
-    if (!slideshowController())
-        return SVMacDropHandler();
-    const QString name = QStringLiteral("dropSingleSlideSnippetFile()");
     // The counts of the snippet the drag carries, read when the drag is recognized.
     struct Counts {
         qint64 slides = 0, layers = 0, discardableLayers = 0;
     };
     auto counts = std::make_shared<Counts>();
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
-    handler.recognize = [counts](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (files.size() != 1 || !files.front()->isSnippetType())
-            return false;
-        const platform::PlistDictionary metadata = files.front()->mediaMetadata();
-        const auto count = [&metadata](const char *key) {
-            return std::max<qint64>(0, metadata.decodeIfPresent<qint64>(QString::fromLatin1(key)).value_or(0));
-        };
-        *counts = Counts{count("slideCount"), count("visualItemCount"), count("discardableVisualItemCount")};
-        return counts->slides == 1;
-    };
-    markLocations(handler, name, [counts](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (files.empty())
-            return std::optional<SVMacStoryboardDropLocations>();
-        return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleSlideSnippetFile(
-            files.front(), info.location, counts->layers, counts->discardableLayers));
-    });
+    auto start = startDropHandler(
+        QStringLiteral("dropSingleSlideSnippetFile()"),
+        [counts](const auto &files) {
+            const auto metadata = singleSnippetMetadata(files);
+            if (!metadata)
+                return false;
+            *counts = Counts{snippetCount(*metadata, "slideCount"), snippetCount(*metadata, "visualItemCount"),
+                             snippetCount(*metadata, "discardableVisualItemCount")};
+            return counts->slides == 1;
+        },
+        [counts](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto &files = SVDraggedFileCache::mediaFiles();
+            if (files.empty())
+                return std::optional<SVMacStoryboardDropLocations>();
+            return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleSlideSnippetFile(
+                files.front(), info.location, counts->layers, counts->discardableLayers));
+        });
+    if (!start)
+        return SVMacDropHandler();
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
     handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
                                                             const SVMacDraggingInfo &) {
         const auto storyboard = weakStoryboard.lock();
@@ -904,29 +922,26 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleSlideSnippetFile()
             },
             fail);
     };
-    return handler;
+    return std::move(handler);
 }
 
 SVMacDropHandler SVMacStoryboardRootView::dropMultipleSnippetFiles()
 {
-    const auto controller = slideshowController();
-    if (!controller)
+    auto start = startDropHandler(
+        QStringLiteral("dropMultipleSnippetFiles()"),
+        [](const auto &files) {
+            return !files.empty() &&
+                   std::all_of(files.begin(), files.end(), [](const auto &file) { return file->isSnippetType(); });
+        },
+        [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto &files = SVDraggedFileCache::mediaFiles();
+            return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
+                SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location,
+                Options(Options::fillBlankSlides | Options::breakAtChapter)));
+        });
+    if (!start)
         return SVMacDropHandler();
-    const QString name = QStringLiteral("dropMultipleSnippetFiles()");
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
-    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return !files.empty() &&
-               std::all_of(files.begin(), files.end(), [](const auto &file) { return file->isSnippetType(); });
-    };
-    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
-            SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location,
-            Options(Options::fillBlankSlides | Options::breakAtChapter)));
-    });
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
     handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &, SVMacDropHandlerMixin &,
                                                                         const SVMacDraggingInfo &) {
         const auto storyboard = weakStoryboard.lock();
@@ -997,7 +1012,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleSnippetFiles()
         };
         return (*next)(0);
     };
-    return handler;
+    return std::move(handler);
 }
 
 bool SVMacStoryboardRootView::insertSnippetData(const SVDocument &snippet, const SVMacStoryboardDropLocation &location)

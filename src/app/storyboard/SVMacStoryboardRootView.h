@@ -241,13 +241,28 @@ private:
     // the track at the slide the file; false when the import cannot start.
     bool dropAudioFile(const std::shared_ptr<SVDraggedFile> &file, qint64 trackIndex, qint64 slideIndex,
                        std::optional<qint64> lifetime);
+    // What every drop handler of the root item begins with: the handler, the name its log lines carry, the
+    // authoring controller it inserts through and weak handles on the root item and the storyboard controller,
+    // which its closures hold and test before they act.
+    struct DropHandlerStart {
+        SVMacDropHandler handler;
+        QString name;
+        std::shared_ptr<SVAuthoringSlideshowController> controller;
+        std::weak_ptr<bool> alive;
+        std::weak_ptr<SVMacStoryboardViewController> storyboard;
+    };
+    using FileRecognizer = std::function<bool(const std::vector<std::shared_ptr<SVDraggedFile>> &)>;
+    using Locate = std::function<std::optional<SVMacStoryboardDropLocations>(SVMacStoryboardViewController &,
+                                                                             const SVMacDraggingInfo &)>;
+    // None without an authoring document with its storyboard and slideshow controllers: the factory then
+    // yields the empty handler. With a file recognizer the handler takes the drags whose dragged files it
+    // accepts; with `locate` it marks their locations (markLocations).
+    std::optional<DropHandlerStart> startDropHandler(const QString &name, const FileRecognizer &recognizeFiles = {},
+                                                     const Locate &locate = {});
     // The handler's steps while a drag moves, leaves and ends: the marks of the locations that `locate` finds
     // (none: the drag is refused there), cleared when it leaves or ends.
-    void
-    markLocations(SVMacDropHandler &handler, const QString &name,
-                  const std::function<std::optional<SVMacStoryboardDropLocations>(SVMacStoryboardViewController &,
-                                                                                  const SVMacDraggingInfo &)> &locate,
-                  const std::function<Qt::DropAction()> &operation = {});
+    void markLocations(SVMacDropHandler &handler, const QString &name, const Locate &locate,
+                       const std::function<Qt::DropAction()> &operation = {});
     // One step of autoscroll; runs the action when it scrolled.
     bool autoscrollStep(const QPointF &point, double margin, Qt::KeyboardModifiers modifiers,
                         const std::function<void()> &action);
