@@ -19,6 +19,7 @@
 #include "import/SVMediaImporter.h"
 #include "importviews/SVImportProgressWindow.h"
 #include "layers/SVMediaObject.h"
+#include "layers/SVTextObject.h"
 #include "layers/SVVisualObject.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
@@ -26,6 +27,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/media/AudioMetadataReader.h"
 #include "platform/widgets/HVColorTheme.h"
+#include "preferences/SVPrefs.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -72,9 +74,9 @@ void SVMacStoryboardRootView::prepare()
         if (gesture)
             gestures.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(gestures));
-    m_potentialDropHandlers = {dropSingleVisualFile(),       dropMultipleVisualFiles(),  dropSingleAudioFile(),
-                               dropSingleSlideSnippetFile(), dropMultipleSnippetFiles(), dropSingleVisualObject(),
-                               dropSingleAudioObject(),      dropMultipleMediaObjects()};
+    m_potentialDropHandlers = {dropSingleVisualFile(),       dropMultipleVisualFiles(),    dropSingleAudioFile(),
+                               dropSingleSlideSnippetFile(), dropSingleMusicSnippetFile(), dropMultipleSnippetFiles(),
+                               dropSingleVisualObject(),     dropSingleAudioObject(),      dropMultipleMediaObjects()};
 }
 
 void SVMacStoryboardRootView::cleanup()
@@ -1013,6 +1015,146 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleSnippetFiles()
         return (*next)(0);
     };
     return std::move(handler);
+}
+
+// ---- Music snippets ----
+
+const QString SVMacStoryboardRootView::didInsertMusicSnippet =
+    QStringLiteral("SVMacStoryboardRootView.didInsertMusicSnippet");
+
+SVMacDropHandler SVMacStoryboardRootView::dropSingleMusicSnippetFile()
+{
+    // The counts of the snippet the drag carries, read when the drag is recognized; the marks read its
+    // music's length in slides.
+    struct Counts {
+        qint64 slides = 0, audioItems = 0, layers = 0, audioLength = 0;
+    };
+    auto counts = std::make_shared<Counts>();
+    auto start = startDropHandler(
+        QStringLiteral("dropSingleMusicSnippetFile()"),
+        [counts](const auto &files) {
+            const auto metadata = singleSnippetMetadata(files);
+            if (!metadata)
+                return false;
+            *counts = Counts{snippetCount(*metadata, "slideCount"), snippetCount(*metadata, "audioItemCount"),
+                             snippetCount(*metadata, "visualItemCount"), snippetCount(*metadata, "audioItemLength")};
+            return counts->audioItems == 1 && counts->audioLength >= 2 && counts->slides >= counts->audioLength &&
+                   counts->layers == 1;
+        },
+        [counts](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto location = storyboard.dropLocator().dropLocationForDraggingMusicSnippet(
+                counts->audioLength, info.location, Options(Options::allowReplacing));
+            return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
+        });
+    if (!start)
+        return SVMacDropHandler();
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
+    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &, SVMacDropHandlerMixin &,
+                                                                        const SVMacDraggingInfo &info) {
+        const auto storyboard = weakStoryboard.lock();
+        const auto &files = SVDraggedFileCache::mediaFiles();
+        const auto [owner, importer] = importTarget();
+        if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+            return false;
+        const auto &marked = storyboard->dropLocations();
+        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+        // The keys held at the drop decide the timing, not those held once the snippet has been read.
+        const bool altAtDrop = info.isOptionDown();
+        const auto file = files.front();
+        const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
+        return chainImport<SVDraggedFile::Local>(
+            owner, [importer, file] { return importer->urlPromise(file); },
+            [this, alive, owner, importer, controller, file, location, altAtDrop,
+             fail](const SVDraggedFile::Local &local) {
+                chainImport<std::shared_ptr<SVDocument>>(
+                    owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); },
+                    [this, alive, owner, controller, file, location, altAtDrop,
+                     fail](const std::shared_ptr<SVDocument> &snippet) {
+                        if (alive.expired())
+                            return;
+                        try {
+                            const auto slides = controller->importSlideObjects(
+                                *snippet,
+                                Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
+                            // The metadata promised one piece of music; a package that holds none, or more,
+                            // is not the snippet that was dragged.
+                            qsizetype audioItems = 0;
+                            for (const auto &slide : slides)
+                                audioItems += slide->countOfAudioObjects();
+                            if (audioItems != 1)
+                                throw SVMediaImporter::ImportException(SVMediaImporter::ImportError::unsupportedType,
+                                                                       file->identifier());
+                            insertMusicSnippet(slides, location, altAtDrop);
+                        } catch (...) {
+                            return fail(std::current_exception());
+                        }
+                        if (auto *undo = owner->undoManager())
+                            undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                    },
+                    fail);
+            },
+            fail);
+    };
+    return std::move(handler);
+}
+
+void SVMacStoryboardRootView::insertMusicSnippet(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+                                                 const SVMacStoryboardDropLocation &location, bool altAtDrop)
+{
+    using ImportError = SVMediaImporter::ImportError;
+    using ImportException = SVMediaImporter::ImportException;
+    const auto controller = slideshowController();
+    const auto owner = document();
+    if (!controller || !owner)
+        return;
+    if (owner->isClosing())
+        throw ImportException(ImportError::documentIsClosing);
+    qint64 track = 0;
+    qint64 slideIndex = 0;
+    std::shared_ptr<SVAudioObject> replaced;
+    if (const auto *added = location.as<SVMacStoryboardDropLocation::AddAudio>()) {
+        track = added->trackIndex;
+        slideIndex = added->slideIndex;
+    } else if (const auto *replacing = location.as<SVMacStoryboardDropLocation::ReplaceAudio>()) {
+        track = replacing->trackIndex;
+        slideIndex = replacing->slideIndex;
+        const auto slide = controller->objectInSlideObjectsAtIndex(qsizetype(slideIndex));
+        replaced = slide ? slide->audioObjectWithTrackIndex(track) : nullptr;
+        if (!replaced)
+            throw ImportException(ImportError::invalidLocation);
+    } else {
+        throw ImportException(ImportError::invalidLocation);
+    }
+    // The show may have lost slides since the drop: the music starts at a slide of the show or right after it.
+    if (track < 0 || track > 2 || slideIndex < 0 || slideIndex > controller->countOfSlideObjects())
+        throw ImportException(ImportError::invalidLocation);
+    // The music moves with the slides it spans; the snippet's texts land only on slides without layers.
+    for (const auto &slide : slides) {
+        for (const auto &audio : slide->audioObjects())
+            audio->setLinkedToSlides(true);
+        for (const auto &layer : slide->visualObjects())
+            if (auto *text = dynamic_cast<SVTextObject *>(layer.get()))
+                text->setDiscardable(true);
+    }
+    Options options(Options::fillBlankSlides);
+    if (SVPrefs::shared().adjustSlideTimingForAudioMarkers() != altAtDrop)
+        options = options | Options(Options::adjustSlideDurationToAudiomarkers);
+    const auto changes = [&] {
+        if (replaced)
+            controller->deleteObject(replaced);
+        const auto inserted = controller->insertMusicSnippet(slides, qsizetype(slideIndex), track, options);
+        controller->select(inserted, true);
+        controller->setPlayhead(slideIndex, false, true);
+        controller->updateAuthoringState();
+        if (const auto storyboard = storyboardViewController())
+            storyboard->invalidateHorizontalLayout(qsizetype(slideIndex));
+    };
+    if (auto *undo = owner->undoManager())
+        undo->withLocalUndoGroup(changes);
+    else
+        changes();
+    platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
+    platform::NotificationCenter::defaultCenter().post(didInsertMusicSnippet);
 }
 
 bool SVMacStoryboardRootView::insertSnippetData(const SVDocument &snippet, const SVMacStoryboardDropLocation &location)

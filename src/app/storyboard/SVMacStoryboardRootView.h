@@ -155,6 +155,21 @@ public:
     // smallest marked slide index, as one step "Insert"; the first snippet that cannot be read is told and
     // nothing goes in.
     SVMacDropHandler dropMultipleSnippetFiles();
+    // One music snippet of the media browser (one audio item of two or more slides over as many slides or
+    // more, one layer): marked on the music track from the first free slide at or after the pointer, or in
+    // place of the audio item under it; at the drop its slides are laid over the show from there
+    // (insertMusicSnippet) as one step "Insert". A snippet that cannot be read, or that does not hold the
+    // one audio item its metadata promised, is told and changes nothing.
+    SVMacDropHandler dropSingleMusicSnippetFile();
+    // The music snippet's slides (not in the show) laid over the show's slides from the location's slide on,
+    // the music on the location's track (an audio item replaced goes), slides beyond the end added, as one
+    // undo group; the inserted objects selected and the playhead at the first slide, then didInsertSnippet and
+    // didInsertMusicSnippet. The slide timing follows the music's audio markers when the preference says so
+    // and Alt was up at the drop, or when it says not and Alt was down. Throws documentIsClosing, or
+    // invalidLocation (nothing changed) when the location is no audio location or its slide or item is gone.
+    void insertMusicSnippet(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+                            const SVMacStoryboardDropLocation &location, bool altAtDrop = false);
+    static const QString didInsertMusicSnippet;
     // The first slide of the snippet at the location, as one group; false when nothing went in. Throws what
     // the snippet's import throws.
     bool insertSnippetData(const SVDocument &snippet, const SVMacStoryboardDropLocation &location);
