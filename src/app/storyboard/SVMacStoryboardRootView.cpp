@@ -386,18 +386,37 @@ bool chainImport(const std::shared_ptr<SVMacAuthoringDocument> &owner, const std
     return true;
 }
 
-// The metadata of the drag's one snippet file; none unless the drag holds exactly one file, a snippet.
-std::optional<platform::PlistDictionary> singleSnippetMetadata(const SVDraggedFileCache::Files &files)
+// Opens the snippet of a dragged file: the file received, then read as a snippet document, which goes to
+// `use`; each step fails with documentIsClosing once the document closes. False when it could not even start.
+bool openSnippet(const std::shared_ptr<SVMacAuthoringDocument> &owner, const std::shared_ptr<SVMediaImporter> &importer,
+                 const std::shared_ptr<SVDraggedFile> &file,
+                 std::function<void(const std::shared_ptr<SVDocument> &)> use,
+                 const std::function<void(std::exception_ptr)> &fail)
+{
+    return chainImport<SVDraggedFile::Local>(
+        owner, [importer, file] { return importer->urlPromise(file); },
+        [owner, importer, use = std::move(use), fail](const SVDraggedFile::Local &local) {
+            chainImport<std::shared_ptr<SVDocument>>(
+                owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); }, use, fail);
+        },
+        fail);
+}
+
+// What the metadata of the drag's one snippet file counts: a missing key, a value that is no integer or a
+// negative one reads 0. None unless the drag holds exactly one file, a snippet.
+struct SnippetCounts {
+    qint64 slides = 0, layers = 0, discardableLayers = 0, audioItems = 0, audioLength = 0;
+};
+std::optional<SnippetCounts> snippetCounts(const SVDraggedFileCache::Files &files)
 {
     if (files.size() != 1 || !files.front()->isSnippetType())
         return std::nullopt;
-    return files.front()->mediaMetadata();
-}
-
-// A count of a snippet's metadata: a missing key, a value that is no integer or a negative one reads 0.
-qint64 snippetCount(const platform::PlistDictionary &metadata, const char *key)
-{
-    return std::max<qint64>(0, metadata.decodeIfPresent<qint64>(QString::fromLatin1(key)).value_or(0));
+    const platform::PlistDictionary metadata = files.front()->mediaMetadata();
+    const auto count = [&metadata](const char *key) {
+        return std::max<qint64>(0, metadata.decodeIfPresent<qint64>(QString::fromLatin1(key)).value_or(0));
+    };
+    return SnippetCounts{count("slideCount"), count("visualItemCount"), count("discardableVisualItemCount"),
+                         count("audioItemCount"), count("audioItemLength")};
 }
 
 } // namespace
@@ -600,20 +619,11 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
     if (!start)
         return SVMacDropHandler();
     auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &document, SVMacDropHandlerMixin &,
-                                                            const SVMacDraggingInfo &) {
-        auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);
-        const auto storyboard = weakStoryboard.lock();
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (alive.expired() || !authoring || !storyboard || files.empty() || storyboard->dropLocations().isEmpty())
+    handler.onPerform = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
             return false;
-        auto *windowController = authoring->windowController();
-        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
-        if (!importer)
-            return false;
-        const auto &marked = storyboard->dropLocations();
-        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
-        const auto owner = std::static_pointer_cast<SVMacAuthoringDocument>(authoring->shared_from_this());
+        const auto &[owner, importer, files, location] = *drop;
         const auto file = files.front();
         prepareProgress(1, false);
         const auto fail = [this, alive, owner, name](std::exception_ptr error) {
@@ -651,20 +661,14 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
     if (!start)
         return SVMacDropHandler();
     auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &document, SVMacDropHandlerMixin &,
+    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &, SVMacDropHandlerMixin &,
                                                                         const SVMacDraggingInfo &) {
-        auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);
-        const auto storyboard = weakStoryboard.lock();
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (alive.expired() || !authoring || !storyboard || storyboard->dropLocations().isEmpty())
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
             return false;
-        auto *windowController = authoring->windowController();
-        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
-        if (!importer)
-            return false;
-        const auto &marked = storyboard->dropLocations();
-        const auto [slideIndex, visualIndex] = std::min_element(marked.begin(), marked.end())->indexes();
-        const auto owner = std::static_pointer_cast<SVMacAuthoringDocument>(authoring->shared_from_this());
+        const auto &[owner, importer, files, location] = *drop;
+        const auto [slideIndex, visualIndex] = location.indexes();
+        auto *windowController = owner->windowController();
         const auto progress = SVImportProgress::make(qint64(files.size()));
         const auto window = SVImportProgressWindow::begin(progress, windowController->window());
         if (SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
@@ -717,6 +721,17 @@ SVMacStoryboardRootView::importTarget() const
     const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document());
     auto *windowController = owner ? owner->windowController() : nullptr;
     return {owner, windowController ? windowController->mediaImporter() : nullptr};
+}
+
+std::optional<SVMacStoryboardRootView::FileDrop> SVMacStoryboardRootView::fileDrop() const
+{
+    const auto storyboard = storyboardViewController();
+    const auto &files = SVDraggedFileCache::mediaFiles();
+    auto [owner, importer] = importTarget();
+    if (!storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+        return std::nullopt;
+    const auto &marked = storyboard->dropLocations();
+    return FileDrop{std::move(owner), std::move(importer), files, *std::min_element(marked.begin(), marked.end())};
 }
 
 bool SVMacStoryboardRootView::isProtectedAudioFile(const SVDraggedFile &file)
@@ -772,18 +787,14 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioFile()
         });
         return Qt::CopyAction;
     };
-    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
-                                                            const SVMacDraggingInfo &) {
-        const auto storyboard = weakStoryboard.lock();
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (alive.expired() || !storyboard || files.empty() || storyboard->dropLocations().isEmpty())
+    handler.onPerform = [this, alive](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
             return false;
-        const auto &marked = storyboard->dropLocations();
-        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
-        if (const auto *replaced = location.as<SVMacStoryboardDropLocation::ReplaceAudio>())
-            return dropAudioFile(files.front(), replaced->trackIndex, replaced->slideIndex, std::nullopt);
-        if (const auto *added = location.as<SVMacStoryboardDropLocation::AddAudio>())
-            return dropAudioFile(files.front(), added->trackIndex, added->slideIndex, added->lifetime);
+        if (const auto *replaced = drop->location.as<SVMacStoryboardDropLocation::ReplaceAudio>())
+            return dropAudioFile(drop->files.front(), replaced->trackIndex, replaced->slideIndex, std::nullopt);
+        if (const auto *added = drop->location.as<SVMacStoryboardDropLocation::AddAudio>())
+            return dropAudioFile(drop->files.front(), added->trackIndex, added->slideIndex, added->lifetime);
         return false;
     };
     return std::move(handler);
@@ -866,18 +877,14 @@ const QString SVMacStoryboardRootView::didInsertSnippet = QStringLiteral("SVMacS
 SVMacDropHandler SVMacStoryboardRootView::dropSingleSlideSnippetFile()
 {
     // The counts of the snippet the drag carries, read when the drag is recognized.
-    struct Counts {
-        qint64 slides = 0, layers = 0, discardableLayers = 0;
-    };
-    auto counts = std::make_shared<Counts>();
+    auto counts = std::make_shared<SnippetCounts>();
     auto start = startDropHandler(
         QStringLiteral("dropSingleSlideSnippetFile()"),
         [counts](const auto &files) {
-            const auto metadata = singleSnippetMetadata(files);
-            if (!metadata)
+            const auto read = snippetCounts(files);
+            if (!read)
                 return false;
-            *counts = Counts{snippetCount(*metadata, "slideCount"), snippetCount(*metadata, "visualItemCount"),
-                             snippetCount(*metadata, "discardableVisualItemCount")};
+            *counts = *read;
             return counts->slides == 1;
         },
         [counts](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
@@ -890,37 +897,28 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleSlideSnippetFile()
     if (!start)
         return SVMacDropHandler();
     auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
-                                                            const SVMacDraggingInfo &) {
-        const auto storyboard = weakStoryboard.lock();
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        const auto [owner, importer] = importTarget();
-        if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+    handler.onPerform = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
             return false;
-        const auto &marked = storyboard->dropLocations();
-        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+        const auto &[owner, importer, files, location] = *drop;
         const auto file = files.front();
         const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
-        return chainImport<SVDraggedFile::Local>(
-            owner, [importer, file] { return importer->urlPromise(file); },
-            [this, alive, owner, importer, location, fail, name](const SVDraggedFile::Local &local) {
-                chainImport<std::shared_ptr<SVDocument>>(
-                    owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); },
-                    [this, alive, owner, location, fail](const std::shared_ptr<SVDocument> &snippet) {
-                        if (alive.expired())
-                            return;
-                        // What cannot be read is told and changes nothing: no step, no notification.
-                        try {
-                            if (!insertSnippetData(*snippet, location))
-                                return;
-                        } catch (...) {
-                            return fail(std::current_exception());
-                        }
-                        if (auto *undo = owner->undoManager())
-                            undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
-                        platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
-                    },
-                    fail);
+        return openSnippet(
+            owner, importer, file,
+            [this, alive, owner, location, fail](const std::shared_ptr<SVDocument> &snippet) {
+                if (alive.expired())
+                    return;
+                // What cannot be read is told and changes nothing: no step, no notification.
+                try {
+                    if (!insertSnippetData(*snippet, location))
+                        return;
+                } catch (...) {
+                    return fail(std::current_exception());
+                }
+                if (auto *undo = owner->undoManager())
+                    undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
             },
             fail);
     };
@@ -946,14 +944,11 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleSnippetFiles()
     auto &[handler, name, controller, alive, weakStoryboard] = *start;
     handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &, SVMacDropHandlerMixin &,
                                                                         const SVMacDraggingInfo &) {
-        const auto storyboard = weakStoryboard.lock();
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        const auto [owner, importer] = importTarget();
-        if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
             return false;
-        const auto &marked = storyboard->dropLocations();
-        const qsizetype slideIndex = qsizetype(std::min_element(marked.begin(), marked.end())->indexes().first);
-        const std::vector<std::shared_ptr<SVDraggedFile>> dragged(files.begin(), files.end());
+        const auto &[owner, importer, dragged, location] = *drop;
+        const qsizetype slideIndex = qsizetype(location.indexes().first);
         const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
         // The snippets open one after the other, in the drag's order; the first failure ends the drop.
         auto snippets = std::make_shared<std::vector<std::shared_ptr<SVDocument>>>();
@@ -999,16 +994,11 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleSnippetFiles()
                 return true;
             }
             const auto keep = self.lock();
-            return chainImport<SVDraggedFile::Local>(
-                owner, [importer, file = dragged[index]] { return importer->urlPromise(file); },
-                [owner, importer, snippets, keep, index, fail](const SVDraggedFile::Local &local) {
-                    chainImport<std::shared_ptr<SVDocument>>(
-                        owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); },
-                        [snippets, keep, index](const std::shared_ptr<SVDocument> &snippet) {
-                            snippets->push_back(snippet);
-                            (*keep)(index + 1);
-                        },
-                        fail);
+            return openSnippet(
+                owner, importer, dragged[index],
+                [snippets, keep, index](const std::shared_ptr<SVDocument> &snippet) {
+                    snippets->push_back(snippet);
+                    (*keep)(index + 1);
                 },
                 fail);
         };
@@ -1026,18 +1016,14 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleMusicSnippetFile()
 {
     // The counts of the snippet the drag carries, read when the drag is recognized; the marks read its
     // music's length in slides.
-    struct Counts {
-        qint64 slides = 0, audioItems = 0, layers = 0, audioLength = 0;
-    };
-    auto counts = std::make_shared<Counts>();
+    auto counts = std::make_shared<SnippetCounts>();
     auto start = startDropHandler(
         QStringLiteral("dropSingleMusicSnippetFile()"),
         [counts](const auto &files) {
-            const auto metadata = singleSnippetMetadata(files);
-            if (!metadata)
+            const auto read = snippetCounts(files);
+            if (!read)
                 return false;
-            *counts = Counts{snippetCount(*metadata, "slideCount"), snippetCount(*metadata, "audioItemCount"),
-                             snippetCount(*metadata, "visualItemCount"), snippetCount(*metadata, "audioItemLength")};
+            *counts = *read;
             return counts->audioItems == 1 && counts->audioLength >= 2 && counts->slides >= counts->audioLength &&
                    counts->layers == 1;
         },
@@ -1049,49 +1035,39 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleMusicSnippetFile()
     if (!start)
         return SVMacDropHandler();
     auto &[handler, name, controller, alive, weakStoryboard] = *start;
-    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &, SVMacDropHandlerMixin &,
-                                                                        const SVMacDraggingInfo &info) {
-        const auto storyboard = weakStoryboard.lock();
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        const auto [owner, importer] = importTarget();
-        if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+    handler.onPerform = [this, alive, name, controller](SVDocument &, SVMacDropHandlerMixin &,
+                                                        const SVMacDraggingInfo &info) {
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
             return false;
-        const auto &marked = storyboard->dropLocations();
-        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+        const auto &[owner, importer, files, location] = *drop;
         // The keys held at the drop decide the timing, not those held once the snippet has been read.
         const bool altAtDrop = info.isOptionDown();
         const auto file = files.front();
         const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
-        return chainImport<SVDraggedFile::Local>(
-            owner, [importer, file] { return importer->urlPromise(file); },
-            [this, alive, owner, importer, controller, file, location, altAtDrop,
-             fail](const SVDraggedFile::Local &local) {
-                chainImport<std::shared_ptr<SVDocument>>(
-                    owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); },
-                    [this, alive, owner, controller, file, location, altAtDrop,
-                     fail](const std::shared_ptr<SVDocument> &snippet) {
-                        if (alive.expired())
-                            return;
-                        try {
-                            const auto slides = controller->importSlideObjects(
-                                *snippet,
-                                Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
-                            // The metadata promised one piece of music; a package that holds none, or more,
-                            // is not the snippet that was dragged.
-                            qsizetype audioItems = 0;
-                            for (const auto &slide : slides)
-                                audioItems += slide->countOfAudioObjects();
-                            if (audioItems != 1)
-                                throw SVMediaImporter::ImportException(SVMediaImporter::ImportError::unsupportedType,
-                                                                       file->identifier());
-                            insertMusicSnippet(slides, location, altAtDrop);
-                        } catch (...) {
-                            return fail(std::current_exception());
-                        }
-                        if (auto *undo = owner->undoManager())
-                            undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
-                    },
-                    fail);
+        return openSnippet(
+            owner, importer, file,
+            [this, alive, owner, controller, file, location, altAtDrop,
+             fail](const std::shared_ptr<SVDocument> &snippet) {
+                if (alive.expired())
+                    return;
+                try {
+                    const auto slides = controller->importSlideObjects(
+                        *snippet, Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
+                    // The metadata promised one piece of music; a package that holds none, or more, is not the
+                    // snippet that was dragged.
+                    qsizetype audioItems = 0;
+                    for (const auto &slide : slides)
+                        audioItems += slide->countOfAudioObjects();
+                    if (audioItems != 1)
+                        throw SVMediaImporter::ImportException(SVMediaImporter::ImportError::unsupportedType,
+                                                               file->identifier());
+                    insertMusicSnippet(slides, location, altAtDrop);
+                } catch (...) {
+                    return fail(std::current_exception());
+                }
+                if (auto *undo = owner->undoManager())
+                    undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
             },
             fail);
     };

@@ -274,6 +274,16 @@ private:
     // accepts; with `locate` it marks their locations (markLocations).
     std::optional<DropHandlerStart> startDropHandler(const QString &name, const FileRecognizer &recognizeFiles = {},
                                                      const Locate &locate = {});
+    // What a drop of dragged files starts from when it is performed: the authoring document, its window's media
+    // importer, the dragged files (one at least) and the smallest marked location (DropLocation order); none
+    // when any of them is missing.
+    struct FileDrop {
+        std::shared_ptr<SVMacAuthoringDocument> owner;
+        std::shared_ptr<SVMediaImporter> importer;
+        std::vector<std::shared_ptr<SVDraggedFile>> files;
+        SVMacStoryboardDropLocation location;
+    };
+    std::optional<FileDrop> fileDrop() const;
     // The handler's steps while a drag moves, leaves and ends: the marks of the locations that `locate` finds
     // (none: the drag is refused there), cleared when it leaves or ends.
     void markLocations(SVMacDropHandler &handler, const QString &name, const Locate &locate,
