@@ -1079,12 +1079,12 @@ void SVMacStoryboardRootView::insertMusicSnippet(const std::vector<std::shared_p
 {
     using ImportError = SVMediaImporter::ImportError;
     using ImportException = SVMediaImporter::ImportException;
-    const auto controller = slideshowController();
     const auto owner = document();
+    if (owner && owner->isClosing())
+        throw ImportException(ImportError::documentIsClosing);
+    const auto controller = slideshowController();
     if (!controller || !owner)
         return;
-    if (owner->isClosing())
-        throw ImportException(ImportError::documentIsClosing);
     qint64 track = 0;
     qint64 slideIndex = 0;
     std::shared_ptr<SVAudioObject> replaced;

@@ -814,13 +814,32 @@ TEST(StoryboardDrop, MusicArrivingForAPlaceThatIsNoLongerThereIsRefusedAndChange
         {"no track of the show", Location::addAudio(5, 1, 8), ImportError::invalidLocation},
         {"no audio location", Location::insertSlide(1), ImportError::invalidLocation},
     };
+    const auto musicSlides = [] {
+        auto slides = authoringfixtures::slidesWithLayers({1, 0, 0});
+        slides.front()->insertObjectInAudioObjects(audiofixtures::audioItem(0, 3), 0);
+        return slides;
+    };
+    {
+        SCOPED_TRACE("the document began to close");
+        DropShow show({1, 1, 1, 1});
+        Posted posted;
+        show.document->documentWillClose();
+        try {
+            show.storyboard->rootView()->insertMusicSnippet(musicSlides(), Location::addAudio(0, 1, 3));
+            ADD_FAILURE() << "inserted";
+        } catch (const SVMediaImporter::ImportException &exception) {
+            EXPECT_EQ(exception.error(), ImportError::documentIsClosing);
+        }
+        EXPECT_EQ(show.document->slideObjects().size(), 4u);
+        for (const auto &slide : show.document->slideObjects())
+            EXPECT_EQ(slide->countOfAudioObjects(), 0);
+        EXPECT_TRUE(posted.names.isEmpty());
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         DropShow show({1, 1, 1, 1});
         Posted posted;
-        auto slides = authoringfixtures::slidesWithLayers({1, 0, 0});
-        const auto music = audiofixtures::audioItem(0, 3);
-        slides.front()->insertObjectInAudioObjects(music, 0);
+        const auto slides = musicSlides();
         try {
             show.storyboard->rootView()->insertMusicSnippet(slides, c.location);
             ADD_FAILURE() << "inserted";
