@@ -1054,7 +1054,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleMusicSnippetFile()
                 try {
                     const auto slides = controller->importSlideObjects(
                         *snippet, Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
-                    // The metadata promised one piece of music; a package that holds none, or more, is not the
+                    // The metadata promised one music item; a package that holds none, or more, is not the
                     // snippet that was dragged.
                     qsizetype audioItems = 0;
                     for (const auto &slide : slides)

@@ -541,7 +541,7 @@ struct Posted {
     }
 };
 
-TEST(StoryboardDrop, OnlyOneSnippetOfOneLayerAndOnePieceOfMusicOverEnoughSlidesIsAMusicSnippet)
+TEST(StoryboardDrop, OnlyOneSnippetOfOneLayerAndOneMusicItemOverEnoughSlidesIsAMusicSnippet)
 {
     DropShow show({1, 1});
     auto *root = show.storyboard->rootView();
