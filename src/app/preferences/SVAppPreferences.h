@@ -38,6 +38,9 @@ public:
     const Row &spaceKeyBehavior = add(key("spaceKeyBehavior"), qint64(0), Type::integer)
                                       .options({{0, QStringLiteral("Play/Stop")}, {1, QStringLiteral("Play/Pause")}});
 
+    // Inserted music fits the slide timing to its audio markers.
+    const Row &adjustSlideTimingForAudioMarkers = add(key("adjustSlideTimingForAudioMarkers"), true, Type::boolean);
+
     // The stage.
     const Row &showPanAndZoomFixPoint = add(key("showPanAndZoomFixPoint"), true, Type::boolean);
     const Row &showImageLayerPOI = add(key("showImageLayerPOI"), true, Type::boolean);

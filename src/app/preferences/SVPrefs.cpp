@@ -113,6 +113,16 @@ void SVPrefs::setPlayFromBeginning(bool fromBeginning)
     platform::prefs().setValue(rows().playFromBeginning, fromBeginning);
 }
 
+bool SVPrefs::adjustSlideTimingForAudioMarkers() const
+{
+    return platform::prefs().valueOrDefault(rows().adjustSlideTimingForAudioMarkers).toBool();
+}
+
+void SVPrefs::setAdjustSlideTimingForAudioMarkers(bool adjust)
+{
+    platform::prefs().setValue(rows().adjustSlideTimingForAudioMarkers, adjust);
+}
+
 namespace {
 
 // A stored integer: an integral number (not a flag, not a text) within [low, high].

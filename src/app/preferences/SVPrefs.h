@@ -102,6 +102,9 @@ public:
     // Full-screen playback starts at the first slide rather than at the playhead; on unless turned off.
     bool playFromBeginning() const;
     void setPlayFromBeginning(bool fromBeginning);
+    // Music inserted from a music snippet fits the slide timing to its audio markers; on unless turned off.
+    bool adjustSlideTimingForAudioMarkers() const;
+    void setAdjustSlideTimingForAudioMarkers(bool adjust);
 
     // The export defaults of the sharing assistant: the 19 values named by exportDefaultKeys() ("defaultExportWidth"
     // … "defaultExportAudioBitdepth") over the fixed defaults of SVExportSettings. A stored value of the wrong

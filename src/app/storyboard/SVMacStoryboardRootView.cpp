@@ -19,6 +19,7 @@
 #include "import/SVMediaImporter.h"
 #include "importviews/SVImportProgressWindow.h"
 #include "layers/SVMediaObject.h"
+#include "layers/SVTextObject.h"
 #include "layers/SVVisualObject.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
@@ -26,6 +27,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/media/AudioMetadataReader.h"
 #include "platform/widgets/HVColorTheme.h"
+#include "preferences/SVPrefs.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -72,9 +74,9 @@ void SVMacStoryboardRootView::prepare()
         if (gesture)
             gestures.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(gestures));
-    m_potentialDropHandlers = {dropSingleVisualFile(),       dropMultipleVisualFiles(),  dropSingleAudioFile(),
-                               dropSingleSlideSnippetFile(), dropMultipleSnippetFiles(), dropSingleVisualObject(),
-                               dropSingleAudioObject(),      dropMultipleMediaObjects()};
+    m_potentialDropHandlers = {dropSingleVisualFile(),       dropMultipleVisualFiles(),    dropSingleAudioFile(),
+                               dropSingleSlideSnippetFile(), dropSingleMusicSnippetFile(), dropMultipleSnippetFiles(),
+                               dropSingleVisualObject(),     dropSingleAudioObject(),      dropMultipleMediaObjects()};
 }
 
 void SVMacStoryboardRootView::cleanup()
@@ -384,6 +386,39 @@ bool chainImport(const std::shared_ptr<SVMacAuthoringDocument> &owner, const std
     return true;
 }
 
+// Opens the snippet of a dragged file: the file received, then read as a snippet document, which goes to
+// `use`; each step fails with documentIsClosing once the document closes. False when it could not even start.
+bool openSnippet(const std::shared_ptr<SVMacAuthoringDocument> &owner, const std::shared_ptr<SVMediaImporter> &importer,
+                 const std::shared_ptr<SVDraggedFile> &file,
+                 std::function<void(const std::shared_ptr<SVDocument> &)> use,
+                 const std::function<void(std::exception_ptr)> &fail)
+{
+    return chainImport<SVDraggedFile::Local>(
+        owner, [importer, file] { return importer->urlPromise(file); },
+        [owner, importer, use = std::move(use), fail](const SVDraggedFile::Local &local) {
+            chainImport<std::shared_ptr<SVDocument>>(
+                owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); }, use, fail);
+        },
+        fail);
+}
+
+// What the metadata of the drag's one snippet file counts: a missing key, a value that is no integer or a
+// negative one reads 0. None unless the drag holds exactly one file, a snippet.
+struct SnippetCounts {
+    qint64 slides = 0, layers = 0, discardableLayers = 0, audioItems = 0, audioLength = 0;
+};
+std::optional<SnippetCounts> snippetCounts(const SVDraggedFileCache::Files &files)
+{
+    if (files.size() != 1 || !files.front()->isSnippetType())
+        return std::nullopt;
+    const platform::PlistDictionary metadata = files.front()->mediaMetadata();
+    const auto count = [&metadata](const char *key) {
+        return std::max<qint64>(0, metadata.decodeIfPresent<qint64>(QString::fromLatin1(key)).value_or(0));
+    };
+    return SnippetCounts{count("slideCount"), count("visualItemCount"), count("discardableVisualItemCount"),
+                         count("audioItemCount"), count("audioItemLength")};
+}
+
 } // namespace
 
 SVMacDraggingInfo SVMacStoryboardRootView::inRoot(const SVMacDraggingInfo &info) const
@@ -520,9 +555,24 @@ void SVMacStoryboardRootView::insert(const std::shared_ptr<SVVisualObject> &obje
         changes();
 }
 
-void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QString &name,
-                                            const std::function<std::optional<SVMacStoryboardDropLocations>(
-                                                SVMacStoryboardViewController &, const SVMacDraggingInfo &)> &locate,
+std::optional<SVMacStoryboardRootView::DropHandlerStart>
+SVMacStoryboardRootView::startDropHandler(const QString &name, const FileRecognizer &recognizeFiles,
+                                          const Locate &locate)
+{
+    auto controller = slideshowController();
+    if (!controller)
+        return std::nullopt;
+    DropHandlerStart start{SVMacDropHandler(), name, std::move(controller), m_alive, m_storyboard};
+    if (recognizeFiles)
+        start.handler.recognize = [recognizeFiles](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+            return recognizeFiles(SVDraggedFileCache::mediaFiles());
+        };
+    if (locate)
+        markLocations(start.handler, name, locate);
+    return start;
+}
+
+void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QString &name, const Locate &locate,
                                             const std::function<Qt::DropAction()> &operation)
 {
     std::weak_ptr<bool> alive = m_alive;
@@ -550,41 +600,30 @@ void SVMacStoryboardRootView::markLocations(SVMacDropHandler &handler, const QSt
 
 SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
 {
-    if (!slideshowController())
+    auto start = startDropHandler(
+        QStringLiteral("dropSingleVisualFile()"),
+        [](const auto &files) {
+            return files.size() == 1 &&
+                   (files.front()->isImageType() || files.front()->isVideoType() || files.front()->isPDFType());
+        },
+        [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto &files = SVDraggedFileCache::mediaFiles();
+            if (files.empty())
+                return std::optional<SVMacStoryboardDropLocations>();
+            Options options(Options::fillBlankSlides | Options::fillPlaceholders);
+            if (info.isOptionDown())
+                options = options | Options(Options::allowReplacing);
+            return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleVisualFile(
+                files.front(), info.location, options));
+        });
+    if (!start)
         return SVMacDropHandler();
-    const QString name = QStringLiteral("dropSingleVisualFile()");
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
-    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return files.size() == 1 &&
-               (files.front()->isImageType() || files.front()->isVideoType() || files.front()->isPDFType());
-    };
-    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (files.empty())
-            return std::optional<SVMacStoryboardDropLocations>();
-        Options options(Options::fillBlankSlides | Options::fillPlaceholders);
-        if (info.isOptionDown())
-            options = options | Options(Options::allowReplacing);
-        return std::optional(
-            storyboard.dropLocator().dropLocationForDraggingSingleVisualFile(files.front(), info.location, options));
-    });
-    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &document, SVMacDropHandlerMixin &,
-                                                            const SVMacDraggingInfo &) {
-        auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);
-        const auto storyboard = weakStoryboard.lock();
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (alive.expired() || !authoring || !storyboard || files.empty() || storyboard->dropLocations().isEmpty())
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
+    handler.onPerform = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
             return false;
-        auto *windowController = authoring->windowController();
-        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
-        if (!importer)
-            return false;
-        const auto &marked = storyboard->dropLocations();
-        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
-        const auto owner = std::static_pointer_cast<SVMacAuthoringDocument>(authoring->shared_from_this());
+        const auto &[owner, importer, files, location] = *drop;
         const auto file = files.front();
         prepareProgress(1, false);
         const auto fail = [this, alive, owner, name](std::exception_ptr error) {
@@ -602,43 +641,34 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualFile()
             },
             fail);
     };
-    return handler;
+    return std::move(handler);
 }
 
 SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
 {
-    const auto controller = slideshowController();
-    if (!controller)
+    auto start = startDropHandler(
+        QStringLiteral("dropMultipleVisualFiles()"),
+        [](const auto &files) {
+            return files.size() >= 2 && std::all_of(files.begin(), files.end(), [](const auto &file) {
+                       return file->isImageType() || file->isVideoType() || file->isPDFType();
+                   });
+        },
+        [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto &files = SVDraggedFileCache::mediaFiles();
+            return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
+                SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location));
+        });
+    if (!start)
         return SVMacDropHandler();
-    const QString name = QStringLiteral("dropMultipleVisualFiles()");
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
-    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return files.size() >= 2 && std::all_of(files.begin(), files.end(), [](const auto &file) {
-                   return file->isImageType() || file->isVideoType() || file->isPDFType();
-               });
-    };
-    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
-            SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location));
-    });
-    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &document, SVMacDropHandlerMixin &,
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
+    handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &, SVMacDropHandlerMixin &,
                                                                         const SVMacDraggingInfo &) {
-        auto *authoring = dynamic_cast<SVMacAuthoringDocument *>(&document);
-        const auto storyboard = weakStoryboard.lock();
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (alive.expired() || !authoring || !storyboard || storyboard->dropLocations().isEmpty())
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
             return false;
-        auto *windowController = authoring->windowController();
-        const auto importer = windowController ? windowController->mediaImporter() : nullptr;
-        if (!importer)
-            return false;
-        const auto &marked = storyboard->dropLocations();
-        const auto [slideIndex, visualIndex] = std::min_element(marked.begin(), marked.end())->indexes();
-        const auto owner = std::static_pointer_cast<SVMacAuthoringDocument>(authoring->shared_from_this());
+        const auto &[owner, importer, files, location] = *drop;
+        const auto [slideIndex, visualIndex] = location.indexes();
+        auto *windowController = owner->windowController();
         const auto progress = SVImportProgress::make(qint64(files.size()));
         const auto window = SVImportProgressWindow::begin(progress, windowController->window());
         if (SVImageAI::prefs().panAndZoomStrategy() != SVImageAI::Prefs::PanAndZoomStrategy::imageCenter)
@@ -682,7 +712,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleVisualFiles()
             },
             fail);
     };
-    return handler;
+    return std::move(handler);
 }
 
 std::pair<std::shared_ptr<SVMacAuthoringDocument>, std::shared_ptr<SVMediaImporter>>
@@ -691,6 +721,17 @@ SVMacStoryboardRootView::importTarget() const
     const auto owner = std::dynamic_pointer_cast<SVMacAuthoringDocument>(document());
     auto *windowController = owner ? owner->windowController() : nullptr;
     return {owner, windowController ? windowController->mediaImporter() : nullptr};
+}
+
+std::optional<SVMacStoryboardRootView::FileDrop> SVMacStoryboardRootView::fileDrop() const
+{
+    const auto storyboard = storyboardViewController();
+    const auto &files = SVDraggedFileCache::mediaFiles();
+    auto [owner, importer] = importTarget();
+    if (!storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+        return std::nullopt;
+    const auto &marked = storyboard->dropLocations();
+    return FileDrop{std::move(owner), std::move(importer), files, *std::min_element(marked.begin(), marked.end())};
 }
 
 bool SVMacStoryboardRootView::isProtectedAudioFile(const SVDraggedFile &file)
@@ -713,28 +754,26 @@ std::optional<double> SVMacStoryboardRootView::audioDuration(const platform::Pli
 
 SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioFile()
 {
-    if (!slideshowController())
-        return SVMacDropHandler();
-    const QString name = QStringLiteral("dropSingleAudioFile()");
     // The duration of the file of this drag, once known; each drag starts without one.
     struct State {
         std::optional<double> duration;
         quint64 drag = 0;
     };
     auto state = std::make_shared<State>();
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
-    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return files.size() == 1 && files.front()->isAudioType() && !isProtectedAudioFile(*files.front());
-    };
-    markLocations(handler, name, [state](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-        const auto options = info.modifiers == Qt::AltModifier ? Options(Options::allowReplacing) : Options();
-        const auto location = storyboard.dropLocator().dropLocationForDraggingAudioFile(state->duration.value_or(1.0),
-                                                                                        info.location, options);
-        return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
-    });
+    auto start = startDropHandler(
+        QStringLiteral("dropSingleAudioFile()"),
+        [](const auto &files) {
+            return files.size() == 1 && files.front()->isAudioType() && !isProtectedAudioFile(*files.front());
+        },
+        [state](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto options = info.modifiers == Qt::AltModifier ? Options(Options::allowReplacing) : Options();
+            const auto location = storyboard.dropLocator().dropLocationForDraggingAudioFile(
+                state->duration.value_or(1.0), info.location, options);
+            return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
+        });
+    if (!start)
+        return SVMacDropHandler();
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
     handler.onEntered = [state](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
         const auto &files = SVDraggedFileCache::mediaFiles();
         if (files.empty())
@@ -748,21 +787,17 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioFile()
         });
         return Qt::CopyAction;
     };
-    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
-                                                            const SVMacDraggingInfo &) {
-        const auto storyboard = weakStoryboard.lock();
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (alive.expired() || !storyboard || files.empty() || storyboard->dropLocations().isEmpty())
+    handler.onPerform = [this, alive](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
             return false;
-        const auto &marked = storyboard->dropLocations();
-        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
-        if (const auto *replaced = location.as<SVMacStoryboardDropLocation::ReplaceAudio>())
-            return dropAudioFile(files.front(), replaced->trackIndex, replaced->slideIndex, std::nullopt);
-        if (const auto *added = location.as<SVMacStoryboardDropLocation::AddAudio>())
-            return dropAudioFile(files.front(), added->trackIndex, added->slideIndex, added->lifetime);
+        if (const auto *replaced = drop->location.as<SVMacStoryboardDropLocation::ReplaceAudio>())
+            return dropAudioFile(drop->files.front(), replaced->trackIndex, replaced->slideIndex, std::nullopt);
+        if (const auto *added = drop->location.as<SVMacStoryboardDropLocation::AddAudio>())
+            return dropAudioFile(drop->files.front(), added->trackIndex, added->slideIndex, added->lifetime);
         return false;
     };
-    return handler;
+    return std::move(handler);
 }
 
 bool SVMacStoryboardRootView::dropAudioFile(const std::shared_ptr<SVDraggedFile> &file, qint64 trackIndex,
@@ -841,102 +876,79 @@ const QString SVMacStoryboardRootView::didInsertSnippet = QStringLiteral("SVMacS
 
 SVMacDropHandler SVMacStoryboardRootView::dropSingleSlideSnippetFile()
 {
-    if (!slideshowController())
-        return SVMacDropHandler();
-    const QString name = QStringLiteral("dropSingleSlideSnippetFile()");
     // The counts of the snippet the drag carries, read when the drag is recognized.
-    struct Counts {
-        qint64 slides = 0, layers = 0, discardableLayers = 0;
-    };
-    auto counts = std::make_shared<Counts>();
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
-    handler.recognize = [counts](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (files.size() != 1 || !files.front()->isSnippetType())
+    auto counts = std::make_shared<SnippetCounts>();
+    auto start = startDropHandler(
+        QStringLiteral("dropSingleSlideSnippetFile()"),
+        [counts](const auto &files) {
+            const auto read = snippetCounts(files);
+            if (!read)
+                return false;
+            *counts = *read;
+            return counts->slides == 1;
+        },
+        [counts](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto &files = SVDraggedFileCache::mediaFiles();
+            if (files.empty())
+                return std::optional<SVMacStoryboardDropLocations>();
+            return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleSlideSnippetFile(
+                files.front(), info.location, counts->layers, counts->discardableLayers));
+        });
+    if (!start)
+        return SVMacDropHandler();
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
+    handler.onPerform = [this, alive, name](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
             return false;
-        const platform::PlistDictionary metadata = files.front()->mediaMetadata();
-        const auto count = [&metadata](const char *key) {
-            return std::max<qint64>(0, metadata.decodeIfPresent<qint64>(QString::fromLatin1(key)).value_or(0));
-        };
-        *counts = Counts{count("slideCount"), count("visualItemCount"), count("discardableVisualItemCount")};
-        return counts->slides == 1;
-    };
-    markLocations(handler, name, [counts](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        if (files.empty())
-            return std::optional<SVMacStoryboardDropLocations>();
-        return std::optional(storyboard.dropLocator().dropLocationForDraggingSingleSlideSnippetFile(
-            files.front(), info.location, counts->layers, counts->discardableLayers));
-    });
-    handler.onPerform = [this, alive, weakStoryboard, name](SVDocument &, SVMacDropHandlerMixin &,
-                                                            const SVMacDraggingInfo &) {
-        const auto storyboard = weakStoryboard.lock();
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        const auto [owner, importer] = importTarget();
-        if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
-            return false;
-        const auto &marked = storyboard->dropLocations();
-        const SVMacStoryboardDropLocation location = *std::min_element(marked.begin(), marked.end());
+        const auto &[owner, importer, files, location] = *drop;
         const auto file = files.front();
         const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
-        return chainImport<SVDraggedFile::Local>(
-            owner, [importer, file] { return importer->urlPromise(file); },
-            [this, alive, owner, importer, location, fail, name](const SVDraggedFile::Local &local) {
-                chainImport<std::shared_ptr<SVDocument>>(
-                    owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); },
-                    [this, alive, owner, location, fail](const std::shared_ptr<SVDocument> &snippet) {
-                        if (alive.expired())
-                            return;
-                        // What cannot be read is told and changes nothing: no step, no notification.
-                        try {
-                            if (!insertSnippetData(*snippet, location))
-                                return;
-                        } catch (...) {
-                            return fail(std::current_exception());
-                        }
-                        if (auto *undo = owner->undoManager())
-                            undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
-                        platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
-                    },
-                    fail);
+        return openSnippet(
+            owner, importer, file,
+            [this, alive, owner, location, fail](const std::shared_ptr<SVDocument> &snippet) {
+                if (alive.expired())
+                    return;
+                // What cannot be read is told and changes nothing: no step, no notification.
+                try {
+                    if (!insertSnippetData(*snippet, location))
+                        return;
+                } catch (...) {
+                    return fail(std::current_exception());
+                }
+                if (auto *undo = owner->undoManager())
+                    undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+                platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
             },
             fail);
     };
-    return handler;
+    return std::move(handler);
 }
 
 SVMacDropHandler SVMacStoryboardRootView::dropMultipleSnippetFiles()
 {
-    const auto controller = slideshowController();
-    if (!controller)
+    auto start = startDropHandler(
+        QStringLiteral("dropMultipleSnippetFiles()"),
+        [](const auto &files) {
+            return !files.empty() &&
+                   std::all_of(files.begin(), files.end(), [](const auto &file) { return file->isSnippetType(); });
+        },
+        [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto &files = SVDraggedFileCache::mediaFiles();
+            return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
+                SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location,
+                Options(Options::fillBlankSlides | Options::breakAtChapter)));
+        });
+    if (!start)
         return SVMacDropHandler();
-    const QString name = QStringLiteral("dropMultipleSnippetFiles()");
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
-    handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return !files.empty() &&
-               std::all_of(files.begin(), files.end(), [](const auto &file) { return file->isSnippetType(); });
-    };
-    markLocations(handler, name, [](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        return std::optional(storyboard.dropLocator().dropLocationForDraggingMultipleVisualFiles(
-            SVMacStoryboardDropLocator::Files(files.begin(), files.end()), info.location,
-            Options(Options::fillBlankSlides | Options::breakAtChapter)));
-    });
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
     handler.onPerform = [this, alive, weakStoryboard, name, controller](SVDocument &, SVMacDropHandlerMixin &,
                                                                         const SVMacDraggingInfo &) {
-        const auto storyboard = weakStoryboard.lock();
-        const auto &files = SVDraggedFileCache::mediaFiles();
-        const auto [owner, importer] = importTarget();
-        if (alive.expired() || !storyboard || !importer || files.empty() || storyboard->dropLocations().isEmpty())
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
             return false;
-        const auto &marked = storyboard->dropLocations();
-        const qsizetype slideIndex = qsizetype(std::min_element(marked.begin(), marked.end())->indexes().first);
-        const std::vector<std::shared_ptr<SVDraggedFile>> dragged(files.begin(), files.end());
+        const auto &[owner, importer, dragged, location] = *drop;
+        const qsizetype slideIndex = qsizetype(location.indexes().first);
         const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
         // The snippets open one after the other, in the drag's order; the first failure ends the drop.
         auto snippets = std::make_shared<std::vector<std::shared_ptr<SVDocument>>>();
@@ -982,22 +994,143 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleSnippetFiles()
                 return true;
             }
             const auto keep = self.lock();
-            return chainImport<SVDraggedFile::Local>(
-                owner, [importer, file = dragged[index]] { return importer->urlPromise(file); },
-                [owner, importer, snippets, keep, index, fail](const SVDraggedFile::Local &local) {
-                    chainImport<std::shared_ptr<SVDocument>>(
-                        owner, [importer, url = local.url] { return importer->snippetDocumentPromise(url); },
-                        [snippets, keep, index](const std::shared_ptr<SVDocument> &snippet) {
-                            snippets->push_back(snippet);
-                            (*keep)(index + 1);
-                        },
-                        fail);
+            return openSnippet(
+                owner, importer, dragged[index],
+                [snippets, keep, index](const std::shared_ptr<SVDocument> &snippet) {
+                    snippets->push_back(snippet);
+                    (*keep)(index + 1);
                 },
                 fail);
         };
         return (*next)(0);
     };
-    return handler;
+    return std::move(handler);
+}
+
+// ---- Music snippets ----
+
+const QString SVMacStoryboardRootView::didInsertMusicSnippet =
+    QStringLiteral("SVMacStoryboardRootView.didInsertMusicSnippet");
+
+SVMacDropHandler SVMacStoryboardRootView::dropSingleMusicSnippetFile()
+{
+    // The counts of the snippet the drag carries, read when the drag is recognized; the marks read its
+    // music's length in slides.
+    auto counts = std::make_shared<SnippetCounts>();
+    auto start = startDropHandler(
+        QStringLiteral("dropSingleMusicSnippetFile()"),
+        [counts](const auto &files) {
+            const auto read = snippetCounts(files);
+            if (!read)
+                return false;
+            *counts = *read;
+            return counts->audioItems == 1 && counts->audioLength >= 2 && counts->slides >= counts->audioLength &&
+                   counts->layers == 1;
+        },
+        [counts](SVMacStoryboardViewController &storyboard, const SVMacDraggingInfo &info) {
+            const auto location = storyboard.dropLocator().dropLocationForDraggingMusicSnippet(
+                counts->audioLength, info.location, Options(Options::allowReplacing));
+            return std::optional(location ? SVMacStoryboardDropLocations{*location} : SVMacStoryboardDropLocations{});
+        });
+    if (!start)
+        return SVMacDropHandler();
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
+    handler.onPerform = [this, alive, name, controller](SVDocument &, SVMacDropHandlerMixin &,
+                                                        const SVMacDraggingInfo &info) {
+        const auto drop = alive.expired() ? std::nullopt : fileDrop();
+        if (!drop)
+            return false;
+        const auto &[owner, importer, files, location] = *drop;
+        // The keys held at the drop decide the timing, not those held once the snippet has been read.
+        const bool altAtDrop = info.isOptionDown();
+        const auto file = files.front();
+        const auto fail = [owner, name](std::exception_ptr error) { reportImportFailure(*owner, name, error); };
+        return openSnippet(
+            owner, importer, file,
+            [this, alive, owner, controller, file, location, altAtDrop,
+             fail](const std::shared_ptr<SVDocument> &snippet) {
+                if (alive.expired())
+                    return;
+                try {
+                    const auto slides = controller->importSlideObjects(
+                        *snippet, Options(Options::adjustTransformsToDestinationStageSize | Options::localizeText));
+                    // The metadata promised one music item; a package that holds none, or more, is not the
+                    // snippet that was dragged.
+                    qsizetype audioItems = 0;
+                    for (const auto &slide : slides)
+                        audioItems += slide->countOfAudioObjects();
+                    if (audioItems != 1)
+                        throw SVMediaImporter::ImportException(SVMediaImporter::ImportError::unsupportedType,
+                                                               file->identifier());
+                    insertMusicSnippet(slides, location, altAtDrop);
+                } catch (...) {
+                    return fail(std::current_exception());
+                }
+                if (auto *undo = owner->undoManager())
+                    undo->setActionName(platform::localized(QStringLiteral("Insert"), storyboardTable));
+            },
+            fail);
+    };
+    return std::move(handler);
+}
+
+void SVMacStoryboardRootView::insertMusicSnippet(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+                                                 const SVMacStoryboardDropLocation &location, bool altAtDrop)
+{
+    using ImportError = SVMediaImporter::ImportError;
+    using ImportException = SVMediaImporter::ImportException;
+    const auto owner = document();
+    if (owner && owner->isClosing())
+        throw ImportException(ImportError::documentIsClosing);
+    const auto controller = slideshowController();
+    if (!controller || !owner)
+        return;
+    qint64 track = 0;
+    qint64 slideIndex = 0;
+    std::shared_ptr<SVAudioObject> replaced;
+    if (const auto *added = location.as<SVMacStoryboardDropLocation::AddAudio>()) {
+        track = added->trackIndex;
+        slideIndex = added->slideIndex;
+    } else if (const auto *replacing = location.as<SVMacStoryboardDropLocation::ReplaceAudio>()) {
+        track = replacing->trackIndex;
+        slideIndex = replacing->slideIndex;
+        const auto slide = controller->objectInSlideObjectsAtIndex(qsizetype(slideIndex));
+        replaced = slide ? slide->audioObjectWithTrackIndex(track) : nullptr;
+        if (!replaced)
+            throw ImportException(ImportError::invalidLocation);
+    } else {
+        throw ImportException(ImportError::invalidLocation);
+    }
+    // The show may have lost slides since the drop: the music starts at a slide of the show or right after it.
+    if (track < 0 || track > 2 || slideIndex < 0 || slideIndex > controller->countOfSlideObjects())
+        throw ImportException(ImportError::invalidLocation);
+    // The music moves with the slides it spans; the snippet's texts land only on slides without layers.
+    for (const auto &slide : slides) {
+        for (const auto &audio : slide->audioObjects())
+            audio->setLinkedToSlides(true);
+        for (const auto &layer : slide->visualObjects())
+            if (auto *text = dynamic_cast<SVTextObject *>(layer.get()))
+                text->setDiscardable(true);
+    }
+    Options options(Options::fillBlankSlides);
+    if (SVPrefs::shared().adjustSlideTimingForAudioMarkers() != altAtDrop)
+        options = options | Options(Options::adjustSlideDurationToAudiomarkers);
+    const auto changes = [&] {
+        if (replaced)
+            controller->deleteObject(replaced);
+        const auto inserted = controller->insertMusicSnippet(slides, qsizetype(slideIndex), track, options);
+        controller->select(inserted, true);
+        controller->setPlayhead(slideIndex, false, true);
+        controller->updateAuthoringState();
+        if (const auto storyboard = storyboardViewController())
+            storyboard->invalidateHorizontalLayout(qsizetype(slideIndex));
+    };
+    if (auto *undo = owner->undoManager())
+        undo->withLocalUndoGroup(changes);
+    else
+        changes();
+    platform::NotificationCenter::defaultCenter().post(didInsertSnippet);
+    platform::NotificationCenter::defaultCenter().post(didInsertMusicSnippet);
 }
 
 bool SVMacStoryboardRootView::insertSnippetData(const SVDocument &snippet, const SVMacStoryboardDropLocation &location)

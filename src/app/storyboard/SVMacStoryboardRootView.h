@@ -155,6 +155,21 @@ public:
     // smallest marked slide index, as one step "Insert"; the first snippet that cannot be read is told and
     // nothing goes in.
     SVMacDropHandler dropMultipleSnippetFiles();
+    // One music snippet of the media browser (one audio item of two or more slides over as many slides or
+    // more, one layer): marked on the music track from the first free slide at or after the pointer, or in
+    // place of the audio item under it; at the drop its slides are laid over the show from there
+    // (insertMusicSnippet) as one step "Insert". A snippet that cannot be read, or that does not hold the
+    // one audio item its metadata promised, is told and changes nothing.
+    SVMacDropHandler dropSingleMusicSnippetFile();
+    // The music snippet's slides (not in the show) laid over the show's slides from the location's slide on,
+    // the music on the location's track (an audio item replaced goes), slides beyond the end added, as one
+    // undo group; the inserted objects selected and the playhead at the first slide, then didInsertSnippet and
+    // didInsertMusicSnippet. The slide timing follows the music's audio markers when the preference says so
+    // and Alt was up at the drop, or when it says not and Alt was down. Throws documentIsClosing, or
+    // invalidLocation (nothing changed) when the location is no audio location or its slide or item is gone.
+    void insertMusicSnippet(const std::vector<std::shared_ptr<SVSlideObject>> &slides,
+                            const SVMacStoryboardDropLocation &location, bool altAtDrop = false);
+    static const QString didInsertMusicSnippet;
     // The first slide of the snippet at the location, as one group; false when nothing went in. Throws what
     // the snippet's import throws.
     bool insertSnippetData(const SVDocument &snippet, const SVMacStoryboardDropLocation &location);
@@ -241,13 +256,38 @@ private:
     // the track at the slide the file; false when the import cannot start.
     bool dropAudioFile(const std::shared_ptr<SVDraggedFile> &file, qint64 trackIndex, qint64 slideIndex,
                        std::optional<qint64> lifetime);
+    // What every drop handler of the root item begins with: the handler, the name its log lines carry, the
+    // authoring controller it inserts through and weak handles on the root item and the storyboard controller,
+    // which its closures hold and test before they act.
+    struct DropHandlerStart {
+        SVMacDropHandler handler;
+        QString name;
+        std::shared_ptr<SVAuthoringSlideshowController> controller;
+        std::weak_ptr<bool> alive;
+        std::weak_ptr<SVMacStoryboardViewController> storyboard;
+    };
+    using FileRecognizer = std::function<bool(const std::vector<std::shared_ptr<SVDraggedFile>> &)>;
+    using Locate = std::function<std::optional<SVMacStoryboardDropLocations>(SVMacStoryboardViewController &,
+                                                                             const SVMacDraggingInfo &)>;
+    // None without an authoring document with its storyboard and slideshow controllers: the factory then
+    // yields the empty handler. With a file recognizer the handler takes the drags whose dragged files it
+    // accepts; with `locate` it marks their locations (markLocations).
+    std::optional<DropHandlerStart> startDropHandler(const QString &name, const FileRecognizer &recognizeFiles = {},
+                                                     const Locate &locate = {});
+    // What a drop of dragged files starts from when it is performed: the authoring document, its window's media
+    // importer, the dragged files (one at least) and the smallest marked location (DropLocation order); none
+    // when any of them is missing.
+    struct FileDrop {
+        std::shared_ptr<SVMacAuthoringDocument> owner;
+        std::shared_ptr<SVMediaImporter> importer;
+        std::vector<std::shared_ptr<SVDraggedFile>> files;
+        SVMacStoryboardDropLocation location;
+    };
+    std::optional<FileDrop> fileDrop() const;
     // The handler's steps while a drag moves, leaves and ends: the marks of the locations that `locate` finds
     // (none: the drag is refused there), cleared when it leaves or ends.
-    void
-    markLocations(SVMacDropHandler &handler, const QString &name,
-                  const std::function<std::optional<SVMacStoryboardDropLocations>(SVMacStoryboardViewController &,
-                                                                                  const SVMacDraggingInfo &)> &locate,
-                  const std::function<Qt::DropAction()> &operation = {});
+    void markLocations(SVMacDropHandler &handler, const QString &name, const Locate &locate,
+                       const std::function<Qt::DropAction()> &operation = {});
     // One step of autoscroll; runs the action when it scrolled.
     bool autoscrollStep(const QPointF &point, double margin, Qt::KeyboardModifiers modifiers,
                         const std::function<void()> &action);

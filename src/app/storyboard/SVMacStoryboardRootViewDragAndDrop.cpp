@@ -453,14 +453,11 @@ Qt::DropAction SVMacStoryboardRootView::storyboardDragOperation()
 
 SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
 {
-    const auto controller = slideshowController();
-    if (!controller)
+    auto start = startDropHandler(QStringLiteral("dropSingleVisualObject()"));
+    if (!start)
         return SVMacDropHandler();
-    const QString name = QStringLiteral("dropSingleVisualObject()");
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
     const QString undoName = text(QStringLiteral("Drag Layer"));
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
     handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
         const auto items = storyboardItems(info);
         return items.size() == 1 && items.front().integer(SVPasteboardType::visualObjectCount) == 1;
@@ -560,23 +557,20 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleVisualObject()
         post(insertLayer ? didInsertLayer : didInsertSlide);
         return true;
     };
-    return handler;
+    return std::move(handler);
 }
 
 SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
 {
-    const auto controller = slideshowController();
-    if (!controller)
+    auto start = startDropHandler(QStringLiteral("dropSingleAudioObject()"));
+    if (!start)
         return SVMacDropHandler();
-    const QString name = QStringLiteral("dropSingleAudioObject()");
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
     struct State {
         std::shared_ptr<SVAudioObject> audio;
         qint64 offset = 0;
     };
     auto state = std::make_shared<State>();
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
     handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
         const auto items = storyboardItems(info);
         if (items.size() != 1 || items.front().integer(SVPasteboardType::audioObjectCount) != 1)
@@ -666,7 +660,7 @@ SVMacDropHandler SVMacStoryboardRootView::dropSingleAudioObject()
         if (!alive.expired())
             clearDropLocations(name + QStringLiteral(".onEnded"));
     };
-    return handler;
+    return std::move(handler);
 }
 
 std::vector<std::shared_ptr<SVModelObject>>
@@ -689,10 +683,10 @@ SVMacStoryboardRootView::addLayers(const std::vector<std::shared_ptr<SVVisualObj
 
 SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
 {
-    const auto controller = slideshowController();
-    if (!controller)
+    auto start = startDropHandler(QStringLiteral("dropMultipleMediaObjects()"));
+    if (!start)
         return SVMacDropHandler();
-    const QString name = QStringLiteral("dropMultipleMediaObjects()");
+    auto &[handler, name, controller, alive, weakStoryboard] = *start;
     struct State {
         SVStoryboardEditCommands::Decoded decoded;
         QHash<QString, qint64> incomingIndexes;
@@ -700,9 +694,6 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
         bool keep = false;
     };
     auto state = std::make_shared<State>();
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<SVMacStoryboardViewController> weakStoryboard = m_storyboard;
-    SVMacDropHandler handler;
     // Only drags of storyboard objects that decode to something: any other drag is no one's here.
     handler.recognize = [](SVDocument &, SVMacDropHandlerMixin &, const SVMacDraggingInfo &info) {
         return SVDraggedFileCache::mediaFiles().empty() && !storyboardItems(info).empty();
@@ -833,5 +824,5 @@ SVMacDropHandler SVMacStoryboardRootView::dropMultipleMediaObjects()
         if (!alive.expired())
             clearDropLocations(name + QStringLiteral(".onEnded"));
     };
-    return handler;
+    return std::move(handler);
 }

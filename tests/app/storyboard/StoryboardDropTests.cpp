@@ -1,10 +1,17 @@
+#include "AudioFixtures.h"
 #include "AuthoringFixtures.h"
 #include "InsertCommandFixtures.h"
+#include "MenuFixtures.h"
 #include "PlaybackFixtures.h"
 #include "StoryboardFixtures.h"
 
+#include "document/SVDocumentConstants.h"
+#include "import/SVMediaBrowserDraggedFile.h"
+#include "import/SVMediaImporter.h"
 #include "layers/SVImageObject.h"
 #include "layers/SVMediaObject.h"
+#include "layers/SVTextObject.h"
+#include "preferences/SVPrefs.h"
 #include "slideshow/SVAudioObject.h"
 #include "storyboard/SVMacStoryboardRootView.h"
 #include "storyboard/SVMacStoryboardViewController.h"
@@ -16,6 +23,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -102,6 +110,15 @@ struct DropShow : CommandShow {
             return storyboard->layerView(layer(slideIndex, 0))->frame().center();
         const auto *blank = storyboard->modelToViewMap().value(SVMacStoryboardBlankView::key(*slide));
         return blank ? blank->frame().center() : QPointF();
+    }
+    // A music item of that many slides from the slide on, put there without an undo step.
+    std::shared_ptr<SVAudioObject> addMusic(qsizetype slideIndex, qint64 lifetime)
+    {
+        const auto item = audiofixtures::audioItem(0, lifetime);
+        undo().makeChangesWithoutUndoRegistration([&] { controller->insert(item, 0, slideIndex); });
+        undo().removeAllActions();
+        settle(*storyboard);
+        return item;
     }
     QString mediaName(qsizetype slideIndex, qsizetype layerIndex) const
     {
@@ -411,6 +428,429 @@ TEST(StoryboardDrop, SnippetsAfterTheLastSlideBecomeTheirSlidesInOrderAsOneStep)
         EXPECT_EQ(posted, 1);
         show.undoTheOneStep(QStringLiteral("Insert"));
         EXPECT_EQ(show.controller->countOfSlideObjects(), 2);
+    }
+}
+
+TEST(StoryboardDrop, SeveralSnippetsDroppedBetweenSlidesLandThereAsOneBlockInTheDragsOrder)
+{
+    const QString one = writeSnippet(QStringLiteral("welcome.svs"), {2});
+    const QString three = writeSnippet(QStringLiteral("three.svs"), {1, 1, 3});
+    DropShow show({1, 1, 1});
+    const std::vector<std::shared_ptr<SVSlideObject>> before{show.slide(0), show.slide(1), show.slide(2)};
+    const QRectF second = show.storyboard->slideView(show.slide(1))->frame();
+    const QPointF point(second.left() + second.width() * 0.1, show.cellCentre(1).y());
+    const auto data = files({one, three});
+    ASSERT_TRUE(show.over(*data, point));
+    ASSERT_TRUE(show.drop(*data, point));
+    EXPECT_TRUE(show.failures.isEmpty()) << show.failures.join(u'\n').toStdString();
+    ASSERT_EQ(show.controller->countOfSlideObjects(), 7);
+    EXPECT_EQ(show.slide(0), before[0]);
+    const qsizetype layersOfNew[] = {2, 1, 1, 3};
+    for (qsizetype index = 0; index < 4; ++index) {
+        EXPECT_EQ(show.slide(1 + index)->countOfVisualObjects(), layersOfNew[index]) << index;
+        EXPECT_TRUE(show.controller->isSelected(show.slide(1 + index))) << index;
+    }
+    EXPECT_EQ(show.slide(1)->name(), std::optional<QString>(QStringLiteral("Welcome")));
+    EXPECT_EQ(show.slide(5), before[1]);
+    EXPECT_EQ(show.slide(6), before[2]);
+    EXPECT_EQ(show.controller->playhead(), 1);
+    show.undoTheOneStep(QStringLiteral("Insert"));
+    ASSERT_EQ(show.controller->countOfSlideObjects(), 3);
+    for (qsizetype index = 0; index < 3; ++index)
+        EXPECT_EQ(show.slide(index), before[size_t(index)]) << index;
+}
+
+// ---- Music snippets ----
+
+// The metadata the media browser gives a music snippet with one text layer and one audio item of `length`
+// slides over `slides` slides.
+platform::PlistDictionary musicMetadata(qint64 slides, qint64 length)
+{
+    platform::PlistDictionary metadata;
+    metadata.insert(QStringLiteral("slideCount"), slides);
+    metadata.insert(QStringLiteral("audioItemCount"), qint64(1));
+    metadata.insert(QStringLiteral("visualItemCount"), qint64(1));
+    metadata.insert(QStringLiteral("audioItemLength"), length);
+    return metadata;
+}
+
+// A snippet of the media browser: a package on disk with the metadata the browser knows of it.
+class BrowserSnippet : public HVMediaBrowser::Object {
+public:
+    BrowserSnippet(QString path, platform::PlistDictionary metadata)
+        : m_path(std::move(path)), m_metadata(std::move(metadata))
+    {
+    }
+    QString identifier() const override { return QUrl::fromLocalFile(m_path).toString(); }
+    QString localFileUTI() const override { return SVDocumentFileUTI; }
+    SVPromise<QUrl> localFileURL() const override
+    {
+        auto [promise, resolver] = SVPromise<QUrl>::pending();
+        resolver.fulfill(QUrl::fromLocalFile(m_path));
+        return promise;
+    }
+    std::optional<platform::PlistDictionary> metadata() const override { return m_metadata; }
+
+private:
+    QString m_path;
+    platform::PlistDictionary m_metadata;
+};
+
+std::unique_ptr<QMimeData> browserDrag(const QString &path, const platform::PlistDictionary &metadata)
+{
+    return std::make_unique<SVMediaBrowserMimeData>(
+        SVMediaBrowserMimeData::Objects{std::make_shared<BrowserSnippet>(path, metadata)});
+}
+
+// A music snippet package: `slides` slides of 2 s that continue on the music's markers, a text layer on the
+// first and, unless `withMusic` is false, one music item of `length` slides from the first.
+QString writeMusicSnippet(const QString &name, qint64 slides, qint64 length, bool withMusic = true)
+{
+    const QUrl url = QUrl::fromLocalFile(testsupport::temporaryFolder() + u'/' + name);
+    authoringfixtures::Show snippet;
+    std::vector<std::shared_ptr<SVSlideObject>> built;
+    for (qint64 index = 0; index < slides; ++index) {
+        auto slide = SVModelObject::make<SVSlideObject>();
+        slide->setDuration(2.0);
+        slide->setContinueType(SVSlideObject::ContinueType::audioMarker);
+        built.push_back(slide);
+    }
+    auto title = SVModelObject::make<SVTextObject>(nullptr, nullptr);
+    title->setText(SVAttributedString(QStringLiteral("Music")));
+    built.front()->insertObjectInVisualObjects(title, 0);
+    if (withMusic)
+        built.front()->insertObjectInAudioObjects(audiofixtures::audioItem(0, length), 0);
+    snippet.document->setSlideObjects(built);
+    snippet.document->attachModelAfterReading();
+    EXPECT_FALSE(authoringfixtures::saveAndWait(*snippet.document, url).error);
+    snippet.document->documentWillClose();
+    testsupport::drainMainQueue();
+    return url.toLocalFile();
+}
+
+// The notifications of the storyboard's insertions, in the order they come.
+struct Posted {
+    QStringList names;
+    std::vector<platform::NotificationCenter::Token> tokens;
+    Posted()
+    {
+        for (const QString &name :
+             {SVMacStoryboardRootView::didInsertSnippet, SVMacStoryboardRootView::didInsertMusicSnippet})
+            tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+                name, nullptr, [this, name](const platform::Notification &) { names << name; }));
+    }
+};
+
+TEST(StoryboardDrop, OnlyOneSnippetOfOneLayerAndOneMusicItemOverEnoughSlidesIsAMusicSnippet)
+{
+    DropShow show({1, 1});
+    auto *root = show.storyboard->rootView();
+    const QString path = writeMusicSnippet(QStringLiteral("recognized.svs"), 8, 8);
+    const auto with = [](platform::PlistDictionary metadata, const QString &key, platform::PlistValue value) {
+        metadata.insert(key, std::move(value));
+        return metadata;
+    };
+    const auto without = [](platform::PlistDictionary metadata, const QString &key) {
+        metadata.remove(key);
+        return metadata;
+    };
+    const auto music = musicMetadata(8, 8);
+    const QString musicHandler = QStringLiteral("music snippet"), several = QStringLiteral("several snippets"),
+                  single = QStringLiteral("one-slide snippet");
+    const struct Case {
+        const char *what;
+        platform::PlistDictionary metadata;
+        bool fromFileManager;
+        QString takenBy;
+    } cases[] = {
+        {"eight slides, one layer, one item of eight slides", music, false, musicHandler},
+        {"more slides than the music spans", musicMetadata(12, 8), false, musicHandler},
+        {"two layers", with(music, QStringLiteral("visualItemCount"), qint64(2)), false, several},
+        {"two audio items", with(music, QStringLiteral("audioItemCount"), qint64(2)), false, several},
+        {"music of one slide", with(music, QStringLiteral("audioItemLength"), qint64(1)), false, several},
+        {"fewer slides than the music spans", musicMetadata(7, 8), false, several},
+        {"a count that is no integer reads 0", with(music, QStringLiteral("audioItemCount"), "1"), false, several},
+        {"a length that is a real reads 0", with(music, QStringLiteral("audioItemLength"), 8.0), false, several},
+        {"no audio item count", without(music, QStringLiteral("audioItemCount")), false, several},
+        {"a negative length", with(music, QStringLiteral("audioItemLength"), qint64(-8)), false, several},
+        {"one slide goes to the one-slide snippet first", musicMetadata(1, 1), false, single},
+        {"from the file manager only the slide count is known", {}, true, several},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto data = c.fromFileManager ? files({path}) : browserDrag(path, c.metadata);
+        SVDraggedFileCache::prepare(*data);
+        const SVMacDraggingInfo info{data.get(), QPointF(), Qt::NoModifier, nullptr};
+        const auto &handlers = root->potentialDropHandlers();
+        ASSERT_EQ(handlers.size(), 9u);
+        const auto taking = std::find_if(handlers.begin(), handlers.end(), [&](const SVMacDropHandler &handler) {
+            return handler.recognize && handler.recognize(*show.document, *root, info);
+        });
+        const QString names[] = {{}, {}, {}, single, musicHandler, several, {}, {}, {}};
+        EXPECT_EQ(taking == handlers.end() ? QString() : names[taking - handlers.begin()], c.takenBy);
+        SVDraggedFileCache::clear();
+    }
+}
+
+// A point over the slide's column in the slide area, away from any audio item.
+QPointF overSlide(const DropShow &show, qsizetype slideIndex)
+{
+    const QRectF column = show.storyboard->layoutRect(slideIndex);
+    return QPointF(column.left() + column.width() * 0.5, show.cellCentre(0).y());
+}
+
+TEST(StoryboardDrop, AMusicSnippetIsMarkedOnTheMusicTrackFromTheFirstFreeSlideOrInPlaceOfTheItemUnderThePointer)
+{
+    const QString path = writeMusicSnippet(QStringLiteral("marked.svs"), 8, 8);
+    const struct Case {
+        const char *what;
+        int slides;          // 12 slides of one layer, or 0: an empty show
+        qsizetype musicAt;   // an item of two slides on the music track from that slide; -1: none
+        const char *pointer; // "slide": over slide 3, "item": over the item, "past": beyond the slides
+        Qt::KeyboardModifiers modifiers;
+        std::optional<Location> marked;
+    } cases[] = {
+        {"a free track from the slide under the pointer", 12, -1, "slide", Qt::NoModifier, Location::addAudio(0, 3, 8)},
+        {"the first free slide after the item", 12, 3, "slide", Qt::NoModifier, Location::addAudio(0, 5, 8)},
+        {"shortened to end a slide before the next item", 12, 8, "slide", Qt::NoModifier, Location::addAudio(0, 3, 4)},
+        {"over the item it is replaced", 12, 3, "item", Qt::NoModifier, Location::replaceAudio(0, 3)},
+        {"over the item with Alt it is replaced as well", 12, 3, "item", Qt::AltModifier, Location::replaceAudio(0, 3)},
+        {"an empty show takes the whole length from its start", 0, -1, "past", Qt::NoModifier,
+         Location::addAudio(0, 0, 8)},
+        {"beyond the slides nothing is marked", 12, -1, "past", Qt::NoModifier, std::nullopt},
+    };
+    const std::initializer_list<int> twelveSlides{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, none{};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto made = c.slides > 0 ? std::make_unique<DropShow>(twelveSlides) : std::make_unique<DropShow>(none);
+        DropShow &show = *made;
+        std::shared_ptr<SVAudioObject> item;
+        if (c.musicAt >= 0)
+            item = show.addMusic(c.musicAt, 2);
+        QPointF point;
+        if (std::string_view(c.pointer) == "slide") {
+            point = overSlide(show, 3);
+        } else if (std::string_view(c.pointer) == "item") {
+            point = show.storyboard->audioObjectView(item)->frame().center();
+        } else {
+            const QRectF last = c.slides > 0 ? show.storyboard->layoutRect(c.slides - 1) : QRectF();
+            point = QPointF(last.right() + 60.0, 40.0);
+        }
+        const auto data = browserDrag(path, musicMetadata(8, 8));
+        ASSERT_TRUE(show.over(*data, point, c.modifiers)) << "the drag is taken, marked or not";
+        const auto marked = show.storyboard->dropLocations();
+        if (c.marked) {
+            ASSERT_EQ(marked.size(), 1);
+            EXPECT_EQ(marked.begin()->description().toStdString(), c.marked->description().toStdString());
+        } else {
+            EXPECT_TRUE(marked.isEmpty());
+            EXPECT_FALSE(show.drop(*data, point)) << "without a mark the drop is refused";
+            EXPECT_EQ(show.controller->countOfSlideObjects(), c.slides);
+        }
+        show.leave();
+        EXPECT_TRUE(show.storyboard->dropLocations().isEmpty());
+    }
+}
+
+TEST(StoryboardDrop, AMusicSnippetLaysItsSlidesOverTheShowFromTheMarkAsOneUndoStep)
+{
+    const QString path = writeMusicSnippet(QStringLiteral("laid.svs"), 8, 8);
+    const std::initializer_list<int> twelve{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+        bareFourth{1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1}, four{1, 1, 1, 1}, none{};
+    const struct Case {
+        const char *what;
+        std::initializer_list<int> layers;
+        qsizetype pointer; // the slide under the pointer; -1: an empty show
+        qsizetype start;   // where the music lands
+        qsizetype slidesAfter;
+        qsizetype layersOfStart;
+    } cases[] = {
+        {"over slides with layers the text stays out", twelve, 3, 3, 12, 1},
+        {"a slide without layers takes the text", bareFourth, 3, 3, 12, 1},
+        {"slides beyond the end are added", four, 1, 1, 9, 1},
+        {"an empty show becomes the snippet's slides", none, -1, 0, 8, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DropShow show(c.layers);
+        const qsizetype slidesBefore = show.controller->countOfSlideObjects();
+        std::vector<qsizetype> layersBefore;
+        for (qsizetype index = 0; index < slidesBefore; ++index)
+            layersBefore.push_back(show.slide(index)->countOfVisualObjects());
+        Posted posted;
+        const QPointF point = c.pointer >= 0 ? overSlide(show, c.pointer) : QPointF(80.0, 40.0);
+        const auto data = browserDrag(path, musicMetadata(8, 8));
+        ASSERT_TRUE(show.over(*data, point));
+        ASSERT_TRUE(show.drop(*data, point));
+        EXPECT_TRUE(show.failures.isEmpty()) << show.failures.join(u'\n').toStdString();
+        ASSERT_EQ(show.controller->countOfSlideObjects(), c.slidesAfter);
+        const auto music = show.slide(c.start)->audioObjectWithTrackIndex(0);
+        ASSERT_TRUE(music);
+        EXPECT_EQ(music->lifetime(), 8);
+        EXPECT_TRUE(music->linkedToSlides());
+        EXPECT_TRUE(show.controller->isSelected(music));
+        EXPECT_EQ(show.controller->playhead(), c.start);
+        const bool textLands = c.start >= slidesBefore || layersBefore[size_t(c.start)] == 0;
+        EXPECT_EQ(show.slide(c.start)->countOfVisualObjects(), textLands ? 1 : layersBefore[size_t(c.start)]);
+        EXPECT_EQ(bool(std::dynamic_pointer_cast<SVTextObject>(show.layer(c.start, 0))), textLands);
+        EXPECT_EQ(posted.names, (QStringList{SVMacStoryboardRootView::didInsertSnippet,
+                                             SVMacStoryboardRootView::didInsertMusicSnippet}));
+        show.undoTheOneStep(QStringLiteral("Insert"));
+        ASSERT_EQ(show.controller->countOfSlideObjects(), slidesBefore);
+        for (qsizetype index = 0; index < slidesBefore; ++index) {
+            EXPECT_EQ(show.slide(index)->countOfAudioObjects(), 0) << index;
+            EXPECT_EQ(show.slide(index)->countOfVisualObjects(), layersBefore[size_t(index)]) << index;
+        }
+    }
+}
+
+TEST(StoryboardDrop, AMusicSnippetDroppedOnAnAudioItemTakesItsPlaceAndOneUndoBringsItBack)
+{
+    const QString path = writeMusicSnippet(QStringLiteral("replacing.svs"), 8, 8);
+    DropShow show({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const auto item = show.addMusic(3, 2);
+    const QPointF point = show.storyboard->audioObjectView(item)->frame().center();
+    const auto data = browserDrag(path, musicMetadata(8, 8));
+    ASSERT_TRUE(show.over(*data, point));
+    ASSERT_TRUE(show.drop(*data, point));
+    EXPECT_TRUE(show.failures.isEmpty()) << show.failures.join(u'\n').toStdString();
+    EXPECT_FALSE(item->document()) << "the item under the pointer is gone";
+    const auto music = show.slide(3)->audioObjectWithTrackIndex(0);
+    ASSERT_TRUE(music);
+    EXPECT_NE(music, item);
+    EXPECT_EQ(music->lifetime(), 8);
+    show.undoTheOneStep(QStringLiteral("Insert"));
+    EXPECT_EQ(show.slide(3)->audioObjectWithTrackIndex(0), item);
+    EXPECT_EQ(item->lifetime(), 2);
+    qsizetype audioItems = 0;
+    for (qsizetype index = 0; index < show.controller->countOfSlideObjects(); ++index)
+        audioItems += show.slide(index)->countOfAudioObjects();
+    EXPECT_EQ(audioItems, 1);
+}
+
+TEST(StoryboardDrop, TheSlideTimingFollowsTheMusicWhenThePreferenceAndAltAtTheDropDisagree)
+{
+    const QString path = writeMusicSnippet(QStringLiteral("timed.svs"), 8, 8);
+    menufixtures::RestoredDefault restore(QStringLiteral("adjustSlideTimingForAudioMarkers"));
+    const struct Case {
+        const char *what;
+        std::optional<bool> preference; // none: the default
+        Qt::KeyboardModifiers atDrop;
+        bool fits;
+    } cases[] = {
+        {"by default the timing follows the music", std::nullopt, Qt::NoModifier, true},
+        {"by default Alt at the drop keeps the timing", std::nullopt, Qt::AltModifier, false},
+        {"turned off the timing stays", false, Qt::NoModifier, false},
+        {"turned off Alt at the drop fits it", false, Qt::AltModifier, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.preference)
+            SVPrefs::shared().setAdjustSlideTimingForAudioMarkers(*c.preference);
+        else
+            platform::prefs().removeObject(QStringLiteral("adjustSlideTimingForAudioMarkers"));
+        DropShow show({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+        for (qsizetype index = 0; index < 12; ++index)
+            show.slide(index)->setDuration(5.0);
+        show.undo().removeAllActions();
+        const QPointF point = overSlide(show, 3);
+        const auto data = browserDrag(path, musicMetadata(8, 8));
+        // Alt is down at the drop only: what counts is the state at that moment.
+        ASSERT_TRUE(show.over(*data, point));
+        ASSERT_TRUE(show.drop(*data, point, c.atDrop));
+        ASSERT_TRUE(show.slide(3)->audioObjectWithTrackIndex(0));
+        for (const qsizetype index : {3, 6, 10}) {
+            EXPECT_EQ(show.slide(index)->duration(), c.fits ? 2.0 : 5.0) << index;
+            EXPECT_EQ(show.slide(index)->continueType() == SVSlideObject::ContinueType::audioMarker, c.fits) << index;
+        }
+        EXPECT_EQ(show.slide(2)->duration(), 5.0) << "slides before the music keep their timing";
+        show.undoTheOneStep(QStringLiteral("Insert"));
+        EXPECT_EQ(show.slide(3)->duration(), 5.0);
+    }
+}
+
+TEST(StoryboardDrop, AMusicSnippetThatIsNotWhatItsMetadataSaysIsToldAndChangesNothing)
+{
+    const QString empty = writeMusicSnippet(QStringLiteral("silent.svs"), 8, 8, false);
+    const QString gone = writeMusicSnippet(QStringLiteral("gone.svs"), 8, 8);
+    const struct Case {
+        const char *what;
+        QString path;
+        bool remove;
+    } cases[] = {
+        {"a package without the promised music", empty, false},
+        {"a package that is gone at the drop", gone, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DropShow show({1, 1, 1, 1});
+        Posted posted;
+        const QPointF point = overSlide(show, 1);
+        const auto data = browserDrag(c.path, musicMetadata(8, 8));
+        ASSERT_TRUE(show.over(*data, point));
+        if (c.remove)
+            QDir(c.path).removeRecursively();
+        show.drop(*data, point);
+        testsupport::spinUntil([&] { return !show.failures.isEmpty(); });
+        EXPECT_EQ(show.failures.size(), 1);
+        EXPECT_EQ(show.controller->countOfSlideObjects(), 4);
+        EXPECT_FALSE(show.slide(1)->audioObjectWithTrackIndex(0));
+        EXPECT_FALSE(show.undo().canUndo());
+        EXPECT_TRUE(posted.names.isEmpty());
+    }
+}
+
+TEST(StoryboardDrop, MusicArrivingForAPlaceThatIsNoLongerThereIsRefusedAndChangesNothing)
+{
+    using ImportError = SVMediaImporter::ImportError;
+    const struct Case {
+        const char *what;
+        Location location;
+        ImportError error;
+    } cases[] = {
+        {"the item to replace is gone", Location::replaceAudio(0, 2), ImportError::invalidLocation},
+        {"the slide of the item to replace is gone", Location::replaceAudio(0, 9), ImportError::invalidLocation},
+        {"slides were removed since the drop", Location::addAudio(0, 9, 8), ImportError::invalidLocation},
+        {"no track of the show", Location::addAudio(5, 1, 8), ImportError::invalidLocation},
+        {"no audio location", Location::insertSlide(1), ImportError::invalidLocation},
+    };
+    const auto musicSlides = [] {
+        auto slides = authoringfixtures::slidesWithLayers({1, 0, 0});
+        slides.front()->insertObjectInAudioObjects(audiofixtures::audioItem(0, 3), 0);
+        return slides;
+    };
+    {
+        SCOPED_TRACE("the document began to close");
+        DropShow show({1, 1, 1, 1});
+        Posted posted;
+        show.document->documentWillClose();
+        try {
+            show.storyboard->rootView()->insertMusicSnippet(musicSlides(), Location::addAudio(0, 1, 3));
+            ADD_FAILURE() << "inserted";
+        } catch (const SVMediaImporter::ImportException &exception) {
+            EXPECT_EQ(exception.error(), ImportError::documentIsClosing);
+        }
+        EXPECT_EQ(show.document->slideObjects().size(), 4u);
+        for (const auto &slide : show.document->slideObjects())
+            EXPECT_EQ(slide->countOfAudioObjects(), 0);
+        EXPECT_TRUE(posted.names.isEmpty());
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DropShow show({1, 1, 1, 1});
+        Posted posted;
+        const auto slides = musicSlides();
+        try {
+            show.storyboard->rootView()->insertMusicSnippet(slides, c.location);
+            ADD_FAILURE() << "inserted";
+        } catch (const SVMediaImporter::ImportException &exception) {
+            EXPECT_EQ(exception.error(), c.error);
+        }
+        EXPECT_EQ(show.controller->countOfSlideObjects(), 4);
+        for (qsizetype index = 0; index < 4; ++index)
+            EXPECT_EQ(show.slide(index)->countOfAudioObjects(), 0) << index;
+        EXPECT_FALSE(show.undo().canUndo());
+        EXPECT_TRUE(posted.names.isEmpty());
     }
 }
 
