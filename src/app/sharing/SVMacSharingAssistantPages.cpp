@@ -13,16 +13,14 @@
 #include "platform/foundation/AbsoluteTime.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVOpenPanel.h"
 #include "platform/widgets/HVSavePanel.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -501,17 +499,7 @@ void SVMacSharingAssistantFinishView::reveal()
     QString item = url->toLocalFile();
     if (m_coordinator->style() == Style::player)
         item = QDir(item).filePath(m_coordinator->defaultExportFilename());
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(item).toString()} << QString();
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (session.isConnected()) {
-        const QDBusMessage answer = session.call(call, QDBus::Block, 2000);
-        if (answer.type() == QDBusMessage::ReplyMessage)
-            return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(item).absolutePath()));
+    platform::FileViewer::reveal(QUrl::fromLocalFile(item));
 }
 
 void SVMacSharingAssistantFinishView::copyURL()
