@@ -11,8 +11,8 @@ namespace platform {
 struct FileViewer {
     // Sends a method call on the session bus and calls `answered` once with the reply, an error reply when
     // the call failed, or none when there is no session bus.
-    using BusCall =
-        std::function<void(const QDBusMessage &call, std::function<void(const std::optional<QDBusMessage> &)> answered)>;
+    using BusCall = std::function<void(const QDBusMessage &call,
+                                       std::function<void(const std::optional<QDBusMessage> &)> answered)>;
     // Opens a folder in whatever program the desktop opens folders with.
     using FolderOpener = std::function<void(const QUrl &folder)>;
 
