@@ -93,6 +93,9 @@ TEST_F(AssetReaderTest, EncryptedAudioIsReportedAsProtected)
     mediafixtures::writeTone(path("tone.wav"), 0.5);
     // A protected song's name alone; its streams here are plain.
     QFile::copy(path("plain.m4a"), path("Bought Song.M4P"));
+    // A sold song's sample entry under an ordinary name.
+    mediafixtures::writeFile(path("bought.m4a"),
+                             mediafixtures::withAudioSampleEntry(mediafixtures::readFile(path("plain.m4a")), "drms"));
 
     struct Case {
         const char *name;
@@ -102,7 +105,7 @@ TEST_F(AssetReaderTest, EncryptedAudioIsReportedAsProtected)
     const Case cases[] = {
         {"plain.m4a", false, false},         {"encrypted.m4a", true, true},          {"plain-movie.mp4", false, false},
         {"encrypted-movie.mp4", true, true}, {"encrypted-silent.mp4", false, false}, {"tone.wav", false, false},
-        {"Bought Song.M4P", false, true},    {"absent.m4a", false, false},
+        {"Bought Song.M4P", false, true},    {"absent.m4a", false, false},           {"bought.m4a", true, true},
     };
     for (const Case &entry : cases) {
         SCOPED_TRACE(entry.name);

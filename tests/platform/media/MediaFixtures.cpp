@@ -410,6 +410,16 @@ QByteArray withWavSampleRate(QByteArray wav, quint32 rate)
     return wav;
 }
 
+QByteArray withAudioSampleEntry(QByteArray mp4, const QByteArray &fourcc)
+{
+    const qsizetype descriptions = mp4.indexOf("stsd");
+    const qsizetype entry = descriptions < 0 ? -1 : mp4.indexOf("mp4a", descriptions);
+    if (entry < 0 || fourcc.size() != 4)
+        throw std::runtime_error("fixture: no AAC sample entry to rename");
+    mp4.replace(entry, 4, fourcc);
+    return mp4;
+}
+
 namespace {
 
 // A plain JPEG of a cyan picture.

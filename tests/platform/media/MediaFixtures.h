@@ -32,6 +32,9 @@ QByteArray pngHeaderOnly(int width, int height);
 void writeMovieOfPicture(const QString &path, const QByteArray &png, int width, int height);
 // The WAV file with its header's sample rate (and byte rate) replaced.
 QByteArray withWavSampleRate(QByteArray wav, quint32 rate);
+// The bytes of an MPEG-4 sound whose AAC sample entry is renamed `fourcc` (four characters), as the sample
+// entries of sold songs under copy protection ("drms") are; the stream inside stays as it was.
+QByteArray withAudioSampleEntry(QByteArray mp4, const QByteArray &fourcc);
 // A small JPEG, with an EXIF block holding only the orientation tag when `orientation` is not 0.
 QByteArray jpegWithOrientation(int width, int height, int orientation);
 // A small JPEG with an EXIF block naming the camera's make and model, an exposure of 1/`exposureDivisor` s,
