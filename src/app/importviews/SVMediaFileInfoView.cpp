@@ -14,6 +14,7 @@
 #include "platform/media/ImageFactsReader.h"
 #include "platform/media/ImageMetadataReader.h"
 #include "platform/media/StreamFacts.h"
+#include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVTimeCodeFormatter.h"
 
 #include <QColorSpace>
@@ -496,7 +497,7 @@ QList<SVMediaFileInfoView::Row> SVMediaFileInfoView::audioInfo(const PlistDictio
                 if (m_reveal)
                     m_reveal(m_url);
                 else
-                    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_url.toLocalFile()).absolutePath()));
+                    platform::FileViewer::reveal(m_url);
             };
         }
         rows.append(Row{localized("Title"), *title, std::nullopt, std::move(reveal)});

@@ -9,23 +9,23 @@
 #include "layers/SVMediaObject.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSettings.h"
+#include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/AbsoluteTime.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVOpenPanel.h"
 #include "platform/widgets/HVSavePanel.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -501,17 +501,7 @@ void SVMacSharingAssistantFinishView::reveal()
     QString item = url->toLocalFile();
     if (m_coordinator->style() == Style::player)
         item = QDir(item).filePath(m_coordinator->defaultExportFilename());
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(item).toString()} << QString();
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (session.isConnected()) {
-        const QDBusMessage answer = session.call(call, QDBus::Block, 2000);
-        if (answer.type() == QDBusMessage::ReplyMessage)
-            return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(item).absolutePath()));
+    platform::FileViewer::reveal(QUrl::fromLocalFile(item));
 }
 
 void SVMacSharingAssistantFinishView::copyURL()
@@ -682,11 +672,21 @@ void SVMacSharingAssistantOptionsSimplified::addCommonRows(QFormLayout &form)
     });
 }
 
+namespace {
+
+// The document's authoring controller; none without a document or with a controller of another kind.
+std::shared_ptr<SVAuthoringSlideshowController> authoringControllerOf(const SVMacSharingCoordinator &coordinator)
+{
+    const auto document = coordinator.document();
+    return document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController())
+                    : nullptr;
+}
+
+} // namespace
+
 std::vector<std::shared_ptr<SVChapterObject>> SVMacSharingAssistantOptionsSimplified::chapterObjects() const
 {
-    const auto document = m_coordinator->document();
-    const auto controller =
-        document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController()) : nullptr;
+    const auto controller = authoringControllerOf(*m_coordinator);
     return controller ? controller->allChapterObjects() : std::vector<std::shared_ptr<SVChapterObject>>();
 }
 
@@ -1103,28 +1103,124 @@ void SVMacSharingAssistantOptionsAdvanced::refresh()
 // ---- Media lists ----
 
 SVMacSharingAssistantMediaListView::SVMacSharingAssistantMediaListView(
-    std::shared_ptr<SVMacSharingCoordinator> coordinator, bool protectedAudio, QWidget *parent)
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
     : SVMacSharingAssistantPage(std::move(coordinator), parent)
 {
-    addHeader(protectedAudio ? sharingText("DRMProtectedAudio.title", "Protected Audio")
-                             : sharingText("MissingFiles.title", "Missing Media Files"));
+    addHeader(sharingText("MissingFiles.title", "Missing Media Files"));
     auto *list = new QListWidget(this);
     std::vector<std::shared_ptr<SVMediaObject>> objects;
-    if (const auto document = m_coordinator->document())
-        if (const auto controller =
-                std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController()))
-            objects = protectedAudio ? controller->mediaObjectsWithProtectedFiles()
-                                     : controller->mediaObjectsWithMissingFiles();
+    if (const auto controller = authoringControllerOf(*m_coordinator))
+        objects = controller->mediaObjectsWithMissingFiles();
     for (const auto &object : objects)
         list->addItem(QFileInfo(SVMacLocateMissingMediaFileCell::path(*object)).fileName());
     auto *box = addMessageBox(BoxStyle::warning);
-    setBoxText(*box, protectedAudio
-                         ? sharingText("DRMProtectedAudio.format", "%1 sound files are protected and stay silent in "
-                                                                   "the movie.")
-                               .arg(objects.size())
-                         : sharingText("MissingFiles.message", "These files cannot be found; the movie shows "
-                                                               "nothing in their place."));
+    setBoxText(*box, sharingText("MissingFiles.message", "These files cannot be found; the movie shows "
+                                                         "nothing in their place."));
     m_layout->addWidget(list, 1);
+}
+
+SVMacProtectedAudioFileCell::SVMacProtectedAudioFileCell(std::shared_ptr<SVMediaObject> mediaObject, QWidget *parent)
+    : QWidget(parent), m_mediaObject(std::move(mediaObject))
+{
+    constexpr int side = 48;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel(this);
+    icon->setFixedSize(side, side);
+    icon->setAlignment(Qt::AlignCenter);
+    const QImage image = SVMacLocateMissingMediaFileCell::thumbnail(*m_mediaObject);
+    if (!image.isNull())
+        icon->setPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    // A file name is shown as it is, never read as markup, and cut where the row ends.
+    m_filename = new QLabel(filename(*m_mediaObject), this);
+    m_filename->setTextFormat(Qt::PlainText);
+    m_filename->setWordWrap(false);
+    m_filename->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_slideInfo = new QLabel(slideInfo(*m_mediaObject), this);
+    m_slideInfo->setTextFormat(Qt::PlainText);
+    auto *faded = new QGraphicsOpacityEffect(m_slideInfo);
+    faded->setOpacity(0.5);
+    m_slideInfo->setGraphicsEffect(faded);
+    texts->addWidget(m_filename);
+    texts->addWidget(m_slideInfo);
+    row->addLayout(texts, 1);
+}
+
+QString SVMacProtectedAudioFileCell::filename(const SVMediaObject &object)
+{
+    // The same file the missing-media list names: the original, else where the package copy came from.
+    const QString path = SVMacLocateMissingMediaFileCell::path(object);
+    return path.isEmpty() ? QString() : QFileInfo(path).fileName();
+}
+
+QString SVMacProtectedAudioFileCell::slideInfo(const SVMediaObject &object)
+{
+    const auto slide = std::dynamic_pointer_cast<SVSlideObject>(object.parent());
+    const std::optional<qint64> index = slide ? slide->index() : std::nullopt;
+    if (!index)
+        return QString();
+    // The string tables keep the printf form of their numbers.
+    return sharingText("DRMProtectedAudio.format", "Slide %d")
+        .replace(QStringLiteral("%d"), QString::number(*index + 1));
+}
+
+SVMacSharingAssistantDRMProtectedAudioView::SVMacSharingAssistantDRMProtectedAudioView(
+    std::shared_ptr<SVMacSharingCoordinator> coordinator, QWidget *parent)
+    : SVMacSharingAssistantPage(std::move(coordinator), parent)
+{
+    m_layout->setSpacing(20);
+    addHeader(sharingText("DRMProtectedAudio.title", "Protected Audio"));
+    auto *message = new QLabel(sharingText("DRMProtectedAudio.message",
+                                           "These sound files are copy-protected. Their sound cannot be put "
+                                           "into a movie:"),
+                               this);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    m_layout->addWidget(message);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    m_list = new QVBoxLayout(content);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(8);
+    m_list->addStretch(1);
+    scroll->setWidget(content);
+    m_layout->addWidget(scroll, 1);
+    m_warning = addMessageBox(BoxStyle::warning);
+    setBoxText(*m_warning,
+               sharingText("DRMProtectedAudio.warning", "The movie stays silent where these sounds would play."));
+    m_layout->addSpacing(24);
+    refresh();
+}
+
+std::vector<std::shared_ptr<SVMediaObject>> SVMacSharingAssistantDRMProtectedAudioView::mediaObjects() const
+{
+    const auto controller = authoringControllerOf(*m_coordinator);
+    return controller ? controller->mediaObjectsWithProtectedFiles() : std::vector<std::shared_ptr<SVMediaObject>>();
+}
+
+void SVMacSharingAssistantDRMProtectedAudioView::refresh()
+{
+    // The list is read afresh at every change of the coordinator; the flags are known by now, so the read
+    // does not wait (the assistant opens once the sounds' facts have arrived).
+    const auto objects = mediaObjects();
+    const bool same = std::equal(objects.begin(), objects.end(), m_cells.begin(), m_cells.end(),
+                                 [](const auto &object, const auto *cell) { return cell->mediaObject() == object; });
+    if (same)
+        return;
+    for (auto *cell : m_cells)
+        delete cell;
+    m_cells.clear();
+    for (const auto &object : objects) {
+        auto *cell = new SVMacProtectedAudioFileCell(object, m_list->parentWidget());
+        m_list->insertWidget(m_list->count() - 1, cell);
+        m_cells.push_back(cell);
+    }
 }
 
 // ---- The page of each step ----
@@ -1134,9 +1230,9 @@ SVMacSharingAssistantPage *SVMacSharingAssistantPage::make(const std::shared_ptr
 {
     switch (step) {
     case Step::missingFiles:
-        return new SVMacSharingAssistantMediaListView(coordinator, false);
+        return new SVMacSharingAssistantMediaListView(coordinator);
     case Step::drmWarning:
-        return new SVMacSharingAssistantMediaListView(coordinator, true);
+        return new SVMacSharingAssistantDRMProtectedAudioView(coordinator);
     case Step::options:
         switch (coordinator->optionsPane()) {
         case SVMacSharingCoordinator::OptionsPane::advanced:

@@ -18,6 +18,7 @@ class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
 class SVChapterObject;
+class SVMediaObject;
 class SVSettings;
 
 // A step page of the sharing assistant. It keeps nothing of its own: refresh() shows what the coordinator
@@ -279,11 +280,50 @@ private:
     QString m_refusalText;
 };
 
-// A page that lists media files: the missing ones, or the protected sounds.
+// A page that lists the missing media files.
 class SVMacSharingAssistantMediaListView : public SVMacSharingAssistantPage {
 public:
-    SVMacSharingAssistantMediaListView(std::shared_ptr<SVMacSharingCoordinator> coordinator, bool protectedAudio,
-                                       QWidget *parent = nullptr);
+    explicit SVMacSharingAssistantMediaListView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
+                                                QWidget *parent = nullptr);
+};
+
+// One sound of the protected-audio page: its file-type icon, its file name on one line and the slide it is on.
+class SVMacProtectedAudioFileCell : public QWidget {
+public:
+    explicit SVMacProtectedAudioFileCell(std::shared_ptr<SVMediaObject> mediaObject, QWidget *parent = nullptr);
+
+    const std::shared_ptr<SVMediaObject> &mediaObject() const { return m_mediaObject; }
+    QLabel *filenameLabel() const { return m_filename; }
+    QLabel *slideInfoLabel() const { return m_slideInfo; }
+
+    // The original file's name, else the name of the file the package copy came from; empty without either.
+    static QString filename(const SVMediaObject &object);
+    // "Slide 3" for an item on the third slide; empty without a parent slide that has a position.
+    static QString slideInfo(const SVMediaObject &object);
+
+private:
+    std::shared_ptr<SVMediaObject> m_mediaObject;
+    QLabel *m_filename;
+    QLabel *m_slideInfo;
+};
+
+// The protected-audio step: what the problem is, every sound whose file is copy-protected in slideshow
+// order, and a warning. It changes nothing; Continue is always open on it.
+class SVMacSharingAssistantDRMProtectedAudioView : public SVMacSharingAssistantPage {
+public:
+    explicit SVMacSharingAssistantDRMProtectedAudioView(std::shared_ptr<SVMacSharingCoordinator> coordinator,
+                                                        QWidget *parent = nullptr);
+    void refresh() override;
+
+    // The authoring controller's protected media objects; none without a document or that controller.
+    std::vector<std::shared_ptr<SVMediaObject>> mediaObjects() const;
+    const std::vector<SVMacProtectedAudioFileCell *> &cells() const { return m_cells; }
+    QLabel *warningBox() const { return m_warning; }
+
+private:
+    QVBoxLayout *m_list;
+    QLabel *m_warning;
+    std::vector<SVMacProtectedAudioFileCell *> m_cells;
 };
 
 // What the player shows about the slideshow: title, author, copyright, contact and description, written

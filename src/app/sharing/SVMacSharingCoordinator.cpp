@@ -15,6 +15,7 @@
 #include "controllers/SVSlideObjectsController.h"
 #include "document/SVProgress.h"
 #include "player/SVPlayerMakerController.h"
+#include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <set>
 
 QString sharingText(const char *key, const char *english)
 {
@@ -83,16 +85,76 @@ QIcon SVMacSharingCoordinator::icon() const
     return qApp ? QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton) : QIcon();
 }
 
+namespace {
+
+// The documents whose assistant waits for their sounds' facts.
+std::set<std::weak_ptr<SVAuthoringDocument>, std::owner_less<std::weak_ptr<SVAuthoringDocument>>> &waitingShares()
+{
+    static std::set<std::weak_ptr<SVAuthoringDocument>, std::owner_less<std::weak_ptr<SVAuthoringDocument>>> waiting;
+    return waiting;
+}
+
+// One round of whenMediaFactsKnown(): starts the reads that are needed and calls `ready` once they have all
+// arrived. Items added to the show meanwhile get a round of their own; an item whose read has been asked for
+// once is not asked again, so that a file whose facts cannot be had ends the wait.
+void awaitMediaFacts(const std::weak_ptr<SVAuthoringDocument> &weakDocument, std::function<void()> ready,
+                     std::shared_ptr<std::set<const SVAudioObject *>> asked)
+{
+    const auto document = weakDocument.lock();
+    if (!document)
+        return;
+    std::vector<std::shared_ptr<SVAudioObject>> reading;
+    if (const auto controller =
+            std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController())) {
+        for (const auto &slide : controller->slideObjects()) {
+            for (const auto &object : slide->mediaObjects()) {
+                const auto audio = std::dynamic_pointer_cast<SVAudioObject>(object);
+                if (!audio || audio->knownProtectedMediaFile() || !asked->insert(audio.get()).second)
+                    continue;
+                audio->loadAsyncValuesWith(document);
+                if (audio->asyncValuesRequestCount() != audio->asyncValuesReceiveCount())
+                    reading.push_back(audio);
+            }
+        }
+    }
+    if (reading.empty()) {
+        ready();
+        return;
+    }
+    auto remaining = std::make_shared<std::size_t>(reading.size());
+    for (const auto &audio : reading) {
+        audio->notifyAfterAsyncValues(platform::DispatchQueue::main(), [weakDocument, ready, asked, remaining] {
+            if (--*remaining == 0)
+                awaitMediaFacts(weakDocument, ready, asked);
+        });
+    }
+}
+
+} // namespace
+
+void SVMacSharingCoordinator::whenMediaFactsKnown(const std::shared_ptr<SVAuthoringDocument> &document,
+                                                  std::function<void()> ready)
+{
+    awaitMediaFacts(document, std::move(ready), std::make_shared<std::set<const SVAudioObject *>>());
+}
+
 void SVMacSharingCoordinator::share(const SVPaneContext &context) const
 {
     const auto document = context.lockedDocument();
-    if (!document || !isEnabled())
+    if (!document || !isEnabled() || !waitingShares().insert(document).second)
         return;
-    const auto coordinator = make(kind(), document);
-    if (!coordinator)
-        return;
-    coordinator->presenter = context.window;
-    SVMacSharingAssistantViewController::showSheet(document, coordinator);
+    const std::weak_ptr<SVAuthoringDocument> weakDocument = document;
+    whenMediaFactsKnown(document, [kind = kind(), window = context.window, weakDocument] {
+        waitingShares().erase(weakDocument);
+        const auto document = weakDocument.lock();
+        if (!document || !window)
+            return;
+        const auto coordinator = make(kind, document);
+        if (!coordinator)
+            return;
+        coordinator->presenter = window;
+        SVMacSharingAssistantViewController::showSheet(document, coordinator);
+    });
 }
 
 std::shared_ptr<SVMacSharingCoordinator> SVMacSharingCoordinator::make(const QString &kind)

@@ -67,7 +67,13 @@ public:
     // Why the menu item is disabled; empty while it is enabled.
     virtual QString disabledReason() const { return {}; }
     // Opens the assistant of this kind for the context's document on its window; nothing once the document is gone.
+    // The steps depend on whether the show's sounds are copy-protected, which is known only once their files
+    // have been read: the sheet opens when those reads have arrived, the window turning meanwhile. A second
+    // request for the same document while one waits is ignored.
     virtual void share(const SVPaneContext &context) const;
+    // Starts reading the file facts of the document's audio items that are not known yet and calls `ready` on
+    // the main queue once every read has arrived (at once when none runs), without blocking the caller.
+    static void whenMediaFactsKnown(const std::shared_ptr<SVAuthoringDocument> &document, std::function<void()> ready);
     // The coordinator of the kind named by a menu identifier's last part, without document; none for an
     // unknown kind.
     static std::shared_ptr<SVMacSharingCoordinator> make(const QString &kind);

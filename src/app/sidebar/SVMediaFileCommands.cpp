@@ -19,12 +19,10 @@
 #include "platform/foundation/MetadataKeys.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVOpenPanel.h"
 #include "platform/widgets/HVPopover.h"
 
-#include <QDBusInterface>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -220,22 +218,11 @@ void SVMediaFileCommands::revealMediaFile(const std::optional<QUrl> &url)
 {
     if (!url)
         return;
-    const QUrl folder = QUrl::fromLocalFile(QFileInfo(url->toLocalFile()).absolutePath());
     if (openInFileManager) {
-        openInFileManager(folder);
+        openInFileManager(platform::FileViewer::folderOf(*url));
         return;
     }
-    // A file manager of the session selects the file in its folder; without one the folder opens.
-    QDBusInterface fileManager(QStringLiteral("org.freedesktop.FileManager1"),
-                               QStringLiteral("/org/freedesktop/FileManager1"),
-                               QStringLiteral("org.freedesktop.FileManager1"));
-    if (fileManager.isValid()) {
-        const QDBusMessage reply =
-            fileManager.call(QStringLiteral("ShowItems"), QStringList{url->toString()}, QString());
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            return;
-    }
-    QDesktopServices::openUrl(folder);
+    platform::FileViewer::reveal(*url);
 }
 
 void SVMediaFileCommands::replaceMediaFile(const std::shared_ptr<SVMediaObject> &object,

@@ -25,6 +25,7 @@
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/media/AssetReader.h"
 #include "platform/media/AudioMetadataReader.h"
 #include "platform/widgets/HVColorTheme.h"
 #include "preferences/SVPrefs.h"
@@ -736,10 +737,13 @@ std::optional<SVMacStoryboardRootView::FileDrop> SVMacStoryboardRootView::fileDr
 
 bool SVMacStoryboardRootView::isProtectedAudioFile(const SVDraggedFile &file)
 {
-    // Sold songs under copy protection come as .m4p; their streams cannot be read.
+    // A local file is asked whether its audio is encrypted; any other item has only its name, by which
+    // sold songs under copy protection are known (.m4p).
     const auto *dropped = dynamic_cast<const SVURLDraggedFile *>(&file);
-    const QString name = dropped ? dropped->url().fileName() : file.identifier();
-    return name.endsWith(QStringLiteral(".m4p"), Qt::CaseInsensitive);
+    if (dropped && dropped->url().isLocalFile())
+        return platform::media::AssetReader::isProtectedAudioFile(dropped->url().toLocalFile());
+    return platform::media::AssetReader::hasProtectedAudioExtension(dropped ? dropped->url().fileName()
+                                                                            : file.identifier());
 }
 
 std::optional<double> SVMacStoryboardRootView::audioDuration(const platform::PlistDictionary &metadata, const QUrl &url)

@@ -372,6 +372,12 @@ void SVMediaObject::waitForAsyncValues() const
     m_asyncValuesGroup.wait();
 }
 
+void SVMediaObject::notifyAfterAsyncValues(platform::DispatchQueue &queue, platform::DispatchQueue::Work work) const
+{
+    platform::DispatchGroup group = m_asyncValuesGroup;
+    group.notify(queue, std::move(work));
+}
+
 QString SVMediaObject::legacyClassName() const
 {
     return instanceClassName();

@@ -130,6 +130,9 @@ public:
     virtual void loadAsyncValuesFrom(const QUrl &url);
     // Blocks until no load of this object is running.
     virtual void waitForAsyncValues() const;
+    // Runs the work once on the queue as soon as no load of this object is running (at once when none is),
+    // for callers that must not block.
+    void notifyAfterAsyncValues(platform::DispatchQueue &queue, platform::DispatchQueue::Work work) const;
     // Forgets the loaded facts so that the next request loads them again.
     virtual void discardAsyncValues() {}
     // Called after an effective change of the working file reference, once the loaded facts are discarded.

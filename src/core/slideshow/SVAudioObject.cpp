@@ -395,17 +395,19 @@ double SVAudioObject::duration() const
     return knownDuration().value_or(0.0);
 }
 
+std::optional<bool> SVAudioObject::knownProtectedMediaFile() const
+{
+    const std::lock_guard<std::mutex> guard(asyncValuesLock());
+    return m_isProtected;
+}
+
 bool SVAudioObject::isProtectedMediaFile() const
 {
-    const auto known = [this] {
-        const std::lock_guard<std::mutex> guard(asyncValuesLock());
-        return m_isProtected;
-    };
-    if (const std::optional<bool> state = known())
-        return *state;
+    if (const std::optional<bool> known = knownProtectedMediaFile())
+        return *known;
     const_cast<SVAudioObject *>(this)->loadAsyncValuesWith(document());
     waitForAsyncValues();
-    return known().value_or(false);
+    return knownProtectedMediaFile().value_or(false);
 }
 
 void SVAudioObject::setExternalDurationValue(double duration)
@@ -423,8 +425,7 @@ void SVAudioObject::loadAsyncValuesFrom(const QUrl &url)
         m_values.inPoint = ClippedValue(m_values.inPoint, 0.0, asset.audioEndTime);
         m_values.outPoint = ClippedValue(m_values.outPoint, 0.0, asset.audioEndTime);
     }
-    // The media layer knows of no protected content.
-    m_isProtected = false;
+    m_isProtected = asset.hasEncryptedAudio || platform::media::AssetReader::hasProtectedAudioExtension(url.fileName());
 }
 
 void SVAudioObject::discardAsyncValues()

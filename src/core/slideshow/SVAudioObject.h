@@ -179,8 +179,11 @@ public:
     double duration() const override;
     // The duration as far as it is known, without loading it.
     std::optional<double> knownDuration() const;
-    // Protected content is never reported on this platform: false once loaded.
+    // Whether the file is copy-protected (its audio is encrypted, or it is named as a protected song),
+    // loaded and waited for when not known; false when it cannot be had.
     bool isProtectedMediaFile() const override;
+    // The protection as far as it is known, without loading it.
+    std::optional<bool> knownProtectedMediaFile() const;
     // Sets the known duration without clipping the points or announcing anything.
     void setExternalDurationValue(double duration);
     void loadAsyncValuesFrom(const QUrl &url) override;

@@ -26,6 +26,9 @@ struct AssetFacts {
     // Every video and audio stream has a decoder, no picture is over the decoding cap, and the first stream
     // gives a decoded frame. Audio announced at a rate outside 1 kHz to 768 kHz counts as no audio stream.
     bool isPlayable = false;
+    // The first audio stream is encrypted (copy-protected): its sample entry says so, or the demuxer
+    // hands its packets over with encryption info.
+    bool hasEncryptedAudio = false;
     std::optional<MediaError> error;
 
     bool isReadable() const { return !error.has_value(); }

@@ -43,32 +43,54 @@ double streamEndTime(const AVStream *stream)
     return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
 }
 
-// Whether the stream's decoder opens and gives at least one frame.
-bool decodesFirstFrame(AVFormatContext *format, int streamIndex)
+// Sample entries that the demuxer keeps under their own tag whatever codec they hide: protected songs
+// and encrypted audio.
+bool hasProtectedSampleEntry(const AVStream *stream)
 {
-    const CodecContext codec = openDecoder(*format->streams[streamIndex]);
-    if (!codec)
-        return false;
+    const uint32_t tag = stream->codecpar->codec_tag;
+    return tag == MKTAG('d', 'r', 'm', 's') || tag == MKTAG('d', 'r', 'm', 'i') || tag == MKTAG('e', 'n', 'c', 'a') ||
+           av_stream_get_side_data(stream, AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr) != nullptr;
+}
 
+struct FirstPackets {
+    bool decodedFrame = false;
+    bool encryptedAudio = false;
+};
+
+// Decodes the first frame of the stream `decodeIndex` (none when negative) and looks at the first packet
+// of the stream `audioIndex` (none when negative) for the demuxer's encryption info, reading no further
+// than both need.
+FirstPackets readFirstPackets(AVFormatContext *format, int decodeIndex, int audioIndex)
+{
+    FirstPackets found;
+    const CodecContext codec = decodeIndex >= 0 ? openDecoder(*format->streams[decodeIndex]) : CodecContext();
     Packet packet(av_packet_alloc());
     Frame frame(av_frame_alloc());
     if (!packet || !frame)
-        return false;
-    for (int packets = 0; packets < maxPacketsForFirstFrame; ++packets) {
-        const int read = av_read_frame(format, packet.get());
-        if (read < 0) {
-            avcodec_send_packet(codec.get(), nullptr);
-            return avcodec_receive_frame(codec.get(), frame.get()) >= 0;
+        return found;
+    bool decodingDone = !codec;
+    bool audioSeen = audioIndex < 0;
+    for (int packets = 0; packets < maxPacketsForFirstFrame && !(decodingDone && audioSeen); ++packets) {
+        if (av_read_frame(format, packet.get()) < 0) {
+            if (!decodingDone) {
+                avcodec_send_packet(codec.get(), nullptr);
+                found.decodedFrame = avcodec_receive_frame(codec.get(), frame.get()) >= 0;
+            }
+            break;
         }
-        const bool ours = packet->stream_index == streamIndex;
-        const int sent = ours ? avcodec_send_packet(codec.get(), packet.get()) : 0;
+        if (!audioSeen && packet->stream_index == audioIndex) {
+            audioSeen = true;
+            found.encryptedAudio =
+                av_packet_get_side_data(packet.get(), AV_PKT_DATA_ENCRYPTION_INFO, nullptr) != nullptr;
+        }
+        if (!decodingDone && packet->stream_index == decodeIndex) {
+            const int sent = avcodec_send_packet(codec.get(), packet.get());
+            if ((sent >= 0 || sent == AVERROR(EAGAIN)) && avcodec_receive_frame(codec.get(), frame.get()) >= 0)
+                found.decodedFrame = decodingDone = true;
+        }
         av_packet_unref(packet.get());
-        if (!ours || (sent < 0 && sent != AVERROR(EAGAIN)))
-            continue;
-        if (avcodec_receive_frame(codec.get(), frame.get()) >= 0)
-            return true;
     }
-    return false;
+    return found;
 }
 
 } // namespace
@@ -116,9 +138,41 @@ AssetFacts AssetReader::facts(const QString &path)
     if (facts.duration <= 0.0 && format->duration != AV_NOPTS_VALUE && format->duration > 0)
         facts.duration = static_cast<double>(format->duration) / AV_TIME_BASE;
 
-    facts.isPlayable =
-        everyStreamDecodable && decodesFirstFrame(format.get(), facts.hasVideo ? firstVideo : firstAudio);
+    facts.hasEncryptedAudio = facts.hasAudio && hasProtectedSampleEntry(format->streams[firstAudio]);
+    const FirstPackets first =
+        readFirstPackets(format.get(), everyStreamDecodable ? (facts.hasVideo ? firstVideo : firstAudio) : -1,
+                         facts.hasAudio && !facts.hasEncryptedAudio ? firstAudio : -1);
+    facts.isPlayable = everyStreamDecodable && first.decodedFrame;
+    facts.hasEncryptedAudio = facts.hasEncryptedAudio || first.encryptedAudio;
     return facts;
+}
+
+bool AssetReader::hasEncryptedAudio(const QString &path)
+{
+    if (fileAccessError(path))
+        return false;
+    FormatContext format = openLocalInput(path);
+    if (!format)
+        return false;
+    for (unsigned index = 0; index < format->nb_streams; ++index) {
+        const AVStream *stream = format->streams[index];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !isMediaStream(stream) ||
+            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        return hasProtectedSampleEntry(stream) ||
+               readFirstPackets(format.get(), -1, static_cast<int>(index)).encryptedAudio;
+    }
+    return false;
+}
+
+bool AssetReader::hasProtectedAudioExtension(const QString &fileName)
+{
+    return fileName.endsWith(QStringLiteral(".m4p"), Qt::CaseInsensitive);
+}
+
+bool AssetReader::isProtectedAudioFile(const QString &path)
+{
+    return hasProtectedAudioExtension(path) || hasEncryptedAudio(path);
 }
 
 } // namespace platform::media

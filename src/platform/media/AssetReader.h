@@ -12,6 +12,14 @@ namespace platform::media {
 class AssetReader {
 public:
     static AssetFacts facts(const QString &path);
+
+    // Whether the file's first audio stream is encrypted, reading only as far as its first packet; false
+    // for a file that cannot be read.
+    static bool hasEncryptedAudio(const QString &path);
+    // Sold songs under copy protection are named .m4p; the demuxer may not open them at all.
+    static bool hasProtectedAudioExtension(const QString &fileName);
+    // Copy-protected audio: an encrypted audio stream, or a protected song's name.
+    static bool isProtectedAudioFile(const QString &path);
 };
 
 } // namespace platform::media

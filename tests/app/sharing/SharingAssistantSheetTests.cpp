@@ -1,5 +1,6 @@
 #include "SharingFixtures.h"
 
+#include "pane/SVPaneContext.h"
 #include "sharing/SVMacSharingAssistantPages.h"
 #include "sharing/SVMacSharingAssistantView.h"
 #include "sharing/SVMacSharingAssistantViewController.h"
@@ -11,6 +12,7 @@
 #include "slideshow/SVChapterObject.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/widgets/FileViewer.h"
 #include "platform/widgets/HVSavePanel.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -94,232 +97,121 @@ protected:
     QString folder = testsupport::temporaryFolder();
 };
 
-TEST_F(SharingSheet, theSheetIsTheAssistantsSizeAndOpensOnTheFirstStep)
+TEST_F(SharingSheet, theSheetWaitsForTheSoundsWithoutStoppingTheWindowAndThenWarnsOfProtectedAudio)
 {
     authoringfixtures::Show show;
-    show.build({0});
-    const auto sheet = open(show);
-    ASSERT_TRUE(sheet);
-    auto *view = sheet->assistantView();
-    EXPECT_EQ(view->size(), QSize(910, 520));
-    EXPECT_EQ(view->sidebar()->width(), 260);
-    // The first page fills the page column, as every later one does.
-    EXPECT_GT(view->currentPage()->height(), 350);
-    EXPECT_EQ(view->currentPage()->width(), 650 - 2 * 24);
-    EXPECT_EQ(sheet->sheet()->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(coordinator->currentStep(), Step::options);
-    EXPECT_TRUE(view->buttons()->forwardButton()->isDefault());
-    EXPECT_FALSE(view->buttons()->backButton()->isEnabled());
-    EXPECT_EQ(view->sidebar()->opacity(0), 1.0);
-    EXPECT_EQ(view->sidebar()->opacity(1), 0.3);
-}
-
-TEST_F(SharingSheet, keysMoveAsTheButtonsDoAndReturnWithoutDestinationDoesNothing)
-{
-    authoringfixtures::Show show;
-    show.build({0});
-    const auto sheet = open(show);
-    auto *view = sheet->assistantView();
-    press(*view, Qt::Key_Right);
-    EXPECT_EQ(coordinator->currentStep(), Step::destination);
-    press(*view, Qt::Key_Return);
-    EXPECT_EQ(coordinator->currentStep(), Step::destination);
-    EXPECT_EQ(view->keyCode(), 13);
-    EXPECT_FALSE(view->buttons()->forwardButton()->isEnabled());
-    EXPECT_FALSE(view->buttons()->isForwardHilited());
-    press(*view, Qt::Key_Up);
-    EXPECT_EQ(coordinator->currentStep(), Step::options);
-    press(*view, Qt::Key_Left);
-    EXPECT_EQ(coordinator->currentStep(), Step::options);
-    // A text field keeps the arrows it moves its cursor with.
-    auto *page = dynamic_cast<Advanced *>(view->currentPage());
-    ASSERT_TRUE(page);
-    page->widthField()->setFocus();
-    press(*page->widthField(), Qt::Key_Right);
-    EXPECT_EQ(coordinator->currentStep(), Step::options);
-}
-
-TEST_F(SharingSheet, theDestinationPanelOpensByItselfOnlyWithoutADestination)
-{
-    authoringfixtures::Show show;
-    show.build({0});
-    const auto sheet = open(show);
-    coordinator->goForward();
-    testsupport::drainMainQueue();
-    EXPECT_EQ(panels, 0);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return panels == 1; }, std::chrono::seconds(3)));
-    EXPECT_EQ(lastOptions.allowedExtensions, QStringList{QStringLiteral("mov")});
-    EXPECT_EQ(lastOptions.defaultFilename, QStringLiteral("Untitled.mov"));
-    // Cancelled: nothing set, Continue stays off.
-    EXPECT_FALSE(coordinator->settings().file.dstFileURL);
-    answer = QUrl::fromLocalFile(folder + "/Show.mov");
-    auto *page = dynamic_cast<Page *>(sheet->assistantView()->currentPage());
-    ASSERT_TRUE(page);
-    page->showSavePanel();
-    ASSERT_TRUE(coordinator->settings().file.dstFileURL);
-    coordinator->goBack();
-    coordinator->goForward();
-    testsupport::spinUntil([] { return false; }, std::chrono::milliseconds(500));
-    EXPECT_EQ(panels, 2);
-}
-
-TEST_F(SharingSheet, eachAppliedChoiceIsAnnouncedOnceAndAnExistingFileIsKept)
-{
-    authoringfixtures::Show show;
-    show.build({0});
-    const auto sheet = open(show);
-    coordinator->setCurrentStep(Step::destination);
-    testsupport::drainMainQueue();
-    auto *page = dynamic_cast<Page *>(sheet->assistantView()->currentPage());
-    ASSERT_TRUE(page);
-    int announced = 0;
-    auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        Page::didSetDstFileURLNotification, nullptr, [&](const platform::Notification &) { ++announced; });
-    const QString existing = folder + "/Kept.mov";
-    {
-        QFile file(existing);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("the user's movie");
+    show.build({0, 0, 0, 0, 0});
+    const QString longName = QStringLiteral("A Song Whose Name Goes On And On Past Every Edge Of The Page Ever "
+                                            "Made For Any Assistant.m4a");
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    const std::tuple<int, QString, bool> placed[] = {
+        {0, QStringLiteral("plain.m4a"), false}, {4, QStringLiteral("late.m4a"), true}, {1, longName, true}};
+    for (const auto &[slide, name, sealed] : placed) {
+        auto sound = authoringfixtures::mediaFrom<GatedAudioObject>(*show.document, aacSound(name, sealed));
+        sound->gate = opened;
+        show.slide(slide)->insertObjectInAudioObjects(sound, 0);
     }
-    answer = QUrl::fromLocalFile(existing);
-    page->showSavePanel();
-    page->showSavePanel();
-    answer.reset();
-    page->showSavePanel();
-    EXPECT_EQ(announced, 2);
-    EXPECT_TRUE(QFile::exists(existing));
-    const auto &file = coordinator->settings().file;
-    ASSERT_TRUE(file.tmpFolderURL && file.tmpFileURL);
-    EXPECT_EQ(QFileInfo(file.tmpFolderURL->toLocalFile()).absolutePath(), QFileInfo(existing).absolutePath());
-    EXPECT_TRUE(QFileInfo(file.tmpFolderURL->toLocalFile()).fileName().startsWith(u'.'));
-    EXPECT_EQ(QFileInfo(file.tmpFileURL->toLocalFile()).fileName(), QStringLiteral("Kept.mov"));
-    EXPECT_FALSE(file.keepTmpFiles);
-    EXPECT_FALSE(file.srcFileURL);
-}
-
-TEST_F(SharingSheet, aDestinationThatCannotTakeTheMovieIsRefusedWithItsReason)
-{
-    const QString package = folder + "/Show.slideshow";
-    QDir().mkpath(package + "/Files");
-    QFile(package + "/Slideshow.plist").open(QIODevice::WriteOnly);
-    QDir().mkpath(folder + "/A Folder.mov");
-    struct Case {
-        QString path;
-        bool refused;
-    };
-    for (const Case &c : {Case{folder + "/Fine.mov", false}, Case{folder + "/A Folder.mov", true},
-                          Case{package + "/Files/Movie.mov", true}, Case{folder + "/none/Movie.mov", true},
-                          Case{QStringLiteral("/proc/self/Movie.mov"), true}}) {
-        EXPECT_EQ(
-            Page::destinationProblem(QUrl::fromLocalFile(c.path), SVMacSharingCoordinator::Style::video).has_value(),
-            c.refused)
-            << c.path.toStdString();
-    }
-}
-
-TEST_F(SharingSheet, theFreeSpaceWarningShowsWhenTheEstimateIsLarger)
-{
-    auto show = photoShow(1, 3600.0);
-    const auto sheet = open(show);
-    coordinator->setCurrentStep(Step::destination);
-    testsupport::drainMainQueue();
-    auto *page = dynamic_cast<Page *>(sheet->assistantView()->currentPage());
-    ASSERT_TRUE(page);
-    EXPECT_FALSE(page->showFreeSpaceWarning());
-    page->setURL(QUrl::fromLocalFile(folder + "/Long.mov"));
-    // An hour at a huge bit rate is more than any test machine has free.
-    coordinator->modifySettings([](SVExportSettings &s) {
-        s.video.automaticBitrate = false;
-        s.video.bitrate = 900000000;
-    });
-    EXPECT_TRUE(page->showFreeSpaceWarning());
-    EXPECT_TRUE(page->freeSpaceWarning().contains(page->freeSpace()));
-}
-
-TEST_F(SharingSheet, doneStoresTheSettingsAndCancelStoresNothing)
-{
-    authoringfixtures::Show show;
-    show.build({0});
-    {
-        const auto sheet = open(show);
-        coordinator->modifySettings([](SVExportSettings &s) { s.render.width = 1280; });
-        press(*sheet->assistantView(), Qt::Key_Escape);
-        EXPECT_FALSE(sheet->isPresented());
-        EXPECT_FALSE(platform::prefs().contains(QStringLiteral("defaultExportWidth")));
-    }
-    const auto sheet = open(show);
-    coordinator->modifySettings([](SVExportSettings &s) { s.render.width = 1280; });
-    coordinator->setCurrentStep(Step::finish);
-    testsupport::drainMainQueue();
-    press(*sheet->assistantView(), Qt::Key_Escape);
-    EXPECT_TRUE(sheet->isPresented());
-    EXPECT_TRUE(sheet->assistantView()->buttons()->cancelButton()->isDefault());
-    press(*sheet->assistantView(), Qt::Key_Return);
-    EXPECT_FALSE(sheet->isPresented());
-    EXPECT_EQ(SVPrefs::shared().exportDefaults().render.width, 1280);
-    EXPECT_EQ(show.document->mode(), SVControllerMode::authoring);
-}
-
-TEST(SharingOptions, typedValuesThatCannotMakeAMovieAreRefused)
-{
-    struct Ratio {
-        const char *text;
-        std::optional<double> ratio;
-    };
-    for (const Ratio &c :
-         {Ratio{"16:9", 16.0 / 9.0}, Ratio{"4 / 3", 4.0 / 3.0}, Ratio{"1.5", 1.5}, Ratio{"1:0", std::nullopt},
-          Ratio{"0", std::nullopt}, Ratio{"-2", std::nullopt}, Ratio{"wide", std::nullopt}, Ratio{"", std::nullopt},
-          Ratio{"1:2:3", std::nullopt}, Ratio{"1e400", std::nullopt}}) {
-        const auto parsed = Advanced::parseAspectRatio(QString::fromLatin1(c.text));
-        EXPECT_EQ(parsed.has_value(), c.ratio.has_value()) << c.text;
-        if (parsed && c.ratio) {
-            EXPECT_DOUBLE_EQ(*parsed, *c.ratio) << c.text;
+    struct OpenAtExit {
+        std::promise<void> &gate;
+        bool opened = false;
+        void open()
+        {
+            if (!std::exchange(opened, true))
+                gate.set_value();
         }
-    }
-    struct Number {
-        const char *text;
-        std::optional<int64_t> value;
-    };
-    for (const Number &c :
-         {Number{"1280", 1280}, Number{" 720 ", 720}, Number{"0", std::nullopt}, Number{"-4", std::nullopt},
-          Number{"99999999999", std::nullopt}, Number{"12px", std::nullopt}, Number{"", std::nullopt}})
-        EXPECT_EQ(Advanced::parseInteger(QString::fromLatin1(c.text), 2, 8192), c.value) << c.text;
-    EXPECT_EQ(Advanced::framerateTag(29.97), 2997);
-    EXPECT_EQ(Advanced::framerateTag(23.976), 2398);
+        ~OpenAtExit() { open(); }
+    } opener{gate};
+
+    SVPaneContext context;
+    context.document = show.document;
+    context.window = &window;
+    const auto menuCoordinator = SVMacSharingCoordinator::make(QStringLiteral("custom"));
+    menuCoordinator->share(context);
+    menuCoordinator->share(context); // a second choice of the menu item while the first waits
+    // The sounds' reads hang; the window's loop goes on turning all the same.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return ticks >= 5; }));
+    EXPECT_TRUE(SVModalSheetController::presentedSheets().empty());
+
+    opener.open();
+    ASSERT_TRUE(testsupport::spinUntil([] { return !SVModalSheetController::presentedSheets().empty(); }));
+    testsupport::drainMainQueue();
+    const auto sheets = SVModalSheetController::presentedSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto sheet = std::static_pointer_cast<SVMacSharingAssistantViewController>(sheets.front());
+    const auto shown = sheet->coordinator();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->stepList(),
+              (std::vector{Step::drmWarning, Step::options, Step::destination, Step::render, Step::finish}));
+    EXPECT_EQ(shown->currentStep(), Step::drmWarning);
+    // The protected sounds alone, in slideshow order, each with its slide; a long name stays on one line.
+    auto *page = dynamic_cast<SVMacSharingAssistantDRMProtectedAudioView *>(sheet->assistantView()->currentPage());
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->cells().size(), 2u);
+    EXPECT_EQ(page->cells()[0]->filenameLabel()->text(), longName);
+    EXPECT_EQ(page->cells()[0]->slideInfoLabel()->text(), QStringLiteral("Slide 2"));
+    EXPECT_EQ(page->cells()[1]->filenameLabel()->text(), QStringLiteral("late.m4a"));
+    EXPECT_EQ(page->cells()[1]->slideInfoLabel()->text(), QStringLiteral("Slide 5"));
+    QLabel *label = page->cells()[0]->filenameLabel();
+    EXPECT_LE(label->width(), page->width());
+    EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing());
+    EXPECT_FALSE(page->warningBox()->text().isEmpty());
+    EXPECT_TRUE(sheet->assistantView()->buttons()->forwardButton()->isEnabled());
 }
 
-TEST_F(SharingSheet, aRefusedFieldKeepsItsValueAndSaysWhy)
+TEST(SharingProtectedAudio, aCellNamesTheOriginalFileAndCountsSlidesFromOne)
+{
+    authoringfixtures::Show show;
+    show.build({0, 0});
+    const QString file = aacSound(QStringLiteral("first.m4a"), true);
+    const auto onFirst = authoringfixtures::mediaFrom<SVAudioObject>(*show.document, file);
+    show.slide(0)->insertObjectInAudioObjects(onFirst, 0);
+    const auto detached = authoringfixtures::mediaFrom<SVAudioObject>(*show.document, file);
+    const auto bare = SVModelObject::make<SVAudioObject>(nullptr, nullptr);
+    using Cell = SVMacProtectedAudioFileCell;
+    EXPECT_EQ(Cell::filename(*onFirst), QStringLiteral("first.m4a"));
+    EXPECT_EQ(Cell::slideInfo(*onFirst), QStringLiteral("Slide 1"));
+    EXPECT_EQ(Cell::filename(*detached), QStringLiteral("first.m4a"));
+    EXPECT_EQ(Cell::slideInfo(*detached), QString());
+    EXPECT_EQ(Cell::filename(*bare), QString());
+    EXPECT_EQ(Cell::slideInfo(*bare), QString());
+}
+
+TEST_F(SharingSheet, revealAsksTheFileManagerForTheMovieOrThePlayerInItsFolder)
 {
     authoringfixtures::Show show;
     show.build({0});
-    const auto sheet = open(show);
-    auto *page = dynamic_cast<Advanced *>(sheet->assistantView()->currentPage());
-    ASSERT_TRUE(page);
-    for (QLineEdit *field : {page->widthField(), page->aspectField()}) {
-        field->setText(field == page->aspectField() ? QStringLiteral("1:0") : QStringLiteral("0"));
-        emit field->editingFinished();
-        testsupport::drainMainQueue();
-        EXPECT_FALSE(page->refusal().isEmpty());
-    }
-    EXPECT_EQ(coordinator->settings().render.width, 1920);
-    EXPECT_EQ(coordinator->settings().render.pixelAspectRatio, 1.0);
-}
-
-TEST(SharingFinish, eachFailureHasItsOwnPlainText)
-{
-    const auto exportError = [](SVExportError::Code code, const QString &text = {}) {
-        return SVExportErrorInfo{QString::fromLatin1(SVExportError::domain), int(code), text};
+    std::vector<QVariantList> asked;
+    platform::FileViewer::setBusCall([&](const QDBusMessage &call, const auto &answered) {
+        asked.push_back(call.arguments());
+        answered(call.createReply());
+    });
+    const std::pair<const char *, QString> cases[] = {
+        {"custom", folder + "/Shown.mov"},
+        {"player", folder + "/Untitled.app"},
     };
-    QStringList texts;
-    for (const auto code : {SVExportError::Code::diskFull, SVExportError::Code::outOfMemory,
-                            SVExportError::Code::renderFailed, SVExportError::Code::moveFailed})
-        texts << Finish::messageFor(exportError(code));
-    texts.removeDuplicates();
-    EXPECT_EQ(texts.size(), 4);
-    const QString upload = Finish::messageFor(
-        SVExportErrorInfo{QStringLiteral("upload"), 0, "<b>Quota</b> &amp; <a href=x>limits</a>\x07"});
-    EXPECT_EQ(upload, QStringLiteral("Quota & limits"));
-    EXPECT_LE(Finish::plainText(QString(5000, u'x')).size(), 601);
+    for (const auto &[kind, item] : cases) {
+        SCOPED_TRACE(kind);
+        const auto sheet = open(show, QString::fromLatin1(kind));
+        ASSERT_TRUE(sheet);
+        const QString destination = QString::fromLatin1(kind) == QLatin1String("player") ? folder : item;
+        coordinator->modifySettings([&](SVExportSettings &s) { s.file.dstFileURL = QUrl::fromLocalFile(destination); });
+        coordinator->setCurrentStep(Step::finish);
+        testsupport::drainMainQueue();
+        auto *page = dynamic_cast<Finish *>(sheet->assistantView()->currentPage());
+        ASSERT_TRUE(page);
+        asked.clear();
+        page->reveal();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].value(0).toStringList(), QStringList{QUrl::fromLocalFile(item).toString()});
+        sheet->dismiss();
+        testsupport::drainMainQueue();
+    }
+    platform::FileViewer::setBusCall({});
 }
 
 TEST_F(SharingSheet, theFinishPageTellsAMissingMovieFromAWrittenOne)

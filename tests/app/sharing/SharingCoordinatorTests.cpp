@@ -53,6 +53,48 @@ TEST_F(SharingCoordinator, theStepListStartsWithTheWarningsTheShowNeeds)
               (std::vector{Step::options, Step::destination, Step::render, Step::upload, Step::finish}));
 }
 
+TEST_F(SharingCoordinator, aShowWithProtectedAudioGetsTheProtectedAudioStepAfterTheMissingFiles)
+{
+    struct Case {
+        const char *name;
+        std::initializer_list<int> layers;
+        bool sealed;
+        std::vector<Step> custom;
+        std::vector<Step> player;
+    };
+    const Case cases[] = {
+        {"plain sound",
+         {0, 0},
+         false,
+         {Step::options, Step::destination, Step::render, Step::finish},
+         {Step::playerInfo, Step::destination, Step::playerSave, Step::finish}},
+        {"protected sound",
+         {0, 0},
+         true,
+         {Step::drmWarning, Step::options, Step::destination, Step::render, Step::finish},
+         {Step::drmWarning, Step::playerInfo, Step::destination, Step::playerSave, Step::finish}},
+        {"protected sound and a missing photo",
+         {0, 1},
+         true,
+         {Step::missingFiles, Step::drmWarning, Step::options, Step::destination, Step::render, Step::finish},
+         {Step::missingFiles, Step::drmWarning, Step::playerInfo, Step::destination, Step::playerSave, Step::finish}},
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        authoringfixtures::Show show;
+        show.build(entry.layers);
+        const QString file = aacSound(QString::fromLatin1(entry.name) + QStringLiteral(".m4a"), entry.sealed);
+        show.slide(1)->insertObjectInAudioObjects(authoringfixtures::mediaFrom<SVAudioObject>(*show.document, file), 0);
+        bool ready = false;
+        SVMacSharingCoordinator::whenMediaFactsKnown(show.document, [&] { ready = true; });
+        ASSERT_TRUE(testsupport::spinUntil([&] { return ready; }));
+        EXPECT_EQ(names(Custom::make(show.document)->stepList()), names(entry.custom));
+        EXPECT_EQ(names(SVMacSharingCoordinator::make("player", show.document)->stepList()), names(entry.player));
+        EXPECT_EQ(names(SVMacSharingCoordinator::make("youtube", show.document)->stepList()).first(),
+                  names(entry.custom).first());
+    }
+}
+
 TEST_F(SharingCoordinator, stepsAreClampedAndIndexesOutsideTheListChangeNothing)
 {
     authoringfixtures::Show show;

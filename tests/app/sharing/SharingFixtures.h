@@ -14,6 +14,7 @@
 #include "platform/media/MediaFixtures.h"
 
 #include <QDir>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace sharingfixtures {
@@ -37,6 +38,28 @@ public:
     int uploads = 0;
     int players = 0;
 };
+
+// An audio item whose file is read only once the test opens its gate, as a slow disk or a large song would
+// keep it; a closed gate must be opened before the test ends.
+class GatedAudioObject : public SVAudioObject {
+public:
+    using SVAudioObject::SVAudioObject;
+    void loadAsyncValuesFrom(const QUrl &url) override
+    {
+        if (gate.valid())
+            gate.wait();
+        SVAudioObject::loadAsyncValuesFrom(url);
+    }
+    std::shared_future<void> gate;
+};
+
+// A sound of `frames` AAC frames, its audio encrypted as copy-protected songs are when `encrypted`.
+inline QString aacSound(const QString &name, bool encrypted, int frames = 40)
+{
+    const QString path = testsupport::temporaryFolder() + u'/' + name;
+    mediafixtures::writeAacTone(path, frames, 2, encrypted);
+    return path;
+}
 
 // Forgets the stored export defaults, so that each test starts from the fixed ones.
 inline void forgetExportDefaults()

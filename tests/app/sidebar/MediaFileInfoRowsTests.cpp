@@ -6,6 +6,7 @@
 #include "platform/coding/PlistValue.h"
 #include "platform/media/MediaFixtures.h"
 #include "platform/media/StreamFacts.h"
+#include "platform/widgets/FileViewer.h"
 #include "support/TestSupport.h"
 
 #include <QColorSpace>
@@ -431,6 +432,18 @@ TEST(MediaFileInfoRows, TheTitleOfASoundRevealsItsFileOnly)
     EXPECT_EQ(remote.value(QStringLiteral("Title")), QStringLiteral("Morning"));
     EXPECT_FALSE(remote.activate(QStringLiteral("Title")));
     EXPECT_EQ(revealed.size(), 1u);
+
+    // Without a handler of its own the panel asks the file manager, as the other reveals do.
+    std::vector<QVariantList> asked;
+    platform::FileViewer::setBusCall([&](const QDBusMessage &call, const auto &answered) {
+        asked.push_back(call.arguments());
+        answered(call.createReply());
+    });
+    SVMediaFileInfoView alone(audio, QUrl::fromLocalFile(sound), titled);
+    EXPECT_TRUE(alone.activate(QStringLiteral("Title")));
+    platform::FileViewer::setBusCall({});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].value(0).toStringList(), QStringList{QUrl::fromLocalFile(sound).toString()});
 }
 
 TEST(MediaFileInfoRows, OnlyWebAddressesReadFromAFileOpen)

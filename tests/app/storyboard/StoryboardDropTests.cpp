@@ -367,6 +367,11 @@ TEST(StoryboardDrop, AProtectedSongIsNotTakenAndAnAudioFileThatVanishesIsToldAnd
     ASSERT_GE(point.y(), 0.0);
     EXPECT_FALSE(show.over(*files({protectedSong}), point));
     show.leave();
+    // Nor is a sound whose audio is encrypted, whatever its name.
+    const QString sealed = testsupport::temporaryFolder() + QStringLiteral("/sealed.m4a");
+    mediafixtures::writeAacTone(sealed, 20, 2, true);
+    EXPECT_FALSE(show.over(*files({sealed}), point));
+    show.leave();
 
     const QString tone = testsupport::temporaryFolder() + QStringLiteral("/gone.wav");
     mediafixtures::writeTone(tone, 1.0);

@@ -12,6 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <functional>
 #include <limits>
 
@@ -204,6 +205,26 @@ TEST_F(AudioObjectTest, DurationIsLoadedFromTheFileAndLoadedAgainAfterItIsDiscar
     EXPECT_FALSE(item->knownDuration());
     EXPECT_NEAR(item->duration(), 1.5, 0.01);
     EXPECT_EQ(item->asyncValuesRequestCount(), 2);
+}
+
+TEST_F(AudioObjectTest, ProtectionComesFromTheFilesAudioOrAProtectedSongsName)
+{
+    mediafixtures::writeAacTone(QDir(folder).filePath("plain.m4a"), 20, 2);
+    mediafixtures::writeAacTone(QDir(folder).filePath("sealed.m4a"), 20, 2, true);
+    // Bought songs keep their name even where their streams cannot be told apart.
+    QFile::copy(QDir(folder).filePath("plain.m4a"), QDir(folder).filePath("bought.m4p"));
+    const std::pair<const char *, bool> cases[] = {{"plain.m4a", false}, {"sealed.m4a", true}, {"bought.m4p", true}};
+    for (const auto &[name, isProtected] : cases) {
+        SCOPED_TRACE(name);
+        auto item = itemOn(-1);
+        item->setWorkingFileRef(fileRef(QDir(folder).filePath(QString::fromLatin1(name))));
+        EXPECT_FALSE(item->knownProtectedMediaFile()) << "nothing is read before it is asked for";
+        item->loadAsyncValuesWith(item->document());
+        item->waitForAsyncValues();
+        EXPECT_EQ(item->knownProtectedMediaFile(), std::optional<bool>(isProtected));
+        EXPECT_EQ(item->isProtectedMediaFile(), isProtected);
+        EXPECT_GT(item->duration(), 0.4) << "a protected song still has its length";
+    }
 }
 
 TEST_F(AudioObjectTest, FileWithoutSoundLeavesTheDurationUnknown)

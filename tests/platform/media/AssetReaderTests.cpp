@@ -4,6 +4,7 @@
 #include "platform/media/AssetReader.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -79,6 +80,42 @@ TEST_F(AssetReaderTest, OneSecondToneIsPlayableSound)
     EXPECT_NEAR(facts.duration, 1.0, 0.01);
     EXPECT_DOUBLE_EQ(facts.videoEndTime, 0.0);
     EXPECT_TRUE(facts.naturalSize.isEmpty());
+}
+
+TEST_F(AssetReaderTest, EncryptedAudioIsReportedAsProtected)
+{
+    mediafixtures::writeAacTone(path("plain.m4a"), 20, 2);
+    mediafixtures::writeAacTone(path("encrypted.m4a"), 20, 2, true);
+    mediafixtures::writeH264Movie(path("plain-movie.mp4"), 12, 64, 48, 24, 2);
+    mediafixtures::writeH264Movie(path("encrypted-movie.mp4"), 12, 64, 48, 24, 2, true);
+    // Encrypted pictures without sound: nothing of the audio is protected.
+    mediafixtures::writeH264Movie(path("encrypted-silent.mp4"), 12, 64, 48, 24, 0, true);
+    mediafixtures::writeTone(path("tone.wav"), 0.5);
+    // A protected song's name alone; its streams here are plain.
+    QFile::copy(path("plain.m4a"), path("Bought Song.M4P"));
+    // A sold song's sample entry under an ordinary name.
+    mediafixtures::writeFile(path("bought.m4a"),
+                             mediafixtures::withAudioSampleEntry(mediafixtures::readFile(path("plain.m4a")), "drms"));
+
+    struct Case {
+        const char *name;
+        bool encrypted;
+        bool isProtected;
+    };
+    const Case cases[] = {
+        {"plain.m4a", false, false},         {"encrypted.m4a", true, true},          {"plain-movie.mp4", false, false},
+        {"encrypted-movie.mp4", true, true}, {"encrypted-silent.mp4", false, false}, {"tone.wav", false, false},
+        {"Bought Song.M4P", false, true},    {"absent.m4a", false, false},           {"bought.m4a", true, true},
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const QString file = path(QString::fromLatin1(entry.name));
+        EXPECT_EQ(AssetReader::facts(file).hasEncryptedAudio, entry.encrypted);
+        EXPECT_EQ(AssetReader::hasEncryptedAudio(file), entry.encrypted);
+        EXPECT_EQ(AssetReader::isProtectedAudioFile(file), entry.isProtected);
+    }
+    // The length of an encrypted sound is still known.
+    EXPECT_NEAR(AssetReader::facts(path("encrypted.m4a")).audioEndTime, 20 * 1024 / 48000.0, 0.03);
 }
 
 TEST_F(AssetReaderTest, BadFilesGiveAnErrorAndEmptyFacts)

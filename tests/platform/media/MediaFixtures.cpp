@@ -75,8 +75,18 @@ struct Output {
 // Opens the file in `container` (or the one its name suggests), sets up one encoder per plan in order, writes
 // `count` frames of every stream, frame by frame in the plans' order, and closes. `muxerOptions` go to the
 // container's writer.
+using MuxerOptions = std::vector<std::pair<const char *, const char *>>;
+
+// The MPEG-4 writer's common encryption (AES in counter mode) under a fixed test key.
+MuxerOptions commonEncryption()
+{
+    return {{"encryption_scheme", "cenc-aes-ctr"},
+            {"encryption_key", "00112233445566778899aabbccddeeff"},
+            {"encryption_kid", "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf"}};
+}
+
 void writeStreams(const QString &path, const char *container, const std::vector<StreamPlan> &plans, int count,
-                  const std::vector<std::pair<const char *, const char *>> &muxerOptions = {})
+                  const MuxerOptions &muxerOptions = {})
 {
     Output out;
     const QByteArray name = QFile::encodeName(path);
@@ -272,7 +282,7 @@ void writeMovie(const QString &path, int frames, int width, int height, int a, i
     writeStreams(path, nullptr, {pictures(width, height, decorate, fill)}, frames);
 }
 
-void writeH264Movie(const QString &path, int frames, int width, int height, int fps, int channels)
+void writeH264Movie(const QString &path, int frames, int width, int height, int fps, int channels, bool encrypted)
 {
     const auto configure = [=](AVCodecContext &codec) {
         codec.width = width;
@@ -296,12 +306,12 @@ void writeH264Movie(const QString &path, int frames, int width, int height, int 
     std::vector<StreamPlan> plans{StreamPlan{AV_CODEC_ID_H264, configure, nullptr, fill}};
     if (channels > 0)
         plans.push_back(aacTone(48000, channels));
-    writeStreams(path, nullptr, plans, frames);
+    writeStreams(path, nullptr, plans, frames, encrypted ? commonEncryption() : MuxerOptions());
 }
 
-void writeAacTone(const QString &path, int frames, int channels)
+void writeAacTone(const QString &path, int frames, int channels, bool encrypted)
 {
-    writeStreams(path, "mp4", {aacTone(48000, channels)}, frames);
+    writeStreams(path, "mp4", {aacTone(48000, channels)}, frames, encrypted ? commonEncryption() : MuxerOptions());
 }
 
 void writeNumberedMovie(const QString &path, int frames, int width, int height)
@@ -398,6 +408,16 @@ QByteArray withWavSampleRate(QByteArray wav, quint32 rate)
     qToLittleEndian<quint32>(rate, wav.data() + 24);
     qToLittleEndian<quint32>(quint32(quint64(rate) * blockAlign), wav.data() + 28);
     return wav;
+}
+
+QByteArray withAudioSampleEntry(QByteArray mp4, const QByteArray &fourcc)
+{
+    const qsizetype descriptions = mp4.indexOf("stsd");
+    const qsizetype entry = descriptions < 0 ? -1 : mp4.indexOf("mp4a", descriptions);
+    if (entry < 0 || fourcc.size() != 4)
+        throw std::runtime_error("fixture: no AAC sample entry to rename");
+    mp4.replace(entry, 4, fourcc);
+    return mp4;
 }
 
 namespace {

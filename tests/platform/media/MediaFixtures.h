@@ -12,10 +12,13 @@ void writeMovie(const QString &path, int frames, int width, int height, int a = 
 // so grey (luma - 16) x 255 / 219), with a white block of a quarter of the height at the top left corner.
 void writeNumberedMovie(const QString &path, int frames, int width, int height);
 // An H.264 movie (fast preset) of `frames` pictures at `fps`: a diagonal gradient that moves each frame; with
-// `channels`, also as many frames of a 48 kHz AAC tone in that many channels.
-void writeH264Movie(const QString &path, int frames, int width, int height, int fps, int channels = 0);
-// `frames` frames of 1024 samples of a 48 kHz AAC tone in `channels` channels, in an MPEG-4 file.
-void writeAacTone(const QString &path, int frames, int channels);
+// `channels`, also as many frames of a 48 kHz AAC tone in that many channels. `encrypted` writes every stream
+// under the MPEG-4 common encryption with a test key, as copy-protected media come.
+void writeH264Movie(const QString &path, int frames, int width, int height, int fps, int channels = 0,
+                    bool encrypted = false);
+// `frames` frames of 1024 samples of a 48 kHz AAC tone in `channels` channels, in an MPEG-4 file; encrypted
+// as above on request.
+void writeAacTone(const QString &path, int frames, int channels, bool encrypted = false);
 // A mono 16-bit WAV tone of 440 Hz at 8000 samples per second.
 void writeTone(const QString &path, double seconds);
 // A Matroska movie of `frames` pictures at 10 a second, 64 x 48, whose sound is the tone over the same
@@ -29,6 +32,9 @@ QByteArray pngHeaderOnly(int width, int height);
 void writeMovieOfPicture(const QString &path, const QByteArray &png, int width, int height);
 // The WAV file with its header's sample rate (and byte rate) replaced.
 QByteArray withWavSampleRate(QByteArray wav, quint32 rate);
+// The bytes of an MPEG-4 sound whose AAC sample entry is renamed `fourcc` (four characters), as the sample
+// entries of sold songs under copy protection ("drms") are; the stream inside stays as it was.
+QByteArray withAudioSampleEntry(QByteArray mp4, const QByteArray &fourcc);
 // A small JPEG, with an EXIF block holding only the orientation tag when `orientation` is not 0.
 QByteArray jpegWithOrientation(int width, int height, int orientation);
 // A small JPEG with an EXIF block naming the camera's make and model, an exposure of 1/`exposureDivisor` s,
