@@ -282,14 +282,14 @@ TEST(EffectInspector, TheComicAlgorithmIsChosenInTheMenuAndSwitchesNothingOn)
     hvpopupmenu::setExec({});
     EXPECT_TRUE(checked.empty()) << "two algorithms: none is marked";
 
-    comic.choose(QStringLiteral("Value.effectComic.algorithm.1"));
+    comic.choose(QStringLiteral("Classic"));
     EXPECT_EQ(comic.value(0, QStringLiteral("effectComic.algorithm")).toLongLong(), 1);
     EXPECT_EQ(comic.value(1, QStringLiteral("effectComic.algorithm")).toLongLong(), 1);
     EXPECT_EQ(comic.flags(QStringLiteral("effectComic.enabled")), std::vector<bool>(2, false));
     EXPECT_EQ(comic.undo().undoActionName(), QStringLiteral("Comic"));
     comic.undo().undo();
     EXPECT_EQ(comic.value(1, QStringLiteral("effectComic.algorithm")).toLongLong(), 2);
-    comic.choose(QStringLiteral("Value.effectComic.algorithm.1"));
+    comic.choose(QStringLiteral("Classic"));
     comic.choose(QStringLiteral("Copy"));
     EXPECT_EQ(comic.value(1, QStringLiteral("effectComic.algorithm")).toLongLong(), 1) << "Copy writes no algorithm";
 }

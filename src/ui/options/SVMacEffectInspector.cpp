@@ -31,9 +31,10 @@ namespace {
 constexpr int rowSpacing = 12;
 constexpr int indentation = 17;
 
-QString optionsText(const char *key)
+QString optionsText(const char *key, const char *english = nullptr)
 {
-    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacOptionsView"));
+    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacOptionsView"), QStringLiteral("-custom"),
+                               QString(), english ? QString::fromUtf8(english) : QString());
 }
 
 } // namespace
@@ -122,10 +123,10 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
         auto *amountRow = new QWidget;
         auto *line = new QHBoxLayout(amountRow);
         line->setContentsMargins(0, 0, 0, 4);
-        line->addWidget(new QLabel(optionsText("Label.effect.amount")));
+        line->addWidget(new QLabel(optionsText("Label.effect.amount", "Amount")));
         SVMultiValueEnvelopeView::Options options;
-        options.xAxisLabel = optionsText("Label.effect.time");
-        options.yAxisLabel = optionsText("Label.effect.amount");
+        options.xAxisLabel = optionsText("Label.effect.time", "Time");
+        options.yAxisLabel = optionsText("Label.effect.amount", "Amount");
         options.onBegan = [this] { autoEnable(); };
         if (m_kind.syncsAfterAmount)
             options.onEnded = [this] { syncSmartGroupEffects(); };
@@ -140,7 +141,8 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
                 }),
             std::move(options));
         m_amountView->setFixedHeight(16);
-        m_amountView->setToolTip(optionsText("Tooltip.effect.amount"));
+        m_amountView->setToolTip(
+            optionsText("Tooltip.effect.amount", "How strongly the effect applies over the time of the slide"));
         line->addWidget(m_amountView, 1);
         stack->addWidget(amountRow);
     }
@@ -148,7 +150,8 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
         const QString path = keyPath(value.field);
         const QString named = keyPath(value.labelField ? value.labelField : value.field);
         auto *view = new HVMultiValueDoubleInspectorView(
-            platform::localized(QStringLiteral("Label.") + named, m_kind.table),
+            platform::localized(QStringLiteral("Label.") + named, m_kind.table, QStringLiteral("-custom"), QString(),
+                                QString::fromUtf8(value.label)),
             platform::Binding<std::vector<double>>(
                 [this, path] { return m_selection ? m_selection->values<double>(path) : std::vector<double>{}; },
                 [this, path](const std::vector<double> &values) {
@@ -157,9 +160,15 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
                 }),
             value.minimum, value.maximum, *value.formatter, [this] { autoEnable(); },
             [this] { syncSmartGroupEffects(); });
-        view->setToolTip(platform::localized(QStringLiteral("Tooltip.") + named, m_kind.table));
+        view->setToolTip(platform::localized(QStringLiteral("Tooltip.") + named, m_kind.table,
+                                             QStringLiteral("-custom"), QString(), QString::fromUtf8(value.tooltip)));
         m_rows.push_back(view);
         stack->addWidget(view);
+    }
+    if (m_kind.customRows) {
+        m_customRows = m_kind.customRows(*this);
+        for (const SVEffectInspectorKind::CustomRow &row : m_customRows)
+            stack->addWidget(row.widget);
     }
     auto *indented = new HVIndentationView(indentation, 1.0, QColor::fromRgbF(1, 1, 1, 0.1f), 0);
     indented->contentLayout()->addWidget(rows);
@@ -253,11 +262,13 @@ HVMenuItemSpecs SVMacEffectInspector::actionMenuItems()
     if (m_kind.choice) {
         items.push_back(HVMenuItemSpec::separator());
         items.push_back(HVMenuItemSpec::sectionHeading(
-            platform::localized(QString::fromLatin1(m_kind.choice->heading), m_kind.table)));
-        for (const auto &[title, value] : m_kind.choice->items) {
+            platform::localized(QString::fromLatin1(m_kind.choice->heading), m_kind.table, QStringLiteral("-custom"),
+                                QString(), QString::fromUtf8(m_kind.choice->headingText))));
+        for (const SVEffectInspectorKind::Choice::Item &choice : m_kind.choice->items) {
             HVMenuItemSpec item;
-            item.title = platform::localized(QString::fromLatin1(title), m_kind.table);
-            item.value = value;
+            item.title = platform::localized(QString::fromLatin1(choice.key), m_kind.table, QStringLiteral("-custom"),
+                                             QString(), QString::fromUtf8(choice.text));
+            item.value = choice.value;
             items.push_back(item);
         }
     }
@@ -327,6 +338,22 @@ void SVMacEffectInspector::updateValues()
     }
     for (HVMultiValueDoubleInspectorView *row : m_rows)
         row->refresh();
+    for (const SVEffectInspectorKind::CustomRow &row : m_customRows) {
+        if (row.refresh)
+            row.refresh();
+    }
+}
+
+std::shared_ptr<HVSelectionController> SVMacEffectInspector::selection()
+{
+    follow();
+    return m_selection;
+}
+
+void SVMacEffectInspector::write(const char *field, const QVariant &value)
+{
+    follow();
+    performStep([&] { writeToAll(keyPath(field), value); });
 }
 
 void SVMacEffectInspector::follow()
@@ -336,5 +363,7 @@ void SVMacEffectInspector::follow()
         paths.append(keyPath("amount"));
     for (const SVEffectInspectorKind::Row &row : m_kind.rows)
         paths.append(keyPath(row.field));
+    for (const char *field : m_kind.customFields)
+        paths.append(keyPath(field));
     m_selection = m_follower.follow(this, m_selectionProvider, paths, [this] { updateValues(); });
 }

@@ -23,21 +23,27 @@ class HVSelectionController;
 class SVEnvelope;
 class SVMacActionPopup;
 class SVMultiValueEnvelopeView;
+class SVMacEffectInspector;
 
 // What sets one kind of effect inspector apart: its slot in the edited objects ("effectBlur"), its title and
 // string table, whether it has an amount envelope (with the presets and cross-pasting of that envelope), the
 // exclusive effects it switches off, its value rows and the values Reset writes.
 struct SVEffectInspectorKind {
+    // A value row; its label and tool tip are the kind's table's texts for "Label." and "Tooltip." followed by
+    // the key path, the English texts given here where the table has none.
     struct Row {
-        Row(const char *field, double minimum, double maximum, const SVNumberFormatter &formatter,
-            const char *labelField = nullptr)
-            : field(field), minimum(minimum), maximum(maximum), formatter(&formatter), labelField(labelField)
+        Row(const char *field, double minimum, double maximum, const SVNumberFormatter &formatter, const char *label,
+            const char *tooltip, const char *labelField = nullptr)
+            : field(field), minimum(minimum), maximum(maximum), formatter(&formatter), label(label), tooltip(tooltip),
+              labelField(labelField)
         {
         }
         const char *field; // "radius" for "effectBlur.radius"
         double minimum;
         double maximum;
         const SVNumberFormatter *formatter;
+        const char *label;
+        const char *tooltip;
         // The field the row's label and tool tip are named after, where it is not the edited one.
         const char *labelField;
     };
@@ -45,7 +51,14 @@ struct SVEffectInspectorKind {
     struct Choice {
         const char *field;
         const char *heading;
-        std::vector<std::pair<const char *, int>> items;
+        const char *headingText;
+        // The key of each item's title, its English text and its value.
+        struct Item {
+            const char *key;
+            const char *text;
+            int value;
+        };
+        std::vector<Item> items;
     };
 
     QString slot = {};
@@ -59,6 +72,14 @@ struct SVEffectInspectorKind {
     std::optional<Choice> choice = {};
     // Whether the end of an edit of the amount brings the smart groups along too.
     bool syncsAfterAmount = false;
+    // Rows of the kind's own making after the value rows (pickers, colours, switches): each widget with how
+    // it shows the values of the moment, and the fields whose changes ask for that.
+    struct CustomRow {
+        QWidget *widget;
+        std::function<void()> refresh;
+    };
+    std::function<std::vector<CustomRow>(SVMacEffectInspector &)> customRows = {};
+    std::vector<const char *> customFields = {};
 };
 
 // Whether each effect inspector of one option section is expanded, by the inspector's slot; each starts
@@ -114,6 +135,10 @@ public:
     const std::vector<HVMultiValueDoubleInspectorView *> &valueRows() const { return m_rows; }
     // Shows the body for the flag now and the values of the selection of this moment.
     void refresh();
+    // The selection of this moment, for the rows of a kind's own making; none once it is gone.
+    std::shared_ptr<HVSelectionController> selection();
+    // Gives every selected object the value at the field of the slot as one step named after the effect.
+    void write(const char *field, const QVariant &value);
 
     // SVCopyPasteProtocol
     HVSelectionController &selectionController() const override;
@@ -144,5 +169,6 @@ private:
     SVMacActionPopup *m_popup = nullptr;
     SVMultiValueEnvelopeView *m_amountView = nullptr;
     std::vector<HVMultiValueDoubleInspectorView *> m_rows;
+    std::vector<SVEffectInspectorKind::CustomRow> m_customRows;
     SVOptionsSelectionFollower m_follower;
 };

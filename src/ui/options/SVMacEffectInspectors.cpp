@@ -33,9 +33,11 @@ SVEffectInspectorKind stylize(const char *slot, const char *title, const char *t
             .defaults = defaults};
 }
 
-SVEffectInspectorKind::Row share(const char *field, const char *labelField = nullptr)
+// A row of 0 to 100 %.
+SVEffectInspectorKind::Row share(const char *field, const char *label, const char *tooltip,
+                                 const char *labelField = nullptr)
 {
-    return {field, 0.0, 1.0, SVNumberFormatter::percent(), labelField};
+    return {field, 0.0, 1.0, SVNumberFormatter::percent(), label, tooltip, labelField};
 }
 
 } // namespace
@@ -48,7 +50,8 @@ SVEffectInspectorKind blur()
             .title = "Blur",
             .table = QStringLiteral("SVMacEffectBlurInspector"),
             .competitors = slotNames({"effectComic", "effectWatercolor", "effectEtching", "effectWoodcut"}),
-            .rows = {{"radius", 0.0, 500.0, SVNumberFormatter::pixels()}},
+            .rows = {{"radius", 0.0, 500.0, SVNumberFormatter::pixels(), "Radius",
+                      "How far the picture is blurred, in pixels"}},
             .defaults = &SVEffectDefaultValues::blur};
 }
 
@@ -57,7 +60,8 @@ SVEffectInspectorKind lensDistortion()
     return {.slot = QStringLiteral("effectLensDistortion"),
             .title = "Lens Distortion",
             .table = QStringLiteral("SVMacEffectLensDistortionInspector"),
-            .rows = {{"factor", -1.0, 1.0, twoDecimals()}},
+            .rows = {{"factor", -1.0, 1.0, twoDecimals(), "Distortion",
+                      "Bulges the picture outwards above 0 and pinches it inwards below 0"}},
             .defaults = &SVEffectDefaultValues::lensDistortion};
 }
 
@@ -66,9 +70,10 @@ SVEffectInspectorKind vignette()
     return {.slot = QStringLiteral("effectVignette"),
             .title = "Vignette",
             .table = QStringLiteral("SVMacEffectVignetteInspector"),
-            .rows = {{"factor", 0.0, 2.0, twoDecimals()},
-                     {"radius", 0.5, 1.5, SVNumberFormatter::percent()},
-                     share("feather")},
+            .rows = {{"factor", 0.0, 2.0, twoDecimals(), "Strength", "How dark the edges become"},
+                     {"radius", 0.5, 1.5, SVNumberFormatter::percent(), "Radius",
+                      "How far from the centre the darkening begins"},
+                     share("feather", "Softness", "How gently the darkening fades in")},
             .defaults = &SVEffectDefaultValues::vignette};
 }
 
@@ -77,12 +82,16 @@ SVEffectInspectorKind comic()
     SVEffectInspectorKind kind =
         stylize("effectComic", "Comic", "SVMacEffectComicInspector",
                 slotNames({"effectWatercolor", "effectEtching", "effectWoodcut", "effectBlur"}),
-                {share("smoothing"), share("inkStroke"), share("inkFill"), share("colorFill")},
+                {share("smoothing", "Smoothing", "How much fine detail is smoothed away"),
+                 share("inkStroke", "Outlines", "How strong the ink outlines are"),
+                 share("inkFill", "Ink", "How much of the dark areas is filled with ink"),
+                 share("colorFill", "Colors", "How much of the picture's colour stays")},
                 &SVEffectDefaultValues::comic);
     kind.choice = SVEffectInspectorKind::Choice{
         "algorithm",
         "Label.effectComic.algorithm",
-        {{"Value.effectComic.algorithm.1", 1}, {"Value.effectComic.algorithm.2", 2}}};
+        "Drawing",
+        {{"Value.effectComic.algorithm.1", "Classic", 1}, {"Value.effectComic.algorithm.2", "Even edges", 2}}};
     return kind;
 }
 
@@ -90,7 +99,9 @@ SVEffectInspectorKind etching()
 {
     return stylize("effectEtching", "Etching", "SVMacEffectEtchingInspector",
                    slotNames({"effectComic", "effectWatercolor", "effectWoodcut", "effectBlur"}),
-                   {share("inkStroke"), share("inkFill")}, &SVEffectDefaultValues::etching);
+                   {share("inkStroke", "Lines", "How strong the etched lines are"),
+                    share("inkFill", "Ink", "How much of the dark areas is filled with ink")},
+                   &SVEffectDefaultValues::etching);
 }
 
 SVEffectInspectorKind woodcut()
@@ -98,14 +109,19 @@ SVEffectInspectorKind woodcut()
     // The first row is named after the detail but moves the ink stroke.
     return stylize("effectWoodcut", "Woodcut", "SVMacEffectWoodcutInspector",
                    slotNames({"effectComic", "effectWatercolor", "effectEtching", "effectBlur"}),
-                   {share("inkStroke", "detail"), share("inkFill")}, &SVEffectDefaultValues::woodcut);
+                   {share("inkStroke", "Detail", "How much detail the cuts keep", "detail"),
+                    share("inkFill", "Ink", "How much of the dark areas is filled with ink")},
+                   &SVEffectDefaultValues::woodcut);
 }
 
 SVEffectInspectorKind watercolor()
 {
     return stylize("effectWatercolor", "Watercolor", "SVMacEffectWatercolorInspector",
                    slotNames({"effectComic", "effectEtching", "effectWoodcut", "effectBlur"}),
-                   {share("smoothing"), {"colorSteps", 3.0, 20.0, SVNumberFormatter::integer()}, share("colorFill")},
+                   {share("smoothing", "Smoothing", "How much fine detail is washed away"),
+                    {"colorSteps", 3.0, 20.0, SVNumberFormatter::integer(), "Color steps",
+                     "How many shades each colour is painted with"},
+                    share("colorFill", "Colors", "How much of the picture's colour stays")},
                    &SVEffectDefaultValues::watercolor);
 }
 
@@ -114,9 +130,9 @@ SVEffectInspectorKind grayscale()
     return {.slot = QStringLiteral("effectGrayscale"),
             .title = "Grayscale",
             .table = QStringLiteral("SVMacEffectGrayscaleInspector"),
-            .rows = {{"red", -1.0, 1.0, twoDecimals()},
-                     {"green", -1.0, 1.0, twoDecimals()},
-                     {"blue", -1.0, 1.0, twoDecimals()}},
+            .rows = {{"red", -1.0, 1.0, twoDecimals(), "Red", "How much the red of the picture adds to the grey"},
+                     {"green", -1.0, 1.0, twoDecimals(), "Green", "How much the green of the picture adds to the grey"},
+                     {"blue", -1.0, 1.0, twoDecimals(), "Blue", "How much the blue of the picture adds to the grey"}},
             .defaults = &SVEffectDefaultValues::grayscale};
 }
 
@@ -125,7 +141,7 @@ SVEffectInspectorKind sepia()
     return {.slot = QStringLiteral("effectSepia"),
             .title = "Sepia",
             .table = QStringLiteral("SVMacEffectSepiaInspector"),
-            .rows = {{"tone", -1.0, 1.0, twoDecimals()}},
+            .rows = {{"tone", -1.0, 1.0, twoDecimals(), "Tone", "From cool tones below 0 to warm ones above"}},
             .defaults = &SVEffectDefaultValues::sepia};
 }
 
@@ -134,7 +150,11 @@ SVEffectInspectorKind film()
     return {.slot = QStringLiteral("effectFilm"),
             .title = "Film",
             .table = QStringLiteral("SVMacEffectFilmInspector"),
-            .rows = {share("grain"), share("scratches"), share("blotches"), share("jitter"), share("flicker")},
+            .rows = {share("grain", "Grain", "How grainy the film looks"),
+                     share("scratches", "Scratches", "How many scratches run over the picture"),
+                     share("blotches", "Blotches", "How many blotches appear"),
+                     share("jitter", "Jitter", "How much the picture shakes in the projector"),
+                     share("flicker", "Flicker", "How much the brightness flickers")},
             .defaults = &SVEffectDefaultValues::film,
             .syncsAfterAmount = true};
 }
@@ -144,9 +164,9 @@ SVEffectInspectorKind video()
     return {.slot = QStringLiteral("effectVideo"),
             .title = "Video",
             .table = QStringLiteral("SVMacEffectVideoInspector"),
-            .rows = {{"lineWidth", 1.0, 10.0, SVNumberFormatter::pixels()},
-                     share("lineContrast"),
-                     share("flicker")},
+            .rows = {{"lineWidth", 1.0, 10.0, SVNumberFormatter::pixels(), "Line width", "How wide the scan lines are"},
+                     share("lineContrast", "Line contrast", "How much the scan lines stand out"),
+                     share("flicker", "Flicker", "How much the brightness flickers")},
             .defaults = &SVEffectDefaultValues::video};
 }
 

@@ -51,7 +51,7 @@ using SVMacEffectFilmInspector = SVMacEffectInspectorOf<&SVEffectKinds::film>;
 using SVMacEffectVideoInspector = SVMacEffectInspectorOf<&SVEffectKinds::video>;
 
 // The inspectors of the kinds, in this order, over the selection, each expanded as the section remembers.
-template <SVEffectInspectorKind (*... kinds)()>
+template <SVEffectInspectorKind (*...kinds)()>
 std::vector<QWidget *> makeEffectInspectors(const SVMacEffectInspector::SelectionProvider &selection,
                                             SVEffectInspectorExpansion &expansion)
 {

@@ -24,9 +24,10 @@ namespace {
 
 const QString opacityEnvelopeKey = QStringLiteral("opacityEnvelope");
 
-QString localizedText(const char *key)
+QString localizedText(const char *key, const char *english = nullptr)
 {
-    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacOptionsView"));
+    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacOptionsView"), QStringLiteral("-custom"),
+                               QString(), english ? QString::fromUtf8(english) : QString());
 }
 
 } // namespace
@@ -50,8 +51,8 @@ SVMacOpacityInspector::SVMacOpacityInspector(SelectionProvider selectionControll
         m_popup, [this] { return actionMenuItems(); }, std::nullopt, 0);
 
     SVMultiValueEnvelopeView::Options options;
-    options.xAxisLabel = localizedText("Label.effect.time");
-    options.yAxisLabel = localizedText("Label.effect.opacity");
+    options.xAxisLabel = localizedText("Label.effect.time", "Time");
+    options.yAxisLabel = localizedText("Label.effect.opacity", "Opacity");
     m_envelopeView = new SVMultiValueEnvelopeView(
         platform::Binding<SVMultiValueEnvelopeView::Values>(
             [this] { return SVMultiValueEnvelopeView::selectionBinding(m_selection, opacityEnvelopeKey).value(); },
@@ -60,7 +61,8 @@ SVMacOpacityInspector::SVMacOpacityInspector(SelectionProvider selectionControll
             }),
         std::move(options));
     m_envelopeView->setFixedHeight(16);
-    m_envelopeView->setToolTip(localizedText("Tooltip.opacityEnvelope"));
+    m_envelopeView->setToolTip(
+        localizedText("Tooltip.opacityEnvelope", "How opaque the layer is over the time of its slide"));
     // The curve's edits are named after the group.
     SVOptionsContext::setUndoName(m_envelopeView, undoName());
 
