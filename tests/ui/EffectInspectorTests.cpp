@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -292,6 +293,78 @@ TEST(EffectInspector, TheComicAlgorithmIsChosenInTheMenuAndSwitchesNothingOn)
     comic.choose(QStringLiteral("Classic"));
     comic.choose(QStringLiteral("Copy"));
     EXPECT_EQ(comic.value(1, QStringLiteral("effectComic.algorithm")).toLongLong(), 1) << "Copy writes no algorithm";
+}
+
+// A placement or blend mode chosen from its pop-up switches the effect on for every selected layer and
+// writes the same value to all, one step named after the effect; differing values show mixed.
+TEST(EffectInspector, AChoiceFromAPopUpSwitchesTheEffectOnAndWritesItToEveryLayer)
+{
+    struct Case {
+        SVEffectInspectorKind kind;
+        const char *field;
+        const char *title;
+        qint64 value;
+        qint64 other; // held by the second layer before
+    };
+    for (const Case &c : {Case{SVEffectKinds::stroke(), "placement", "Outside", 2, 0},
+                          Case{SVEffectKinds::blendMode(), "mode", "Add", 1, 3}}) {
+        SCOPED_TRACE(c.kind.title);
+        Inspector inspector(c.kind, 2);
+        const QString path = c.kind.slot + QLatin1Char('.') + QLatin1String(c.field);
+        // The first layer's effect is off (a blend mode that is off reads as normal), the second's on.
+        inspector.undo().makeChangesWithoutUndoRegistration([&] {
+            inspector.selectedLayers()[1]->setValue(true, c.kind.slot + QStringLiteral(".enabled"));
+            inspector.selectedLayers()[1]->setValue(QVariant(c.other), path);
+        });
+        inspector.view->refresh();
+        HVMultiValueIntInspectorView *popUp = nullptr;
+        for (QWidget *row : inspector.view->otherRows()) {
+            if (auto *found = dynamic_cast<HVMultiValueIntInspectorView *>(row))
+                popUp = found;
+        }
+        ASSERT_NE(popUp, nullptr);
+        EXPECT_TRUE(popUp->isMixed());
+        ASSERT_TRUE(uitests::chooseFromMenu(popUp->button(), QString::fromLatin1(c.title)));
+        testsupport::drainMainQueue();
+        EXPECT_EQ(inspector.value(0, path).toLongLong(), c.value);
+        EXPECT_EQ(inspector.value(1, path).toLongLong(), c.value);
+        EXPECT_EQ(inspector.flags(c.kind.slot + QStringLiteral(".enabled")), std::vector<bool>(2, true));
+        EXPECT_EQ(inspector.undo().undoActionName(), inspector.view->title());
+        EXPECT_FALSE(popUp->isMixed());
+    }
+}
+
+// The border resets its colour, placement and width; its amount takes no points copied in another effect.
+// The blend mode's menu offers Copy, Paste and Reset alone, and its reset leaves the amount it does not show.
+TEST(EffectInspector, TheBorderAndTheBlendModeResetWhatTheyShowAndPasteNoOtherEffectsAmount)
+{
+    Inspector border(SVEffectKinds::stroke(), 1);
+    border.set(QStringLiteral("effectStroke.width"), 55.0);
+    border.set(QStringLiteral("effectStroke.placement"), qint64(0));
+    border.choose(QStringLiteral("Reset"));
+    EXPECT_DOUBLE_EQ(border.value(0, QStringLiteral("effectStroke.width")).toDouble(), 20.0);
+    EXPECT_EQ(border.value(0, QStringLiteral("effectStroke.placement")).toLongLong(), 1);
+    EXPECT_EQ(border.undo().undoActionName(), QStringLiteral("Border"));
+    SVModelPasteboard::shared().setLastKnownEnvelopePoints(std::vector<SVPoint::Values>{{0.1, 1}, {0.9, 0}});
+    EXPECT_FALSE(uitests::chooseFromMenu(border.view->actionPopup(), QStringLiteral("Paste")))
+        << "nothing of the border copied, and no other effect's amount pastes";
+    EXPECT_FALSE(uitests::chooseFromMenu(border.view->actionPopup(), QStringLiteral("Ease in")));
+
+    Inspector blend(SVEffectKinds::blendMode(), 1);
+    EXPECT_EQ(blend.view->amountView(), nullptr);
+    std::vector<QString> titles;
+    hvpopupmenu::setExec([&](QMenu &menu, const QPoint &) {
+        for (QAction *action : menu.actions())
+            titles.push_back(action->text());
+    });
+    uitests::click(blend.view->actionPopup());
+    hvpopupmenu::setExec({});
+    EXPECT_EQ(titles, (std::vector<QString>{"Copy", "Paste", "Reset"}));
+    const Points amount = blend.amount(0, QStringLiteral("effectBlendMode"));
+    blend.set(QStringLiteral("effectBlendMode.mode"), qint64(4));
+    blend.choose(QStringLiteral("Reset"));
+    EXPECT_EQ(blend.value(0, QStringLiteral("effectBlendMode.mode")).toLongLong(), 0);
+    EXPECT_EQ(blend.amount(0, QStringLiteral("effectBlendMode")), amount);
 }
 
 TEST(EffectInspector, CollapsingHidesTheMenuAndTheRowsAndKeepsTheSwitch)

@@ -4,9 +4,11 @@
 #include "HVMultiValueInspectors.h"
 #include "SVEnvelopeEditing.h"
 #include "SVMacOptionsGroupView.h"
+#include "SVMultiValueColorPickerView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
 
+#include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 #include "theme/SVMacActionPopup.h"
@@ -146,29 +148,13 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
         line->addWidget(m_amountView, 1);
         stack->addWidget(amountRow);
     }
-    for (const SVEffectInspectorKind::Row &value : m_kind.rows) {
-        const QString path = keyPath(value.field);
-        const QString named = keyPath(value.labelField ? value.labelField : value.field);
-        auto *view = new HVMultiValueDoubleInspectorView(
-            platform::localized(QStringLiteral("Label.") + named, m_kind.table, QStringLiteral("-custom"), QString(),
-                                QString::fromUtf8(value.label)),
-            platform::Binding<std::vector<double>>(
-                [this, path] { return m_selection ? m_selection->values<double>(path) : std::vector<double>{}; },
-                [this, path](const std::vector<double> &values) {
-                    if (!values.empty())
-                        writeToAll(path, QVariant(values.front()));
-                }),
-            value.minimum, value.maximum, *value.formatter, [this] { autoEnable(); },
-            [this] { syncSmartGroupEffects(); });
-        view->setToolTip(platform::localized(QStringLiteral("Tooltip.") + named, m_kind.table,
-                                             QStringLiteral("-custom"), QString(), QString::fromUtf8(value.tooltip)));
-        m_rows.push_back(view);
-        stack->addWidget(view);
-    }
+    for (const SVEffectInspectorKind::Row &value : m_kind.rows)
+        stack->addWidget(makeRow(value));
     if (m_kind.customRows) {
-        m_customRows = m_kind.customRows(*this);
-        for (const SVEffectInspectorKind::CustomRow &row : m_customRows)
+        for (const SVEffectInspectorKind::CustomRow &row : m_kind.customRows(*this)) {
+            m_customRows.push_back(row);
             stack->addWidget(row.widget);
+        }
     }
     auto *indented = new HVIndentationView(indentation, 1.0, QColor::fromRgbF(1, 1, 1, 0.1f), 0);
     indented->contentLayout()->addWidget(rows);
@@ -184,6 +170,94 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
 }
 
 SVMacEffectInspector::~SVMacEffectInspector() = default;
+
+SVEffectInspectorKind::Row SVEffectInspectorKind::Row::choice(const char *field, const char *label, const char *tooltip,
+                                                              std::vector<SVEffectInspectorItem> items)
+{
+    Row row(field, 0.0, 0.0, SVNumberFormatter::integer(), label, tooltip);
+    row.control = Control::choice;
+    row.items = std::move(items);
+    return row;
+}
+
+SVEffectInspectorKind::Row SVEffectInspectorKind::Row::colour(const char *field, const char *label, const char *tooltip,
+                                                              bool opacity)
+{
+    Row row(field, 0.0, 0.0, SVNumberFormatter::integer(), label, tooltip);
+    row.control = Control::colour;
+    row.opacity = opacity;
+    return row;
+}
+
+QString SVMacEffectInspector::text(const QString &key, const char *english) const
+{
+    return platform::localized(key, m_kind.table, QStringLiteral("-custom"), QString(),
+                               english ? QString::fromUtf8(english) : QString());
+}
+
+QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
+{
+    const QString path = keyPath(value.field);
+    const QString named = keyPath(value.labelField ? value.labelField : value.field);
+    const QString label = text(QStringLiteral("Label.") + named, value.label);
+    const auto began = [this] { autoEnable(); };
+    const auto ended = [this] { syncSmartGroupEffects(); };
+    QWidget *row = nullptr;
+    switch (value.control) {
+    case SVEffectInspectorKind::Row::Control::number: {
+        auto *view = new HVMultiValueDoubleInspectorView(
+            label,
+            platform::Binding<std::vector<double>>(
+                [this, path] { return m_selection ? m_selection->values<double>(path) : std::vector<double>{}; },
+                [this, path](const std::vector<double> &values) {
+                    if (!values.empty())
+                        writeToAll(path, QVariant(values.front()));
+                }),
+            value.minimum, value.maximum, *value.formatter, began, ended);
+        m_rows.push_back(view);
+        row = view;
+        break;
+    }
+    case SVEffectInspectorKind::Row::Control::choice: {
+        HVMenuItemSpecs items;
+        for (const SVEffectInspectorItem &choice : value.items) {
+            HVMenuItemSpec item;
+            item.title = text(QString::fromLatin1(choice.key), choice.text);
+            item.value = choice.value;
+            items.push_back(item);
+        }
+        auto *view = new HVMultiValueIntInspectorView(
+            label,
+            platform::Binding<std::vector<qint64>>(
+                [this, path] { return m_selection ? m_selection->values<qint64>(path) : std::vector<qint64>{}; },
+                [this, path](const std::vector<qint64> &values) {
+                    if (!values.empty())
+                        writeToAll(path, QVariant(values.front()));
+                }),
+            std::move(items), began, ended);
+        m_customRows.push_back({view, [view] { view->refresh(); }});
+        row = view;
+        break;
+    }
+    case SVEffectInspectorKind::Row::Control::colour: {
+        using Colours = SVMultiValueColorPickerView::Values;
+        auto *view = new SVMultiValueColorPickerView(
+            label,
+            platform::Binding<Colours>(
+                [this, path] { return m_selection ? m_selection->values<std::shared_ptr<SVColor>>(path) : Colours{}; },
+                [this, path](const Colours &values) {
+                    if (m_selection && !values.empty())
+                        m_selection->setValues(values, path);
+                }),
+            value.opacity, began, ended);
+        m_customRows.push_back({view, [view] { view->refresh(); }});
+        row = view;
+        break;
+    }
+    }
+    row->setToolTip(text(QStringLiteral("Tooltip.") + named, value.tooltip));
+    return row;
+}
 
 QString SVMacEffectInspector::title() const
 {
@@ -262,12 +336,10 @@ HVMenuItemSpecs SVMacEffectInspector::actionMenuItems()
     if (m_kind.choice) {
         items.push_back(HVMenuItemSpec::separator());
         items.push_back(HVMenuItemSpec::sectionHeading(
-            platform::localized(QString::fromLatin1(m_kind.choice->heading), m_kind.table, QStringLiteral("-custom"),
-                                QString(), QString::fromUtf8(m_kind.choice->headingText))));
-        for (const SVEffectInspectorKind::Choice::Item &choice : m_kind.choice->items) {
+            text(QString::fromLatin1(m_kind.choice->heading), m_kind.choice->headingText)));
+        for (const SVEffectInspectorItem &choice : m_kind.choice->items) {
             HVMenuItemSpec item;
-            item.title = platform::localized(QString::fromLatin1(choice.key), m_kind.table, QStringLiteral("-custom"),
-                                             QString(), QString::fromUtf8(choice.text));
+            item.title = text(QString::fromLatin1(choice.key), choice.text);
             item.value = choice.value;
             items.push_back(item);
         }
@@ -307,7 +379,7 @@ SVModelPasteboard::KeyPathValues SVMacEffectInspector::defaultValues() const
 
 std::optional<QString> SVMacEffectInspector::crossPasteEnvelopeKey() const
 {
-    return m_kind.hasAmount ? std::optional<QString>(keyPath("amount")) : std::nullopt;
+    return m_kind.hasAmount && m_kind.crossPastesAmount ? std::optional<QString>(keyPath("amount")) : std::nullopt;
 }
 
 void SVMacEffectInspector::setUndoName()
@@ -342,6 +414,14 @@ void SVMacEffectInspector::updateValues()
         if (row.refresh)
             row.refresh();
     }
+}
+
+std::vector<QWidget *> SVMacEffectInspector::otherRows() const
+{
+    std::vector<QWidget *> widgets;
+    for (const SVEffectInspectorKind::CustomRow &row : m_customRows)
+        widgets.push_back(row.widget);
+    return widgets;
 }
 
 std::shared_ptr<HVSelectionController> SVMacEffectInspector::selection()

@@ -25,19 +25,34 @@ class SVMacActionPopup;
 class SVMultiValueEnvelopeView;
 class SVMacEffectInspector;
 
+// One entry of a menu of values: the key of its title, the English title where no table has the key, and
+// the value it writes.
+struct SVEffectInspectorItem {
+    const char *key;
+    const char *text;
+    int value;
+};
+
 // What sets one kind of effect inspector apart: its slot in the edited objects ("effectBlur"), its title and
 // string table, whether it has an amount envelope (with the presets and cross-pasting of that envelope), the
 // exclusive effects it switches off, its value rows and the values Reset writes.
 struct SVEffectInspectorKind {
     // A value row; its label and tool tip are the kind's table's texts for "Label." and "Tooltip." followed by
-    // the key path, the English texts given here where the table has none.
+    // the key path, the English texts given here where the table has none. A number row by default; a choice
+    // of whole numbers from a pop-up, or a colour, as made below.
     struct Row {
+        enum class Control { number, choice, colour };
+
         Row(const char *field, double minimum, double maximum, const SVNumberFormatter &formatter, const char *label,
             const char *tooltip, const char *labelField = nullptr)
             : field(field), minimum(minimum), maximum(maximum), formatter(&formatter), label(label), tooltip(tooltip),
               labelField(labelField)
         {
         }
+        static Row choice(const char *field, const char *label, const char *tooltip,
+                          std::vector<SVEffectInspectorItem> items);
+        static Row colour(const char *field, const char *label, const char *tooltip, bool opacity = false);
+
         const char *field; // "radius" for "effectBlur.radius"
         double minimum;
         double maximum;
@@ -46,19 +61,16 @@ struct SVEffectInspectorKind {
         const char *tooltip;
         // The field the row's label and tool tip are named after, where it is not the edited one.
         const char *labelField;
+        Control control = Control::number;
+        std::vector<SVEffectInspectorItem> items = {};
+        bool opacity = false;
     };
     // A whole-number field chosen in the action menu, under a heading: each item writes its value.
     struct Choice {
         const char *field;
         const char *heading;
         const char *headingText;
-        // The key of each item's title, its English text and its value.
-        struct Item {
-            const char *key;
-            const char *text;
-            int value;
-        };
-        std::vector<Item> items;
+        std::vector<SVEffectInspectorItem> items;
     };
 
     QString slot = {};
@@ -66,6 +78,8 @@ struct SVEffectInspectorKind {
     QString table = {};
     bool hasAmount = true;
     bool hasPresets = true;
+    // Whether the amount's points paste across the inspectors of other effects.
+    bool crossPastesAmount = true;
     QStringList competitors = {};
     std::vector<Row> rows = {};
     std::function<SVModelPasteboard::KeyPathValues()> defaults = {};
@@ -133,6 +147,8 @@ public:
     SVMacActionPopup *actionPopup() const { return m_popup; }
     SVMultiValueEnvelopeView *amountView() const { return m_amountView; }
     const std::vector<HVMultiValueDoubleInspectorView *> &valueRows() const { return m_rows; }
+    // The rows that are not number rows (pop-ups, colours, those of the kind's own making), in their order.
+    std::vector<QWidget *> otherRows() const;
     // Shows the body for the flag now and the values of the selection of this moment.
     void refresh();
     // The selection of this moment, for the rows of a kind's own making; none once it is gone.
@@ -154,6 +170,9 @@ private:
 
     void follow();
     void updateValues();
+    QWidget *makeRow(const SVEffectInspectorKind::Row &row);
+    // The text of the kind's table at the key, else the English one.
+    QString text(const QString &key, const char *english) const;
     void writeToAll(const QString &keyPath, const QVariant &value);
     // Runs a preset, paste or reset as one undo step named after the effect, dropped when it changed nothing.
     void performStep(const std::function<void()> &write);

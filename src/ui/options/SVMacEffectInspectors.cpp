@@ -170,4 +170,35 @@ SVEffectInspectorKind video()
             .defaults = &SVEffectDefaultValues::video};
 }
 
+SVEffectInspectorKind stroke()
+{
+    return {.slot = QStringLiteral("effectStroke"),
+            .title = "Border",
+            .table = QStringLiteral("SVMacEffectStrokeInspector"),
+            .hasPresets = false,
+            .crossPastesAmount = false,
+            .rows = {SVEffectInspectorKind::Row::colour("color", "Color", "The colour of the border"),
+                     SVEffectInspectorKind::Row::choice(
+                         "placement", "Placement", "Where the border runs against the edge of the layer",
+                         {{"Inside", "Inside", 0}, {"Centered", "Centered", 1}, {"Outside", "Outside", 2}}),
+                     {"width", 0.0, 100.0, SVNumberFormatter::pixels(), "Width", "How wide the border is"}},
+            .defaults = &SVEffectDefaultValues::stroke};
+}
+
+SVEffectInspectorKind blendMode()
+{
+    return {.slot = QStringLiteral("effectBlendMode"),
+            .title = "Blend Mode",
+            .table = QStringLiteral("SVMacEffectBlendModeInspector"),
+            .hasAmount = false,
+            .hasPresets = false,
+            .rows = {SVEffectInspectorKind::Row::choice("mode", "Mode", "How the layer mixes with what lies below",
+                                                        {{"Value.effectBlendMode.0", "Normal", 0},
+                                                         {"Value.effectBlendMode.1", "Add", 1},
+                                                         {"Value.effectBlendMode.2", "Subtract", 2},
+                                                         {"Value.effectBlendMode.3", "Lighten", 3},
+                                                         {"Value.effectBlendMode.4", "Darken", 4}})},
+            .defaults = &SVEffectDefaultValues::blendMode};
+}
+
 } // namespace SVEffectKinds

@@ -26,6 +26,11 @@ SVEffectInspectorKind sepia();
 SVEffectInspectorKind film();
 // Amount, line width (1 to 10 pixels), line contrast and flicker.
 SVEffectInspectorKind video();
+// The border: amount, colour, placement (inside, centered, outside) and width (0 to 100 pixels); its amount
+// takes no points pasted from other effects.
+SVEffectInspectorKind stroke();
+// The blend mode, one of five, without an amount.
+SVEffectInspectorKind blendMode();
 } // namespace SVEffectKinds
 
 // The inspector of one kind, made the way the option sections make them.
@@ -49,6 +54,8 @@ using SVMacEffectGrayscaleInspector = SVMacEffectInspectorOf<&SVEffectKinds::gra
 using SVMacEffectSepiaInspector = SVMacEffectInspectorOf<&SVEffectKinds::sepia>;
 using SVMacEffectFilmInspector = SVMacEffectInspectorOf<&SVEffectKinds::film>;
 using SVMacEffectVideoInspector = SVMacEffectInspectorOf<&SVEffectKinds::video>;
+using SVMacEffectStrokeInspector = SVMacEffectInspectorOf<&SVEffectKinds::stroke>;
+using SVMacEffectBlendModeInspector = SVMacEffectInspectorOf<&SVEffectKinds::blendMode>;
 
 // The inspectors of the kinds, in this order, over the selection, each expanded as the section remembers.
 template <SVEffectInspectorKind (*...kinds)()>

@@ -261,8 +261,8 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
         effectsActionMenuItems(),
         [this] {
             const auto layers = [this]() -> std::shared_ptr<HVSelectionController> { return texts(); };
-            return makeEffectInspectors<&SVEffectKinds::blur, &SVEffectKinds::film, &SVEffectKinds::video>(
-                layers, m_effectInspectors);
+            return makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::blur, &SVEffectKinds::film,
+                                        &SVEffectKinds::video, &SVEffectKinds::blendMode>(layers, m_effectInspectors);
         });
     column->addWidget(m_effectsGroup);
     column->addStretch();
