@@ -3,6 +3,7 @@
 
 #include "options/HVMultiValueDoubleInspectorView.h"
 #include "options/HVMultiValueInspectors.h"
+#include "options/HVMultiValueTextField.h"
 #include "options/SVMacEffectInspectors.h"
 #include "options/SVMultiValueEnvelopeView.h"
 
@@ -365,6 +366,61 @@ TEST(EffectInspector, TheBorderAndTheBlendModeResetWhatTheyShowAndPasteNoOtherEf
     blend.choose(QStringLiteral("Reset"));
     EXPECT_EQ(blend.value(0, QStringLiteral("effectBlendMode.mode")).toLongLong(), 0);
     EXPECT_EQ(blend.amount(0, QStringLiteral("effectBlendMode")), amount);
+}
+
+// The shadow's offset shows as a distance and an angle from straight up; each is changed in place on every
+// selected layer's point. A new distance switches the shadow on, a new angle does not; a zero offset leaves
+// the angle unusable.
+TEST(EffectInspector, TheShadowOffsetIsEditedAsADistanceAndAnAngle)
+{
+    Inspector shadow(SVEffectKinds::shadow(), 2);
+    const auto offset = [&](int layer) {
+        const auto point = platform::VariantConverter<std::shared_ptr<SVPoint>>::fromVariant(
+                               shadow.value(layer, QStringLiteral("effectShadow.offset")))
+                               .value_or(nullptr);
+        return point ? point->values() : SVPoint::Values{NAN, NAN};
+    };
+    const auto place = [&](int layer, double x, double y) {
+        shadow.undo().makeChangesWithoutUndoRegistration([&] {
+            shadow.selectedLayers()[std::size_t(layer)]->setValue(
+                platform::VariantConverter<std::shared_ptr<SVPoint>>::toVariant(std::make_shared<SVPoint>(x, y)),
+                QStringLiteral("effectShadow.offset"));
+        });
+        shadow.view->refresh();
+    };
+    HVMultiValueDoubleInspectorView *distance = shadow.view->valueRows().at(1);
+    QWidget *angle = shadow.view->otherRows().back();
+    auto *angleField = angle->findChild<HVMultiValueTextField *>();
+    ASSERT_NE(angleField, nullptr);
+
+    place(0, 0, -10);
+    place(1, 10, 0);
+    EXPECT_FALSE(distance->isMixed()) << "both 10 away";
+    EXPECT_TRUE(angleField->isMixed()) << "180 and 90";
+
+    shadow.controller->select({}, {shadow.selectedLayers()[0]}, {}, false);
+    testsupport::drainMainQueue();
+    uitests::typeIn(distance->field(), QStringLiteral("20"));
+    EXPECT_NEAR(offset(0).x, 0.0, 1e-9);
+    EXPECT_NEAR(offset(0).y, -20.0, 1e-9);
+    EXPECT_TRUE(shadow.value(0, QStringLiteral("effectShadow.enabled")).toBool()) << "a new distance switches it on";
+    shadow.undo().makeChangesWithoutUndoRegistration(
+        [&] { shadow.selectedLayers()[0]->setValue(false, QStringLiteral("effectShadow.enabled")); });
+    uitests::typeIn(angleField, QStringLiteral("90"));
+    EXPECT_NEAR(offset(0).x, 20.0, 1e-9);
+    EXPECT_NEAR(offset(0).y, 0.0, 1e-9);
+    EXPECT_FALSE(shadow.value(0, QStringLiteral("effectShadow.enabled")).toBool()) << "a new angle switches nothing on";
+    EXPECT_EQ(shadow.undo().undoActionName(), QStringLiteral("Shadow"));
+
+    place(0, 0, 0);
+    EXPECT_FALSE(angle->isEnabled()) << "a zero offset has no direction";
+    uitests::typeIn(distance->field(), QStringLiteral("5"));
+    EXPECT_NEAR(offset(0).y, 5.0, 1e-9);
+    EXPECT_TRUE(angle->isEnabled());
+
+    shadow.choose(QStringLiteral("Reset"));
+    EXPECT_NEAR(offset(0).y, -10.0, 1e-9);
+    EXPECT_DOUBLE_EQ(shadow.value(0, QStringLiteral("effectShadow.blurRadius")).toDouble(), 20.0);
 }
 
 TEST(EffectInspector, CollapsingHidesTheMenuAndTheRowsAndKeepsTheSwitch)

@@ -1,7 +1,9 @@
 #include "SVMacEffectInspector.h"
 
+#include "HVMultiValueCircularSlider.h"
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
+#include "HVMultiValueTextField.h"
 #include "SVEnvelopeEditing.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVMultiValueColorPickerView.h"
@@ -22,11 +24,14 @@
 #include "platform/widgets/HVDisclosureView.h"
 #include "platform/widgets/HVIndentationView.h"
 #include "platform/widgets/HVPopupMenu.h"
+#include "platform/widgets/HVSlider.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -121,6 +126,9 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
     auto *stack = new QVBoxLayout(rows);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(rowSpacing);
+    const auto before = std::min<std::size_t>(std::size_t(std::max(0, m_kind.rowsBeforeAmount)), m_kind.rows.size());
+    for (std::size_t i = 0; i < before; ++i)
+        stack->addWidget(makeRow(m_kind.rows[i]));
     if (m_kind.hasAmount) {
         auto *amountRow = new QWidget;
         auto *line = new QHBoxLayout(amountRow);
@@ -148,8 +156,8 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
         line->addWidget(m_amountView, 1);
         stack->addWidget(amountRow);
     }
-    for (const SVEffectInspectorKind::Row &value : m_kind.rows)
-        stack->addWidget(makeRow(value));
+    for (std::size_t i = before; i < m_kind.rows.size(); ++i)
+        stack->addWidget(makeRow(m_kind.rows[i]));
     if (m_kind.customRows) {
         for (const SVEffectInspectorKind::CustomRow &row : m_kind.customRows(*this)) {
             m_customRows.push_back(row);
@@ -189,6 +197,18 @@ SVEffectInspectorKind::Row SVEffectInspectorKind::Row::colour(const char *field,
     return row;
 }
 
+SVEffectInspectorKind::Row SVEffectInspectorKind::Row::angle(const char *labelField, const char *label,
+                                                             const char *tooltip, Read read, Write write,
+                                                             std::function<bool(const HVSelectionController &)> usable)
+{
+    Row row(labelField, 0.0, 360.0, SVNumberFormatter::degrees(), label, tooltip);
+    row.control = Control::angle;
+    row.read = std::move(read);
+    row.write = std::move(write);
+    row.usable = std::move(usable);
+    return row;
+}
+
 QString SVMacEffectInspector::text(const QString &key, const char *english) const
 {
     return platform::localized(key, m_kind.table, QStringLiteral("-custom"), QString(),
@@ -205,17 +225,32 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
     QWidget *row = nullptr;
     switch (value.control) {
     case SVEffectInspectorKind::Row::Control::number: {
-        auto *view = new HVMultiValueDoubleInspectorView(
-            label,
-            platform::Binding<std::vector<double>>(
-                [this, path] { return m_selection ? m_selection->values<double>(path) : std::vector<double>{}; },
-                [this, path](const std::vector<double> &values) {
-                    if (!values.empty())
-                        writeToAll(path, QVariant(values.front()));
-                }),
-            value.minimum, value.maximum, *value.formatter, began, ended);
+        auto *view = new HVMultiValueDoubleInspectorView(label, numbers(value), value.minimum, value.maximum,
+                                                         *value.formatter, began, ended);
+        if (value.squared)
+            view->slider()->setResponse(HVSlider::Response::squared);
         m_rows.push_back(view);
         row = view;
+        break;
+    }
+    case SVEffectInspectorKind::Row::Control::angle: {
+        row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(new QLabel(label));
+        line->addStretch();
+        auto *dial = new HVMultiValueCircularSlider(numbers(value), value.minimum, value.maximum, 20.0);
+        line->addWidget(dial);
+        line->addStretch();
+        auto *field = new HVMultiValueTextField(numbers(value), *value.formatter);
+        field->setFixedWidth(60);
+        line->addWidget(field);
+        row->setMinimumHeight(28);
+        m_customRows.push_back({row, [this, row, dial, field, usable = value.usable] {
+                                    row->setEnabled(!usable || (m_selection && usable(*m_selection)));
+                                    dial->refresh();
+                                    field->refresh();
+                                }});
         break;
     }
     case SVEffectInspectorKind::Row::Control::choice: {
@@ -255,8 +290,29 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
         break;
     }
     }
-    row->setToolTip(text(QStringLiteral("Tooltip.") + named, value.tooltip));
+    const QString tipNamed = value.tooltipField ? keyPath(value.tooltipField) : named;
+    row->setToolTip(text(QStringLiteral("Tooltip.") + tipNamed, value.tooltip));
     return row;
+}
+
+platform::Binding<std::vector<double>> SVMacEffectInspector::numbers(const SVEffectInspectorKind::Row &row)
+{
+    const QString path = keyPath(row.field);
+    if (row.read) {
+        // A control that writes no value changes nothing (it is never taken for 0).
+        return platform::Binding<std::vector<double>>(
+            [this, read = row.read] { return m_selection ? read(*m_selection) : std::vector<double>{}; },
+            [this, write = row.write](const std::vector<double> &values) {
+                if (m_selection && write && !values.empty() && std::isfinite(values.front()))
+                    write(*m_selection, values.front());
+            });
+    }
+    return platform::Binding<std::vector<double>>(
+        [this, path] { return m_selection ? m_selection->values<double>(path) : std::vector<double>{}; },
+        [this, path](const std::vector<double> &values) {
+            if (!values.empty())
+                writeToAll(path, QVariant(values.front()));
+        });
 }
 
 QString SVMacEffectInspector::title() const

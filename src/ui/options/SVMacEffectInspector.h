@@ -41,7 +41,11 @@ struct SVEffectInspectorKind {
     // the key path, the English texts given here where the table has none. A number row by default; a choice
     // of whole numbers from a pop-up, or a colour, as made below.
     struct Row {
-        enum class Control { number, choice, colour };
+        enum class Control { number, choice, colour, angle };
+        // A number row over values derived from the field rather than the field itself (a distance and an angle
+        // of a point): what the selection shows, and how one value is written to every selected object.
+        using Read = std::function<std::vector<double>(const HVSelectionController &)>;
+        using Write = std::function<void(HVSelectionController &, double)>;
 
         Row(const char *field, double minimum, double maximum, const SVNumberFormatter &formatter, const char *label,
             const char *tooltip, const char *labelField = nullptr)
@@ -52,6 +56,10 @@ struct SVEffectInspectorKind {
         static Row choice(const char *field, const char *label, const char *tooltip,
                           std::vector<SVEffectInspectorItem> items);
         static Row colour(const char *field, const char *label, const char *tooltip, bool opacity = false);
+        // An angle of 0 to 360 degrees with a dial and a field; it switches nothing on and brings no smart
+        // group along, and is usable only while every selected object gives a value that `usable` accepts.
+        static Row angle(const char *labelField, const char *label, const char *tooltip, Read read, Write write,
+                         std::function<bool(const HVSelectionController &)> usable);
 
         const char *field; // "radius" for "effectBlur.radius"
         double minimum;
@@ -64,6 +72,13 @@ struct SVEffectInspectorKind {
         Control control = Control::number;
         std::vector<SVEffectInspectorItem> items = {};
         bool opacity = false;
+        // Finer steps near the minimum of the slider.
+        bool squared = false;
+        Read read = {};
+        Write write = {};
+        std::function<bool(const HVSelectionController &)> usable = {};
+        // The field the tool tip is named after, where it is not the label's.
+        const char *tooltipField = nullptr;
     };
     // A whole-number field chosen in the action menu, under a heading: each item writes its value.
     struct Choice {
@@ -84,6 +99,8 @@ struct SVEffectInspectorKind {
     std::vector<Row> rows = {};
     std::function<SVModelPasteboard::KeyPathValues()> defaults = {};
     std::optional<Choice> choice = {};
+    // How many of the rows stand before the amount.
+    int rowsBeforeAmount = 0;
     // Whether the end of an edit of the amount brings the smart groups along too.
     bool syncsAfterAmount = false;
     // Rows of the kind's own making after the value rows (pickers, colours, switches): each widget with how
@@ -171,6 +188,7 @@ private:
     void follow();
     void updateValues();
     QWidget *makeRow(const SVEffectInspectorKind::Row &row);
+    platform::Binding<std::vector<double>> numbers(const SVEffectInspectorKind::Row &row);
     // The text of the kind's table at the key, else the English one.
     QString text(const QString &key, const char *english) const;
     void writeToAll(const QString &keyPath, const QVariant &value);

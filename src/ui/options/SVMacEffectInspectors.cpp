@@ -2,6 +2,13 @@
 
 #include "SVOptionsGroupActions.h"
 
+#include "model/SVPoint.h"
+#include "platform/foundation/HVSelectionController.h"
+#include "platform/foundation/SelectionValue.h"
+#include "platform/foundation/VariantConverter.h"
+
+#include <algorithm>
+
 namespace {
 
 const SVNumberFormatter &twoDecimals()
@@ -38,6 +45,37 @@ SVEffectInspectorKind::Row share(const char *field, const char *label, const cha
                                  const char *labelField = nullptr)
 {
     return {field, 0.0, 1.0, SVNumberFormatter::percent(), label, tooltip, labelField};
+}
+
+// The shadow offsets of the selected objects, each point once.
+std::vector<std::shared_ptr<SVPoint>> offsets(const HVSelectionController &selection)
+{
+    std::vector<std::shared_ptr<SVPoint>> points;
+    platform::forEachHeldValue(
+        selection.selectedObjects(), QStringLiteral("effectShadow.offset"),
+        [&points](const platform::Object &, const QVariant &value) {
+            const auto point =
+                platform::VariantConverter<std::shared_ptr<SVPoint>>::fromVariant(value).value_or(nullptr);
+            if (point && std::find(points.begin(), points.end(), point) == points.end())
+                points.push_back(point);
+        });
+    return points;
+}
+
+// The distinct values of the offsets seen one way (equal offsets count once).
+std::vector<double> offsetValues(const HVSelectionController &selection, double (SVPoint::*measure)() const)
+{
+    std::vector<SVPoint::Values> seen;
+    std::vector<double> values;
+    for (const auto &point : offsets(selection)) {
+        if (std::find(seen.begin(), seen.end(), point->values()) != seen.end())
+            continue;
+        seen.push_back(point->values());
+        const double value = ((*point).*measure)();
+        if (std::find(values.begin(), values.end(), value) == values.end())
+            values.push_back(value);
+    }
+    return values;
 }
 
 } // namespace
@@ -183,6 +221,46 @@ SVEffectInspectorKind stroke()
                          {{"Inside", "Inside", 0}, {"Centered", "Centered", 1}, {"Outside", "Outside", 2}}),
                      {"width", 0.0, 100.0, SVNumberFormatter::pixels(), "Width", "How wide the border is"}},
             .defaults = &SVEffectDefaultValues::stroke};
+}
+
+SVEffectInspectorKind shadow()
+{
+    using Row = SVEffectInspectorKind::Row;
+    // The offset is shown as a distance and an angle from straight up, each changed in place on every
+    // selected object's own point: a new distance keeps the angle (a zero offset's is 0), a new angle the
+    // distance.
+    Row distance("offset", 0.0, 500.0, SVNumberFormatter::pixels(), "Distance",
+                 "How far the shadow falls from the layer");
+    distance.squared = true;
+    distance.read = [](const HVSelectionController &selection) { return offsetValues(selection, &SVPoint::length); };
+    distance.write = [](HVSelectionController &selection, double value) {
+        for (const auto &point : offsets(selection))
+            point->setLength(value);
+    };
+    Row angle = Row::angle(
+        "angle", "Angle", "How far the shadow falls from the layer",
+        [](const HVSelectionController &selection) { return offsetValues(selection, &SVPoint::angle); },
+        [](HVSelectionController &selection, double value) {
+            for (const auto &point : offsets(selection))
+                point->setAngle(value);
+        },
+        [](const HVSelectionController &selection) {
+            const std::vector<double> distances = offsetValues(selection, &SVPoint::length);
+            return !distances.empty() &&
+                   std::all_of(distances.begin(), distances.end(), [](double d) { return d > 0.0; });
+        });
+    angle.tooltipField = "offset";
+    Row blurRadius("blurRadius", 0.0, 500.0, SVNumberFormatter::pixels(), "Softness",
+                   "How soft the edge of the shadow is, in pixels");
+    blurRadius.squared = true;
+    return {.slot = QStringLiteral("effectShadow"),
+            .title = "Shadow",
+            .table = QStringLiteral("SVMacEffectShadowInspector"),
+            .hasPresets = false,
+            .rows = {Row::colour("color", "Color", "The colour of the shadow"), blurRadius, distance, angle},
+            .defaults = &SVEffectDefaultValues::shadow,
+            .rowsBeforeAmount = 1,
+            .customFields = {"offset.x", "offset.y"}};
 }
 
 SVEffectInspectorKind blendMode()
