@@ -8,6 +8,7 @@
 #include "options/SVMultiValueEnvelopeView.h"
 
 #include "controls/SVNumericTextField.h"
+#include "model/SVTint.h"
 #include "pasteboard/SVModelPasteboard.h"
 #include "slideshow/SVSlideObject.h"
 #include "theme/SVMacActionPopup.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -421,6 +423,36 @@ TEST(EffectInspector, TheShadowOffsetIsEditedAsADistanceAndAnAngle)
     shadow.choose(QStringLiteral("Reset"));
     EXPECT_NEAR(offset(0).y, -10.0, 1e-9);
     EXPECT_DOUBLE_EQ(shadow.value(0, QStringLiteral("effectShadow.blurRadius")).toDouble(), 20.0);
+}
+
+// The colour correction resets all six of its values, the tint to neutral; its contrast does not go below
+// 1, the value Reset writes.
+TEST(EffectInspector, TheColourCorrectionResetsItsTintAndKeepsTheContrastAtOneOrMore)
+{
+    Inspector correction(SVEffectKinds::colorCorrection(), 2);
+    const auto tint = [&](int layer) {
+        const auto held = platform::VariantConverter<std::shared_ptr<SVTint>>::fromVariant(
+                              correction.value(layer, QStringLiteral("effectColorCorrection.tint")))
+                              .value_or(nullptr);
+        return held ? std::array<double, 3>{held->r(), held->g(), held->b()} : std::array<double, 3>{};
+    };
+    correction.undo().makeChangesWithoutUndoRegistration([&] {
+        correction.selectedLayers()[0]->setValue(
+            platform::VariantConverter<std::shared_ptr<SVTint>>::toVariant(std::make_shared<SVTint>(1.0, 0.2, 0.2)),
+            QStringLiteral("effectColorCorrection.tint"));
+        correction.selectedLayers()[1]->setValue(0.3, QStringLiteral("effectColorCorrection.saturation"));
+    });
+    ASSERT_EQ(tint(0), (std::array<double, 3>{1.0, 0.2, 0.2}));
+    correction.choose(QStringLiteral("Reset"));
+    for (int layer = 0; layer < 2; ++layer) {
+        EXPECT_EQ(tint(layer), (std::array<double, 3>{1.0, 1.0, 1.0})) << layer;
+        EXPECT_DOUBLE_EQ(correction.value(layer, QStringLiteral("effectColorCorrection.saturation")).toDouble(), 1.0);
+    }
+    EXPECT_EQ(correction.undo().undoActionName(), QStringLiteral("Color Correction"));
+
+    uitests::typeIn(correction.view->valueRows().at(1)->field(), QStringLiteral("50"));
+    EXPECT_DOUBLE_EQ(correction.value(0, QStringLiteral("effectColorCorrection.contrast")).toDouble(), 1.0);
+    EXPECT_EQ(correction.flags(QStringLiteral("effectColorCorrection.enabled")), std::vector<bool>(2, true));
 }
 
 TEST(EffectInspector, CollapsingHidesTheMenuAndTheRowsAndKeepsTheSwitch)

@@ -6,6 +6,7 @@
 #include "controls/SVNumberFormatter.h"
 #include "platform/widgets/HVSlider.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -36,6 +37,31 @@ TEST(TransitionRowControls, TheSquaredSliderIsFinerNearItsMinimumAndReadsBackWha
         slider.setValue(c.position);
         EXPECT_NEAR(stored, c.value, 1e-9) << c.value;
     }
+}
+
+// A gamma of 0.25 to 4 in equal ratios: 1 stands in the middle, 0.5 and 2 a quarter from either end.
+TEST(TransitionRowControls, TheExponentialSliderSpacesItsValuesInEqualRatios)
+{
+    struct Case {
+        double value;
+        int position;
+    };
+    for (const Case &c :
+         {Case{1.0, HVSlider::resolution / 2}, Case{0.5, HVSlider::resolution / 4},
+          Case{2.0, HVSlider::resolution * 3 / 4}, Case{0.25, 0}, Case{4.0, HVSlider::resolution}, Case{0.1, 0}}) {
+        double stored = c.value;
+        HVSlider slider(platform::Binding<double>([&] { return stored; }, [&](double v) { stored = v; }), 0.25, 4.0,
+                        HVSlider::Response::reversedExponential);
+        EXPECT_EQ(slider.value(), c.position) << c.value;
+        slider.setValue(c.position == 0 ? 1 : 0);
+        slider.setValue(c.position);
+        EXPECT_NEAR(stored, std::clamp(c.value, 0.25, 4.0), 1e-9) << c.value;
+    }
+    // Over a range that is not positive it maps evenly.
+    double stored = 0.0;
+    HVSlider even(platform::Binding<double>([&] { return stored; }, [&](double v) { stored = v; }), -1.0, 1.0,
+                  HVSlider::Response::reversedExponential);
+    EXPECT_EQ(even.value(), HVSlider::resolution / 2);
 }
 
 TEST(TransitionRowControls, TheRowFormattersShowAndReadTheirUnits)

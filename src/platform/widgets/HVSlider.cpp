@@ -43,6 +43,9 @@ int HVSlider::position(double value) const
     double fraction = std::clamp((value - m_minimum) / span, 0.0, 1.0);
     if (m_response == Response::squared)
         fraction = std::sqrt(fraction);
+    if (m_response == Response::reversedExponential && m_minimum > 0)
+        fraction =
+            std::clamp(std::log(std::max(value, m_minimum) / m_minimum) / std::log(m_maximum / m_minimum), 0.0, 1.0);
     return static_cast<int>(std::lround(fraction * resolution));
 }
 
@@ -55,6 +58,8 @@ double HVSlider::valueAt(int position) const
     double fraction = static_cast<double>(position) / resolution;
     if (m_response == Response::squared)
         fraction *= fraction;
+    if (m_response == Response::reversedExponential && m_minimum > 0)
+        return m_minimum * std::pow(m_maximum / m_minimum, fraction);
     return m_minimum + (m_maximum - m_minimum) * fraction;
 }
 

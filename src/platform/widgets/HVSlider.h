@@ -13,8 +13,10 @@
 // value may have changed by other means; the binding and range can be replaced at any time.
 class HVSlider : public QSlider, public HVBindable {
 public:
-    // How the knob's place maps to the value: evenly, or squared (finer steps near the minimum).
-    enum class Response { linear, squared };
+    // How the knob's place maps to the value: evenly, squared (finer steps near the minimum), or in equal
+    // ratios for a range of positive numbers (a gamma of 0.25 to 4 has 1 in the middle; a range that is not
+    // positive maps evenly).
+    enum class Response { linear, squared, reversedExponential };
 
     HVSlider(platform::Binding<double> binding, double minimum, double maximum, Response response = Response::linear,
              std::function<void()> onDragStart = {}, std::function<void()> onDragEnd = {}, QWidget *parent = nullptr);

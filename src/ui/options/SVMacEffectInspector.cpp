@@ -227,8 +227,7 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
     case SVEffectInspectorKind::Row::Control::number: {
         auto *view = new HVMultiValueDoubleInspectorView(label, numbers(value), value.minimum, value.maximum,
                                                          *value.formatter, began, ended);
-        if (value.squared)
-            view->slider()->setResponse(HVSlider::Response::squared);
+        view->slider()->setResponse(value.response);
         m_rows.push_back(view);
         row = view;
         break;

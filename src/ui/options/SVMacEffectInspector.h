@@ -6,6 +6,7 @@
 #include "controls/SVNumberFormatter.h"
 #include "pasteboard/SVCopyPasteProtocol.h"
 #include "platform/foundation/Binding.h"
+#include "platform/widgets/HVSlider.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -72,8 +73,8 @@ struct SVEffectInspectorKind {
         Control control = Control::number;
         std::vector<SVEffectInspectorItem> items = {};
         bool opacity = false;
-        // Finer steps near the minimum of the slider.
-        bool squared = false;
+        // How the slider's place maps to the value.
+        HVSlider::Response response = HVSlider::Response::linear;
         Read read = {};
         Write write = {};
         std::function<bool(const HVSelectionController &)> usable = {};

@@ -2,10 +2,17 @@
 
 #include "SVOptionsGroupActions.h"
 
+#include "SVMultiValueTintWheel.h"
+
 #include "model/SVPoint.h"
+#include "model/SVTint.h"
 #include "platform/foundation/HVSelectionController.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/SelectionValue.h"
 #include "platform/foundation/VariantConverter.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -223,6 +230,56 @@ SVEffectInspectorKind stroke()
             .defaults = &SVEffectDefaultValues::stroke};
 }
 
+SVEffectInspectorKind colorCorrection()
+{
+    using Row = SVEffectInspectorKind::Row;
+    Row gamma("gamma", 0.25, 4.0, twoDecimals(), "Gamma", "Brightens the middle tones below 1 and darkens them above");
+    gamma.response = HVSlider::Response::reversedExponential;
+    SVEffectInspectorKind kind{
+        .slot = QStringLiteral("effectColorCorrection"),
+        .title = "Color Correction",
+        .table = QStringLiteral("SVMacEffectColorCorrectionInspector"),
+        .rows = {{"saturation", 0.0, 2.0, SVNumberFormatter::percent(), "Saturation", "How vivid the colours are"},
+                 {"contrast", 1.0, 2.0, SVNumberFormatter::percent(), "Contrast",
+                  "How far the light and dark parts lie apart"},
+                 gamma},
+        .defaults = &SVEffectDefaultValues::colorCorrection,
+        .customFields = {"tint"}};
+    // The tint wheel, centred across the row with its label at the top left.
+    kind.customRows = [](SVMacEffectInspector &inspector) {
+        const QString path = inspector.keyPath("tint");
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(platform::localized(QStringLiteral("Label.") + path, inspector.kind().table,
+                                                     QStringLiteral("-custom"), QString(), QStringLiteral("Tint")));
+        line->addWidget(label, 0, Qt::AlignTop);
+        line->addStretch();
+        using Tints = SVMultiValueTintWheel::Values;
+        auto *wheel = new SVMultiValueTintWheel(
+            platform::Binding<Tints>(
+                [&inspector, path] {
+                    const auto selection = inspector.selection();
+                    return selection ? selection->values<std::shared_ptr<SVTint>>(path) : Tints{};
+                },
+                [&inspector, path](const Tints &values) {
+                    const auto selection = inspector.selection();
+                    if (selection && !values.empty())
+                        selection->setValues(values, path);
+                }),
+            SVMultiValueTintWheel::defaultResponse, [&inspector] { inspector.autoEnable(); },
+            [&inspector] { inspector.syncSmartGroupEffects(); });
+        wheel->setFixedSize(120, 120);
+        wheel->setToolTip(platform::localized(QStringLiteral("Tooltip.") + path, inspector.kind().table,
+                                              QStringLiteral("-custom"), QString(),
+                                              QStringLiteral("The colour the picture is tinted with")));
+        line->addWidget(wheel);
+        line->addStretch();
+        return std::vector<SVEffectInspectorKind::CustomRow>{{row, [wheel] { wheel->update(); }}};
+    };
+    return kind;
+}
+
 SVEffectInspectorKind shadow()
 {
     using Row = SVEffectInspectorKind::Row;
@@ -231,7 +288,7 @@ SVEffectInspectorKind shadow()
     // distance.
     Row distance("offset", 0.0, 500.0, SVNumberFormatter::pixels(), "Distance",
                  "How far the shadow falls from the layer");
-    distance.squared = true;
+    distance.response = HVSlider::Response::squared;
     distance.read = [](const HVSelectionController &selection) { return offsetValues(selection, &SVPoint::length); };
     distance.write = [](HVSelectionController &selection, double value) {
         for (const auto &point : offsets(selection))
@@ -252,7 +309,7 @@ SVEffectInspectorKind shadow()
     angle.tooltipField = "offset";
     Row blurRadius("blurRadius", 0.0, 500.0, SVNumberFormatter::pixels(), "Softness",
                    "How soft the edge of the shadow is, in pixels");
-    blurRadius.squared = true;
+    blurRadius.response = HVSlider::Response::squared;
     return {.slot = QStringLiteral("effectShadow"),
             .title = "Shadow",
             .table = QStringLiteral("SVMacEffectShadowInspector"),

@@ -29,6 +29,8 @@ SVEffectInspectorKind video();
 // The border: amount, colour, placement (inside, centered, outside) and width (0 to 100 pixels); its amount
 // takes no points pasted from other effects.
 SVEffectInspectorKind stroke();
+// The colour correction: amount, saturation, contrast (1 to 2), gamma (0.25 to 4) and a tint from a wheel.
+SVEffectInspectorKind colorCorrection();
 // The shadow: colour, amount, softness (0 to 500 pixels) and its offset as a distance and an angle.
 SVEffectInspectorKind shadow();
 // The blend mode, one of five, without an amount.
@@ -57,6 +59,7 @@ using SVMacEffectSepiaInspector = SVMacEffectInspectorOf<&SVEffectKinds::sepia>;
 using SVMacEffectFilmInspector = SVMacEffectInspectorOf<&SVEffectKinds::film>;
 using SVMacEffectVideoInspector = SVMacEffectInspectorOf<&SVEffectKinds::video>;
 using SVMacEffectStrokeInspector = SVMacEffectInspectorOf<&SVEffectKinds::stroke>;
+using SVMacEffectColorCorrectionInspector = SVMacEffectInspectorOf<&SVEffectKinds::colorCorrection>;
 using SVMacEffectShadowInspector = SVMacEffectInspectorOf<&SVEffectKinds::shadow>;
 using SVMacEffectBlendModeInspector = SVMacEffectInspectorOf<&SVEffectKinds::blendMode>;
 

@@ -49,11 +49,12 @@ SVMacImageOptionsView::SVMacImageOptionsView(QWidget *parent) : QWidget(parent)
                 const auto context = SVOptionsContext::of(this);
                 return context ? context->imageObjectsController.lock() : nullptr;
             };
-            return makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::grayscale,
-                                        &SVEffectKinds::sepia, &SVEffectKinds::vignette, &SVEffectKinds::lensDistortion,
-                                        &SVEffectKinds::film, &SVEffectKinds::video, &SVEffectKinds::blur,
-                                        &SVEffectKinds::comic, &SVEffectKinds::watercolor, &SVEffectKinds::etching,
-                                        &SVEffectKinds::woodcut, &SVEffectKinds::blendMode>(layers, m_effectInspectors);
+            return makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::colorCorrection,
+                                        &SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
+                                        &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
+                                        &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
+                                        &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::blendMode>(
+                layers, m_effectInspectors);
         });
     column->addWidget(m_effectsGroup);
 }

@@ -111,12 +111,12 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
         optionsText("Effects"), [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding,
         m_effectsActions->menuItems([this] { m_effectsGroup->refresh(); }),
         [this, selectionProvider] {
-            return makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::grayscale,
-                                        &SVEffectKinds::sepia, &SVEffectKinds::vignette, &SVEffectKinds::lensDistortion,
-                                        &SVEffectKinds::film, &SVEffectKinds::video, &SVEffectKinds::blur,
-                                        &SVEffectKinds::comic, &SVEffectKinds::watercolor, &SVEffectKinds::etching,
-                                        &SVEffectKinds::woodcut, &SVEffectKinds::blendMode>(selectionProvider,
-                                                                                            m_effectInspectors);
+            return makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::colorCorrection,
+                                        &SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
+                                        &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
+                                        &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
+                                        &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::blendMode>(
+                selectionProvider, m_effectInspectors);
         });
     column->addWidget(m_effectsGroup);
 }
