@@ -4,6 +4,7 @@
 
 #include "options/HVMultiValueDoubleInspectorView.h"
 #include "options/HVMultiValueInspectors.h"
+#include "options/SVMacAnimationInspector.h"
 #include "options/SVMacAudioRangeInspector.h"
 #include "options/SVMacAudioVolumeInspector.h"
 #include "options/SVMacLockButton.h"
@@ -116,7 +117,11 @@ TEST(VideoOptionsSection, TheGroupsStandInOrderAndThePreviewIsAlwaysThePlacehold
     EXPECT_TRUE(s.view().volumeInspector() && order[1]->isAncestorOf(s.view().volumeInspector()));
     EXPECT_TRUE(s.view().rangeInspector() && order[1]->isAncestorOf(s.view().rangeInspector()));
     EXPECT_EQ(order[2], s.view().optionsGroup());
-    EXPECT_EQ(order[3], s.section->opacityInspector());
+    // The opacity group, then the animation group without the deflicker row movies have no use for.
+    EXPECT_TRUE(order[3]->isAncestorOf(s.section->opacityInspector()));
+    ASSERT_NE(s.section->animationInspector(), nullptr);
+    EXPECT_TRUE(order[3]->isAncestorOf(s.section->animationInspector()));
+    EXPECT_EQ(s.section->animationInspector()->deflickerModeRow(), nullptr);
     EXPECT_EQ(order[4], s.view().effectsGroup());
     EXPECT_TRUE(s.section->lockButton()->isVisibleTo(&s.panel));
 

@@ -1,5 +1,6 @@
 #include "SVMacOptionsSectionView.h"
 
+#include "SVMacAnimationInspector.h"
 #include "SVMacAudioOptionsView.h"
 #include "SVMacImageOptionsView.h"
 #include "SVMacLockButton.h"
@@ -101,7 +102,22 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
             new SVMacOpacityInspector([this] { return selectionController(); },
                                       platform::Binding<bool>([this] { return m_isOpacityExpanded; },
                                                               [this](const bool &on) { m_isOpacityExpanded = on; }));
+        // Then the animation group, with the deflicker row for every kind of picture (movies have none).
+        m_animationInspector = new SVMacAnimationInspector(
+            kind != Kind::video, [this] { return selectionController(); },
+            platform::Binding<bool>([this] { return m_isAnimationExpanded; },
+                                    [this](const bool &on) { m_isAnimationExpanded = on; }));
     }
+    // The opacity and animation groups as one column, where a kind's controls place them together.
+    const auto layerGroups = [this]() -> QWidget * {
+        auto *groups = new QWidget;
+        auto *column = new QVBoxLayout(groups);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        column->addWidget(m_opacityInspector);
+        column->addWidget(m_animationInspector);
+        return groups;
+    };
     if (kind == Kind::slide) {
         m_slideOptions = new SVMacSlideOptionsView;
         m_controls = m_slideOptions;
@@ -110,7 +126,7 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
         m_controls = m_transitionOptions;
     } else if (kind == Kind::text) {
         // The opacity group stands below the spacing group of the text controls and is disabled with them.
-        m_textOptions = new SVMacTextOptionsView(m_opacityInspector);
+        m_textOptions = new SVMacTextOptionsView(layerGroups());
         m_controls = m_textOptions;
     } else if (kind == Kind::image) {
         // The opacity group heads the image controls and is disabled with them.
@@ -121,10 +137,11 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
         column->setSpacing(12);
         column->addWidget(m_imageOptions->fileInspector());
         column->addWidget(m_opacityInspector);
+        column->addWidget(m_animationInspector);
         column->addWidget(m_imageOptions);
     } else if (kind == Kind::video) {
         // The opacity group stands between the movies' options and their effects.
-        m_videoOptions = new SVMacVideoOptionsView(m_opacityInspector);
+        m_videoOptions = new SVMacVideoOptionsView(layerGroups());
         m_controls = m_videoOptions;
     } else if (kind == Kind::audio) {
         m_audioOptions = new SVMacAudioOptionsView;
@@ -133,7 +150,7 @@ SVMacOptionsSectionView::SVMacOptionsSectionView(Kind kind, platform::Binding<bo
     if (m_controls)
         body->contentLayout()->addWidget(m_controls);
     else if (m_opacityInspector)
-        body->contentLayout()->addWidget(m_opacityInspector);
+        body->contentLayout()->addWidget(layerGroups());
     m_disclosure = new HVDisclosureView(std::move(isExpanded), headerSpacing, header, body);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);

@@ -15,6 +15,7 @@ class HVSelectionController;
 class SVMacAudioOptionsView;
 class SVMacImageOptionsView;
 class SVMacLockButton;
+class SVMacAnimationInspector;
 class SVMacOpacityInspector;
 class SVMacSlideOptionsView;
 class SVMacTextOptionsView;
@@ -55,6 +56,7 @@ public:
     void sync();
     // The opacity group of a layers' section; none in the others.
     SVMacOpacityInspector *opacityInspector() const { return m_opacityInspector; }
+    SVMacAnimationInspector *animationInspector() const { return m_animationInspector; }
     // The kind's selection controller of the options context, or none.
     std::shared_ptr<HVSelectionController> selectionController() const;
     // The lock button of a section with controls; none in the others.
@@ -83,6 +85,7 @@ private:
     HVDisclosureView *m_disclosure = nullptr;
     HVDisclosureButton *m_button = nullptr;
     SVMacOpacityInspector *m_opacityInspector = nullptr;
+    SVMacAnimationInspector *m_animationInspector = nullptr;
     SVMacLockButton *m_lockButton = nullptr;
     SVMacSlideOptionsView *m_slideOptions = nullptr;
     SVMacTransitionOptionsView *m_transitionOptions = nullptr;
@@ -95,6 +98,7 @@ private:
     platform::Cancellable m_changeObserver;
     // The opacity group starts collapsed, as every group does.
     bool m_isOpacityExpanded = false;
+    bool m_isAnimationExpanded = false;
     const void *m_observed = nullptr;
     platform::NotificationCenter::Token m_selectionObserver;
 };

@@ -1,0 +1,282 @@
+#include "SVMacAnimationInspector.h"
+
+#include "HVMultiValueDoubleInspectorView.h"
+#include "HVMultiValueInspectors.h"
+#include "SVEnvelopeEditing.h"
+#include "SVMacOptionsGroupView.h"
+#include "SVMultiValueEnvelopeView.h"
+#include "SVOptionsContext.h"
+
+#include "controllers/SVSlideObjectsController.h"
+#include "model/SVEnvelope.h"
+#include "theme/SVMacActionPopup.h"
+
+#include "platform/foundation/HVSelectionController.h"
+#include "platform/foundation/HVUndoGroupingHelper.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/VariantConverter.h"
+#include "platform/widgets/HVDisclosureButton.h"
+#include "platform/widgets/HVDisclosureView.h"
+#include "platform/widgets/HVPopupMenu.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QString envelopeKey = QStringLiteral("animationEnvelope");
+
+QString optionsText(const char *key, const char *english = nullptr)
+{
+    return platform::localized(QString::fromLatin1(key), QStringLiteral("SVMacOptionsView"), QStringLiteral("-custom"),
+                               QString(), english ? QString::fromUtf8(english) : QString());
+}
+
+// A text drawn at a third of its strength, as the group's dimmed texts are.
+QLabel *faintLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    auto *faint = new QGraphicsOpacityEffect(label);
+    faint->setOpacity(0.33);
+    label->setGraphicsEffect(faint);
+    return label;
+}
+
+} // namespace
+
+SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionProvider selectionController,
+                                                 platform::Binding<bool> isExpanded, QWidget *parent)
+    : QWidget(parent), m_selectionProvider(std::move(selectionController)),
+      m_emptySelection(std::make_shared<HVSelectionController>(nullptr))
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_button = new HVDisclosureButton(undoName(), isExpanded);
+    m_button->onToggle = [this] { refresh(); };
+    row->addWidget(m_button, 0, Qt::AlignVCenter);
+    row->addStretch();
+    m_popup = new SVMacActionPopup;
+    row->addWidget(m_popup, 0, Qt::AlignVCenter);
+    hvpopupmenu::attach(
+        m_popup, [this] { return actionMenuItems(); }, std::nullopt, 0);
+
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+
+    m_speedGroup = new QWidget;
+    auto *speed = new QVBoxLayout(m_speedGroup);
+    speed->setContentsMargins(0, 0, 0, 0);
+    speed->setSpacing(0);
+    speed->addWidget(new QLabel(optionsText("Label.effect.speed", "Speed")), 0, Qt::AlignLeft);
+    SVMultiValueEnvelopeView::Options options;
+    options.xAxisLabel = optionsText("Label.effect.time", "Time");
+    options.yAxisLabel = optionsText("Label.effect.speed", "Speed");
+    options.allowNegativeValues = true;
+    m_envelopeView = new SVMultiValueEnvelopeView(
+        platform::Binding<SVMultiValueEnvelopeView::Values>(
+            [this] { return SVMultiValueEnvelopeView::selectionBinding(m_selection, envelopeKey).value(); },
+            [this](const SVMultiValueEnvelopeView::Values &values) {
+                SVMultiValueEnvelopeView::selectionBinding(m_selection, envelopeKey).setValue(values);
+            }),
+        std::move(options));
+    m_envelopeView->setFixedHeight(16);
+    m_envelopeView->setToolTip(
+        optionsText("Tooltip.animationEnvelope", "How fast the layer moves through its keyframes over its slide"));
+    SVOptionsContext::setUndoName(m_envelopeView, undoName());
+    speed->addWidget(m_envelopeView);
+    stack->addWidget(m_speedGroup);
+
+    if (showDeflicker) {
+        auto *deflicker = new QWidget;
+        auto *column = new QVBoxLayout(deflicker);
+        column->setContentsMargins(0, 12, 0, 0);
+        column->setSpacing(12);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(8);
+        const QString modeKey = QStringLiteral("deflickerMode");
+        m_mode = new HVMultiValueIntInspectorView(
+            optionsText("Deflicker", "Deflicker"),
+            platform::Binding<std::vector<qint64>>(
+                [this, modeKey] { return m_selection ? m_selection->values<qint64>(modeKey) : std::vector<qint64>{}; },
+                [this, modeKey](const std::vector<qint64> &values) {
+                    if (m_selection && !values.empty())
+                        m_selection->setValues(QVariantList{QVariant(values.front())}, modeKey);
+                }),
+            [] {
+                HVMenuItemSpecs items;
+                const std::pair<const char *, const char *> titles[] = {
+                    {"Deflicker.none", "Off"}, {"Deflicker.manual", "Manual"}, {"Deflicker.automatic", "Automatic"}};
+                int value = 0;
+                for (const auto &[key, english] : titles) {
+                    HVMenuItemSpec item;
+                    item.title = optionsText(key, english);
+                    item.value = value++;
+                    items.push_back(item);
+                }
+                return items;
+            }());
+        line->addWidget(m_mode);
+        line->addSpacing(20);
+        const QString blurKey = QStringLiteral("effectiveDeflickerBlur");
+        m_smoothing = new HVMultiValueDoubleInspectorView(
+            optionsText("Deflicker.smoothing", "Smoothing"),
+            platform::Binding<std::vector<double>>(
+                [this, blurKey] { return m_selection ? m_selection->values<double>(blurKey) : std::vector<double>{}; },
+                [this, blurKey](const std::vector<double> &values) {
+                    if (m_selection && !values.empty())
+                        m_selection->setValues(QVariantList{QVariant(values.front())}, blurKey);
+                }),
+            0.0, 2.0, SVNumberFormatter::factor());
+        line->addWidget(m_smoothing);
+        column->addLayout(line);
+        column->addWidget(faintLabel(optionsText(
+                              "Deflicker.description",
+                              "Smoothing softens fine detail that would flicker while the picture moves or zooms.")),
+                          0, Qt::AlignLeft);
+        SVOptionsContext::setUndoName(deflicker, optionsText("Deflicker", "Deflicker"));
+        stack->addWidget(deflicker);
+    }
+
+    m_disclosure = new HVDisclosureView(std::move(isExpanded), SVMacOptionsGroupView::headerSpacing, header,
+                                        subGroupBox(content));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_disclosure);
+    m_popup->hide();
+}
+
+SVMacAnimationInspector::~SVMacAnimationInspector() = default;
+
+std::shared_ptr<SVEnvelope> SVMacAnimationInspector::easeIn()
+{
+    return svenvelope::curve({{0.1, 0.0}, {0.3, 1.0}, {1.0, 1.0}, {1.0, 0.0}});
+}
+
+std::shared_ptr<SVEnvelope> SVMacAnimationInspector::easeOut()
+{
+    return svenvelope::curve({{0.0, 0.0}, {0.0, 1.0}, {0.7, 1.0}, {0.9, 0.0}});
+}
+
+std::shared_ptr<SVEnvelope> SVMacAnimationInspector::easeInOut()
+{
+    return svenvelope::curve({{0.1, 0.0}, {0.3, 1.0}, {0.7, 1.0}, {0.9, 0.0}});
+}
+
+QString SVMacAnimationInspector::undoName()
+{
+    return optionsText("Animation", "Animation");
+}
+
+bool SVMacAnimationInspector::isExpanded() const
+{
+    return m_disclosure->isExpanded();
+}
+
+void SVMacAnimationInspector::setPreset(const std::shared_ptr<SVEnvelope> &envelope)
+{
+    follow();
+    performStep([&] { SVMultiValueEnvelopeView::selectionBinding(m_selection, envelopeKey).setValue({envelope}); });
+}
+
+HVMenuItemSpecs SVMacAnimationInspector::actionMenuItems()
+{
+    HVMenuItemSpecs items = copyPasteResetMenuItems();
+    for (HVMenuItemSpec &item : items) {
+        item.action = [this, action = item.action] {
+            follow();
+            performStep([&] {
+                if (action)
+                    action();
+            });
+        };
+        item.writesValue = false;
+    }
+    items.push_back(HVMenuItemSpec::separator());
+    const auto preset = [this](const char *key, const char *english, std::shared_ptr<SVEnvelope> (*make)()) {
+        return HVMenuItemSpec::actionItem(QIcon(), optionsText(key, english), [this, make] { setPreset(make()); });
+    };
+    items.push_back(preset("Linear", "Linear", &SVEnvelope::box));
+    items.push_back(preset("Ease in", "Ease in", &SVMacAnimationInspector::easeIn));
+    items.push_back(preset("Ease out", "Ease out", &SVMacAnimationInspector::easeOut));
+    items.push_back(preset("Ease in/out", "Ease in/out", &SVMacAnimationInspector::easeInOut));
+    return items;
+}
+
+void SVMacAnimationInspector::performStep(const std::function<void()> &write)
+{
+    platform::HVUndoGroupingHelper step;
+    const auto context = SVOptionsContext::of(this);
+    step.setUndoManager(context ? context->undoManager.lock() : nullptr);
+    step.beginUndoGrouping();
+    write();
+    step.endUndoGrouping(undoName());
+    updateValues();
+}
+
+HVSelectionController &SVMacAnimationInspector::selectionController() const
+{
+    return m_selection ? *m_selection : *m_emptySelection;
+}
+
+SVModelPasteboard::KeyPathValues SVMacAnimationInspector::defaultValues() const
+{
+    return {{envelopeKey, platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(SVEnvelope::box())},
+            {QStringLiteral("deflickerMode"), QVariant(qint64(2))},
+            {QStringLiteral("deflickerBlur"), QVariant(0.5)}};
+}
+
+std::optional<QString> SVMacAnimationInspector::crossPasteEnvelopeKey() const
+{
+    return envelopeKey;
+}
+
+void SVMacAnimationInspector::setUndoName()
+{
+    // The menu's steps are named as they close, and only when they changed something.
+}
+
+void SVMacAnimationInspector::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void SVMacAnimationInspector::refresh()
+{
+    m_disclosure->sync();
+    m_popup->setVisible(isExpanded());
+    follow();
+    updateValues();
+}
+
+void SVMacAnimationInspector::follow()
+{
+    m_selection = m_follower.follow(this, m_selectionProvider,
+                                    {envelopeKey, QStringLiteral("deflickerMode"), QStringLiteral("deflickerBlur")},
+                                    [this] { updateValues(); });
+}
+
+void SVMacAnimationInspector::updateValues()
+{
+    SVOptionsSelectionFollower::updateSpan(this, *m_envelopeView);
+    // The curve is of use only while a selected slide is animated.
+    const auto context = SVOptionsContext::of(this);
+    const auto slides = context ? context->slideObjectsController.lock() : nullptr;
+    const std::vector<bool> animated =
+        slides ? slides->values<bool>(QStringLiteral("animated")) : std::vector<bool>{true};
+    m_speedGroup->setEnabled(std::find(animated.begin(), animated.end(), true) != animated.end() || animated.empty());
+    m_envelopeView->refresh();
+    if (m_mode) {
+        m_mode->refresh();
+        const std::vector<bool> manual =
+            m_selection ? m_selection->values<bool>(QStringLiteral("deflickerLowpassEnabled")) : std::vector<bool>{};
+        m_smoothing->setEnabled(manual.size() == 1 && manual.front());
+        m_smoothing->refresh();
+    }
+}
