@@ -35,11 +35,12 @@ struct Animation : EnvelopePanel {
         selectAll();
         SVModelPasteboard::shared().setStorage({});
         SVModelPasteboard::shared().setLastKnownEnvelopePoints(std::nullopt);
-        view = place(new SVMacAnimationInspector(
-                         deflicker,
-                         [this] { return std::shared_ptr<HVSelectionController>(controller->imageObjectsController()); },
-                         platform::Binding<bool>([this] { return expanded; }, [this](const bool &on) { expanded = on; })),
-                     QSize(300, 160));
+        view =
+            place(new SVMacAnimationInspector(
+                      deflicker,
+                      [this] { return std::shared_ptr<HVSelectionController>(controller->imageObjectsController()); },
+                      platform::Binding<bool>([this] { return expanded; }, [this](const bool &on) { expanded = on; })),
+                  QSize(300, 160));
     }
     void choose(const QString &title)
     {
@@ -70,9 +71,9 @@ TEST(AnimationInspector, EachReadyMadeCurveGivesEveryLayerItsSpeedInOneStepNamed
         const char *title;
         Points points;
     };
-    for (const Case &c : {Case{"Ease in", {{0.1, 0}, {0.3, 1}, {1, 1}, {1, 0}}},
-                          Case{"Ease out", {{0, 0}, {0, 1}, {0.7, 1}, {0.9, 0}}},
-                          Case{"Ease in/out", {{0.1, 0}, {0.3, 1}, {0.7, 1}, {0.9, 0}}}, Case{"Linear", box}}) {
+    for (const Case &c :
+         {Case{"Ease in", {{0.1, 0}, {0.3, 1}, {1, 1}, {1, 0}}}, Case{"Ease out", {{0, 0}, {0, 1}, {0.7, 1}, {0.9, 0}}},
+          Case{"Ease in/out", {{0.1, 0}, {0.3, 1}, {0.7, 1}, {0.9, 0}}}, Case{"Linear", box}}) {
         SCOPED_TRACE(c.title);
         Animation animation;
         if (c.points == box)
@@ -157,8 +158,8 @@ TEST(AnimationInspector, TheSpeedCrossPastesWithTheAmountsOfTheEffects)
     blur->show();
     testsupport::drainMainQueue();
     ASSERT_TRUE(uitests::chooseFromMenu(blur->actionPopup(), QStringLiteral("Paste")));
-    const auto amount = platform::VariantConverter<std::shared_ptr<SVEnvelope>>::fromVariant(
-        animation.value(0, "effectBlur.amount"));
+    const auto amount =
+        platform::VariantConverter<std::shared_ptr<SVEnvelope>>::fromVariant(animation.value(0, "effectBlur.amount"));
     ASSERT_TRUE(amount && *amount);
     EXPECT_EQ(pointsOf(**amount), (Points{{0, 0}, {0, 1}, {0.7, 1}, {0.9, 0}}));
 

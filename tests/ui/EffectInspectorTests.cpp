@@ -1,6 +1,7 @@
 #include "EnvelopeFixtures.h"
 #include "UiFixtures.h"
 
+#include "options/AIBadgeView.h"
 #include "options/HVMultiValueDoubleInspectorView.h"
 #include "options/HVMultiValueInspectors.h"
 #include "options/HVMultiValueTextField.h"
@@ -11,9 +12,11 @@
 #include "model/SVTint.h"
 #include "pasteboard/SVModelPasteboard.h"
 #include "slideshow/SVSlideObject.h"
+#include "theme/SVColorTheme.h"
 #include "theme/SVMacActionPopup.h"
 
 #include "platform/foundation/VariantConverter.h"
+#include "platform/widgets/HVColorTheme.h"
 #include "platform/widgets/HVDisclosureButton.h"
 #include "platform/widgets/HVPopupMenu.h"
 
@@ -453,6 +456,65 @@ TEST(EffectInspector, TheColourCorrectionResetsItsTintAndKeepsTheContrastAtOneOr
     uitests::typeIn(correction.view->valueRows().at(1)->field(), QStringLiteral("50"));
     EXPECT_DOUBLE_EQ(correction.value(0, QStringLiteral("effectColorCorrection.contrast")).toDouble(), 1.0);
     EXPECT_EQ(correction.flags(QStringLiteral("effectColorCorrection.enabled")), std::vector<bool>(2, true));
+}
+
+// Background removal and an image mask give a layer one mask: with an image mask on every selected layer
+// the switch is unusable, and choosing a quality turns those masks into masks of no shape, still on; with
+// masks on some layers only, nothing of the masks changes.
+TEST(EffectInspector, BackgroundRemovalGivesWayToImageMasksOnEveryLayerAndTakesTheirPlace)
+{
+    struct Case {
+        const char *what;
+        std::vector<bool> imageMasks; // per layer: an image mask on
+        bool usable;
+        std::vector<qint64> typesAfter;
+    };
+    const std::vector<Case> cases{
+        {"every layer", {true, true}, false, {0, 0}},
+        {"one layer", {true, false}, true, {3, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Inspector removal(SVEffectKinds::backgroundRemoval(), 2);
+        removal.undo().makeChangesWithoutUndoRegistration([&] {
+            for (int layer = 0; layer < 2; ++layer) {
+                const auto object = removal.selectedLayers()[std::size_t(layer)];
+                object->setValue(true, QStringLiteral("effectMask.enabled"));
+                object->setValue(qint64(c.imageMasks[std::size_t(layer)] ? 3 : 1),
+                                 QStringLiteral("effectMask.maskType"));
+            }
+        });
+        removal.view->refresh();
+        EXPECT_EQ(removal.view->enableToggle()->isEnabled(), c.usable);
+        auto *quality = dynamic_cast<HVMultiValueIntInspectorView *>(removal.view->otherRows().front());
+        ASSERT_NE(quality, nullptr);
+        ASSERT_TRUE(uitests::chooseFromMenu(quality->button(), QStringLiteral("Fast")));
+        testsupport::drainMainQueue();
+        for (int layer = 0; layer < 2; ++layer) {
+            EXPECT_TRUE(removal.value(layer, QStringLiteral("effectBackgroundRemoval.enabled")).toBool());
+            EXPECT_EQ(removal.value(layer, QStringLiteral("effectBackgroundRemoval.quality")).toLongLong(), 2);
+            EXPECT_TRUE(removal.value(layer, QStringLiteral("effectMask.enabled")).toBool());
+            EXPECT_EQ(removal.value(layer, QStringLiteral("effectMask.maskType")).toLongLong(),
+                      c.typesAfter[std::size_t(layer)]);
+        }
+        removal.choose(QStringLiteral("Reset"));
+        EXPECT_FALSE(removal.value(0, QStringLiteral("effectBackgroundRemoval.enabled")).toBool());
+        EXPECT_EQ(removal.value(0, QStringLiteral("effectBackgroundRemoval.quality")).toLongLong(), 0);
+        EXPECT_TRUE(removal.value(0, QStringLiteral("effectMask.enabled")).toBool()) << "Reset leaves the masks";
+    }
+}
+
+TEST(EffectInspector, TheAIMarkIsYellowInTheDarkSchemeAndBlueInTheLightOne)
+{
+    QWidget dark;
+    HVColorTheme::setColorScheme(&dark, HVColorScheme::dark);
+    auto *onDark = new AIBadgeView(&dark);
+    EXPECT_EQ(onDark->color(), QColor(Qt::yellow));
+    QWidget light;
+    HVColorTheme::setColorScheme(&light, HVColorScheme::light);
+    auto *onLight = new AIBadgeView(&light);
+    EXPECT_EQ(onLight->color(), Color::svblue());
+    EXPECT_EQ(onLight->text(), QStringLiteral("AI"));
 }
 
 TEST(EffectInspector, CollapsingHidesTheMenuAndTheRowsAndKeepsTheSwitch)

@@ -117,9 +117,9 @@ TEST(ImageOptionsSection, TheOpenedEffectsGroupListsItsInspectorsInOrderOverTheS
         if (auto *found = dynamic_cast<SVMacEffectBlurInspector *>(child))
             blur = found;
     }
-    EXPECT_EQ(titles,
-              (QStringList{"Border", "Shadow", "Color Correction", "Grayscale", "Sepia", "Vignette", "Lens Distortion",
-                           "Film", "Video", "Blur", "Comic", "Watercolor", "Etching", "Woodcut", "Blend Mode"}));
+    EXPECT_EQ(titles, (QStringList{"Border", "Shadow", "Color Correction", "Grayscale", "Sepia", "Vignette",
+                                   "Lens Distortion", "Film", "Video", "Blur", "Comic", "Watercolor", "Etching",
+                                   "Woodcut", "Blend Mode", "Background Removal"}));
     ASSERT_NE(blur, nullptr);
     blur->autoEnable();
     EXPECT_TRUE(s.selectedLayers()[0]->value(QStringLiteral("effectBlur.enabled")).toBool());

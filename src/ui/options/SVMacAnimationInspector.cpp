@@ -143,8 +143,8 @@ SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionPr
         stack->addWidget(deflicker);
     }
 
-    m_disclosure = new HVDisclosureView(std::move(isExpanded), SVMacOptionsGroupView::headerSpacing, header,
-                                        subGroupBox(content));
+    m_disclosure =
+        new HVDisclosureView(std::move(isExpanded), SVMacOptionsGroupView::headerSpacing, header, subGroupBox(content));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_disclosure);

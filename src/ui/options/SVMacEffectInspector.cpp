@@ -101,6 +101,8 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
             syncSmartGroupEffects();
         });
     row->addWidget(m_toggle, 0, Qt::AlignVCenter);
+    if (m_kind.headerMark)
+        row->addWidget(m_kind.headerMark(), 0, Qt::AlignVCenter);
     row->addStretch();
     m_popup = new SVMacActionPopup;
     row->addWidget(m_popup, 0, Qt::AlignVCenter);
@@ -358,6 +360,8 @@ void SVMacEffectInspector::autoEnable()
     writeToAll(keyPath("enabled"), QVariant(true));
     if (!m_kind.competitors.isEmpty())
         disableCompetingEffects();
+    if (m_kind.alsoOnEnable)
+        m_kind.alsoOnEnable(*this);
 }
 
 void SVMacEffectInspector::disableCompetingEffects()
@@ -459,6 +463,8 @@ void SVMacEffectInspector::refresh()
 void SVMacEffectInspector::updateValues()
 {
     m_toggle->refresh();
+    if (m_kind.switchUsable)
+        m_toggle->setEnabled(m_selection && m_kind.switchUsable(*m_selection));
     if (m_amountView) {
         SVOptionsSelectionFollower::updateSpan(this, *m_amountView);
         m_amountView->refresh();

@@ -112,6 +112,12 @@ struct SVEffectInspectorKind {
     };
     std::function<std::vector<CustomRow>(SVMacEffectInspector &)> customRows = {};
     std::vector<const char *> customFields = {};
+    // What switching the effect on through an edit also does, after its rivals are switched off.
+    std::function<void(SVMacEffectInspector &)> alsoOnEnable = {};
+    // Whether the effect's switch is usable for the selection of the moment (always, unset).
+    std::function<bool(const HVSelectionController &)> switchUsable = {};
+    // A small mark made for the header, right after the switch.
+    std::function<QWidget *()> headerMark = {};
 };
 
 // Whether each effect inspector of one option section is expanded, by the inspector's slot; each starts

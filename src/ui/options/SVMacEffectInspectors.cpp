@@ -1,5 +1,6 @@
 #include "SVMacEffectInspectors.h"
 
+#include "AIBadgeView.h"
 #include "SVOptionsGroupActions.h"
 
 #include "SVMultiValueTintWheel.h"
@@ -318,6 +319,38 @@ SVEffectInspectorKind shadow()
             .defaults = &SVEffectDefaultValues::shadow,
             .rowsBeforeAmount = 1,
             .customFields = {"offset.x", "offset.y"}};
+}
+
+SVEffectInspectorKind backgroundRemoval()
+{
+    // Background removal and an image mask give a layer the same one mask: while every selected layer has an
+    // image mask on, the switch is not usable, and switching the removal on through the quality turns those
+    // masks into masks of no shape (still on).
+    const auto imageMasksOn = [](const HVSelectionController &selection) {
+        const auto enabled = selection.uniqueValue<bool>(QStringLiteral("effectMask.enabled"));
+        const auto type = selection.uniqueValue<qint64>(QStringLiteral("effectMask.maskType"));
+        return enabled && *enabled && type && *type == 3;
+    };
+    return {.slot = QStringLiteral("effectBackgroundRemoval"),
+            .title = "Background Removal",
+            .table = QStringLiteral("SVMacEffectBackgroundRemovalInspector"),
+            .hasAmount = false,
+            .hasPresets = false,
+            .rows = {SVEffectInspectorKind::Row::choice("quality", "Quality",
+                                                        "How carefully the person is told from the background",
+                                                        {{"Item.quality.accurate", "Accurate", 0},
+                                                         {"Item.quality.balanced", "Balanced", 1},
+                                                         {"Item.quality.fast", "Fast", 2}})},
+            .defaults = &SVEffectDefaultValues::backgroundRemoval,
+            .customFields = {},
+            .alsoOnEnable =
+                [imageMasksOn](SVMacEffectInspector &inspector) {
+                    const auto selection = inspector.selection();
+                    if (selection && imageMasksOn(*selection))
+                        selection->setValues(QVariantList{QVariant(qint64(0))}, QStringLiteral("effectMask.maskType"));
+                },
+            .switchUsable = [imageMasksOn](const HVSelectionController &selection) { return !imageMasksOn(selection); },
+            .headerMark = [] { return new AIBadgeView; }};
 }
 
 SVEffectInspectorKind blendMode()

@@ -33,6 +33,9 @@ SVEffectInspectorKind stroke();
 SVEffectInspectorKind colorCorrection();
 // The shadow: colour, amount, softness (0 to 500 pixels) and its offset as a distance and an angle.
 SVEffectInspectorKind shadow();
+// The background removal of pictures: its quality, its switch unusable while every selected picture has an
+// image mask on, with the "AI" mark.
+SVEffectInspectorKind backgroundRemoval();
 // The blend mode, one of five, without an amount.
 SVEffectInspectorKind blendMode();
 } // namespace SVEffectKinds
@@ -61,6 +64,7 @@ using SVMacEffectVideoInspector = SVMacEffectInspectorOf<&SVEffectKinds::video>;
 using SVMacEffectStrokeInspector = SVMacEffectInspectorOf<&SVEffectKinds::stroke>;
 using SVMacEffectColorCorrectionInspector = SVMacEffectInspectorOf<&SVEffectKinds::colorCorrection>;
 using SVMacEffectShadowInspector = SVMacEffectInspectorOf<&SVEffectKinds::shadow>;
+using SVMacEffectBackgroundRemovalInspector = SVMacEffectInspectorOf<&SVEffectKinds::backgroundRemoval>;
 using SVMacEffectBlendModeInspector = SVMacEffectInspectorOf<&SVEffectKinds::blendMode>;
 
 // The inspectors of the kinds, in this order, over the selection, each expanded as the section remembers.

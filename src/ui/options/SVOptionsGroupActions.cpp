@@ -219,6 +219,11 @@ Table video()
     return effectTable(QStringLiteral("effectVideo"), {{"lineWidth", 1.5}, {"lineContrast", 0.5}, {"flicker", 0.25}});
 }
 
+Table backgroundRemoval()
+{
+    return effectTable(QStringLiteral("effectBackgroundRemoval"), false, {{"quality", qint64(0)}});
+}
+
 Table merged(std::initializer_list<Table> tables)
 {
     Table all;
