@@ -5,6 +5,7 @@
 #include "options/HVMultiValueDoubleInspectorView.h"
 #include "options/HVMultiValueInspectors.h"
 #include "options/HVMultiValueTextField.h"
+#include "options/SVEnvelopeEditing.h"
 #include "options/SVMacEffectInspectors.h"
 #include "options/SVMultiValueEnvelopeView.h"
 
@@ -515,6 +516,51 @@ TEST(EffectInspector, TheAIMarkIsYellowInTheDarkSchemeAndBlueInTheLightOne)
     auto *onLight = new AIBadgeView(&light);
     EXPECT_EQ(onLight->color(), Color::svblue());
     EXPECT_EQ(onLight->text(), QStringLiteral("AI"));
+}
+
+// The chroma key's windows only slide along their axes, over their colours: the saturation and luma axes
+// follow the mean hue of the common hue window, red when the layers' windows differ. A view chosen switches
+// nothing on; an edit of the despill does.
+TEST(EffectInspector, TheChromaKeyWindowsLieOverTheColoursOfTheirAxes)
+{
+    Inspector key(SVEffectKinds::chromaKey(), 2);
+    std::vector<SVMultiValueEnvelopeView *> windows;
+    HVMultiValueIntInspectorView *view = nullptr;
+    for (QWidget *row : key.view->otherRows()) {
+        if (auto *found = dynamic_cast<HVMultiValueIntInspectorView *>(row))
+            view = found;
+        for (QWidget *child : row->findChildren<QWidget *>()) {
+            if (auto *curve = dynamic_cast<SVMultiValueEnvelopeView *>(child))
+                windows.push_back(curve);
+        }
+    }
+    ASSERT_EQ(windows.size(), 3u);
+    ASSERT_NE(view, nullptr);
+    for (SVMultiValueEnvelopeView *window : windows) {
+        EXPECT_FALSE(window->options().allowAddingPoints);
+        EXPECT_FALSE(window->options().allowMovingVertically);
+    }
+    EXPECT_EQ(windows[0]->options().background, SVChromaKeyGradients::hue());
+    EXPECT_FALSE(windows[1]->options().duration.has_value());
+    // Both layers hold the box window: its mean hue is cyan.
+    key.choose(QStringLiteral("Reset"));
+    EXPECT_EQ(windows[1]->options().background, SVChromaKeyGradients::saturation(0.5));
+    EXPECT_EQ(windows[1]->options().background.back(), QColor::fromRgbF(0, 1, 1));
+    key.undo().makeChangesWithoutUndoRegistration([&] {
+        key.selectedLayers()[1]->setValue(platform::VariantConverter<std::shared_ptr<SVEnvelope>>::toVariant(
+                                              svenvelope::curve({{0.1, 0}, {0.2, 1}, {0.3, 1}, {0.4, 0}})),
+                                          QStringLiteral("effectChromaKey.maskHue"));
+    });
+    key.view->refresh();
+    EXPECT_EQ(windows[2]->options().background, SVChromaKeyGradients::luma(0.0)) << "windows differ: red";
+    EXPECT_EQ(windows[2]->options().background[1], QColor::fromRgbF(1, 0, 0));
+
+    ASSERT_TRUE(uitests::chooseFromMenu(view->button(), QStringLiteral("Mask")));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(key.value(0, QStringLiteral("effectChromaKey.debug")).toLongLong(), 1);
+    EXPECT_EQ(key.flags(QStringLiteral("effectChromaKey.enabled")), std::vector<bool>(2, false));
+    uitests::typeIn(key.view->valueRows().front()->field(), QStringLiteral("40"));
+    EXPECT_EQ(key.flags(QStringLiteral("effectChromaKey.enabled")), std::vector<bool>(2, true));
 }
 
 TEST(EffectInspector, CollapsingHidesTheMenuAndTheRowsAndKeepsTheSwitch)

@@ -119,7 +119,7 @@ TEST(ImageOptionsSection, TheOpenedEffectsGroupListsItsInspectorsInOrderOverTheS
     }
     EXPECT_EQ(titles, (QStringList{"Border", "Shadow", "Color Correction", "Grayscale", "Sepia", "Vignette",
                                    "Lens Distortion", "Film", "Video", "Blur", "Comic", "Watercolor", "Etching",
-                                   "Woodcut", "Blend Mode", "Background Removal"}));
+                                   "Woodcut", "Chroma Key", "Blend Mode", "Background Removal"}));
     ASSERT_NE(blur, nullptr);
     blur->autoEnable();
     EXPECT_TRUE(s.selectedLayers()[0]->value(QStringLiteral("effectBlur.enabled")).toBool());

@@ -10,6 +10,7 @@
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
 
+#include "controllers/SVVisualObjectsController.h"
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
@@ -211,6 +212,18 @@ SVEffectInspectorKind::Row SVEffectInspectorKind::Row::angle(const char *labelFi
     return row;
 }
 
+SVEffectInspectorKind::Row
+SVEffectInspectorKind::Row::envelope(const char *field, const char *label, const char *tooltip,
+                                     std::function<std::vector<QColor>(const HVSelectionController &)> background,
+                                     bool timed)
+{
+    Row row(field, 0.0, 1.0, SVNumberFormatter::percent(), label, tooltip);
+    row.control = Control::envelope;
+    row.background = std::move(background);
+    row.timed = timed;
+    return row;
+}
+
 QString SVMacEffectInspector::text(const QString &key, const char *english) const
 {
     return platform::localized(key, m_kind.table, QStringLiteral("-custom"), QString(),
@@ -222,7 +235,7 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
     const QString path = keyPath(value.field);
     const QString named = keyPath(value.labelField ? value.labelField : value.field);
     const QString label = text(QStringLiteral("Label.") + named, value.label);
-    const auto began = [this] { autoEnable(); };
+    const auto began = value.switchesOn ? std::function<void()>([this] { autoEnable(); }) : std::function<void()>();
     const auto ended = [this] { syncSmartGroupEffects(); };
     QWidget *row = nullptr;
     switch (value.control) {
@@ -232,6 +245,38 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
         view->slider()->setResponse(value.response);
         m_rows.push_back(view);
         row = view;
+        break;
+    }
+    case SVEffectInspectorKind::Row::Control::envelope: {
+        row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(new QLabel(label));
+        SVMultiValueEnvelopeView::Options options;
+        options.xAxisLabel = optionsText("Label.effect.time", "Time");
+        options.yAxisLabel = label;
+        options.allowAddingPoints = false;
+        options.allowMovingVertically = false;
+        options.onBegan = began;
+        options.onEnded = ended;
+        auto *curve = new SVMultiValueEnvelopeView(
+            platform::Binding<SVMultiValueEnvelopeView::Values>(
+                [this, path] { return SVMultiValueEnvelopeView::selectionBinding(m_selection, path).value(); },
+                [this, path](const SVMultiValueEnvelopeView::Values &values) {
+                    SVMultiValueEnvelopeView::selectionBinding(m_selection, path).setValue(values);
+                }),
+            std::move(options));
+        curve->setFixedHeight(16);
+        line->addWidget(curve, 1);
+        m_customRows.push_back({row, [this, curve, background = value.background, timed = value.timed] {
+                                    const auto *visuals =
+                                        dynamic_cast<const SVVisualObjectsController *>(m_selection.get());
+                                    curve->setSpan(timed && visuals ? visuals->uniqueDuration() : std::nullopt,
+                                                   std::nullopt, std::nullopt);
+                                    if (background && m_selection)
+                                        curve->setBackground(background(*m_selection));
+                                    curve->refresh();
+                                }});
         break;
     }
     case SVEffectInspectorKind::Row::Control::angle: {

@@ -8,6 +8,7 @@
 #include "platform/foundation/Binding.h"
 #include "platform/widgets/HVSlider.h"
 
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -42,7 +43,7 @@ struct SVEffectInspectorKind {
     // the key path, the English texts given here where the table has none. A number row by default; a choice
     // of whole numbers from a pop-up, or a colour, as made below.
     struct Row {
-        enum class Control { number, choice, colour, angle };
+        enum class Control { number, choice, colour, angle, envelope };
         // A number row over values derived from the field rather than the field itself (a distance and an angle
         // of a point): what the selection shows, and how one value is written to every selected object.
         using Read = std::function<std::vector<double>(const HVSelectionController &)>;
@@ -61,6 +62,10 @@ struct SVEffectInspectorKind {
         // group along, and is usable only while every selected object gives a value that `usable` accepts.
         static Row angle(const char *labelField, const char *label, const char *tooltip, Read read, Write write,
                          std::function<bool(const HVSelectionController &)> usable);
+        // A curve whose points only slide along its axis, over the colours `background` gives for the
+        // selection of the moment; with the layers' common duration as its time scale where `timed`.
+        static Row envelope(const char *field, const char *label, const char *tooltip,
+                            std::function<std::vector<QColor>(const HVSelectionController &)> background, bool timed);
 
         const char *field; // "radius" for "effectBlur.radius"
         double minimum;
@@ -80,6 +85,10 @@ struct SVEffectInspectorKind {
         std::function<bool(const HVSelectionController &)> usable = {};
         // The field the tool tip is named after, where it is not the label's.
         const char *tooltipField = nullptr;
+        // Whether an edit of the row switches the effect on as it begins.
+        bool switchesOn = true;
+        std::function<std::vector<QColor>(const HVSelectionController &)> background = {};
+        bool timed = false;
     };
     // A whole-number field chosen in the action menu, under a heading: each item writes its value.
     struct Choice {

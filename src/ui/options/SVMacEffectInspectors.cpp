@@ -5,6 +5,8 @@
 
 #include "SVMultiValueTintWheel.h"
 
+#include "model/SVColor.h"
+#include "model/SVEnvelope.h"
 #include "model/SVPoint.h"
 #include "model/SVTint.h"
 #include "platform/foundation/HVSelectionController.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -86,7 +89,43 @@ std::vector<double> offsetValues(const HVSelectionController &selection, double 
     return values;
 }
 
+QColor hsl(double h, double s, double l)
+{
+    const SVColor::RGB rgb = SVColor::hsl2rgb(h, s, l);
+    return QColor::fromRgbF(float(rgb.r), float(rgb.g), float(rgb.b));
+}
+
+// The hue at the centre of the selection's common hue window: the mean of its points' positions; red when
+// the layers' windows differ or there is none.
+double averageHue(const HVSelectionController &selection)
+{
+    const auto window = selection.uniqueValue<std::shared_ptr<SVEnvelope>>(QStringLiteral("effectChromaKey.maskHue"));
+    if (!window || !*window || (*window)->points().empty())
+        return 0.0;
+    double sum = 0.0;
+    for (const auto &point : (*window)->points())
+        sum += point->x();
+    const double mean = sum / double((*window)->points().size());
+    return std::isfinite(mean) ? std::clamp(mean, 0.0, 1.0) : 0.0;
+}
+
 } // namespace
+
+std::vector<QColor> SVChromaKeyGradients::hue()
+{
+    return {QColor::fromRgbF(1, 0, 0), QColor::fromRgbF(1, 1, 0), QColor::fromRgbF(0, 1, 0), QColor::fromRgbF(0, 1, 1),
+            QColor::fromRgbF(0, 0, 1), QColor::fromRgbF(1, 0, 1), QColor::fromRgbF(1, 0, 0)};
+}
+
+std::vector<QColor> SVChromaKeyGradients::saturation(double hue)
+{
+    return {hsl(hue, 0.0, 0.5), hsl(hue, 1.0, 0.5)};
+}
+
+std::vector<QColor> SVChromaKeyGradients::luma(double hue)
+{
+    return {hsl(hue, 0.0, 0.0), hsl(hue, 1.0, 0.5), hsl(hue, 0.0, 1.0)};
+}
 
 namespace SVEffectKinds {
 
@@ -351,6 +390,48 @@ SVEffectInspectorKind backgroundRemoval()
                 },
             .switchUsable = [imageMasksOn](const HVSelectionController &selection) { return !imageMasksOn(selection); },
             .headerMark = [] { return new AIBadgeView; }};
+}
+
+SVEffectInspectorKind chromaKey()
+{
+    using Row = SVEffectInspectorKind::Row;
+    Row debug = Row::choice("debug", "View", "What the stage shows of the key while it is being set",
+                            {{"Value.effectChromaKey.debug.0", "Result", 0},
+                             {"Value.effectChromaKey.debug.7", "Result over grey", 7},
+                             {"Value.effectChromaKey.debug.1", "Mask", 1},
+                             {"Value.effectChromaKey.debug.2", "Hue mask", 2},
+                             {"Value.effectChromaKey.debug.3", "Saturation mask", 3},
+                             {"Value.effectChromaKey.debug.4", "Luma mask", 4},
+                             {"Value.effectChromaKey.debug.5", "Despill", 5},
+                             {"Value.effectChromaKey.debug.6", "Source", 6}});
+    // Choosing a view switches nothing on.
+    debug.switchesOn = false;
+    return {.slot = QStringLiteral("effectChromaKey"),
+            .title = "Chroma Key",
+            .table = QStringLiteral("SVMacEffectChromaKeyInspector"),
+            .hasAmount = false,
+            .hasPresets = false,
+            .rows = {debug,
+                     Row::envelope(
+                         "maskHue", "Hue", "The window of hues that are keyed out",
+                         [](const HVSelectionController &) { return SVChromaKeyGradients::hue(); }, true),
+                     Row::envelope(
+                         "maskSat", "Saturation", "The window of saturations that are keyed out",
+                         [](const HVSelectionController &selection) {
+                             return SVChromaKeyGradients::saturation(averageHue(selection));
+                         },
+                         false),
+                     Row::envelope(
+                         "maskLuma", "Luma", "The window of lightness that is keyed out",
+                         [](const HVSelectionController &selection) {
+                             return SVChromaKeyGradients::luma(averageHue(selection));
+                         },
+                         false),
+                     Row::colour("despillColor", "Despill color", "The colour that replaces the spill of the key"),
+                     {"despillFactor", 0.0, 1.0, SVNumberFormatter::percent(), "Despill",
+                      "How much of the key's colour is taken out of the edges"}},
+            .defaults = &SVEffectDefaultValues::chromaKey,
+            .customFields = {"maskHue"}};
 }
 
 SVEffectInspectorKind blendMode()

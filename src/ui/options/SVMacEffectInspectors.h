@@ -36,9 +36,20 @@ SVEffectInspectorKind shadow();
 // The background removal of pictures: its quality, its switch unusable while every selected picture has an
 // image mask on, with the "AI" mark.
 SVEffectInspectorKind backgroundRemoval();
+// The chroma key: the view the stage shows, the hue, saturation and luma windows over their colours, and the
+// despill; without an amount.
+SVEffectInspectorKind chromaKey();
 // The blend mode, one of five, without an amount.
 SVEffectInspectorKind blendMode();
 } // namespace SVEffectKinds
+
+// The colours behind the chroma key's windows, from the leading to the trailing edge: the hue circle; grey to
+// the full hue; black through the full hue to white.
+namespace SVChromaKeyGradients {
+std::vector<QColor> hue();
+std::vector<QColor> saturation(double hue);
+std::vector<QColor> luma(double hue);
+} // namespace SVChromaKeyGradients
 
 // The inspector of one kind, made the way the option sections make them.
 template <SVEffectInspectorKind (*makeKind)()> class SVMacEffectInspectorOf : public SVMacEffectInspector {
@@ -65,6 +76,7 @@ using SVMacEffectStrokeInspector = SVMacEffectInspectorOf<&SVEffectKinds::stroke
 using SVMacEffectColorCorrectionInspector = SVMacEffectInspectorOf<&SVEffectKinds::colorCorrection>;
 using SVMacEffectShadowInspector = SVMacEffectInspectorOf<&SVEffectKinds::shadow>;
 using SVMacEffectBackgroundRemovalInspector = SVMacEffectInspectorOf<&SVEffectKinds::backgroundRemoval>;
+using SVMacEffectChromaKeyInspector = SVMacEffectInspectorOf<&SVEffectKinds::chromaKey>;
 using SVMacEffectBlendModeInspector = SVMacEffectInspectorOf<&SVEffectKinds::blendMode>;
 
 // The inspectors of the kinds, in this order, over the selection, each expanded as the section remembers.

@@ -53,8 +53,9 @@ SVMacImageOptionsView::SVMacImageOptionsView(QWidget *parent) : QWidget(parent)
                                         &SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
                                         &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
                                         &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
-                                        &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::blendMode,
-                                        &SVEffectKinds::backgroundRemoval>(layers, m_effectInspectors);
+                                        &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::chromaKey,
+                                        &SVEffectKinds::blendMode, &SVEffectKinds::backgroundRemoval>(
+                layers, m_effectInspectors);
         });
     column->addWidget(m_effectsGroup);
 }

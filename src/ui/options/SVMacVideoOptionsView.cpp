@@ -115,8 +115,8 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
                                         &SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
                                         &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
                                         &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
-                                        &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::blendMode>(
-                selectionProvider, m_effectInspectors);
+                                        &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::chromaKey,
+                                        &SVEffectKinds::blendMode>(selectionProvider, m_effectInspectors);
         });
     column->addWidget(m_effectsGroup);
 }

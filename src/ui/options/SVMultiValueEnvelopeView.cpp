@@ -131,6 +131,14 @@ SVMultiValueEnvelopeView::selectionBinding(const std::shared_ptr<HVSelectionCont
         });
 }
 
+void SVMultiValueEnvelopeView::setBackground(std::vector<QColor> colours)
+{
+    if (m_options.background == colours)
+        return;
+    m_options.background = std::move(colours);
+    update();
+}
+
 void SVMultiValueEnvelopeView::setSpan(std::optional<double> duration, std::optional<double> lowerWarning,
                                        std::optional<double> upperWarning)
 {
@@ -274,7 +282,15 @@ void SVMultiValueEnvelopeView::paintEvent(QPaintEvent *)
     const HVColorTheme theme = HVColorTheme::of(this);
     const HVColorScheme scheme = HVColorTheme::colorSchemeOf(this);
     const QRectF frame = rect();
-    painter.fillRect(frame, fillColor());
+    if (m_options.background.empty()) {
+        painter.fillRect(frame, fillColor());
+    } else {
+        QLinearGradient axis(frame.topLeft(), frame.topRight());
+        const auto count = m_options.background.size();
+        for (std::size_t i = 0; i < count; ++i)
+            axis.setColorAt(count > 1 ? double(i) / double(count - 1) : 0.0, m_options.background[i]);
+        painter.fillRect(frame, axis);
+    }
     painter.setPen(QPen(theme.strokeColor(scheme, isEnabled(), 0.85), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));

@@ -37,6 +37,9 @@ struct SVMultiValueEnvelopeOptions {
     std::optional<double> upperWarning;
     std::function<void()> onBegan;
     std::function<void()> onEnded;
+    // Colours spread evenly from the leading to the trailing edge behind the curve (the axis of a colour
+    // mask); none, the frame's plain fill.
+    std::vector<QColor> background = {};
 };
 
 // The options panel's keyframe-curve control over the envelopes of the selected objects (one each): with
@@ -70,6 +73,7 @@ public:
 
     const Options &options() const { return m_options; }
     // The span and its transitions, which follow the selection.
+    void setBackground(std::vector<QColor> colours);
     void setSpan(std::optional<double> duration, std::optional<double> lowerWarning,
                  std::optional<double> upperWarning);
     // Follows the bound set again (the selection or its envelopes changed).
