@@ -563,6 +563,53 @@ TEST(EffectInspector, TheChromaKeyWindowsLieOverTheColoursOfTheirAxes)
     EXPECT_EQ(key.flags(QStringLiteral("effectChromaKey.enabled")), std::vector<bool>(2, true));
 }
 
+// The background shape shows the measurements of the bubble every selected layer has, and none for mixed
+// shapes or a box; the three bubbles edit one stored measurement under three names.
+TEST(EffectInspector, TheBackgroundShowsTheRowsOfTheCommonBubble)
+{
+    Inspector shape(SVEffectKinds::background(), 2);
+    const auto shownLabels = [&] {
+        QStringList labels;
+        for (HVMultiValueDoubleInspectorView *row : shape.view->valueRows()) {
+            if (row->isVisibleTo(shape.view))
+                labels << row->label();
+        }
+        return labels;
+    };
+    HVMultiValueIntInspectorView *popUp = nullptr;
+    for (QWidget *row : shape.view->otherRows()) {
+        if (auto *found = dynamic_cast<HVMultiValueIntInspectorView *>(row))
+            popUp = found;
+    }
+    ASSERT_NE(popUp, nullptr);
+    shape.undo().makeChangesWithoutUndoRegistration(
+        [&] { shape.selectedLayers()[1]->setValue(qint64(1), QStringLiteral("effectBackground.shape")); });
+    shape.view->refresh();
+    EXPECT_TRUE(popUp->isMixed());
+    EXPECT_EQ(shownLabels(), (QStringList{"Padding across", "Padding down"}));
+
+    ASSERT_TRUE(uitests::chooseFromMenu(popUp->button(), QStringLiteral("Action bubble")));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(shape.flags(QStringLiteral("effectBackground.enabled")), std::vector<bool>(2, true));
+    EXPECT_EQ(shownLabels(),
+              (QStringList{"Padding across", "Padding down", "Spike width", "Spike length", "Spike jitter"}));
+    shape.set(QStringLiteral("effectBackground.cornerRadius"), 40.0);
+    ASSERT_TRUE(uitests::chooseFromMenu(popUp->button(), QStringLiteral("Speech bubble")));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(shownLabels(),
+              (QStringList{"Padding across", "Padding down", "Corner radius", "Arrow width", "Arrow bend"}));
+    EXPECT_DOUBLE_EQ(shape.value(0, QStringLiteral("effectBackground.cornerRadius")).toDouble(), 40.0);
+
+    shape.choose(QStringLiteral("Reset"));
+    EXPECT_EQ(shownLabels(), (QStringList{"Padding across", "Padding down"})) << "a box again";
+    const auto arrow = platform::VariantConverter<std::shared_ptr<SVPoint>>::fromVariant(
+                           shape.value(1, QStringLiteral("effectBackground.arrowVector")))
+                           .value_or(nullptr);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->values(), (SVPoint::Values{-100.0, -100.0}));
+    EXPECT_DOUBLE_EQ(shape.value(1, QStringLiteral("effectBackground.arrowWidth")).toDouble(), 25.0);
+}
+
 TEST(EffectInspector, CollapsingHidesTheMenuAndTheRowsAndKeepsTheSwitch)
 {
     Inspector lens(SVEffectKinds::lensDistortion(), 1);

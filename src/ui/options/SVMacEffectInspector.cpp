@@ -336,6 +336,8 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
         break;
     }
     }
+    if (value.shownWhen)
+        m_conditionalRows.emplace_back(row, value.shownWhen);
     const QString tipNamed = value.tooltipField ? keyPath(value.tooltipField) : named;
     row->setToolTip(text(QStringLiteral("Tooltip.") + tipNamed, value.tooltip));
     return row;
@@ -520,6 +522,8 @@ void SVMacEffectInspector::updateValues()
         if (row.refresh)
             row.refresh();
     }
+    for (const auto &[row, shown] : m_conditionalRows)
+        row->setVisible(m_selection && shown(*m_selection));
 }
 
 std::vector<QWidget *> SVMacEffectInspector::otherRows() const

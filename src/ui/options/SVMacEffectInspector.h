@@ -89,6 +89,8 @@ struct SVEffectInspectorKind {
         bool switchesOn = true;
         std::function<std::vector<QColor>(const HVSelectionController &)> background = {};
         bool timed = false;
+        // Whether the row shows for the selection of the moment (always, unset).
+        std::function<bool(const HVSelectionController &)> shownWhen = {};
     };
     // A whole-number field chosen in the action menu, under a heading: each item writes its value.
     struct Choice {
@@ -223,5 +225,6 @@ private:
     SVMultiValueEnvelopeView *m_amountView = nullptr;
     std::vector<HVMultiValueDoubleInspectorView *> m_rows;
     std::vector<SVEffectInspectorKind::CustomRow> m_customRows;
+    std::vector<std::pair<QWidget *, std::function<bool(const HVSelectionController &)>>> m_conditionalRows;
     SVOptionsSelectionFollower m_follower;
 };

@@ -434,6 +434,64 @@ SVEffectInspectorKind chromaKey()
             .customFields = {"maskHue"}};
 }
 
+SVEffectInspectorKind background()
+{
+    using Row = SVEffectInspectorKind::Row;
+    // The bubbles' rows show while every selected layer has that bubble; the three share one stored
+    // measurement, shown under three names.
+    const auto whileShape = [](qint64 shape) {
+        return [shape](const HVSelectionController &selection) {
+            const auto common = selection.uniqueValue<qint64>(QStringLiteral("effectBackground.shape"));
+            return common && *common == shape;
+        };
+    };
+    const auto shownFor = [](Row row, std::function<bool(const HVSelectionController &)> shown) {
+        row.shownWhen = std::move(shown);
+        return row;
+    };
+    Row paddingX("paddingX", 0.0, 500.0, SVNumberFormatter::pixels(), "Padding across",
+                 "How far the shape reaches beyond the text on either side");
+    paddingX.response = HVSlider::Response::squared;
+    Row paddingY("paddingY", 0.0, 500.0, SVNumberFormatter::pixels(), "Padding down",
+                 "How far the shape reaches above and below the text");
+    paddingY.response = HVSlider::Response::squared;
+    Row corner("cornerRadius", 0.0, 500.0, SVNumberFormatter::pixels(), "Corner radius",
+               "How round the corners of the bubble are");
+    corner.response = HVSlider::Response::squared;
+    Row spikeLength("spikeLength", 0.0, 500.0, SVNumberFormatter::pixels(), "Spike length",
+                    "How far the spikes reach out");
+    spikeLength.response = HVSlider::Response::squared;
+    const Row arrowWidth("arrowWidth", 5.0, 100.0, SVNumberFormatter::pixels(), "Arrow width",
+                         "How wide the arrow of the bubble is where it leaves it");
+    const Row arrowBend("arrowBend", -1.0, 1.0, SVNumberFormatter::percent(), "Arrow bend", "How far the arrow bends");
+    return {.slot = QStringLiteral("effectBackground"),
+            .title = "Background",
+            .table = QStringLiteral("SVMacEffectBackgroundInspector"),
+            .hasAmount = false,
+            .hasPresets = false,
+            .rows = {Row::colour("color", "Color", "The colour the shape is filled with", true),
+                     Row::choice("shape", "Shape", "The shape drawn behind the text",
+                                 {{"box", "Box", 0},
+                                  {"speechBubble", "Speech bubble", 1},
+                                  {"thoughtBubble", "Thought bubble", 2},
+                                  {"actionBubble", "Action bubble", 3}}),
+                     paddingX, paddingY, shownFor(corner, whileShape(1)), shownFor(arrowWidth, whileShape(1)),
+                     shownFor(arrowBend, whileShape(1)),
+                     shownFor({"cornerRadius", 20.0, 200.0, SVNumberFormatter::pixels(), "Radius",
+                               "How large the bubble's circles are", "radius"},
+                              whileShape(2)),
+                     shownFor(arrowWidth, whileShape(2)), shownFor(arrowBend, whileShape(2)),
+                     shownFor({"cornerRadius", 20.0, 200.0, SVNumberFormatter::pixels(), "Spike width",
+                               "How wide the spikes are", "spikeWidth"},
+                              whileShape(3)),
+                     shownFor(spikeLength, whileShape(3)),
+                     shownFor({"spikeJitter", 0.0, 1.0, SVNumberFormatter::percent(), "Spike jitter",
+                               "How irregular the spikes are"},
+                              whileShape(3))},
+            .defaults = &SVEffectDefaultValues::background,
+            .customFields = {"shape"}};
+}
+
 SVEffectInspectorKind blendMode()
 {
     return {.slot = QStringLiteral("effectBlendMode"),

@@ -39,6 +39,9 @@ SVEffectInspectorKind backgroundRemoval();
 // The chroma key: the view the stage shows, the hue, saturation and luma windows over their colours, and the
 // despill; without an amount.
 SVEffectInspectorKind chromaKey();
+// The shape behind a text: colour, shape (box or one of three bubbles), padding, and the measurements of the
+// bubble every selected layer has; without an amount.
+SVEffectInspectorKind background();
 // The blend mode, one of five, without an amount.
 SVEffectInspectorKind blendMode();
 } // namespace SVEffectKinds
@@ -77,6 +80,7 @@ using SVMacEffectColorCorrectionInspector = SVMacEffectInspectorOf<&SVEffectKind
 using SVMacEffectShadowInspector = SVMacEffectInspectorOf<&SVEffectKinds::shadow>;
 using SVMacEffectBackgroundRemovalInspector = SVMacEffectInspectorOf<&SVEffectKinds::backgroundRemoval>;
 using SVMacEffectChromaKeyInspector = SVMacEffectInspectorOf<&SVEffectKinds::chromaKey>;
+using SVMacEffectBackgroundInspector = SVMacEffectInspectorOf<&SVEffectKinds::background>;
 using SVMacEffectBlendModeInspector = SVMacEffectInspectorOf<&SVEffectKinds::blendMode>;
 
 // The inspectors of the kinds, in this order, over the selection, each expanded as the section remembers.

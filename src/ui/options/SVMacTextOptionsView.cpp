@@ -261,9 +261,9 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
         effectsActionMenuItems(),
         [this] {
             const auto layers = [this]() -> std::shared_ptr<HVSelectionController> { return texts(); };
-            return makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::blur,
-                                        &SVEffectKinds::film, &SVEffectKinds::video, &SVEffectKinds::blendMode>(
-                layers, m_effectInspectors);
+            return makeEffectInspectors<&SVEffectKinds::background, &SVEffectKinds::stroke, &SVEffectKinds::shadow,
+                                        &SVEffectKinds::blur, &SVEffectKinds::film, &SVEffectKinds::video,
+                                        &SVEffectKinds::blendMode>(layers, m_effectInspectors);
         });
     column->addWidget(m_effectsGroup);
     column->addStretch();

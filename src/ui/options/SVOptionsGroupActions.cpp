@@ -224,6 +224,22 @@ Table backgroundRemoval()
     return effectTable(QStringLiteral("effectBackgroundRemoval"), false, {{"quality", qint64(0)}});
 }
 
+Table background()
+{
+    return effectTable(QStringLiteral("effectBackground"), false,
+                       {{"shape", qint64(0)},
+                        {"color", colour(SVColor::white())},
+                        {"paddingX", 0.0},
+                        {"paddingY", 0.0},
+                        {"cornerRadius", 50.0},
+                        {"arrowVector", platform::VariantConverter<std::shared_ptr<SVPoint>>::toVariant(
+                                            std::make_shared<SVPoint>(-100.0, -100.0))},
+                        {"arrowWidth", 25.0},
+                        {"arrowBend", 0.5},
+                        {"spikeLength", 100.0},
+                        {"spikeJitter", 0.2}});
+}
+
 Table merged(std::initializer_list<Table> tables)
 {
     Table all;

@@ -35,6 +35,7 @@ SVModelPasteboard::KeyPathValues blendMode();
 SVModelPasteboard::KeyPathValues film();
 SVModelPasteboard::KeyPathValues video();
 SVModelPasteboard::KeyPathValues backgroundRemoval();
+SVModelPasteboard::KeyPathValues background();
 // The fifteen that the Effects groups of layers copy, paste and reset together, in this order: all but
 // film, video, background removal and pseudo 3D.
 SVModelPasteboard::KeyPathValues layerEffects();
