@@ -1,9 +1,6 @@
 #include "SVMacStoryboardObjectView.h"
 
-#include "SVMacStoryboardDivider.h"
 #include "SVMacStoryboardLabelTrack.h"
-
-#include "options/SVMacChapterOptionsPopoverView.h"
 
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
@@ -14,12 +11,8 @@
 #include "platform/foundation/HVSelectionController.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/widgets/HVColorTheme.h"
-#include "platform/widgets/HVPopover.h"
 
 #include <QEasingCurve>
-#include <QGraphicsScene>
-#include <QGraphicsView>
-#include <QLocale>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <cmath>
@@ -132,133 +125,6 @@ void SVMacStoryboardObjectView::paintPanel(QPainter *painter, const QRectF &rect
                           painter->fontMetrics().elidedText(title, Qt::ElideRight, int(rect.width() - 6.0)));
     }
     painter->restore();
-}
-
-std::shared_ptr<SVSlideObject> SVMacStoryboardSlideView::slideObject() const
-{
-    return std::dynamic_pointer_cast<SVSlideObject>(modelObject());
-}
-
-SVMacStoryboardSlideView::~SVMacStoryboardSlideView()
-{
-    delete m_topLabel.data();
-    delete m_bottomLabel.data();
-}
-
-void SVMacStoryboardSlideView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
-{
-    updateColors(widget);
-    const QRectF rect = boundingRect();
-    const double header = SVMacStoryboardMetrics::headerTrackHeight(viewMode());
-    const QRectF band(rect.left(), rect.top(), rect.width(), std::min(header, rect.height()));
-    if (isSelected())
-        painter->fillRect(band.adjusted(1.0, 1.0, -1.0, -1.0), selectedFillColor());
-    // The labels read the selection as they paint.
-    for (SVMacStoryboardLabel *label : {m_topLabel.data(), m_bottomLabel.data()}) {
-        if (label)
-            label->update();
-    }
-}
-
-SVMacStoryboardLabel *SVMacStoryboardSlideView::makeLabel(SVMacStoryboardLabelTrack *track,
-                                                          QPointer<SVMacStoryboardLabel> &label)
-{
-    if (label || !track)
-        return label;
-    label = new SVMacStoryboardLabel(track);
-    label->owningSlideView = this;
-    label->setOpacity(m_labelAlpha);
-    label->viewDidChangeEffectiveAppearance(track->color().lightnessF() < 0.5);
-    return label;
-}
-
-SVMacStoryboardLabel *SVMacStoryboardSlideView::topLabel()
-{
-    return makeLabel(topLabelTrack, m_topLabel);
-}
-
-SVMacStoryboardLabel *SVMacStoryboardSlideView::bottomLabel()
-{
-    return makeLabel(bottomLabelTrack, m_bottomLabel);
-}
-
-void SVMacStoryboardSlideView::syncTopLabelText()
-{
-    const auto slide = slideObject();
-    SVMacStoryboardLabel *label = topLabel();
-    if (!slide || !label)
-        return;
-    QString text = QString::number(slide->index().value_or(0) + 1);
-    if (const auto &chapter = slide->chapterObject())
-        text += QStringLiteral("  ") + chapter->name();
-    label->setStringValue(text);
-}
-
-void SVMacStoryboardSlideView::syncBottomLabelText()
-{
-    const auto slide = slideObject();
-    SVMacStoryboardLabel *label = bottomLabel();
-    if (!slide || !label)
-        return;
-    const double duration = slide->duration();
-    label->setStringValue(std::isfinite(duration) ? QLocale().toString(duration, 'f', 1) + QStringLiteral(" s")
-                                                  : QString());
-}
-
-void SVMacStoryboardSlideView::updateLabelFrames()
-{
-    if (topLabelTrack)
-        topLabelTrack->updateFrame(m_topLabel, this);
-    if (bottomLabelTrack)
-        bottomLabelTrack->updateFrame(m_bottomLabel, this);
-}
-
-void SVMacStoryboardSlideView::frameDidChange()
-{
-    updateLabelFrames();
-    if (divider)
-        divider->tileFrameDidChange();
-}
-
-void SVMacStoryboardSlideView::updateAlpha(bool chapterExpanded, bool firstSlide, bool)
-{
-    m_labelAlpha = chapterExpanded || firstSlide ? 1.0 : 0.0;
-    for (SVMacStoryboardLabel *label : {m_topLabel.data(), m_bottomLabel.data()}) {
-        if (label) {
-            label->setOpacity(m_labelAlpha);
-            label->setVisible(m_labelAlpha > 0.0);
-        }
-    }
-}
-
-void SVMacStoryboardSlideView::showChapterOptions(const std::shared_ptr<SVChapterObject> &chapter)
-{
-    platform::logStoryboard().debug(QStringLiteral("%1.showChapterOptions(for:) %2")
-                                        .arg(instanceIdentifier(), chapter ? chapter->name() : QString()));
-    QGraphicsView *view = scene() && !scene()->views().isEmpty() ? scene()->views().front() : nullptr;
-    if (!chapter || !view)
-        return;
-    // One at a time, left to the end of the process: a popover must not outlive the application object.
-    static platform::HVPopover *current = nullptr;
-    static QPointer<QWidget> anchor;
-    delete current;
-    current = nullptr;
-    delete anchor.data();
-    // The popover points at the tile: an empty widget over it on the storyboard's viewport is its anchor.
-    anchor = new QWidget(view->viewport());
-    anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
-    anchor->setGeometry(view->mapFromScene(sceneBoundingRect()).boundingRect());
-    anchor->show();
-    const auto scheme = HVColorTheme::colorSchemeOf(view) == HVColorScheme::dark
-                            ? platform::HVPopover::ColorScheme::dark
-                            : platform::HVPopover::ColorScheme::light;
-    current = new platform::HVPopover(new SVMacChapterOptionsPopoverView(chapter), scheme);
-    // It goes with the storyboard it points into.
-    QObject::connect(anchor.data(), &QObject::destroyed, current->frame(), [] {
-        delete current;
-        current = nullptr;
-    });
-    current->show(*anchor);
 }
 
 std::shared_ptr<SVVisualObject> SVMacStoryboardLayerView::visualObject() const

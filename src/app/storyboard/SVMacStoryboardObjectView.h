@@ -115,46 +115,6 @@ private:
     QPointer<QVariantAnimation> m_animation;
 };
 
-// A slide's tile: a column the width of the slide over the whole root view, filled in the selection colour
-// in its header band while the slide is selected. Its number (with its chapter's name on a chapter's first
-// slide) and its duration are labels in the top and bottom label tracks, which it keeps over itself.
-class SVMacStoryboardSlideView : public SVMacStoryboardObjectView {
-public:
-    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
-    ~SVMacStoryboardSlideView() override;
-    std::shared_ptr<SVSlideObject> slideObject() const;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-
-    QPointer<SVMacStoryboardLabelTrack> topLabelTrack;
-    QPointer<SVMacStoryboardLabelTrack> bottomLabelTrack;
-    // The line at the trailing edge, a child of the tile; it follows the tile's frame.
-    SVMacStoryboardDivider *divider = nullptr;
-    // Made in the tracks on first use; they go with the tile.
-    SVMacStoryboardLabel *topLabel();
-    SVMacStoryboardLabel *bottomLabel();
-    // Called once the expanded flag of the slide's chapter has changed.
-    std::function<void(const std::shared_ptr<SVChapterObject> &)> toggleChapterHandler;
-    // "3", or "3  Chapter name" on a chapter's first slide.
-    void syncTopLabelText();
-    // The slide's duration, "8.0 s".
-    void syncBottomLabelText();
-    void updateLabelFrames();
-    // Within a collapsed chapter only its first slide shows its labels; an expanded chapter shows all.
-    void updateAlpha(bool chapterExpanded, bool firstSlide, bool lastSlide);
-    // Opens the chapter's options in a popover at the tile, in the storyboard's colour scheme.
-    void showChapterOptions(const std::shared_ptr<SVChapterObject> &chapter);
-
-protected:
-    void frameDidChange() override;
-
-private:
-    SVMacStoryboardLabel *makeLabel(SVMacStoryboardLabelTrack *track, QPointer<SVMacStoryboardLabel> &label);
-
-    QPointer<SVMacStoryboardLabel> m_topLabel;
-    QPointer<SVMacStoryboardLabel> m_bottomLabel;
-    double m_labelAlpha = 1.0;
-};
-
 // A layer's cell in its slide's column.
 class SVMacStoryboardLayerView : public SVMacStoryboardObjectView {
 public:
@@ -230,3 +190,6 @@ public:
     QPointer<SVMacStoryboardLabelTrack> topLabelTrack;
     QPointer<SVMacStoryboardPlayheadTriangleView> triangleView;
 };
+
+// The slide tile has its own file; every user of the item views finds it here.
+#include "SVMacStoryboardSlideView.h"
