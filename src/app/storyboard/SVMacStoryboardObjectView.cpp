@@ -127,66 +127,6 @@ void SVMacStoryboardObjectView::paintPanel(QPainter *painter, const QRectF &rect
     painter->restore();
 }
 
-std::shared_ptr<SVVisualObject> SVMacStoryboardLayerView::visualObject() const
-{
-    return std::dynamic_pointer_cast<SVVisualObject>(modelObject());
-}
-
-namespace {
-
-// The width by which the transition into the slide overlaps its cells: in the timeline mode, where an item
-// is as wide as its time, the transition's duration at the scale; nothing in the storyboard mode.
-double incomingTransitionOverlap(const SVSlideObject *slide, SVMacStoryboardViewMode mode, double scale)
-{
-    if (mode != SVMacStoryboardViewMode::timeline || !slide || !slide->transitionObject())
-        return 0.0;
-    return slide->transitionObject()->duration() * SVMacStoryboardMetrics::pointsPerSecond * scale;
-}
-
-} // namespace
-
-double SVMacStoryboardLayerView::incomingTransitionOffset() const
-{
-    const auto layer = visualObject();
-    const auto slide = layer ? std::dynamic_pointer_cast<SVSlideObject>(layer->parent()) : nullptr;
-    return incomingTransitionOverlap(slide.get(), viewMode(), scale());
-}
-
-QPainterPath SVMacStoryboardLayerView::outlinePath() const
-{
-    // The panel's outline (paintPanel): half a point in, for its one-point line, with corners of up to 4.
-    const QRectF rect = boundingRect();
-    QPainterPath path;
-    if (rect.width() < 1.0 || rect.height() < 1.0)
-        return path;
-    const double radius = std::min({4.0, rect.width() / 2.0, rect.height() / 2.0});
-    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    return path;
-}
-
-QRectF SVMacStoryboardLayerView::thumbnailRect(ViewMode) const
-{
-    // Inside the one-point outline, in both modes.
-    const QRectF rect = boundingRect().adjusted(1.0, 1.0, -1.0, -1.0);
-    return rect.isValid() ? rect : QRectF(boundingRect().center(), QSizeF());
-}
-
-void SVMacStoryboardLayerView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
-{
-    updateColors(widget);
-    const auto layer = visualObject();
-    // The kind of layer ("Image", "Text", …) as its title.
-    QString title = layer ? layer->legacyClassName() : QString();
-    if (title.startsWith(QStringLiteral("SV")))
-        title = title.mid(2);
-    for (const QString &suffix : {QStringLiteral("Object"), QStringLiteral("Item")})
-        if (title.endsWith(suffix))
-            title.chop(suffix.size());
-    paintPanel(painter, boundingRect(), fillColor(), title);
-    if (isHighlighted())
-        painter->fillRect(boundingRect(), highlightedColor());
-}
-
 std::shared_ptr<SVSlideObject> SVMacStoryboardBlankView::slideObject() const
 {
     return std::dynamic_pointer_cast<SVSlideObject>(modelObject());
@@ -219,7 +159,9 @@ QString SVMacStoryboardBlankView::key(const SVSlideObject &slide)
 
 double SVMacStoryboardBlankView::incomingTransitionOffset() const
 {
-    return incomingTransitionOverlap(slideObject().get(), viewMode(), scale());
+    const auto slide = slideObject();
+    return SVMacStoryboardLayerView::transitionOffset(slide ? slide->transitionObject() : nullptr, viewMode(),
+                                                      SVMacStoryboardMetrics::pointsPerSecond * scale(), document());
 }
 
 QPainterPath SVMacStoryboardBlankView::outlinePath() const

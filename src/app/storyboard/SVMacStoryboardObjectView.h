@@ -85,7 +85,8 @@ public:
     void setFrame(const QRectF &frame, bool animated = false);
     // The point-in-rectangle test of the frame: minimum edges inside, maximum edges outside.
     bool contains(const QPointF &point) const override;
-    bool intersects(const QRectF &rect) const { return frame().intersects(rect); }
+    // The rectangle in the root view's coordinates meets the item; the frame's test unless overridden.
+    virtual bool intersects(const QRectF &rect) const { return frame().intersects(rect); }
 
     QRectF boundingRect() const override { return QRectF(QPointF(0.0, 0.0), m_size); }
 
@@ -113,21 +114,6 @@ private:
     bool m_animated = false;
     QSizeF m_size;
     QPointer<QVariantAnimation> m_animation;
-};
-
-// A layer's cell in its slide's column.
-class SVMacStoryboardLayerView : public SVMacStoryboardObjectView {
-public:
-    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
-    std::shared_ptr<SVVisualObject> visualObject() const;
-    // In the timeline mode the width by which the transition into the layer's slide overlaps the cell (its
-    // duration at the cell's scale); 0 in the storyboard mode.
-    double incomingTransitionOffset() const;
-    // The outline the cell paints, in its own coordinates.
-    QPainterPath outlinePath() const;
-    // Where the layer's picture goes: inside the outline.
-    QRectF thumbnailRect(ViewMode mode) const;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 };
 
 // The dashed outline in the layer track of a slide without layers; it shows the slide's selection.
@@ -191,5 +177,6 @@ public:
     QPointer<SVMacStoryboardPlayheadTriangleView> triangleView;
 };
 
-// The slide tile has its own file; every user of the item views finds it here.
+// The slide tile and the layer cell have their own files; every user of the item views finds them here.
+#include "SVMacStoryboardLayerView.h"
 #include "SVMacStoryboardSlideView.h"

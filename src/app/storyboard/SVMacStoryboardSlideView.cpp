@@ -362,12 +362,12 @@ void SVMacStoryboardSlideView::updateChapterObservers()
     const QPointer<SVMacStoryboardSlideView> self = this;
     const std::weak_ptr<SVChapterObject> weakChapter = chapter;
     for (const QString &key : {QStringLiteral("name"), QStringLiteral("loops")}) {
-        m_chapterObservers.push_back(platform::Cancellable::holding(
-            platform::KVO(chapter, key, platform::KVO::Option::newValue,
-                          [self](platform::Object &, const platform::KeyValueChange &) {
-                              if (self)
-                                  self->syncTopLabelText();
-                          })));
+        m_chapterObservers.push_back(
+            platform::Cancellable::holding(platform::KVO(chapter, key, platform::KVO::Option::newValue,
+                                                         [self](platform::Object &, const platform::KeyValueChange &) {
+                                                             if (self)
+                                                                 self->syncTopLabelText();
+                                                         })));
     }
     m_chapterObservers.push_back(platform::Cancellable::holding(
         platform::KVO(chapter, QStringLiteral("expanded"), platform::KVO::Option::newValue,

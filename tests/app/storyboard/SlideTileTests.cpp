@@ -35,9 +35,8 @@ TEST(SlideTile, LabelTextsFollowTheSlideAndItsChapter)
     const QString duration = QLocale().toString(3.0, 'f', 1) + QStringLiteral(" s");
     const Case cases[] = {
         {"a bare slide shows its number, dimmed", [](CommandShow &) {}, QStringLiteral("2"), 0.25, duration},
-        {"a named slide shows its name",
-         [](CommandShow &show) { show.slide(1)->setName(QStringLiteral("Beach")); }, QStringLiteral("Beach"), 1.0,
-         duration},
+        {"a named slide shows its name", [](CommandShow &show) { show.slide(1)->setName(QStringLiteral("Beach")); },
+         QStringLiteral("Beach"), 1.0, duration},
         {"an expanded looping chapter",
          [](CommandShow &show) {
              show.controller->addChapterObject(show.slide(1));
@@ -156,7 +155,7 @@ TEST(SlideTile, LabelsAndDividerShowByTheChaptersFolding)
     };
     // A bare slide number: its top alpha when it shows is the dimmed one.
     const Case cases[] = {
-        {true, false, false, 0.25, 1.0, 1.0}, {true, true, true, 0.25, 1.0, 1.0},  {false, true, false, 0.25, 0, 0},
+        {true, false, false, 0.25, 1.0, 1.0}, {true, true, true, 0.25, 1.0, 1.0},   {false, true, false, 0.25, 0, 0},
         {false, false, true, 0.0, 0.0, 1.0},  {false, false, false, 0.0, 0.0, 0.0},
     };
     CommandShow show({1, 1});
@@ -194,8 +193,8 @@ TEST(SlideTile, EdgesAndHits)
         {"inside the tile", frame.center(), true},
         {"its left edge", QPointF(frame.left(), frame.center().y()), true},
         {"its right edge is outside", QPointF(frame.right(), frame.center().y()), false},
-        {"its top label", tile->topLabel()->mapRectToItem(tile->parentItem(), tile->topLabel()->boundingRect()).center(),
-         true},
+        {"its top label",
+         tile->topLabel()->mapRectToItem(tile->parentItem(), tile->topLabel()->boundingRect()).center(), true},
         {"left of the tile", QPointF(frame.left() - 1, frame.center().y()), false},
     };
     for (const Case &c : cases)

@@ -355,7 +355,8 @@ TEST(StoryboardScene, TilesArePaintedWhereTheLayoutPutsThemAndTheSelectedOneInTh
     ASSERT_TRUE(cell);
     EXPECT_GE(cell->frame().left(), 20.0);
     EXPECT_LE(cell->frame().right(), 124.0);
-    EXPECT_FALSE(near(pixel(cell->frame().center()), background));
+    // Its outline, beside the thumbnail.
+    EXPECT_FALSE(near(pixel({cell->frame().left() + 3, cell->frame().center().y()}), background));
     EXPECT_TRUE(near(pixel({5, cell->frame().center().y()}), background));
     // Above it the tile's own tint over the background (the playhead's slide is tinted).
     const QColor tint = storyboard->slideView(show.slide(0))->backgroundColor(background.lightnessF() < 0.5);
