@@ -70,8 +70,7 @@ void paintLock(QPainter &painter, const QRectF &rect)
     painter.setPen(QPen(QColor(255, 255, 255), std::max(1.0, 0.12 * w)));
     painter.setBrush(Qt::NoBrush);
     painter.drawArc(shackle, 0, 180 * 16);
-    painter.drawLine(QPointF(shackle.left(), shackle.center().y()),
-                     QPointF(shackle.left(), body.top()));
+    painter.drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), body.top()));
     painter.drawLine(QPointF(shackle.right(), shackle.center().y()), QPointF(shackle.right(), body.top()));
     painter.setPen(QPen(QColor(0, 0, 0, 160), 0.5));
     painter.setBrush(QColor(255, 255, 255));
@@ -88,8 +87,8 @@ void paintAlert(QPainter &painter, const QRectF &rect, bool error)
     painter.setPen(QPen(QColor(0, 0, 0, 160), 0.5));
     painter.setBrush(error ? QColor(230, 40, 40) : QColor(250, 200, 30));
     painter.drawPolygon(triangle);
-    painter.setPen(QPen(error ? QColor(255, 255, 255) : QColor(0, 0, 0), std::max(1.0, 0.12 * w), Qt::SolidLine,
-                        Qt::RoundCap));
+    painter.setPen(
+        QPen(error ? QColor(255, 255, 255) : QColor(0, 0, 0), std::max(1.0, 0.12 * w), Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(rect.center().x(), rect.top() + 0.35 * w),
                      QPointF(rect.center().x(), rect.top() + 0.62 * w));
     painter.drawPoint(QPointF(rect.center().x(), rect.top() + 0.77 * w));
@@ -149,9 +148,8 @@ double SVMacStoryboardLayerView::strokeInset() const
     return viewMode() == ViewMode::storyboard ? 0.5 * 0.5 * scale() : 0.25;
 }
 
-double SVMacStoryboardLayerView::transitionOffset(const std::shared_ptr<SVTransitionObject> &transition,
-                                                  ViewMode mode, double timescale,
-                                                  const std::shared_ptr<SVDocument> &document)
+double SVMacStoryboardLayerView::transitionOffset(const std::shared_ptr<SVTransitionObject> &transition, ViewMode mode,
+                                                  double timescale, const std::shared_ptr<SVDocument> &document)
 {
     const SVSlideshowChapterController *chapters = chapterController(document);
     const auto slide = transition ? std::dynamic_pointer_cast<SVSlideObject>(transition->parent()) : nullptr;
@@ -252,8 +250,7 @@ std::vector<QRectF> SVMacStoryboardLayerView::shapeRects(ViewMode mode) const
         return {R};
     const double in = incomingTransitionOffset();
     const double out = outgoingTransitionOffset();
-    return {QRectF(R.left(), R.top(), in, R.height() / 2.0),
-            QRectF(R.left() + in, R.top(), R.width() - in, R.height()),
+    return {QRectF(R.left(), R.top(), in, R.height() / 2.0), QRectF(R.left() + in, R.top(), R.width() - in, R.height()),
             QRectF(R.right(), R.center().y(), out, R.height() / 2.0)};
 }
 
@@ -309,9 +306,14 @@ double SVMacStoryboardLayerView::mediaDurationFraction() const
     const auto slide = slideObject();
     if (!video || !slide || video->loops())
         return 1.0;
+    // Only what is known of the movie: the cell never waits for its file to be read. (With the facts at
+    // hand the out point needs no load either.)
+    const std::optional<SVVideoObject::VideoValues> facts = video->videoValues();
+    if (!facts)
+        return 1.0;
     const auto next = outgoingTransitionObject();
     const double available = slide->duration() + (next ? next->duration() : 0.0);
-    const double played = std::min(video->duration(), video->fadeinOffset() + video->outPoint() - video->inPoint());
+    const double played = std::min(facts->duration, video->fadeinOffset() + video->outPoint() - video->inPoint());
     // A slide of no length, or times that are no numbers, leave nothing to warn about.
     if (!(available > 0.0) || !std::isfinite(played) || !std::isfinite(available))
         return 1.0;
@@ -349,11 +351,10 @@ void SVMacStoryboardLayerView::updateThumbnail()
 {
     const auto layer = visualObject();
     const auto slide = slideObject();
-    platform::logStoryboard().debug(
-        QStringLiteral("%1.updateThumbnail() (%2, %3)")
-            .arg(instanceIdentifier())
-            .arg(slide ? slide->index().value_or(0) : 0)
-            .arg(layer ? layer->index().value_or(0) : 0));
+    platform::logStoryboard().debug(QStringLiteral("%1.updateThumbnail() (%2, %3)")
+                                        .arg(instanceIdentifier())
+                                        .arg(slide ? slide->index().value_or(0) : 0)
+                                        .arg(layer ? layer->index().value_or(0) : 0));
     std::optional<QImage> image = layer ? layer->thumbnailImage() : std::nullopt;
     // An image that could not be decoded shows as none: the dark backing of the placeholder's size.
     if (image && image->isNull())
@@ -407,9 +408,8 @@ bool SVMacStoryboardLayerView::intersects(const QRectF &rect) const
 {
     const QTransform toQt = upwardToQt(height());
     const std::vector<QRectF> rects = shapeRects(viewMode());
-    return std::any_of(rects.begin(), rects.end(), [&](const QRectF &shape) {
-        return toQt.mapRect(shape).translated(pos()).intersects(rect);
-    });
+    return std::any_of(rects.begin(), rects.end(),
+                       [&](const QRectF &shape) { return toQt.mapRect(shape).translated(pos()).intersects(rect); });
 }
 
 QPainterPath SVMacStoryboardLayerView::outlinePath() const
