@@ -50,8 +50,7 @@ struct LooseCell {
 void giveThumbnail(SVVisualObject &layer, const std::optional<QImage> &image)
 {
     layer.setThumbnailImage(image);
-    platform::NotificationCenter::defaultCenter().post(QString(SVVisualObject::thumbnailDidChangeNotification),
-                                                       &layer);
+    platform::NotificationCenter::defaultCenter().post(QString(SVVisualObject::thumbnailDidChangeNotification), &layer);
 }
 
 QImage filled(QSize size, QColor colour)
@@ -73,16 +72,48 @@ TEST(LayerCell, IconsAndInsetByModeAndScale)
         double inset;
     };
     const Case cases[] = {
-        {"storyboard at 1", Mode::storyboard, 1.0, 1.0, {96, 96}, {78, 78, 16, 16}, {3, 77, 16, 16},
-         {78, 2, 16, 16}, {3, 3, 16, 16}, 0.25},
-        {"storyboard at 0.5", Mode::storyboard, 0.5, 1.0, {48, 48}, {39, 39, 8, 8}, {1.5, 38.5, 8, 8},
-         {39, 1, 8, 8}, {1.5, 1.5, 8, 8}, 0.125},
+        {"storyboard at 1",
+         Mode::storyboard,
+         1.0,
+         1.0,
+         {96, 96},
+         {78, 78, 16, 16},
+         {3, 77, 16, 16},
+         {78, 2, 16, 16},
+         {3, 3, 16, 16},
+         0.25},
+        {"storyboard at 0.5",
+         Mode::storyboard,
+         0.5,
+         1.0,
+         {48, 48},
+         {39, 39, 8, 8},
+         {1.5, 38.5, 8, 8},
+         {39, 1, 8, 8},
+         {1.5, 1.5, 8, 8},
+         0.125},
         // On the timeline the lock is centred on a cell of the timeline's height, the alert 4 points past the
         // slide's incoming transition (1 s: 100 points), and at least 6 points in.
-        {"timeline", Mode::timeline, 1.0, 1.0, {300, 32}, {282, 8, 16, 16}, {104, 8, 16, 16}, {282, 8, 16, 16},
-         {104, 8, 16, 16}, 0.25},
-        {"timeline after a cut", Mode::timeline, 1.0, 0.0, {300, 32}, {282, 8, 16, 16}, {6, 8, 16, 16},
-         {282, 8, 16, 16}, {6, 8, 16, 16}, 0.25},
+        {"timeline",
+         Mode::timeline,
+         1.0,
+         1.0,
+         {300, 32},
+         {282, 8, 16, 16},
+         {104, 8, 16, 16},
+         {282, 8, 16, 16},
+         {104, 8, 16, 16},
+         0.25},
+        {"timeline after a cut",
+         Mode::timeline,
+         1.0,
+         0.0,
+         {300, 32},
+         {282, 8, 16, 16},
+         {6, 8, 16, 16},
+         {282, 8, 16, 16},
+         {6, 8, 16, 16},
+         0.25},
     };
     for (const Case &c : cases) {
         LooseCell loose(c.mode, c.scale, c.size, c.transition);
@@ -275,8 +306,8 @@ TEST(LayerCell, TheCellShowsItsLayersThumbnailOnScreen)
     };
     const QRectF thumbnail = cell->thumbnailRect(Mode::storyboard).translated(cell->frame().topLeft());
     ASSERT_GT(thumbnail.width(), 40.0);
-    for (const QPointF &point : {thumbnail.center(), thumbnail.topLeft() + QPointF(3, 3),
-                                 thumbnail.bottomRight() - QPointF(3, 3)}) {
+    for (const QPointF &point :
+         {thumbnail.center(), thumbnail.topLeft() + QPointF(3, 3), thumbnail.bottomRight() - QPointF(3, 3)}) {
         const QColor colour = shown(point);
         EXPECT_GT(colour.red(), 220) << colour.name().toStdString();
         EXPECT_LT(colour.green() + colour.blue(), 40) << colour.name().toStdString();
