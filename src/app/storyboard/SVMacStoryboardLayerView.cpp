@@ -8,7 +8,6 @@
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 
-#include "platform/foundation/KVO.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/widgets/Layer.h"
 
@@ -375,17 +374,15 @@ void SVMacStoryboardLayerView::updateObservers()
         if (self)
             self->updateThumbnail();
     })));
-    const auto repaint = [self](platform::Object &, const platform::KeyValueChange &) {
+    const auto repaint = [self] {
         if (self)
             self->update();
     };
     for (const QString &key : {QStringLiteral("locked"), QStringLiteral("authoringState")})
-        m_observers.push_back(
-            platform::Cancellable::holding(platform::KVO(layer, key, platform::KVO::Option::newValue, repaint)));
+        m_observers.push_back(observeChanges(layer, key, repaint));
     if (const auto slide = slideObject()) {
         for (const QString &key : {QStringLiteral("suppressWarnings"), QStringLiteral("duration")})
-            m_observers.push_back(
-                platform::Cancellable::holding(platform::KVO(slide, key, platform::KVO::Option::newValue, repaint)));
+            m_observers.push_back(observeChanges(slide, key, repaint));
     }
 }
 

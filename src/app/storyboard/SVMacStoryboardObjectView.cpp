@@ -9,6 +9,7 @@
 #include "slideshow/SVTransitionObject.h"
 
 #include "platform/foundation/HVSelectionController.h"
+#include "platform/foundation/KVO.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/widgets/HVColorTheme.h"
 
@@ -103,6 +104,14 @@ bool SVMacStoryboardObjectView::contains(const QPointF &point) const
 {
     const QRectF rect = frame();
     return rect.left() <= point.x() && point.x() < rect.right() && rect.top() <= point.y() && point.y() < rect.bottom();
+}
+
+platform::Cancellable SVMacStoryboardObjectView::observeChanges(const std::shared_ptr<platform::Object> &object,
+                                                                const QString &key, std::function<void()> handler)
+{
+    return platform::Cancellable::holding(platform::KVO(
+        object, key, platform::KVO::Option::newValue,
+        [handler = std::move(handler)](platform::Object &, const platform::KeyValueChange &) { handler(); }));
 }
 
 void SVMacStoryboardObjectView::paintPanel(QPainter *painter, const QRectF &rect, const QColor &fill,

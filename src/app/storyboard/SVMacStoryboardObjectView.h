@@ -4,6 +4,7 @@
 #include "SVMacStoryboardLayout.h"
 #include "stage/SVMacStageGesture.h"
 
+#include "platform/foundation/Cancellable.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
 #include "platform/widgets/HVColorTheme.h"
 
@@ -91,6 +92,9 @@ public:
     QRectF boundingRect() const override { return QRectF(QPointF(0.0, 0.0), m_size); }
 
 protected:
+    // Calls the handler after each change of the object's key, for as long as the token lives.
+    static platform::Cancellable observeChanges(const std::shared_ptr<platform::Object> &object, const QString &key,
+                                                std::function<void()> handler);
     // After every change of the frame, also each step of an animated one.
     virtual void frameDidChange() {}
     // A rounded panel in the fill colour with the outline, and a line of text inside it.

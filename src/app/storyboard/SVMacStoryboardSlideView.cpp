@@ -13,7 +13,6 @@
 #include "text/SVLocalizedStringParser.h"
 
 #include "platform/foundation/DelayedPerform.h"
-#include "platform/foundation/KVO.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/widgets/HVColorTheme.h"
@@ -194,50 +193,37 @@ double SVMacStoryboardSlideView::topLabelAlpha() const
 
 void SVMacStoryboardSlideView::syncTopLabelText()
 {
-    if (m_syncTopLabelTextCount++ == 0) {
-        writeTopLabelText();
-        return;
-    }
-    const QPointer<SVMacStoryboardSlideView> self = this;
-    platform::performCoalesced(this, QStringLiteral("_syncTopLabelText"), std::chrono::milliseconds(0), [self] {
-        if (self)
-            self->writeTopLabelText();
-    });
+    syncLabelText(m_syncTopLabelTextCount, QStringLiteral("_syncTopLabelText"), &SVMacStoryboardSlideView::topLabel,
+                  &SVMacStoryboardSlideView::topLabelTrack, &SVMacStoryboardSlideView::topLabelText);
 }
 
 void SVMacStoryboardSlideView::syncBottomLabelText()
 {
-    if (m_syncBottomLabelTextCount++ == 0) {
-        writeBottomLabelText();
+    syncLabelText(m_syncBottomLabelTextCount, QStringLiteral("_syncBottomLabelText"),
+                  &SVMacStoryboardSlideView::bottomLabel, &SVMacStoryboardSlideView::bottomLabelTrack,
+                  &SVMacStoryboardSlideView::bottomLabelText);
+}
+
+void SVMacStoryboardSlideView::syncLabelText(int &count, const QString &name, Label label, Track track, Text text)
+{
+    const auto write = [label, track, text](SVMacStoryboardSlideView &tile) {
+        SVMacStoryboardLabel *shown = (tile.*label)();
+        if (!tile.slideObject() || !shown)
+            return;
+        shown->setStringValue((tile.*text)());
+        if (SVMacStoryboardLabelTrack *labels = tile.*track)
+            labels->updateFrame(shown, &tile);
+        tile.updateOwnAlpha();
+    };
+    if (count++ == 0) {
+        write(*this);
         return;
     }
     const QPointer<SVMacStoryboardSlideView> self = this;
-    platform::performCoalesced(this, QStringLiteral("_syncBottomLabelText"), std::chrono::milliseconds(0), [self] {
+    platform::performCoalesced(this, name, std::chrono::milliseconds(0), [self, write] {
         if (self)
-            self->writeBottomLabelText();
+            write(*self);
     });
-}
-
-void SVMacStoryboardSlideView::writeTopLabelText()
-{
-    SVMacStoryboardLabel *label = topLabel();
-    if (!slideObject() || !label)
-        return;
-    label->setStringValue(topLabelText());
-    if (topLabelTrack)
-        topLabelTrack->updateFrame(label, this);
-    updateOwnAlpha();
-}
-
-void SVMacStoryboardSlideView::writeBottomLabelText()
-{
-    SVMacStoryboardLabel *label = bottomLabel();
-    if (!slideObject() || !label)
-        return;
-    label->setStringValue(bottomLabelText());
-    if (bottomLabelTrack)
-        bottomLabelTrack->updateFrame(label, this);
-    updateOwnAlpha();
 }
 
 void SVMacStoryboardSlideView::updateOwnAlpha()
@@ -314,12 +300,10 @@ void SVMacStoryboardSlideView::updateObservers()
         return;
     const QPointer<SVMacStoryboardSlideView> self = this;
     const auto observe = [&](const QString &key, std::function<void(SVMacStoryboardSlideView &)> handler) {
-        m_observers.push_back(platform::Cancellable::holding(
-            platform::KVO(slide, key, platform::KVO::Option::newValue,
-                          [self, handler](platform::Object &, const platform::KeyValueChange &) {
-                              if (self)
-                                  handler(*self);
-                          })));
+        m_observers.push_back(observeChanges(slide, key, [self, handler] {
+            if (self)
+                handler(*self);
+        }));
     };
     observe(QStringLiteral("name"), [](SVMacStoryboardSlideView &tile) { tile.syncTopLabelText(); });
     observe(QStringLiteral("chapterObject"), [](SVMacStoryboardSlideView &tile) {
@@ -362,24 +346,23 @@ void SVMacStoryboardSlideView::updateChapterObservers()
     const QPointer<SVMacStoryboardSlideView> self = this;
     const std::weak_ptr<SVChapterObject> weakChapter = chapter;
     for (const QString &key : {QStringLiteral("name"), QStringLiteral("loops")}) {
-        m_chapterObservers.push_back(
-            platform::Cancellable::holding(platform::KVO(chapter, key, platform::KVO::Option::newValue,
-                                                         [self](platform::Object &, const platform::KeyValueChange &) {
-                                                             if (self)
-                                                                 self->syncTopLabelText();
-                                                         })));
+        m_chapterObservers.push_back(observeChanges(chapter, key, [self] {
+            if (self)
+                self->syncTopLabelText();
+        }));
     }
-    m_chapterObservers.push_back(platform::Cancellable::holding(
-        platform::KVO(chapter, QStringLiteral("expanded"), platform::KVO::Option::newValue,
-                      [self, weakChapter](platform::Object &, const platform::KeyValueChange &) {
-                          if (self)
-                              self->didToggleExpanded(weakChapter.lock());
-                      })));
+    m_chapterObservers.push_back(observeChanges(chapter, QStringLiteral("expanded"), [self, weakChapter] {
+        if (self)
+            self->didToggleExpanded(weakChapter.lock());
+    }));
 }
 
 void SVMacStoryboardSlideView::didToggleExpanded(const std::shared_ptr<SVChapterObject> &chapter)
 {
-    writeTopLabelText();
+    // At once, not coalesced: the chapter's heading turns with the fold.
+    int first = 0;
+    syncLabelText(first, QString(), &SVMacStoryboardSlideView::topLabel, &SVMacStoryboardSlideView::topLabelTrack,
+                  &SVMacStoryboardSlideView::topLabelText);
     if (toggleChapterHandler && chapter)
         toggleChapterHandler(chapter);
 }

@@ -85,8 +85,12 @@ protected:
 
 private:
     SVMacStoryboardLabel *makeLabel(SVMacStoryboardLabelTrack *track, QPointer<SVMacStoryboardLabel> &label);
-    void writeTopLabelText();
-    void writeBottomLabelText();
+    using Label = SVMacStoryboardLabel *(SVMacStoryboardSlideView::*)();
+    using Track = QPointer<SVMacStoryboardLabelTrack> SVMacStoryboardSlideView::*;
+    using Text = QString (SVMacStoryboardSlideView::*)() const;
+    // Writes the label's text at once while `count` is 0, else once per turn of the main loop under `name`;
+    // counts the request.
+    void syncLabelText(int &count, const QString &name, Label label, Track track, Text text);
     // The facts of the slide's chapter to the labels' and the divider's alpha.
     void updateOwnAlpha();
     void updateObservers();

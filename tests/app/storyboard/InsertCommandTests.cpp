@@ -114,12 +114,13 @@ TEST(InsertCommands, ChosenFilesBecomeLayersAtThePlayheadOfTheMomentAsOneStepAnd
             return chosen;
         };
     const QDir files(show.document->workingDirectoryURL().value_or(QUrl()).toLocalFile() + QStringLiteral("/Files"));
-    // The media files of the package; the cells' thumbnails (cache files, and the text layer's picture
-    // while it is written) come and go beside them.
+    // The media files of the package; what the cells' thumbnails make (cache files, and the text layer's
+    // rendered picture, also while it is written) comes and goes beside them.
     const auto mediaFileCount = [&] {
         const QStringList names = files.entryList(QDir::Files);
         return std::count_if(names.begin(), names.end(), [](const QString &name) {
-            return !name.startsWith(SVVisualObject::thumbnailFilePrefix) && !name.startsWith(QStringLiteral("tmp-"));
+            return !name.startsWith(SVVisualObject::thumbnailFilePrefix) && !name.startsWith(QStringLiteral("tmp-")) &&
+                   !name.startsWith(QStringLiteral("title-"));
         });
     };
     const auto filesBefore = mediaFileCount();
