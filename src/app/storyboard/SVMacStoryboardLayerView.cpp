@@ -2,17 +2,22 @@
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowChapterController.h"
+#include "layers/SVImageObject.h"
+#include "layers/SVMapObject.h"
 #include "layers/SVTextObject.h"
 #include "layers/SVVideoObject.h"
 #include "layers/SVVisualObject.h"
+#include "model/SVTransform.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 
+#include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/widgets/Layer.h"
 
 #include <QPainter>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -346,6 +351,43 @@ SVMacStoryboardLayerView::AlertIcon SVMacStoryboardLayerView::alertIcon() const
     return AlertIcon::warning;
 }
 
+void SVMacStoryboardLayerView::updateAuthoringState(SVVisualObject &layer, double mediaDurationFraction)
+{
+    using State = SVMediaObject::AuthoringState;
+    const auto slide = std::dynamic_pointer_cast<SVSlideObject>(layer.parent());
+    if (!slide || slide->suppressWarnings())
+        return;
+    if (dynamic_cast<SVVideoObject *>(&layer)) {
+        if (layer.authoringState() > State::mediaDurationWarning)
+            return;
+        layer.setAuthoringState(mediaDurationFraction < 1.0 ? State::mediaDurationWarning : State::ok);
+        return;
+    }
+    if (!dynamic_cast<SVImageObject *>(&layer) || dynamic_cast<SVTextObject *>(&layer) ||
+        dynamic_cast<SVMapObject *>(&layer))
+        return;
+    if (layer.authoringState() > State::zoomWarning)
+        return;
+    constexpr double zoomWarningLimit = 0.6;
+    const bool oversized = layer.maxZoom() < zoomWarningLimit && !layer.isInSmartGroup();
+    layer.setAuthoringState(oversized ? State::zoomWarning : State::ok);
+}
+
+void SVMacStoryboardLayerView::updateAuthoringState()
+{
+    if (const auto layer = visualObject())
+        updateAuthoringState(*layer, mediaDurationFraction());
+}
+
+void SVMacStoryboardLayerView::scheduleAuthoringState()
+{
+    const QPointer<SVMacStoryboardLayerView> self = this;
+    platform::performCoalesced(this, QStringLiteral("updateAuthoringState"), std::chrono::milliseconds(100), [self] {
+        if (self)
+            self->updateAuthoringState();
+    });
+}
+
 void SVMacStoryboardLayerView::updateThumbnail()
 {
     const auto layer = visualObject();
@@ -380,10 +422,35 @@ void SVMacStoryboardLayerView::updateObservers()
     };
     for (const QString &key : {QStringLiteral("locked"), QStringLiteral("authoringState")})
         m_observers.push_back(observeChanges(layer, key, repaint));
+    const auto evaluate = [self] {
+        if (self) {
+            self->update();
+            self->scheduleAuthoringState();
+        }
+    };
     if (const auto slide = slideObject()) {
-        for (const QString &key : {QStringLiteral("suppressWarnings"), QStringLiteral("duration")})
-            m_observers.push_back(observeChanges(slide, key, repaint));
+        for (const QString &key :
+             {QStringLiteral("suppressWarnings"), QStringLiteral("duration"), QStringLiteral("continueType")})
+            m_observers.push_back(observeChanges(slide, key, evaluate));
     }
+    for (const auto &transition : {incomingTransitionObject(), outgoingTransitionObject()}) {
+        if (!transition)
+            continue;
+        for (const QString &key : {QStringLiteral("type"), QStringLiteral("duration")})
+            m_observers.push_back(observeChanges(transition, key, evaluate));
+    }
+    if (std::dynamic_pointer_cast<SVVideoObject>(layer)) {
+        for (const QString &key : {QStringLiteral("inPoint"), QStringLiteral("outPoint"), QStringLiteral("loops")})
+            m_observers.push_back(observeChanges(layer, key, evaluate));
+    } else if (std::dynamic_pointer_cast<SVImageObject>(layer)) {
+        // The transforms there are now; later ones are observed from the next layer change on.
+        for (const auto &transform : layer->transforms()) {
+            if (transform)
+                m_observers.push_back(observeChanges(transform, QStringLiteral("zoom"), evaluate));
+        }
+    }
+    // Every cell evaluates its layer once it stands.
+    scheduleAuthoringState();
 }
 
 bool SVMacStoryboardLayerView::contains(const QPointF &point) const

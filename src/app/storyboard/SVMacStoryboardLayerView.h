@@ -74,6 +74,13 @@ public:
     double mediaDurationFraction() const;
     bool showMediaDurationWarning() const { return mediaDurationFraction() < 1.0; }
 
+    // The media warnings of the layer, written back with no undo step: a video that cannot fill its slide
+    // gets the media duration warning, a picture never shown at more than 60% of its size (and in no smart
+    // group) the zoom warning, else the ok state. States above the warning stay; on a slide that suppresses
+    // warnings nothing changes. The cell evaluates its layer 0.1 s after the last change that matters.
+    void updateAuthoringState();
+    static void updateAuthoringState(SVVisualObject &layer, double mediaDurationFraction);
+
     // The icon the cell shows for its layer's authoring state.
     enum class AlertIcon { none, warning, error };
     AlertIcon alertIcon() const;
@@ -93,6 +100,7 @@ public:
 
 private:
     void updateObservers();
+    void scheduleAuthoringState();
     double height() const { return boundingRect().height(); }
 
     std::optional<QImage> m_thumbnail;

@@ -8,6 +8,7 @@
 #include "slideshow/SVTransitionObject.h"
 #include "storyboard/SVMacStoryboardLayerView.h"
 
+#include "model/SVTransform.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QImage>
@@ -284,6 +285,78 @@ TEST(LayerCell, TheAlertIconByStateAndTheSlidesSuppression)
         loose.show.layer(0, 0)->setAuthoringState(c.state);
         EXPECT_EQ(loose.cell.alertIcon(), c.icon) << int(c.state) << c.suppressed;
     }
+}
+
+TEST(LayerCell, TheCellWritesItsLayersMediaWarnings)
+{
+    struct Case {
+        const char *what;
+        bool video;
+        bool loops;
+        double zoom; // the picture's, for the image layers
+        bool suppressed;
+        State before, after;
+    };
+    const Case cases[] = {
+        {"a 4 s video on a 5 s slide before a 1 s transition", true, false, 1.0, false, State::ok,
+         State::mediaDurationWarning},
+        {"a looping one fills it", true, true, 1.0, false, State::mediaDurationWarning, State::ok},
+        {"a missing file stays missing", true, false, 1.0, true, State::missingMediaFile, State::missingMediaFile},
+        {"a missing file stays missing, warnings on", true, false, 1.0, false, State::missingMediaFile,
+         State::missingMediaFile},
+        {"warnings suppressed: untouched", true, false, 1.0, true, State::ok, State::ok},
+        {"a picture never shown at more than half its size", false, false, 0.5, false, State::ok, State::zoomWarning},
+        {"a picture at its size", false, false, 1.0, false, State::zoomWarning, State::ok},
+        {"a picture with a higher warning", false, false, 0.5, false, State::fileFormatWarning,
+         State::fileFormatWarning},
+    };
+    for (const Case &c : cases) {
+        CommandShow show({1, 1});
+        std::shared_ptr<SVVisualObject> layer = show.layer(0, 0);
+        if (c.video) {
+            const auto video = SVModelObject::make<SVVideoObject>(nullptr, nullptr);
+            SVVideoObject::VideoValues facts;
+            facts.duration = 4.0;
+            video->setVideoValues(facts);
+            video->setOutPoint(4.0);
+            video->setLoops(c.loops);
+            show.controller->insert(video, show.slide(0), 1);
+            layer = video;
+        }
+        show.slide(0)->setDuration(5.0);
+        show.slide(1)->transitionObject()->setDuration(1.0);
+        show.slide(0)->setSuppressWarnings(c.suppressed);
+        layer->setAuthoringState(c.before);
+        const auto storyboard = storyboardOf(show);
+        Cell *cell = storyboard->layerView(layer);
+        ASSERT_TRUE(cell) << c.what;
+        if (!c.video) {
+            ASSERT_FALSE(layer->transforms().empty()) << c.what;
+            for (const auto &transform : layer->transforms())
+                transform->setZoom(c.zoom);
+        }
+        cell->updateAuthoringState();
+        EXPECT_EQ(layer->authoringState(), c.after) << c.what;
+    }
+}
+
+TEST(LayerCell, AChangeThatMattersIsEvaluatedATenthOfASecondLater)
+{
+    CommandShow show({1, 1});
+    const auto video = SVModelObject::make<SVVideoObject>(nullptr, nullptr);
+    SVVideoObject::VideoValues facts;
+    facts.duration = 4.0;
+    video->setVideoValues(facts);
+    video->setOutPoint(4.0);
+    show.slide(0)->setDuration(3.0);
+    show.controller->insert(video, show.slide(0), 1);
+    const auto storyboard = storyboardOf(show);
+    settle(*storyboard, 250);
+    EXPECT_EQ(video->authoringState(), State::ok) << "a 4 s video fills a 3 s slide";
+    show.slide(0)->setDuration(8.0);
+    EXPECT_EQ(video->authoringState(), State::ok) << "not at once";
+    settle(*storyboard, 250);
+    EXPECT_EQ(video->authoringState(), State::mediaDurationWarning);
 }
 
 // The storyboard on screen, pixels read back: a slide whose photo is red shows red inside its cell's
