@@ -54,6 +54,17 @@ void giveThumbnail(SVVisualObject &layer, const std::optional<QImage> &image)
     platform::NotificationCenter::defaultCenter().post(QString(SVVisualObject::thumbnailDidChangeNotification), &layer);
 }
 
+// A video layer whose movie is known to last 4 s, played from 0 to 4 s.
+std::shared_ptr<SVVideoObject> fourSecondVideo()
+{
+    const auto video = SVModelObject::make<SVVideoObject>(nullptr, nullptr);
+    SVVideoObject::VideoValues facts;
+    facts.duration = 4.0;
+    video->setVideoValues(facts);
+    video->setOutPoint(4.0);
+    return video;
+}
+
 QImage filled(QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -223,11 +234,7 @@ TEST(LayerCell, AFoldedChapterOnTheTimelineHasNoTransitionsAndNoThumbnail)
 TEST(LayerCell, AVideoTooShortForItsSlideGetsTheStripedBand)
 {
     CommandShow show({1, 1});
-    const auto video = SVModelObject::make<SVVideoObject>(nullptr, nullptr);
-    SVVideoObject::VideoValues facts;
-    facts.duration = 4.0;
-    video->setVideoValues(facts);
-    video->setOutPoint(4.0);
+    const auto video = fourSecondVideo();
     show.controller->insert(video, show.slide(0), 1);
     show.slide(0)->setDuration(5.0);
     show.slide(1)->transitionObject()->setDuration(1.0);
@@ -314,11 +321,7 @@ TEST(LayerCell, TheCellWritesItsLayersMediaWarnings)
         CommandShow show({1, 1});
         std::shared_ptr<SVVisualObject> layer = show.layer(0, 0);
         if (c.video) {
-            const auto video = SVModelObject::make<SVVideoObject>(nullptr, nullptr);
-            SVVideoObject::VideoValues facts;
-            facts.duration = 4.0;
-            video->setVideoValues(facts);
-            video->setOutPoint(4.0);
+            const auto video = fourSecondVideo();
             video->setLoops(c.loops);
             show.controller->insert(video, show.slide(0), 1);
             layer = video;
@@ -343,11 +346,7 @@ TEST(LayerCell, TheCellWritesItsLayersMediaWarnings)
 TEST(LayerCell, AChangeThatMattersIsEvaluatedATenthOfASecondLater)
 {
     CommandShow show({1, 1});
-    const auto video = SVModelObject::make<SVVideoObject>(nullptr, nullptr);
-    SVVideoObject::VideoValues facts;
-    facts.duration = 4.0;
-    video->setVideoValues(facts);
-    video->setOutPoint(4.0);
+    const auto video = fourSecondVideo();
     show.slide(0)->setDuration(3.0);
     show.controller->insert(video, show.slide(0), 1);
     const auto storyboard = storyboardOf(show);

@@ -27,9 +27,9 @@ TEST(TransitionIcon, ShowsInsideFoldedChaptersOnlyOnTheFirstSlideOfTheStoryboard
         double alpha;
     };
     const Case cases[] = {
-        {Mode::storyboard, true, false, 1.0}, {Mode::storyboard, false, true, 1.0},
+        {Mode::storyboard, true, false, 1.0},  {Mode::storyboard, false, true, 1.0},
         {Mode::storyboard, false, false, 0.0}, {Mode::timeline, true, false, 1.0},
-        {Mode::timeline, false, true, 0.0},   {Mode::timeline, false, false, 0.0},
+        {Mode::timeline, false, true, 0.0},    {Mode::timeline, false, false, 0.0},
     };
     for (const Case &c : cases) {
         View view;
