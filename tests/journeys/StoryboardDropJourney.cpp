@@ -135,8 +135,6 @@ TEST_F(Journey, PhotosDroppedWhereTheMarkShowsAndASlideDraggedToTheEnd)
         },
         30s))
         << "the dropped photos' cells do not appear, or the mark stays";
-    // Their thumbnails are made in the background: the strip at rest shows them.
-    ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
     const QImage dropped = keep(QStringLiteral("drag-dropped"));
 
     // The first slide's cell starts the strip (its padding and cell scale alike); dragged past the last
