@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace journey {
 
@@ -333,15 +335,25 @@ std::vector<QRect> Journey::storyboardCells(const QImage &screen, const Document
         if (count.value() > counts.value(background))
             background = count.key();
     }
+    // The playhead's tile lays a faint white (dark scheme) or black (light scheme) tint over its column: that
+    // is background too.
+    const auto tinted = [&](QRgb towards) {
+        const auto mix = [](int b, int t) { return int(std::lround(0.9 * b + 0.1 * t)); };
+        return qRgb(mix(qRed(background), qRed(towards)), mix(qGreen(background), qGreen(towards)),
+                    mix(qBlue(background), qBlue(towards)));
+    };
+    const QRgb backgrounds[] = {background, tinted(qRgb(255, 255, 255)), tinted(qRgb(0, 0, 0))};
+    const auto near = [](QRgb p, QRgb b) {
+        return std::abs(qRed(p) - qRed(b)) + std::abs(qGreen(p) - qGreen(b)) + std::abs(qBlue(p) - qBlue(b)) <= 40;
+    };
     // A tile's panel runs down the column for 30 pixels and more; the small marks between tiles (a slide's
     // number, its transition) are shorter and part no tiles.
     const auto differs = [&](int x) {
         int run = 0;
         for (int y = area.top(); y <= area.bottom(); y += 3) {
             const QRgb p = screen.pixel(x, y);
-            const bool other = std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
-                                   std::abs(qBlue(p) - qBlue(background)) >
-                               40;
+            const bool other =
+                std::none_of(std::begin(backgrounds), std::end(backgrounds), [&](QRgb b) { return near(p, b); });
             run = other ? run + 1 : 0;
             if (run >= 10)
                 return true;

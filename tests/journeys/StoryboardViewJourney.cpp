@@ -36,6 +36,18 @@ TEST_F(Journey, TheStoryboardComesBackAsItWasLeft)
     const QImage opened = keep(QStringLiteral("opened"));
     const auto cells = storyboardCells(opened, layout);
     ASSERT_EQ(cells.size(), 12u) << "the storyboard does not show the twelve slides";
+    // Each cell shows its slide's photo: its red upper and blue lower half, and the green corner at the top
+    // left (the playhead's red line runs through the first cell, so the corner tells the photo's way up).
+    for (size_t index = 0; index < cells.size(); ++index) {
+        const QRect red = pixels::regionOf(opened, pictureTop, cells[index]);
+        const QRect blue = pixels::regionOf(opened, pictureBottom, cells[index]);
+        const QRect green = pixels::regionOf(opened, pictureCorner, cells[index]);
+        ASSERT_GT(red.width(), 20) << "no photo in cell " << index;
+        ASSERT_GT(blue.width(), 20) << "no photo in cell " << index;
+        ASSERT_GT(green.width(), 4) << "no photo in cell " << index;
+        EXPECT_LT(green.bottom(), blue.top()) << "the photo in cell " << index << " stands upside down";
+        EXPECT_LT(green.center().x(), blue.center().x()) << "the photo in cell " << index << " is mirrored";
+    }
 
     // A chapter from the fourth slide on, folded up.
     desktop->click(cells[3].center());

@@ -164,7 +164,8 @@ void SVMacStoryboardLabelTrack::hideOverlappingLabels()
     std::vector<QGraphicsItem *> opaque;
     for (QGraphicsItem *child : childItems()) {
         child->setVisible(child->opacity() != 0.0);
-        if (child->opacity() == 1.0)
+        // Dimmed labels (a bare slide number) take room as much as full ones; fading ones do not.
+        if (child->opacity() == 1.0 || child->opacity() == SVMacStoryboardSlideView::dimmedLabelAlpha)
             opaque.push_back(child);
     }
     // Right to left; children at the same x keep their order.

@@ -1,10 +1,8 @@
 #include "SVMacStoryboardObjectView.h"
 
-#include "SVMacStoryboardDivider.h"
 #include "SVMacStoryboardLabelTrack.h"
 
-#include "options/SVMacChapterOptionsPopoverView.h"
-
+#include "effects/SVEffectType.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
@@ -12,14 +10,12 @@
 #include "slideshow/SVTransitionObject.h"
 
 #include "platform/foundation/HVSelectionController.h"
+#include "platform/foundation/KVO.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/widgets/HVColorTheme.h"
-#include "platform/widgets/HVPopover.h"
 
 #include <QEasingCurve>
-#include <QGraphicsScene>
-#include <QGraphicsView>
-#include <QLocale>
+#include <QHash>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <cmath>
@@ -112,6 +108,14 @@ bool SVMacStoryboardObjectView::contains(const QPointF &point) const
     return rect.left() <= point.x() && point.x() < rect.right() && rect.top() <= point.y() && point.y() < rect.bottom();
 }
 
+platform::Cancellable SVMacStoryboardObjectView::observeChanges(const std::shared_ptr<platform::Object> &object,
+                                                                const QString &key, std::function<void()> handler)
+{
+    return platform::Cancellable::holding(platform::KVO(
+        object, key, platform::KVO::Option::newValue,
+        [handler = std::move(handler)](platform::Object &, const platform::KeyValueChange &) { handler(); }));
+}
+
 void SVMacStoryboardObjectView::paintPanel(QPainter *painter, const QRectF &rect, const QColor &fill,
                                            const QString &title) const
 {
@@ -132,193 +136,6 @@ void SVMacStoryboardObjectView::paintPanel(QPainter *painter, const QRectF &rect
                           painter->fontMetrics().elidedText(title, Qt::ElideRight, int(rect.width() - 6.0)));
     }
     painter->restore();
-}
-
-std::shared_ptr<SVSlideObject> SVMacStoryboardSlideView::slideObject() const
-{
-    return std::dynamic_pointer_cast<SVSlideObject>(modelObject());
-}
-
-SVMacStoryboardSlideView::~SVMacStoryboardSlideView()
-{
-    delete m_topLabel.data();
-    delete m_bottomLabel.data();
-}
-
-void SVMacStoryboardSlideView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
-{
-    updateColors(widget);
-    const QRectF rect = boundingRect();
-    const double header = SVMacStoryboardMetrics::headerTrackHeight(viewMode());
-    const QRectF band(rect.left(), rect.top(), rect.width(), std::min(header, rect.height()));
-    if (isSelected())
-        painter->fillRect(band.adjusted(1.0, 1.0, -1.0, -1.0), selectedFillColor());
-    // The labels read the selection as they paint.
-    for (SVMacStoryboardLabel *label : {m_topLabel.data(), m_bottomLabel.data()}) {
-        if (label)
-            label->update();
-    }
-}
-
-SVMacStoryboardLabel *SVMacStoryboardSlideView::makeLabel(SVMacStoryboardLabelTrack *track,
-                                                          QPointer<SVMacStoryboardLabel> &label)
-{
-    if (label || !track)
-        return label;
-    label = new SVMacStoryboardLabel(track);
-    label->owningSlideView = this;
-    label->setOpacity(m_labelAlpha);
-    label->viewDidChangeEffectiveAppearance(track->color().lightnessF() < 0.5);
-    return label;
-}
-
-SVMacStoryboardLabel *SVMacStoryboardSlideView::topLabel()
-{
-    return makeLabel(topLabelTrack, m_topLabel);
-}
-
-SVMacStoryboardLabel *SVMacStoryboardSlideView::bottomLabel()
-{
-    return makeLabel(bottomLabelTrack, m_bottomLabel);
-}
-
-void SVMacStoryboardSlideView::syncTopLabelText()
-{
-    const auto slide = slideObject();
-    SVMacStoryboardLabel *label = topLabel();
-    if (!slide || !label)
-        return;
-    QString text = QString::number(slide->index().value_or(0) + 1);
-    if (const auto &chapter = slide->chapterObject())
-        text += QStringLiteral("  ") + chapter->name();
-    label->setStringValue(text);
-}
-
-void SVMacStoryboardSlideView::syncBottomLabelText()
-{
-    const auto slide = slideObject();
-    SVMacStoryboardLabel *label = bottomLabel();
-    if (!slide || !label)
-        return;
-    const double duration = slide->duration();
-    label->setStringValue(std::isfinite(duration) ? QLocale().toString(duration, 'f', 1) + QStringLiteral(" s")
-                                                  : QString());
-}
-
-void SVMacStoryboardSlideView::updateLabelFrames()
-{
-    if (topLabelTrack)
-        topLabelTrack->updateFrame(m_topLabel, this);
-    if (bottomLabelTrack)
-        bottomLabelTrack->updateFrame(m_bottomLabel, this);
-}
-
-void SVMacStoryboardSlideView::frameDidChange()
-{
-    updateLabelFrames();
-    if (divider)
-        divider->tileFrameDidChange();
-}
-
-void SVMacStoryboardSlideView::updateAlpha(bool chapterExpanded, bool firstSlide, bool)
-{
-    m_labelAlpha = chapterExpanded || firstSlide ? 1.0 : 0.0;
-    for (SVMacStoryboardLabel *label : {m_topLabel.data(), m_bottomLabel.data()}) {
-        if (label) {
-            label->setOpacity(m_labelAlpha);
-            label->setVisible(m_labelAlpha > 0.0);
-        }
-    }
-}
-
-void SVMacStoryboardSlideView::showChapterOptions(const std::shared_ptr<SVChapterObject> &chapter)
-{
-    platform::logStoryboard().debug(QStringLiteral("%1.showChapterOptions(for:) %2")
-                                        .arg(instanceIdentifier(), chapter ? chapter->name() : QString()));
-    QGraphicsView *view = scene() && !scene()->views().isEmpty() ? scene()->views().front() : nullptr;
-    if (!chapter || !view)
-        return;
-    // One at a time, left to the end of the process: a popover must not outlive the application object.
-    static platform::HVPopover *current = nullptr;
-    static QPointer<QWidget> anchor;
-    delete current;
-    current = nullptr;
-    delete anchor.data();
-    // The popover points at the tile: an empty widget over it on the storyboard's viewport is its anchor.
-    anchor = new QWidget(view->viewport());
-    anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
-    anchor->setGeometry(view->mapFromScene(sceneBoundingRect()).boundingRect());
-    anchor->show();
-    const auto scheme = HVColorTheme::colorSchemeOf(view) == HVColorScheme::dark
-                            ? platform::HVPopover::ColorScheme::dark
-                            : platform::HVPopover::ColorScheme::light;
-    current = new platform::HVPopover(new SVMacChapterOptionsPopoverView(chapter), scheme);
-    // It goes with the storyboard it points into.
-    QObject::connect(anchor.data(), &QObject::destroyed, current->frame(), [] {
-        delete current;
-        current = nullptr;
-    });
-    current->show(*anchor);
-}
-
-std::shared_ptr<SVVisualObject> SVMacStoryboardLayerView::visualObject() const
-{
-    return std::dynamic_pointer_cast<SVVisualObject>(modelObject());
-}
-
-namespace {
-
-// The width by which the transition into the slide overlaps its cells: in the timeline mode, where an item
-// is as wide as its time, the transition's duration at the scale; nothing in the storyboard mode.
-double incomingTransitionOverlap(const SVSlideObject *slide, SVMacStoryboardViewMode mode, double scale)
-{
-    if (mode != SVMacStoryboardViewMode::timeline || !slide || !slide->transitionObject())
-        return 0.0;
-    return slide->transitionObject()->duration() * SVMacStoryboardMetrics::pointsPerSecond * scale;
-}
-
-} // namespace
-
-double SVMacStoryboardLayerView::incomingTransitionOffset() const
-{
-    const auto layer = visualObject();
-    const auto slide = layer ? std::dynamic_pointer_cast<SVSlideObject>(layer->parent()) : nullptr;
-    return incomingTransitionOverlap(slide.get(), viewMode(), scale());
-}
-
-QPainterPath SVMacStoryboardLayerView::outlinePath() const
-{
-    // The panel's outline (paintPanel): half a point in, for its one-point line, with corners of up to 4.
-    const QRectF rect = boundingRect();
-    QPainterPath path;
-    if (rect.width() < 1.0 || rect.height() < 1.0)
-        return path;
-    const double radius = std::min({4.0, rect.width() / 2.0, rect.height() / 2.0});
-    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    return path;
-}
-
-QRectF SVMacStoryboardLayerView::thumbnailRect(ViewMode) const
-{
-    // Inside the one-point outline, in both modes.
-    const QRectF rect = boundingRect().adjusted(1.0, 1.0, -1.0, -1.0);
-    return rect.isValid() ? rect : QRectF(boundingRect().center(), QSizeF());
-}
-
-void SVMacStoryboardLayerView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
-{
-    updateColors(widget);
-    const auto layer = visualObject();
-    // The kind of layer ("Image", "Text", …) as its title.
-    QString title = layer ? layer->legacyClassName() : QString();
-    if (title.startsWith(QStringLiteral("SV")))
-        title = title.mid(2);
-    for (const QString &suffix : {QStringLiteral("Object"), QStringLiteral("Item")})
-        if (title.endsWith(suffix))
-            title.chop(suffix.size());
-    paintPanel(painter, boundingRect(), fillColor(), title);
-    if (isHighlighted())
-        painter->fillRect(boundingRect(), highlightedColor());
 }
 
 std::shared_ptr<SVSlideObject> SVMacStoryboardBlankView::slideObject() const
@@ -353,7 +170,9 @@ QString SVMacStoryboardBlankView::key(const SVSlideObject &slide)
 
 double SVMacStoryboardBlankView::incomingTransitionOffset() const
 {
-    return incomingTransitionOverlap(slideObject().get(), viewMode(), scale());
+    const auto slide = slideObject();
+    return SVMacStoryboardLayerView::transitionOffset(slide ? slide->transitionObject() : nullptr, viewMode(),
+                                                      SVMacStoryboardMetrics::pointsPerSecond * scale(), document());
 }
 
 QPainterPath SVMacStoryboardBlankView::outlinePath() const
@@ -400,20 +219,81 @@ void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphi
     paintPanel(painter, boundingRect(), fillColor(), audio ? audio->displayName() : QString());
 }
 
+SVMacStoryboardTransitionView::SVMacStoryboardTransitionView(QGraphicsItem *parent) : SVMacStoryboardObjectView(parent)
+{
+    setObjectName(identifier);
+}
+
 std::shared_ptr<SVTransitionObject> SVMacStoryboardTransitionView::transitionObject() const
 {
     return std::dynamic_pointer_cast<SVTransitionObject>(modelObject());
 }
 
+std::optional<QImage> SVMacStoryboardTransitionView::icon() const
+{
+    const auto transition = transitionObject();
+    const SVTransitionType type = transition ? transition->type() : SVTransitionType(SVTransitionType::cut);
+    const QString name = isSelected() ? type.selectedIconName() : type.deselectedIconName();
+    // Read once per folder and name for the life of the process: painting reads no file again.
+    static QHash<QString, std::optional<QImage>> icons;
+    const QString key = SVEffectType::imageFolder() + u'/' + name;
+    const auto found = icons.constFind(key);
+    if (found != icons.constEnd())
+        return *found;
+    const std::optional<QImage> image = SVEffectType::namedImage(name);
+    icons.insert(key, image);
+    return image;
+}
+
 void SVMacStoryboardTransitionView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
     updateColors(widget);
-    paintPanel(painter, boundingRect(), fillColor(), QString());
+    const QRectF rect = boundingRect();
+    if (const std::optional<QImage> image = icon()) {
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(rect, *image);
+        painter->restore();
+        return;
+    }
+    paintPanel(painter, rect, fillColor(), QString());
+    if (rect.width() < 6.0 || rect.height() < 6.0)
+        return;
+    const auto transition = transitionObject();
+    const bool cut = !transition || transition->type() == SVTransitionType::cut;
+    const QColor mark = isSelected() ? QColor(Qt::white) : contentColor();
+    const QRectF inner =
+        rect.adjusted(rect.width() * 0.28, rect.height() * 0.28, -rect.width() * 0.28, -rect.height() * 0.28);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    if (cut) {
+        // A hard edge between two pictures.
+        painter->setBrush(mark);
+        painter->drawRect(QRectF(inner.center().x() - 0.75, inner.top(), 1.5, inner.height()));
+    } else {
+        // One picture giving way to the next.
+        painter->setBrush(mark);
+        painter->drawPolygon(QPolygonF({inner.topLeft(), inner.topRight(), inner.bottomLeft()}));
+        QColor faint = mark;
+        faint.setAlphaF(0.35f);
+        painter->setBrush(faint);
+        painter->drawPolygon(QPolygonF({inner.topRight(), inner.bottomRight(), inner.bottomLeft()}));
+    }
+    painter->restore();
+}
+
+void SVMacStoryboardTransitionView::updateLayout(ViewMode mode, bool tracksExpanded, double scale, bool animated)
+{
+    SVMacStoryboardObjectView::updateLayout(mode, tracksExpanded, scale, animated);
+    updateAlpha(m_chapterExpanded, m_firstSlide, false);
 }
 
 void SVMacStoryboardTransitionView::updateAlpha(bool chapterExpanded, bool firstSlide, bool)
 {
-    setOpacity(chapterExpanded || firstSlide ? 1.0 : 0.0);
+    m_chapterExpanded = chapterExpanded;
+    m_firstSlide = firstSlide;
+    setOpacity(chapterExpanded || (firstSlide && viewMode() == ViewMode::storyboard) ? 1.0 : 0.0);
 }
 
 void SVMacStoryboardPlayheadTriangleView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

@@ -4,11 +4,13 @@
 #include "SVMacStoryboardLayout.h"
 #include "stage/SVMacStageGesture.h"
 
+#include "platform/foundation/Cancellable.h"
 #include "platform/foundation/HVInstanceInfoMixin.h"
 #include "platform/widgets/HVColorTheme.h"
 
 #include <QColor>
 #include <QGraphicsObject>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointer>
 #include <functional>
@@ -85,11 +87,15 @@ public:
     void setFrame(const QRectF &frame, bool animated = false);
     // The point-in-rectangle test of the frame: minimum edges inside, maximum edges outside.
     bool contains(const QPointF &point) const override;
-    bool intersects(const QRectF &rect) const { return frame().intersects(rect); }
+    // The rectangle in the root view's coordinates meets the item; the frame's test unless overridden.
+    virtual bool intersects(const QRectF &rect) const { return frame().intersects(rect); }
 
     QRectF boundingRect() const override { return QRectF(QPointF(0.0, 0.0), m_size); }
 
 protected:
+    // Calls the handler after each change of the object's key, for as long as the token lives.
+    static platform::Cancellable observeChanges(const std::shared_ptr<platform::Object> &object, const QString &key,
+                                                std::function<void()> handler);
     // After every change of the frame, also each step of an animated one.
     virtual void frameDidChange() {}
     // A rounded panel in the fill colour with the outline, and a line of text inside it.
@@ -113,61 +119,6 @@ private:
     bool m_animated = false;
     QSizeF m_size;
     QPointer<QVariantAnimation> m_animation;
-};
-
-// A slide's tile: a column the width of the slide over the whole root view, filled in the selection colour
-// in its header band while the slide is selected. Its number (with its chapter's name on a chapter's first
-// slide) and its duration are labels in the top and bottom label tracks, which it keeps over itself.
-class SVMacStoryboardSlideView : public SVMacStoryboardObjectView {
-public:
-    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
-    ~SVMacStoryboardSlideView() override;
-    std::shared_ptr<SVSlideObject> slideObject() const;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-
-    QPointer<SVMacStoryboardLabelTrack> topLabelTrack;
-    QPointer<SVMacStoryboardLabelTrack> bottomLabelTrack;
-    // The line at the trailing edge, a child of the tile; it follows the tile's frame.
-    SVMacStoryboardDivider *divider = nullptr;
-    // Made in the tracks on first use; they go with the tile.
-    SVMacStoryboardLabel *topLabel();
-    SVMacStoryboardLabel *bottomLabel();
-    // Called once the expanded flag of the slide's chapter has changed.
-    std::function<void(const std::shared_ptr<SVChapterObject> &)> toggleChapterHandler;
-    // "3", or "3  Chapter name" on a chapter's first slide.
-    void syncTopLabelText();
-    // The slide's duration, "8.0 s".
-    void syncBottomLabelText();
-    void updateLabelFrames();
-    // Within a collapsed chapter only its first slide shows its labels; an expanded chapter shows all.
-    void updateAlpha(bool chapterExpanded, bool firstSlide, bool lastSlide);
-    // Opens the chapter's options in a popover at the tile, in the storyboard's colour scheme.
-    void showChapterOptions(const std::shared_ptr<SVChapterObject> &chapter);
-
-protected:
-    void frameDidChange() override;
-
-private:
-    SVMacStoryboardLabel *makeLabel(SVMacStoryboardLabelTrack *track, QPointer<SVMacStoryboardLabel> &label);
-
-    QPointer<SVMacStoryboardLabel> m_topLabel;
-    QPointer<SVMacStoryboardLabel> m_bottomLabel;
-    double m_labelAlpha = 1.0;
-};
-
-// A layer's cell in its slide's column.
-class SVMacStoryboardLayerView : public SVMacStoryboardObjectView {
-public:
-    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
-    std::shared_ptr<SVVisualObject> visualObject() const;
-    // In the timeline mode the width by which the transition into the layer's slide overlaps the cell (its
-    // duration at the cell's scale); 0 in the storyboard mode.
-    double incomingTransitionOffset() const;
-    // The outline the cell paints, in its own coordinates.
-    QPainterPath outlinePath() const;
-    // Where the layer's picture goes: inside the outline.
-    QRectF thumbnailRect(ViewMode mode) const;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 };
 
 // The dashed outline in the layer track of a slide without layers; it shows the slide's selection.
@@ -198,14 +149,27 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 };
 
-// A slide's transition: a small marker centred on the slide's left edge.
+// A slide's transition: a small marker centred on the slide's left edge, showing its type's icon (the
+// selected or the deselected one) where the type has one, else a mark of its kind: a bar for a cut, a
+// blend for every other type. Its object name is "SVMacStoryboardTransitionView".
 class SVMacStoryboardTransitionView : public SVMacStoryboardObjectView {
 public:
-    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
+    static inline const QString identifier = QStringLiteral("SVMacStoryboardTransitionView");
+    explicit SVMacStoryboardTransitionView(QGraphicsItem *parent = nullptr);
     std::shared_ptr<SVTransitionObject> transitionObject() const;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    // Within a collapsed chapter only the transition into its first slide shows.
+    // Stores the state and shows the alpha of the last chapter facts for the mode.
+    void updateLayout(ViewMode mode, bool tracksExpanded, double scale, bool animated) override;
+    // Inside an expanded chapter (or none) it shows; inside a folded one only on the chapter's first slide
+    // and only in the storyboard mode.
     void updateAlpha(bool chapterExpanded, bool firstSlide, bool lastSlide);
+    // The icon for the transition's type (a cut without a transition) as the view is selected or not; none
+    // when the type has no icon. Each icon is read once and kept.
+    std::optional<QImage> icon() const;
+
+private:
+    bool m_chapterExpanded = true;
+    bool m_firstSlide = false;
 };
 
 // The playhead's handle in the top label track, 17 × 9: a small triangle pointing down at the line.
@@ -230,3 +194,7 @@ public:
     QPointer<SVMacStoryboardLabelTrack> topLabelTrack;
     QPointer<SVMacStoryboardPlayheadTriangleView> triangleView;
 };
+
+// The slide tile and the layer cell have their own files; every user of the item views finds them here.
+#include "SVMacStoryboardLayerView.h"
+#include "SVMacStoryboardSlideView.h"

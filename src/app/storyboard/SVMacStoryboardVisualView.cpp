@@ -1,17 +1,10 @@
 #include "SVMacStoryboardVisualView.h"
 
+#include "SVMacStoryboardLayerView.h"
+
 #include "stage/SVMacZoomWarningPopoverView.h"
 
-#include "layers/SVImageObject.h"
-#include "layers/SVMapObject.h"
-#include "layers/SVTextObject.h"
-#include "slideshow/SVSlideObject.h"
-
-namespace {
-
-constexpr double zoomWarningLimit = 0.6;
-
-} // namespace
+#include "layers/SVVideoObject.h"
 
 SVMacStoryboardVisualView::SVMacStoryboardVisualView(const std::shared_ptr<SVVisualObject> &visualObject,
                                                      QWidget *parent)
@@ -22,18 +15,9 @@ SVMacStoryboardVisualView::SVMacStoryboardVisualView(const std::shared_ptr<SVVis
 
 void SVMacStoryboardVisualView::updateAuthoringState()
 {
-    SVVisualObject *layer = m_visualObject.get();
-    if (!dynamic_cast<SVImageObject *>(layer) || dynamic_cast<SVTextObject *>(layer) ||
-        dynamic_cast<SVMapObject *>(layer))
-        return;
-    const auto slide = std::dynamic_pointer_cast<SVSlideObject>(layer->parent());
-    if (slide && slide->suppressWarnings())
-        return;
-    using State = SVMediaObject::AuthoringState;
-    if (layer->authoringState() > State::zoomWarning)
-        return;
-    const bool oversized = layer->maxZoom() < zoomWarningLimit && !layer->isInSmartGroup();
-    layer->setAuthoringState(oversized ? State::zoomWarning : State::ok);
+    // Only pictures here: a video's warning needs its cell's measure of the slide.
+    if (m_visualObject && !dynamic_cast<SVVideoObject *>(m_visualObject.get()))
+        SVMacStoryboardLayerView::updateAuthoringState(*m_visualObject, 1.0);
 }
 
 platform::HVPopover *SVMacStoryboardVisualView::clickAlertIcon()

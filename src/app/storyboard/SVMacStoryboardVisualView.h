@@ -9,8 +9,8 @@ namespace platform {
 class HVPopover;
 }
 
-// The storyboard's cell of one layer. The pane draws no such cells yet; what is here is the cell's
-// warning state and the click on its warning badge.
+// A layer's warning state and the click on its warning badge, for a widget that stands for the layer (the
+// storyboard's own cells are SVMacStoryboardLayerView items of its scene, which evaluate the same state).
 class SVMacStoryboardVisualView : public QWidget {
 public:
     explicit SVMacStoryboardVisualView(const std::shared_ptr<SVVisualObject> &visualObject, QWidget *parent = nullptr);

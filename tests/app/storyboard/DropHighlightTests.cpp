@@ -209,7 +209,10 @@ TEST(StoryboardDrops, EachMarkLiesOnTheCellGapOrTrackSpanOfItsLocation)
         const Mark *replace = scene.markOf(DropLocation::replaceLayer(0, 1));
         ASSERT_TRUE(replace) << state.name;
         EXPECT_TRUE(upper.contains(replace->frame())) << state.name;
-        EXPECT_EQ(replace->frame().center(), upper.center()) << state.name;
+        // Over the cell's thumbnail.
+        EXPECT_EQ(replace->frame().center(),
+                  scene.cell(0, 1)->thumbnailRect(state.mode).translated(upper.topLeft()).center())
+            << state.name;
         EXPECT_EQ(replace->zPosition(), 1000.0) << state.name;
         EXPECT_GT(replace->zValue(), scene.cell(0, 1)->zValue()) << state.name;
         EXPECT_GT(replace->zValue(), controller.audioObjectView(scene.music)->zValue()) << state.name;

@@ -114,7 +114,16 @@ TEST(InsertCommands, ChosenFilesBecomeLayersAtThePlayheadOfTheMomentAsOneStepAnd
             return chosen;
         };
     const QDir files(show.document->workingDirectoryURL().value_or(QUrl()).toLocalFile() + QStringLiteral("/Files"));
-    const qsizetype filesBefore = files.entryList(QDir::Files).size();
+    // The media files of the package; what the cells' thumbnails make (cache files, and the text layer's
+    // rendered picture, also while it is written) comes and goes beside them.
+    const auto mediaFileCount = [&] {
+        const QStringList names = files.entryList(QDir::Files);
+        return std::count_if(names.begin(), names.end(), [](const QString &name) {
+            return !name.startsWith(SVVisualObject::thumbnailFilePrefix) && !name.startsWith(QStringLiteral("tmp-")) &&
+                   !name.startsWith(QStringLiteral("title-"));
+        });
+    };
+    const auto filesBefore = mediaFileCount();
 
     insertImagesAndWait(show);
 
@@ -122,7 +131,7 @@ TEST(InsertCommands, ChosenFilesBecomeLayersAtThePlayheadOfTheMomentAsOneStepAnd
     EXPECT_TRUE(show.problems.front().contains(QStringLiteral("insert-notes.txt")));
     EXPECT_FALSE(show.problems.front().contains(QStringLiteral("insert-a.jpg")));
     // Two photos and the styled text came in; the refused file was not copied into the package.
-    EXPECT_EQ(files.entryList(QDir::Files).size(), filesBefore + 2);
+    EXPECT_EQ(mediaFileCount(), filesBefore + 2);
     qsizetype layers = 0;
     for (const auto &slide : show.controller->slideObjects())
         layers += slide->countOfVisualObjects();

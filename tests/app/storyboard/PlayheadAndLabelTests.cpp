@@ -319,7 +319,7 @@ TEST(StoryboardChapters, FoldingAChapterFadesAllButItsFirstSlideAndNarrowsTheTop
         return dynamic_cast<SVMacStoryboardTransitionView *>(
             storyboard->modelToViewMap().value(show.slide(index)->transitionObject()->uuid()));
     };
-    EXPECT_TRUE(labelOf(0)->stringValue().startsWith(QStringLiteral("1  A long")));
+    EXPECT_TRUE(labelOf(0)->stringValue().startsWith(QStringLiteral("\u25BC A long chapter name")));
     EXPECT_EQ(labelOf(1)->stringValue(), QStringLiteral("2"));
 
     storyboard->toggleChapter(show.slide(1)); // a slide inside the chapter folds the chapter it belongs to
@@ -342,8 +342,9 @@ TEST(StoryboardChapters, FoldingAChapterFadesAllButItsFirstSlideAndNarrowsTheTop
     storyboard->expandAllChapters();
     EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Expand"));
     settle(*storyboard, 400);
+    // Chapter headings at full strength, the bare numbers between them dimmed.
     for (int index = 0; index < 4; ++index)
-        EXPECT_EQ(labelOf(index)->opacity(), 1.0) << index;
+        EXPECT_EQ(labelOf(index)->opacity(), index == 0 || index == 3 ? 1.0 : 0.25) << index;
     for (int index = 0; index < 3; ++index)
         EXPECT_LE(labelOf(index)->frame().right(), labelOf(index + 1)->frame().left() + 1e-9) << index;
 }

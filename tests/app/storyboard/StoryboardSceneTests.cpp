@@ -355,9 +355,15 @@ TEST(StoryboardScene, TilesArePaintedWhereTheLayoutPutsThemAndTheSelectedOneInTh
     ASSERT_TRUE(cell);
     EXPECT_GE(cell->frame().left(), 20.0);
     EXPECT_LE(cell->frame().right(), 124.0);
-    EXPECT_FALSE(near(pixel(cell->frame().center()), background));
+    // Its outline, beside the thumbnail.
+    EXPECT_FALSE(near(pixel({cell->frame().left() + 3, cell->frame().center().y()}), background));
     EXPECT_TRUE(near(pixel({5, cell->frame().center().y()}), background));
-    EXPECT_TRUE(near(pixel({cell->frame().center().x(), cell->frame().top() - 3}), background));
+    // Above it the tile's own tint over the background (the playhead's slide is tinted).
+    const QColor tint = storyboard->slideView(show.slide(0))->backgroundColor(background.lightnessF() < 0.5);
+    const auto over = [&](int b, int t) { return int(std::lround(tint.alphaF() * t + (1.0 - tint.alphaF()) * b)); };
+    const QColor tinted(over(background.red(), tint.red()), over(background.green(), tint.green()),
+                        over(background.blue(), tint.blue()));
+    EXPECT_TRUE(near(pixel({cell->frame().center().x(), cell->frame().top() - 3}), tinted));
     // The blank cell of the selected slide is outlined in the selection colour at 0.8 over the background.
     auto *blank = storyboard->modelToViewMap().value(show.slide(1)->uuid() + QStringLiteral("-blank"));
     ASSERT_TRUE(blank);
