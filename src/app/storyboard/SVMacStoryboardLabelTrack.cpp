@@ -163,8 +163,12 @@ void SVMacStoryboardLabelTrack::hideOverlappingLabels()
 {
     std::vector<QGraphicsItem *> opaque;
     for (QGraphicsItem *child : childItems()) {
-        child->setVisible(child->opacity() != 0.0);
-        if (child->opacity() == 1.0)
+        // The label of a hidden slide view stays hidden with it.
+        const auto *label = dynamic_cast<const SVMacStoryboardLabel *>(child);
+        const QGraphicsItem *owner = label ? label->owningSlideView.data() : nullptr;
+        const bool ownerShown = !owner || owner->isVisibleTo(owner->parentItem());
+        child->setVisible(ownerShown && child->opacity() != 0.0);
+        if (ownerShown && child->opacity() == 1.0)
             opaque.push_back(child);
     }
     // Right to left; children at the same x keep their order.

@@ -160,15 +160,38 @@ std::optional<std::pair<qsizetype, QRectF>> SVMacStoryboardLayout::rectContainin
     return std::nullopt;
 }
 
+std::optional<std::pair<qsizetype, qsizetype>> SVMacStoryboardLayout::slidesBetween(double left, double right)
+{
+    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    if (count < 1 || !(left <= right))
+        return std::nullopt;
+    layoutRect(count - 1);
+    // The rectangles are contiguous: their edges grow with the index.
+    const auto begin = m_cache.begin();
+    const auto end = begin + count;
+    const auto first = std::lower_bound(begin, end, left, [](const QRectF &r, double x) { return r.right() < x; });
+    const auto past = std::upper_bound(begin, end, right, [](double x, const QRectF &r) { return x < r.left(); });
+    if (first == end || past == begin || first >= past)
+        return std::nullopt;
+    return std::pair{qsizetype(first - begin), qsizetype(past - begin) - 1};
+}
+
 std::optional<std::pair<qsizetype, QRectF>> SVMacStoryboardLayout::layoutRect(double x, bool clipToValidRange)
 {
-    const std::vector<QRectF> rects = layoutRects();
-    if (auto found = rectContaining(rects, x))
-        return found;
-    if (clipToValidRange || rects.empty())
+    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    if (count < 1)
         return std::nullopt;
-    const qsizetype count = qsizetype(rects.size());
-    QRectF slot = rects.back();
+    layoutRect(count - 1);
+    // The first rectangle that ends right of x is the only one that can hold it, the rectangles being
+    // contiguous; it holds x unless x lies left of the first slide.
+    const auto end = m_cache.begin() + count;
+    const auto found =
+        std::upper_bound(m_cache.begin(), end, x, [](double value, const QRectF &r) { return value < r.right(); });
+    if (found != end && spans(*found, x))
+        return std::pair{qsizetype(found - m_cache.begin()), *found};
+    if (clipToValidRange || found != end)
+        return std::nullopt;
+    QRectF slot = m_cache[size_t(count - 1)];
     for (qsizetype k = 0; k < 1000; ++k) {
         slot.translate(slot.width(), 0.0);
         if (spans(slot, x))

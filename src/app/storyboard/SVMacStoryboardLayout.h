@@ -110,6 +110,9 @@ public:
     // The first of the rectangles whose span holds x, its left edge included and its right edge not, with
     // its index.
     static std::optional<std::pair<qsizetype, QRectF>> rectContaining(const std::vector<QRectF> &rects, double x);
+    // The first and the last slide whose rectangles meet the span from left to right (edges included); none
+    // without slides or when the span lies wholly before the first or after the last slide.
+    std::optional<std::pair<qsizetype, qsizetype>> slidesBetween(double left, double right);
     void invalidateHorizontalLayout();
     // Keeps the rectangles of the slides before the index.
     void invalidateHorizontalLayout(qsizetype startingAtSlideIndex);
