@@ -59,8 +59,8 @@ void SVMacStoryboardLayout::log(qsizetype index, const QRectF &rect, bool reused
 
 bool SVMacStoryboardLayout::isCollapsed(qsizetype index, const Slide &own) const
 {
-    if (own.chapterStart)
-        return own.collapsed;
+    if (own.startsChapter)
+        return own.chapterCollapsed;
     // Filled in index order: the slide before is in the cache.
     return index > 0 && size_t(index - 1) < m_collapsedCache.size() ? bool(m_collapsedCache[size_t(index - 1)]) : false;
 }
@@ -80,19 +80,13 @@ QRectF SVMacStoryboardLayout::layoutBounds(qsizetype index, Fill &fill)
         const double width = mode == ViewMode::storyboard ? (wv + g) * sb : wv;
         return QRectF(bounds.x(), bounds.y(), width, bounds.height());
     }
-    Slide slide;
-    if (m_source->ownSlide) {
-        const Slide own = m_source->ownSlide(index);
-        slide.chapterStart = own.chapterStart;
-        slide.collapsed = isCollapsed(index, own);
-    } else if (m_source->slide) {
-        slide = m_source->slide(index);
-    }
-    m_collapsedCache.push_back(slide.collapsed);
+    const Slide own = m_source->slide ? m_source->slide(index) : Slide{};
+    const bool collapsed = isCollapsed(index, own);
+    m_collapsedCache.push_back(collapsed);
     double width = 0.0;
     if (mode == ViewMode::storyboard) {
-        width = !slide.collapsed || slide.chapterStart ? (wv + g) * sb : sb * collapsedTrackOffset;
-    } else if (slide.collapsed) {
+        width = !collapsed || own.startsChapter ? (wv + g) * sb : sb * collapsedTrackOffset;
+    } else if (collapsed) {
         width = std::round(collapsedChapterVisualViewWidth);
     } else {
         if (!fill.checkpointTimes)

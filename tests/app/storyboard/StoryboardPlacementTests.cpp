@@ -57,7 +57,10 @@ struct LongShow {
     }
     ~LongShow() { appfixtures::closeWithoutAsking(*document); }
 
-    std::shared_ptr<SVSlideObject> slide(qsizetype index) const { return controller->objectInSlideObjectsAtIndex(index); }
+    std::shared_ptr<SVSlideObject> slide(qsizetype index) const
+    {
+        return controller->objectInSlideObjectsAtIndex(index);
+    }
     SVMacStoryboardSlideView *tile(qsizetype index) const { return storyboard->slideView(slide(index)); }
     SVMacStoryboardLayerView *cell(qsizetype index, qsizetype layer = 0) const
     {
@@ -186,8 +189,8 @@ TEST(StoryboardPlacement, HitTestsRubberBandsAndReadersOfFramesReachItemsFarOutO
     auto *other = show.cell(far - 100);
     ASSERT_FALSE(show.storyboard->isPlaced(*other));
     EXPECT_EQ(show.storyboard->ensurePlaced(other)->frame().center().x(),
-              show.storyboard->layoutRect(far - 100).center().x() + (show.cell(0)->frame().center().x() -
-                                                                     show.storyboard->layoutRect(0).center().x()));
+              show.storyboard->layoutRect(far - 100).center().x() +
+                  (show.cell(0)->frame().center().x() - show.storyboard->layoutRect(0).center().x()));
 
     // A band drawn out of sight, from under the far cell of one slide up into the cell two slides on: the
     // slide between is touched by the band alone.
