@@ -305,8 +305,11 @@ private:
         ViewMode mode = ViewMode::storyboard;
         double scale = 1.0;
         bool animated = false;
-        // Items that were placed in this pass of the layout keep their frame; the others move at once.
+        // Items placed in this pass of the layout move from their frame; the others were hidden.
         quint64 upToDate = 0;
+        // The slides' rectangles of the pass before: a hidden item that comes into sight in an animated pass
+        // moves in from where its slide stood then.
+        const std::vector<QRectF> *before = nullptr;
         // Animated moves are for what is in sight now or was before the pass, widened by a pane each side.
         QRectF sight;
         // Label texts are written anew from this slide on (and on every item that was not up to date).
@@ -315,6 +318,8 @@ private:
     Placing placing(bool animated) const;
     void place(SVMacStoryboardObjectView &view, const Placing &placing);
     void placeView(SVMacStoryboardObjectView &view);
+    // The index of the slide an item belongs to (an audio item's first slide).
+    std::optional<qsizetype> slideIndexOf(SVMacStoryboardObjectView &view) const;
     // Places the items of the slides first … last that are not placed yet, and the audio items reaching into
     // them; true when one was.
     bool placeSlides(qsizetype first, qsizetype last, const Placing &placing);
@@ -409,6 +414,8 @@ private:
     // The items placed for the current pass, and every audio item.
     std::vector<QPointer<SVMacStoryboardObjectView>> m_placedViews;
     std::vector<QPointer<SVMacStoryboardAudioView>> m_audioViews;
+    // The slides' rectangles as the last pass placed them.
+    std::vector<QRectF> m_placedRects;
     // While a pass places: the scrolls it makes place nothing themselves.
     bool m_placing = false;
     qsizetype m_visualTrackCount = 0;

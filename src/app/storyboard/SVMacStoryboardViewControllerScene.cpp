@@ -452,6 +452,7 @@ void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
     pass.upToDate = m_placement - 1;
     pass.sight = before.united(widen(m_scrollView->visibleRect()));
     pass.labelsFrom = std::exchange(m_updateSlideLabelsStartIndex, std::nullopt);
+    pass.before = &m_placedRects;
     std::vector<QPointer<SVMacStoryboardObjectView>> previous;
     previous.swap(m_placedViews);
     const auto [left, right] = spanNearSight();
@@ -471,6 +472,7 @@ void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
             setStale(*view);
     }
     m_placing = false;
+    m_placedRects = layout().layoutRects();
     layOutLabelTracks(animated);
     updatePlayheadViewLayout();
     clearAnimationFixPointSoon();
@@ -500,8 +502,16 @@ void SVMacStoryboardViewController::place(SVMacStoryboardObjectView &view, const
     }
     view.updateLayout(placing.mode, m_tracksExpanded, placing.scale, placing.animated);
     const QRectF frame = frameOf(view);
-    // Only what is in sight, or comes into sight, moves there slowly; an item that was hidden jumps.
-    view.setFrame(frame, placing.animated && upToDate &&
+    bool movesIn = false;
+    if (!upToDate && placing.animated && placing.before && frame.intersects(placing.sight)) {
+        // Hidden until now: it comes in from where its slide stood before the pass.
+        const auto index = slideIndexOf(view);
+        movesIn = index && *index < qsizetype(placing.before->size());
+        if (movesIn)
+            view.setFrame(frame.translated((*placing.before)[size_t(*index)].left() - layoutRect(*index).left(), 0.0));
+    }
+    // Only what is in sight, or comes into sight, moves there slowly; the rest of a long show jumps.
+    view.setFrame(frame, placing.animated && (upToDate || movesIn) &&
                              (frame.intersects(placing.sight) || view.frame().intersects(placing.sight)));
     view.placement = m_placement;
     m_placedViews.emplace_back(&view);
@@ -510,6 +520,28 @@ void SVMacStoryboardViewController::place(SVMacStoryboardObjectView &view, const
     view.setVisible(true);
     if (tile)
         showLabels(*tile, true);
+}
+
+std::optional<qsizetype> SVMacStoryboardViewController::slideIndexOf(SVMacStoryboardObjectView &view) const
+{
+    std::shared_ptr<SVSlideObject> slide;
+    if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view))
+        slide = tile->slideObject();
+    else if (auto *blank = dynamic_cast<SVMacStoryboardBlankView *>(&view))
+        slide = blank->slideObject();
+    else if (auto *cell = dynamic_cast<SVMacStoryboardLayerView *>(&view))
+        slide =
+            cell->visualObject() ? std::dynamic_pointer_cast<SVSlideObject>(cell->visualObject()->parent()) : nullptr;
+    else if (auto *transition = dynamic_cast<SVMacStoryboardTransitionView *>(&view))
+        slide = transition->transitionObject()
+                    ? std::dynamic_pointer_cast<SVSlideObject>(transition->transitionObject()->parent())
+                    : nullptr;
+    else if (auto *audio = dynamic_cast<SVMacStoryboardAudioView *>(&view)) {
+        const auto span = slideSpan(*audio);
+        return span ? std::optional<qsizetype>(span->first) : std::nullopt;
+    }
+    const auto index = slide ? slide->index() : std::nullopt;
+    return index ? std::optional<qsizetype>(qsizetype(*index)) : std::nullopt;
 }
 
 void SVMacStoryboardViewController::placeView(SVMacStoryboardObjectView &view)

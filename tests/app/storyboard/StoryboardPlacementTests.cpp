@@ -6,6 +6,7 @@
 #include "SVAuthoringSlideshowController.h"
 #include "layers/SVImageObject.h"
 #include "slideshow/SVAudioObject.h"
+#include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSlideObject.h"
 #include "storyboard/SVMacStoryboardLabelTrack.h"
 
@@ -223,6 +224,29 @@ TEST(StoryboardPlacement, ASlideInsertedAtTheFrontRenumbersTheLabelsInSightAndTh
     EXPECT_EQ(second->topLabel()->stringValue(), QStringLiteral("2"));
     EXPECT_EQ(second->frame().left(), show.storyboard->layoutRect(1).left());
     EXPECT_TRUE(second->topLabel()->isVisible());
+}
+
+TEST(StoryboardPlacement, AHiddenTileThatAFoldingChapterBringsIntoSightMovesInFromWhereItStood)
+{
+    LongShow show;
+    show.controller->addChapterObject(show.slide(0));
+    show.controller->addChapterObject(show.slide(100));
+    settle(*show.storyboard, 200);
+    auto *tile = show.tile(100);
+    ASSERT_FALSE(show.storyboard->isPlaced(*tile));
+    const double stood = show.storyboard->layoutRect(100).left();
+    const auto chapter = show.slide(0)->chapterObject();
+    chapter->setExpanded(false);
+    show.storyboard->didToggleChapter(chapter);
+    // The chapter's first slide keeps its width, the 99 after it fold to 6 each.
+    const double folded = 20.0 + 104.0 + 99.0 * 6.0;
+    EXPECT_EQ(show.storyboard->layoutRect(100).left(), folded);
+    ASSERT_TRUE(show.storyboard->isPlaced(*tile));
+    EXPECT_TRUE(tile->isVisible());
+    EXPECT_GT(tile->frame().left(), (stood + folded) / 2.0) << "it starts from where it stood";
+    EXPECT_EQ(tile->frame().width(), 104.0);
+    settle(*show.storyboard, 400);
+    EXPECT_EQ(tile->frame().left(), folded);
 }
 
 } // namespace
