@@ -163,9 +163,13 @@ void SVMacStoryboardLabelTrack::hideOverlappingLabels()
 {
     std::vector<QGraphicsItem *> opaque;
     for (QGraphicsItem *child : childItems()) {
-        child->setVisible(child->opacity() != 0.0);
+        // The label of a hidden slide view stays hidden with it.
+        const auto *label = dynamic_cast<const SVMacStoryboardLabel *>(child);
+        const QGraphicsItem *owner = label ? label->owningSlideView.data() : nullptr;
+        const bool ownerShown = !owner || owner->isVisibleTo(owner->parentItem());
+        child->setVisible(ownerShown && child->opacity() != 0.0);
         // Dimmed labels (a bare slide number) take room as much as full ones; fading ones do not.
-        if (child->opacity() == 1.0 || child->opacity() == SVMacStoryboardSlideView::dimmedLabelAlpha)
+        if (ownerShown && (child->opacity() == 1.0 || child->opacity() == SVMacStoryboardSlideView::dimmedLabelAlpha))
             opaque.push_back(child);
     }
     // Right to left; children at the same x keep their order.

@@ -59,8 +59,8 @@ void SVMacStoryboardLayout::log(qsizetype index, const QRectF &rect, bool reused
 
 bool SVMacStoryboardLayout::isCollapsed(qsizetype index, const Slide &own) const
 {
-    if (own.chapterStart)
-        return own.collapsed;
+    if (own.startsChapter)
+        return own.chapterCollapsed;
     // Filled in index order: the slide before is in the cache.
     return index > 0 && size_t(index - 1) < m_collapsedCache.size() ? bool(m_collapsedCache[size_t(index - 1)]) : false;
 }
@@ -80,19 +80,13 @@ QRectF SVMacStoryboardLayout::layoutBounds(qsizetype index, Fill &fill)
         const double width = mode == ViewMode::storyboard ? (wv + g) * sb : wv;
         return QRectF(bounds.x(), bounds.y(), width, bounds.height());
     }
-    Slide slide;
-    if (m_source->ownSlide) {
-        const Slide own = m_source->ownSlide(index);
-        slide.chapterStart = own.chapterStart;
-        slide.collapsed = isCollapsed(index, own);
-    } else if (m_source->slide) {
-        slide = m_source->slide(index);
-    }
-    m_collapsedCache.push_back(slide.collapsed);
+    const Slide own = m_source->slide ? m_source->slide(index) : Slide{};
+    const bool collapsed = isCollapsed(index, own);
+    m_collapsedCache.push_back(collapsed);
     double width = 0.0;
     if (mode == ViewMode::storyboard) {
-        width = !slide.collapsed || slide.chapterStart ? (wv + g) * sb : sb * collapsedTrackOffset;
-    } else if (slide.collapsed) {
+        width = !collapsed || own.startsChapter ? (wv + g) * sb : sb * collapsedTrackOffset;
+    } else if (collapsed) {
         width = std::round(collapsedChapterVisualViewWidth);
     } else {
         if (!fill.checkpointTimes)
@@ -160,15 +154,38 @@ std::optional<std::pair<qsizetype, QRectF>> SVMacStoryboardLayout::rectContainin
     return std::nullopt;
 }
 
+std::optional<std::pair<qsizetype, qsizetype>> SVMacStoryboardLayout::slidesBetween(double left, double right)
+{
+    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    if (count < 1 || !(left <= right))
+        return std::nullopt;
+    layoutRect(count - 1);
+    // The rectangles are contiguous: their edges grow with the index.
+    const auto begin = m_cache.begin();
+    const auto end = begin + count;
+    const auto first = std::lower_bound(begin, end, left, [](const QRectF &r, double x) { return r.right() < x; });
+    const auto past = std::upper_bound(begin, end, right, [](double x, const QRectF &r) { return x < r.left(); });
+    if (first == end || past == begin || first >= past)
+        return std::nullopt;
+    return std::pair{qsizetype(first - begin), qsizetype(past - begin) - 1};
+}
+
 std::optional<std::pair<qsizetype, QRectF>> SVMacStoryboardLayout::layoutRect(double x, bool clipToValidRange)
 {
-    const std::vector<QRectF> rects = layoutRects();
-    if (auto found = rectContaining(rects, x))
-        return found;
-    if (clipToValidRange || rects.empty())
+    const qsizetype count = m_source && m_source->slideCount ? m_source->slideCount() : 0;
+    if (count < 1)
         return std::nullopt;
-    const qsizetype count = qsizetype(rects.size());
-    QRectF slot = rects.back();
+    layoutRect(count - 1);
+    // The first rectangle that ends right of x is the only one that can hold it, the rectangles being
+    // contiguous; it holds x unless x lies left of the first slide.
+    const auto end = m_cache.begin() + count;
+    const auto found =
+        std::upper_bound(m_cache.begin(), end, x, [](double value, const QRectF &r) { return value < r.right(); });
+    if (found != end && spans(*found, x))
+        return std::pair{qsizetype(found - m_cache.begin()), *found};
+    if (clipToValidRange || found != end)
+        return std::nullopt;
+    QRectF slot = m_cache[size_t(count - 1)];
     for (qsizetype k = 0; k < 1000; ++k) {
         slot.translate(slot.width(), 0.0);
         if (spans(slot, x))

@@ -57,22 +57,19 @@ struct SVMacStoryboardMetrics {
 // position, the root view's size and the distance between stacked layer rows.
 class SVMacStoryboardLayout : public SVMacStoryboardMetrics {
 public:
-    // What the layout needs of one slide.
+    // What a slide carries itself. The layout carries a chapter's state on from its first slide to the slides
+    // after it, up to the next chapter, so that a long show's chapters are not looked up from each slide.
     struct Slide {
-        // Its chapter exists and is not expanded.
-        bool collapsed = false;
         // It carries a chapter of its own.
-        bool chapterStart = false;
+        bool startsChapter = false;
+        // That chapter is collapsed.
+        bool chapterCollapsed = false;
     };
     // What the layout reads of the show; without a source (no document) every rectangle is empty.
     struct Source {
         std::function<qsizetype()> slideCount;
-        // Called only for indexes below slideCount().
+        // Called only for indexes below slideCount(), in index order within one fill.
         std::function<Slide(qsizetype)> slide;
-        // When set, read instead of slide(): what a slide carries itself, whether it starts a chapter and, if
-        // it does, whether that chapter is collapsed. The layout carries a chapter's state on to the slides
-        // after its start, so that a long show's chapters are not looked up from each slide.
-        std::function<Slide(qsizetype)> ownSlide;
         // The slides' start times in seconds, brought up to date on the call.
         std::function<std::vector<double>()> checkpointTimes;
         double defaultDuration = 5.0;
@@ -110,6 +107,9 @@ public:
     // The first of the rectangles whose span holds x, its left edge included and its right edge not, with
     // its index.
     static std::optional<std::pair<qsizetype, QRectF>> rectContaining(const std::vector<QRectF> &rects, double x);
+    // The first and the last slide whose rectangles meet the span from left to right (edges included); none
+    // without slides or when the span lies wholly before the first or after the last slide.
+    std::optional<std::pair<qsizetype, qsizetype>> slidesBetween(double left, double right);
     void invalidateHorizontalLayout();
     // Keeps the rectangles of the slides before the index.
     void invalidateHorizontalLayout(qsizetype startingAtSlideIndex);
@@ -131,6 +131,7 @@ private:
         std::optional<std::vector<double>> checkpointTimes;
     };
     QRectF layoutBounds(qsizetype index, Fill &fill);
+    // The slide lies in a collapsed chapter.
     bool isCollapsed(qsizetype index, const Slide &own) const;
     void log(qsizetype index, const QRectF &rect, bool reused) const;
 

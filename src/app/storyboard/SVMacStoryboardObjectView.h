@@ -92,6 +92,10 @@ public:
 
     QRectF boundingRect() const override { return QRectF(QPointF(0.0, 0.0), m_size); }
 
+    // The storyboard controller's number of the layout pass it last placed the item in; 0 while never placed.
+    // An item behind the current pass lies far out of sight: the controller hides it until it is placed.
+    quint64 placement = 0;
+
 protected:
     // Calls the handler after each change of the object's key, for as long as the token lives.
     static platform::Cancellable observeChanges(const std::shared_ptr<platform::Object> &object, const QString &key,

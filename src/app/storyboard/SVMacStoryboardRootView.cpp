@@ -290,6 +290,7 @@ QGraphicsItem *SVMacStoryboardRootView::findSubview(const QPointF &point) const
     const auto storyboard = storyboardViewController();
     if (!std::dynamic_pointer_cast<SVMacAuthoringDocument>(document()) || !storyboard)
         return nullptr;
+    storyboard->placeViews(point.x(), point.x());
     for (SVMacStoryboardLabelTrack *track : {storyboard->topLabelTrack(), storyboard->bottomLabelTrack()}) {
         if (!track || !track->parentItem())
             continue;
@@ -1320,6 +1321,8 @@ std::optional<SVMacGesture> SVMacStoryboardRootView::selectObjectsGesture()
             if (object && std::find(objects.begin(), objects.end(), object) == objects.end())
                 objects.push_back(object);
         };
+        // The band may reach beyond what the storyboard has placed.
+        storyboard->placeViews(boxes->rect.left(), boxes->rect.right());
         for (QGraphicsItem *item : childItems()) {
             auto *view = dynamic_cast<SVMacStoryboardObjectView *>(item);
             if (!view || !view->intersects(boxes->rect))

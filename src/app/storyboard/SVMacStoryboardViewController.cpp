@@ -190,11 +190,11 @@ void SVMacStoryboardViewController::prepare()
         const auto owner = weakController.lock();
         return owner ? owner->countOfSlideObjects() : 0;
     };
-    source.ownSlide = [weakController](qsizetype index) {
+    source.slide = [weakController](qsizetype index) {
         const auto owner = weakController.lock();
         const auto slide = owner ? owner->objectInSlideObjectsAtIndex(index) : nullptr;
         const auto chapter = slide ? slide->chapterObject() : nullptr;
-        return SVMacStoryboardLayout::Slide{chapter && !chapter->expanded(), bool(chapter)};
+        return SVMacStoryboardLayout::Slide{bool(chapter), chapter && !chapter->expanded()};
     };
     source.checkpointTimes = [weakDocument] {
         std::vector<double> times;

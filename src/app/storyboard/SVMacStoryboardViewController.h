@@ -217,9 +217,11 @@ public:
     double verticalOffsetBetweenVisualViews() { return layout().verticalOffsetBetweenVisualViews(); }
     // Sets the root view's height from the track counts, then widens it to the slides (it never shrinks).
     void updateRootViewSize();
-    // The first item of the root view, in stacking order from the bottom, that is a T and holds the point.
-    template <class T> T *findView(const QPointF &point) const
+    // The first item of the root view, in stacking order from the bottom, that is a T and holds the point; the
+    // items of the slide there are placed first.
+    template <class T> T *findView(const QPointF &point)
     {
+        placeViews(point.x(), point.x());
         for (SVMacStoryboardObjectView *view : objectViews()) {
             if (auto *found = dynamic_cast<T *>(view); found && view->contains(point))
                 return found;
@@ -228,6 +230,24 @@ public:
     }
     // Every item of the root view, in stacking order from the bottom.
     std::vector<SVMacStoryboardObjectView *> objectViews() const;
+
+    // A layout pass places (lays out and frames) only the items of the slides in sight or within one pane's
+    // width of it, the audio items reaching there and the playhead; every other item is hidden and has no size
+    // until a scroll, a resize or one of the calls below places it. The layout itself, the root view's size
+    // and every answer computed from the layout cover the whole show.
+    // Places the items of the slides whose columns meet the span of root view positions, and the audio items
+    // reaching into it.
+    void placeViews(double left, double right);
+    void placeAll();
+    // Places the item when it has not been placed for the current layout; answers it.
+    template <class T> T *ensurePlaced(T *view)
+    {
+        if (view && !isPlaced(*view))
+            placeView(*view);
+        return view;
+    }
+    // Placed for the current layout (and shown).
+    bool isPlaced(const SVMacStoryboardObjectView &view) const { return view.placement == m_placement; }
 
     SVMacStoryboardSlideView *slideView(const std::shared_ptr<SVSlideObject> &slide) const;
     SVMacStoryboardLayerView *layerView(const std::shared_ptr<SVVisualObject> &layer) const;
@@ -280,6 +300,36 @@ private:
     // Drops the fix point 0.25 seconds after the last request.
     void clearAnimationFixPointSoon();
     QRectF frameOf(SVMacStoryboardObjectView &view);
+    // What one placing of items reads once.
+    struct Placing {
+        ViewMode mode = ViewMode::storyboard;
+        double scale = 1.0;
+        bool animated = false;
+        // Items placed in this pass of the layout move from their frame; the others were hidden.
+        quint64 upToDate = 0;
+        // The slides' rectangles of the pass before: a hidden item that comes into sight in an animated pass
+        // moves in from where its slide stood then.
+        const std::vector<QRectF> *before = nullptr;
+        // Animated moves are for what is in sight now or was before the pass, widened by a pane each side.
+        QRectF sight;
+        // Label texts are written anew from this slide on (and on every item that was not up to date).
+        std::optional<qsizetype> labelsFrom;
+    };
+    Placing placing(bool animated) const;
+    void place(SVMacStoryboardObjectView &view, const Placing &placing);
+    void placeView(SVMacStoryboardObjectView &view);
+    // The index of the slide an item belongs to (an audio item's first slide).
+    std::optional<qsizetype> slideIndexOf(SVMacStoryboardObjectView &view) const;
+    // Places the items of the slides first … last that are not placed yet, and the audio items reaching into
+    // them; true when one was.
+    bool placeSlides(qsizetype first, qsizetype last, const Placing &placing);
+    // The root view's x span in sight, widened by the pane's width on each side.
+    std::pair<double, double> spanNearSight() const;
+    void placeViewsInSight();
+    void setStale(SVMacStoryboardObjectView &view);
+    void showLabels(SVMacStoryboardSlideView &tile, bool shown);
+    // The first and the last slide index an audio item spans, by the tiles of its slides.
+    std::optional<std::pair<qsizetype, qsizetype>> slideSpan(const SVMacStoryboardAudioView &view) const;
     void configure(SVMacStoryboardObjectView &view, const std::shared_ptr<SVModelObject> &object,
                    const std::shared_ptr<HVSelectionController> &selection, double z);
     void mapView(const QString &key, SVMacStoryboardObjectView *view);
@@ -359,6 +409,15 @@ private:
     SVMacStoryboardSlideView *m_firstSlideView = nullptr;
     SVMacStoryboardSlideView *m_lastSlideView = nullptr;
     SVMacStoryboardPlayheadView *m_playheadView = nullptr;
+    // Counts the layout passes; an item whose placement is behind it is hidden (see placeViews).
+    quint64 m_placement = 1;
+    // The items placed for the current pass, and every audio item.
+    std::vector<QPointer<SVMacStoryboardObjectView>> m_placedViews;
+    std::vector<QPointer<SVMacStoryboardAudioView>> m_audioViews;
+    // The slides' rectangles as the last pass placed them.
+    std::vector<QRectF> m_placedRects;
+    // While a pass places: the scrolls it makes place nothing themselves.
+    bool m_placing = false;
     qsizetype m_visualTrackCount = 0;
     qsizetype m_audioTrackCount = 3;
     int m_rebuildViewHierarchyRequestCount = 0;

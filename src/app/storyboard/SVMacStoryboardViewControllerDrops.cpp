@@ -202,14 +202,15 @@ SVMacStoryboardDropMark *SVMacStoryboardViewController::layer(const DropLocation
             if (blank)
                 outline = blank->outlinePath();
         }
-        const double height = cell ? cell->frame().height() : s * vh;
+        const double height = ensurePlaced(cell) ? cell->frame().height() : s * vh;
         return new SVMacStoryboardDropMark(QRectF(r.left() + dx, rowBottom - height, r.width() - 2.0 * dx, height),
                                            outline, 0.0);
     }
 
     if (const auto *c = location.as<DropLocation::ReplaceLayer>()) {
         const auto slide = slideAt(c->slideIndex);
-        auto *cell = slide ? layerView(slide->objectInVisualObjectsAtIndex(qsizetype(c->visualIndex))) : nullptr;
+        auto *cell =
+            ensurePlaced(slide ? layerView(slide->objectInVisualObjectsAtIndex(qsizetype(c->visualIndex))) : nullptr);
         if (!cell)
             return fallback();
         const QRectF thumbnail = cell->thumbnailRect(m_viewMode).translated(cell->frame().topLeft());
@@ -235,7 +236,7 @@ SVMacStoryboardDropMark *SVMacStoryboardViewController::layer(const DropLocation
         for (const auto &audio : slide->audioObjects()) {
             if (audio->trackIndex() != c->trackIndex)
                 continue;
-            if (auto *cell = audioObjectView(audio))
+            if (auto *cell = ensurePlaced(audioObjectView(audio)))
                 return new SVMacStoryboardDropMark(inset(cell->frame()), 0.0, 1000.0);
         }
     }

@@ -63,18 +63,8 @@ void SVMacStoryboardViewController::layOutLabelTracks(bool animated)
             track->setColor(background);
         }
     }
+    // The texts were written as the tiles were placed (see place()); the frames follow each move of a tile.
     placeLabelTracks();
-    // The texts change only from a renumbered or changed slide on; the frames follow each move of a tile.
-    if (const std::optional<qsizetype> start = std::exchange(m_updateSlideLabelsStartIndex, std::nullopt)) {
-        for (SVMacStoryboardObjectView *view : objectViews()) {
-            auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(view);
-            const auto slide = tile ? tile->slideObject() : nullptr;
-            if (slide && slide->index().value_or(0) >= *start) {
-                tile->syncTopLabelText();
-                tile->syncBottomLabelText();
-            }
-        }
-    }
     m_topLabelTrack->hideOverlappingLabels();
     if (!animated)
         return;
@@ -115,6 +105,8 @@ void SVMacStoryboardViewController::addPlayheadView()
         return;
     auto *playhead = new SVMacStoryboardPlayheadView;
     configure(*playhead, nullptr, nullptr, zPositionPlayhead);
+    // The line stands in every layout, also while a rebuild's items wait hidden.
+    playhead->setVisible(true);
     playhead->topLabelTrack = m_topLabelTrack;
     auto *triangle = new SVMacStoryboardPlayheadTriangleView(m_topLabelTrack);
     triangle->setDocument(document());
@@ -282,8 +274,6 @@ void SVMacStoryboardViewController::didToggleChapter(const std::shared_ptr<SVCha
     invalidateHorizontalLayout(*start);
     if (!rootView())
         return;
-    for (SVMacStoryboardObjectView *view : objectViews())
-        view->updateLayout(m_viewMode, m_tracksExpanded, scale(), true);
     updatePlayheadViewLayout();
     _updateSubviewLayout(true);
     updateAlpha(slides, expanded);
@@ -296,8 +286,12 @@ void SVMacStoryboardViewController::updateAlpha(const std::vector<std::shared_pt
         const auto &slide = slides[i];
         const bool first = i == 0;
         const bool last = i + 1 == slides.size();
-        if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(m_modelToViewMap.value(slide->uuid())))
+        if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(m_modelToViewMap.value(slide->uuid()))) {
             tile->updateAlpha(isChapterExpanded, first, last);
+            // A hidden tile keeps its labels hidden.
+            if (!isPlaced(*tile))
+                showLabels(*tile, false);
+        }
         if (const auto &transition = slide->transitionObject()) {
             if (auto *view = dynamic_cast<SVMacStoryboardTransitionView *>(m_modelToViewMap.value(transition->uuid())))
                 view->updateAlpha(isChapterExpanded, first, last);

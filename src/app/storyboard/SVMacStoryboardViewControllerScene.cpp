@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -95,6 +96,7 @@ void SVMacStoryboardViewController::makeScrollView(QWidget *parent)
     // The bands hang from the root view's bottom: a new height moves every item.
     m_scrollView->didResize = [this] { updateSubviewLayout(false); };
     m_scrollObservation = m_scrollView->didScroll.sink([this](const QRectF &) {
+        placeViewsInSight();
         updatePlayheadViewLayout();
         placeLabelTracks();
     });
@@ -433,24 +435,227 @@ void SVMacStoryboardViewController::_updateSubviewLayout(bool animated)
         return;
     platform::logStoryboard().verbose(
         [&] { return instanceIdentifier() + QStringLiteral("._updateSubviewLayout(animated:)"); });
-    const ViewMode mode = m_viewMode;
-    const double scale = this->scale();
+    const auto widen = [this](const QRectF &rect) {
+        const double pane = m_scrollView->viewport()->width();
+        return rect.adjusted(-pane, 0.0, pane, 0.0);
+    };
+    const QRectF before = widen(m_scrollView->visibleRect());
+    m_placing = true;
     invalidateHorizontalLayout();
     // The height first: the bands, and the items in them, hang from the root view's bottom.
     updateRootViewSize();
     resetLayoutGuides();
-    // Only what is in sight, or comes into sight, moves there slowly; the rest of a long show jumps.
-    const QRectF visible = m_scrollView->visibleRect().adjusted(-m_scrollView->viewport()->width(), 0,
-                                                                m_scrollView->viewport()->width(), 0);
-    for (SVMacStoryboardObjectView *view : objectViews()) {
-        view->updateLayout(mode, m_tracksExpanded, scale, animated);
-        const QRectF frame = frameOf(*view);
-        view->setFrame(frame, animated && (frame.intersects(visible) || view->frame().intersects(visible)));
+    // The scroll the fix point asks for comes from the layout alone: what is in sight after it is placed.
+    enforceAnimationFixPoint();
+    ++m_placement;
+    Placing pass = placing(animated);
+    pass.upToDate = m_placement - 1;
+    pass.sight = before.united(widen(m_scrollView->visibleRect()));
+    pass.labelsFrom = std::exchange(m_updateSlideLabelsStartIndex, std::nullopt);
+    pass.before = &m_placedRects;
+    std::vector<QPointer<SVMacStoryboardObjectView>> previous;
+    previous.swap(m_placedViews);
+    const auto [left, right] = spanNearSight();
+    if (const auto slides = layout().slidesBetween(left, right))
+        placeSlides(slides->first, slides->second, pass);
+    else
+        placeSlides(0, -1, pass);
+    if (m_playheadView)
+        place(*m_playheadView, pass);
+    for (const QPointer<SVMacStoryboardObjectView> &view : previous) {
+        if (!view || isPlaced(*view))
+            continue;
+        // What stood in sight moves out of it; the rest of a long show waits, hidden, until it comes near.
+        if (animated && view->frame().intersects(pass.sight))
+            place(*view, pass);
+        else
+            setStale(*view);
     }
+    m_placing = false;
+    m_placedRects = layout().layoutRects();
     layOutLabelTracks(animated);
     updatePlayheadViewLayout();
-    enforceAnimationFixPoint();
     clearAnimationFixPointSoon();
+}
+
+SVMacStoryboardViewController::Placing SVMacStoryboardViewController::placing(bool animated) const
+{
+    Placing placing;
+    placing.mode = m_viewMode;
+    placing.scale = scale();
+    placing.animated = animated;
+    placing.upToDate = m_placement;
+    return placing;
+}
+
+void SVMacStoryboardViewController::place(SVMacStoryboardObjectView &view, const Placing &placing)
+{
+    const bool upToDate = placing.upToDate != 0 && view.placement == placing.upToDate;
+    auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view);
+    if (tile) {
+        // The texts first: a label made now takes its place with the tile's frame.
+        const auto slide = tile->slideObject();
+        if (!upToDate || (placing.labelsFrom && slide && slide->index().value_or(0) >= *placing.labelsFrom)) {
+            tile->syncTopLabelText();
+            tile->syncBottomLabelText();
+        }
+    }
+    view.updateLayout(placing.mode, m_tracksExpanded, placing.scale, placing.animated);
+    const QRectF frame = frameOf(view);
+    bool movesIn = false;
+    if (!upToDate && placing.animated && placing.before && frame.intersects(placing.sight)) {
+        // Hidden until now: it comes in from where its slide stood before the pass.
+        const auto index = slideIndexOf(view);
+        movesIn = index && *index < qsizetype(placing.before->size());
+        if (movesIn)
+            view.setFrame(frame.translated((*placing.before)[size_t(*index)].left() - layoutRect(*index).left(), 0.0));
+    }
+    // Only what is in sight, or comes into sight, moves there slowly; the rest of a long show jumps.
+    view.setFrame(frame, placing.animated && (upToDate || movesIn) &&
+                             (frame.intersects(placing.sight) || view.frame().intersects(placing.sight)));
+    view.placement = m_placement;
+    m_placedViews.emplace_back(&view);
+    if (upToDate)
+        return;
+    view.setVisible(true);
+    if (tile)
+        showLabels(*tile, true);
+}
+
+std::optional<qsizetype> SVMacStoryboardViewController::slideIndexOf(SVMacStoryboardObjectView &view) const
+{
+    std::shared_ptr<SVSlideObject> slide;
+    if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view))
+        slide = tile->slideObject();
+    else if (auto *blank = dynamic_cast<SVMacStoryboardBlankView *>(&view))
+        slide = blank->slideObject();
+    else if (auto *cell = dynamic_cast<SVMacStoryboardLayerView *>(&view))
+        slide =
+            cell->visualObject() ? std::dynamic_pointer_cast<SVSlideObject>(cell->visualObject()->parent()) : nullptr;
+    else if (auto *transition = dynamic_cast<SVMacStoryboardTransitionView *>(&view))
+        slide = transition->transitionObject()
+                    ? std::dynamic_pointer_cast<SVSlideObject>(transition->transitionObject()->parent())
+                    : nullptr;
+    else if (auto *audio = dynamic_cast<SVMacStoryboardAudioView *>(&view)) {
+        const auto span = slideSpan(*audio);
+        return span ? std::optional<qsizetype>(span->first) : std::nullopt;
+    }
+    const auto index = slide ? slide->index() : std::nullopt;
+    return index ? std::optional<qsizetype>(qsizetype(*index)) : std::nullopt;
+}
+
+void SVMacStoryboardViewController::placeView(SVMacStoryboardObjectView &view)
+{
+    Placing now = placing(false);
+    place(view, now);
+    if (dynamic_cast<SVMacStoryboardSlideView *>(&view) && m_topLabelTrack)
+        m_topLabelTrack->hideOverlappingLabels();
+}
+
+void SVMacStoryboardViewController::setStale(SVMacStoryboardObjectView &view)
+{
+    view.setVisible(false);
+    // No size: a hidden item's frame holds no point and meets no rectangle.
+    view.setFrame(QRectF(view.frame().topLeft(), QSizeF(0.0, 0.0)));
+    if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view))
+        showLabels(*tile, false);
+}
+
+void SVMacStoryboardViewController::showLabels(SVMacStoryboardSlideView &tile, bool shown)
+{
+    for (SVMacStoryboardLabel *label : {tile.topLabel(), tile.bottomLabel()}) {
+        if (label)
+            label->setVisible(shown && label->opacity() != 0.0);
+    }
+}
+
+std::optional<std::pair<qsizetype, qsizetype>>
+SVMacStoryboardViewController::slideSpan(const SVMacStoryboardAudioView &view) const
+{
+    const auto audio = view.audioObject();
+    if (!audio)
+        return std::nullopt;
+    const QStringList &uuids = audio->slideObjectUUIDs();
+    const auto indexAt = [this](const QString &uuid) -> std::optional<qsizetype> {
+        auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(m_modelToViewMap.value(uuid));
+        const auto slide = tile ? tile->slideObject() : nullptr;
+        return slide ? std::optional<qsizetype>(slide->index().value_or(0)) : std::nullopt;
+    };
+    std::optional<qsizetype> first, last;
+    for (auto it = uuids.begin(); it != uuids.end() && !first; ++it)
+        first = indexAt(*it);
+    for (auto it = uuids.rbegin(); it != uuids.rend() && !last; ++it)
+        last = indexAt(*it);
+    if (!first || !last)
+        return std::nullopt;
+    return std::pair{std::min(*first, *last), std::max(*first, *last)};
+}
+
+bool SVMacStoryboardViewController::placeSlides(qsizetype first, qsizetype last, const Placing &placing)
+{
+    const auto controller = this->controller();
+    if (!controller)
+        return false;
+    bool placedTile = false;
+    const auto visit = [&](SVMacStoryboardObjectView *view) {
+        if (view && !isPlaced(*view)) {
+            placedTile = placedTile || dynamic_cast<SVMacStoryboardSlideView *>(view);
+            place(*view, placing);
+        }
+    };
+    for (qsizetype index = first; index <= last; ++index) {
+        const auto slide = controller->objectInSlideObjectsAtIndex(index);
+        SVMacStoryboardSlideView *tile = slideView(slide);
+        if (!tile)
+            continue;
+        visit(tile);
+        visit(m_modelToViewMap.value(SVMacStoryboardBlankView::key(*slide)));
+        for (const auto &layer : slide->visualObjects())
+            visit(m_modelToViewMap.value(layer->uuid()));
+        if (const auto &transition = slide->transitionObject())
+            visit(m_modelToViewMap.value(transition->uuid()));
+    }
+    std::erase_if(m_audioViews, [](const QPointer<SVMacStoryboardAudioView> &view) { return !view; });
+    for (const QPointer<SVMacStoryboardAudioView> &view : m_audioViews) {
+        if (isPlaced(*view))
+            continue;
+        const auto span = slideSpan(*view);
+        if (span && span->first <= last && span->second >= first)
+            visit(view.data());
+    }
+    return placedTile;
+}
+
+std::pair<double, double> SVMacStoryboardViewController::spanNearSight() const
+{
+    // A pane that is not shown has nothing in sight to favour: all of it is placed.
+    if (!m_scrollView->isVisible())
+        return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    const QRectF seen = m_scrollView->mapToScene(m_scrollView->viewport()->rect()).boundingRect();
+    const double pane = m_scrollView->viewport()->width();
+    return {seen.left() - pane, seen.right() + pane};
+}
+
+void SVMacStoryboardViewController::placeViews(double left, double right)
+{
+    if (!rootView())
+        return;
+    const auto slides = layout().slidesBetween(left, right);
+    if (slides && placeSlides(slides->first, slides->second, placing(false)) && m_topLabelTrack)
+        m_topLabelTrack->hideOverlappingLabels();
+}
+
+void SVMacStoryboardViewController::placeAll()
+{
+    placeViews(-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+}
+
+void SVMacStoryboardViewController::placeViewsInSight()
+{
+    if (m_placing || !m_scrollView)
+        return;
+    const auto [left, right] = spanNearSight();
+    placeViews(left, right);
 }
 
 void SVMacStoryboardViewController::clearAnimationFixPointSoon()
@@ -472,7 +677,7 @@ void SVMacStoryboardViewController::setAnimationFixPoint()
     const double scrollX = m_scrollView->scrollPosition().x();
     const auto atPlayhead = controller->objectInSlideObjectsAtIndex(controller->playhead());
     auto *tile = slideView(atPlayhead);
-    if (!tile || !tile->frame().intersects(visible))
+    if (!tile || !isPlaced(*tile) || !tile->frame().intersects(visible))
         tile = findView<SVMacStoryboardSlideView>(visible.center());
     const auto slide = tile ? tile->slideObject() : nullptr;
     if (!slide) {
@@ -510,6 +715,15 @@ void SVMacStoryboardViewController::configure(SVMacStoryboardObjectView &view,
     view.setSelectionController(selection);
     view.updateLayout(m_viewMode, m_tracksExpanded, scale(), false);
     view.setZValue(z);
+    // The items of a rebuild wait, hidden, for its layout pass to place those near sight; an item added to a
+    // standing storyboard counts as placed until the pass its change asks for.
+    if (m_rebuilding) {
+        view.placement = 0;
+        view.setVisible(false);
+    } else {
+        view.placement = m_placement;
+        m_placedViews.emplace_back(&view);
+    }
     view.setParentItem(rootView());
 }
 
@@ -562,11 +776,14 @@ SVMacStoryboardSlideView *SVMacStoryboardViewController::addSlideView(const std:
         if (const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock()))
             self->didToggleChapter(chapter);
     };
-    view->syncTopLabelText();
-    view->syncBottomLabelText();
-    const QRectF column = layoutRect(slide->index().value_or(0));
-    view->setFrame(
-        QRectF(column.left(), 0.0, (visualViewSize().width() + trackGap()) * scale(), rootView()->size().height()));
+    // A rebuild's tiles take their labels and frames when placed.
+    if (isPlaced(*view)) {
+        view->syncTopLabelText();
+        view->syncBottomLabelText();
+        const QRectF column = layoutRect(slide->index().value_or(0));
+        view->setFrame(
+            QRectF(column.left(), 0.0, (visualViewSize().width() + trackGap()) * scale(), rootView()->size().height()));
+    }
     mapView(slide->uuid(), view);
     return view;
 }
@@ -612,6 +829,7 @@ void SVMacStoryboardViewController::addAudioView(const std::shared_ptr<SVAudioOb
     auto *view = new SVMacStoryboardAudioView;
     configure(*view, audio, controller->audioObjectsController(), zPositionAudio);
     mapView(audio->uuid(), view);
+    m_audioViews.emplace_back(view);
 }
 
 void SVMacStoryboardViewController::addTransitionView(const std::shared_ptr<SVSlideObject> &slide)
@@ -644,6 +862,8 @@ void SVMacStoryboardViewController::removeAllSubviews()
     for (SVMacStoryboardObjectView *view : objectViews())
         delete view;
     m_modelToViewMap.clear();
+    m_placedViews.clear();
+    m_audioViews.clear();
     m_firstSlideView = nullptr;
     m_lastSlideView = nullptr;
     m_playheadView = nullptr;
@@ -794,9 +1014,9 @@ void SVMacStoryboardViewController::scheduleBurstRelayout(qsizetype index, const
             self->layout().invalidateHorizontalLayout(start);
             self->updateSlideLabels(start);
             self->_updateSubviewLayout(true);
-            // The tiles from there on show new numbers.
-            for (SVMacStoryboardObjectView *view : self->objectViews()) {
-                auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(view);
+            // The tiles from there on show new numbers; a hidden tile paints anew once placed.
+            for (const QPointer<SVMacStoryboardObjectView> &view : self->m_placedViews) {
+                auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(view.data());
                 const auto slide = tile ? tile->slideObject() : nullptr;
                 if (slide && slide->index().value_or(0) >= start)
                     tile->update();

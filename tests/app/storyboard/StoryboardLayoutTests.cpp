@@ -1,6 +1,8 @@
 #include "storyboard/SVMacStoryboardLayout.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -11,6 +13,7 @@ struct Fixture {
     std::vector<SVMacStoryboardLayout::Slide> slides;
     std::vector<double> times;
     int checkpointReads = 0;
+    int slideReads = 0;
     SVMacStoryboardLayout layout;
 
     explicit Fixture(std::vector<SVMacStoryboardLayout::Slide> show, SVMacStoryboardLayout::State state = {},
@@ -19,7 +22,10 @@ struct Fixture {
     {
         SVMacStoryboardLayout::Source source;
         source.slideCount = [this] { return qsizetype(slides.size()); };
-        source.slide = [this](qsizetype index) { return slides.at(size_t(index)); };
+        source.slide = [this](qsizetype index) {
+            ++slideReads;
+            return slides.at(size_t(index));
+        };
         source.checkpointTimes = [this] {
             ++checkpointReads;
             return times;
@@ -59,9 +65,10 @@ SVMacStoryboardLayout::State state(Mode mode, double storyboardScale = 1.0, doub
 
 TEST(StoryboardLayout, SlidesRunLeftToRightFromThePaddingInEitherMode)
 {
+    // What each slide carries itself: the slides after a chapter's first one belong to it.
     const SVMacStoryboardLayout::Slide plain;
-    const SVMacStoryboardLayout::Slide chapterStart{true, true};
-    const SVMacStoryboardLayout::Slide collapsed{true, false};
+    const SVMacStoryboardLayout::Slide collapsedStart{true, true};
+    const SVMacStoryboardLayout::Slide expandedStart{true, false};
     struct Case {
         const char *name;
         std::vector<SVMacStoryboardLayout::Slide> slides;
@@ -72,16 +79,17 @@ TEST(StoryboardLayout, SlidesRunLeftToRightFromThePaddingInEitherMode)
     const Case cases[] = {
         {"storyboard at 1", {plain, plain, plain}, state(Mode::storyboard), {}, {20, 124, 228}, {104, 104, 104}},
         {"storyboard at 0.5", {plain, plain}, state(Mode::storyboard, 0.5), {}, {20, 72}, {52, 52}},
-        // The chapter's first slide keeps its width; the rest of a collapsed chapter folds to 6 × scale.
+        // The chapter's first slide keeps its width; the rest of a collapsed chapter folds to 6 × scale, up
+        // to the next chapter.
         {"collapsed chapter, storyboard",
-         {chapterStart, collapsed, collapsed, collapsed, plain},
+         {collapsedStart, plain, plain, plain, expandedStart},
          state(Mode::storyboard, 0.5),
          {},
          {20, 72, 75, 78, 81},
          {52, 3, 3, 3, 52}},
         // In the timeline every slide of a collapsed chapter, its first too, is 10 wide.
         {"collapsed chapter, timeline",
-         {chapterStart, collapsed, collapsed, collapsed},
+         {collapsedStart, plain, plain, plain},
          state(Mode::timeline),
          {0, 5, 10, 15, 20},
          {20, 30, 40, 50},
@@ -138,40 +146,33 @@ TEST(StoryboardLayout, RectanglesAreFilledInOrderKeptAndInvalidatedFromAnIndex)
     EXPECT_TRUE(none.layoutRects().empty());
 }
 
-// A source that gives only what each slide carries itself: the layout carries a collapsed chapter on to the
-// slides after its start, as the per-slide form states for each, and reads every slide once per fill.
-TEST(StoryboardLayout, AChapterStateIsCarriedOnFromItsStartWhenSlidesTellOnlyTheirOwn)
+// The layout carries a chapter's state on from its first slide to the next chapter, reading every slide once
+// per fill; a fill that starts inside a collapsed chapter takes its state from the rectangles it keeps.
+TEST(StoryboardLayout, AChapterStateIsCarriedOnFromItsStartToTheNextChapter)
 {
     using Slide = SVMacStoryboardLayout::Slide;
     // Before any chapter, a collapsed chapter of three, an expanded one of two, a collapsed one of two.
-    const std::vector<Slide> own = {{}, {true, true}, {}, {}, {false, true}, {}, {true, true}, {}};
-    const std::vector<Slide> each = {{}, {true, true}, {true, false}, {true, false}, {false, true},
-                                     {}, {true, true}, {true, false}};
-    for (const Mode mode : {Mode::storyboard, Mode::timeline}) {
-        Fixture reference(each, state(mode, 0.5), {0, 1, 2, 3, 4, 5, 6, 7, 8});
-        Fixture carried(own, state(mode, 0.5), {0, 1, 2, 3, 4, 5, 6, 7, 8});
-        SVMacStoryboardLayout::Source source;
-        int reads = 0;
-        source.slideCount = [&carried] { return qsizetype(carried.slides.size()); };
-        source.ownSlide = [&carried, &reads](qsizetype index) {
-            ++reads;
-            return carried.slides.at(size_t(index));
-        };
-        source.checkpointTimes = [&carried] {
-            ++carried.checkpointReads;
-            return carried.times;
-        };
-        carried.layout.setSource(source);
-        EXPECT_EQ(carried.lefts(), reference.lefts()) << int(mode);
-        EXPECT_EQ(carried.widths(), reference.widths()) << int(mode);
-        EXPECT_EQ(reads, 8) << int(mode);
-        EXPECT_LE(carried.checkpointReads, 1) << "the times are read once per fill";
+    const std::vector<Slide> show = {{}, {true, true}, {}, {}, {true, false}, {}, {true, true}, {}};
+    const struct {
+        Mode mode;
+        std::vector<double> widths;
+    } cases[] = {
+        // At 0.5: a slide 52 wide, a folded one 3.
+        {Mode::storyboard, {52, 52, 3, 3, 52, 52, 52, 3}},
+        // One second a slide at 100 × 0.5 points a second, 10 for every slide of a collapsed chapter.
+        {Mode::timeline, {50, 10, 10, 10, 50, 50, 10, 10}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Fixture f(show, state(c.mode, 0.5, 0.5), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+        EXPECT_EQ(f.widths(), c.widths);
+        EXPECT_EQ(f.slideReads, 8);
+        EXPECT_LE(f.checkpointReads, 1) << "the times are read once per fill";
 
-        // Filled again from inside the first collapsed chapter: its state comes from the kept rectangles.
-        carried.layout.invalidateHorizontalLayout(3);
-        reads = 0;
-        EXPECT_EQ(carried.widths(), reference.widths()) << int(mode);
-        EXPECT_EQ(reads, 5) << int(mode);
+        f.layout.invalidateHorizontalLayout(3);
+        f.slideReads = 0;
+        EXPECT_EQ(f.widths(), c.widths);
+        EXPECT_EQ(f.slideReads, 5);
     }
 }
 
@@ -284,6 +285,33 @@ TEST(StoryboardLayout, ScalesAreClampedNonFiniteOnesRefusedAndModesReadFromRawVa
     EXPECT_EQ(SVMacStoryboardMetrics::animationDuration(Qt::ControlModifier), 0.25);
     EXPECT_EQ(SVMacStoryboardMetrics::animationDuration(Qt::KeypadModifier | Qt::ControlModifier | Qt::AltModifier),
               5.0);
+}
+
+} // namespace
+
+namespace {
+
+// The slides a span of positions meets, edges included: what the storyboard places near sight.
+TEST(StoryboardLayout, ASpanOfPositionsMeetsTheSlidesWhoseRectanglesItTouches)
+{
+    // Slides at 20 … 124, 124 … 228, 228 … 332.
+    Fixture f(std::vector<SVMacStoryboardLayout::Slide>(3), state(Mode::storyboard));
+    const double infinity = std::numeric_limits<double>::infinity();
+    using Range = std::optional<std::pair<qsizetype, qsizetype>>;
+    const struct {
+        double left, right;
+        Range slides;
+    } cases[] = {
+        {0, 10, std::nullopt},        {0, 20, std::pair{0, 0}},
+        {124, 124, std::pair{0, 1}},  {130, 200, std::pair{1, 1}},
+        {200, 1000, std::pair{1, 2}}, {332, 400, std::pair{2, 2}},
+        {333, 400, std::nullopt},     {-infinity, infinity, std::pair{0, 2}},
+        {200, 100, std::nullopt},     {std::nan(""), 100, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(f.layout.slidesBetween(c.left, c.right), c.slides) << c.left << " … " << c.right;
+    Fixture empty({}, state(Mode::storyboard));
+    EXPECT_EQ(empty.layout.slidesBetween(-infinity, infinity), std::nullopt);
 }
 
 } // namespace

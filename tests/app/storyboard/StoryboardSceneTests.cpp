@@ -435,7 +435,7 @@ TEST(StoryboardScene, ACollapsedChapterFoldsItsSlidesInBothModes)
     const auto lefts = [&] {
         std::vector<double> x;
         for (qsizetype index = 0; index < 5; ++index)
-            x.push_back(storyboard->slideView(show.slide(index))->frame().left());
+            x.push_back(storyboard->ensurePlaced(storyboard->slideView(show.slide(index)))->frame().left());
         return x;
     };
     EXPECT_EQ(lefts(), (std::vector<double>{20, 124, 228, 234, 240}));
@@ -451,7 +451,9 @@ TEST(StoryboardScene, ACollapsedChapterFoldsItsSlidesInBothModes)
     EXPECT_EQ(lefts(), (std::vector<double>{20, first, first + 10, first + 20, first + 30}));
     storyboard->expandAllChapters();
     settle(*storyboard, 400);
-    EXPECT_EQ(storyboard->slideView(show.slide(4))->frame().left(), 20 + std::round(times[4].time * 100));
+    // Far out of sight now: read where it is placed.
+    EXPECT_EQ(storyboard->ensurePlaced(storyboard->slideView(show.slide(4)))->frame().left(),
+              20 + std::round(times[4].time * 100));
 }
 
 TEST(StoryboardScene, ZoomingKeepsThePlayheadSlideOrElseTheOneInTheMiddleWhereItWas)
