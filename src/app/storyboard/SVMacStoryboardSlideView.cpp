@@ -191,20 +191,21 @@ double SVMacStoryboardSlideView::topLabelAlpha() const
     return slide->chapterObject() || slide->name() ? 1.0 : dimmedLabelAlpha;
 }
 
-void SVMacStoryboardSlideView::syncTopLabelText()
+void SVMacStoryboardSlideView::syncTopLabelText(bool now)
 {
     syncLabelText(m_syncTopLabelTextCount, QStringLiteral("_syncTopLabelText"), &SVMacStoryboardSlideView::topLabel,
-                  &SVMacStoryboardSlideView::topLabelTrack, &SVMacStoryboardSlideView::topLabelText);
+                  &SVMacStoryboardSlideView::topLabelTrack, &SVMacStoryboardSlideView::topLabelText, now);
 }
 
-void SVMacStoryboardSlideView::syncBottomLabelText()
+void SVMacStoryboardSlideView::syncBottomLabelText(bool now)
 {
     syncLabelText(m_syncBottomLabelTextCount, QStringLiteral("_syncBottomLabelText"),
                   &SVMacStoryboardSlideView::bottomLabel, &SVMacStoryboardSlideView::bottomLabelTrack,
-                  &SVMacStoryboardSlideView::bottomLabelText);
+                  &SVMacStoryboardSlideView::bottomLabelText, now);
 }
 
-void SVMacStoryboardSlideView::syncLabelText(int &count, const QString &name, Label label, Track track, Text text)
+void SVMacStoryboardSlideView::syncLabelText(int &count, const QString &name, Label label, Track track, Text text,
+                                             bool now)
 {
     const auto write = [label, track, text](SVMacStoryboardSlideView &tile) {
         SVMacStoryboardLabel *shown = (tile.*label)();
@@ -215,7 +216,7 @@ void SVMacStoryboardSlideView::syncLabelText(int &count, const QString &name, La
             labels->updateFrame(shown, &tile);
         tile.updateOwnAlpha();
     };
-    if (count++ == 0) {
+    if (count++ == 0 || now) {
         write(*this);
         return;
     }
@@ -360,9 +361,7 @@ void SVMacStoryboardSlideView::updateChapterObservers()
 void SVMacStoryboardSlideView::didToggleExpanded(const std::shared_ptr<SVChapterObject> &chapter)
 {
     // At once, not coalesced: the chapter's heading turns with the fold.
-    int first = 0;
-    syncLabelText(first, QString(), &SVMacStoryboardSlideView::topLabel, &SVMacStoryboardSlideView::topLabelTrack,
-                  &SVMacStoryboardSlideView::topLabelText);
+    syncTopLabelText(true);
     if (toggleChapterHandler && chapter)
         toggleChapterHandler(chapter);
 }

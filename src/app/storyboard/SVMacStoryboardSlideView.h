@@ -44,9 +44,9 @@ public:
     std::function<void(const std::shared_ptr<SVChapterObject> &)> toggleChapterHandler;
 
     // The first request in the tile's life writes the label at once, later ones once per turn of the main
-    // loop however many came.
-    void syncTopLabelText();
-    void syncBottomLabelText();
+    // loop however many came; `now` writes it at once (a tile coming into sight shows its text of the moment).
+    void syncTopLabelText(bool now = false);
+    void syncBottomLabelText(bool now = false);
     // On a chapter's first slide its heading: "▼ " or "▶︎ " (expanded or folded), the name, a blank, the marks
     // of the playback variants the chapter is in ("A", "B", "C"; "!" for none) while the show has several,
     // and "↺" when the chapter loops. Else the slide's name, else its number. Localization tokens are
@@ -90,7 +90,7 @@ private:
     using Text = QString (SVMacStoryboardSlideView::*)() const;
     // Writes the label's text at once while `count` is 0, else once per turn of the main loop under `name`;
     // counts the request.
-    void syncLabelText(int &count, const QString &name, Label label, Track track, Text text);
+    void syncLabelText(int &count, const QString &name, Label label, Track track, Text text, bool now);
     // The facts of the slide's chapter to the labels' and the divider's alpha.
     void updateOwnAlpha();
     void updateObservers();

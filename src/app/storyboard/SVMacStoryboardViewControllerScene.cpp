@@ -496,8 +496,8 @@ void SVMacStoryboardViewController::place(SVMacStoryboardObjectView &view, const
         // The texts first: a label made now takes its place with the tile's frame.
         const auto slide = tile->slideObject();
         if (!upToDate || (placing.labelsFrom && slide && slide->index().value_or(0) >= *placing.labelsFrom)) {
-            tile->syncTopLabelText();
-            tile->syncBottomLabelText();
+            tile->syncTopLabelText(true);
+            tile->syncBottomLabelText(true);
         }
     }
     view.updateLayout(placing.mode, m_tracksExpanded, placing.scale, placing.animated);
