@@ -5,8 +5,8 @@
 using namespace journey;
 
 // Exact geometry typed into the "Edit Geometry" sheet, opened from the photo's context menu: a zoom of 50 %
-// confirmed with OK shrinks the photo about its centre on the stage, Undo gives it its size back, and a position typed and then
-// cancelled with Escape leaves the photo where it was.
+// confirmed with OK shrinks the photo about its centre on the stage, Undo gives it its size back, and a position typed
+// and then cancelled with Escape leaves the photo where it was.
 TEST_F(Journey, EditGeometryByNumbers)
 {
     const QString packagePath = workPath(QStringLiteral("Geometry.svs"));

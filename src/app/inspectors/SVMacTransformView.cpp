@@ -114,7 +114,8 @@ SVMacTransformView::SVMacTransformView(std::shared_ptr<SVTransform> transform, s
 
     // The change is announced before it is stored: the fields show it once the write is done.
     if (m_transform)
-        m_observer = m_transform->objectWillChange().sink([this] { QTimer::singleShot(0, this, [this] { refresh(); }); });
+        m_observer =
+            m_transform->objectWillChange().sink([this] { QTimer::singleShot(0, this, [this] { refresh(); }); });
 }
 
 SVNumericTextField *SVMacTransformView::field(const QString &name) const

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QWidget>
 #include <algorithm>
@@ -202,6 +203,24 @@ TEST(TransformSheet, returnCommitsTheFieldIntoTheScratchCopyAndLeavesTheSheetOpe
     EXPECT_DOUBLE_EQ(geometry.controller->tmpTransform()->x(), 99);
     EXPECT_DOUBLE_EQ(geometry.transform->x(), 12);
     EXPECT_EQ(geometry.undo->undoActionName(), QStringLiteral("Mirror"));
+}
+
+TEST(TransformSheet, aClickSelectsTheWholeNumberAndTheSpaceKeyTypesNothing)
+{
+    GeometrySheet geometry;
+    SVNumericTextField *rotation = geometry.field("rotation");
+    const QPointF inside(rotation->width() / 2.0, rotation->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, rotation->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(rotation, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, rotation->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(rotation, &release);
+    EXPECT_EQ(rotation->selectedText(), QString::fromUtf8("45.0°"));
+    keyClicks(rotation, QStringLiteral("1 2"));
+    EXPECT_EQ(rotation->text(), QStringLiteral("12"));
+    geometry.button("ok")->click();
+    EXPECT_DOUBLE_EQ(geometry.transform->rotation(), 12);
 }
 
 TEST(TransformSheet, cancelAndEscapeLeaveTheTransformAndTheUndoHistoryAsTheyWere)
