@@ -9,14 +9,10 @@ using namespace journey;
 // and then cancelled with Escape leaves the photo where it was.
 TEST_F(Journey, EditGeometryByNumbers)
 {
-    const QString packagePath = workPath(QStringLiteral("Geometry.svs"));
-    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
-    start({packagePath});
-    const auto window = waitForDocumentWindow();
-    ASSERT_TRUE(window) << "the package does not open";
+    QRect picture;
+    const auto window = openMadeShow(QStringLiteral("Geometry"), 1, picture);
+    ASSERT_TRUE(window);
     const DocumentLayout layout(*window);
-    const QRect picture = waitForPictureOnStage(layout);
-    ASSERT_GT(picture.width(), 200);
 
     const QPoint onPhoto(picture.left() + picture.width() / 8, picture.center().y());
     // The start keyframe's stage, the left half of the pane, and the photo's red half on it.
