@@ -223,6 +223,17 @@ TEST(TransformSheet, aClickSelectsTheWholeNumberAndTheSpaceKeyTypesNothing)
     EXPECT_DOUBLE_EQ(geometry.transform->rotation(), 12);
 }
 
+TEST(TransformSheet, theFieldsFollowAChangeOfTheTransformTheyEditButKeepWhatIsBeingTyped)
+{
+    GeometrySheet geometry;
+    geometry.type("y", "7");
+    geometry.controller->tmpTransform()->setX(321);
+    geometry.controller->tmpTransform()->setY(654);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(geometry.field("x")->text(), QStringLiteral("321 px"));
+    EXPECT_EQ(geometry.field("y")->text(), QStringLiteral("7"));
+}
+
 TEST(TransformSheet, cancelAndEscapeLeaveTheTransformAndTheUndoHistoryAsTheyWere)
 {
     struct Case {
