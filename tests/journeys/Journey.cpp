@@ -296,6 +296,26 @@ void Journey::makeShow(const QString &packagePath, int slides)
     ASSERT_EQ(PackageContents::read(packagePath).slides.size(), static_cast<size_t>(slides));
 }
 
+std::optional<TopLevel> Journey::openMadeShow(const QString &name, int slides, QRect &picture)
+{
+    const QString packagePath = workPath(name + QStringLiteral(".svs"));
+    makeShow(packagePath, slides);
+    if (HasFatalFailure())
+        return std::nullopt;
+    start({packagePath});
+    const auto window = waitForDocumentWindow();
+    if (!window) {
+        ADD_FAILURE() << "the package does not open";
+        return std::nullopt;
+    }
+    picture = waitForPictureOnStage(DocumentLayout(*window));
+    if (picture.width() <= 200) {
+        ADD_FAILURE() << "the test picture does not show on the stage";
+        return std::nullopt;
+    }
+    return window;
+}
+
 void Journey::answerDontSave()
 {
     desktop->key(QStringLiteral("Tab"));

@@ -73,6 +73,10 @@ protected:
     // Makes a show of `slides` slides with the test picture through the program itself, saves it into
     // `packagePath` and quits. The journeys that begin with a show on disk start from it.
     void makeShow(const QString &packagePath, int slides);
+    // Makes such a show as "<name>.svs" in the work folder and opens it: answers its document window once
+    // the test picture shows on the stage, and where it shows in `picture`; none (with the failure told)
+    // when it does not get that far.
+    std::optional<TopLevel> openMadeShow(const QString &name, int slides, QRect &picture);
     // Answers a prompt about unsaved changes with Don't Save (the button after the default one).
     void answerDontSave();
 

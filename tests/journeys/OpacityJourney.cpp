@@ -29,14 +29,10 @@ double pictureShare(const QImage &image, QRect area)
 // is out of use while the show plays.
 TEST_F(Journey, OpacityFadeIn)
 {
-    const QString packagePath = workPath(QStringLiteral("Opacity.svs"));
-    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
-    start({packagePath});
-    const auto window = waitForDocumentWindow();
-    ASSERT_TRUE(window) << "the package does not open";
+    QRect picture;
+    const auto window = openMadeShow(QStringLiteral("Opacity"), 1, picture);
+    ASSERT_TRUE(window);
     const DocumentLayout layout(*window);
-    const QRect picture = waitForPictureOnStage(layout);
-    ASSERT_GT(picture.width(), 200);
     const QPoint origin = window->geometry.topLeft();
     const QRect sidebar(QPoint(layout.stagePane.right() + 1, layout.stagePane.top()),
                         QPoint(window->geometry.right(), layout.stagePane.bottom()));

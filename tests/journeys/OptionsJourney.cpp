@@ -6,14 +6,10 @@ using namespace journey;
 // up and opens its section, and clicking beside the stage dims it again.
 TEST_F(Journey, OptionsFollowTheSelection)
 {
-    const QString packagePath = workPath(QStringLiteral("Options.svs"));
-    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 1));
-    start({packagePath});
-    const auto window = waitForDocumentWindow();
-    ASSERT_TRUE(window) << "the package does not open";
+    QRect picture;
+    const auto window = openMadeShow(QStringLiteral("Options"), 1, picture);
+    ASSERT_TRUE(window);
     const DocumentLayout layout(*window);
-    const QRect picture = waitForPictureOnStage(layout);
-    ASSERT_GT(picture.width(), 200);
 
     // The Options button, the last of the sidebar's tab buttons at the right end of the toolbar.
     desktop->click(window->geometry.topLeft() + QPoint(window->geometry.width() - 44, 716));

@@ -1,50 +1,103 @@
 #include "SVMacTransformViewController.h"
 
-#include "forms/SVForm.h"
-#include "forms/SVFormBuilder.h"
+#include "SVMacTransformView.h"
+
+#include "document/SVDocument.h"
 #include "model/SVTransform.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UndoGroupGuard.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QVBoxLayout>
+#include <QWidget>
+#include <cmath>
+#include <exception>
 
-SVMacTransformViewController::SVMacTransformViewController(std::shared_ptr<SVTransform> transform)
-    : m_transform(std::move(transform))
+namespace {
+
+// Equal, or both no number: a value the form showed as empty and nobody typed into is no change.
+bool same(double a, double b)
 {
+    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-QDialog *SVMacTransformViewController::presentAsSheet(QWidget *parent, platform::UndoManager *undoManager) const
+bool sameValues(const SVTransform::Values &a, const SVTransform::Values &b)
 {
-    if (!m_transform)
-        return nullptr;
-    const QString table = QStringLiteral("SVMacTransformViewController");
-    const auto text = [&table](const char *key) { return platform::localized(QString::fromLatin1(key), table); };
-    auto *sheet = new QDialog(parent);
-    sheet->setObjectName(QStringLiteral("SVMacTransformViewController"));
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setWindowTitle(text("Geometry"));
-    auto *layout = new QVBoxLayout(sheet);
-    // Ranges, units and the smallest zoom come from the transform's property table; OK writes what changed.
-    SVForm *form = SVFormBuilder(
-                       SVTransform::staticPropertyTable(),
-                       [transform = m_transform] { return platform::ObjectList{transform}; }, undoManager)
-                       .writing(SVForm::Writing::onApply)
-                       .field(QStringLiteral("x"), text("X:"))
-                       .field(QStringLiteral("y"), text("Y:"))
-                       .field(QStringLiteral("zoom"), text("Zoom:"))
-                       .field(QStringLiteral("rotation"), text("Rotation:"))
-                       .build(sheet);
-    layout->addWidget(form);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, sheet, [sheet, form, title = text("Geometry")] {
-        form->apply(title);
-        sheet->accept();
-    });
-    sheet->open();
-    return sheet;
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.zoom, b.zoom) && same(a.rotation, b.rotation);
+}
+
+} // namespace
+
+SVMacTransformViewController::SVMacTransformViewController(const std::shared_ptr<SVTransform> &transform)
+    : m_transform(transform)
+{
+    if (!transform)
+        return;
+    // The copy belongs to no document, so typing into it registers no undo steps.
+    try {
+        m_tmpTransform = transform->deepCopyAs<SVTransform>();
+    } catch (const std::exception &) {
+        m_tmpTransform.reset();
+    }
+    if (!m_tmpTransform)
+        m_tmpTransform = SVTransform::withTransform(*transform);
+    // Reading the copy back replaces stored values that are no finite number (an endless zoom becomes 1);
+    // the form must start from the values as stored, so that OK without an edit writes none of them.
+    m_tmpTransform->setValues(transform->values());
+}
+
+QWidget *SVMacTransformViewController::loadView()
+{
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    const auto self = [weak] { return std::static_pointer_cast<SVMacTransformViewController>(weak.lock()); };
+    return new SVMacTransformView(
+        m_tmpTransform,
+        [self] {
+            if (const auto controller = self())
+                controller->cancel();
+        },
+        [self] {
+            if (const auto controller = self())
+                controller->ok();
+        });
+}
+
+SVMacTransformView *SVMacTransformViewController::transformView()
+{
+    return static_cast<SVMacTransformView *>(view());
+}
+
+void SVMacTransformViewController::ok()
+{
+    if (SVMacTransformView *form = transformView()) {
+        if (QWidget *focused = form->window() ? form->window()->focusWidget() : nullptr)
+            focused->clearFocus();
+        form->commitEditing();
+    }
+    const std::shared_ptr<SVTransform> transform = m_transform.lock();
+    if (transform && m_tmpTransform) {
+        const std::shared_ptr<SVDocument> document = transform->document();
+        const SVTransform::Values before = transform->values();
+        const SVTransform::Values typed = m_tmpTransform->values();
+        platform::UndoGroupGuard step(document ? document->undoManager() : nullptr);
+        // Only the values that differ are written, so that a stored value the form could not show (no
+        // number) goes back untouched.
+        if (!same(typed.x, before.x))
+            transform->setX(typed.x);
+        if (!same(typed.y, before.y))
+            transform->setY(typed.y);
+        if (!same(typed.zoom, before.zoom))
+            transform->setZoom(typed.zoom);
+        if (!same(typed.rotation, before.rotation))
+            transform->setRotation(typed.rotation);
+        // A step that changed nothing (a locked layer, nothing typed) must not rename the step before it.
+        if (!sameValues(transform->values(), before))
+            step.setActionName(
+                platform::localized(QStringLiteral("Edit Geometry"), QStringLiteral("SVMacGesture+ContextMenu")));
+    }
+    dismiss();
+}
+
+void SVMacTransformViewController::cancel()
+{
+    dismiss();
 }

@@ -1,25 +1,34 @@
 #pragma once
 
+#include "controls/SVModalSheetController.h"
+
 #include <memory>
 
-class QDialog;
-class QWidget;
+class SVMacTransformView;
 class SVTransform;
-namespace platform {
-class UndoManager;
-}
 
-// The sheet for entering a layer's geometry by numbers: position, zoom (in percent) and rotation (in
-// degrees), laid out by the form builder from the transform's property table. OK writes the changed fields
-// as one undo step named "Geometry"; Cancel leaves the transform alone.
-class SVMacTransformViewController {
+// The "Edit Geometry" sheet over one layer transform: the form edits a scratch copy, so typing never
+// touches the layer; OK writes the changed values to the transform (its synchronized siblings follow) as
+// one undo step named "Edit Geometry"; Cancel and Escape leave it as it was. Present it with
+// presentAsSheet(); the sheet keeps its controller until it closes.
+class SVMacTransformViewController : public SVModalSheetController {
 public:
-    explicit SVMacTransformViewController(std::shared_ptr<SVTransform> transform);
+    explicit SVMacTransformViewController(const std::shared_ptr<SVTransform> &transform);
 
-    // Shows the sheet, window-modal over the parent's window, without waiting for it; it deletes itself when
-    // closed. The spin boxes are named "x", "y", "zoom" and "rotation".
-    QDialog *presentAsSheet(QWidget *parent, platform::UndoManager *undoManager) const;
+    // Commits the field being typed in, writes what changed and closes the sheet. Nothing is written once
+    // the transform is gone.
+    void ok() override;
+    // Closes the sheet without writing.
+    void cancel() override;
+
+    std::shared_ptr<SVTransform> transform() const { return m_transform.lock(); }
+    const std::shared_ptr<SVTransform> &tmpTransform() const { return m_tmpTransform; }
+    SVMacTransformView *transformView();
+
+protected:
+    QWidget *loadView() override;
 
 private:
-    std::shared_ptr<SVTransform> m_transform;
+    std::weak_ptr<SVTransform> m_transform;
+    std::shared_ptr<SVTransform> m_tmpTransform;
 };

@@ -243,7 +243,10 @@ void SVMacAuthoringStageViewController::editGeometry(const std::shared_ptr<SVTra
     if (!transform)
         return;
     QWidget *parent = view() ? view()->window() : nullptr;
-    m_geometrySheet = SVMacTransformViewController(transform).presentAsSheet(parent, undoManager());
+    // The presented sheet keeps its controller until it closes.
+    const auto controller = std::make_shared<SVMacTransformViewController>(transform);
+    controller->presentAsSheet(parent);
+    m_geometrySheet = controller->sheet();
 }
 
 QDialog *SVMacAuthoringStageViewController::geometrySheet() const

@@ -7,6 +7,7 @@
 #include "window/SVWindowMenuTable.h"
 
 #include "controllers/SVVisualObjectsController.h"
+#include "controls/SVNumericTextField.h"
 #include "document/SVMediaFileRef.h"
 #include "layers/SVVisualObject.h"
 #include "model/SVEnvelope.h"
@@ -19,13 +20,12 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -158,11 +158,17 @@ TEST(StageMenuCommands, EditGeometryOpensASheetThatWritesOneStep)
     fixture.stage->editGeometry();
     QDialog *sheet = fixture.stage->geometrySheet();
     ASSERT_TRUE(sheet);
-    sheet->findChild<QDoubleSpinBox *>(QStringLiteral("x"))->setValue(42);
-    sheet->findChild<QDoubleSpinBox *>(QStringLiteral("zoom"))->setValue(50);
-    sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    for (const auto &[name, typed] : {std::pair{"x", "42"}, {"zoom", "50 %"}}) {
+        auto *field = sheet->findChild<SVNumericTextField *>(QString::fromLatin1(name));
+        ASSERT_TRUE(field) << name;
+        field->setText(QString::fromLatin1(typed));
+        field->commit();
+    }
+    EXPECT_DOUBLE_EQ(target->x(), 0) << "the sheet edits a copy until OK";
+    sheet->findChild<QPushButton *>(QStringLiteral("ok"))->click();
     EXPECT_DOUBLE_EQ(target->x(), 42);
     EXPECT_DOUBLE_EQ(target->zoom(), 0.5);
+    EXPECT_EQ(fixture.undo().undoActionName(), QStringLiteral("Edit Geometry"));
     fixture.undo().undo();
     EXPECT_DOUBLE_EQ(target->x(), 0);
     EXPECT_DOUBLE_EQ(target->zoom(), 1);
