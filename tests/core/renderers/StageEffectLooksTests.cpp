@@ -1,0 +1,203 @@
+#include "LayerTestSupport.h"
+
+#include "effects/SVBlurEffectObject.h"
+#include "effects/SVComicEffectObject.h"
+#include "effects/SVEtchingEffectObject.h"
+#include "effects/SVFilmEffectObject.h"
+#include "effects/SVGrayscaleEffectObject.h"
+#include "effects/SVLensDistortionEffectObject.h"
+#include "effects/SVSepiaEffectObject.h"
+#include "effects/SVVideoEffectObject.h"
+#include "effects/SVVignetteEffectObject.h"
+#include "effects/SVWatercolorEffectObject.h"
+#include "effects/SVWoodcutEffectObject.h"
+#include "renderers/SVMetalImageLayerRenderer.h"
+
+#include <QColor>
+#include <functional>
+
+namespace {
+
+using layertest::LayerGpuTest;
+using Effects = SVLayerEffectValues;
+
+// A picture ten times the stage's size, red on the left half and blue on the right, drawn at zoom 0.1: a
+// blur's reach of some hundred picture pixels then spans about ten stage pixels either side of the border.
+constexpr int pictureWidth = 640;
+constexpr int pictureHeight = 320;
+const QColor red(230, 40, 30);
+const QColor blue(20, 60, 220);
+
+QColor halves(int x, int)
+{
+    return x < pictureWidth / 2 ? red : blue;
+}
+
+// The record a kind's new effect object starts with, switched on at full strength.
+template <class Record, class Object> Record switchedOn()
+{
+    Record record(Object().values());
+    record.enabled = true;
+    record.amount = SVEnvelope::Curve{{{0.0, 1.0}, {1.0, 1.0}}};
+    return record;
+}
+
+class StageEffectLooksTest : public LayerGpuTest {
+protected:
+    void SetUp() override
+    {
+        LayerGpuTest::SetUp();
+        metal->setCommandBuffer(std::make_shared<platform::gpu::CommandBuffer>());
+        path = writePicture(QStringLiteral("halves.png"), halves, QSize(pictureWidth, pictureHeight));
+    }
+
+    // A frame as the stage draws it: the effects run on the layer's textures, then the layer is drawn at
+    // the stage's centre, scaled to the stage.
+    QImage frame(SVMetalImageLayerRenderer &renderer, bool preApply = true)
+    {
+        if (preApply)
+            renderer.preApplyEffects(0.5, std::nullopt);
+        beginPass();
+        SVTransform::Values transform;
+        transform.zoom = double(stageWidth) / pictureWidth;
+        renderer.draw(testsupport::drawContext(nullptr, 0.5, 1.0, transform, transform, std::nullopt,
+                                               SVLayerSelectionStyle::none));
+        return endPass();
+    }
+
+    // Sets the values as the document window does, on a thread without the GL context current.
+    void changeEffects(SVMetalImageLayerRenderer &renderer, const Effects &effects)
+    {
+        device->doneCurrent();
+        renderer.setEffectValues(effects);
+        renderer.createSpecializedRenderingPipelines();
+        renderer.updateIntermediateTextures();
+        device->makeCurrent();
+    }
+
+    std::shared_ptr<SVMetalImageLayerRenderer> loaded(const Effects &effects, bool contextCurrent = true)
+    {
+        auto renderer = make<SVMetalImageLayerRenderer>(effects);
+        renderer->setUrl(QUrl::fromLocalFile(path));
+        if (!contextCurrent)
+            device->doneCurrent();
+        renderer->load();
+        if (!contextCurrent)
+            device->makeCurrent();
+        EXPECT_TRUE(renderer->isLoaded());
+        return renderer;
+    }
+
+    QString path;
+};
+
+void expectNear(const QColor &actual, const QColor &expected, int tolerance, const std::string &where)
+{
+    EXPECT_NEAR(actual.red(), expected.red(), tolerance) << where;
+    EXPECT_NEAR(actual.green(), expected.green(), tolerance) << where;
+    EXPECT_NEAR(actual.blue(), expected.blue(), tolerance) << where;
+    EXPECT_EQ(actual.alpha(), 255) << where;
+}
+
+TEST_F(StageEffectLooksTest, aBlurredPictureMixesItsColoursNearTheBorderAndKeepsThemFarFromIt)
+{
+    struct Road {
+        const char *name;
+        std::function<std::shared_ptr<SVMetalImageLayerRenderer>(const Effects &)> open;
+    };
+    const std::vector<Road> roads = {
+        {"switched on after a sharp frame",
+         [this](const Effects &blurred) {
+             auto renderer = loaded({});
+             frame(*renderer);
+             changeEffects(*renderer, blurred);
+             return renderer;
+         }},
+        {"on from a load without the GL context",
+         [this](const Effects &blurred) { return loaded(blurred, false); }},
+    };
+    Effects blurred;
+    blurred.blur = switchedOn<Effects::Blur, SVBlurEffectObject>();
+    for (const Road &road : roads) {
+        const auto renderer = road.open(blurred);
+        for (int shown = 0; shown < 2; ++shown) {
+            const QImage image = frame(*renderer);
+            const std::string where = std::string(road.name) + ", frame " + std::to_string(shown);
+            for (const int x : {2, 14})
+                expectNear(image.pixelColor(x, 16), red, 3, where + ", far left");
+            for (const int x : {50, 61})
+                expectNear(image.pixelColor(x, 16), blue, 3, where + ", far right");
+            // Beside the border both colours are present, the nearer one more.
+            const QColor left = image.pixelColor(29, 16);
+            const QColor right = image.pixelColor(34, 16);
+            EXPECT_EQ(left.alpha(), 255) << where;
+            EXPECT_GT(left.red(), left.blue()) << where;
+            EXPECT_GT(left.blue(), blue.blue() / 5) << where;
+            EXPECT_LT(left.red(), red.red() - 20) << where;
+            EXPECT_GT(right.blue(), right.red()) << where;
+            EXPECT_GT(right.red(), red.red() / 5) << where;
+            EXPECT_LT(right.blue(), blue.blue() - 20) << where;
+        }
+    }
+}
+
+TEST_F(StageEffectLooksTest, aLayerDrawnBeforeItsEffectsRunShowsItsPictureNotABlank)
+{
+    const auto renderer = loaded({});
+    frame(*renderer);
+    Effects blurred;
+    blurred.blur = switchedOn<Effects::Blur, SVBlurEffectObject>();
+    changeEffects(*renderer, blurred);
+    const QImage image = frame(*renderer, false);
+    expectNear(image.pixelColor(8, 16), red, 3, "left");
+    expectNear(image.pixelColor(56, 16), blue, 3, "right");
+}
+
+TEST_F(StageEffectLooksTest, everyLookSwitchedOnAtItsStartingValuesShowsAPicture)
+{
+    struct Look {
+        const char *name;
+        std::function<void(Effects &)> switchOn;
+    };
+    const std::vector<Look> looks = {
+        {"grayscale", [](Effects &e) { e.grayscale = switchedOn<Effects::Grayscale, SVGrayscaleEffectObject>(); }},
+        {"sepia", [](Effects &e) { e.sepia = switchedOn<Effects::Sepia, SVSepiaEffectObject>(); }},
+        {"vignette", [](Effects &e) { e.vignette = switchedOn<Effects::Vignette, SVVignetteEffectObject>(); }},
+        {"lens distortion",
+         [](Effects &e) { e.lensDistortion = switchedOn<Effects::LensDistortion, SVLensDistortionEffectObject>(); }},
+        {"film", [](Effects &e) { e.film = switchedOn<Effects::Film, SVFilmEffectObject>(); }},
+        {"video", [](Effects &e) { e.video = switchedOn<Effects::Video, SVVideoEffectObject>(); }},
+        {"blur", [](Effects &e) { e.blur = switchedOn<Effects::Blur, SVBlurEffectObject>(); }},
+        {"comic", [](Effects &e) { e.comic = switchedOn<Effects::Stylize, SVComicEffectObject>(); }},
+        {"watercolor", [](Effects &e) { e.watercolor = switchedOn<Effects::Stylize, SVWatercolorEffectObject>(); }},
+        {"etching", [](Effects &e) { e.etching = switchedOn<Effects::Stylize, SVEtchingEffectObject>(); }},
+        {"woodcut", [](Effects &e) { e.woodcut = switchedOn<Effects::Stylize, SVWoodcutEffectObject>(); }},
+    };
+    for (const Look &look : looks) {
+        const auto renderer = loaded({});
+        frame(*renderer);
+        Effects effects;
+        look.switchOn(effects);
+        changeEffects(*renderer, effects);
+        const QImage image = frame(*renderer);
+        // Opaque and lit all over the picture (a vignette darkens the corners, it does not blacken them),
+        // with its two halves still told apart.
+        for (int y = 2; y < stageHeight; y += 7) {
+            for (int x = 2; x < stageWidth; x += 6) {
+                const QColor c = image.pixelColor(x, y);
+                const std::string where = std::string(look.name) + " at " + std::to_string(x) + ", " +
+                                          std::to_string(y);
+                EXPECT_EQ(c.alpha(), 255) << where;
+                EXPECT_GT(std::max({c.red(), c.green(), c.blue()}), 40) << where;
+            }
+        }
+        const QColor left = image.pixelColor(12, 16);
+        const QColor right = image.pixelColor(52, 16);
+        EXPECT_GT(std::abs(left.red() - right.red()) + std::abs(left.green() - right.green()) +
+                      std::abs(left.blue() - right.blue()),
+                  30)
+            << look.name;
+    }
+}
+
+} // namespace
