@@ -113,8 +113,7 @@ TEST_F(StageEffectLooksTest, aBlurredPictureMixesItsColoursNearTheBorderAndKeeps
              changeEffects(*renderer, blurred);
              return renderer;
          }},
-        {"on from a load without the GL context",
-         [this](const Effects &blurred) { return loaded(blurred, false); }},
+        {"on from a load without the GL context", [this](const Effects &blurred) { return loaded(blurred, false); }},
     };
     Effects blurred;
     blurred.blur = switchedOn<Effects::Blur, SVBlurEffectObject>();
@@ -185,8 +184,8 @@ TEST_F(StageEffectLooksTest, everyLookSwitchedOnAtItsStartingValuesShowsAPicture
         for (int y = 2; y < stageHeight; y += 7) {
             for (int x = 2; x < stageWidth; x += 6) {
                 const QColor c = image.pixelColor(x, y);
-                const std::string where = std::string(look.name) + " at " + std::to_string(x) + ", " +
-                                          std::to_string(y);
+                const std::string where =
+                    std::string(look.name) + " at " + std::to_string(x) + ", " + std::to_string(y);
                 EXPECT_EQ(c.alpha(), 255) << where;
                 EXPECT_GT(std::max({c.red(), c.green(), c.blue()}), 40) << where;
             }
