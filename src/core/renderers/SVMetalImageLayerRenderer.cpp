@@ -160,8 +160,16 @@ void SVMetalImageLayerRenderer::preApplyEffects(double currentLayerLifetimeFract
         finishPendingTextureWork();
     }
     SVMetalLayerRenderer::preApplyEffects(currentLayerLifetimeFraction, currentSystemTime);
+    // New intermediate textures hold a result once a wanted kind ran on them; until then (a kind whose
+    // pipeline is missing, a frame without a command buffer) the picture is drawn unaltered.
+    const std::set<SVEffectType> applied = appliedEffects();
+    std::vector<SVEffectType> kinds = SVMetalPreAppliedEffects::preAppliedEffectTypes();
+    kinds.push_back(SVEffectType::blur);
     std::lock_guard lock(m_lock);
-    m_tileChainsUnwritten = false;
+    for (SVEffectType type : kinds) {
+        if (wantsEffect(type) && applied.count(type))
+            m_tileChainsUnwritten = false;
+    }
 }
 
 std::optional<QString> SVMetalImageLayerRenderer::loadError() const

@@ -96,7 +96,7 @@ private:
     std::optional<QImage> m_pendingImage;
     bool m_tileChainsPending = false;
     // Set when the tiles got intermediate textures that no pre-applied effect has written yet: a draw
-    // before the next preApplyEffects() shows the tiles' input instead of those blank textures.
+    // before an effect ran on them shows the tiles' input instead of those blank textures.
     bool m_tileChainsUnwritten = false;
     std::optional<QString> m_loadError;
     mutable std::optional<QImage> m_previewPicture;

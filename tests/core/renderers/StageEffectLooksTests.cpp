@@ -140,16 +140,33 @@ TEST_F(StageEffectLooksTest, aBlurredPictureMixesItsColoursNearTheBorderAndKeeps
     }
 }
 
-TEST_F(StageEffectLooksTest, aLayerDrawnBeforeItsEffectsRunShowsItsPictureNotABlank)
+TEST_F(StageEffectLooksTest, aLayerDrawnBeforeItsEffectsCouldRunShowsItsPictureNotABlank)
 {
-    const auto renderer = loaded({});
-    frame(*renderer);
+    struct Case {
+        const char *name;
+        bool preApply;
+        bool commandBuffer;
+    };
+    const Case cases[] = {
+        {"drawn without running the effects", false, true},
+        {"the effects cannot run without a command buffer", true, false},
+    };
     Effects blurred;
     blurred.blur = switchedOn<Effects::Blur, SVBlurEffectObject>();
-    changeEffects(*renderer, blurred);
-    const QImage image = frame(*renderer, false);
-    expectNear(image.pixelColor(8, 16), red, 3, "left");
-    expectNear(image.pixelColor(56, 16), blue, 3, "right");
+    for (const Case &c : cases) {
+        const auto renderer = loaded({});
+        frame(*renderer);
+        changeEffects(*renderer, blurred);
+        if (!c.commandBuffer)
+            metal->setCommandBuffer(nullptr);
+        const QImage image = frame(*renderer, c.preApply);
+        expectNear(image.pixelColor(8, 16), red, 3, std::string(c.name) + ", left");
+        expectNear(image.pixelColor(56, 16), blue, 3, std::string(c.name) + ", right");
+        // Once the effects run, the picture shows them.
+        metal->setCommandBuffer(std::make_shared<platform::gpu::CommandBuffer>());
+        const QImage later = frame(*renderer);
+        EXPECT_LT(later.pixelColor(29, 16).red(), red.red() - 20) << c.name;
+    }
 }
 
 TEST_F(StageEffectLooksTest, everyLookSwitchedOnAtItsStartingValuesShowsAPicture)
@@ -179,23 +196,27 @@ TEST_F(StageEffectLooksTest, everyLookSwitchedOnAtItsStartingValuesShowsAPicture
         look.switchOn(effects);
         changeEffects(*renderer, effects);
         const QImage image = frame(*renderer);
-        // Opaque and lit all over the picture (a vignette darkens the corners, it does not blacken them),
-        // with its two halves still told apart.
-        for (int y = 2; y < stageHeight; y += 7) {
-            for (int x = 2; x < stageWidth; x += 6) {
+        // Opaque inside the soft edge band of the picture's border, each half lit on the whole (a vignette
+        // darkens the corners, an old film's blotch a spot) and the two halves still told apart.
+        const int edge = 2;
+        double sums[2][3] = {};
+        for (int y = edge; y < stageHeight - edge; ++y) {
+            for (int x = edge; x < stageWidth - edge; ++x) {
                 const QColor c = image.pixelColor(x, y);
-                const std::string where =
-                    std::string(look.name) + " at " + std::to_string(x) + ", " + std::to_string(y);
-                EXPECT_EQ(c.alpha(), 255) << where;
-                EXPECT_GT(std::max({c.red(), c.green(), c.blue()}), 40) << where;
+                ASSERT_EQ(c.alpha(), 255) << look.name << " at " << x << ", " << y;
+                double *half = sums[x < stageWidth / 2 ? 0 : 1];
+                half[0] += c.red();
+                half[1] += c.green();
+                half[2] += c.blue();
             }
         }
-        const QColor left = image.pixelColor(12, 16);
-        const QColor right = image.pixelColor(52, 16);
-        EXPECT_GT(std::abs(left.red() - right.red()) + std::abs(left.green() - right.green()) +
-                      std::abs(left.blue() - right.blue()),
-                  30)
-            << look.name;
+        const double pixels = (stageWidth / 2 - edge) * (stageHeight - 2 * edge);
+        double apart = 0;
+        for (int channel = 0; channel < 3; ++channel)
+            apart += std::abs(sums[0][channel] - sums[1][channel]) / pixels;
+        for (const auto &half : sums)
+            EXPECT_GT(std::max({half[0], half[1], half[2]}) / pixels, 40) << look.name;
+        EXPECT_GT(apart, 30) << look.name;
     }
 }
 
