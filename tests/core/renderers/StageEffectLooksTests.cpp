@@ -21,10 +21,11 @@ namespace {
 using layertest::LayerGpuTest;
 using Effects = SVLayerEffectValues;
 
-// A picture ten times the stage's size, red on the left half and blue on the right, drawn at zoom 0.1: a
-// blur's reach of some hundred picture pixels then spans about ten stage pixels either side of the border.
-constexpr int pictureWidth = 640;
-constexpr int pictureHeight = 320;
+// A picture 25 times the stage's size, red on the left half and blue on the right, drawn at zoom 0.04: the
+// default blur (sigma 125 picture pixels) then mixes the colours within about 15 stage pixels of the border
+// and leaves them as they are nearer the picture's sides.
+constexpr int pictureWidth = 1600;
+constexpr int pictureHeight = 800;
 const QColor red(230, 40, 30);
 const QColor blue(20, 60, 220);
 
