@@ -95,7 +95,8 @@ void main()
 #if defined(fc_shouldApplyGrayscaleEffect)
     float gray = dot(rgb, effectsUniforms.grayscaleWeights.rgb);
 #if defined(fc_shouldApplySepiaEffect)
-    rgb = mix(rgb, gray * effectsUniforms.sepiaColor.rgb,
+    // The sepia colour is stored blue first, as the thumbnails' filter reads it too.
+    rgb = mix(rgb, gray * effectsUniforms.sepiaColor.zyx,
               effectsUniforms.sepiaAmount * effectsUniforms.sepiaStrength);
 #else
     rgb = mix(rgb, vec3(gray), effectsUniforms.grayscaleAmount);

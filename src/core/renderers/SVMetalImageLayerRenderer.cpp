@@ -136,9 +136,40 @@ void SVMetalImageLayerRenderer::updateTileChains()
     m_tileChainsPending = !platform::gpu::hasCurrentContext();
     if (m_tileChainsPending)
         return;
-    for (const SVTextureTilePtr &tile : m_textureTiles)
+    for (const SVTextureTilePtr &tile : m_textureTiles) {
+        const TexturePtr output = tile->outputTexture();
         tile->updateIntermediateTextures(neededIntermediateTextureCount(), needsGuidedFilter(),
                                          guidedFilterSubsampling());
+        if (tile->outputTexture() != output && tile->outputTexture() != tile->inputTexture())
+            m_tileChainsUnwritten = true;
+    }
+}
+
+void SVMetalImageLayerRenderer::finishPendingTextureWork()
+{
+    uploadPendingImage();
+    if (m_tileChainsPending)
+        updateTileChains();
+}
+
+void SVMetalImageLayerRenderer::preApplyEffects(double currentLayerLifetimeFraction,
+                                                const std::optional<SVTime> &currentSystemTime)
+{
+    if (platform::gpu::hasCurrentContext()) {
+        std::lock_guard lock(m_lock);
+        finishPendingTextureWork();
+    }
+    SVMetalLayerRenderer::preApplyEffects(currentLayerLifetimeFraction, currentSystemTime);
+    // New intermediate textures hold a result once a wanted kind ran on them; until then (a kind whose
+    // pipeline is missing, a frame without a command buffer) the picture is drawn unaltered.
+    const std::set<SVEffectType> applied = appliedEffects();
+    std::vector<SVEffectType> kinds = SVMetalPreAppliedEffects::preAppliedEffectTypes();
+    kinds.push_back(SVEffectType::blur);
+    std::lock_guard lock(m_lock);
+    for (SVEffectType type : kinds) {
+        if (wantsEffect(type) && applied.count(type))
+            m_tileChainsUnwritten = false;
+    }
 }
 
 std::optional<QString> SVMetalImageLayerRenderer::loadError() const
@@ -370,15 +401,14 @@ void SVMetalImageLayerRenderer::buildVertexBuffer()
 void SVMetalImageLayerRenderer::drawTexture(platform::gpu::RenderCommandEncoder &encoder)
 {
     std::lock_guard lock(m_lock);
-    uploadPendingImage();
-    if (m_tileChainsPending)
-        updateTileChains();
+    finishPendingTextureWork();
     const auto buffer = layerVertexBuffer();
     if (!buffer)
         return;
     encoder.setVertexBuffer(buffer, 0, 0);
     for (const SVVertexBufferTile &tile : m_vertexTiles) {
-        encoder.setFragmentTexture(tile.textureTile()->outputTexture(), 0);
+        const SVTextureTilePtr &drawn = tile.textureTile();
+        encoder.setFragmentTexture(m_tileChainsUnwritten ? drawn->inputTexture() : drawn->outputTexture(), 0);
         encoder.drawPrimitives(platform::gpu::RenderCommandEncoder::PrimitiveType::triangle, tile.index(),
                                tile.count());
     }

@@ -47,6 +47,9 @@ public:
     std::vector<std::vector<TexturePtr>> getIntermediateTextures() const override;
     std::vector<std::vector<TexturePtr>> guidedFilterIntermediateTextures() const override;
     void updateIntermediateTextures() override;
+    // Uploads a picture decoded off the render thread and gives the tiles their intermediate textures
+    // before the effects are run on them, so that the frame draws what they wrote.
+    void preApplyEffects(double currentLayerLifetimeFraction, const std::optional<SVTime> &currentSystemTime) override;
     void buildVertexBuffer() override;
     // Why the picture could not be shown; none after a load that worked.
     std::optional<QString> loadError() const;
@@ -78,6 +81,8 @@ protected:
 private:
     bool loadTiles(const QString &path);
     void uploadPendingImage();
+    // The upload and the tile chains left for a thread with a GL context current; under the lock.
+    void finishPendingTextureWork();
     // Gives every tile the intermediate textures the pre-applied effects need; under the lock, with a
     // GL context current (else at the next upload or draw).
     void updateTileChains();
@@ -90,6 +95,9 @@ private:
     // A picture decoded where no GL context was current, uploaded at the next draw.
     std::optional<QImage> m_pendingImage;
     bool m_tileChainsPending = false;
+    // Set when the tiles got intermediate textures that no pre-applied effect has written yet: a draw
+    // before an effect ran on them shows the tiles' input instead of those blank textures.
+    bool m_tileChainsUnwritten = false;
     std::optional<QString> m_loadError;
     mutable std::optional<QImage> m_previewPicture;
 };

@@ -275,8 +275,6 @@ void SVMetalVideoLayerRenderer::preApplyEffects(double currentLayerLifetimeFract
                         m_frameTile->setInputTexture(std::move(texture));
                     else
                         m_frameTile = std::make_shared<SVTextureTile>(std::move(texture), QRectF(), QString());
-                    m_frameTile->updateIntermediateTextures(neededIntermediateTextureCount(), needsGuidedFilter(),
-                                                            guidedFilterSubsampling());
                 }
             } catch (const platform::gpu::GpuError &error) {
                 // The frame is skipped; the one before stays on the stage.
@@ -284,6 +282,11 @@ void SVMetalVideoLayerRenderer::preApplyEffects(double currentLayerLifetimeFract
                                                 error.message());
             }
         }
+        // Every frame, not only a new one: an effect switched on while the video stands still needs its
+        // intermediate textures too. Textures of the right count and size are kept.
+        if (m_frameTile)
+            m_frameTile->updateIntermediateTextures(neededIntermediateTextureCount(), needsGuidedFilter(),
+                                                    guidedFilterSubsampling());
     }
     if (newFrame)
         invalidatePreAppliedEffects();

@@ -121,6 +121,10 @@ void Passes::separable(const Texture &source, Texture &target, int level, const 
 
 void Passes::gaussianBlur(const Texture &source, Texture &target, float sigma, int level)
 {
+    if (3 * sigma > float(kMaxRadius)) {
+        reducedGaussianBlur(source, target, sigma, level);
+        return;
+    }
     const std::vector<float> weights = gaussianWeights(sigma);
     if (weights.size() == 1) {
         if (&source != &target)
@@ -128,6 +132,35 @@ void Passes::gaussianBlur(const Texture &source, Texture &target, float sigma, i
         return;
     }
     separable(source, target, level, weights);
+}
+
+void Passes::reducedGaussianBlur(const Texture &source, Texture &target, float sigma, int level)
+{
+    if (source.width(level) != target.width(level) || source.height(level) != target.height(level))
+        throw GpuError(GpuError::Code::invalidSize, QStringLiteral("a blur keeps the size of its level"));
+    // Each halving averages two by two texels, so the reduced copy keeps the picture without aliasing; a
+    // kernel that still fits blurs it, and the bilinear scale back is smooth after such a blur.
+    TexturePtr reduced;
+    const Texture *from = &source;
+    int fromLevel = level;
+    float reach = 3 * sigma;
+    while (reach > float(kMaxRadius) && (from->width(fromLevel) > 1 || from->height(fromLevel) > 1)) {
+        const int width = from->width(fromLevel);
+        auto half = Texture::create(PixelFormat::rgba16f, std::max(1, (width + 1) / 2),
+                                    std::max(1, (from->height(fromLevel) + 1) / 2));
+        bilinearScale(*from, fromLevel, *half, 0);
+        reach *= float(half->width()) / float(width);
+        reduced = std::move(half);
+        from = reduced.get();
+        fromLevel = 0;
+    }
+    const auto blurred = Texture::create(PixelFormat::rgba16f, from->width(), from->height());
+    const std::vector<float> weights = gaussianWeights(reach / 3);
+    if (weights.size() == 1)
+        copy(*from, 0, *blurred, 0);
+    else
+        separable(*from, *blurred, 0, weights);
+    bilinearScale(*blurred, 0, target, level);
 }
 
 void Passes::tentBlur(const Texture &source, Texture &target, int radius, int level)

@@ -20,7 +20,8 @@ public:
     explicit Passes(ShaderLibrary &library);
 
     // Separable Gaussian of `sigma` pixels over one level; `target` may be `source`. A sigma of 0 or below
-    // copies. The kernel reaches 3 sigma, at most kMaxRadius texels.
+    // copies. The kernel reaches 3 sigma; one reaching past kMaxRadius texels runs on a copy halved until
+    // it fits, scaled back into the target.
     void gaussianBlur(const Texture &source, Texture &target, float sigma, int level = 0);
     // Separable tent (triangle) kernel reaching `radius` texels each way; radius 0 copies.
     void tentBlur(const Texture &source, Texture &target, int radius, int level = 0);
@@ -56,6 +57,7 @@ public:
 
 private:
     void separable(const Texture &source, Texture &target, int level, const std::vector<float> &weights);
+    void reducedGaussianBlur(const Texture &source, Texture &target, float sigma, int level);
     void scale(const Texture &source, int sourceLevel, Texture &target, int targetLevel, bool lanczos);
 
     ShaderLibrary &library_;

@@ -80,8 +80,15 @@ TEST_F(LayerEffectsTest, grayscaleSepiaAndSaturationFollowTheirFormulas)
 
     Effects sepia;
     sepia.sepia.enabled = true;
-    sepia.sepia[&SVSepiaEffectValues::tone] = -1; // the sepia colour (1.02, 0.93, 0.8)
-    expectColour(drawn(colour, sepia), std::min(1.0, luma * 1.02), luma * 0.93, luma * 0.8, 1, "sepia");
+    // The record's colour (1.02, 0.93, 0.8) at tone -1 is stored blue first, like the thumbnails' filter
+    // reads it: the stage and the thumbnails show one tint.
+    sepia.sepia[&SVSepiaEffectValues::tone] = -1;
+    expectColour(drawn(colour, sepia), luma * 0.8, luma * 0.93, std::min(1.0, luma * 1.02), 1, "sepia at tone -1");
+    // At the starting tone the picture turns a warm brown.
+    sepia.sepia[&SVSepiaEffectValues::tone] = SVSepiaEffectValues().tone;
+    const QColor warm = drawn(colour, sepia);
+    EXPECT_GT(warm.red(), warm.green() + 20);
+    EXPECT_GT(warm.green(), warm.blue() + 10);
 
     Effects saturation;
     saturation.colorCorrection.enabled = true;

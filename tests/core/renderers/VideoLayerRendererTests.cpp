@@ -92,6 +92,34 @@ TEST_F(VideoLayerGpuTest, theFrameDueAtThePlayersClockIsDrawnUprightOnTheStage)
     EXPECT_FALSE(renderer->currentTexture());
 }
 
+TEST_F(VideoLayerGpuTest, aBlurSwitchedOnWhileTheVideoStandsStillShowsOnItsFrame)
+{
+    metal->setCommandBuffer(std::make_shared<platform::gpu::CommandBuffer>());
+    SVLayerEffectValues blurred;
+    blurred.blur.enabled = true;
+    blurred.blur[&SVBlurEffectValues::radius] = 8;
+    const auto switchOn = [&](SVMetalVideoLayerRenderer &renderer) {
+        renderer.setEffectValues(blurred);
+        renderer.createSpecializedRenderingPipelines();
+        renderer.updateIntermediateTextures();
+    };
+    // One blurred before its first frame came, one switched on while its first frame stands on the stage.
+    const auto before = player(std::nullopt, std::nullopt, 1.0, false);
+    switchOn(*before);
+    const QImage expected = frameAt(*before, 0);
+    const auto still = player(std::nullopt, std::nullopt, 1.0, false);
+    const QImage sharp = frameAt(*still, 0);
+    switchOn(*still);
+    EXPECT_FALSE(still->getNextFrame());
+    still->preApplyEffects(0.0, std::nullopt);
+    const QImage shown = drawOnce(*still);
+    // The white block in the top left corner bleeds into the grey beside it; far from it the grey stays.
+    EXPECT_GT(qRed(shown.pixel(9, 4)), qRed(sharp.pixel(9, 4)) + 20);
+    EXPECT_LT(qRed(shown.pixel(3, 3)), qRed(sharp.pixel(3, 3)) - 20);
+    for (const QPoint p : {QPoint(3, 3), QPoint(9, 4), QPoint(13, 12), QPoint(48, 20)})
+        EXPECT_NEAR(qRed(shown.pixel(p)), qRed(expected.pixel(p)), 2) << p.x() << ", " << p.y();
+}
+
 TEST_F(VideoLayerGpuTest, inAndOutPointsSpeedAndLoopingPickTheFrame)
 {
     const struct {

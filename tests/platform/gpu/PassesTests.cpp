@@ -207,3 +207,28 @@ TEST_F(PassesTest, ColourConversionAppliesMatrixSwapAndPremultiplication)
             EXPECT_NEAR(read[static_cast<std::size_t>(i)], c.expected[static_cast<std::size_t>(i)], 1e-4f) << i;
     }
 }
+
+TEST_F(PassesTest, AGaussianBlurKeepsItsBellAlsoWhereItReachesPastTheKernel)
+{
+    // A step from white to black halfway across a wide strip: blurred, each texel reads the share of a
+    // normal distribution about it that lies on the white side.
+    const int width = 1536;
+    const int height = 4;
+    const int step = width / 2;
+    std::vector<float> values = flat(width, height, 0, 0, 0, 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < step; ++x)
+            values[(static_cast<std::size_t>(y) * width + x) * 4] = 1;
+    const auto source = floatTexture(width, height, values);
+    for (const float sigma : {20.0f, 125.0f, 300.0f}) {
+        const auto target = Texture::create(PixelFormat::rgba32f, width, height);
+        passes->gaussianBlur(*source, *target, sigma);
+        const std::vector<float> read = target->readFloats();
+        for (const float distance : {-2.0f, -1.0f, -0.5f, 0.0f, 0.5f, 1.0f, 2.0f}) {
+            const int x = step + int(std::lround(distance * sigma));
+            const double expected = 0.5 * std::erfc((x + 0.5 - step) / (sigma * std::sqrt(2.0)));
+            EXPECT_NEAR(at(read, width, x, 1), expected, 0.02) << "sigma " << sigma << " at " << distance;
+            EXPECT_NEAR(at(read, width, x, 1, 3), 1.0f, 1e-3f) << "sigma " << sigma << " at " << distance;
+        }
+    }
+}
