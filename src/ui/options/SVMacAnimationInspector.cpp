@@ -39,6 +39,7 @@ QString optionsText(const char *key, const char *english = nullptr)
 QLabel *faintLabel(const QString &text)
 {
     auto *label = new QLabel(text);
+    label->setWordWrap(true);
     auto *faint = new QGraphicsOpacityEffect(label);
     faint->setOpacity(0.33);
     label->setGraphicsEffect(faint);
@@ -138,7 +139,7 @@ SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionPr
         column->addWidget(faintLabel(optionsText(
                               "Deflicker.description",
                               "Smoothing softens fine detail that would flicker while the picture moves or zooms.")),
-                          0, Qt::AlignLeft);
+                          0);
         SVOptionsContext::setUndoName(deflicker, optionsText("Deflicker", "Deflicker"));
         stack->addWidget(deflicker);
     }
