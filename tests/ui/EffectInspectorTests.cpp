@@ -610,6 +610,27 @@ TEST(EffectInspector, TheBackgroundShowsTheRowsOfTheCommonBubble)
     EXPECT_DOUBLE_EQ(shape.value(1, QStringLiteral("effectBackground.arrowWidth")).toDouble(), 25.0);
 }
 
+// The pseudo-3D section edits two plain properties: the factor leaves the flag as it was, the switch writes
+// one value to layers that differ; it has no menu, and its steps are named "Pseudo 3D".
+TEST(EffectInspector, ThePseudo3DSectionEditsItsFlagAndFactorApart)
+{
+    Inspector depth(SVEffectKinds::pseudo3D(), 2);
+    EXPECT_FALSE(depth.view->actionPopup()->isVisible());
+    EXPECT_EQ(depth.view->keyPath("pseudo3DFactor"), QStringLiteral("pseudo3DFactor"));
+    uitests::typeIn(depth.view->valueRows().front()->field(), QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(depth.value(1, QStringLiteral("pseudo3DFactor")).toDouble(), 4.0);
+    EXPECT_EQ(depth.flags(QStringLiteral("pseudo3DLayer")), std::vector<bool>(2, false));
+    EXPECT_EQ(depth.undo().undoActionName(), QStringLiteral("Pseudo 3D"));
+
+    depth.undo().makeChangesWithoutUndoRegistration(
+        [&] { depth.selectedLayers()[0]->setValue(true, QStringLiteral("pseudo3DLayer")); });
+    depth.view->refresh();
+    EXPECT_TRUE(depth.view->enableToggle()->isMixed());
+    depth.view->enableToggle()->checkBox()->click();
+    EXPECT_EQ(depth.flags(QStringLiteral("pseudo3DLayer")), std::vector<bool>(2, true));
+    EXPECT_DOUBLE_EQ(depth.value(0, QStringLiteral("pseudo3DFactor")).toDouble(), 4.0);
+}
+
 TEST(EffectInspector, CollapsingHidesTheMenuAndTheRowsAndKeepsTheSwitch)
 {
     Inspector lens(SVEffectKinds::lensDistortion(), 1);

@@ -126,6 +126,28 @@ TEST(ImageOptionsSection, TheOpenedEffectsGroupListsItsInspectorsInOrderOverTheS
     EXPECT_TRUE(s.selectedLayers()[1]->value(QStringLiteral("effectBlur.enabled")).toBool());
 }
 
+// The pseudo-3D section is listed last, and only while the program's preference asks for it.
+TEST(ImageOptionsSection, ThePseudo3DSectionIsListedOnlyWhileThePreferenceIsOn)
+{
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        ImageSection s;
+        auto context = std::make_shared<SVOptionsContext>(*SVOptionsContext::of(&s.panel));
+        context->showsPseudo3D = [shown] { return shown; };
+        SVOptionsContext::install(&s.panel, context);
+        SVMacOptionsGroupView *group = s.section->imageOptions()->effectsGroup();
+        uitests::click(group->disclosureButton());
+        testsupport::drainMainQueue();
+        ASSERT_NE(group->contentView(), nullptr);
+        QString last;
+        for (QWidget *child : group->contentView()->findChildren<QWidget *>()) {
+            if (auto *inspector = dynamic_cast<SVMacEffectInspector *>(child))
+                last = inspector->title();
+        }
+        EXPECT_EQ(last == QStringLiteral("Pseudo 3D"), shown) << last.toStdString();
+    }
+}
+
 TEST(ImageOptionsSection, ALockedLayerDisablesTheGroupsAndLeavesTheLockUsable)
 {
     ImageSection s;

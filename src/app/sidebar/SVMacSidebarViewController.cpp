@@ -6,6 +6,7 @@
 #include "options/SVMacOptionsContainerViewController.h"
 #include "options/SVMultiValueEnvelopeView.h"
 #include "platform/foundation/Localization.h"
+#include "preferences/SVPrefs.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -94,6 +95,7 @@ QWidget *SVMacSidebarViewController::loadView()
             // Its controller hears of the document through this one and shows its view when the tab shows.
             m_optionsContainer = std::make_shared<SVMacOptionsContainerViewController>();
             m_optionsContainer->setMediaFileActions(mediaFileActions());
+            m_optionsContainer->setShowsPseudo3D([] { return SVPrefs::shared().showPseudo3D(); });
             // The curve controls of the panel snap with the stage's sound, more quietly; its player is made
             // at the first snap.
             if (!SVMultiValueEnvelopeView::snapSound()) {

@@ -84,9 +84,9 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
     m_button = new HVDisclosureButton(QString(), isExpanded);
     m_button->onToggle = [this] { refresh(); };
     row->addWidget(m_button, 0, Qt::AlignVCenter);
-    const QString enabledKey = keyPath("enabled");
+    const QString enabledKey = keyPath(m_kind.switchField);
     m_toggle = new HVMultiValueBoolInspectorView(
-        QString(), title(),
+        QString(), m_kind.switchLabel ? text(QString::fromLatin1(m_kind.switchLabel), m_kind.title) : title(),
         platform::Binding<std::vector<bool>>(
             [this, enabledKey] { return m_selection ? m_selection->values<bool>(enabledKey) : std::vector<bool>{}; },
             [this, enabledKey](const std::vector<bool> &values) {
@@ -99,7 +99,8 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
         [this, exclusive] {
             if (exclusive)
                 disableCompetingEffects();
-            syncSmartGroupEffects();
+            if (m_kind.syncsSmartGroups)
+                syncSmartGroupEffects();
         });
     row->addWidget(m_toggle, 0, Qt::AlignVCenter);
     if (m_kind.headerMark)
@@ -107,6 +108,8 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
     row->addStretch();
     m_popup = new SVMacActionPopup;
     row->addWidget(m_popup, 0, Qt::AlignVCenter);
+    // A section without a menu keeps the pop-up hidden for good.
+    m_popup->setEnabled(m_kind.hasActionMenu);
     // Asked when the menu opens, so that Copy and Paste are enabled for that moment; a kind with a choice
     // marks the selection's common value (0 for none).
     std::optional<platform::Binding<int>> chosen;
@@ -235,8 +238,10 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
     const QString path = keyPath(value.field);
     const QString named = keyPath(value.labelField ? value.labelField : value.field);
     const QString label = text(QStringLiteral("Label.") + named, value.label);
-    const auto began = value.switchesOn ? std::function<void()>([this] { autoEnable(); }) : std::function<void()>();
-    const auto ended = [this] { syncSmartGroupEffects(); };
+    const auto began = value.switchesOn && m_kind.editsSwitchOn ? std::function<void()>([this] { autoEnable(); })
+                                                                : std::function<void()>();
+    const auto ended =
+        m_kind.syncsSmartGroups ? std::function<void()>([this] { syncSmartGroupEffects(); }) : std::function<void()>();
     QWidget *row = nullptr;
     switch (value.control) {
     case SVEffectInspectorKind::Row::Control::number: {
@@ -370,7 +375,7 @@ QString SVMacEffectInspector::title() const
 
 QString SVMacEffectInspector::keyPath(const char *field) const
 {
-    return m_kind.slot + QLatin1Char('.') + QLatin1String(field);
+    return m_kind.slot.isEmpty() ? QString::fromLatin1(field) : m_kind.slot + QLatin1Char('.') + QLatin1String(field);
 }
 
 std::shared_ptr<SVEnvelope> SVMacEffectInspector::fadeIn()
@@ -404,7 +409,7 @@ void SVMacEffectInspector::setPreset(const std::shared_ptr<SVEnvelope> &envelope
 void SVMacEffectInspector::autoEnable()
 {
     follow();
-    writeToAll(keyPath("enabled"), QVariant(true));
+    writeToAll(keyPath(m_kind.switchField), QVariant(true));
     if (!m_kind.competitors.isEmpty())
         disableCompetingEffects();
     if (m_kind.alsoOnEnable)
@@ -502,7 +507,7 @@ void SVMacEffectInspector::showEvent(QShowEvent *event)
 void SVMacEffectInspector::refresh()
 {
     m_disclosure->sync();
-    m_popup->setVisible(isExpanded());
+    m_popup->setVisible(m_kind.hasActionMenu && isExpanded());
     follow();
     updateValues();
 }
@@ -548,7 +553,7 @@ void SVMacEffectInspector::write(const char *field, const QVariant &value)
 
 void SVMacEffectInspector::follow()
 {
-    QStringList paths{keyPath("enabled")};
+    QStringList paths{keyPath(m_kind.switchField)};
     if (m_kind.hasAmount)
         paths.append(keyPath("amount"));
     for (const SVEffectInspectorKind::Row &row : m_kind.rows)

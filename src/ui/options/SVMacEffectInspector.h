@@ -129,6 +129,14 @@ struct SVEffectInspectorKind {
     std::function<bool(const HVSelectionController &)> switchUsable = {};
     // A small mark made for the header, right after the switch.
     std::function<QWidget *()> headerMark = {};
+    // A section over plain properties of the objects rather than an effect's slot (an empty slot): the
+    // field of its switch, the key of the switch's label (the title where unset), and whether it has an
+    // action menu, switches itself on with an edit and brings the smart groups along.
+    const char *switchField = "enabled";
+    const char *switchLabel = nullptr;
+    bool hasActionMenu = true;
+    bool editsSwitchOn = true;
+    bool syncsSmartGroups = true;
 };
 
 // Whether each effect inspector of one option section is expanded, by the inspector's slot; each starts

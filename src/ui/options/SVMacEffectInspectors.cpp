@@ -1,6 +1,7 @@
 #include "SVMacEffectInspectors.h"
 
 #include "AIBadgeView.h"
+#include "SVOptionsContext.h"
 #include "SVOptionsGroupActions.h"
 
 #include "SVMultiValueTintWheel.h"
@@ -21,6 +22,12 @@
 #include <cmath>
 
 namespace {
+
+const SVNumberFormatter &oneDecimal()
+{
+    static const SVNumberFormatter formatter(SVNumberFormatter::Style::plain, 1);
+    return formatter;
+}
 
 const SVNumberFormatter &twoDecimals()
 {
@@ -125,6 +132,15 @@ std::vector<QColor> SVChromaKeyGradients::saturation(double hue)
 std::vector<QColor> SVChromaKeyGradients::luma(double hue)
 {
     return {hsl(hue, 0.0, 0.0), hsl(hue, 1.0, 0.5), hsl(hue, 0.0, 1.0)};
+}
+
+void appendPseudo3DInspector(std::vector<QWidget *> &inspectors, const QWidget *section,
+                             const SVMacEffectInspector::SelectionProvider &selection,
+                             SVEffectInspectorExpansion &expansion)
+{
+    if (SVOptionsContext::listsPseudo3D(section))
+        inspectors.push_back(
+            new SVMacEffectPseudo3DInspector(selection, expansion.binding(QStringLiteral("pseudo3D"))));
 }
 
 namespace SVEffectKinds {
@@ -490,6 +506,22 @@ SVEffectInspectorKind background()
                               whileShape(3))},
             .defaults = &SVEffectDefaultValues::background,
             .customFields = {"shape"}};
+}
+
+SVEffectInspectorKind pseudo3D()
+{
+    // Two plain properties of the layers: the flag and its factor, neither switching the other.
+    return {.slot = QString(),
+            .title = "Pseudo 3D",
+            .table = QStringLiteral("SVMacEffectPseudo3DInspector"),
+            .hasAmount = false,
+            .hasPresets = false,
+            .rows = {{"pseudo3DFactor", 1.0, 10.0, oneDecimal(), "Factor", "How deep the layer seems to stand"}},
+            .switchField = "pseudo3DLayer",
+            .switchLabel = "Label.enabled",
+            .hasActionMenu = false,
+            .editsSwitchOn = false,
+            .syncsSmartGroups = false};
 }
 
 SVEffectInspectorKind blendMode()

@@ -42,6 +42,9 @@ SVEffectInspectorKind chromaKey();
 // The shape behind a text: colour, shape (box or one of three bubbles), padding, and the measurements of the
 // bubble every selected layer has; without an amount.
 SVEffectInspectorKind background();
+// The pseudo-3D flag and factor (1 to 10) of layers: no menu, an edit switches nothing on and brings no
+// smart group along.
+SVEffectInspectorKind pseudo3D();
 // The blend mode, one of five, without an amount.
 SVEffectInspectorKind blendMode();
 } // namespace SVEffectKinds
@@ -81,7 +84,14 @@ using SVMacEffectShadowInspector = SVMacEffectInspectorOf<&SVEffectKinds::shadow
 using SVMacEffectBackgroundRemovalInspector = SVMacEffectInspectorOf<&SVEffectKinds::backgroundRemoval>;
 using SVMacEffectChromaKeyInspector = SVMacEffectInspectorOf<&SVEffectKinds::chromaKey>;
 using SVMacEffectBackgroundInspector = SVMacEffectInspectorOf<&SVEffectKinds::background>;
+using SVMacEffectPseudo3DInspector = SVMacEffectInspectorOf<&SVEffectKinds::pseudo3D>;
 using SVMacEffectBlendModeInspector = SVMacEffectInspectorOf<&SVEffectKinds::blendMode>;
+
+// The pseudo-3D section over the selection, where the widget's options context lists it (appended to the
+// list).
+void appendPseudo3DInspector(std::vector<QWidget *> &inspectors, const QWidget *section,
+                             const SVMacEffectInspector::SelectionProvider &selection,
+                             SVEffectInspectorExpansion &expansion);
 
 // The inspectors of the kinds, in this order, over the selection, each expanded as the section remembers.
 template <SVEffectInspectorKind (*...kinds)()>

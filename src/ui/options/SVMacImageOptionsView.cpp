@@ -49,13 +49,16 @@ SVMacImageOptionsView::SVMacImageOptionsView(QWidget *parent) : QWidget(parent)
                 const auto context = SVOptionsContext::of(this);
                 return context ? context->imageObjectsController.lock() : nullptr;
             };
-            return makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::colorCorrection,
-                                        &SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
-                                        &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
-                                        &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
-                                        &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::chromaKey,
-                                        &SVEffectKinds::blendMode, &SVEffectKinds::backgroundRemoval>(
-                layers, m_effectInspectors);
+            auto inspectors =
+                makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::colorCorrection,
+                                     &SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
+                                     &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
+                                     &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
+                                     &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::chromaKey,
+                                     &SVEffectKinds::blendMode, &SVEffectKinds::backgroundRemoval>(layers,
+                                                                                                   m_effectInspectors);
+            appendPseudo3DInspector(inspectors, this, layers, m_effectInspectors);
+            return inspectors;
         });
     column->addWidget(m_effectsGroup);
 }

@@ -226,6 +226,7 @@ void SVMacOptionsContainerViewController::installView()
     if (transitions)
         context->transitionDurationController = transitions->propertyController<double>(QStringLiteral("duration"));
     context->mediaFileActions = m_mediaFileActions;
+    context->showsPseudo3D = m_showsPseudo3D;
 
     auto *hosting = new SVMacOptionsView(m_state);
     hosting->setObjectName(QStringLiteral("SVMacOptionsView"));

@@ -261,9 +261,12 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
         effectsActionMenuItems(),
         [this] {
             const auto layers = [this]() -> std::shared_ptr<HVSelectionController> { return texts(); };
-            return makeEffectInspectors<&SVEffectKinds::background, &SVEffectKinds::stroke, &SVEffectKinds::shadow,
-                                        &SVEffectKinds::blur, &SVEffectKinds::film, &SVEffectKinds::video,
-                                        &SVEffectKinds::blendMode>(layers, m_effectInspectors);
+            auto inspectors =
+                makeEffectInspectors<&SVEffectKinds::background, &SVEffectKinds::stroke, &SVEffectKinds::shadow,
+                                     &SVEffectKinds::blur, &SVEffectKinds::film, &SVEffectKinds::video,
+                                     &SVEffectKinds::blendMode>(layers, m_effectInspectors);
+            appendPseudo3DInspector(inspectors, this, layers, m_effectInspectors);
+            return inspectors;
         });
     column->addWidget(m_effectsGroup);
     column->addStretch();

@@ -111,12 +111,15 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
         optionsText("Effects"), [this] { return effectsSummary(); }, SVMacOptionsGroupView::defaultPadding,
         m_effectsActions->menuItems([this] { m_effectsGroup->refresh(); }),
         [this, selectionProvider] {
-            return makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::colorCorrection,
-                                        &SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
-                                        &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
-                                        &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
-                                        &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::chromaKey,
-                                        &SVEffectKinds::blendMode>(selectionProvider, m_effectInspectors);
+            auto inspectors =
+                makeEffectInspectors<&SVEffectKinds::stroke, &SVEffectKinds::shadow, &SVEffectKinds::colorCorrection,
+                                     &SVEffectKinds::grayscale, &SVEffectKinds::sepia, &SVEffectKinds::vignette,
+                                     &SVEffectKinds::lensDistortion, &SVEffectKinds::film, &SVEffectKinds::video,
+                                     &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
+                                     &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::chromaKey,
+                                     &SVEffectKinds::blendMode>(selectionProvider, m_effectInspectors);
+            appendPseudo3DInspector(inspectors, this, selectionProvider, m_effectInspectors);
+            return inspectors;
         });
     column->addWidget(m_effectsGroup);
 }

@@ -58,6 +58,12 @@ QString SVOptionsContext::undoNameOf(const QWidget *widget)
     return {};
 }
 
+bool SVOptionsContext::listsPseudo3D(const QWidget *widget)
+{
+    const auto context = of(widget);
+    return context && context->showsPseudo3D && context->showsPseudo3D();
+}
+
 void SVOptionsContext::performEdit(const QWidget *control, const std::function<void()> &onBegan,
                                    const std::function<void()> &write, const std::function<void()> &onEnded)
 {

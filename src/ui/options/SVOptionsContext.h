@@ -60,6 +60,12 @@ struct SVOptionsContext {
     std::weak_ptr<SVAudioObjectsController> audioObjectsController;
     std::weak_ptr<SVPropertyController<double>> transitionDurationController;
     SVMediaFileActions mediaFileActions;
+    // Whether the layers' Effects groups list the pseudo-3D section (a preference of the program; off when
+    // unset).
+    std::function<bool()> showsPseudo3D;
+
+    // Whether the context of the widget lists the pseudo-3D section.
+    static bool listsPseudo3D(const QWidget *widget);
 
     static void install(QWidget *widget, std::shared_ptr<const SVOptionsContext> context);
     // The context of a form over one model object, as a popover shows it: only the undo manager of the
