@@ -6,6 +6,7 @@
 #include "SVMacOptionsGroupView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
+#include "SVOptionsEditStep.h"
 
 #include "controllers/SVSlideObjectsController.h"
 #include "model/SVEnvelope.h"
@@ -211,12 +212,7 @@ HVMenuItemSpecs SVMacAnimationInspector::actionMenuItems()
 
 void SVMacAnimationInspector::performStep(const std::function<void()> &write)
 {
-    platform::HVUndoGroupingHelper step;
-    const auto context = SVOptionsContext::of(this);
-    step.setUndoManager(context ? context->undoManager.lock() : nullptr);
-    step.beginUndoGrouping();
-    write();
-    step.endUndoGrouping(undoName());
+    performNamedStep(this, undoName(), write);
     updateValues();
 }
 

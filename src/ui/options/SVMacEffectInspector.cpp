@@ -9,6 +9,7 @@
 #include "SVMultiValueColorPickerView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
+#include "SVOptionsEditStep.h"
 
 #include "controllers/SVVisualObjectsController.h"
 #include "model/SVColor.h"
@@ -469,12 +470,7 @@ HVMenuItemSpecs SVMacEffectInspector::actionMenuItems()
 
 void SVMacEffectInspector::performStep(const std::function<void()> &write)
 {
-    platform::HVUndoGroupingHelper step;
-    const auto context = SVOptionsContext::of(this);
-    step.setUndoManager(context ? context->undoManager.lock() : nullptr);
-    step.beginUndoGrouping();
-    write();
-    step.endUndoGrouping(title());
+    performNamedStep(this, title(), write);
     updateValues();
 }
 

@@ -2,6 +2,10 @@
 
 #include "SVOptionsContext.h"
 
+#include "platform/foundation/HVUndoGroupingHelper.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -17,4 +21,18 @@ inline void performEditStep(const QWidget *control, const std::function<void()> 
     if (write)
         write();
     step.end(control, onEnded);
+}
+
+// A menu's paste, reset or preset as one undo step of the undo manager of the control's options context,
+// named `name` while it is open; a step that wrote nothing is dropped with its name, leaving the one before
+// as it was named.
+inline void performNamedStep(const QWidget *control, const QString &name, const std::function<void()> &write)
+{
+    platform::HVUndoGroupingHelper step;
+    const auto context = SVOptionsContext::of(control);
+    step.setUndoManager(context ? context->undoManager.lock() : nullptr);
+    step.beginUndoGrouping();
+    if (write)
+        write();
+    step.endUndoGrouping(name);
 }

@@ -1,6 +1,7 @@
 #include "SVOptionsGroupActions.h"
 
 #include "SVOptionsContext.h"
+#include "SVOptionsEditStep.h"
 
 #include "model/SVColor.h"
 #include "model/SVEnvelope.h"
@@ -304,13 +305,7 @@ void SVOptionsGroupActions::performStep(const std::function<void(HVSelectionCont
     const auto selection = m_selection();
     if (!selection)
         return;
-    // The step is named while it is open: one that wrote nothing is dropped with its name.
-    platform::HVUndoGroupingHelper step;
-    const auto context = SVOptionsContext::of(m_control);
-    step.setUndoManager(context ? context->undoManager.lock() : nullptr);
-    step.beginUndoGrouping();
-    write(*selection);
-    step.endUndoGrouping(m_undoName);
+    performNamedStep(m_control, m_undoName, [&] { write(*selection); });
 }
 
 HVMenuItemSpecs SVOptionsGroupActions::menuItems(std::function<void()> afterEdit) const
