@@ -356,6 +356,64 @@ TEST(MediaBrowserDraggedFile, SlideCountsAndTypesFollowTheItem)
     EXPECT_FALSE(SVURLDraggedFile(QUrl::fromLocalFile("/tmp/walk.jpg")).isTrackType());
 }
 
+// A dragged file answers the slides it brings: a show or snippet package the count of the "slides" list of
+// its "Slideshow.plist" (0 where the list, the file or a readable dictionary is missing, for garbage and for
+// lists nested beyond reason), an audio file 0, any other file 1; only pictures, movies and sounds carry
+// metadata of their own.
+TEST_F(ImportTest, ADraggedFileAnswersTheSlidesItBringsWhateverItsPackageHolds)
+{
+    const auto package = [this](const QString &name, const std::optional<QByteArray> &plist) {
+        const QString path = QDir(folder).filePath(name);
+        QDir().mkpath(path);
+        if (plist)
+            mediafixtures::writeFile(QDir(path).filePath(SVDocument::plistFileName), *plist);
+        return QUrl::fromLocalFile(path);
+    };
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
+    QByteArray deep = head + "<dict><key>slides</key>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<array>";
+    deep += "</plist>";
+    struct Case {
+        const char *what;
+        QUrl url;
+        qint64 slides;
+        bool metadata;
+    };
+    const std::vector<Case> cases{
+        {"three slides",
+         package("Three.svs", head + "<dict><key>slides</key><array><dict/><dict/><dict/></array></dict></plist>"), 3,
+         true},
+        {"no slides entry", package("NoSlides.svs", head + "<dict/></plist>"), 0, true},
+        {"slides not a list", package("Odd.svs", head + "<dict><key>slides</key><string>3</string></dict></plist>"), 0,
+         true},
+        {"not a dictionary", package("List.svs", head + "<array><dict/></array></plist>"), 0, true},
+        {"garbage",
+         package("Garbage.svs", QByteArray("\x00\xff"
+                                           "bplist00 not at all",
+                                           21)),
+         0, true},
+        {"nested beyond reason", package("Deep.svs", deep), 0, true},
+        {"no Slideshow.plist", package("Empty.svs", std::nullopt), 0, true},
+        {"a sound", tone("song.wav"), 0, true},
+        {"a photo without tags", jpeg("photo.jpg"), 1, false},
+        {"an archive", file("photos.zip", "PK\x03\x04"), 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const SVURLDraggedFile dragged(c.url);
+        EXPECT_EQ(dragged.slideCount(), c.slides);
+        const platform::PlistDictionary metadata = dragged.mediaMetadata();
+        EXPECT_EQ(!metadata.isEmpty(), c.metadata);
+        if (dragged.isSnippetType()) {
+            const platform::PlistValue *count = metadata.find(QStringLiteral("slideCount"));
+            ASSERT_NE(count, nullptr);
+            EXPECT_EQ(count->toInteger(), c.slides);
+        }
+    }
+    EXPECT_FALSE(SVURLDraggedFile(QUrl::fromLocalFile(QDir(folder).filePath("walk.gpx.zip"))).isTrackType());
+}
+
 TEST_F(ImportTest, SnippetsAndPackageFilesRejectWhatTheyCannotDeliver)
 {
     auto snippet = importer->snippetDocumentPromise(file("broken.svs", "not a slideshow"));

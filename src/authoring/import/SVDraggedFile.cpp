@@ -143,7 +143,9 @@ platform::PlistDictionary SVDraggedFile::mediaMetadata(const QUrl &url)
 qint64 SVDraggedFile::snippetSlideCount(const QUrl &url)
 {
     QFile file(QDir(url.toLocalFile()).filePath(SVDocument::plistFileName));
-    if (!file.open(QIODevice::ReadOnly))
+    // A list of slides far larger than any show's is no show: it is not read into memory to be counted.
+    constexpr qint64 largestList = qint64(256) << 20;
+    if (file.size() > largestList || !file.open(QIODevice::ReadOnly))
         return 0;
     try {
         const platform::PlistValue root = platform::PropertyList::read(file.readAll());
