@@ -462,7 +462,7 @@ private:
                        const std::weak_ptr<SVDocument> &weakDocument, const ThumbnailSource &source);
     // The last steps: the effects filter on the serial queue, then the image in memory and its notice on the
     // main queue, where the render leaves the group.
-    static void publishThumbnail(const std::shared_ptr<SVVisualObject> &self, platform::DispatchGroup group,
+    static void publishThumbnail(std::shared_ptr<SVVisualObject> self, platform::DispatchGroup group,
                                  std::optional<QImage> image);
 
     struct Effects {

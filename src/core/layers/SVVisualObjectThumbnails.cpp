@@ -135,7 +135,7 @@ void SVVisualObject::asyncRenderThumbnailImage()
     platform::SharedQueues::concurrent().async(
         [self, group, fileRef, weakDocument, source = std::move(source)]() mutable {
             std::optional<QImage> image = self->loadOrCreateThumbnail(fileRef, weakDocument, source).image;
-            publishThumbnail(self, std::move(group), std::move(image));
+            publishThumbnail(std::move(self), std::move(group), std::move(image));
         });
 }
 
@@ -147,7 +147,7 @@ bool SVVisualObject::renderThumbnailFileHere()
     platform::DispatchGroup group = m_thumbnailGroup;
     group.enter();
     ThumbnailResult result = loadOrCreateThumbnail(m_thumbnailFileRef, document(), thumbnailSource());
-    publishThumbnail(self, std::move(group), std::move(result.image));
+    publishThumbnail(std::move(self), std::move(group), std::move(result.image));
     return result.saved;
 }
 
@@ -182,24 +182,33 @@ SVVisualObject::ThumbnailResult SVVisualObject::loadOrCreateThumbnail(const std:
     return result;
 }
 
-void SVVisualObject::publishThumbnail(const std::shared_ptr<SVVisualObject> &self, platform::DispatchGroup group,
+void SVVisualObject::publishThumbnail(std::shared_ptr<SVVisualObject> self, platform::DispatchGroup group,
                                       std::optional<QImage> image)
 {
+    // Every hold a background step keeps on the layer ends on the main queue: the last one may be the layer's last,
+    // and its observers live there.
     if (!image) {
-        platform::DispatchQueue::main().async([group]() mutable { group.leave(); });
+        platform::DispatchQueue::main().async([self = std::move(self), group]() mutable {
+            group.leave();
+            self.reset();
+        });
         return;
     }
-    platform::SharedQueues::serial().async([self, group, image = std::move(*image)]() mutable {
-        thumbnailEffectsFilterFunction()(self, image, [self, group](std::optional<QImage> filtered) mutable {
-            platform::DispatchQueue::main().async([self, group, filtered = std::move(filtered)]() mutable {
+    platform::SharedQueues::serial().async([self = std::move(self), group, image = std::move(*image)]() mutable {
+        auto finish = [held = self, group](std::optional<QImage> filtered) mutable {
+            platform::DispatchQueue::main().async([self = std::move(held), group,
+                                                   filtered = std::move(filtered)]() mutable {
                 self->publishObjectWillChange();
                 self->willChangeValue(thumbnailImageKey);
                 self->m_thumbnailImage = std::move(filtered);
                 self->didChangeValue(thumbnailImageKey);
                 platform::NotificationCenter::defaultCenter().post(QString(thumbnailDidChangeNotification), self.get());
                 group.leave();
+                self.reset();
             });
-        });
+        };
+        thumbnailEffectsFilterFunction()(self, image, std::move(finish));
+        platform::DispatchQueue::main().async([doomed = std::move(self)]() mutable { doomed.reset(); });
     });
 }
 
