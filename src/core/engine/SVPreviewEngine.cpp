@@ -58,9 +58,11 @@ void SVPreviewEngine::renderImage(const std::shared_ptr<SVSlideObject> &slide, d
         completion(std::nullopt);
         return;
     }
-    platform::SharedQueues::serial().async([slide, view, fraction, completion = std::move(completion)] {
-        completion(renderImageHere(slide, fraction, view));
-    });
+    platform::SharedQueues::serial().async(
+        [slide = slide, view, fraction, completion = std::move(completion)]() mutable {
+            completion(renderImageHere(slide, fraction, view));
+            platform::releaseOnMainQueue(slide);
+        });
 }
 
 std::optional<QImage> SVPreviewEngine::renderImageHere(const std::shared_ptr<SVSlideObject> &slide, double fraction,

@@ -337,7 +337,7 @@ void SVMediaObject::loadAsyncValuesWith(const std::shared_ptr<SVDocument> &docum
     if (m_asyncValuesRequestCount.load() == std::numeric_limits<qint64>::max())
         qFatal("SVMediaObject: asyncValuesRequestCount overflow");
     ++m_asyncValuesRequestCount;
-    platform::SharedQueues::concurrent().async([self, url = *url, fileIOGroup]() mutable {
+    platform::SharedQueues::concurrent().async([self = self, url = *url, fileIOGroup]() mutable {
         try {
             self->loadAsyncValuesFrom(url);
         } catch (const std::exception &error) {
@@ -348,6 +348,7 @@ void SVMediaObject::loadAsyncValuesWith(const std::shared_ptr<SVDocument> &docum
         ++self->m_asyncValuesReceiveCount;
         self->m_asyncValuesGroup.leave();
         fileIOGroup.leave();
+        platform::releaseOnMainQueue(self);
     });
 }
 

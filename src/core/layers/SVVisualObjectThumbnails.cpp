@@ -208,7 +208,7 @@ void SVVisualObject::publishThumbnail(std::shared_ptr<SVVisualObject> self, plat
             });
         };
         thumbnailEffectsFilterFunction()(self, image, std::move(finish));
-        platform::DispatchQueue::main().async([doomed = std::move(self)]() mutable { doomed.reset(); });
+        platform::releaseOnMainQueue(self);
     });
 }
 

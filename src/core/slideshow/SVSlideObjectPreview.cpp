@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -247,7 +248,12 @@ void SVSlideObject::asyncRenderPreviewImage()
     const auto render = prepareRender(self, 0.5, stageView);
     m_previewGroup.enter();
     // The job holds the slide until it has left the group.
-    platform::SharedQueues::serial().async([self, render] {
+    platform::SharedQueues::serial().async([self = self, render = render]() mutable {
+        // What the job holds of the slide goes back to the main queue with it (the render holds the slide too).
+        const auto letGo = qScopeGuard([&] {
+            render = nullptr;
+            platform::releaseOnMainQueue(self);
+        });
         const std::shared_ptr<SVCacheFileRef> fileRef = self->previewFileRef();
         std::optional<QUrl> url = fileRef ? fileRef->url() : std::nullopt;
         if (!url)
@@ -291,11 +297,14 @@ void SVSlideObject::renderImage(const std::shared_ptr<SVSlideObject> &slide, dou
         return;
     }
     const auto render = prepareRender(slide, fraction, stageView);
-    platform::SharedQueues::serial().async([render, handler = std::move(completionHandler)] {
-        const std::optional<QImage> image = render();
-        if (handler)
-            handler(image);
-    });
+    platform::SharedQueues::serial().async(
+        [slide = slide, render = render, handler = std::move(completionHandler)]() mutable {
+            const std::optional<QImage> image = render();
+            render = nullptr;
+            if (handler)
+                handler(image);
+            platform::releaseOnMainQueue(slide);
+        });
 }
 
 void SVSlideObject::storePreviewImageOnMainQueue(const std::weak_ptr<platform::Object> &slide,

@@ -74,4 +74,18 @@ private:
     friend class DispatchQueuePrivate;
 };
 
+// Lets go of a hold on an object that lives on the main thread. Work on another thread hands the hold to the
+// main queue, so that when it was the last one the object is destroyed there, where its observers are, and not
+// on the worker that finished with it.
+template <class T> void releaseOnMainQueue(std::shared_ptr<T> &hold)
+{
+    if (!hold)
+        return;
+    if (DispatchQueue::isMainThread()) {
+        hold.reset();
+        return;
+    }
+    DispatchQueue::main().async([doomed = std::move(hold)]() mutable { doomed.reset(); });
+}
+
 } // namespace platform
