@@ -3,9 +3,13 @@
 #include "DispatchQueue.h"
 
 #include <QDebug>
+#include <QHash>
+#include <algorithm>
 #include <atomic>
 #include <exception>
+#include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -21,28 +25,64 @@ struct Observer {
     std::atomic<bool> active{true};
 };
 
+// Observers are kept by what they listen for, so that a post looks at the few observers of its name and sender
+// rather than at every observer of the program (thousands of views each observe their own model object).
+struct Interest {
+    QString name;
+    const void *object;
+    bool operator==(const Interest &other) const { return object == other.object && name == other.name; }
+};
+
+struct InterestHash {
+    std::size_t operator()(const Interest &interest) const
+    {
+        return qHash(interest.name) ^ (std::hash<const void *>()(interest.object) * 31u);
+    }
+};
+
+// By id, which is the order the observers were added in.
+using Observers = std::map<quint64, std::shared_ptr<Observer>>;
+
 } // namespace
 
 class NotificationCenterPrivate {
 public:
     std::mutex mutex;
-    std::vector<std::shared_ptr<Observer>> observers;
+    std::unordered_map<Interest, Observers, InterestHash> observers;
+    std::unordered_map<quint64, Interest> interestOf;
     // Lets a post with nobody listening return without taking the lock.
     std::atomic<std::size_t> observerCount{0};
     quint64 nextId = 1;
+
+    void add(const std::shared_ptr<Observer> &observer)
+    {
+        std::lock_guard lock(mutex);
+        observer->id = nextId++;
+        Interest interest{observer->name, observer->object};
+        observers[interest].emplace(observer->id, observer);
+        interestOf.emplace(observer->id, std::move(interest));
+        observerCount = interestOf.size();
+    }
 
     void remove(quint64 id)
     {
         std::shared_ptr<Observer> removed;
         {
             std::lock_guard lock(mutex);
-            for (auto it = observers.begin(); it != observers.end(); ++it) {
-                if ((*it)->id == id) {
-                    removed = *it;
-                    observers.erase(it);
-                    observerCount = observers.size();
-                    break;
+            const auto interest = interestOf.find(id);
+            if (interest != interestOf.end()) {
+                const auto bucket = observers.find(interest->second);
+                if (bucket != observers.end()) {
+                    const auto found = bucket->second.find(id);
+                    if (found != bucket->second.end()) {
+                        removed = std::move(found->second);
+                        bucket->second.erase(found);
+                    }
+                    if (bucket->second.empty())
+                        observers.erase(bucket);
                 }
+                interestOf.erase(interest);
+                observerCount = interestOf.size();
             }
         }
         if (removed)
@@ -57,12 +97,27 @@ public:
         std::vector<std::shared_ptr<Observer>> matching;
         {
             std::lock_guard lock(mutex);
-            for (const auto &observer : observers) {
-                if ((observer->name.isEmpty() || observer->name == notification.name) &&
-                    (!observer->object || observer->object == notification.object))
-                    matching.push_back(observer);
+            // An observer matches by its name or by every name, and by the sender or by every sender.
+            const auto collect = [&](const QString &name, const void *object) {
+                const auto bucket = observers.find(Interest{name, object});
+                if (bucket == observers.end())
+                    return;
+                for (const auto &entry : bucket->second)
+                    matching.push_back(entry.second);
+            };
+            const QString everyName;
+            collect(notification.name, notification.object);
+            if (!notification.name.isEmpty())
+                collect(everyName, notification.object);
+            if (notification.object) {
+                collect(notification.name, nullptr);
+                if (!notification.name.isEmpty())
+                    collect(everyName, nullptr);
             }
         }
+        // Delivered in the order the observers were added.
+        std::sort(matching.begin(), matching.end(),
+                  [](const std::shared_ptr<Observer> &a, const std::shared_ptr<Observer> &b) { return a->id < b->id; });
         for (const auto &observer : matching) {
             if (!observer->active)
                 continue;
@@ -132,10 +187,7 @@ NotificationCenter::Token NotificationCenter::addObserver(const QString &name, c
     observer->name = name;
     observer->object = object;
     observer->handler = std::move(handler);
-    std::lock_guard lock(d->mutex);
-    observer->id = d->nextId++;
-    d->observers.push_back(observer);
-    d->observerCount = d->observers.size();
+    d->add(observer);
     return Token(d, observer->id);
 }
 
