@@ -67,6 +67,36 @@ TEST(NotificationCenter, DeliversNameObjectAndUserInfoInObserverOrder)
     EXPECT_EQ(received->userInfo.value("key").toInt(), 3);
 }
 
+// Observers of a name, of every name, of a sender and of every sender are kept apart; a post still reaches them
+// in the order they were added, and one without a sender only those that take any sender.
+TEST(NotificationCenter, ObserversOfEveryKindAreReachedInTheOrderTheyWereAdded)
+{
+    NotificationCenter center;
+    int sender = 0, other = 0;
+    QStringList order;
+    std::vector<NotificationCenter::Token> tokens;
+    const auto observe = [&](const QString &name, const void *object, const QString &label) {
+        tokens.push_back(center.addObserver(name, object, [&order, label](const Notification &) { order << label; }));
+    };
+    observe("", nullptr, "every");
+    observe("changed", &sender, "name and sender");
+    observe("changed", &other, "other sender");
+    observe("", &sender, "sender");
+    observe("changed", nullptr, "name");
+    observe("moved", nullptr, "other name");
+    observe("changed", &sender, "name and sender again");
+
+    center.post("changed", &sender);
+    EXPECT_EQ(order, QStringList({"every", "name and sender", "sender", "name", "name and sender again"}));
+    order.clear();
+    center.post("changed", nullptr);
+    EXPECT_EQ(order, QStringList({"every", "name"}));
+    order.clear();
+    tokens.erase(tokens.begin() + 1);
+    center.post("changed", &sender);
+    EXPECT_EQ(order, QStringList({"every", "sender", "name", "name and sender again"}));
+}
+
 TEST(NotificationCenter, DroppingTheTokenRemovesTheObserver)
 {
     NotificationCenter center;
