@@ -26,14 +26,15 @@ SVMacAudioDurationWarningPopoverView::SVMacAudioDurationWarningPopoverView(
     if (!m_audioObject)
         return;
     if (m_audioObject->lifetime() >= 2)
-        addButton(QStringLiteral("recovery-1"),
-                  alertText(key("recovery-1"), QStringLiteral("Play It on Fewer Slides")), [this] { shortenLifetime(); });
+        addButton(QStringLiteral("recovery-1"), alertText(key("recovery-1"), QStringLiteral("Play It on Fewer Slides")),
+                  [this] { shortenLifetime(); });
     if (!m_audioObject->loops())
         addButton(QStringLiteral("recovery-3"), alertText(key("recovery-3"), QStringLiteral("Loop the Audio")),
                   [this] { loopAudio(); });
     if (m_audioObject->duration() > m_audioObject->outPoint())
         addButton(QStringLiteral("recovery-4"),
-                  alertText(key("recovery-4"), QStringLiteral("Play the Audio to Its End")), [this] { moveOutPoint(); });
+                  alertText(key("recovery-4"), QStringLiteral("Play the Audio to Its End")),
+                  [this] { moveOutPoint(); });
     addButton(QStringLiteral("recovery-2"), alertText(key("recovery-2"), QStringLiteral("Replace the Audio File…")),
               [this] { replaceAudioFile(); });
 }
@@ -97,8 +98,9 @@ void SVMacAudioDurationWarningPopoverView::closeWhenOkay()
     closeOnNextTurnUnless([object = m_audioObject] { return hasDurationWarning(*object); });
 }
 
-platform::HVPopover *SVMacAudioDurationWarningPopoverView::showPopover(const std::shared_ptr<SVAudioObject> &audioObject,
-                                                                       const QRect &iconRect, QWidget &widget)
+platform::HVPopover *
+SVMacAudioDurationWarningPopoverView::showPopover(const std::shared_ptr<SVAudioObject> &audioObject,
+                                                  const QRect &iconRect, QWidget &widget)
 {
     if (!audioObject)
         return nullptr;

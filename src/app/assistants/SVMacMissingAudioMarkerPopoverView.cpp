@@ -11,8 +11,8 @@ QString key(const char *name)
 
 } // namespace
 
-SVMacMissingAudioMarkerPopoverView::SVMacMissingAudioMarkerPopoverView(const std::shared_ptr<SVSlideObject> &slideObject,
-                                                                       QWidget *parent)
+SVMacMissingAudioMarkerPopoverView::SVMacMissingAudioMarkerPopoverView(
+    const std::shared_ptr<SVSlideObject> &slideObject, QWidget *parent)
     : SVMacWarningPopoverView(QStringLiteral("SVMacMissingAudioMarkerPopoverView"), title(), parent),
       m_slideObject(slideObject)
 {

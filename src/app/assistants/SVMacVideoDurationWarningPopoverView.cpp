@@ -111,8 +111,9 @@ void SVMacVideoDurationWarningPopoverView::closeWhenOkay()
     closeOnNextTurnUnless([object = m_videoObject] { return hasDurationWarning(*object); });
 }
 
-platform::HVPopover *SVMacVideoDurationWarningPopoverView::showPopover(const std::shared_ptr<SVVideoObject> &videoObject,
-                                                                       const QRect &iconRect, QWidget &widget)
+platform::HVPopover *
+SVMacVideoDurationWarningPopoverView::showPopover(const std::shared_ptr<SVVideoObject> &videoObject,
+                                                  const QRect &iconRect, QWidget &widget)
 {
     if (!videoObject)
         return nullptr;

@@ -75,11 +75,11 @@ void SVMacWarningPopoverView::replaceMediaFile(const std::shared_ptr<SVMediaObje
     SVMacDocumentWindowController *window = document ? document->windowController() : nullptr;
     if (!window || !window->mediaFileCommands())
         return;
-    window->mediaFileCommands()->replaceMediaFile(object, [self = QPointer<SVMacWarningPopoverView>(this)](
-                                                              std::exception_ptr) {
-        if (self)
-            self->closeWhenOkay();
-    });
+    window->mediaFileCommands()->replaceMediaFile(object,
+                                                  [self = QPointer<SVMacWarningPopoverView>(this)](std::exception_ptr) {
+                                                      if (self)
+                                                          self->closeWhenOkay();
+                                                  });
 }
 
 QLabel *SVMacWarningPopoverView::addText(const QString &objectName, const QString &text)

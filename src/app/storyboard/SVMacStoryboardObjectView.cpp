@@ -295,26 +295,3 @@ void SVMacStoryboardTransitionView::updateAlpha(bool chapterExpanded, bool first
     m_firstSlide = firstSlide;
     setOpacity(chapterExpanded || (firstSlide && viewMode() == ViewMode::storyboard) ? 1.0 : 0.0);
 }
-
-void SVMacStoryboardPlayheadTriangleView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    const QRectF rect = boundingRect();
-    if (rect.isEmpty())
-        return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(220, 40, 40));
-    painter->drawPolygon(QPolygonF({rect.topLeft(), rect.topRight(), QPointF(rect.center().x(), rect.bottom())}));
-    painter->restore();
-}
-
-SVMacStoryboardPlayheadView::~SVMacStoryboardPlayheadView()
-{
-    delete triangleView.data();
-}
-
-void SVMacStoryboardPlayheadView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    painter->fillRect(boundingRect(), QColor(220, 40, 40));
-}

@@ -176,29 +176,8 @@ private:
     bool m_firstSlide = false;
 };
 
-// The playhead's handle in the top label track, 17 × 9: a small triangle pointing down at the line.
-class SVMacStoryboardPlayheadTriangleView : public SVMacStoryboardObjectView {
-public:
-    static constexpr double width = 17.0;
-    static constexpr double height = 9.0;
-    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
-    // From a point in the root view's coordinates to the show's time in seconds, for dragging the handle.
-    std::function<double(const QPointF &)> calculateTime;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-};
-
-// The playhead: a one-point-wide vertical line over the whole root view; its triangle lives in the top
-// label track and goes with it.
-class SVMacStoryboardPlayheadView : public SVMacStoryboardObjectView {
-public:
-    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
-    ~SVMacStoryboardPlayheadView() override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-
-    QPointer<SVMacStoryboardLabelTrack> topLabelTrack;
-    QPointer<SVMacStoryboardPlayheadTriangleView> triangleView;
-};
-
-// The slide tile and the layer cell have their own files; every user of the item views finds them here.
+// The slide tile, the layer cell, the playhead and the transition have their own files; every user of the
+// item views finds them here.
 #include "SVMacStoryboardLayerView.h"
+#include "SVMacStoryboardPlayheadView.h"
 #include "SVMacStoryboardSlideView.h"

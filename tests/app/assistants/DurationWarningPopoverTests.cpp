@@ -236,8 +236,9 @@ TEST(DurationWarningPopovers, RemediesAreOneNamedStepAndCloseOnceTheWarningIsGon
             SVMediaObject &warned = entry.isVideo ? static_cast<SVMediaObject &>(*layer) : *audio;
             warned.setAuthoringState(State::mediaDurationWarning);
             platform::HVPopover *popover =
-                entry.isVideo ? SVMacVideoDurationWarningPopoverView::showPopover(layer, QRect(2, 2, 16, 16), show.anchor)
-                              : SVMacAudioDurationWarningPopoverView::showPopover(audio, QRect(2, 2, 16, 16), show.anchor);
+                entry.isVideo
+                    ? SVMacVideoDurationWarningPopoverView::showPopover(layer, QRect(2, 2, 16, 16), show.anchor)
+                    : SVMacAudioDurationWarningPopoverView::showPopover(audio, QRect(2, 2, 16, 16), show.anchor);
             ASSERT_TRUE(popover && popover->isShown());
             EXPECT_EQ(popover->style(), 1);
             EXPECT_EQ(entry.value(*audio, *layer, *show.slides[0]), entry.before);
@@ -358,9 +359,8 @@ TEST(MissingAudioMarkerPopover, ContinuesOneOrEverySlideWaitingForAMarkerAsOneSt
             slide->setContinueType(ContinueType::audioMarker);
         show.open();
         for (size_t index = 0; index < show.slides.size(); ++index) {
-            show.slides[index]->setState(qint64(entry.missing[index]
-                                                    ? SVSlideObject::AuthoringState::missingAudioMarker
-                                                    : SVSlideObject::AuthoringState::valid));
+            show.slides[index]->setState(qint64(entry.missing[index] ? SVSlideObject::AuthoringState::missingAudioMarker
+                                                                     : SVSlideObject::AuthoringState::valid));
             show.slides[index]->setLocked(entry.locked[index]);
         }
         show.undo().removeAllActions();
