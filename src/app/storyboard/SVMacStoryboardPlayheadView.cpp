@@ -8,6 +8,7 @@
 #include "playback/SVDocumentPlayback.h"
 #include "playback/SVMacScrubbingStageViewController.h"
 #include "playhead/SVMacPlayheadInfoView.h"
+#include "playhead/SVMacScrubGestureLog.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "window/SVMacDocumentWindowController.h"
 
@@ -18,7 +19,6 @@
 #include "theme/SVColorTheme.h"
 
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/widgets/HVColorTheme.h"
 #include "platform/widgets/HVPopover.h"
@@ -53,11 +53,7 @@ ScrubContext scrubContextOf(const std::shared_ptr<SVDocument> &document)
     return context;
 }
 
-void logPhase(const QString &phase, const QString &extra = QString())
-{
-    platform::logStoryboard().debug(QStringLiteral("SVMacStoryboardPlayheadTriangleView.scrubGesture() ") + phase +
-                                    extra);
-}
+const QString handleClass = QStringLiteral("SVMacStoryboardPlayheadTriangleView");
 
 } // namespace
 
@@ -146,7 +142,7 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
         const ScrubContext context = scrubContextOf(view->document());
         if (!context.document)
             return;
-        logPhase(QStringLiteral("began"));
+        scrubgesturelog::write(handleClass, scrubgesturelog::Phase::began);
         *scrubTime = 0.0;
         context.document->windowController()->playback().prepareScrubbingPlayback();
         view->showInfoPopover();
@@ -161,8 +157,7 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
         const QPointF point = event.position();
         context.storyboard->setPlayheadViewPosition(point.x());
         *scrubTime = view->calculateTime ? view->calculateTime(point) : 0.0;
-        platform::logStoryboard().verbose(QStringLiteral("SVMacStoryboardPlayheadTriangleView.scrubGesture() changed ") +
-                                          QString::number(*scrubTime));
+        scrubgesturelog::write(handleClass, scrubgesturelog::Phase::changed, *scrubTime);
         context.scrubbing->scrub(SVTime::fromSeconds(*scrubTime, 60));
     };
     gesture.onEnded = [self, scrubTime](const QSinglePointEvent &) {
@@ -172,7 +167,7 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
         const ScrubContext context = scrubContextOf(view->document());
         if (!context.storyboard)
             return;
-        logPhase(QStringLiteral("ended"));
+        scrubgesturelog::write(handleClass, scrubgesturelog::Phase::ended);
         if (context.scrubbing)
             context.scrubbing->setDocument(nullptr);
         context.storyboard->setPlayheadViewPosition(std::nullopt);
@@ -200,10 +195,9 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
             if (!slide || !controller->split(slide, *scrubTime))
                 return;
             if (platform::UndoManager *undo = context.document->undoManager())
-                undo->setActionName(platform::localized(QStringLiteral("Split Slide"),
-                                                        QStringLiteral("SVMacStoryboardViewController"),
-                                                        QStringLiteral("-custom"), QString(),
-                                                        QStringLiteral("Split Slide")));
+                undo->setActionName(
+                    platform::localized(QStringLiteral("Split Slide"), QStringLiteral("SVMacStoryboardViewController"),
+                                        QStringLiteral("-custom"), QString(), QStringLiteral("Split Slide")));
         }
     };
     gesture.cursorRects = [self]() -> std::vector<SVMacGesture::CursorRect> {

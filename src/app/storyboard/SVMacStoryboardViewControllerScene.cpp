@@ -839,6 +839,7 @@ void SVMacStoryboardViewController::addTransitionView(const std::shared_ptr<SVSl
         return;
     auto *view = new SVMacStoryboardTransitionView;
     configure(*view, slide->transitionObject(), controller->transitionObjectsController(), zPositionTransition);
+    view->prepare();
     mapView(slide->transitionObject()->uuid(), view);
 }
 

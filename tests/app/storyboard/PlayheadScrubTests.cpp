@@ -83,7 +83,7 @@ TEST(StoryboardPlayheadHandle, HitsOnlyInsideItsTriangleAndShowsTheResizeCursorA
     };
     // In the handle's own coordinates (y downward): the flat side on top, the tip at (8.5, 9).
     const Case cases[] = {
-        {{8.5, 1.0}, true},  {{8.5, 8.0}, true},   {{2.0, 1.0}, true},    {{15.0, 1.0}, true},
+        {{8.5, 1.0}, true},  {{8.5, 8.0}, true},   {{2.0, 1.0}, true},   {{15.0, 1.0}, true},
         {{1.0, 8.0}, false}, {{16.0, 8.0}, false}, {{8.5, -1.0}, false}, {{20.0, 1.0}, false},
     };
     Handle handle;
@@ -145,7 +145,8 @@ TEST(StoryboardPlayheadHandle, DraggingScrubsTheShowAndReleasingLeavesItAsItWas)
     EXPECT_FALSE(s.handle().infoPopover());
     EXPECT_EQ(s.line(), before) << "the line is the playhead's again";
     EXPECT_EQ(s.show.controller->playhead(), 0);
-    EXPECT_FALSE(s.show.undo().canUndo()) << "scrubbing changes nothing: " << s.show.undo().undoStepNames().join(",").toStdString();
+    EXPECT_FALSE(s.show.undo().canUndo())
+        << "scrubbing changes nothing: " << s.show.undo().undoStepNames().join(",").toStdString();
     EXPECT_TRUE(s.storyboard->scrollView()->hasFocus());
 }
 
