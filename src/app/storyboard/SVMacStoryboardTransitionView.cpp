@@ -154,8 +154,9 @@ void SVMacStoryboardTransitionView::setRandomTransitionType()
     const auto storyboard = storyboardViewController();
     if (!controller || !controller->transitionObjectsController())
         return;
-    SVMacRandomTransitionView::present(storyboard ? storyboard->scrollView() : nullptr,
-                                       controller->transitionObjectsController()->selectedObjectsOf<SVTransitionObject>());
+    SVMacRandomTransitionView::present(
+        storyboard ? storyboard->scrollView() : nullptr,
+        controller->transitionObjectsController()->selectedObjectsOf<SVTransitionObject>());
 }
 
 std::optional<QImage> SVMacStoryboardTransitionView::icon() const

@@ -83,19 +83,46 @@ TEST(TransitionMenu, TheTypesInTheirGroupsWithTheCurrentOneCheckedAndRandomLast)
         QString title;
         bool checked = false;
     };
-    const auto type = [](T value) { return Row{Row::type, SVTransitionType(value).displayName(), value == T::dissolve}; };
+    const auto type = [](T value) {
+        return Row{Row::type, SVTransitionType(value).displayName(), value == T::dissolve};
+    };
     // A heading's title is that of the localized table; only its place is checked.
     const auto heading = [](const char *title) { return Row{Row::heading, QString::fromLatin1(title)}; };
     const Row separator{Row::separator, QString()};
     const std::vector<Row> expected = {
-        heading("TRADITIONAL"), type(T::cut), type(T::fade), type(T::dissolve), type(T::blur), separator,
-        heading("2D EFFECTS"), type(T::linearWipe), type(T::circularWipe), type(T::angularWipe), type(T::slide),
-        type(T::push), type(T::twirl), separator,
-        heading("3D EFFECTS"), type(T::flip), type(T::blinds), type(T::cube), type(T::shuffle), type(T::topple),
-        type(T::thumbThrough), type(T::barnDoor), type(T::pageCurl), separator,
-        heading("FUN EFFECTS"), type(T::zoom), type(T::aperture), type(T::flash), type(T::pixelate),
-        type(T::brokenTube), separator,
-        heading("OTHER"), Row{Row::type, SVTransitionType(T::random).displayName(), false},
+        heading("TRADITIONAL"),
+        type(T::cut),
+        type(T::fade),
+        type(T::dissolve),
+        type(T::blur),
+        separator,
+        heading("2D EFFECTS"),
+        type(T::linearWipe),
+        type(T::circularWipe),
+        type(T::angularWipe),
+        type(T::slide),
+        type(T::push),
+        type(T::twirl),
+        separator,
+        heading("3D EFFECTS"),
+        type(T::flip),
+        type(T::blinds),
+        type(T::cube),
+        type(T::shuffle),
+        type(T::topple),
+        type(T::thumbThrough),
+        type(T::barnDoor),
+        type(T::pageCurl),
+        separator,
+        heading("FUN EFFECTS"),
+        type(T::zoom),
+        type(T::aperture),
+        type(T::flash),
+        type(T::pixelate),
+        type(T::brokenTube),
+        separator,
+        heading("OTHER"),
+        Row{Row::type, SVTransitionType(T::random).displayName(), false},
     };
     const QList<QAction *> actions = menu->actions();
     ASSERT_EQ(actions.size(), qsizetype(expected.size()));
@@ -122,8 +149,8 @@ TEST(TransitionMenu, TheTypesInTheirGroupsWithTheCurrentOneCheckedAndRandomLast)
 TEST(TransitionMenu, ARightClickOnAnUnselectedTransitionSelectsItsSlideAndMovesThePlayhead)
 {
     TransitionShow s;
-    for (const auto &[button, modifiers] :
-         {std::pair{Qt::RightButton, Qt::KeyboardModifiers()}, std::pair{Qt::LeftButton, Qt::KeyboardModifiers(Qt::MetaModifier)}}) {
+    for (const auto &[button, modifiers] : {std::pair{Qt::RightButton, Qt::KeyboardModifiers()},
+                                            std::pair{Qt::LeftButton, Qt::KeyboardModifiers(Qt::MetaModifier)}}) {
         s.show.controller->deselectAll(false);
         s.show.controller->setPlayhead(0, false, false);
         ASSERT_TRUE(s.menuAt(2, button, modifiers));
@@ -199,8 +226,9 @@ TEST(TransitionMenu, TheRandomEntryOpensThePanelForTheSelectedTransitions)
         if (auto *panel = dynamic_cast<SVMacRandomTransitionView *>(widget))
             panels.push_back(panel);
     ASSERT_EQ(panels.size(), 1u);
-    EXPECT_EQ(panels.front()->transitions(), (std::vector<std::shared_ptr<SVTransitionObject>>{
-                                                 s.show.slide(0)->transitionObject(), s.show.slide(2)->transitionObject()}));
+    EXPECT_EQ(panels.front()->transitions(),
+              (std::vector<std::shared_ptr<SVTransitionObject>>{s.show.slide(0)->transitionObject(),
+                                                                s.show.slide(2)->transitionObject()}));
     EXPECT_EQ(s.show.slide(0)->transitionObject()->type(), T::dissolve) << "the panel's Apply changes them";
     panels.front()->cancel();
 }
