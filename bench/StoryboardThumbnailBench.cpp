@@ -4,6 +4,7 @@
 // reopening it with the thumbnails' cache files (aim: 0.25 of the same baseline); and painting the visible
 // cells afterwards, which must read no file (the paint fails when it names one of the show's files). Under
 // CTest (SLIDOVIA_BENCH_SLIDES set) the show has 8 slides.
+#include "BenchPhoto.h"
 #include "RatioReporter.h"
 
 #include "core/document/FileLookupRecorder.h"
@@ -26,8 +27,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -66,19 +65,9 @@ QDir filesFolder()
 const QStringList &photoPaths()
 {
     static const QStringList paths = [] {
-        QImage photo(4000, 3000, QImage::Format_RGB32);
-        QPainter painter(&photo);
-        QLinearGradient gradient(0, 0, 4000, 3000);
-        gradient.setColorAt(0.0, Qt::darkBlue);
-        gradient.setColorAt(0.5, Qt::yellow);
-        gradient.setColorAt(1.0, Qt::darkGreen);
-        painter.fillRect(photo.rect(), gradient);
-        for (int line = 0; line < 3000; line += 40)
-            painter.drawLine(0, line, 4000, 3000 - line);
-        painter.end();
         const QDir folder = filesFolder();
         const QString first = folder.filePath(QStringLiteral("photo-0.jpg"));
-        photo.save(first, "JPEG", 90);
+        benchphoto::writePhoto(first, QSize(4000, 3000));
         QStringList written{first};
         for (int index = 1; index < photoCount(); ++index) {
             const QString path = folder.filePath(QStringLiteral("photo-%1.jpg").arg(index));
@@ -223,12 +212,13 @@ void BM_DecodeWithImageReader(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeWithImageReader)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_OpenWithoutCacheFiles(benchmark::State &state)
+// Each iteration opens the show in a fresh working directory holding copies of the cache files, until every
+// cell shows its thumbnail; the working directory is made before the clock starts.
+void timeOpenings(benchmark::State &state, const QStringList &cacheFiles)
 {
-    photoPaths();
     for (auto _ : state) {
         forgetThumbnails();
-        const WorkingDirectory folder;
+        const WorkingDirectory folder(cacheFiles);
         const auto start = std::chrono::steady_clock::now();
         const Window window(folder);
         const bool shown = window.waitForThumbnails();
@@ -238,6 +228,12 @@ void BM_OpenWithoutCacheFiles(benchmark::State &state)
             break;
         }
     }
+}
+
+void BM_OpenWithoutCacheFiles(benchmark::State &state)
+{
+    photoPaths();
+    timeOpenings(state, {});
 }
 BENCHMARK(BM_OpenWithoutCacheFiles)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -251,8 +247,8 @@ const QStringList &keptCacheFiles()
         if (!window.waitForThumbnails())
             return kept;
         // The cache files are written after the thumbnails are shown.
-        for (int round = 0; round < 100 && !platform::DispatchQueue::waitForBackgroundWork(std::chrono::milliseconds(20));
-             ++round)
+        for (int round = 0;
+             round < 100 && !platform::DispatchQueue::waitForBackgroundWork(std::chrono::milliseconds(20)); ++round)
             turn();
         const QDir cache = filesFolder().filePath(QStringLiteral("cache"));
         for (qsizetype index = 0; index < qsizetype(window.layers.size()); ++index) {
@@ -275,18 +271,7 @@ void BM_ReopenWithCacheFiles(benchmark::State &state)
         state.SkipWithError("the first opening left no cache files");
         return;
     }
-    for (auto _ : state) {
-        forgetThumbnails();
-        const WorkingDirectory folder(cacheFiles);
-        const auto start = std::chrono::steady_clock::now();
-        const Window window(folder);
-        const bool shown = window.waitForThumbnails();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (!shown) {
-            state.SkipWithError("not every cell showed its thumbnail");
-            break;
-        }
-    }
+    timeOpenings(state, cacheFiles);
 }
 BENCHMARK(BM_ReopenWithCacheFiles)->Unit(benchmark::kMillisecond)->UseManualTime();
 
