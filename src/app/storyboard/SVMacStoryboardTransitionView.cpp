@@ -14,6 +14,7 @@
 #include "options/SVMacRandomTransitionView.h"
 #include "options/SVMacTransitionTypeInspectorView.h"
 
+#include "platform/foundation/DelayedPerform.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoGesture.h"
 #include "platform/widgets/HVPopupMenu.h"
@@ -71,6 +72,20 @@ void SVMacStoryboardTransitionView::prepare()
             if (self)
                 self->update();
         }));
+        // On the timeline the icon sits by the transition's length: a burst of changes (a drag) moves it
+        // once per frame at most.
+        for (const QString &key : {QStringLiteral("type"), QStringLiteral("duration")}) {
+            m_observers.push_back(observeChanges(transition, key, [self] {
+                if (!self || self->viewMode() != ViewMode::timeline)
+                    return;
+                platform::performCoalesced(
+                    self.data(), QStringLiteral("updateLayout"), std::chrono::milliseconds(16), [self] {
+                        const auto storyboard = self ? self->storyboardViewController() : nullptr;
+                        if (storyboard)
+                            storyboard->_updateSubviewLayout(false);
+                    });
+            }));
+        }
     }
 }
 

@@ -234,3 +234,67 @@ TEST(TransitionMenu, TheRandomEntryOpensThePanelForTheSelectedTransitions)
 }
 
 } // namespace
+
+namespace {
+
+// Where the icon stands against its slide's start: its left edge and size, by mode and transition.
+TEST(TransitionIconPlacement, OnTheTileEdgeInTheStoryboardAndHalfTheTransitionInOnTheTimeline)
+{
+    struct Case {
+        const char *what;
+        SVMacStoryboardViewMode mode;
+        double scale;
+        T type;
+        double seconds;
+        bool folded;
+        double left;
+        double size;
+    };
+    const Case cases[] = {
+        {"storyboard, scale 1", SVMacStoryboardViewMode::storyboard, 1.0, T::dissolve, 2.0, false, -9.5, 19.0},
+        {"storyboard, scale 0.5", SVMacStoryboardViewMode::storyboard, 0.5, T::dissolve, 2.0, false, -4.75, 9.5},
+        {"timeline, a cut", SVMacStoryboardViewMode::timeline, 1.0, T::cut, 2.0, false, -9.5, 19.0},
+        {"timeline, 2 s dissolve", SVMacStoryboardViewMode::timeline, 1.0, T::dissolve, 2.0, false, 90.5, 19.0},
+        {"timeline at 0.5, 2 s dissolve", SVMacStoryboardViewMode::timeline, 0.5, T::dissolve, 2.0, false, 40.5, 19.0},
+        {"timeline, folded chapter", SVMacStoryboardViewMode::timeline, 1.0, T::dissolve, 2.0, true, -9.5, 19.0},
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.what);
+        TransitionShow s;
+        const auto transition = s.show.slide(2)->transitionObject();
+        transition->setType(entry.type);
+        transition->setDuration(entry.seconds);
+        if (entry.folded) {
+            s.show.controller->addChapterObject(s.show.slide(1));
+            settle(*s.storyboard);
+            s.storyboard->toggleChapter(s.show.slide(1));
+        }
+        s.storyboard->setViewMode(entry.mode);
+        if (entry.mode == SVMacStoryboardViewMode::storyboard)
+            s.storyboard->setStoryboardScale(entry.scale);
+        else
+            s.storyboard->setTimelineScale(entry.scale);
+        settle(*s.storyboard, 400);
+        const QRectF icon = s.view(2)->frame();
+        const double start = s.storyboard->layoutRect(2).left();
+        EXPECT_DOUBLE_EQ(icon.left() - start, entry.left);
+        EXPECT_EQ(icon.size(), QSizeF(entry.size, entry.size));
+    }
+}
+
+TEST(TransitionIconPlacement, OnTheTimelineTheIconFollowsAChangeOfTheTransitionsLength)
+{
+    TransitionShow s;
+    s.storyboard->setViewMode(SVMacStoryboardViewMode::timeline);
+    s.storyboard->setTimelineScale(1.0);
+    settle(*s.storyboard, 400);
+    const auto transition = s.show.slide(1)->transitionObject();
+    transition->setDuration(1.0);
+    settle(*s.storyboard, 100);
+    EXPECT_DOUBLE_EQ(s.view(1)->frame().left() - s.storyboard->layoutRect(1).left(), 40.5);
+    transition->setDuration(3.0);
+    settle(*s.storyboard, 100);
+    EXPECT_DOUBLE_EQ(s.view(1)->frame().left() - s.storyboard->layoutRect(1).left(), 140.5);
+}
+
+} // namespace
