@@ -186,11 +186,13 @@ SVMacGesture SVMacStoryboardPlayheadTriangleView::scrubGesture()
         const auto controller = context.document ? context.document->authoringController() : nullptr;
         if (!controller || !context.engine)
             return;
-        const QString key = event.text().toLower();
+        // The character whatever the modifiers: with Control held the text is a control character.
+        const QString text = event.text().toLower();
+        const auto is = [&](Qt::Key key, QChar character) { return event.key() == key || text == character; };
         const qint64 slideIndex = context.engine->currentSlideIndex();
-        if (key == QStringLiteral("p")) {
+        if (is(Qt::Key_P, u'p')) {
             view->setPosterFrame(*scrubTime, slideIndex);
-        } else if (key == QStringLiteral("c")) {
+        } else if (is(Qt::Key_C, u'c')) {
             const auto slide = controller->objectInSlideObjectsAtIndex(slideIndex);
             if (!slide || !controller->split(slide, *scrubTime))
                 return;

@@ -62,9 +62,9 @@ struct ScrubShow {
                           release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &event);
     }
-    void key(const QString &text) const
+    void key(const QString &text, Qt::Key key = Qt::Key_unknown, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
-        QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(storyboard->scrollView(), &event);
     }
     // Presses the handle and drags to the point, leaving the button down.
@@ -170,7 +170,8 @@ TEST(StoryboardPlayheadHandle, KeysWhileScrubbingSetThePosterFrameOrSplitTheSlid
     // Later in the same scrub: the second "p" overwrites both.
     s.mouse(QEvent::MouseMove, QPointF(s.storyboard->layoutRect(2).center().x(), 40.0));
     engine->setCurrentSlideIndex(2);
-    s.key(QStringLiteral("P"));
+    // With modifiers held the key still counts.
+    s.key(QStringLiteral("\x10"), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(poster(), std::make_pair(std::optional<double>(12.5), std::optional<qint64>(2)));
 
     // Any other key does nothing.
