@@ -6,6 +6,8 @@
 
 #include "controls/SVNumberFormatter.h"
 
+#include <cmath>
+
 namespace {
 
 const QString audioOptions = QStringLiteral("SVMacAudioOptionsView");
@@ -57,7 +59,8 @@ void SVMacAudioDurationWarningPopoverView::shortenLifetime()
     const auto document = authoringDocumentOf(m_audioObject);
     const auto controller =
         document ? std::dynamic_pointer_cast<SVAuthoringSlideshowController>(document->slideshowController()) : nullptr;
-    if (!controller)
+    // A length that is no number proposes nothing.
+    if (!controller || !std::isfinite(m_audioObject->duration()) || !std::isfinite(m_audioObject->effectiveDuration()))
         return;
     // The slides the played part fills: an out point before the file's end plays less than the whole file.
     const qint64 lifetime =
@@ -81,7 +84,7 @@ void SVMacAudioDurationWarningPopoverView::loopAudio()
 void SVMacAudioDurationWarningPopoverView::moveOutPoint()
 {
     const auto document = authoringDocumentOf(m_audioObject);
-    if (!document)
+    if (!document || !std::isfinite(m_audioObject->duration()))
         return;
     performNamedStep(*document, undoName(QStringLiteral("Out Point"), audioOptions),
                      [&] { m_audioObject->setOutPoint(m_audioObject->duration()); });

@@ -9,6 +9,7 @@
 #include "controls/SVNumberFormatter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -82,7 +83,7 @@ QString SVMacVideoDurationWarningPopoverView::message1() const
 void SVMacVideoDurationWarningPopoverView::moveOutPoint()
 {
     const auto document = authoringDocumentOf(m_videoObject);
-    if (!document)
+    if (!document || !std::isfinite(m_videoObject->duration()))
         return;
     performNamedStep(*document, undoName(QStringLiteral("Out Point"), QStringLiteral("SVMacAudioOptionsView")),
                      [&] { m_videoObject->setOutPoint(m_videoObject->duration()); });
@@ -96,6 +97,9 @@ void SVMacVideoDurationWarningPopoverView::reduceSlideDuration()
     if (!document || !slide)
         return;
     const double duration = std::max(m_videoObject->duration() - nextTransitionDuration(), 0.0);
+    // A movie length that is no number gives no slide length (the slide would take the shortest it may).
+    if (!std::isfinite(duration))
+        return;
     performNamedStep(*document, undoName(QStringLiteral("Duration"), QStringLiteral("SVMacSlideOptionsView")),
                      [&] { slide->setDuration(duration); });
     closeWhenOkay();

@@ -17,7 +17,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -403,6 +405,42 @@ TEST(MissingAudioMarkerPopover, NothingToFixRenamesNoEarlierStep)
     loose->setContinueType(ContinueType::audioMarker);
     SVMacMissingAudioMarkerPopoverView(loose).setContinueType(ContinueType::slideDuration, loose);
     EXPECT_EQ(loose->continueType(), ContinueType::audioMarker);
+}
+
+} // namespace
+
+namespace {
+
+// Facts that are no numbers (a damaged file's length) give the remedies nothing to go by: they change
+// nothing and leave no undo step.
+TEST(DurationWarningPopovers, LengthsThatAreNoNumbersChangeNothing)
+{
+    for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        WarnedShow show({5, 5, 5}, {0, 1, 0});
+        const auto audio = sound(show, 30.0, 0.0, 12.0, 3);
+        const auto layer = video(show.slides[0], 4.0, 0.0, 4.0);
+        show.open();
+        audio->setExternalDurationValue(bad);
+        SVVideoObject::VideoValues facts;
+        facts.duration = bad;
+        layer->setVideoValues(facts);
+        const double lifetime = double(audio->lifetime()), audioOut = audio->outPoint();
+        const double slide = show.slides[0]->duration();
+
+        SVMacAudioDurationWarningPopoverView audioView(audio);
+        audioView.shortenLifetime();
+        audioView.moveOutPoint();
+        SVMacVideoDurationWarningPopoverView videoView(layer);
+        videoView.reduceSlideDuration();
+        videoView.moveOutPoint();
+        testsupport::drainMainQueue();
+
+        EXPECT_EQ(double(audio->lifetime()), lifetime);
+        EXPECT_DOUBLE_EQ(audio->outPoint(), audioOut);
+        EXPECT_DOUBLE_EQ(show.slides[0]->duration(), slide);
+        EXPECT_FALSE(show.undo().canUndo()) << show.undo().undoStepNames().join(",").toStdString();
+    }
 }
 
 } // namespace
