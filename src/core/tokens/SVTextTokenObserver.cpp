@@ -51,7 +51,7 @@ public:
                             hub->deliver(name, notification);
                     });
             }
-            channel.subscribers.emplace(id, subscriber);
+            channel.subscribers[object].emplace(id, subscriber);
         }
         struct Subscription final : platform::Cancellable::Handle {
             std::weak_ptr<TokenNotificationHub> hub;
@@ -63,7 +63,7 @@ public:
                 // A delivery already under way skips it from now on.
                 subscriber->active = false;
                 if (const auto strong = hub.lock())
-                    strong->remove(name, id);
+                    strong->remove(name, subscriber->object, id);
             }
         };
         auto subscription = std::make_unique<Subscription>();
@@ -80,23 +80,31 @@ private:
         Handler handler;
         std::atomic<bool> active = true;
     };
+    using Subscribers = std::unordered_map<quint64, std::shared_ptr<Subscriber>>;
+    // Kept by the sender they wait for (none for every sender): a post reaches the few subscribers of its sender
+    // without walking those of every other text.
     struct Channel {
         platform::NotificationCenter::Token token;
-        std::unordered_map<quint64, std::shared_ptr<Subscriber>> subscribers;
+        std::unordered_map<const void *, Subscribers> subscribers;
     };
 
-    void remove(const QString &name, quint64 id)
+    void remove(const QString &name, const void *object, quint64 id)
     {
         std::shared_ptr<Subscriber> removed;
         std::lock_guard lock(m_mutex);
         const auto channel = m_channels.find(name);
         if (channel == m_channels.end())
             return;
-        const auto found = channel->second.subscribers.find(id);
-        if (found != channel->second.subscribers.end()) {
+        const auto bucket = channel->second.subscribers.find(object);
+        if (bucket == channel->second.subscribers.end())
+            return;
+        const auto found = bucket->second.find(id);
+        if (found != bucket->second.end()) {
             removed = found->second;
-            channel->second.subscribers.erase(found);
+            bucket->second.erase(found);
         }
+        if (bucket->second.empty())
+            channel->second.subscribers.erase(bucket);
     }
 
     void deliver(const QString &name, const platform::Notification &notification)
@@ -107,11 +115,16 @@ private:
             const auto channel = m_channels.find(name);
             if (channel == m_channels.end())
                 return;
-            matching.reserve(channel->second.subscribers.size());
-            for (const auto &[id, subscriber] : channel->second.subscribers) {
-                if (!subscriber->object || subscriber->object == notification.object)
-                    matching.push_back(subscriber);
-            }
+            const auto collect = [&](const void *object) {
+                const auto bucket = channel->second.subscribers.find(object);
+                if (bucket == channel->second.subscribers.end())
+                    return;
+                for (const auto &entry : bucket->second)
+                    matching.push_back(entry.second);
+            };
+            collect(notification.object);
+            if (notification.object)
+                collect(nullptr);
         }
         for (const auto &subscriber : matching) {
             if (subscriber->active)
