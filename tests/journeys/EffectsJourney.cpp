@@ -45,8 +45,8 @@ TEST_F(Journey, BlurIsSwitchedOnAndItsRadiusDraggedInTheSidebar)
     const QImage sharp = keep(QStringLiteral("effects-open"));
     ASSERT_LE(mixedBand(sharp, picture), 3) << "the photo is not sharp to begin with";
 
-    // Blur, the tenth effect of the group: its switch.
-    const int blurRow = top.y() + 271 + 9 * 32;
+    // Blur, the eleventh effect of the group: its switch.
+    const int blurRow = top.y() + 271 + 10 * 32;
     desktop->click(QPoint(sidebar + 65, blurRow));
     EXPECT_TRUE(waitUntil([&] { return mixedBand(desktop->screenshot(), picture) > 40; }, 10s))
         << "switching blur on does not soften the photo";

@@ -98,6 +98,10 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
         // A click on the switch of an exclusive effect switches its rivals off whatever state it gave; the
         // smart groups then follow the whole change.
         [this, exclusive] {
+            if (m_kind.switchEnded) {
+                m_kind.switchEnded(*this);
+                return;
+            }
             if (exclusive)
                 disableCompetingEffects();
             if (m_kind.syncsSmartGroups)
@@ -228,6 +232,15 @@ SVEffectInspectorKind::Row::envelope(const char *field, const char *label, const
     return row;
 }
 
+SVEffectInspectorKind::Row SVEffectInspectorKind::Row::custom(const char *field, const char *label, const char *tooltip,
+                                                              Make make)
+{
+    Row row(field, 0.0, 0.0, SVNumberFormatter::integer(), label, tooltip);
+    row.control = Control::custom;
+    row.make = std::move(make);
+    return row;
+}
+
 QString SVMacEffectInspector::text(const QString &key, const char *english) const
 {
     return platform::localized(key, m_kind.table, QStringLiteral("-custom"), QString(),
@@ -236,9 +249,11 @@ QString SVMacEffectInspector::text(const QString &key, const char *english) cons
 
 QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
 {
-    const QString path = keyPath(value.field);
-    const QString named = keyPath(value.labelField ? value.labelField : value.field);
-    const QString label = text(QStringLiteral("Label.") + named, value.label);
+    const QString path = value.field ? keyPath(value.field) : QString();
+    const QString named =
+        value.labelField || value.field ? keyPath(value.labelField ? value.labelField : value.field) : QString();
+    const QString label = named.isEmpty() ? QString::fromUtf8(value.label ? value.label : "")
+                                          : text(QStringLiteral("Label.") + named, value.label);
     const auto began = value.switchesOn && m_kind.editsSwitchOn ? std::function<void()>([this] { autoEnable(); })
                                                                 : std::function<void()>();
     const auto ended =
@@ -326,6 +341,12 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
         row = view;
         break;
     }
+    case SVEffectInspectorKind::Row::Control::custom: {
+        const SVEffectInspectorKind::CustomRow made = value.make(*this, label);
+        m_customRows.push_back(made);
+        row = made.widget;
+        break;
+    }
     case SVEffectInspectorKind::Row::Control::colour: {
         using Colours = SVMultiValueColorPickerView::Values;
         auto *view = new SVMultiValueColorPickerView(
@@ -345,7 +366,8 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
     if (value.shownWhen)
         m_conditionalRows.emplace_back(row, value.shownWhen);
     const QString tipNamed = value.tooltipField ? keyPath(value.tooltipField) : named;
-    row->setToolTip(text(QStringLiteral("Tooltip.") + tipNamed, value.tooltip));
+    if (!tipNamed.isEmpty())
+        row->setToolTip(text(QStringLiteral("Tooltip.") + tipNamed, value.tooltip));
     return row;
 }
 
@@ -470,7 +492,12 @@ HVMenuItemSpecs SVMacEffectInspector::actionMenuItems()
 
 void SVMacEffectInspector::performStep(const std::function<void()> &write)
 {
-    performNamedStep(this, title(), write);
+    performStep(title(), write);
+}
+
+void SVMacEffectInspector::performStep(const QString &name, const std::function<void()> &write)
+{
+    performNamedStep(this, name, write);
     updateValues();
 }
 
@@ -552,8 +579,10 @@ void SVMacEffectInspector::follow()
     QStringList paths{keyPath(m_kind.switchField)};
     if (m_kind.hasAmount)
         paths.append(keyPath("amount"));
-    for (const SVEffectInspectorKind::Row &row : m_kind.rows)
-        paths.append(keyPath(row.field));
+    for (const SVEffectInspectorKind::Row &row : m_kind.rows) {
+        if (row.field)
+            paths.append(keyPath(row.field));
+    }
     for (const char *field : m_kind.customFields)
         paths.append(keyPath(field));
     m_selection = m_follower.follow(this, m_selectionProvider, paths, [this] { updateValues(); });
