@@ -256,8 +256,12 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
                                           : text(QStringLiteral("Label.") + named, value.label);
     const auto began = value.switchesOn && m_kind.editsSwitchOn ? std::function<void()>([this] { autoEnable(); })
                                                                 : std::function<void()>();
-    const auto ended =
-        m_kind.syncsSmartGroups ? std::function<void()>([this] { syncSmartGroupEffects(); }) : std::function<void()>();
+    // The end of an edit brings the smart groups along and shows every row's values of that moment.
+    const auto ended = std::function<void()>([this] {
+        if (m_kind.syncsSmartGroups)
+            syncSmartGroupEffects();
+        updateValues();
+    });
     QWidget *row = nullptr;
     switch (value.control) {
     case SVEffectInspectorKind::Row::Control::number: {
@@ -535,8 +539,25 @@ void SVMacEffectInspector::refresh()
     updateValues();
 }
 
+void SVMacEffectInspector::scheduleUpdate()
+{
+    // A write to many objects tells of each one: the section reads the values of all of them once, on the
+    // next turn of the event loop, rather than once per object. Its own edits show at once when they end.
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_updatePending)
+                updateValues();
+        },
+        Qt::QueuedConnection);
+}
+
 void SVMacEffectInspector::updateValues()
 {
+    m_updatePending = false;
     m_toggle->refresh();
     if (m_kind.switchUsable)
         m_toggle->setEnabled(m_selection && m_kind.switchUsable(*m_selection));
@@ -585,5 +606,5 @@ void SVMacEffectInspector::follow()
     }
     for (const char *field : m_kind.customFields)
         paths.append(keyPath(field));
-    m_selection = m_follower.follow(this, m_selectionProvider, paths, [this] { updateValues(); });
+    m_selection = m_follower.follow(this, m_selectionProvider, paths, [this] { scheduleUpdate(); });
 }

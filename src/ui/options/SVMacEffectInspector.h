@@ -226,6 +226,7 @@ private:
     class SmartGroups;
 
     void follow();
+    void scheduleUpdate();
     void updateValues();
     QWidget *makeRow(const SVEffectInspectorKind::Row &row);
     platform::Binding<std::vector<double>> numbers(const SVEffectInspectorKind::Row &row);
@@ -247,4 +248,5 @@ private:
     std::vector<SVEffectInspectorKind::CustomRow> m_customRows;
     std::vector<std::pair<QWidget *, std::function<bool(const HVSelectionController &)>>> m_conditionalRows;
     SVOptionsSelectionFollower m_follower;
+    bool m_updatePending = false;
 };
