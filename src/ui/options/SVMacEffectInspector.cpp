@@ -268,6 +268,8 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
         auto *view = new HVMultiValueDoubleInspectorView(label, numbers(value), value.minimum, value.maximum,
                                                          *value.formatter, began, ended);
         view->slider()->setResponse(value.response);
+        if (value.tint)
+            view->slider()->setTint(*value.tint);
         m_rows.push_back(view);
         row = view;
         break;

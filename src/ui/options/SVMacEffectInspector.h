@@ -87,8 +87,10 @@ struct SVEffectInspectorKind {
         Control control = Control::number;
         std::vector<SVEffectInspectorItem> items = {};
         bool opacity = false;
-        // How the slider's place maps to the value.
+        // How the slider's place maps to the value, and the colour its track is filled with (the accent
+        // colour where unset).
         HVSlider::Response response = HVSlider::Response::linear;
+        std::optional<QColor> tint = {};
         Read read = {};
         Write write = {};
         std::function<bool(const HVSelectionController &)> usable = {};
