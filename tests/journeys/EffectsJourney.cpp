@@ -17,6 +17,35 @@ int mixedBand(const QImage &image, const QRect &picture)
     return mixed;
 }
 
+// The Options tab, the photo selected with a click on it, the slide's and the transition's sections folded
+// away, the picture's Effects group opened.
+void openEffectsGroup(Desktop &desktop, const TopLevel &window, int sidebar, QPoint onPhoto)
+{
+    const QPoint top = window.geometry.topLeft();
+    desktop.click(top + QPoint(window.geometry.width() - 44, 716));
+    pause(800ms);
+    desktop.click(onPhoto);
+    pause(800ms);
+    desktop.click(QPoint(sidebar + 17, top.y() + 40));
+    pause(800ms);
+    desktop.click(QPoint(sidebar + 17, top.y() + 81));
+    pause(800ms);
+    desktop.click(QPoint(sidebar + 29, top.y() + 237));
+    pause(800ms);
+}
+
+// Blur's rows opened (`opened` runs then), and the radius knob (250 of 500, in the middle of its slider)
+// dragged most of the way to the left.
+void dragBlurRadiusLeft(Desktop &desktop, int sidebar, int blurRow, const std::function<void()> &opened)
+{
+    desktop.click(QPoint(sidebar + 41, blurRow));
+    pause(800ms);
+    if (opened)
+        opened();
+    const QPoint knob(sidebar + 162, blurRow + 84);
+    desktop.drag(knob, knob - QPoint(32, 0), 8);
+}
+
 } // namespace
 
 // A photo's blur is switched on in the Options sidebar and its radius dragged there: the stage shows the
@@ -30,18 +59,7 @@ TEST_F(Journey, BlurIsSwitchedOnAndItsRadiusDraggedInTheSidebar)
     const QPoint top = window->geometry.topLeft();
     const int sidebar = layout.stagePane.right() + 1;
 
-    // The Options tab, the photo selected, the slide's and the transition's sections folded away, the
-    // picture's Effects group opened.
-    desktop->click(top + QPoint(window->geometry.width() - 44, 716));
-    pause(800ms);
-    desktop->click(QPoint(picture.left() + picture.width() / 8, picture.center().y()));
-    pause(800ms);
-    desktop->click(QPoint(sidebar + 17, top.y() + 40));
-    pause(800ms);
-    desktop->click(QPoint(sidebar + 17, top.y() + 81));
-    pause(800ms);
-    desktop->click(QPoint(sidebar + 29, top.y() + 237));
-    pause(800ms);
+    openEffectsGroup(*desktop, *window, sidebar, QPoint(picture.left() + picture.width() / 8, picture.center().y()));
     const QImage sharp = keep(QStringLiteral("effects-open"));
     ASSERT_LE(mixedBand(sharp, picture), 3) << "the photo is not sharp to begin with";
 
@@ -56,11 +74,7 @@ TEST_F(Journey, BlurIsSwitchedOnAndItsRadiusDraggedInTheSidebar)
 
     // Its rows opened, the radius knob (250 of 500, in the middle of its slider) dragged most of the way to
     // the left: less softened, still not sharp.
-    desktop->click(QPoint(sidebar + 41, blurRow));
-    pause(800ms);
-    keep(QStringLiteral("blur-open"));
-    const QPoint knob(sidebar + 162, blurRow + 84);
-    desktop->drag(knob, knob - QPoint(32, 0), 8);
+    dragBlurRadiusLeft(*desktop, sidebar, blurRow, [this] { keep(QStringLiteral("blur-open")); });
     EXPECT_TRUE(waitUntil(
         [&] {
             const int band = mixedBand(desktop->screenshot(), picture);
@@ -204,18 +218,8 @@ TEST_F(Journey, APortraitIsBlurredAndItsBackgroundRemovedInTheSidebarAndEachStep
     const QRect face = partOf(picture, 0.38, 0.15, 0.54, 0.30);
     const QRect backdrop = partOf(picture, 0.61, 0.05, 0.70, 0.30);
 
-    // The Options tab, the photo selected, the slide's and the transition's sections folded away, the
-    // picture's Effects group opened.
-    desktop->click(top + QPoint(window->geometry.width() - 44, 716));
-    pause(800ms);
-    desktop->click(QPoint(picture.left() + picture.width() / 2, picture.top() + picture.height() * 3 / 4));
-    pause(800ms);
-    desktop->click(QPoint(sidebar + 17, top.y() + 40));
-    pause(800ms);
-    desktop->click(QPoint(sidebar + 17, top.y() + 81));
-    pause(800ms);
-    desktop->click(QPoint(sidebar + 29, top.y() + 237));
-    pause(800ms);
+    openEffectsGroup(*desktop, *window, sidebar,
+                     QPoint(picture.left() + picture.width() / 2, picture.top() + picture.height() * 3 / 4));
     ASSERT_TRUE(waitForRest(picture, 1s, 10s));
     const QImage sharp = keep(QStringLiteral("portrait-effects-open"));
     const double sharpFace = detail(sharp, face);
@@ -231,10 +235,7 @@ TEST_F(Journey, APortraitIsBlurredAndItsBackgroundRemovedInTheSidebarAndEachStep
     ASSERT_TRUE(waitForRest(picture, 1s, 10s));
     const QImage blurred = keep(QStringLiteral("portrait-blur-on"));
     const double blurredFace = detail(blurred, face);
-    desktop->click(QPoint(sidebar + 41, blurRow));
-    pause(800ms);
-    const QPoint knob(sidebar + 162, blurRow + 84);
-    desktop->drag(knob, knob - QPoint(32, 0), 8);
+    dragBlurRadiusLeft(*desktop, sidebar, blurRow, {});
     EXPECT_TRUE(waitUntil(
         [&] {
             const double now = detail(desktop->screenshot(), face);
