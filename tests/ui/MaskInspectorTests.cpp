@@ -283,10 +283,10 @@ TEST(MaskInspector, TheImageShapeIsOfferedUnlessEveryLayerRemovesItsBackground)
         EXPECT_EQ(!items[2].isEnabled || items[2].isEnabled(), c.offered);
         EXPECT_TRUE(!items[0].isEnabled || items[0].isEnabled());
         // As a user meets it in the pop-up.
-        EXPECT_EQ(uitests::chooseFromMenu(panel.part<HVMultiValueIntInspectorView>("SVMacEffectMaskInspector.type")
-                                              ->button(),
-                                          items[2].title),
-                  c.offered);
+        EXPECT_EQ(
+            uitests::chooseFromMenu(panel.part<HVMultiValueIntInspectorView>("SVMacEffectMaskInspector.type")->button(),
+                                    items[2].title),
+            c.offered);
     }
 }
 
@@ -480,7 +480,8 @@ TEST(MaskInspector, AChosenImageGivesEveryMaskItsFileAndSizeAndOnlyThenSwitchesB
             EXPECT_FALSE(panel.undo().canUndo());
         } else {
             ASSERT_EQ(panel.errors.size(), 1);
-            EXPECT_TRUE(panel.errors.front().contains(QString::fromLatin1(c.name))) << panel.errors.front().toStdString();
+            EXPECT_TRUE(panel.errors.front().contains(QString::fromLatin1(c.name)))
+                << panel.errors.front().toStdString();
             EXPECT_FALSE(panel.mask(0)->fileRef());
             EXPECT_EQ(panel.ints(width), (std::vector<qint64>{500, 700}));
             EXPECT_DOUBLE_EQ(panel.mask(1)->feather(), 9.0);
@@ -517,9 +518,8 @@ TEST(MaskInspector, TheFileRowNamesTheOneMasksImageOrNone)
     MaskPanel one(1);
     one.set(type, {QVariant(qint64(3))});
     EXPECT_EQ(one.view->maskImageFilename(), QStringLiteral("None"));
-    one.undo().makeChangesWithoutUndoRegistration([&] {
-        one.mask(0)->setFileRef(fileAt(QStringLiteral("/x/face.png")));
-    });
+    one.undo().makeChangesWithoutUndoRegistration(
+        [&] { one.mask(0)->setFileRef(fileAt(QStringLiteral("/x/face.png"))); });
     EXPECT_EQ(one.view->maskImageFilename(), QStringLiteral("face.png"));
     one.controller->select({}, {}, {}, false);
     EXPECT_EQ(one.view->maskImageFilename(), QStringLiteral("None"));

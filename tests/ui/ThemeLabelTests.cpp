@@ -66,10 +66,10 @@ TEST(ThemeLabel, TheSpacingRowsLabelFollowsTheAppearance)
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *row = new SVMacTextSpacingView(
-        QStringLiteral("Kerning"), platform::Binding<double>([] { return 0.0; }, [](const double &) {}),
-        platform::Binding<std::vector<double>>([] { return std::vector<double>{0.0}; },
-                                               [](const std::vector<double> &) {}));
+    auto *row = new SVMacTextSpacingView(QStringLiteral("Kerning"),
+                                         platform::Binding<double>([] { return 0.0; }, [](const double &) {}),
+                                         platform::Binding<std::vector<double>>([] { return std::vector<double>{0.0}; },
+                                                                                [](const std::vector<double> &) {}));
     layout->addWidget(row);
     window.show();
     for (const bool dark : {true, false, true}) {

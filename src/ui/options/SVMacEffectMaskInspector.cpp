@@ -124,10 +124,9 @@ SVEffectInspectorKind::CustomRow typeRow(SVMacEffectInspector &inspector, const 
     SVMacEffectInspector *owner = &inspector;
     auto *view = new HVMultiValueIntInspectorView(
         label,
-        platform::Binding<std::vector<qint64>>([owner] { return mask(*owner).typeValues(); },
-                                               [owner](const std::vector<qint64> &values) {
-                                                   mask(*owner).setTypeValues(values);
-                                               }),
+        platform::Binding<std::vector<qint64>>(
+            [owner] { return mask(*owner).typeValues(); },
+            [owner](const std::vector<qint64> &values) { mask(*owner).setTypeValues(values); }),
         mask(inspector).maskTypeMenuItems(), [owner] { owner->autoEnable(); });
     view->setObjectName(QStringLiteral("SVMacEffectMaskInspector.type"));
     view->setContentsMargins(0, 0, 0, 4);
@@ -342,9 +341,8 @@ void SVMacEffectMaskInspector::setStageMask(double x, double y, double width, do
     const auto controller = context ? context->authoringController.lock() : nullptr;
     if (!controller)
         return;
-    performStep(title(), [&] {
-        controller->applyMaskForStageRegion(x, y, width, height, enabled, SVMaskType::rect, 0.0, 1.0);
-    });
+    performStep(title(),
+                [&] { controller->applyMaskForStageRegion(x, y, width, height, enabled, SVMaskType::rect, 0.0, 1.0); });
     setEditingMask(enabled);
 }
 
@@ -354,11 +352,10 @@ void SVMacEffectMaskInspector::initToEntireLayer()
     if (const auto controller = context ? context->authoringController.lock() : nullptr) {
         // Only masks that were never given a size cover their layer; the rest keep theirs. The click's own
         // step holds the change, named after the section.
-        controller->applyMaskForEntireLayer(std::nullopt, SVMaskType::rect, 0.0, 1.0,
-                                            [](const SVVisualObject &layer) {
-                                                const auto mask = layer.effectMask();
-                                                return mask && (mask->width() == 0 || mask->height() == 0);
-                                            });
+        controller->applyMaskForEntireLayer(std::nullopt, SVMaskType::rect, 0.0, 1.0, [](const SVVisualObject &layer) {
+            const auto mask = layer.effectMask();
+            return mask && (mask->width() == 0 || mask->height() == 0);
+        });
     }
     // Once the click's change has landed.
     platform::DispatchQueue::main().async([guard = QPointer<SVMacEffectMaskInspector>(this)] {
@@ -427,8 +424,7 @@ void SVMacEffectMaskInspector::chooseImage(const QString &path)
 {
     const auto context = SVOptionsContext::of(this);
     const auto controller = context ? context->authoringController.lock() : nullptr;
-    const auto document =
-        controller ? std::dynamic_pointer_cast<SVAuthoringDocument>(controller->document()) : nullptr;
+    const auto document = controller ? std::dynamic_pointer_cast<SVAuthoringDocument>(controller->document()) : nullptr;
     const auto masks = maskObjects();
     if (!document || masks.empty())
         return;

@@ -4,7 +4,9 @@
 
 #include <QEvent>
 
-SVThemeLabel::SVThemeLabel(QWidget *parent) : QLabel(parent), m_dark(platform::isDarkMode(*this)) {}
+SVThemeLabel::SVThemeLabel(QWidget *parent) : QLabel(parent), m_dark(platform::isDarkMode(*this))
+{
+}
 
 SVThemeLabel::SVThemeLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent), m_dark(platform::isDarkMode(*this))
