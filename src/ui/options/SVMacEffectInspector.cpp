@@ -5,11 +5,11 @@
 #include "HVMultiValueInspectors.h"
 #include "HVMultiValueTextField.h"
 #include "SVEnvelopeEditing.h"
-#include "SVMacOptionsGroupView.h"
 #include "SVMultiValueColorPickerView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
 #include "SVOptionsEditStep.h"
+#include "SVOptionsInspectorFrame.h"
 
 #include "controllers/SVVisualObjectsController.h"
 #include "model/SVColor.h"
@@ -23,9 +23,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/VariantConverter.h"
 #include "platform/widgets/HVDisclosureButton.h"
-#include "platform/widgets/HVDisclosureView.h"
 #include "platform/widgets/HVIndentationView.h"
-#include "platform/widgets/HVPopupMenu.h"
 #include "platform/widgets/HVSlider.h"
 
 #include <QCheckBox>
@@ -75,16 +73,9 @@ private:
 SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, SelectionProvider selectionController,
                                            platform::Binding<bool> isExpanded, QWidget *parent)
     : QWidget(parent), m_kind(std::move(kind)), m_selectionProvider(std::move(selectionController)),
-      m_emptySelection(std::make_shared<HVSelectionController>(nullptr)),
       m_smartGroups(std::make_unique<SmartGroups>(*this))
 {
     const bool exclusive = !m_kind.competitors.isEmpty();
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_button = new HVDisclosureButton(QString(), isExpanded);
-    m_button->onToggle = [this] { refresh(); };
-    row->addWidget(m_button, 0, Qt::AlignVCenter);
     const QString enabledKey = keyPath(m_kind.switchField);
     m_toggle = new HVMultiValueBoolInspectorView(
         QString(), m_kind.switchLabel ? text(QString::fromLatin1(m_kind.switchLabel), m_kind.title) : title(),
@@ -107,16 +98,10 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
             if (m_kind.syncsSmartGroups)
                 syncSmartGroupEffects();
         });
-    row->addWidget(m_toggle, 0, Qt::AlignVCenter);
+    std::vector<QWidget *> headerWidgets{m_toggle};
     if (m_kind.headerMark)
-        row->addWidget(m_kind.headerMark(), 0, Qt::AlignVCenter);
-    row->addStretch();
-    m_popup = new SVMacActionPopup;
-    row->addWidget(m_popup, 0, Qt::AlignVCenter);
-    // A section without a menu keeps the pop-up hidden for good.
-    m_popup->setEnabled(m_kind.hasActionMenu);
-    // Asked when the menu opens, so that Copy and Paste are enabled for that moment; a kind with a choice
-    // marks the selection's common value (0 for none).
+        headerWidgets.push_back(m_kind.headerMark());
+    // A kind with a choice marks the selection's common value in the menu (0 for none).
     std::optional<platform::Binding<int>> chosen;
     if (m_kind.choice) {
         const QString choiceKey = keyPath(m_kind.choice->field);
@@ -130,9 +115,6 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
                 performStep([&] { writeToAll(choiceKey, QVariant(qint64(value))); });
             });
     }
-    hvpopupmenu::attach(
-        m_popup, [this] { return actionMenuItems(); }, chosen, 0);
-
     auto *rows = new QWidget;
     auto *stack = new QVBoxLayout(rows);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -177,15 +159,13 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
     }
     auto *indented = new HVIndentationView(indentation, 1.0, QColor::fromRgbF(1, 1, 1, 0.1f), 0);
     indented->contentLayout()->addWidget(rows);
-    QWidget *body = subGroupBox(indented);
-
-    m_disclosure = new HVDisclosureView(std::move(isExpanded), SVMacOptionsGroupView::headerSpacing, header, body);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_disclosure);
+    m_frame = std::make_unique<SVOptionsInspectorFrame>(
+        this, std::move(isExpanded), QString(), std::move(headerWidgets), [this] { return actionMenuItems(); },
+        std::move(chosen), indented, [this] { refresh(); });
+    // A section without a menu keeps the pop-up hidden for good.
+    m_frame->popup()->setEnabled(m_kind.hasActionMenu);
     // Every edit inside the section is named after the effect.
     SVOptionsContext::setUndoName(this, title());
-    m_popup->hide();
 }
 
 SVMacEffectInspector::~SVMacEffectInspector() = default;
@@ -417,9 +397,19 @@ std::shared_ptr<SVEnvelope> SVMacEffectInspector::fadeOut()
     return svenvelope::curve({{0.1, 1.0}, {0.9, 0.0}});
 }
 
+HVDisclosureButton *SVMacEffectInspector::disclosureButton() const
+{
+    return m_frame->button();
+}
+
+SVMacActionPopup *SVMacEffectInspector::actionPopup() const
+{
+    return m_frame->popup();
+}
+
 bool SVMacEffectInspector::isExpanded() const
 {
-    return m_disclosure->isExpanded();
+    return m_frame->isExpanded();
 }
 
 void SVMacEffectInspector::writeToAll(const QString &keyPath, const QVariant &value)
@@ -459,20 +449,12 @@ void SVMacEffectInspector::syncSmartGroupEffects() const
 
 HVMenuItemSpecs SVMacEffectInspector::actionMenuItems()
 {
-    HVMenuItemSpecs items = copyPasteResetMenuItems();
-    for (HVMenuItemSpec &item : items) {
-        // Paste and Reset are one step each, and only when they changed something; the section shows the
-        // values of that moment afterwards.
-        item.action = [this, action = item.action] {
-            follow();
-            performStep([&] {
-                if (action)
-                    action();
-            });
-        };
-        // Only the entries of a choice stand for a value of the menu.
-        item.writesValue = false;
-    }
+    // Paste and Reset are one step each, and only when they changed something; the section shows the values
+    // of that moment afterwards. Only the entries of a choice stand for a value of the menu.
+    HVMenuItemSpecs items = SVOptionsInspectorFrame::copyPasteResetSteps(*this, [this](const auto &write) {
+        follow();
+        performStep(write);
+    });
     if (m_kind.choice) {
         items.push_back(HVMenuItemSpec::separator());
         items.push_back(HVMenuItemSpec::sectionHeading(
@@ -509,7 +491,7 @@ void SVMacEffectInspector::performStep(const QString &name, const std::function<
 
 HVSelectionController &SVMacEffectInspector::selectionController() const
 {
-    return m_selection ? *m_selection : *m_emptySelection;
+    return m_frame->selection(m_selection);
 }
 
 SVModelPasteboard::KeyPathValues SVMacEffectInspector::defaultValues() const
@@ -535,8 +517,7 @@ void SVMacEffectInspector::showEvent(QShowEvent *event)
 
 void SVMacEffectInspector::refresh()
 {
-    m_disclosure->sync();
-    m_popup->setVisible(m_kind.hasActionMenu && isExpanded());
+    m_frame->sync(m_kind.hasActionMenu);
     follow();
     updateValues();
 }

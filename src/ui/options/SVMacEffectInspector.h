@@ -26,6 +26,7 @@ class SVEnvelope;
 class SVMacActionPopup;
 class SVMultiValueEnvelopeView;
 class SVMacEffectInspector;
+class SVOptionsInspectorFrame;
 
 // One entry of a menu of values: the key of its title, the English title where no table has the key, and
 // the value it writes.
@@ -196,9 +197,9 @@ public:
 
     HVMenuItemSpecs actionMenuItems();
     bool isExpanded() const;
-    HVDisclosureButton *disclosureButton() const { return m_button; }
+    HVDisclosureButton *disclosureButton() const;
     HVMultiValueBoolInspectorView *enableToggle() const { return m_toggle; }
-    SVMacActionPopup *actionPopup() const { return m_popup; }
+    SVMacActionPopup *actionPopup() const;
     SVMultiValueEnvelopeView *amountView() const { return m_amountView; }
     const std::vector<HVMultiValueDoubleInspectorView *> &valueRows() const { return m_rows; }
     // The rows that are not number rows (pop-ups, colours, those of the kind's own making), in their order.
@@ -239,12 +240,9 @@ private:
     SVEffectInspectorKind m_kind;
     SelectionProvider m_selectionProvider;
     std::shared_ptr<HVSelectionController> m_selection;
-    std::shared_ptr<HVSelectionController> m_emptySelection;
     std::unique_ptr<SmartGroups> m_smartGroups;
-    HVDisclosureView *m_disclosure = nullptr;
-    HVDisclosureButton *m_button = nullptr;
+    std::unique_ptr<SVOptionsInspectorFrame> m_frame;
     HVMultiValueBoolInspectorView *m_toggle = nullptr;
-    SVMacActionPopup *m_popup = nullptr;
     SVMultiValueEnvelopeView *m_amountView = nullptr;
     std::vector<HVMultiValueDoubleInspectorView *> m_rows;
     std::vector<SVEffectInspectorKind::CustomRow> m_customRows;
