@@ -20,6 +20,7 @@
 #include "platform/widgets/HVColorTheme.h"
 #include "platform/widgets/HVDisclosureButton.h"
 #include "platform/widgets/HVPopupMenu.h"
+#include "platform/widgets/HVSlider.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -644,3 +645,52 @@ TEST(EffectInspector, CollapsingHidesTheMenuAndTheRowsAndKeepsTheSwitch)
 }
 
 } // namespace
+
+namespace {
+
+// How many pixels of the widget, drawn as it shows now, are near the colour.
+int pixelsNear(QWidget *widget, QColor colour)
+{
+    const QImage image = widget->grab().toImage();
+    int near = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            near += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                                std::abs(c.blue() - colour.blue()) <
+                            90
+                        ? 1
+                        : 0;
+        }
+    }
+    return near;
+}
+
+} // namespace
+
+// The grayscale weights' sliders fill their tracks with their channel's colour; sepia's tone keeps the
+// accent colour.
+TEST(EffectInspector, TheGrayscaleWeightsSlidersAreTintedWithTheirChannelsColour)
+{
+    struct Case {
+        SVEffectInspectorKind (*kind)();
+        std::vector<std::optional<QColor>> tints;
+    };
+    const Case cases[] = {
+        {&SVEffectKinds::grayscale, {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}},
+        {&SVEffectKinds::sepia, {std::nullopt}},
+    };
+    for (const Case &c : cases) {
+        Inspector inspector(c.kind());
+        ASSERT_EQ(inspector.view->valueRows().size(), c.tints.size());
+        for (std::size_t i = 0; i < c.tints.size(); ++i) {
+            HVSlider *slider = inspector.view->valueRows()[i]->slider();
+            EXPECT_EQ(slider->tint(), c.tints[i]) << inspector.view->valueRows()[i]->label().toStdString();
+            // Drawn with the knob at the end, the filled track shows the tint.
+            if (c.tints[i]) {
+                inspector.set(inspector.view->keyPath(inspector.view->kind().rows[i].field), 1.0);
+                EXPECT_GT(pixelsNear(slider, *c.tints[i]), 10);
+            }
+        }
+    }
+}

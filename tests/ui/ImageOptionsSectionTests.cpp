@@ -117,7 +117,7 @@ TEST(ImageOptionsSection, TheOpenedEffectsGroupListsItsInspectorsInOrderOverTheS
         if (auto *found = dynamic_cast<SVMacEffectBlurInspector *>(child))
             blur = found;
     }
-    EXPECT_EQ(titles, (QStringList{"Border", "Shadow", "Color Correction", "Grayscale", "Sepia", "Vignette",
+    EXPECT_EQ(titles, (QStringList{"Mask", "Border", "Shadow", "Color Correction", "Grayscale", "Sepia", "Vignette",
                                    "Lens Distortion", "Film", "Video", "Blur", "Comic", "Watercolor", "Etching",
                                    "Woodcut", "Chroma Key", "Blend Mode", "Background Removal"}));
     ASSERT_NE(blur, nullptr);

@@ -8,6 +8,8 @@
 #include "platform/foundation/Localization.h"
 #include "preferences/SVPrefs.h"
 #include "shell/SVMacAuthoringDocument.h"
+#include "shell/SVMacModalPrompts.h"
+#include "stage/SVMacAuthoringStageContainerViewController.h"
 #include "stage/SVMacAuthoringStageViewController.h"
 #include "window/SVMacDocumentWindowController.h"
 
@@ -85,6 +87,27 @@ SVMediaFileActions SVMacSidebarViewController::mediaFileActions() const
     return actions;
 }
 
+SVOptionsWindowActions SVMacSidebarViewController::windowActions() const
+{
+    // The window of the authoring document this pane serves, while there is one.
+    const auto document = [weak = std::weak_ptr<const platform::ViewController>(weak_from_this())] {
+        const auto owner = std::static_pointer_cast<const SVMacSidebarViewController>(weak.lock());
+        return owner ? owner->authoringDocument() : nullptr;
+    };
+    SVOptionsWindowActions actions;
+    actions.setEditingMask = [document](bool editing) {
+        const auto shown = document();
+        const SVMacDocumentWindowController *window = shown ? shown->windowController() : nullptr;
+        if (const auto stage = window ? window->authoringStageContainerViewController() : nullptr)
+            stage->setIsEditingMask(editing);
+    };
+    actions.presentError = [document](const QString &message, const QString &detail) {
+        const auto shown = document();
+        SVMacModalPrompts::presentError(shown ? documentWindow(*shown) : nullptr, message, detail);
+    };
+    return actions;
+}
+
 QWidget *SVMacSidebarViewController::loadView()
 {
     auto *tabView = new SVMacSidebarTabView;
@@ -96,6 +119,7 @@ QWidget *SVMacSidebarViewController::loadView()
             m_optionsContainer = std::make_shared<SVMacOptionsContainerViewController>();
             m_optionsContainer->setMediaFileActions(mediaFileActions());
             m_optionsContainer->setShowsPseudo3D([] { return SVPrefs::shared().showPseudo3D(); });
+            m_optionsContainer->setWindowActions(windowActions());
             // The curve controls of the panel snap with the stage's sound, more quietly; its player is made
             // at the first snap.
             if (!SVMultiValueEnvelopeView::snapSound()) {

@@ -10,6 +10,7 @@
 
 class SVMacOptionsContainerViewController;
 struct SVMediaFileActions;
+struct SVOptionsWindowActions;
 class SVMacSidebarTabView;
 
 // The sidebar right of the stage: one pane per tab, the shown one chosen from outside (the toolbar's tab
@@ -43,6 +44,7 @@ private:
     void showSelectedPane();
     // The window's media file commands for the options tab's File groups.
     SVMediaFileActions mediaFileActions() const;
+    SVOptionsWindowActions windowActions() const;
 
     std::optional<Tab> m_selectedTab = Tab::images;
     std::shared_ptr<SVMacOptionsContainerViewController> m_optionsContainer;

@@ -35,20 +35,6 @@ namespace {
 const QString documentTable = QStringLiteral("SVMacAuthoringDocument");
 const QString optionsTable = QStringLiteral("SVMacOptionsView");
 
-// The name filter of a file dialog for the files of a kind, from the type table.
-// The name patterns of the files of the kind ("*.jpg" ...).
-QStringList namePatterns(const QString &typeIdentifier)
-{
-    QStringList patterns;
-    for (const SVTypeIdentifier::Row &row : SVTypeIdentifier::table()) {
-        if (row.identifier != typeIdentifier && SVTypeIdentifier::conforms(row.identifier, typeIdentifier)) {
-            for (const QString &extension : row.extensions)
-                patterns << QStringLiteral("*.") + extension;
-        }
-    }
-    return patterns;
-}
-
 } // namespace
 
 const QString SVMediaFileCommands::showInfoNotification = QStringLiteral("SVMacAuthoringDocument.showInfo");
@@ -260,7 +246,7 @@ void SVMediaFileCommands::replaceMediaFile(const std::shared_ptr<SVMediaObject> 
         options.message = choice.message;
         options.buttonLabel = choice.buttonTitle;
         options.directoryURL = choice.startFolder;
-        options.allowedNameFilters = namePatterns(choice.allowedType);
+        options.allowedNameFilters = SVTypeIdentifier::namePatterns(choice.allowedType);
         platform::HVOpenPanel::presentModal(window(), options,
                                             [&chosen](const QList<QUrl> &urls) { chosen = urls.first(); });
     }

@@ -7,7 +7,7 @@
 
 #include "assistants/SVMacAnimationAssistantViewController.h"
 #include "assistants/SVMacMapAssistantViewController.h"
-#include "inspectors/SVMacEffectMaskButton.h"
+#include "options/SVMacEffectMaskButton.h"
 #include "pane/SVPaneContext.h"
 #include "preferences/SVPrefs.h"
 #include "sidebar/SVMediaFileCommands.h"

@@ -1,7 +1,7 @@
 #include "SVStageMenuItemHandlers.h"
 
 #include "SVMacAuthoringStageContainerViewController.h"
-#include "inspectors/SVMacEffectMaskButton.h"
+#include "options/SVMacEffectMaskButton.h"
 #include "pane/SVPaneHandlers.h"
 
 #include "SVAppearance.h"

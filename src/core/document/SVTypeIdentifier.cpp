@@ -140,3 +140,15 @@ bool SVTypeIdentifier::conforms(const QString &identifier, const QString &to)
     }
     return false;
 }
+
+QStringList SVTypeIdentifier::namePatterns(const QString &identifier)
+{
+    QStringList patterns;
+    for (const Row &row : table()) {
+        if (row.identifier != identifier && conforms(row.identifier, identifier)) {
+            for (const QString &extension : row.extensions)
+                patterns << QStringLiteral("*.") + extension;
+        }
+    }
+    return patterns;
+}

@@ -32,6 +32,10 @@ public:
     // True for the identifier itself and for every identifier it reaches through the table's parents.
     static bool conforms(const QString &identifier, const QString &to);
 
+    // "*.jpg" and the like for the extensions of every type of the table that conforms to the identifier: what
+    // an open panel offers for it.
+    static QStringList namePatterns(const QString &identifier);
+
     // The generic parents that callers test against.
     static const QString image;
     static const QString movie;

@@ -89,3 +89,14 @@ void HVSlider::unbind()
     const double shown = doubleValue();
     m_binding = platform::Binding<double>([shown] { return shown; }, [](const double &) {});
 }
+
+void HVSlider::setTint(const QColor &tint)
+{
+    m_tint = tint;
+    // The style fills the track up to the knob with the highlight colour.
+    QPalette tinted = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        tinted.setColor(group, QPalette::Highlight, tint);
+    setPalette(tinted);
+    update();
+}

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Binding.h"
 
+#include <QColor>
 #include <QSlider>
 #include <functional>
 #include <optional>
@@ -33,6 +34,10 @@ public:
     // As if the user had dragged the knob to the value (held to the range): writes it through the binding.
     void setDoubleValue(double value);
 
+    // The colour of the track's filled part in place of the accent colour; none: the accent colour.
+    std::optional<QColor> tint() const { return m_tint; }
+    void setTint(const QColor &tint);
+
     // Keeps the knob where it is and writes nowhere any more.
     void unbind() override;
 
@@ -48,4 +53,5 @@ private:
     double m_maximum;
     Response m_response;
     bool m_refreshing = false;
+    std::optional<QColor> m_tint;
 };

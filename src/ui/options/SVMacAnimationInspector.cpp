@@ -3,10 +3,10 @@
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
 #include "SVEnvelopeEditing.h"
-#include "SVMacOptionsGroupView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
 #include "SVOptionsEditStep.h"
+#include "SVOptionsInspectorFrame.h"
 
 #include "controllers/SVSlideObjectsController.h"
 #include "model/SVEnvelope.h"
@@ -17,8 +17,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/VariantConverter.h"
 #include "platform/widgets/HVDisclosureButton.h"
-#include "platform/widgets/HVDisclosureView.h"
-#include "platform/widgets/HVPopupMenu.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -51,21 +49,8 @@ QLabel *faintLabel(const QString &text)
 
 SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionProvider selectionController,
                                                  platform::Binding<bool> isExpanded, QWidget *parent)
-    : QWidget(parent), m_selectionProvider(std::move(selectionController)),
-      m_emptySelection(std::make_shared<HVSelectionController>(nullptr))
+    : QWidget(parent), m_selectionProvider(std::move(selectionController))
 {
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_button = new HVDisclosureButton(undoName(), isExpanded);
-    m_button->onToggle = [this] { refresh(); };
-    row->addWidget(m_button, 0, Qt::AlignVCenter);
-    row->addStretch();
-    m_popup = new SVMacActionPopup;
-    row->addWidget(m_popup, 0, Qt::AlignVCenter);
-    hvpopupmenu::attach(
-        m_popup, [this] { return actionMenuItems(); }, std::nullopt, 0);
-
     auto *content = new QWidget;
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -145,12 +130,9 @@ SVMacAnimationInspector::SVMacAnimationInspector(bool showDeflicker, SelectionPr
         stack->addWidget(deflicker);
     }
 
-    m_disclosure =
-        new HVDisclosureView(std::move(isExpanded), SVMacOptionsGroupView::headerSpacing, header, subGroupBox(content));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_disclosure);
-    m_popup->hide();
+    m_frame = std::make_unique<SVOptionsInspectorFrame>(
+        this, std::move(isExpanded), undoName(), std::vector<QWidget *>{}, [this] { return actionMenuItems(); },
+        std::nullopt, content, [this] { refresh(); });
 }
 
 SVMacAnimationInspector::~SVMacAnimationInspector() = default;
@@ -175,9 +157,19 @@ QString SVMacAnimationInspector::undoName()
     return optionsText("Animation", "Animation");
 }
 
+HVDisclosureButton *SVMacAnimationInspector::disclosureButton() const
+{
+    return m_frame->button();
+}
+
+SVMacActionPopup *SVMacAnimationInspector::actionPopup() const
+{
+    return m_frame->popup();
+}
+
 bool SVMacAnimationInspector::isExpanded() const
 {
-    return m_disclosure->isExpanded();
+    return m_frame->isExpanded();
 }
 
 void SVMacAnimationInspector::setPreset(const std::shared_ptr<SVEnvelope> &envelope)
@@ -188,17 +180,10 @@ void SVMacAnimationInspector::setPreset(const std::shared_ptr<SVEnvelope> &envel
 
 HVMenuItemSpecs SVMacAnimationInspector::actionMenuItems()
 {
-    HVMenuItemSpecs items = copyPasteResetMenuItems();
-    for (HVMenuItemSpec &item : items) {
-        item.action = [this, action = item.action] {
-            follow();
-            performStep([&] {
-                if (action)
-                    action();
-            });
-        };
-        item.writesValue = false;
-    }
+    HVMenuItemSpecs items = SVOptionsInspectorFrame::copyPasteResetSteps(*this, [this](const auto &write) {
+        follow();
+        performStep(write);
+    });
     items.push_back(HVMenuItemSpec::separator());
     const auto preset = [this](const char *key, const char *english, std::shared_ptr<SVEnvelope> (*make)()) {
         return HVMenuItemSpec::actionItem(QIcon(), optionsText(key, english), [this, make] { setPreset(make()); });
@@ -218,7 +203,7 @@ void SVMacAnimationInspector::performStep(const std::function<void()> &write)
 
 HVSelectionController &SVMacAnimationInspector::selectionController() const
 {
-    return m_selection ? *m_selection : *m_emptySelection;
+    return m_frame->selection(m_selection);
 }
 
 SVModelPasteboard::KeyPathValues SVMacAnimationInspector::defaultValues() const
@@ -246,8 +231,7 @@ void SVMacAnimationInspector::showEvent(QShowEvent *event)
 
 void SVMacAnimationInspector::refresh()
 {
-    m_disclosure->sync();
-    m_popup->setVisible(isExpanded());
+    m_frame->sync();
     follow();
     updateValues();
 }

@@ -17,6 +17,7 @@ class HVSelectionController;
 class QLabel;
 class SVEnvelope;
 class SVMacActionPopup;
+class SVOptionsInspectorFrame;
 class SVMultiValueEnvelopeView;
 
 // The "Animation" group of a layer's section: how fast the selected layers run through their keyframes over
@@ -43,8 +44,8 @@ public:
     void setPreset(const std::shared_ptr<SVEnvelope> &envelope);
     HVMenuItemSpecs actionMenuItems();
     bool isExpanded() const;
-    HVDisclosureButton *disclosureButton() const { return m_button; }
-    SVMacActionPopup *actionPopup() const { return m_popup; }
+    HVDisclosureButton *disclosureButton() const;
+    SVMacActionPopup *actionPopup() const;
     SVMultiValueEnvelopeView *envelopeView() const { return m_envelopeView; }
     QWidget *speedGroup() const { return m_speedGroup; }
     // None without the deflicker row.
@@ -68,10 +69,7 @@ private:
 
     SelectionProvider m_selectionProvider;
     std::shared_ptr<HVSelectionController> m_selection;
-    std::shared_ptr<HVSelectionController> m_emptySelection;
-    HVDisclosureView *m_disclosure = nullptr;
-    HVDisclosureButton *m_button = nullptr;
-    SVMacActionPopup *m_popup = nullptr;
+    std::unique_ptr<SVOptionsInspectorFrame> m_frame;
     QWidget *m_speedGroup = nullptr;
     SVMultiValueEnvelopeView *m_envelopeView = nullptr;
     HVMultiValueIntInspectorView *m_mode = nullptr;

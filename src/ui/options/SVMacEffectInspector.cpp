@@ -5,11 +5,11 @@
 #include "HVMultiValueInspectors.h"
 #include "HVMultiValueTextField.h"
 #include "SVEnvelopeEditing.h"
-#include "SVMacOptionsGroupView.h"
 #include "SVMultiValueColorPickerView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
 #include "SVOptionsEditStep.h"
+#include "SVOptionsInspectorFrame.h"
 
 #include "controllers/SVVisualObjectsController.h"
 #include "model/SVColor.h"
@@ -23,9 +23,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/VariantConverter.h"
 #include "platform/widgets/HVDisclosureButton.h"
-#include "platform/widgets/HVDisclosureView.h"
 #include "platform/widgets/HVIndentationView.h"
-#include "platform/widgets/HVPopupMenu.h"
 #include "platform/widgets/HVSlider.h"
 
 #include <QCheckBox>
@@ -75,16 +73,9 @@ private:
 SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, SelectionProvider selectionController,
                                            platform::Binding<bool> isExpanded, QWidget *parent)
     : QWidget(parent), m_kind(std::move(kind)), m_selectionProvider(std::move(selectionController)),
-      m_emptySelection(std::make_shared<HVSelectionController>(nullptr)),
       m_smartGroups(std::make_unique<SmartGroups>(*this))
 {
     const bool exclusive = !m_kind.competitors.isEmpty();
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_button = new HVDisclosureButton(QString(), isExpanded);
-    m_button->onToggle = [this] { refresh(); };
-    row->addWidget(m_button, 0, Qt::AlignVCenter);
     const QString enabledKey = keyPath(m_kind.switchField);
     m_toggle = new HVMultiValueBoolInspectorView(
         QString(), m_kind.switchLabel ? text(QString::fromLatin1(m_kind.switchLabel), m_kind.title) : title(),
@@ -98,21 +89,19 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
         // A click on the switch of an exclusive effect switches its rivals off whatever state it gave; the
         // smart groups then follow the whole change.
         [this, exclusive] {
+            if (m_kind.switchEnded) {
+                m_kind.switchEnded(*this);
+                return;
+            }
             if (exclusive)
                 disableCompetingEffects();
             if (m_kind.syncsSmartGroups)
                 syncSmartGroupEffects();
         });
-    row->addWidget(m_toggle, 0, Qt::AlignVCenter);
+    std::vector<QWidget *> headerWidgets{m_toggle};
     if (m_kind.headerMark)
-        row->addWidget(m_kind.headerMark(), 0, Qt::AlignVCenter);
-    row->addStretch();
-    m_popup = new SVMacActionPopup;
-    row->addWidget(m_popup, 0, Qt::AlignVCenter);
-    // A section without a menu keeps the pop-up hidden for good.
-    m_popup->setEnabled(m_kind.hasActionMenu);
-    // Asked when the menu opens, so that Copy and Paste are enabled for that moment; a kind with a choice
-    // marks the selection's common value (0 for none).
+        headerWidgets.push_back(m_kind.headerMark());
+    // A kind with a choice marks the selection's common value in the menu (0 for none).
     std::optional<platform::Binding<int>> chosen;
     if (m_kind.choice) {
         const QString choiceKey = keyPath(m_kind.choice->field);
@@ -126,9 +115,6 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
                 performStep([&] { writeToAll(choiceKey, QVariant(qint64(value))); });
             });
     }
-    hvpopupmenu::attach(
-        m_popup, [this] { return actionMenuItems(); }, chosen, 0);
-
     auto *rows = new QWidget;
     auto *stack = new QVBoxLayout(rows);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -173,15 +159,13 @@ SVMacEffectInspector::SVMacEffectInspector(SVEffectInspectorKind kind, Selection
     }
     auto *indented = new HVIndentationView(indentation, 1.0, QColor::fromRgbF(1, 1, 1, 0.1f), 0);
     indented->contentLayout()->addWidget(rows);
-    QWidget *body = subGroupBox(indented);
-
-    m_disclosure = new HVDisclosureView(std::move(isExpanded), SVMacOptionsGroupView::headerSpacing, header, body);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_disclosure);
+    m_frame = std::make_unique<SVOptionsInspectorFrame>(
+        this, std::move(isExpanded), QString(), std::move(headerWidgets), [this] { return actionMenuItems(); },
+        std::move(chosen), indented, [this] { refresh(); });
+    // A section without a menu keeps the pop-up hidden for good.
+    m_frame->popup()->setEnabled(m_kind.hasActionMenu);
     // Every edit inside the section is named after the effect.
     SVOptionsContext::setUndoName(this, title());
-    m_popup->hide();
 }
 
 SVMacEffectInspector::~SVMacEffectInspector() = default;
@@ -228,6 +212,15 @@ SVEffectInspectorKind::Row::envelope(const char *field, const char *label, const
     return row;
 }
 
+SVEffectInspectorKind::Row SVEffectInspectorKind::Row::custom(const char *field, const char *label, const char *tooltip,
+                                                              Make make)
+{
+    Row row(field, 0.0, 0.0, SVNumberFormatter::integer(), label, tooltip);
+    row.control = Control::custom;
+    row.make = std::move(make);
+    return row;
+}
+
 QString SVMacEffectInspector::text(const QString &key, const char *english) const
 {
     return platform::localized(key, m_kind.table, QStringLiteral("-custom"), QString(),
@@ -236,19 +229,27 @@ QString SVMacEffectInspector::text(const QString &key, const char *english) cons
 
 QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
 {
-    const QString path = keyPath(value.field);
-    const QString named = keyPath(value.labelField ? value.labelField : value.field);
-    const QString label = text(QStringLiteral("Label.") + named, value.label);
+    const QString path = value.field ? keyPath(value.field) : QString();
+    const QString named =
+        value.labelField || value.field ? keyPath(value.labelField ? value.labelField : value.field) : QString();
+    const QString label = named.isEmpty() ? QString::fromUtf8(value.label ? value.label : "")
+                                          : text(QStringLiteral("Label.") + named, value.label);
     const auto began = value.switchesOn && m_kind.editsSwitchOn ? std::function<void()>([this] { autoEnable(); })
                                                                 : std::function<void()>();
-    const auto ended =
-        m_kind.syncsSmartGroups ? std::function<void()>([this] { syncSmartGroupEffects(); }) : std::function<void()>();
+    // The end of an edit brings the smart groups along and shows every row's values of that moment.
+    const auto ended = std::function<void()>([this] {
+        if (m_kind.syncsSmartGroups)
+            syncSmartGroupEffects();
+        updateValues();
+    });
     QWidget *row = nullptr;
     switch (value.control) {
     case SVEffectInspectorKind::Row::Control::number: {
         auto *view = new HVMultiValueDoubleInspectorView(label, numbers(value), value.minimum, value.maximum,
                                                          *value.formatter, began, ended);
         view->slider()->setResponse(value.response);
+        if (value.tint)
+            view->slider()->setTint(*value.tint);
         m_rows.push_back(view);
         row = view;
         break;
@@ -326,6 +327,12 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
         row = view;
         break;
     }
+    case SVEffectInspectorKind::Row::Control::custom: {
+        const SVEffectInspectorKind::CustomRow made = value.make(*this, label);
+        m_customRows.push_back(made);
+        row = made.widget;
+        break;
+    }
     case SVEffectInspectorKind::Row::Control::colour: {
         using Colours = SVMultiValueColorPickerView::Values;
         auto *view = new SVMultiValueColorPickerView(
@@ -345,7 +352,8 @@ QWidget *SVMacEffectInspector::makeRow(const SVEffectInspectorKind::Row &value)
     if (value.shownWhen)
         m_conditionalRows.emplace_back(row, value.shownWhen);
     const QString tipNamed = value.tooltipField ? keyPath(value.tooltipField) : named;
-    row->setToolTip(text(QStringLiteral("Tooltip.") + tipNamed, value.tooltip));
+    if (!tipNamed.isEmpty())
+        row->setToolTip(text(QStringLiteral("Tooltip.") + tipNamed, value.tooltip));
     return row;
 }
 
@@ -389,9 +397,19 @@ std::shared_ptr<SVEnvelope> SVMacEffectInspector::fadeOut()
     return svenvelope::curve({{0.1, 1.0}, {0.9, 0.0}});
 }
 
+HVDisclosureButton *SVMacEffectInspector::disclosureButton() const
+{
+    return m_frame->button();
+}
+
+SVMacActionPopup *SVMacEffectInspector::actionPopup() const
+{
+    return m_frame->popup();
+}
+
 bool SVMacEffectInspector::isExpanded() const
 {
-    return m_disclosure->isExpanded();
+    return m_frame->isExpanded();
 }
 
 void SVMacEffectInspector::writeToAll(const QString &keyPath, const QVariant &value)
@@ -431,20 +449,12 @@ void SVMacEffectInspector::syncSmartGroupEffects() const
 
 HVMenuItemSpecs SVMacEffectInspector::actionMenuItems()
 {
-    HVMenuItemSpecs items = copyPasteResetMenuItems();
-    for (HVMenuItemSpec &item : items) {
-        // Paste and Reset are one step each, and only when they changed something; the section shows the
-        // values of that moment afterwards.
-        item.action = [this, action = item.action] {
-            follow();
-            performStep([&] {
-                if (action)
-                    action();
-            });
-        };
-        // Only the entries of a choice stand for a value of the menu.
-        item.writesValue = false;
-    }
+    // Paste and Reset are one step each, and only when they changed something; the section shows the values
+    // of that moment afterwards. Only the entries of a choice stand for a value of the menu.
+    HVMenuItemSpecs items = SVOptionsInspectorFrame::copyPasteResetSteps(*this, [this](const auto &write) {
+        follow();
+        performStep(write);
+    });
     if (m_kind.choice) {
         items.push_back(HVMenuItemSpec::separator());
         items.push_back(HVMenuItemSpec::sectionHeading(
@@ -470,13 +480,18 @@ HVMenuItemSpecs SVMacEffectInspector::actionMenuItems()
 
 void SVMacEffectInspector::performStep(const std::function<void()> &write)
 {
-    performNamedStep(this, title(), write);
+    performStep(title(), write);
+}
+
+void SVMacEffectInspector::performStep(const QString &name, const std::function<void()> &write)
+{
+    performNamedStep(this, name, write);
     updateValues();
 }
 
 HVSelectionController &SVMacEffectInspector::selectionController() const
 {
-    return m_selection ? *m_selection : *m_emptySelection;
+    return m_frame->selection(m_selection);
 }
 
 SVModelPasteboard::KeyPathValues SVMacEffectInspector::defaultValues() const
@@ -502,14 +517,30 @@ void SVMacEffectInspector::showEvent(QShowEvent *event)
 
 void SVMacEffectInspector::refresh()
 {
-    m_disclosure->sync();
-    m_popup->setVisible(m_kind.hasActionMenu && isExpanded());
+    m_frame->sync(m_kind.hasActionMenu);
     follow();
     updateValues();
 }
 
+void SVMacEffectInspector::scheduleUpdate()
+{
+    // A write to many objects tells of each one: the section reads the values of all of them once, on the
+    // next turn of the event loop, rather than once per object. Its own edits show at once when they end.
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_updatePending)
+                updateValues();
+        },
+        Qt::QueuedConnection);
+}
+
 void SVMacEffectInspector::updateValues()
 {
+    m_updatePending = false;
     m_toggle->refresh();
     if (m_kind.switchUsable)
         m_toggle->setEnabled(m_selection && m_kind.switchUsable(*m_selection));
@@ -552,9 +583,11 @@ void SVMacEffectInspector::follow()
     QStringList paths{keyPath(m_kind.switchField)};
     if (m_kind.hasAmount)
         paths.append(keyPath("amount"));
-    for (const SVEffectInspectorKind::Row &row : m_kind.rows)
-        paths.append(keyPath(row.field));
+    for (const SVEffectInspectorKind::Row &row : m_kind.rows) {
+        if (row.field)
+            paths.append(keyPath(row.field));
+    }
     for (const char *field : m_kind.customFields)
         paths.append(keyPath(field));
-    m_selection = m_follower.follow(this, m_selectionProvider, paths, [this] { updateValues(); });
+    m_selection = m_follower.follow(this, m_selectionProvider, paths, [this] { scheduleUpdate(); });
 }

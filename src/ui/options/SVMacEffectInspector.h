@@ -26,6 +26,7 @@ class SVEnvelope;
 class SVMacActionPopup;
 class SVMultiValueEnvelopeView;
 class SVMacEffectInspector;
+class SVOptionsInspectorFrame;
 
 // One entry of a menu of values: the key of its title, the English title where no table has the key, and
 // the value it writes.
@@ -39,11 +40,16 @@ struct SVEffectInspectorItem {
 // string table, whether it has an amount envelope (with the presets and cross-pasting of that envelope), the
 // exclusive effects it switches off, its value rows and the values Reset writes.
 struct SVEffectInspectorKind {
+    // A row of the kind's own making: its widget with how it shows the values of the moment.
+    struct CustomRow {
+        QWidget *widget;
+        std::function<void()> refresh;
+    };
     // A value row; its label and tool tip are the kind's table's texts for "Label." and "Tooltip." followed by
     // the key path, the English texts given here where the table has none. A number row by default; a choice
     // of whole numbers from a pop-up, or a colour, as made below.
     struct Row {
-        enum class Control { number, choice, colour, angle, envelope };
+        enum class Control { number, choice, colour, angle, envelope, custom };
         // A number row over values derived from the field rather than the field itself (a distance and an angle
         // of a point): what the selection shows, and how one value is written to every selected object.
         using Read = std::function<std::vector<double>(const HVSelectionController &)>;
@@ -66,6 +72,10 @@ struct SVEffectInspectorKind {
         // selection of the moment; with the layers' common duration as its time scale where `timed`.
         static Row envelope(const char *field, const char *label, const char *tooltip,
                             std::function<std::vector<QColor>(const HVSelectionController &)> background, bool timed);
+        // A row of the kind's own making at this place among the others, given its label; its tool tip is
+        // named after the field (none without a field).
+        using Make = std::function<CustomRow(SVMacEffectInspector &, const QString &label)>;
+        static Row custom(const char *field, const char *label, const char *tooltip, Make make);
 
         const char *field; // "radius" for "effectBlur.radius"
         double minimum;
@@ -78,8 +88,10 @@ struct SVEffectInspectorKind {
         Control control = Control::number;
         std::vector<SVEffectInspectorItem> items = {};
         bool opacity = false;
-        // How the slider's place maps to the value.
+        // How the slider's place maps to the value, and the colour its track is filled with (the accent
+        // colour where unset).
         HVSlider::Response response = HVSlider::Response::linear;
+        std::optional<QColor> tint = {};
         Read read = {};
         Write write = {};
         std::function<bool(const HVSelectionController &)> usable = {};
@@ -91,6 +103,7 @@ struct SVEffectInspectorKind {
         bool timed = false;
         // Whether the row shows for the selection of the moment (always, unset).
         std::function<bool(const HVSelectionController &)> shownWhen = {};
+        Make make = {};
     };
     // A whole-number field chosen in the action menu, under a heading: each item writes its value.
     struct Choice {
@@ -115,18 +128,17 @@ struct SVEffectInspectorKind {
     int rowsBeforeAmount = 0;
     // Whether the end of an edit of the amount brings the smart groups along too.
     bool syncsAfterAmount = false;
-    // Rows of the kind's own making after the value rows (pickers, colours, switches): each widget with how
-    // it shows the values of the moment, and the fields whose changes ask for that.
-    struct CustomRow {
-        QWidget *widget;
-        std::function<void()> refresh;
-    };
+    // Rows of the kind's own making after the value rows (pickers, colours, switches), and the fields whose
+    // changes ask them to show the values of the moment.
     std::function<std::vector<CustomRow>(SVMacEffectInspector &)> customRows = {};
     std::vector<const char *> customFields = {};
     // What switching the effect on through an edit also does, after its rivals are switched off.
     std::function<void(SVMacEffectInspector &)> alsoOnEnable = {};
     // Whether the effect's switch is usable for the selection of the moment (always, unset).
     std::function<bool(const HVSelectionController &)> switchUsable = {};
+    // What the end of a click on the switch does in place of switching the rivals off and bringing the smart
+    // groups along.
+    std::function<void(SVMacEffectInspector &)> switchEnded = {};
     // A small mark made for the header, right after the switch.
     std::function<QWidget *()> headerMark = {};
     // A section over plain properties of the objects rather than an effect's slot (an empty slot): the
@@ -185,9 +197,9 @@ public:
 
     HVMenuItemSpecs actionMenuItems();
     bool isExpanded() const;
-    HVDisclosureButton *disclosureButton() const { return m_button; }
+    HVDisclosureButton *disclosureButton() const;
     HVMultiValueBoolInspectorView *enableToggle() const { return m_toggle; }
-    SVMacActionPopup *actionPopup() const { return m_popup; }
+    SVMacActionPopup *actionPopup() const;
     SVMultiValueEnvelopeView *amountView() const { return m_amountView; }
     const std::vector<HVMultiValueDoubleInspectorView *> &valueRows() const { return m_rows; }
     // The rows that are not number rows (pop-ups, colours, those of the kind's own making), in their order.
@@ -198,6 +210,11 @@ public:
     std::shared_ptr<HVSelectionController> selection();
     // Gives every selected object the value at the field of the slot as one step named after the effect.
     void write(const char *field, const QVariant &value);
+    // Runs a write as one undo step named `name`, dropped with its name when it changed nothing; the section
+    // then shows the values of that moment.
+    void performStep(const QString &name, const std::function<void()> &write);
+    // The text of the kind's table at the key, else the English one.
+    QString text(const QString &key, const char *english) const;
 
     // SVCopyPasteProtocol
     HVSelectionController &selectionController() const override;
@@ -212,11 +229,10 @@ private:
     class SmartGroups;
 
     void follow();
+    void scheduleUpdate();
     void updateValues();
     QWidget *makeRow(const SVEffectInspectorKind::Row &row);
     platform::Binding<std::vector<double>> numbers(const SVEffectInspectorKind::Row &row);
-    // The text of the kind's table at the key, else the English one.
-    QString text(const QString &key, const char *english) const;
     void writeToAll(const QString &keyPath, const QVariant &value);
     // Runs a preset, paste or reset as one undo step named after the effect, dropped when it changed nothing.
     void performStep(const std::function<void()> &write);
@@ -224,15 +240,13 @@ private:
     SVEffectInspectorKind m_kind;
     SelectionProvider m_selectionProvider;
     std::shared_ptr<HVSelectionController> m_selection;
-    std::shared_ptr<HVSelectionController> m_emptySelection;
     std::unique_ptr<SmartGroups> m_smartGroups;
-    HVDisclosureView *m_disclosure = nullptr;
-    HVDisclosureButton *m_button = nullptr;
+    std::unique_ptr<SVOptionsInspectorFrame> m_frame;
     HVMultiValueBoolInspectorView *m_toggle = nullptr;
-    SVMacActionPopup *m_popup = nullptr;
     SVMultiValueEnvelopeView *m_amountView = nullptr;
     std::vector<HVMultiValueDoubleInspectorView *> m_rows;
     std::vector<SVEffectInspectorKind::CustomRow> m_customRows;
     std::vector<std::pair<QWidget *, std::function<bool(const HVSelectionController &)>>> m_conditionalRows;
     SVOptionsSelectionFollower m_follower;
+    bool m_updatePending = false;
 };

@@ -228,12 +228,18 @@ SVEffectInspectorKind watercolor()
 
 SVEffectInspectorKind grayscale()
 {
+    // A channel's weight, its slider tinted with the channel's colour.
+    const auto weight = [](const char *field, const char *label, const char *tooltip, Qt::GlobalColor colour) {
+        SVEffectInspectorKind::Row row(field, -1.0, 1.0, twoDecimals(), label, tooltip);
+        row.tint = QColor(colour);
+        return row;
+    };
     return {.slot = QStringLiteral("effectGrayscale"),
             .title = "Grayscale",
             .table = QStringLiteral("SVMacEffectGrayscaleInspector"),
-            .rows = {{"red", -1.0, 1.0, twoDecimals(), "Red", "How much the red of the picture adds to the grey"},
-                     {"green", -1.0, 1.0, twoDecimals(), "Green", "How much the green of the picture adds to the grey"},
-                     {"blue", -1.0, 1.0, twoDecimals(), "Blue", "How much the blue of the picture adds to the grey"}},
+            .rows = {weight("red", "Red", "How much the red of the picture adds to the grey", Qt::red),
+                     weight("green", "Green", "How much the green of the picture adds to the grey", Qt::green),
+                     weight("blue", "Blue", "How much the blue of the picture adds to the grey", Qt::blue)},
             .defaults = &SVEffectDefaultValues::grayscale};
 }
 

@@ -1,6 +1,7 @@
 #include "SVMacImageOptionsView.h"
 
 #include "SVMacEffectInspectors.h"
+#include "SVMacEffectMaskInspector.h"
 #include "SVMacMediaFileInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
@@ -57,6 +58,9 @@ SVMacImageOptionsView::SVMacImageOptionsView(QWidget *parent) : QWidget(parent)
                                      &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::chromaKey,
                                      &SVEffectKinds::blendMode, &SVEffectKinds::backgroundRemoval>(layers,
                                                                                                    m_effectInspectors);
+            inspectors.insert(
+                inspectors.begin(),
+                new SVMacEffectMaskInspector(layers, m_effectInspectors.binding(QStringLiteral("effectMask"))));
             appendPseudo3DInspector(inspectors, this, layers, m_effectInspectors);
             return inspectors;
         });

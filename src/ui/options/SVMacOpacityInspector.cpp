@@ -1,9 +1,9 @@
 #include "SVMacOpacityInspector.h"
 
 #include "SVEnvelopeEditing.h"
-#include "SVMacOptionsGroupView.h"
 #include "SVMultiValueEnvelopeView.h"
 #include "SVOptionsContext.h"
+#include "SVOptionsInspectorFrame.h"
 #include "SVOptionsSelectionFollower.h"
 
 #include "model/SVEnvelope.h"
@@ -14,11 +14,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/widgets/HVDisclosureButton.h"
-#include "platform/widgets/HVDisclosureView.h"
-#include "platform/widgets/HVPopupMenu.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -34,22 +29,8 @@ QString localizedText(const char *key, const char *english = nullptr)
 
 SVMacOpacityInspector::SVMacOpacityInspector(SelectionProvider selectionController, platform::Binding<bool> isExpanded,
                                              QWidget *parent)
-    : QWidget(parent), m_selectionProvider(std::move(selectionController)),
-      m_emptySelection(std::make_shared<HVSelectionController>(nullptr))
+    : QWidget(parent), m_selectionProvider(std::move(selectionController))
 {
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_button = new HVDisclosureButton(localizedText("Opacity"), isExpanded);
-    m_button->onToggle = [this] { refresh(); };
-    row->addWidget(m_button, 0, Qt::AlignVCenter);
-    row->addStretch();
-    m_popup = new SVMacActionPopup;
-    row->addWidget(m_popup, 0, Qt::AlignVCenter);
-    // Asked when the menu opens, so that Copy and Paste are enabled for that moment.
-    hvpopupmenu::attach(
-        m_popup, [this] { return actionMenuItems(); }, std::nullopt, 0);
-
     SVMultiValueEnvelopeView::Options options;
     options.xAxisLabel = localizedText("Label.effect.time", "Time");
     options.yAxisLabel = localizedText("Label.effect.opacity", "Opacity");
@@ -66,12 +47,9 @@ SVMacOpacityInspector::SVMacOpacityInspector(SelectionProvider selectionControll
     // The curve's edits are named after the group.
     SVOptionsContext::setUndoName(m_envelopeView, undoName());
 
-    m_body = subGroupBox(m_envelopeView);
-    m_disclosure = new HVDisclosureView(std::move(isExpanded), SVMacOptionsGroupView::headerSpacing, header, m_body);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_disclosure);
-    m_popup->hide();
+    m_frame = std::make_unique<SVOptionsInspectorFrame>(
+        this, std::move(isExpanded), undoName(), std::vector<QWidget *>{}, [this] { return actionMenuItems(); },
+        std::nullopt, m_envelopeView, [this] { refresh(); });
 }
 
 SVMacOpacityInspector::~SVMacOpacityInspector() = default;
@@ -96,9 +74,19 @@ QString SVMacOpacityInspector::undoName()
     return localizedText("Opacity");
 }
 
+HVDisclosureButton *SVMacOpacityInspector::disclosureButton() const
+{
+    return m_frame->button();
+}
+
+SVMacActionPopup *SVMacOpacityInspector::actionPopup() const
+{
+    return m_frame->popup();
+}
+
 bool SVMacOpacityInspector::isExpanded() const
 {
-    return m_disclosure->isExpanded();
+    return m_frame->isExpanded();
 }
 
 void SVMacOpacityInspector::setPreset(const std::shared_ptr<SVEnvelope> &envelope)
@@ -137,7 +125,7 @@ HVMenuItemSpecs SVMacOpacityInspector::actionMenuItems()
 
 HVSelectionController &SVMacOpacityInspector::selectionController() const
 {
-    return m_selection ? *m_selection : *m_emptySelection;
+    return m_frame->selection(m_selection);
 }
 
 SVModelPasteboard::KeyPathValues SVMacOpacityInspector::defaultValues() const
@@ -166,8 +154,7 @@ void SVMacOpacityInspector::showEvent(QShowEvent *event)
 
 void SVMacOpacityInspector::refresh()
 {
-    m_disclosure->sync();
-    m_popup->setVisible(isExpanded());
+    m_frame->sync();
     follow();
     updateSpan();
     m_envelopeView->refresh();

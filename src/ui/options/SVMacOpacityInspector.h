@@ -17,6 +17,7 @@ class HVDisclosureView;
 class HVSelectionController;
 class SVEnvelope;
 class SVMacActionPopup;
+class SVOptionsInspectorFrame;
 class SVMultiValueEnvelopeView;
 
 // The "Opacity" group of an option section: how the opacity of the selected layers runs over their slide's
@@ -49,8 +50,8 @@ public:
     // The Copy, Paste and Reset entries, a separator and the four ready-made curves.
     HVMenuItemSpecs actionMenuItems();
     bool isExpanded() const;
-    HVDisclosureButton *disclosureButton() const { return m_button; }
-    SVMacActionPopup *actionPopup() const { return m_popup; }
+    HVDisclosureButton *disclosureButton() const;
+    SVMacActionPopup *actionPopup() const;
     SVMultiValueEnvelopeView *envelopeView() const { return m_envelopeView; }
     // Shows the body for the flag now and follows the selection again.
     void refresh();
@@ -70,11 +71,7 @@ private:
 
     SelectionProvider m_selectionProvider;
     std::shared_ptr<HVSelectionController> m_selection;
-    std::shared_ptr<HVSelectionController> m_emptySelection;
-    HVDisclosureView *m_disclosure = nullptr;
-    HVDisclosureButton *m_button = nullptr;
-    SVMacActionPopup *m_popup = nullptr;
-    QWidget *m_body = nullptr;
+    std::unique_ptr<SVOptionsInspectorFrame> m_frame;
     SVMultiValueEnvelopeView *m_envelopeView = nullptr;
     SVOptionsSelectionFollower m_follower;
 };

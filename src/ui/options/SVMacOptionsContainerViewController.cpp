@@ -227,6 +227,7 @@ void SVMacOptionsContainerViewController::installView()
         context->transitionDurationController = transitions->propertyController<double>(QStringLiteral("duration"));
     context->mediaFileActions = m_mediaFileActions;
     context->showsPseudo3D = m_showsPseudo3D;
+    context->windowActions = m_windowActions;
 
     auto *hosting = new SVMacOptionsView(m_state);
     hosting->setObjectName(QStringLiteral("SVMacOptionsView"));

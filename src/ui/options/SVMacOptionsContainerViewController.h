@@ -53,6 +53,7 @@ public:
     // What the window does for the sections' File groups; handed to the options context of the next view.
     void setMediaFileActions(SVMediaFileActions actions) { m_mediaFileActions = std::move(actions); }
     void setShowsPseudo3D(std::function<bool()> shows) { m_showsPseudo3D = std::move(shows); }
+    void setWindowActions(SVOptionsWindowActions actions) { m_windowActions = std::move(actions); }
 
     void viewWillAppear();
     void installView();
@@ -80,6 +81,7 @@ private:
     HVCleanupPool m_handlers;
     SVMediaFileActions m_mediaFileActions;
     std::function<bool()> m_showsPseudo3D;
+    SVOptionsWindowActions m_windowActions;
     std::weak_ptr<SVDocument> m_document;
     SVControllerMode m_mode = SVControllerMode::authoring;
     bool m_isClosing = false;

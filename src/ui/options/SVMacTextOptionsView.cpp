@@ -3,6 +3,7 @@
 #include "HVMultiValueDoubleInspectorView.h"
 #include "HVMultiValueInspectors.h"
 #include "SVMacEffectInspectors.h"
+#include "SVMacEffectMaskInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVMacTextSpacingView.h"
 #include "SVMultiValueColorPickerView.h"
@@ -265,6 +266,9 @@ SVMacTextOptionsView::SVMacTextOptionsView(QWidget *opacityInspector, QWidget *p
                 makeEffectInspectors<&SVEffectKinds::background, &SVEffectKinds::stroke, &SVEffectKinds::shadow,
                                      &SVEffectKinds::blur, &SVEffectKinds::film, &SVEffectKinds::video,
                                      &SVEffectKinds::blendMode>(layers, m_effectInspectors);
+            inspectors.insert(
+                inspectors.begin(),
+                new SVMacEffectMaskInspector(layers, m_effectInspectors.binding(QStringLiteral("effectMask"))));
             appendPseudo3DInspector(inspectors, this, layers, m_effectInspectors);
             return inspectors;
         });

@@ -1,6 +1,7 @@
 #include "SVMacTextSpacingView.h"
 
 #include "HVMultiValueTextField.h"
+#include "SVThemeLabel.h"
 
 #include "controls/SVJogWheelStrip.h"
 
@@ -15,7 +16,7 @@ SVMacTextSpacingView::SVMacTextSpacingView(const QString &label, platform::Bindi
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto *line = new QHBoxLayout;
-    m_label = new QLabel(label, this);
+    m_label = new SVThemeLabel(label, this);
     line->addWidget(m_label);
     line->addStretch();
     m_field = new HVMultiValueTextField(std::move(values), SVNumberFormatter::points(), {}, {}, this);

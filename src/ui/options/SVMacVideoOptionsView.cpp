@@ -5,6 +5,7 @@
 #include "SVMacAudioRangeInspector.h"
 #include "SVMacAudioVolumeInspector.h"
 #include "SVMacEffectInspectors.h"
+#include "SVMacEffectMaskInspector.h"
 #include "SVMacMediaFileInspector.h"
 #include "SVMacOptionsGroupView.h"
 #include "SVOptionsContext.h"
@@ -118,6 +119,9 @@ SVMacVideoOptionsView::SVMacVideoOptionsView(QWidget *opacityGroup, QWidget *par
                                      &SVEffectKinds::blur, &SVEffectKinds::comic, &SVEffectKinds::watercolor,
                                      &SVEffectKinds::etching, &SVEffectKinds::woodcut, &SVEffectKinds::chromaKey,
                                      &SVEffectKinds::blendMode>(selectionProvider, m_effectInspectors);
+            inspectors.insert(inspectors.begin(),
+                              new SVMacEffectMaskInspector(selectionProvider,
+                                                           m_effectInspectors.binding(QStringLiteral("effectMask"))));
             appendPseudo3DInspector(inspectors, this, selectionProvider, m_effectInspectors);
             return inspectors;
         });

@@ -38,10 +38,18 @@ struct SVMediaFileActions {
     std::function<bool(const std::shared_ptr<SVMediaObject> &object)> replace;
 };
 
+// What the document window does for the sections that reach beyond the model: the stage's mask editing
+// switched on or off (nothing without a stage) and an error shown to the user as the program shows its
+// errors, a message with its detail. Each may be unset.
+struct SVOptionsWindowActions {
+    std::function<void(bool editing)> setEditingMask;
+    std::function<void(const QString &message, const QString &detail)> presentError;
+};
+
 // What the option sections and their controls of one document window work with: the document's undo
 // manager, the modifier keys, the shared colour picker style and favourites, the document's settings, the
 // authoring controller, its seven selection controllers, the transition duration controller and the
-// window's media file actions. The options container installs one on its hosting view; a control finds it
+// window's media file and window actions. The options container installs one on its hosting view; a control finds it
 // through its ancestors, the nearest installed one winning. The document's objects are held weakly: once
 // they are gone the accessors answer none.
 struct SVOptionsContext {
@@ -60,6 +68,7 @@ struct SVOptionsContext {
     std::weak_ptr<SVAudioObjectsController> audioObjectsController;
     std::weak_ptr<SVPropertyController<double>> transitionDurationController;
     SVMediaFileActions mediaFileActions;
+    SVOptionsWindowActions windowActions;
     // Whether the layers' Effects groups list the pseudo-3D section (a preference of the program; off when
     // unset).
     std::function<bool()> showsPseudo3D;

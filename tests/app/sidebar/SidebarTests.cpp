@@ -1,6 +1,9 @@
 #include "AppFixtures.h"
 #include "support/ToolbarTestEvents.h"
 
+#include "options/SVMacOptionsContainerViewController.h"
+#include "options/SVOptionsContext.h"
+#include "shell/SVMacModalPrompts.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "sidebar/SVMacSidebarTabView.h"
 #include "sidebar/SVMacSidebarViewController.h"
@@ -255,6 +258,45 @@ TEST(SidebarTabs, TheSelectedTabShowsItsPaneAndEveryValueIsPublished)
     EXPECT_TRUE(pages->currentWidget()->objectName().isEmpty());
     EXPECT_EQ(published, (std::vector<std::optional<Tab>>{Tab::options, Tab::options, std::nullopt}));
     EXPECT_EQ(sidebar.selectedTab(), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// The option sections reach the document window through their context: the stage's mask editing and the
+// program's error message.
+TEST(SidebarOptions, TheSectionsSwitchTheStagesMaskEditingAndShowErrorsAsTheProgramDoes)
+{
+    auto document = appfixtures::documentWithWindow();
+    QWidget *window = document->windowController()->window();
+    window->resize(1400, 900);
+    window->show();
+    const auto sidebar = document->windowController()->sidebarViewController();
+    sidebar->setSelectedTab(Tab::options);
+    testsupport::drainMainQueue();
+    const auto options = sidebar->optionsContainerViewController();
+    ASSERT_TRUE(options && options->hostingView());
+    const auto context = SVOptionsContext::of(options->hostingView());
+    ASSERT_TRUE(context);
+    const auto stage = document->windowController()->authoringStageContainerViewController();
+    ASSERT_TRUE(stage);
+    ASSERT_TRUE(context->windowActions.setEditingMask);
+    for (const bool editing : {true, false}) {
+        context->windowActions.setEditingMask(editing);
+        EXPECT_EQ(stage->isEditingMask(), editing);
+    }
+    QStringList shown;
+    SVMacModalPrompts::answerers().error = [&shown](const QString &message, const QString &detail) {
+        shown << message << detail;
+    };
+    ASSERT_TRUE(context->windowActions.presentError);
+    context->windowActions.presentError(QStringLiteral("The mask image could not be used."),
+                                        QStringLiteral("“notes.png” is not a picture."));
+    SVMacModalPrompts::answerers().error = {};
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("The mask image could not be used."),
+                                  QStringLiteral("“notes.png” is not a picture.")}));
+    appfixtures::closeWithoutAsking(*document);
 }
 
 } // namespace
