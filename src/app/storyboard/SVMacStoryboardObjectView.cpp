@@ -207,18 +207,6 @@ void SVMacStoryboardBlankView::paint(QPainter *painter, const QStyleOptionGraphi
     painter->restore();
 }
 
-std::shared_ptr<SVAudioObject> SVMacStoryboardAudioView::audioObject() const
-{
-    return std::dynamic_pointer_cast<SVAudioObject>(modelObject());
-}
-
-void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
-{
-    updateColors(widget);
-    const auto audio = audioObject();
-    paintPanel(painter, boundingRect(), fillColor(), audio ? audio->displayName() : QString());
-}
-
 SVMacStoryboardTransitionView::SVMacStoryboardTransitionView(QGraphicsItem *parent) : SVMacStoryboardObjectView(parent)
 {
     setObjectName(identifier);

@@ -145,14 +145,6 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 };
 
-// An audio item on its track, from the slide where it starts to the one where it ends.
-class SVMacStoryboardAudioView : public SVMacStoryboardObjectView {
-public:
-    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
-    std::shared_ptr<SVAudioObject> audioObject() const;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-};
-
 // A slide's transition: a small marker centred on the slide's left edge, showing its type's icon (the
 // selected or the deselected one) where the type has one, else a mark of its kind: a bar for a cut, a
 // blend for every other type. Its object name is "SVMacStoryboardTransitionView".
@@ -200,5 +192,6 @@ public:
 };
 
 // The slide tile and the layer cell have their own files; every user of the item views finds them here.
+#include "SVMacStoryboardAudioView.h"
 #include "SVMacStoryboardLayerView.h"
 #include "SVMacStoryboardSlideView.h"
