@@ -31,8 +31,7 @@ SVMacAudioWaveformView::~SVMacAudioWaveformView()
     platform::cancelAllDelayedPerforms(this);
 }
 
-SVMacAudioWaveformView *SVMacAudioWaveformView::embedded(std::shared_ptr<SVAudioWaveformBuffer> buffer,
-                                                         QWidget *parent)
+SVMacAudioWaveformView *SVMacAudioWaveformView::embedded(std::shared_ptr<SVAudioWaveformBuffer> buffer, QWidget *parent)
 {
     auto *view = new SVMacAudioWaveformView(std::move(buffer), parent);
     view->m_followsColorScheme = true;

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -73,6 +74,8 @@ QString fileName(const std::optional<QUrl> &url, bool withExtension)
 SVMacStoryboardAudioView::SVMacStoryboardAudioView(QGraphicsItem *parent)
     : SVMacStoryboardObjectView(parent), m_backgroundLayer(std::make_shared<platform::Layer>())
 {
+    // Painting is told which part of the item is exposed: only the segments there are drawn.
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     const QPointer<SVMacStoryboardAudioView> self = this;
     m_backgroundLayer->needsDisplayHandler = [self] {
         if (self)
@@ -133,11 +136,11 @@ std::pair<double, double> SVMacStoryboardAudioView::checkpointOffsets() const
         return chapters && slide && !chapters->isExpandedChapter(*slide);
     };
     const double q = timescale();
-    const double left = collapsed(audio->incomingSlideObject()) ? 0.0 : q * finiteOrZero(audio->effectiveFadeinOffset());
-    const double right =
-        collapsed(audio->outgoingSlideObject())
-            ? 0.0
-            : q * finiteOrZero(audio->effectiveFadeoutOffset() + audio->effectiveFadeoutDuration());
+    const double left =
+        collapsed(audio->incomingSlideObject()) ? 0.0 : q * finiteOrZero(audio->effectiveFadeinOffset());
+    const double right = collapsed(audio->outgoingSlideObject())
+                             ? 0.0
+                             : q * finiteOrZero(audio->effectiveFadeoutOffset() + audio->effectiveFadeoutDuration());
     return {left, right};
 }
 
@@ -350,7 +353,8 @@ QRectF SVMacStoryboardAudioView::durationWarningRect() const
     for (const Segment &segment : m_segments) {
         if (!(segment.tmin <= end && end < segment.tmax))
             continue;
-        const double x = segment.rect.left() + (end - segment.tmin) / (segment.tmax - segment.tmin) * segment.rect.width();
+        const double x =
+            segment.rect.left() + (end - segment.tmin) / (segment.tmax - segment.tmin) * segment.rect.width();
         const QRectF r = b.adjusted(0.5, 0.5, -0.5, -0.5);
         return QRectF(x, r.top(), std::max(0.0, b.right() - x - 0.5), r.height());
     }
@@ -501,9 +505,8 @@ void SVMacStoryboardAudioView::updateAudioWaveformSegments()
 void SVMacStoryboardAudioView::updateAudioWaveformSegments(double incomingCheckpointOffset,
                                                            double outgoingCheckpointOffset)
 {
-    const QString name =
-        instanceIdentifier() + QStringLiteral(".updateAudioWaveformSegments(incomingCheckpointOffset:"
-                                              "outgoingCheckpointOffset:)");
+    const QString name = instanceIdentifier() + QStringLiteral(".updateAudioWaveformSegments(incomingCheckpointOffset:"
+                                                               "outgoingCheckpointOffset:)");
     platform::logStoryboard().debug(name);
     (void)outgoingCheckpointOffset;
     const auto doc = document();
@@ -646,7 +649,7 @@ bool SVMacStoryboardAudioView::contains(const QPointF &point) const
     return false;
 }
 
-void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
+void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     updateColors(widget);
     const QRectF bounds = boundingRect();
@@ -659,7 +662,13 @@ void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphi
     // Back to front: the box, the waveform, the band where the file runs out, the label, the icons, the
     // outline.
     painter->fillRect(bounds, fillColor());
-    m_backgroundLayer->render(*painter);
+    // The background layer stands on the item's bounds as they are: its segments' frames are the item's
+    // coordinates.
+    const QRectF exposed = option ? option->exposedRect : bounds;
+    for (const std::shared_ptr<platform::Layer> &segment : m_backgroundLayer->sublayers()) {
+        if (segment->presentationFrame().intersects(exposed))
+            segment->render(*painter);
+    }
     if (const QRectF band = toQt.mapRect(durationWarningRect()); band.width() > 0.0) {
         painter->fillRect(band, QColor::fromRgbF(1.0f, 0.2f, 0.0f, 0.35f));
         painter->fillRect(band, QBrush(QColor(230, 40, 40, 200), Qt::BDiagPattern));

@@ -381,7 +381,8 @@ QRectF SVMacStoryboardViewController::frameOf(SVMacStoryboardObjectView &view)
         if (columns.empty())
             return {};
         // It ends where the slide it ends at begins; an item that runs past the show's last slide fills it.
-        return audioView->layoutFrame(columns.front(), columns.back(), columns.size() > 1, m_guides.audio.top());
+        const bool endsAtLast = columns.size() > 1 && audio->outgoingSlideObject();
+        return audioView->layoutFrame(columns.front(), columns.back(), endsAtLast, m_guides.audio.top());
     }
     if (auto *transition = dynamic_cast<SVMacStoryboardTransitionView *>(&view)) {
         const auto object = transition->transitionObject();

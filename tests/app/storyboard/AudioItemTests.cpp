@@ -1,10 +1,5 @@
-#include "AudioFixtures.h"
-#include "InsertCommandFixtures.h"
-#include "StoryboardFixtures.h"
+#include "AudioItemFixtures.h"
 
-#include "../../../bench/BenchWavFile.h"
-
-#include "document/SVMediaFileRef.h"
 #include "engine/SVAudioWaveformBuffer.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
@@ -19,90 +14,13 @@
 
 namespace {
 
+using audioitemfixtures::SongShow;
+using audioitemfixtures::writeSong;
 using commandfixtures::CommandShow;
 using storyboardfixtures::settle;
-using storyboardfixtures::showScene;
 using Mode = SVMacStoryboardViewMode;
 using Item = SVMacStoryboardAudioView;
 using State = SVMediaObject::AuthoringState;
-
-// A 16-bit stereo WAV at 8 kHz in the folder: a full-scale square wave for `loud` seconds, then silence for
-// `silent`.
-QString writeSong(const QString &folder, double loud, double silent, const QString &name)
-{
-    const QString path = QDir(folder).filePath(name);
-    constexpr int rate = 8000;
-    const int loudFrames = int(loud * rate);
-    bench::writeWav(path, rate, 2, int((loud + silent) * rate), [loudFrames](int frame, int) {
-        return int16_t(frame >= loudFrames ? 0 : (frame / 20) % 2 ? 30000 : -30000);
-    });
-    return path;
-}
-
-// A show of slides of the given durations joined by cuts, in a shown storyboard.
-struct SongShow : CommandShow {
-    std::shared_ptr<SVMacStoryboardViewController> storyboard;
-    QString folder = testsupport::temporaryFolder();
-
-    explicit SongShow(std::vector<double> durations) : CommandShow(std::initializer_list<int>{})
-    {
-        std::vector<std::shared_ptr<SVSlideObject>> slides;
-        for (const double duration : durations) {
-            auto slide = SVModelObject::make<SVSlideObject>();
-            slide->setDuration(duration);
-            slide->transitionObject()->setTypeValue(0);
-            slide->transitionObject()->setDuration(0.0);
-            slides.push_back(slide);
-        }
-        undo().makeChangesWithoutUndoRegistration([&] {
-            for (size_t i = 0; i < slides.size(); ++i)
-                controller->insert(slides[i], qsizetype(i));
-        });
-        document->updateCheckpointTimes();
-        storyboard = document->windowController()->storyboardViewController();
-        showScene(document, *storyboard, QSize(900, 320));
-        settle(*storyboard);
-        undo().removeAllActions();
-    }
-    // An item on the track from the slide, `lifetime` slides long, without a file unless given one.
-    std::shared_ptr<SVAudioObject> addAudio(qsizetype slideIndex, qint64 track, qint64 lifetime,
-                                            const QString &file = {})
-    {
-        auto audio = audiofixtures::audioItem(track, lifetime);
-        undo().makeChangesWithoutUndoRegistration([&] {
-            if (!file.isEmpty())
-                audio->setWorkingFileRef(document->importMediaFile(QUrl::fromLocalFile(file)));
-            controller->insert(audio, slide(slideIndex), track);
-        });
-        document->updateCheckpointTimes();
-        settle(*storyboard);
-        undo().removeAllActions();
-        return audio;
-    }
-    Item *item(const std::shared_ptr<SVAudioObject> &audio) const { return storyboard->audioObjectView(audio); }
-    void timeline(double scale = 1.0)
-    {
-        storyboard->setViewMode(Mode::timeline);
-        storyboard->setTimelineScale(scale);
-        settle(*storyboard, 400);
-    }
-    QString song(double loud, double silent, const QString &name = QStringLiteral("song.wav")) const
-    {
-        return writeSong(folder, loud, silent, name);
-    }
-    // Runs the main loop until the item's waveform was read or its file failed (or 5 s passed).
-    static void waitForWaveform(const Item &item)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 5000 && !item.waveformLoadFailed() &&
-               !(item.audioWaveform() && item.audioWaveform()->sampleRate() > 0.0)) {
-            platform::DispatchQueue::main().runPending();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        testsupport::drainMainQueue();
-    }
-};
 
 TEST(AudioItem, FrameFollowsItsSlidesByModeTrackAndFades)
 {
@@ -156,6 +74,20 @@ TEST(AudioItem, StoryboardItemIsAtLeastATileWide)
     item.setStoryboardViewController(show.storyboard);
     item.updateLayout(Mode::storyboard, true, 1.0, false);
     EXPECT_EQ(item.layoutFrame(QRectF(20, 0, 30, 10), QRectF(50, 0, 30, 10), true, 0).width(), 96.0);
+}
+
+TEST(AudioItem, EndsWhereItsLastSlideBeginsOrFillsTheShowsLastSlide)
+{
+    SongShow show({5, 5, 5});
+    ASSERT_EQ(show.controller->countOfSlideObjects(), 3);
+    const auto ending = show.addAudio(0, 0, 2);
+    const auto running = show.addAudio(1, 2, 1);
+    show.undo().makeChangesWithoutUndoRegistration([&] { running->setLifetime(5); });
+    show.timeline();
+    ASSERT_EQ(show.controller->countOfSlideObjects(), 3);
+    ASSERT_FALSE(running->outgoingSlideObject());
+    EXPECT_EQ(show.item(ending)->frame().right(), show.storyboard->layoutRect(2).left());
+    EXPECT_EQ(show.item(running)->frame().right(), show.storyboard->layoutRect(2).right());
 }
 
 TEST(AudioItem, LabelNamesTheItemOrItsFileAndMarksMutedTracks)
@@ -283,9 +215,9 @@ TEST(AudioItem, HitTestsReachFivePointsPastEachEnd)
         bool hits;
     };
     const Case cases[] = {
-        {{f.left() - 4, f.center().y()}, true},  {{f.left() - 6, f.center().y()}, false},
-        {{f.right() + 4, f.center().y()}, true}, {{f.right() + 6, f.center().y()}, false},
-        {{f.center().x(), f.top() - 4}, false},  {{f.center().x(), f.top() + 0.5}, true},
+        {{f.left() - 4, f.center().y()}, true},     {{f.left() - 6, f.center().y()}, false},
+        {{f.right() + 4, f.center().y()}, true},    {{f.right() + 6, f.center().y()}, false},
+        {{f.center().x(), f.top() - 4}, false},     {{f.center().x(), f.top() + 0.5}, true},
         {{f.center().x(), f.bottom() - 0.5}, true}, {{f.center().x(), f.bottom() + 1}, false},
     };
     for (const Case &c : cases)
@@ -486,8 +418,8 @@ TEST(AudioWaveform, UnreadableFilesShowNoWaveform)
         QByteArray bytes;
         bool fails;
     };
-    const QByteArray wav = mediafixtures::readFile(
-        writeSong(testsupport::temporaryFolder(), 2.0, 0.0, QStringLiteral("whole.wav")));
+    const QByteArray wav =
+        mediafixtures::readFile(writeSong(testsupport::temporaryFolder(), 2.0, 0.0, QStringLiteral("whole.wav")));
     const Case cases[] = {
         {"empty", QByteArray(), true},
         {"not audio", QByteArray("This is a letter, not a song.\n").repeated(50), true},

@@ -19,8 +19,7 @@ namespace {
 std::shared_ptr<SVAudioWaveformBuffer> loadedBuffer(double rate)
 {
     const QString path = QDir(testsupport::temporaryFolder()).filePath(QStringLiteral("rising.wav"));
-    bench::writeWav(path, 8000, 1, 16000,
-                    [](int frame, int) { return int16_t((frame / 10) % 2 ? frame : -frame); });
+    bench::writeWav(path, 8000, 1, 16000, [](int frame, int) { return int16_t((frame / 10) % 2 ? frame : -frame); });
     auto buffer = std::make_shared<SVAudioWaveformBuffer>(QUrl::fromLocalFile(path));
     bool done = false;
     buffer->load(rate, [&done](const std::optional<SVEngineError> &) { done = true; });
@@ -80,7 +79,8 @@ TEST(AudioWaveformView, AnEmptyBufferDrawsAndPostsNothing)
     EXPECT_TRUE(view.waveformPath(QRectF(0, 0, 100, 40)).isEmpty());
     int posted = 0;
     const auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        SVMacAudioWaveformView::didScrollNotification, nullptr, [&posted](const platform::Notification &) { ++posted; });
+        SVMacAudioWaveformView::didScrollNotification, nullptr,
+        [&posted](const platform::Notification &) { ++posted; });
     QPixmap pixmap(100, 40);
     view.render(&pixmap, QPoint(), QRegion(40, 0, 20, 40));
     testsupport::drainMainQueue();
@@ -94,8 +94,7 @@ TEST(AudioWaveformView, PostsOnceWhenItsFirstColumnMoves)
     view.resize(200, 40);
     int posted = 0;
     const auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        SVMacAudioWaveformView::didScrollNotification, nullptr,
-        [&posted](const platform::Notification &notification) {
+        SVMacAudioWaveformView::didScrollNotification, nullptr, [&posted](const platform::Notification &notification) {
             ++posted;
             EXPECT_EQ(notification.object, nullptr);
         });
@@ -120,7 +119,8 @@ TEST(AudioWaveformView, StrokeFollowsTheColourScheme)
     SVMacAudioWaveformView plain(buffer);
     EXPECT_EQ(plain.waveformColor(), QColor::fromRgbF(40 / 255.0f, 140 / 255.0f, 240 / 255.0f, 1.0f));
     std::unique_ptr<SVMacAudioWaveformView> embedded(SVMacAudioWaveformView::embedded(buffer));
-    EXPECT_EQ(embedded->waveformColor(), SVMacAudioWaveformView::waveformColor(HVColorTheme::colorSchemeOf(embedded.get())));
+    EXPECT_EQ(embedded->waveformColor(),
+              SVMacAudioWaveformView::waveformColor(HVColorTheme::colorSchemeOf(embedded.get())));
 }
 
 // Counts its paints.
