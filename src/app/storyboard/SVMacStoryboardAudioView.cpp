@@ -1,9 +1,12 @@
 #include "SVMacStoryboardAudioView.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "SVLayer.h"
 #include "SVMacStoryboardLayerView.h"
 #include "SVMacStoryboardRootView.h"
 #include "SVMacStoryboardViewController.h"
+#include "SVPointLayer.h"
+#include "SVShapeLayer.h"
 #include "SVSlideshowChapterController.h"
 #include "SVStoryboardIcons.h"
 #include "SVWaveformSegmentLayer.h"
@@ -12,6 +15,8 @@
 #include "document/SVDocument.h"
 #include "document/SVMediaFileRef.h"
 #include "engine/SVAudioWaveformBuffer.h"
+#include "model/SVEnvelope.h"
+#include "model/SVPoint.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
@@ -72,20 +77,38 @@ QString fileName(const std::optional<QUrl> &url, bool withExtension)
 } // namespace
 
 SVMacStoryboardAudioView::SVMacStoryboardAudioView(QGraphicsItem *parent)
-    : SVMacStoryboardObjectView(parent), m_backgroundLayer(std::make_shared<platform::Layer>())
+    : SVMacStoryboardObjectView(parent), m_backgroundLayer(std::make_shared<platform::Layer>()),
+      m_fadeinLayer(std::make_shared<SVShapeLayer>()), m_fadeoutLayer(std::make_shared<SVShapeLayer>()),
+      m_volumeLayer(std::make_shared<SVShapeLayer>())
 {
+    {
+        platform::Layer::ActionsDisabled still;
+        QColor shade = yellow();
+        shade.setAlphaF(0.33f);
+        m_fadeinLayer->setFillColor(shade);
+        m_fadeoutLayer->setFillColor(shade);
+        m_volumeLayer->setStrokeColor(yellow());
+        m_volumeLayer->setLineWidth(1.0);
+    }
     // Painting is told which part of the item is exposed: only the segments there are drawn.
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     const QPointer<SVMacStoryboardAudioView> self = this;
-    m_backgroundLayer->needsDisplayHandler = [self] {
-        if (self)
-            self->update();
-    };
+    for (platform::Layer *layer :
+         {static_cast<platform::Layer *>(m_backgroundLayer.get()), static_cast<platform::Layer *>(m_fadeinLayer.get()),
+          static_cast<platform::Layer *>(m_fadeoutLayer.get()), static_cast<platform::Layer *>(m_volumeLayer.get())}) {
+        layer->needsDisplayHandler = [self] {
+            if (self)
+                self->update();
+        };
+    }
 }
 
 SVMacStoryboardAudioView::~SVMacStoryboardAudioView()
 {
-    m_backgroundLayer->needsDisplayHandler = nullptr;
+    for (platform::Layer *layer :
+         {static_cast<platform::Layer *>(m_backgroundLayer.get()), static_cast<platform::Layer *>(m_fadeinLayer.get()),
+          static_cast<platform::Layer *>(m_fadeoutLayer.get()), static_cast<platform::Layer *>(m_volumeLayer.get())})
+        layer->needsDisplayHandler = nullptr;
     platform::cancelAllDelayedPerforms(this);
 }
 
@@ -189,8 +212,13 @@ void SVMacStoryboardAudioView::frameDidChange()
 {
     const QRectF bounds = boundingRect();
     platform::Layer::ActionsDisabled still;
-    m_backgroundLayer->setBounds(bounds);
-    m_backgroundLayer->setPosition(bounds.center());
+    for (platform::Layer *layer :
+         {static_cast<platform::Layer *>(m_backgroundLayer.get()), static_cast<platform::Layer *>(m_fadeinLayer.get()),
+          static_cast<platform::Layer *>(m_fadeoutLayer.get()), static_cast<platform::Layer *>(m_volumeLayer.get())}) {
+        layer->setBounds(bounds);
+        layer->setPosition(bounds.center());
+    }
+    updateFadesAndVolume();
 }
 
 // ---- Label, icons and warning ----
@@ -406,6 +434,7 @@ void SVMacStoryboardAudioView::updateObservers()
             return;
         self->scheduleAuthoringState();
         self->updateAudioWaveformSegments();
+        self->updateFadesAndVolume();
         self->update();
     };
     m_observers.push_back(observeChanges(audio, QStringLiteral("workingFileRef"), [self] {
@@ -422,8 +451,8 @@ void SVMacStoryboardAudioView::updateObservers()
     for (const QString &key : {QStringLiteral("authoringState"), QStringLiteral("locked"), QStringLiteral("name")})
         m_observers.push_back(observeChanges(audio, key, repaint));
     for (const QString &key : {QStringLiteral("inPoint"), QStringLiteral("outPoint"), QStringLiteral("lifetime"),
-                               QStringLiteral("effectiveFadeinOffset"), QStringLiteral("effectiveFadeoutOffset"),
-                               QStringLiteral("effectiveFadeoutDuration")})
+                               QStringLiteral("effectiveFadeinOffset"), QStringLiteral("effectiveFadeinDuration"),
+                               QStringLiteral("effectiveFadeoutOffset"), QStringLiteral("effectiveFadeoutDuration")})
         m_observers.push_back(observeChanges(audio, key, timingChanged));
     m_observers.push_back(observeChanges(audio, QStringLiteral("loops"), [self] {
         if (!self)
@@ -433,6 +462,14 @@ void SVMacStoryboardAudioView::updateObservers()
         self->updateAudioWaveformSegments();
         self->update();
     }));
+    if (const auto &envelope = audio->volumeEnvelope()) {
+        const auto redraw = [self] {
+            if (self)
+                self->updateVolumeEnvelope();
+        };
+        for (const QString &key : {QStringLiteral("points"), QStringLiteral("x"), QStringLiteral("y")})
+            m_observers.push_back(observeChanges(envelope, key, redraw));
+    }
     if (const auto &settings = doc->settings())
         m_observers.push_back(observeChanges(settings, QStringLiteral("mutedAudioTracks"), repaint));
     // The label follows the visible left edge of an item partly scrolled out of sight.
@@ -637,6 +674,229 @@ SVMacStoryboardAudioView::waveformSegment(double t) const
     return std::nullopt;
 }
 
+// ---- Fades and volume curve ----
+
+double SVMacStoryboardAudioView::fadeinDistance(double seconds) const
+{
+    if (m_segments.empty() || !m_segments.front().isExpanded)
+        return 0.0;
+    // A fade that is no number, or longer than the item, is drawn as far as the item goes.
+    return std::clamp(finiteOrZero(timescale() * seconds), 0.0, boundingRect().width());
+}
+
+double SVMacStoryboardAudioView::fadeoutDistance(double seconds) const
+{
+    if (m_segments.empty() || !m_segments.back().isExpanded)
+        return 0.0;
+    return std::clamp(finiteOrZero(timescale() * seconds), 0.0, boundingRect().width());
+}
+
+platform::Layer &SVMacStoryboardAudioView::fadeHandle(SVShapeLayer &fade)
+{
+    if (fade.sublayers().empty()) {
+        auto handle = std::make_shared<SVLayer>();
+        handle->setBounds(QRectF(0.0, 0.0, 6.0, 6.0));
+        handle->setBackgroundColor(yellow());
+        fade.addSublayer(handle);
+    }
+    return *fade.sublayers().front();
+}
+
+void SVMacStoryboardAudioView::updateFadein()
+{
+    const auto audio = audioObject();
+    if (!audio)
+        return;
+    platform::Layer::ActionsDisabled still;
+    const double c = fadeinDistance(audio->effectiveFadeinDuration());
+    const double h = height();
+    // From silence at the bottom left corner up to full volume on the top edge.
+    QPainterPath path(QPointF(0.5, 0.5));
+    path.lineTo(0.5, h - 0.5);
+    path.lineTo(c, h - 0.5);
+    path.closeSubpath();
+    m_fadeinLayer->setPath(path);
+    if (audio->fadeinAutomatic()) {
+        if (!m_fadeinLayer->sublayers().empty())
+            m_fadeinLayer->sublayers().front()->removeFromSuperlayer();
+        return;
+    }
+    fadeHandle(*m_fadeinLayer).setPosition(QPointF(c, h - 0.5));
+}
+
+void SVMacStoryboardAudioView::updateFadeout()
+{
+    const auto audio = audioObject();
+    if (!audio)
+        return;
+    platform::Layer::ActionsDisabled still;
+    const double w = boundingRect().width();
+    const double h = height();
+    const double d = fadeoutDistance(audio->effectiveFadeoutDuration());
+    QPainterPath path(QPointF(w - 0.5, 0.5));
+    path.lineTo(w - 0.5, h - 0.5);
+    path.lineTo(w - d, h - 0.5);
+    path.closeSubpath();
+    m_fadeoutLayer->setPath(path);
+    if (audio->fadeoutAutomatic()) {
+        if (!m_fadeoutLayer->sublayers().empty())
+            m_fadeoutLayer->sublayers().front()->removeFromSuperlayer();
+        return;
+    }
+    fadeHandle(*m_fadeoutLayer).setPosition(QPointF(w - d, h));
+}
+
+double SVMacStoryboardAudioView::fadesAndVolumeAlpha() const
+{
+    return isSelected() && viewMode() == ViewMode::timeline ? 1.0 : 0.0;
+}
+
+QRectF SVMacStoryboardAudioView::fadeinControlPointRect() const
+{
+    const auto &handles = m_fadeinLayer->sublayers();
+    return (handles.empty() ? QRectF() : handles.front()->frame()).adjusted(-2.0, -2.0, 2.0, 2.0);
+}
+
+QRectF SVMacStoryboardAudioView::fadeoutControlPointRect() const
+{
+    const auto &handles = m_fadeoutLayer->sublayers();
+    return handles.empty() ? QRectF() : handles.front()->frame();
+}
+
+std::vector<SVPointLayer *> SVMacStoryboardAudioView::volumeEnvelopePointLayers() const
+{
+    std::vector<SVPointLayer *> layers;
+    for (const auto &sublayer : m_volumeLayer->sublayers()) {
+        if (auto *layer = dynamic_cast<SVPointLayer *>(sublayer.get()))
+            layers.push_back(layer);
+    }
+    return layers;
+}
+
+std::pair<bool, double> SVMacStoryboardAudioView::x(double t, double k) const
+{
+    if (!std::isfinite(t))
+        return {false, std::numeric_limits<double>::quiet_NaN()};
+    for (const Segment &segment : m_segments) {
+        if (!(segment.tmax > segment.tmin))
+            return {segment.isExpanded, std::round(segment.rect.left())};
+        if (segment.tmin <= t && t < segment.tmax)
+            return {segment.isExpanded,
+                    std::round(segment.rect.left() +
+                               (t - segment.tmin) / (segment.tmax - segment.tmin) * segment.rect.width())};
+    }
+    if (m_segments.empty())
+        return {false, 0.0};
+    if (t < m_segments.front().tmin)
+        return {true, std::round(m_segments.front().rect.left() + (t - m_segments.front().tmin) * k)};
+    if (t > m_segments.back().tmax)
+        return {true, std::round(m_segments.back().rect.right() + (t - m_segments.back().tmax) * k)};
+    return {false, 0.0};
+}
+
+double SVMacStoryboardAudioView::time(double x, double k) const
+{
+    for (const Segment &segment : m_segments) {
+        const QRectF &r = segment.rect;
+        if (r.width() > 0.0 && r.left() <= x && x <= r.right()) {
+            const double f = (x - r.left()) / r.width();
+            return segment.tmin * (1.0 - f) + segment.tmax * f;
+        }
+    }
+    const Segment last = m_segments.empty() ? Segment{} : m_segments.back();
+    if (x < last.rect.left())
+        return last.tmin;
+    return last.tmax + (k > 0.0 ? (x - last.rect.right()) / k : 0.0);
+}
+
+void SVMacStoryboardAudioView::updateVolumeEnvelope()
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".updateVolumeEnvelope()"));
+    const auto audio = audioObject();
+    const auto envelope = audio ? audio->volumeEnvelope() : nullptr;
+    if (!envelope)
+        return;
+    if (m_segments.empty())
+        updateAudioWaveformSegments();
+    platform::Layer::ActionsDisabled still;
+    const QRectF b = boundingRect();
+    const double H = b.height();
+    const double T = timescale();
+    const double A = m_segments.empty() ? b.left() : m_segments.front().rect.left();
+    const double B = b.right();
+    struct Handle {
+        QPointF at;
+        std::shared_ptr<SVPoint> point;
+    };
+    std::vector<QPointF> line;
+    std::vector<Handle> handles;
+    const SVEnvelope::Values &values = envelope->values();
+    for (const std::shared_ptr<SVPoint> &point : envelope->points()) {
+        if (!point)
+            continue;
+        const double px = x(point->x(), T).second;
+        const double py = point->y() * H;
+        // A point whose time or value is no number is left out.
+        if (!std::isfinite(px) || !std::isfinite(py))
+            continue;
+        if (px < A) {
+            line.emplace_back(A, finiteOrZero(values.y(time(A, T))) * H);
+        } else if (px > B) {
+            line.emplace_back(B, finiteOrZero(values.y(time(B, T))) * H);
+        } else {
+            line.emplace_back(px, py);
+            handles.push_back({QPointF(px, py), point});
+        }
+    }
+    // Flat beyond the outermost points, across the item's whole width.
+    if (!line.empty()) {
+        if (line.front().x() > b.left())
+            line.insert(line.begin(), QPointF(b.left(), line.front().y()));
+        if (line.back().x() < B)
+            line.emplace_back(B, line.back().y());
+    }
+    QPainterPath path;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (i == 0)
+            path.moveTo(line[i]);
+        else
+            path.lineTo(line[i]);
+    }
+    m_volumeLayer->setPath(path);
+    // The point layers in order, reused where they stand.
+    std::vector<std::shared_ptr<platform::Layer>> reuse = m_volumeLayer->sublayers();
+    size_t next = 0;
+    for (const Handle &handle : handles) {
+        if (handle.at.x() < b.left() || handle.at.x() > B)
+            continue;
+        std::shared_ptr<SVPointLayer> layer;
+        if (next < reuse.size())
+            layer = std::dynamic_pointer_cast<SVPointLayer>(reuse[next]);
+        if (layer) {
+            ++next;
+        } else {
+            layer = std::make_shared<SVPointLayer>();
+            layer->setBounds(QRectF(0.0, 0.0, 6.0, 6.0));
+            QPainterPath disc;
+            disc.addEllipse(QRectF(0.0, 0.0, 6.0, 6.0));
+            layer->setPath(disc);
+            layer->setFillColor(yellow());
+        }
+        layer->setPoint(handle.point);
+        layer->setPosition(handle.at);
+        m_volumeLayer->addSublayer(layer);
+    }
+    for (size_t i = next; i < reuse.size(); ++i)
+        reuse[i]->removeFromSuperlayer();
+}
+
+void SVMacStoryboardAudioView::updateFadesAndVolume()
+{
+    updateFadein();
+    updateFadeout();
+    updateVolumeEnvelope();
+}
+
 // ---- Hit tests and painting ----
 
 bool SVMacStoryboardAudioView::contains(const QPointF &point) const
@@ -644,6 +904,17 @@ bool SVMacStoryboardAudioView::contains(const QPointF &point) const
     const QPointF local = SVMacStoryboardLayerView::upwardToQt(height()).map(point - pos());
     for (const QRectF &rect : {boundingRect(), leftEdgeRect(), rightEdgeRect()}) {
         if (platform::Layer::rectContains(rect, local))
+            return true;
+    }
+    // The handles of a selected item reach a little past it.
+    if (!isSelected())
+        return false;
+    const auto grown = [](const QRectF &rect) { return rect.adjusted(-2.0, -2.0, 2.0, 2.0); };
+    if (platform::Layer::rectContains(grown(fadeinControlPointRect()), local) ||
+        platform::Layer::rectContains(grown(fadeoutControlPointRect()), local))
+        return true;
+    for (const auto &point : m_volumeLayer->sublayers()) {
+        if (platform::Layer::rectContains(grown(point->frame()), local))
             return true;
     }
     return false;
@@ -674,6 +945,17 @@ void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphi
         painter->fillRect(band, QBrush(QColor(230, 40, 40, 200), Qt::BDiagPattern));
     }
     painter->setRenderHint(QPainter::Antialiasing);
+    const bool fadesShown = fadesAndVolumeAlpha() > 0.0;
+    const auto renderUpward = [&](const platform::Layer &layer) {
+        painter->save();
+        painter->setTransform(toQt, true);
+        layer.render(*painter);
+        painter->restore();
+    };
+    if (fadesShown) {
+        renderUpward(*m_fadeinLayer);
+        renderUpward(*m_fadeoutLayer);
+    }
     const QRectF label = toQt.mapRect(nameRect());
     if (label.width() > 1.0) {
         QFont font = painter->font();
@@ -685,6 +967,8 @@ void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphi
                           painter->fontMetrics().elidedText(labelText(), Qt::ElideRight, int(label.width())));
         painter->setOpacity(1.0);
     }
+    if (fadesShown)
+        renderUpward(*m_volumeLayer);
     if (const AlertIcon icon = alertIcon(); icon != AlertIcon::none) {
         for (const QRectF &rect : {alertIconRect1(), alertIconRect2()}) {
             if (icon == AlertIcon::lock)

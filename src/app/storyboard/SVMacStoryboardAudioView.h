@@ -15,6 +15,8 @@
 
 class SVAudioObject;
 class SVAudioWaveformBuffer;
+class SVPointLayer;
+class SVShapeLayer;
 class SVTransitionObject;
 class SVWaveformSegmentLayer;
 
@@ -117,6 +119,32 @@ public:
     // finite number or lies in no segment.
     std::optional<std::pair<Segment, int64_t>> waveformSegment(double t) const;
 
+    // ---- Fades and volume curve (upward, in the item's bounds), shown while selected in the timeline ----
+    // Length in points of a fade of the duration: at the timescale, 0 where the item's first (last) segment
+    // lies in a collapsed chapter, never beyond the item.
+    double fadeinDistance(double seconds) const;
+    double fadeoutDistance(double seconds) const;
+    // Rebuild the shaded ramp at each end and its square handle (none while the fade is automatic).
+    void updateFadein();
+    void updateFadeout();
+    // Rebuild the polyline through the envelope's points, flat beyond the outermost ones, and a disc handle
+    // per point inside the item.
+    void updateVolumeEnvelope();
+    // 1 while the item is selected in the timeline, else 0.
+    double fadesAndVolumeAlpha() const;
+    // The handles' frames: the fade-in's grown by 2; zero rectangles without handles.
+    QRectF fadeinControlPointRect() const;
+    QRectF fadeoutControlPointRect() const;
+    const std::shared_ptr<SVShapeLayer> &fadeinLayer() const { return m_fadeinLayer; }
+    const std::shared_ptr<SVShapeLayer> &fadeoutLayer() const { return m_fadeoutLayer; }
+    const std::shared_ptr<SVShapeLayer> &volumeLayer() const { return m_volumeLayer; }
+    std::vector<SVPointLayer *> volumeEnvelopePointLayers() const;
+    // Where a file time is drawn, at k points a second past the segments: whether its segment is expanded
+    // and the whole-point x; (false, 0) without segments or at the last segment's end.
+    std::pair<bool, double> x(double t, double k) const;
+    // The file time drawn at an x of the item, k points a second past the last segment.
+    double time(double x, double k) const;
+
     // ---- Hit tests, in the root view's coordinates ----
     bool contains(const QPointF &point) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -129,10 +157,15 @@ private:
     void scheduleAuthoringState();
     void addOrRemoveWaveformSegmentLayers();
     void updateWaveformSegmentLayers();
-    void layoutWaveformSegmentLayers();
+    void updateFadesAndVolume();
+    // The fade's handle: the layer's first sublayer, made when it has none.
+    static platform::Layer &fadeHandle(SVShapeLayer &fade);
     double height() const { return boundingRect().height(); }
 
     std::shared_ptr<platform::Layer> m_backgroundLayer;
+    std::shared_ptr<SVShapeLayer> m_fadeinLayer;
+    std::shared_ptr<SVShapeLayer> m_fadeoutLayer;
+    std::shared_ptr<SVShapeLayer> m_volumeLayer;
     std::shared_ptr<SVAudioWaveformBuffer> m_audioWaveform;
     bool m_didResampleWaveform = false;
     bool m_waveformLoadFailed = false;

@@ -1,10 +1,14 @@
 #include "AudioItemFixtures.h"
 
 #include "engine/SVAudioWaveformBuffer.h"
+#include "model/SVEnvelope.h"
+#include "model/SVPoint.h"
 #include "slideshow/SVSettings.h"
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 #include "storyboard/SVMacStoryboardAudioView.h"
+#include "storyboard/SVPointLayer.h"
+#include "storyboard/SVShapeLayer.h"
 #include "storyboard/SVWaveformSegmentLayer.h"
 
 #include <QDir>
@@ -443,6 +447,159 @@ TEST(AudioWaveform, UnreadableFilesShowNoWaveform)
             EXPECT_EQ(layer->path().boundingRect().height(), 0.0) << c.what;
         EXPECT_FALSE(item->segments().empty()) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- Fades and volume curve ----
+
+// A selected item of 3 s on the music track of a show of 1-second slides, in the timeline; its envelope made
+// of the given points.
+struct FadedItem {
+    SongShow show{{1, 1, 1, 1}};
+    std::shared_ptr<SVAudioObject> audio;
+    Item *item = nullptr;
+    FadedItem()
+    {
+        audio = show.addAudio(0, 0, 3);
+        show.timeline();
+        item = show.item(audio);
+        item->setOverrideIsSelected(true);
+    }
+    void envelope(const std::vector<std::pair<double, double>> &points)
+    {
+        SVEnvelope::PointList list;
+        for (const auto &[x, y] : points)
+            list.push_back(SVModelObject::make<SVPoint>(x, y));
+        show.undo().makeChangesWithoutUndoRegistration(
+            [&] { audio->setVolumeEnvelope(SVModelObject::make<SVEnvelope>(list)); });
+        item->updateVolumeEnvelope();
+    }
+    std::vector<QPointF> curve() const
+    {
+        std::vector<QPointF> points;
+        const QPainterPath path = item->volumeLayer()->path();
+        for (int i = 0; i < path.elementCount(); ++i)
+            points.emplace_back(path.elementAt(i).x, path.elementAt(i).y);
+        return points;
+    }
+};
+
+TEST(AudioFades, RampsAndHandlesByDuration)
+{
+    struct Case {
+        const char *what;
+        bool automatic;
+        double duration;
+        double length;
+    };
+    const Case cases[] = {
+        {"automatic: no handle", true, 0.0, 0.0},
+        {"one and a half seconds", false, 1.5, 150.0},
+        {"longer than the item", false, 1000.0, 300.0},
+        {"no number", false, std::nan(""), 0.0},
+    };
+    for (const Case &c : cases) {
+        FadedItem faded;
+        const double h = faded.item->boundingRect().height();
+        const double w = faded.item->boundingRect().width();
+        ASSERT_EQ(w, 300.0);
+        faded.show.undo().makeChangesWithoutUndoRegistration([&] {
+            faded.audio->setFadeinAutomatic(c.automatic);
+            faded.audio->setFadeoutAutomatic(c.automatic);
+            if (!c.automatic) {
+                faded.audio->setFadeinDuration(c.duration);
+                faded.audio->setFadeoutDuration(c.duration);
+            }
+        });
+        faded.item->updateFadein();
+        faded.item->updateFadeout();
+        const double in = c.automatic ? faded.item->fadeinDistance(faded.audio->effectiveFadeinDuration()) : c.length;
+        EXPECT_EQ(faded.item->fadeinLayer()->path().boundingRect(), QRectF(0.5, 0.5, in - 0.5, h - 1.0).normalized())
+            << c.what;
+        if (c.automatic) {
+            EXPECT_TRUE(faded.item->fadeinLayer()->sublayers().empty()) << c.what;
+            EXPECT_EQ(faded.item->fadeinControlPointRect(), QRectF(-2, -2, 4, 4)) << c.what;
+            EXPECT_EQ(faded.item->fadeoutControlPointRect(), QRectF()) << c.what;
+        } else {
+            // The fade-in handle on the ramp's top corner, the fade-out handle on the top edge.
+            EXPECT_EQ(faded.item->fadeinControlPointRect(), QRectF(c.length - 5, h - 5.5, 10, 10)) << c.what;
+            EXPECT_EQ(faded.item->fadeoutControlPointRect(), QRectF(w - c.length - 3, h - 3, 6, 6)) << c.what;
+        }
+    }
+}
+
+TEST(AudioFades, ShownOnlyWhileSelectedInTheTimeline)
+{
+    FadedItem faded;
+    EXPECT_EQ(faded.item->fadesAndVolumeAlpha(), 1.0);
+    faded.item->setOverrideIsSelected(false);
+    EXPECT_EQ(faded.item->fadesAndVolumeAlpha(), 0.0);
+    faded.item->setOverrideIsSelected(true);
+    faded.show.storyboard->setViewMode(Mode::storyboard);
+    settle(*faded.show.storyboard, 400);
+    EXPECT_EQ(faded.item->fadesAndVolumeAlpha(), 0.0);
+}
+
+TEST(AudioVolume, CurveSpansTheItemFlatBeyondItsPoints)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<double, double>> points;
+        std::vector<QPointF> curve;
+        std::vector<QPointF> handles;
+    };
+    const double h = 32;
+    const Case cases[] = {
+        {"inside", {{1, 0.5}, {2, 1}}, {{0, 16}, {100, 16}, {200, 32}, {300, 32}}, {{100, 16}, {200, 32}}},
+        {"one before the item",
+         {{-1, 0.25}, {1, 0.75}},
+         {{0, 0.25 * h + 0.5 * 0.5 * h}, {100, 24}, {300, 24}},
+         {{100, 24}}},
+        {"a point of no number left out",
+         {{std::nan(""), 1}, {1, std::nan("")}, {2, 0.5}},
+         {{0, 16}, {200, 16}, {300, 16}},
+         {{200, 16}}},
+        {"none", {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        FadedItem faded;
+        faded.envelope(c.points);
+        EXPECT_EQ(faded.curve(), c.curve) << c.what;
+        std::vector<QPointF> handles;
+        for (const SVPointLayer *layer : faded.item->volumeEnvelopePointLayers())
+            handles.push_back(layer->position());
+        EXPECT_EQ(handles, c.handles) << c.what;
+    }
+}
+
+TEST(AudioVolume, HandleAboveTheTopHitsOnlyWhileSelected)
+{
+    FadedItem faded;
+    faded.envelope({{0.0, 1.0}});
+    const QRectF f = faded.item->frame();
+    const QPointF above(f.left() + 1, f.top() - 4);
+    EXPECT_TRUE(faded.item->contains(above));
+    faded.item->setOverrideIsSelected(false);
+    EXPECT_FALSE(faded.item->contains(above));
+}
+
+TEST(AudioVolume, TimeAtAnX)
+{
+    FadedItem faded;
+    const auto &segments = faded.item->segments();
+    ASSERT_EQ(segments.size(), 4u);
+    for (const auto &segment : segments) {
+        EXPECT_EQ(faded.item->time(segment.rect.left(), 100), segment.tmin);
+        EXPECT_EQ(faded.item->time(segment.rect.center().x(), 100), (segment.tmin + segment.tmax) / 2);
+    }
+    EXPECT_DOUBLE_EQ(faded.item->time(segments.back().rect.right() + 10, 100), segments.back().tmax + 0.1);
+    // And back: the x of a file time, whole points.
+    EXPECT_EQ(faded.item->x(1.234, 100), std::pair(true, 123.0));
+    EXPECT_EQ(faded.item->x(-1.0, 100), std::pair(true, -100.0));
+    EXPECT_FALSE(faded.item->x(std::nan(""), 100).first);
 }
 
 } // namespace
