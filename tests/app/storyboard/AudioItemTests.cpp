@@ -415,6 +415,25 @@ TEST(AudioWaveform, LoopingItemDrawsItsPlayedRangeAgain)
         EXPECT_GT(layer->path().boundingRect().height(), 0.85 * 32) << layer->segment().slideIndex;
 }
 
+TEST(AudioWaveform, AnInPointAfterTheOutPointDrawsNoWaveform)
+{
+    SongShow show({1, 1, 1});
+    const auto audio = show.addAudio(0, 0, 2, show.song(3.0, 0.0));
+    show.timeline();
+    Item *item = show.item(audio);
+    SongShow::waitForWaveform(*item);
+    ASSERT_GT(item->waveformSegmentLayers().front()->path().boundingRect().height(), 0.0);
+    // As a document written elsewhere may hold them.
+    SVAudioObject::Values values = audio->values();
+    values.inPoint = 1.5;
+    values.outPoint = 0.5;
+    audio->setValues(values);
+    item->updateAudioWaveformSegments();
+    ASSERT_FALSE(item->waveformSegmentLayers().empty());
+    for (const auto *layer : item->waveformSegmentLayers())
+        EXPECT_TRUE(layer->path().isEmpty()) << layer->segment().slideIndex;
+}
+
 TEST(AudioWaveform, UnreadableFilesShowNoWaveform)
 {
     struct Case {
