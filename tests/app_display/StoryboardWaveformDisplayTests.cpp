@@ -48,8 +48,9 @@ TEST(StoryboardWaveformDisplay, TheItemShowsItsWaveformOverTheLoudSecondAndNothi
     const bool shown = testsupport::spinUntil(
         [&] {
             const QPoint origin = viewport->mapToGlobal(QPoint(0, 0));
-            const QImage shot =
-                viewport->screen()->grabWindow(0, origin.x(), origin.y(), viewport->width(), viewport->height()).toImage();
+            const QImage shot = viewport->screen()
+                                    ->grabWindow(0, origin.x(), origin.y(), viewport->width(), viewport->height())
+                                    .toImage();
             // The box's own colour, where the silent second plays.
             const QColor box = shot.pixelColor(frame.left() + 150, row);
             loud = shareUnlike(shot, row, frame.left() + 10, frame.left() + 90, box);

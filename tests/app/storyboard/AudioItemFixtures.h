@@ -80,7 +80,10 @@ struct SongShow {
         undo().removeAllActions();
         return audio;
     }
-    SVMacStoryboardAudioView *item(const std::shared_ptr<SVAudioObject> &audio) const { return storyboard->audioObjectView(audio); }
+    SVMacStoryboardAudioView *item(const std::shared_ptr<SVAudioObject> &audio) const
+    {
+        return storyboard->audioObjectView(audio);
+    }
     void timeline(double scale = 1.0)
     {
         storyboard->setViewMode(SVMacStoryboardViewMode::timeline);
