@@ -21,6 +21,20 @@ inline std::shared_ptr<SVAudioObject> audioItem(qint64 track, qint64 lifetime)
     return audio;
 }
 
+// Slides of the given durations, each coming in by a cut.
+inline std::vector<std::shared_ptr<SVSlideObject>> slidesJoinedByCuts(const std::vector<double> &durations)
+{
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    for (const double duration : durations) {
+        auto slide = SVModelObject::make<SVSlideObject>();
+        slide->setDuration(duration);
+        slide->transitionObject()->setTypeValue(0);
+        slide->transitionObject()->setDuration(0.0);
+        slides.push_back(slide);
+    }
+    return slides;
+}
+
 // A show of slides of the given durations joined by cuts, with default slides of 5 s and default
 // transitions of 1 s, and audio items placed without undo steps.
 struct AudioShow : authoringfixtures::Show {
@@ -28,15 +42,7 @@ struct AudioShow : authoringfixtures::Show {
     {
         SVSlideObject::setDefaultDuration(5.0);
         SVTransitionObject::setDefaultDuration(1.0);
-        std::vector<int> none(durations.size(), 0);
-        std::vector<std::shared_ptr<SVSlideObject>> slides;
-        for (const double duration : durations) {
-            auto slide = SVModelObject::make<SVSlideObject>();
-            slide->setDuration(duration);
-            slide->transitionObject()->setTypeValue(0);
-            slide->transitionObject()->setDuration(0.0);
-            slides.push_back(slide);
-        }
+        const std::vector<std::shared_ptr<SVSlideObject>> slides = slidesJoinedByCuts(durations);
         document->setSlideObjects(slides);
         document->attachModelAfterReading();
         document->updateCheckpointTimes();

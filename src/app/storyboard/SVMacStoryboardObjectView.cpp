@@ -205,15 +205,3 @@ void SVMacStoryboardBlankView::paint(QPainter *painter, const QStyleOptionGraphi
     painter->drawPath(outline);
     painter->restore();
 }
-
-std::shared_ptr<SVAudioObject> SVMacStoryboardAudioView::audioObject() const
-{
-    return std::dynamic_pointer_cast<SVAudioObject>(modelObject());
-}
-
-void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
-{
-    updateColors(widget);
-    const auto audio = audioObject();
-    paintPanel(painter, boundingRect(), fillColor(), audio ? audio->displayName() : QString());
-}

@@ -145,16 +145,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 };
 
-// An audio item on its track, from the slide where it starts to the one where it ends.
-class SVMacStoryboardAudioView : public SVMacStoryboardObjectView {
-public:
-    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
-    std::shared_ptr<SVAudioObject> audioObject() const;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-};
-
-// The slide tile, the layer cell, the playhead and the transition have their own files; every user of the
-// item views finds them here.
+// The slide tile, the layer cell, the audio item, the playhead and the transition have their own files; every
+// user of the item views finds them here.
+#include "SVMacStoryboardAudioView.h"
 #include "SVMacStoryboardLayerView.h"
 #include "SVMacStoryboardPlayheadView.h"
 #include "SVMacStoryboardSlideView.h"

@@ -381,15 +381,9 @@ QRectF SVMacStoryboardViewController::frameOf(SVMacStoryboardObjectView &view)
         }
         if (columns.empty())
             return {};
-        const double inset = storyboard ? g * m_storyboardScale * 0.5 : 0.0;
-        const double ha = audioViewSize().height();
-        const int track = audioTrackIndex(audio->tag());
-        const double offset = storyboard ? (g + ha) * m_storyboardScale * track : (ha + g) * track;
-        const double left = columns.front().left() + inset;
-        // It ends where the slide it ends at begins; an item of one slide fills that slide.
-        const double right = (columns.size() > 1 ? columns.back().left() : columns.back().right()) - inset;
-        return QRectF(left, m_guides.audio.top() + offset, std::max(0.0, right - left),
-                      storyboard ? ha * m_storyboardScale : ha);
+        // It ends where the slide it ends at begins; an item that runs past the show's last slide fills it.
+        const bool endsAtLast = columns.size() > 1 && audio->outgoingSlideObject();
+        return audioView->layoutFrame(columns.front(), columns.back(), endsAtLast, m_guides.audio.top());
     }
     if (auto *transition = dynamic_cast<SVMacStoryboardTransitionView *>(&view)) {
         const auto object = transition->transitionObject();

@@ -247,6 +247,11 @@ struct AudioFileDecoder::Private {
             if (read < 0)
                 failReading(path, read);
             if (packet->stream_index == streamIndex) {
+                // A packet the container could not read whole (a file cut short) is damage too.
+                if ((packet->flags & AV_PKT_FLAG_CORRUPT) && damagedPackets == DamagedPackets::fail) {
+                    av_packet_unref(packet.get());
+                    failReading(path, AVERROR_INVALIDDATA);
+                }
                 const int sent = avcodec_send_packet(codec.get(), packet.get());
                 const bool skippable = sent == AVERROR_INVALIDDATA && damagedPackets == DamagedPackets::skip;
                 if (sent < 0 && !skippable && sent != AVERROR(EAGAIN))

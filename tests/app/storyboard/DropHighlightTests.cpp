@@ -217,13 +217,17 @@ TEST(StoryboardDrops, EachMarkLiesOnTheCellGapOrTrackSpanOfItsLocation)
         EXPECT_GT(replace->zValue(), scene.cell(0, 1)->zValue()) << state.name;
         EXPECT_GT(replace->zValue(), controller.audioObjectView(scene.music)->zValue()) << state.name;
 
-        // New audio of the music and narration items' places: over their cells; replacing one: its cell
-        // half a point in.
+        // New audio of the music and narration items' places: over their cells (up to where their slides
+        // end: in the timeline an item reaches further by its fade-out); replacing one: its cell half a
+        // point in.
         for (const auto &audio : {scene.music, scene.narration}) {
-            const QRectF cell = controller.audioObjectView(audio)->frame();
+            const SVMacStoryboardAudioView *view = controller.audioObjectView(audio);
+            const QRectF cell = view->frame();
+            const double fadeout = state.mode == Mode::timeline ? view->checkpointOffsets().second : 0.0;
+            EXPECT_EQ(fadeout, state.mode == Mode::timeline ? 100.0 * state.scale : 0.0) << state.name;
             const Mark *add = scene.markOf(DropLocation::addAudio(audio->trackIndex(), 0, audio->lifetime()));
             ASSERT_TRUE(add) << state.name;
-            EXPECT_EQ(add->frame(), cell) << state.name;
+            EXPECT_EQ(add->frame(), cell.adjusted(0.0, 0.0, -fadeout, 0.0)) << state.name;
             EXPECT_EQ(add->zPosition(), 1000.0) << state.name;
             const Mark *swap = scene.markOf(DropLocation::replaceAudio(audio->trackIndex(), 0));
             ASSERT_TRUE(swap) << state.name;

@@ -1,0 +1,126 @@
+#include "SVMacAudioWaveformView.h"
+
+#include "engine/SVAudioWaveformBuffer.h"
+#include "theme/SVColorTheme.h"
+
+#include "platform/foundation/DelayedPerform.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+SVMacAudioWaveformView::SVMacAudioWaveformView(std::shared_ptr<SVAudioWaveformBuffer> buffer, QWidget *parent)
+    : QWidget(parent), m_waveformBuffer(std::move(buffer)), m_waveformColor(Color::svblue())
+{
+    if (!m_waveformBuffer)
+        return;
+    const QPointer<SVMacAudioWaveformView> self = this;
+    m_observers.push_back(m_waveformBuffer->objectWillChange().sink([self] {
+        if (self)
+            self->update();
+    }));
+}
+
+SVMacAudioWaveformView::~SVMacAudioWaveformView()
+{
+    platform::cancelAllDelayedPerforms(this);
+}
+
+SVMacAudioWaveformView *SVMacAudioWaveformView::embedded(std::shared_ptr<SVAudioWaveformBuffer> buffer, QWidget *parent)
+{
+    auto *view = new SVMacAudioWaveformView(std::move(buffer), parent);
+    view->m_followsColorScheme = true;
+    view->followColorScheme();
+    return view;
+}
+
+void SVMacAudioWaveformView::setWaveformColor(const QColor &color)
+{
+    m_waveformColor = color;
+    update();
+}
+
+QColor SVMacAudioWaveformView::waveformColor(HVColorScheme scheme)
+{
+    return scheme == HVColorScheme::dark ? QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.66f)
+                                         : QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.25f);
+}
+
+void SVMacAudioWaveformView::followColorScheme()
+{
+    if (m_followsColorScheme)
+        setWaveformColor(waveformColor(HVColorTheme::colorSchemeOf(this)));
+}
+
+void SVMacAudioWaveformView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::ParentChange)
+        followColorScheme();
+    QWidget::changeEvent(event);
+}
+
+std::optional<std::pair<qint64, qint64>> SVMacAudioWaveformView::columns(const QRectF &dirty) const
+{
+    if (!m_waveformBuffer)
+        return std::nullopt;
+    const qint64 count = m_waveformBuffer->sampleCount();
+    const qint64 a = qint64(m_waveformBuffer->sampleMinimumBuffer().size());
+    const qint64 b = qint64(m_waveformBuffer->sampleMaximumBuffer().size());
+    if (count <= 0 || a == 0 || b == 0)
+        return std::nullopt;
+    const qint64 n = std::min({b, a, count});
+    const auto column = [n](double x) {
+        return std::isfinite(x) ? std::clamp<qint64>(qint64(std::clamp(x, -1.0, double(n))), 0, n - 1) : qint64(0);
+    };
+    return std::pair{column(dirty.left()), column(dirty.right())};
+}
+
+QPainterPath SVMacAudioWaveformView::waveformPath(const QRectF &dirty) const
+{
+    const auto range = columns(dirty);
+    if (!range)
+        return {};
+    const auto [i1, i2] = *range;
+    const std::vector<int8_t> &minimums = m_waveformBuffer->sampleMinimumBuffer();
+    const std::vector<int8_t> &maximums = m_waveformBuffer->sampleMaximumBuffer();
+    // y grows downwards here: the largest value is drawn above the middle.
+    const double middle = height() * 0.5;
+    const double k = height() * 0.49 * 0.0078125;
+    QPainterPath path;
+    path.moveTo(double(i1), middle + double(minimums[size_t(i1)]) * k);
+    for (qint64 i = i1; i < i2; ++i) {
+        path.lineTo(double(i), middle - double(minimums[size_t(i)]) * k);
+        path.lineTo(double(i) + 0.5, middle - double(maximums[size_t(i)]) * k);
+    }
+    return path;
+}
+
+void SVMacAudioWaveformView::paintEvent(QPaintEvent *event)
+{
+    const QRectF dirty = event->rect();
+    const auto range = columns(dirty);
+    if (!range)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(waveformPath(dirty), QPen(m_waveformColor, 0.9));
+    if (range->first != m_prevI1) {
+        const QPointer<SVMacAudioWaveformView> self = this;
+        platform::performCoalesced(this, QStringLiteral("didScroll"), std::chrono::milliseconds(0), [self] {
+            if (self)
+                self->didScroll();
+        });
+        m_prevI1 = range->first;
+    }
+}
+
+void SVMacAudioWaveformView::didScroll()
+{
+    platform::NotificationCenter::defaultCenter().post(didScrollNotification);
+}
