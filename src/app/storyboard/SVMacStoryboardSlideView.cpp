@@ -4,6 +4,7 @@
 #include "SVMacStoryboardLabelTrack.h"
 
 #include "options/SVMacChapterOptionsPopoverView.h"
+#include "options/SVMacSlideOptionsPopoverView.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowChapterController.h"
@@ -285,7 +286,11 @@ bool SVMacStoryboardSlideView::contains(const QPointF &point) const
     for (const SVMacStoryboardLabel *label : {m_topLabel.data(), m_bottomLabel.data()}) {
         if (!label || !label->isVisible() || !parentItem())
             continue;
-        const QRectF rect = label->mapRectToItem(parentItem(), label->boundingRect());
+        QRectF rect = label->mapRectToItem(parentItem(), label->boundingRect());
+        // A chapter heading's triangle takes clicks a little around it.
+        const auto slide = slideObject();
+        if (label == m_topLabel.data() && slide && slide->chapterObject())
+            rect.adjust(-3.0, -2.0, 3.0, 2.0);
         if (platform::Layer::rectContains(rect, point))
             return true;
     }
@@ -370,9 +375,23 @@ void SVMacStoryboardSlideView::showChapterOptions(const std::shared_ptr<SVChapte
 {
     platform::logStoryboard().debug(QStringLiteral("%1.showChapterOptions(for:) %2")
                                         .arg(instanceIdentifier(), chapter ? chapter->name() : QString()));
+    if (chapter)
+        showPopover(new SVMacChapterOptionsPopoverView(chapter));
+}
+
+void SVMacStoryboardSlideView::showSlideOptions(const std::shared_ptr<SVSlideObject> &slide)
+{
+    if (slide)
+        showPopover(new SVMacSlideOptionsPopoverView(slide));
+}
+
+void SVMacStoryboardSlideView::showPopover(QWidget *content)
+{
     QGraphicsView *view = scene() && !scene()->views().isEmpty() ? scene()->views().front() : nullptr;
-    if (!chapter || !view)
+    if (!view) {
+        delete content;
         return;
+    }
     // One at a time, left to the end of the process: a popover must not outlive the application object.
     static platform::HVPopover *current = nullptr;
     static QPointer<QWidget> anchor;
@@ -387,11 +406,16 @@ void SVMacStoryboardSlideView::showChapterOptions(const std::shared_ptr<SVChapte
     const auto scheme = HVColorTheme::colorSchemeOf(view) == HVColorScheme::dark
                             ? platform::HVPopover::ColorScheme::dark
                             : platform::HVPopover::ColorScheme::light;
-    current = new platform::HVPopover(new SVMacChapterOptionsPopoverView(chapter), scheme);
+    current = new platform::HVPopover(content, scheme);
     // It goes with the storyboard it points into.
     QObject::connect(anchor.data(), &QObject::destroyed, current->frame(), [] {
         delete current;
         current = nullptr;
     });
     current->show(*anchor);
+}
+
+void SVMacStoryboardSlideView::showMissingAudioMarkerPopover()
+{
+    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".showMissingAudioMarkerPopover()"));
 }

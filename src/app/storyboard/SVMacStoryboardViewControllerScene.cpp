@@ -725,6 +725,8 @@ void SVMacStoryboardViewController::configure(SVMacStoryboardObjectView &view,
         m_placedViews.emplace_back(&view);
     }
     view.setParentItem(rootView());
+    if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view))
+        tile->prepare();
 }
 
 void SVMacStoryboardViewController::mapView(const QString &key, SVMacStoryboardObjectView *view)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QEvent>
+#include <QSinglePointEvent>
+
+// What the storyboard's gestures read of a press. Control-click (Meta here) counts as a context click, as a
+// secondary click does; the second press of a double click arrives as a double-click event.
+namespace SVStoryboardGestureEvents {
+
+inline Qt::KeyboardModifiers modifiers(const QSinglePointEvent &event)
+{
+    return event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+inline bool isContextMenu(const QSinglePointEvent &event)
+{
+    return event.button() == Qt::RightButton ||
+           (event.button() == Qt::LeftButton && event.modifiers().testFlag(Qt::MetaModifier));
+}
+
+inline bool isLeftMouseDown(const QSinglePointEvent &event)
+{
+    return event.button() == Qt::LeftButton &&
+           (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick);
+}
+
+// 1 for a press, 2 for the second press of a double click, 0 for anything else.
+inline int clickCount(const QSinglePointEvent &event)
+{
+    if (event.type() == QEvent::MouseButtonPress)
+        return 1;
+    return event.type() == QEvent::MouseButtonDblClick ? 2 : 0;
+}
+
+} // namespace SVStoryboardGestureEvents
