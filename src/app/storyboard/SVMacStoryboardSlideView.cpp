@@ -2,6 +2,7 @@
 
 #include "SVMacStoryboardDivider.h"
 #include "SVMacStoryboardLabelTrack.h"
+#include "SVStoryboardPopovers.h"
 
 #include "options/SVMacChapterOptionsPopoverView.h"
 #include "options/SVMacSlideOptionsPopoverView.h"
@@ -387,32 +388,11 @@ void SVMacStoryboardSlideView::showSlideOptions(const std::shared_ptr<SVSlideObj
 
 void SVMacStoryboardSlideView::showPopover(QWidget *content)
 {
-    QGraphicsView *view = scene() && !scene()->views().isEmpty() ? scene()->views().front() : nullptr;
-    if (!view) {
-        delete content;
-        return;
-    }
-    // One at a time, left to the end of the process: a popover must not outlive the application object.
-    static platform::HVPopover *current = nullptr;
-    static QPointer<QWidget> anchor;
-    delete current;
-    current = nullptr;
-    delete anchor.data();
-    // The popover points at the tile: an empty widget over it on the storyboard's viewport is its anchor.
-    anchor = new QWidget(view->viewport());
-    anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
-    anchor->setGeometry(view->mapFromScene(sceneBoundingRect()).boundingRect());
-    anchor->show();
+    const QGraphicsView *view = scene() && !scene()->views().isEmpty() ? scene()->views().front() : nullptr;
     const auto scheme = HVColorTheme::colorSchemeOf(view) == HVColorScheme::dark
                             ? platform::HVPopover::ColorScheme::dark
                             : platform::HVPopover::ColorScheme::light;
-    current = new platform::HVPopover(content, scheme);
-    // It goes with the storyboard it points into.
-    QObject::connect(anchor.data(), &QObject::destroyed, current->frame(), [] {
-        delete current;
-        current = nullptr;
-    });
-    current->show(*anchor);
+    SVStoryboardPopovers::show(*this, boundingRect(), content, scheme);
 }
 
 void SVMacStoryboardSlideView::showMissingAudioMarkerPopover()

@@ -46,7 +46,7 @@ void SVMacStoryboardSlideView::prepare()
 }
 
 std::optional<QRectF> SVMacStoryboardSlideView::labelFrameInTile(SVMacStoryboardLabel *label,
-                                                                  SVMacStoryboardLabelTrack *track) const
+                                                                 SVMacStoryboardLabelTrack *track) const
 {
     if (!label || !track)
         return std::nullopt;
@@ -219,10 +219,15 @@ std::optional<SVMacGesture> SVMacStoryboardSlideView::dragSlideDuration()
 std::optional<SVMacGesture> SVMacStoryboardSlideView::jumpToSlideGesture()
 {
     const QPointer<SVMacStoryboardSlideView> self = this;
+    return SVStoryboardGestureEvents::jumpToSlideGesture([self] { return self ? self->slideObject() : nullptr; });
+}
+
+SVMacGesture SVStoryboardGestureEvents::jumpToSlideGesture(std::function<std::shared_ptr<SVSlideObject>()> slideOf)
+{
     SVMacGesture gesture(QStringLiteral("jumpToSlideGesture()"));
     gesture.recognize = [](const QSinglePointEvent &) { return true; };
-    gesture.onEnded = [self](const QSinglePointEvent &) {
-        const auto slide = self ? self->slideObject() : nullptr;
+    gesture.onEnded = [slideOf = std::move(slideOf)](const QSinglePointEvent &) {
+        const auto slide = slideOf();
         const auto index = slide ? slide->index() : std::nullopt;
         if (index)
             platform::NotificationCenter::defaultCenter().post(

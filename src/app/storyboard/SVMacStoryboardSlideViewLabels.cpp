@@ -209,21 +209,21 @@ void SVMacStoryboardSlideView::startTopEdit()
     label->setVisible(false);
     const QPointer<SVMacStoryboardSlideView> self = this;
     const QPointer<SVMacStoryboardLabelTrack> labels = track;
-    m_topField = SVTemporaryTextField::install(
-        track, QRectF(labelFrame.topLeft(), QSizeF(width, labelFrame.height())), text, Qt::AlignLeft, {},
-        [self, slide, labels](SVTemporaryTextField &field) {
-            if (!self)
-                return;
-            self->m_editObservers.clear();
-            self->setName(field.text(), slide);
-            if (SVMacStoryboardLabel *shown = self->topLabel())
-                shown->setVisible(true);
-            self->updateOwnAlpha();
-            platform::DispatchQueue::main().async([labels] {
-                if (labels)
-                    labels->hideOverlappingLabels();
-            });
-        });
+    m_topField =
+        SVTemporaryTextField::install(track, QRectF(labelFrame.topLeft(), QSizeF(width, labelFrame.height())), text,
+                                      Qt::AlignLeft, {}, [self, slide, labels](SVTemporaryTextField &field) {
+                                          if (!self)
+                                              return;
+                                          self->m_editObservers.clear();
+                                          self->setName(field.text(), slide);
+                                          if (SVMacStoryboardLabel *shown = self->topLabel())
+                                              shown->setVisible(true);
+                                          self->updateOwnAlpha();
+                                          platform::DispatchQueue::main().async([labels] {
+                                              if (labels)
+                                                  labels->hideOverlappingLabels();
+                                          });
+                                      });
     styleField(*m_topField);
     followStoryboard(*m_topField, *track, width);
 }
@@ -280,9 +280,8 @@ void SVMacStoryboardSlideView::setName(const QString &text, const std::shared_pt
     if (!chapter) {
         if (slide->name() == text || (text.isEmpty() && !slide->name()))
             return;
-        performStep(undo, platform::localized(QStringLiteral("Name"), slideOptionsTable), [&] {
-            slide->setName(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
-        });
+        performStep(undo, platform::localized(QStringLiteral("Name"), slideOptionsTable),
+                    [&] { slide->setName(text.isEmpty() ? std::nullopt : std::optional<QString>(text)); });
         return;
     }
     const QString cleaned = trimmedOfBlanks(withoutTriangles(text, false));

@@ -82,22 +82,25 @@ std::optional<SVMacGesture> SVMacStoryboardSlideView::contextMenu()
                                                            self->showChapterOptions(chapter);
                                                    }});
             const bool expanded = chapter->expanded();
-            SVMacStageMenu::addItem(*chapterMenu, {expanded ? local("Collapse") : local("Expand"), {}, State::off,
-                                                   true, [chapter, expanded] { chapter->setExpanded(!expanded); }});
-            SVMacStageMenu::addItem(*chapterMenu, {local("Remove"), {}, State::off, true, [step, local, controller, slide] {
-                                                       step(local("Remove Chapter"),
-                                                            [&] { controller->removeChapterObject(slide); });
-                                                   }});
+            SVMacStageMenu::addItem(
+                *chapterMenu,
+                {expanded ? local("Collapse") : local("Expand"), {}, State::off, true, [chapter, expanded] {
+                     chapter->setExpanded(!expanded);
+                 }});
+            SVMacStageMenu::addItem(*chapterMenu,
+                                    {local("Remove"), {}, State::off, true, [step, local, controller, slide] {
+                                         step(local("Remove Chapter"), [&] { controller->removeChapterObject(slide); });
+                                     }});
         } else {
-            SVMacStageMenu::addItem(*chapterMenu, {local("Add…"), {}, State::off, true,
-                                                   [self, weakDocument, step, local, controller, slide] {
-                                                       if (weakDocument.expired())
-                                                           return;
-                                                       step(local("Add Chapter"),
-                                                            [&] { controller->addChapterObject(slide); });
-                                                       if (self && slide->chapterObject())
-                                                           self->showChapterOptions(slide->chapterObject());
-                                                   }});
+            SVMacStageMenu::addItem(
+                *chapterMenu,
+                {local("Add…"), {}, State::off, true, [self, weakDocument, step, local, controller, slide] {
+                     if (weakDocument.expired())
+                         return;
+                     step(local("Add Chapter"), [&] { controller->addChapterObject(slide); });
+                     if (self && slide->chapterObject())
+                         self->showChapterOptions(slide->chapterObject());
+                 }});
         }
 
         QMenu *slideMenu = SVMacStageMenu::addSubMenu(*menu, slideLocal("Slide"));
@@ -107,10 +110,10 @@ std::optional<SVMacGesture> SVMacStoryboardSlideView::contextMenu()
                                              }});
 
         QMenu *animationMenu = SVMacStageMenu::addSubMenu(*menu, slideLocal("Animation"));
-        SVMacStageMenu::addItem(*animationMenu,
-                                {slideLocal("Enabled"), {}, checked(slide->animated()), true, [step, slideLocal, slide] {
-                                     step(slideLocal("Animated"), [&] { slide->setAnimated(!slide->animated()); });
-                                 }});
+        SVMacStageMenu::addItem(
+            *animationMenu, {slideLocal("Enabled"), {}, checked(slide->animated()), true, [step, slideLocal, slide] {
+                                 step(slideLocal("Animated"), [&] { slide->setAnimated(!slide->animated()); });
+                             }});
 
         menu->addSeparator();
         const SVStoryboardEditCommands commands = storyboard->editCommands();
@@ -124,21 +127,30 @@ std::optional<SVMacGesture> SVMacStoryboardSlideView::contextMenu()
                 step(name, [&] { run(commands); });
             };
         };
-        SVMacStageMenu::addItem(*menu, {local("Cut"), {}, State::off,
-                                        commands.canCut(),
-                                        edit(local("Cut"), [](SVStoryboardEditCommands &c) { c.cut(); })});
-        SVMacStageMenu::addItem(*menu, {local("Copy"), {}, State::off,
-                                        commands.canCopy(),
-                                        edit(QString(), [](SVStoryboardEditCommands &c) { c.copy(); })});
-        SVMacStageMenu::addItem(*menu, {local("Paste"), {}, State::off,
+        SVMacStageMenu::addItem(
+            *menu,
+            {local("Cut"), {}, State::off, commands.canCut(), edit(local("Cut"), [](SVStoryboardEditCommands &c) {
+                 c.cut();
+             })});
+        SVMacStageMenu::addItem(
+            *menu, {local("Copy"), {}, State::off, commands.canCopy(), edit(QString(), [](SVStoryboardEditCommands &c) {
+                        c.copy();
+                    })});
+        SVMacStageMenu::addItem(*menu, {local("Paste"),
+                                        {},
+                                        State::off,
                                         SVStoryboardEditCommands::canPaste(),
                                         edit(local("Paste"), [](SVStoryboardEditCommands &c) { c.paste(); })});
         if (commands.canPasteOnTop())
-            SVMacStageMenu::addItem(
-                *menu, {local("Paste on Top"), {},
-                        State::off, true,
-                        edit(local("Paste on Top"), [](SVStoryboardEditCommands &c) { c.pasteOnTop(); })});
-        SVMacStageMenu::addItem(*menu, {local("Delete"), {}, State::off,
+            SVMacStageMenu::addItem(*menu,
+                                    {local("Paste on Top"),
+                                     {},
+                                     State::off,
+                                     true,
+                                     edit(local("Paste on Top"), [](SVStoryboardEditCommands &c) { c.pasteOnTop(); })});
+        SVMacStageMenu::addItem(*menu, {local("Delete"),
+                                        {},
+                                        State::off,
                                         commands.canDelete(),
                                         edit(local("Delete"), [](SVStoryboardEditCommands &c) { c.remove(); })});
         menu->addSeparator();

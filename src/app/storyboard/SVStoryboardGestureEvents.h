@@ -1,7 +1,13 @@
 #pragma once
 
+#include "stage/SVMacStageGesture.h"
+
 #include <QEvent>
 #include <QSinglePointEvent>
+#include <functional>
+#include <memory>
+
+class SVSlideObject;
 
 // What the storyboard's gestures read of a press. Control-click (Meta here) counts as a context click, as a
 // secondary click does; the second press of a double click arrives as a double-click event.
@@ -31,5 +37,9 @@ inline int clickCount(const QSinglePointEvent &event)
         return 1;
     return event.type() == QEvent::MouseButtonDblClick ? 2 : 0;
 }
+
+// While playing, any click on the item asks the stage, by the notification "jumpToSlide", to jump to the
+// slide the function answers at the release; a slide without an index asks nothing.
+SVMacGesture jumpToSlideGesture(std::function<std::shared_ptr<SVSlideObject>()> slide);
 
 } // namespace SVStoryboardGestureEvents

@@ -103,8 +103,7 @@ QMouseEvent pressAt(QPointF rootPoint, Qt::MouseButton button, Qt::KeyboardModif
 
 std::optional<SVMacGesture> gestureNamed(const SVMacGestureMixin &view, const char *name, bool playback = false)
 {
-    for (const SVMacGesture &gesture :
-         playback ? view.potentialPlaybackGestures() : view.potentialAuthoringGestures())
+    for (const SVMacGesture &gesture : playback ? view.potentialPlaybackGestures() : view.potentialAuthoringGestures())
         if (gesture.name == QLatin1String(name))
             return gesture;
     return std::nullopt;
@@ -158,8 +157,7 @@ TEST(SlideTileGestures, DraggingAnEdgeInTheTimelineChangesTheDurationAsOneStep)
             EXPECT_NEAR(show.slide(i)->duration(), before[i] + expected[i], 1e-9) << "slide " << i;
         const int dragged = c.right ? c.tile : c.tile - 1;
         EXPECT_NEAR(SVSlideObject::defaultDuration(), show.slide(dragged)->duration(), 1e-9);
-        EXPECT_EQ(show.storyboard->layoutScheduling(),
-                  SVMacStoryboardViewController::LayoutScheduling::coalesced(0.0));
+        EXPECT_EQ(show.storyboard->layoutScheduling(), SVMacStoryboardViewController::LayoutScheduling::coalesced(0.0));
         show.undoTheOneStep(QStringLiteral("Duration"));
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(show.slide(i)->duration(), before[i]) << "slide " << i;
@@ -202,10 +200,10 @@ TEST(SlideTileGestures, DurationDragsStopAtTheTransitionsAndStartOnlyWhereTheSli
     const Case unchanged[] = {
         {"in the storyboard mode", {}, Qt::NoModifier, ViewMode::storyboard, false},
         {"the first tile's left edge", {}, Qt::NoModifier, ViewMode::timeline, true},
-        {"a locked slide", [](TileShow &show) { show.slide(0)->setLocked(true); }, Qt::NoModifier,
-         ViewMode::timeline, false},
-        {"an Alt-drag whose following slide is locked",
-         [](TileShow &show) { show.slide(1)->setLocked(true); }, Qt::AltModifier, ViewMode::timeline, false},
+        {"a locked slide", [](TileShow &show) { show.slide(0)->setLocked(true); }, Qt::NoModifier, ViewMode::timeline,
+         false},
+        {"an Alt-drag whose following slide is locked", [](TileShow &show) { show.slide(1)->setLocked(true); },
+         Qt::AltModifier, ViewMode::timeline, false},
         {"an Alt-drag of two slides already shorter than their transitions",
          [](TileShow &show) {
              show.slide(0)->transitionObject()->setDuration(3.0);
@@ -279,8 +277,12 @@ TEST(SlideTileGestures, TheTrianglesZoneTogglesTheChapterAsOneStep)
     };
     const Case cases[] = {
         // Whole viewport pixels: the clicks arrive rounded.
-        {{-2.0, size.height() / 2}, true}, {{5.0, size.height() / 2}, true},  {{16.0, size.height() / 2}, true},
-        {{18.5, size.height() / 2}, false}, {{8.0, -1.0}, true},              {{8.0, size.height() + 1.0}, true},
+        {{-2.0, size.height() / 2}, true},
+        {{5.0, size.height() / 2}, true},
+        {{16.0, size.height() / 2}, true},
+        {{18.5, size.height() / 2}, false},
+        {{8.0, -1.0}, true},
+        {{8.0, size.height() + 1.0}, true},
         {{-4.5, size.height() / 2}, false},
     };
     for (const Case &c : cases) {
@@ -394,10 +396,9 @@ TEST(SlideTileLabels, TopTextsBecomeNamesOfSlidesAndChapters)
          QStringLiteral("Chapter Name"), QString(), std::nullopt},
         {"an emptied chapter name removes the chapter", QStringLiteral("Old"), std::nullopt, QString(),
          QStringLiteral("Remove Chapter"), std::nullopt, std::nullopt},
-        {"an already empty chapter name stays", QString(), std::nullopt, QString(), QString(), QString(),
-         std::nullopt},
-        {"the same chapter name is no change", QStringLiteral("Old"), std::nullopt, QStringLiteral(" Old "),
-         QString(), QStringLiteral("Old"), std::nullopt},
+        {"an already empty chapter name stays", QString(), std::nullopt, QString(), QString(), QString(), std::nullopt},
+        {"the same chapter name is no change", QStringLiteral("Old"), std::nullopt, QStringLiteral(" Old "), QString(),
+         QStringLiteral("Old"), std::nullopt},
         {"an emptied slide name removes it", std::nullopt, QStringLiteral("Pier"), QString(), QStringLiteral("Name"),
          std::nullopt, std::nullopt},
         {"the same slide name is no change", std::nullopt, QStringLiteral("Pier"), QStringLiteral("Pier"), QString(),
@@ -617,9 +618,14 @@ TEST(SlideTileMenu, AContextClickMakesTheSlideCurrentAndShowsItsItems)
     EXPECT_TRUE(show.controller->isSelected(show.slide(1)));
     EXPECT_FALSE(show.controller->isSelected(show.slide(0)));
     EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Selection"));
-    const QString paste = SVStoryboardEditCommands::canPaste() ? QStringLiteral("Paste") : QStringLiteral("Paste (off)");
-    QStringList expected = {QStringLiteral("Chapter"), QStringLiteral("Slide"), QStringLiteral("Animation"),
-                            QStringLiteral("-"),       QStringLiteral("Cut"),   QStringLiteral("Copy"),
+    const QString paste =
+        SVStoryboardEditCommands::canPaste() ? QStringLiteral("Paste") : QStringLiteral("Paste (off)");
+    QStringList expected = {QStringLiteral("Chapter"),
+                            QStringLiteral("Slide"),
+                            QStringLiteral("Animation"),
+                            QStringLiteral("-"),
+                            QStringLiteral("Cut"),
+                            QStringLiteral("Copy"),
                             paste};
     if (show.storyboard->editCommands().canPasteOnTop())
         expected << QStringLiteral("Paste on Top");
