@@ -37,7 +37,7 @@ TEST_F(Journey, TheStoryboardComesBackAsItWasLeft)
     const auto cells = storyboardCells(opened, layout);
     ASSERT_EQ(cells.size(), 12u) << "the storyboard does not show the twelve slides";
     // Each cell shows its slide's photo: its red upper and blue lower half, and the green corner at the top
-    // left (the playhead's red line runs through the first cell, so the corner tells the photo's way up).
+    // left (the playhead's line runs through the first cell, so the corner tells the photo's way up).
     for (size_t index = 0; index < cells.size(); ++index) {
         const QRect red = pixels::regionOf(opened, pictureTop, cells[index]);
         const QRect blue = pixels::regionOf(opened, pictureBottom, cells[index]);

@@ -2,7 +2,6 @@
 
 #include "SVMacStoryboardLabelTrack.h"
 
-#include "effects/SVEffectType.h"
 #include "layers/SVVisualObject.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVChapterObject.h"
@@ -217,104 +216,4 @@ void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphi
     updateColors(widget);
     const auto audio = audioObject();
     paintPanel(painter, boundingRect(), fillColor(), audio ? audio->displayName() : QString());
-}
-
-SVMacStoryboardTransitionView::SVMacStoryboardTransitionView(QGraphicsItem *parent) : SVMacStoryboardObjectView(parent)
-{
-    setObjectName(identifier);
-}
-
-std::shared_ptr<SVTransitionObject> SVMacStoryboardTransitionView::transitionObject() const
-{
-    return std::dynamic_pointer_cast<SVTransitionObject>(modelObject());
-}
-
-std::optional<QImage> SVMacStoryboardTransitionView::icon() const
-{
-    const auto transition = transitionObject();
-    const SVTransitionType type = transition ? transition->type() : SVTransitionType(SVTransitionType::cut);
-    const QString name = isSelected() ? type.selectedIconName() : type.deselectedIconName();
-    // Read once per folder and name for the life of the process: painting reads no file again.
-    static QHash<QString, std::optional<QImage>> icons;
-    const QString key = SVEffectType::imageFolder() + u'/' + name;
-    const auto found = icons.constFind(key);
-    if (found != icons.constEnd())
-        return *found;
-    const std::optional<QImage> image = SVEffectType::namedImage(name);
-    icons.insert(key, image);
-    return image;
-}
-
-void SVMacStoryboardTransitionView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
-{
-    updateColors(widget);
-    const QRectF rect = boundingRect();
-    if (const std::optional<QImage> image = icon()) {
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(rect, *image);
-        painter->restore();
-        return;
-    }
-    paintPanel(painter, rect, fillColor(), QString());
-    if (rect.width() < 6.0 || rect.height() < 6.0)
-        return;
-    const auto transition = transitionObject();
-    const bool cut = !transition || transition->type() == SVTransitionType::cut;
-    const QColor mark = isSelected() ? QColor(Qt::white) : contentColor();
-    const QRectF inner =
-        rect.adjusted(rect.width() * 0.28, rect.height() * 0.28, -rect.width() * 0.28, -rect.height() * 0.28);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    if (cut) {
-        // A hard edge between two pictures.
-        painter->setBrush(mark);
-        painter->drawRect(QRectF(inner.center().x() - 0.75, inner.top(), 1.5, inner.height()));
-    } else {
-        // One picture giving way to the next.
-        painter->setBrush(mark);
-        painter->drawPolygon(QPolygonF({inner.topLeft(), inner.topRight(), inner.bottomLeft()}));
-        QColor faint = mark;
-        faint.setAlphaF(0.35f);
-        painter->setBrush(faint);
-        painter->drawPolygon(QPolygonF({inner.topRight(), inner.bottomRight(), inner.bottomLeft()}));
-    }
-    painter->restore();
-}
-
-void SVMacStoryboardTransitionView::updateLayout(ViewMode mode, bool tracksExpanded, double scale, bool animated)
-{
-    SVMacStoryboardObjectView::updateLayout(mode, tracksExpanded, scale, animated);
-    updateAlpha(m_chapterExpanded, m_firstSlide, false);
-}
-
-void SVMacStoryboardTransitionView::updateAlpha(bool chapterExpanded, bool firstSlide, bool)
-{
-    m_chapterExpanded = chapterExpanded;
-    m_firstSlide = firstSlide;
-    setOpacity(chapterExpanded || (firstSlide && viewMode() == ViewMode::storyboard) ? 1.0 : 0.0);
-}
-
-void SVMacStoryboardPlayheadTriangleView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    const QRectF rect = boundingRect();
-    if (rect.isEmpty())
-        return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(220, 40, 40));
-    painter->drawPolygon(QPolygonF({rect.topLeft(), rect.topRight(), QPointF(rect.center().x(), rect.bottom())}));
-    painter->restore();
-}
-
-SVMacStoryboardPlayheadView::~SVMacStoryboardPlayheadView()
-{
-    delete triangleView.data();
-}
-
-void SVMacStoryboardPlayheadView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    painter->fillRect(boundingRect(), QColor(220, 40, 40));
 }

@@ -153,52 +153,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 };
 
-// A slide's transition: a small marker centred on the slide's left edge, showing its type's icon (the
-// selected or the deselected one) where the type has one, else a mark of its kind: a bar for a cut, a
-// blend for every other type. Its object name is "SVMacStoryboardTransitionView".
-class SVMacStoryboardTransitionView : public SVMacStoryboardObjectView {
-public:
-    static inline const QString identifier = QStringLiteral("SVMacStoryboardTransitionView");
-    explicit SVMacStoryboardTransitionView(QGraphicsItem *parent = nullptr);
-    std::shared_ptr<SVTransitionObject> transitionObject() const;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    // Stores the state and shows the alpha of the last chapter facts for the mode.
-    void updateLayout(ViewMode mode, bool tracksExpanded, double scale, bool animated) override;
-    // Inside an expanded chapter (or none) it shows; inside a folded one only on the chapter's first slide
-    // and only in the storyboard mode.
-    void updateAlpha(bool chapterExpanded, bool firstSlide, bool lastSlide);
-    // The icon for the transition's type (a cut without a transition) as the view is selected or not; none
-    // when the type has no icon. Each icon is read once and kept.
-    std::optional<QImage> icon() const;
-
-private:
-    bool m_chapterExpanded = true;
-    bool m_firstSlide = false;
-};
-
-// The playhead's handle in the top label track, 17 × 9: a small triangle pointing down at the line.
-class SVMacStoryboardPlayheadTriangleView : public SVMacStoryboardObjectView {
-public:
-    static constexpr double width = 17.0;
-    static constexpr double height = 9.0;
-    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
-    // From a point in the root view's coordinates to the show's time in seconds, for dragging the handle.
-    std::function<double(const QPointF &)> calculateTime;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-};
-
-// The playhead: a one-point-wide vertical line over the whole root view; its triangle lives in the top
-// label track and goes with it.
-class SVMacStoryboardPlayheadView : public SVMacStoryboardObjectView {
-public:
-    using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
-    ~SVMacStoryboardPlayheadView() override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-
-    QPointer<SVMacStoryboardLabelTrack> topLabelTrack;
-    QPointer<SVMacStoryboardPlayheadTriangleView> triangleView;
-};
-
-// The slide tile and the layer cell have their own files; every user of the item views finds them here.
+// The slide tile, the layer cell, the playhead and the transition have their own files; every user of the
+// item views finds them here.
 #include "SVMacStoryboardLayerView.h"
+#include "SVMacStoryboardPlayheadView.h"
 #include "SVMacStoryboardSlideView.h"
+#include "SVMacStoryboardTransitionView.h"

@@ -212,6 +212,10 @@ std::optional<Qt::CursorShape> SVMacStoryboardRootView::cursorAt(const QPointF &
     for (SVMacStoryboardObjectView *view : storyboard->objectViews())
         for (const SVMacGesture &gesture : gesturesOf(*view))
             gestures.push_back(gesture);
+    // The playhead's handle lives in the top label track, above every item view; the last rectangle wins.
+    if (const auto *playhead = storyboard->playheadView(); playhead && playhead->triangleView)
+        for (const SVMacGesture &gesture : gesturesOf(*playhead->triangleView))
+            gestures.push_back(gesture);
     std::optional<Qt::CursorShape> cursor;
     for (const SVMacGesture &gesture : gestures)
         if (gesture.cursorRects)

@@ -117,6 +117,7 @@ void SVMacStoryboardViewController::addPlayheadView()
         const auto self = std::static_pointer_cast<SVMacStoryboardViewController>(weak.lock());
         return self ? self->slideshowTime(point.x()) : 0.0;
     };
+    triangle->prepare();
     playhead->triangleView = triangle;
     m_playheadView = playhead;
     updatePlayheadViewLayout();
@@ -147,9 +148,8 @@ void SVMacStoryboardViewController::updatePlayheadViewLayout()
     if (!document() || !controller() || !m_playheadView)
         return;
     m_playheadX = playheadLineX();
+    // Its handle follows in the top label track.
     m_playheadView->setFrame(frameOf(*m_playheadView));
-    if (m_topLabelTrack)
-        m_topLabelTrack->updateFrame(m_playheadView);
 }
 
 void SVMacStoryboardViewController::movePlayheadToPlaybackPosition(qsizetype slideIndex, double fraction)
@@ -160,9 +160,8 @@ void SVMacStoryboardViewController::movePlayheadToPlaybackPosition(qsizetype sli
         return;
     const QRectF slide = layoutRect(slideIndex);
     m_playheadX = slide.left() + slide.width() * m_playheadFraction;
+    // Its handle follows in the top label track.
     m_playheadView->setFrame(frameOf(*m_playheadView));
-    if (m_topLabelTrack)
-        m_topLabelTrack->updateFrame(m_playheadView);
     scrollPlayheadToVisible();
 }
 

@@ -6,6 +6,7 @@
 #include "SVMacStoryboardViewController.h"
 
 #include "SVAuthoringSlideshowController.h"
+#include "SVSlideshowChapterController.h"
 #include "preferences/SVAppPreferences.h"
 
 #include "controllers/SVAudioObjectsController.h"
@@ -395,10 +396,24 @@ QRectF SVMacStoryboardViewController::frameOf(SVMacStoryboardObjectView &view)
         const auto slide = object ? std::dynamic_pointer_cast<SVSlideObject>(object->parent()) : nullptr;
         const QRectF column = slideRect(slide);
         const QSizeF size = transitionViewSize(mode);
-        const double w = size.width() * s;
-        const double h = size.height() * s;
-        const double o = visualViewSize().height() * s * 0.5 - h * 0.5;
-        return QRectF(column.left() - w * 0.5, m_guides.visual.bottom() - o - h, w, h);
+        const QSizeF cellSize = visualViewSize();
+        if (storyboard) {
+            // Centred on the tile's left edge, scaled with the storyboard.
+            const double w = size.width() * s;
+            const double h = size.height() * s;
+            const double o = cellSize.height() * s * 0.5 - h * 0.5;
+            return QRectF(column.left() - w * 0.5, m_guides.visual.bottom() - o - h, w, h);
+        }
+        // On the timeline at its own size, centred half the transition's length after the slide's start
+        // (the middle of its overlap with the slide before); at the start inside a folded chapter.
+        const auto controller = this->controller();
+        const bool folded = controller && controller->chapterController() && slide &&
+                            controller->chapterController()->isCollapsedChapter(*slide);
+        const double seconds = object && std::isfinite(object->duration()) ? object->duration() : 0.0;
+        const double offset = folded ? 0.0 : 0.5 * s * cellSize.width() * seconds;
+        const double o = cellSize.height() * 0.5 - size.height() * 0.5;
+        return QRectF(column.left() + offset - size.width() * 0.5, m_guides.visual.bottom() - o - size.height(),
+                      size.width(), size.height());
     }
     if (dynamic_cast<SVMacStoryboardPlayheadView *>(&view))
         return QRectF(m_playheadX, 0.0, 1.0, rootHeight);
@@ -849,6 +864,7 @@ void SVMacStoryboardViewController::addTransitionView(const std::shared_ptr<SVSl
         return;
     auto *view = new SVMacStoryboardTransitionView;
     configure(*view, slide->transitionObject(), controller->transitionObjectsController(), zPositionTransition);
+    view->prepare();
     mapView(slide->transitionObject()->uuid(), view);
 }
 
