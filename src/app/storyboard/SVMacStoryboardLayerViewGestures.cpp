@@ -4,6 +4,7 @@
 #include "SVStoryboardPopovers.h"
 #include "assistants/SVMacLoadDurationWarningPopoverView.h"
 #include "assistants/SVMacMissingMediaFilePopoverView.h"
+#include "assistants/SVMacVideoDurationWarningPopoverView.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "stage/SVMacZoomWarningPopoverView.h"
 #include "window/SVMacDocumentWindowController.h"
@@ -19,6 +20,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPointer>
 #include <cmath>
 
@@ -117,8 +120,8 @@ std::optional<SVMacGesture> durationDrag(SVMacStoryboardLayerView &cell, const Q
         drag->target = std::move(*target);
         drag->startX = self->mapFromParent(event.position()).x();
         drag->startDuration = drag->target.duration();
-        drag->scale =
-            SVMacStoryboardMetrics::visualViewSize(SVMacStoryboardViewMode::timeline).width() * storyboard->timelineScale();
+        drag->scale = SVMacStoryboardMetrics::visualViewSize(SVMacStoryboardViewMode::timeline).width() *
+                      storyboard->timelineScale();
         if (throttles)
             storyboard->setLayoutScheduling(SVMacStoryboardViewController::LayoutScheduling::throttled(0.016));
     };
@@ -126,7 +129,8 @@ std::optional<SVMacGesture> durationDrag(SVMacStoryboardLayerView &cell, const Q
         SVMacStoryboardLayerView *self = *cellRef;
         if (!self || !drag->target.object || !(drag->scale > 0.0))
             return;
-        const double value = drag->startDuration + (self->mapFromParent(event.position()).x() - drag->startX) / drag->scale;
+        const double value =
+            drag->startDuration + (self->mapFromParent(event.position()).x() - drag->startX) / drag->scale;
         if (!std::isfinite(value))
             return;
         drag->target.setDuration(value);
@@ -184,14 +188,16 @@ std::optional<SVMacGesture> SVMacStoryboardLayerView::dragSlideDuration()
 std::optional<SVMacGesture> SVMacStoryboardLayerView::dragIncomingTransitionDuration()
 {
     return durationDrag(
-        *this, QStringLiteral("dragIncomingTransitionDuration()"), &SVMacStoryboardLayerView::incomingTransitionEdgeRect,
+        *this, QStringLiteral("dragIncomingTransitionDuration()"),
+        &SVMacStoryboardLayerView::incomingTransitionEdgeRect,
         [](const SVMacStoryboardLayerView &cell) { return transitionTarget(cell.slideObject()); }, false);
 }
 
 std::optional<SVMacGesture> SVMacStoryboardLayerView::dragOutgoingTransitionDuration()
 {
     return durationDrag(
-        *this, QStringLiteral("dragOutgoingTransitionDuration()"), &SVMacStoryboardLayerView::outgoingTransitionEdgeRect,
+        *this, QStringLiteral("dragOutgoingTransitionDuration()"),
+        &SVMacStoryboardLayerView::outgoingTransitionEdgeRect,
         [](const SVMacStoryboardLayerView &cell) {
             const auto slide = cell.slideObject();
             return transitionTarget(slide ? slide->succ() : nullptr);
@@ -209,6 +215,10 @@ QWidget *SVMacStoryboardLayerView::alertPopoverContent() const
     switch (layer->authoringState()) {
     case AuthoringState::missingMediaFile:
         return new SVMacMissingMediaFilePopoverView(layer);
+    case AuthoringState::mediaDurationWarning: {
+        const auto video = std::dynamic_pointer_cast<SVVideoObject>(layer);
+        return video && !suppressed ? new SVMacVideoDurationWarningPopoverView(video) : nullptr;
+    }
     case AuthoringState::mediaLoadTimeWarning:
         return suppressed ? nullptr : new SVMacLoadDurationWarningPopoverView(layer);
     case AuthoringState::zoomWarning:
@@ -240,6 +250,18 @@ std::optional<SVMacGesture> SVMacStoryboardLayerView::clickAlertIcon()
         QWidget *content = self ? self->alertPopoverContent() : nullptr;
         if (!content)
             return;
+        // The video's warning places itself beside the icon, with its remedies.
+        if (auto *videoWarning = dynamic_cast<SVMacVideoDurationWarningPopoverView *>(content)) {
+            const auto video = videoWarning->videoObject();
+            delete content;
+            QGraphicsView *view =
+                self->scene() && !self->scene()->views().isEmpty() ? self->scene()->views().front() : nullptr;
+            const QRectF icon = upwardToQt(self->boundingRect().height()).mapRect(self->alertIconRect());
+            if (view)
+                SVMacVideoDurationWarningPopoverView::showPopover(
+                    video, view->mapFromScene(self->mapRectToScene(icon)).boundingRect(), *view->viewport());
+            return;
+        }
         platform::HVPopover *popover =
             SVStoryboardPopovers::show(*self, upwardToQt(self->boundingRect().height()).mapRect(self->alertIconRect()),
                                        content, platform::HVPopover::ColorScheme::dark);

@@ -3,6 +3,7 @@
 #include "SVMacStoryboardDivider.h"
 #include "SVMacStoryboardLabelTrack.h"
 #include "SVStoryboardPopovers.h"
+#include "assistants/SVMacMissingAudioMarkerPopoverView.h"
 
 #include "options/SVMacChapterOptionsPopoverView.h"
 #include "options/SVMacSlideOptionsPopoverView.h"
@@ -397,5 +398,12 @@ void SVMacStoryboardSlideView::showPopover(QWidget *content)
 
 void SVMacStoryboardSlideView::showMissingAudioMarkerPopover()
 {
-    platform::logStoryboard().debug(instanceIdentifier() + QStringLiteral(".showMissingAudioMarkerPopover()"));
+    QGraphicsView *view = scene() && !scene()->views().isEmpty() ? scene()->views().front() : nullptr;
+    const auto slide = slideObject();
+    SVMacStoryboardLabel *label = m_bottomLabel.data();
+    if (!view || !slide || !label)
+        return;
+    // Beside the label, a little to its right.
+    const QRectF rect = label->mapRectToScene(label->boundingRect().translated(8.0, 0.0));
+    SVMacMissingAudioMarkerPopoverView::showPopover(slide, view->mapFromScene(rect).boundingRect(), *view->viewport());
 }

@@ -82,8 +82,7 @@ TEST(LayerCellGestures, EachEdgeStripDragsItsDurationAsOneStepInTheTimeline)
         Strip strip;
         double scale;
         double dx;
-        // Which object changes, and by how much.
-        std::function<std::shared_ptr<SVModelObject>(CellShow &)> object;
+        // The duration that changes, and by how much.
         std::function<double(CellShow &)> duration;
         double change;
         bool slideDefault;
@@ -93,16 +92,16 @@ TEST(LayerCellGestures, EachEdgeStripDragsItsDurationAsOneStepInTheTimeline)
         return [i](CellShow &s) { return s.slide(i)->transitionObject()->duration(); };
     };
     const Case cases[] = {
-        {"the slide's strip at scale 1", 0, &SVMacStoryboardLayerView::slideDurationEdgeRect, 1.0, 50.0, {},
+        {"the slide's strip at scale 1", 0, &SVMacStoryboardLayerView::slideDurationEdgeRect, 1.0, 50.0,
          slideDuration(0), 0.5, true},
-        {"the slide's strip at scale 0.5", 0, &SVMacStoryboardLayerView::slideDurationEdgeRect, 0.5, 50.0, {},
+        {"the slide's strip at scale 0.5", 0, &SVMacStoryboardLayerView::slideDurationEdgeRect, 0.5, 50.0,
          slideDuration(0), 1.0, true},
         // A later slide's incoming strip lies under the earlier cell's outgoing one, which drags the same
         // transition: the first slide's is its own.
-        {"the incoming transition", 0, &SVMacStoryboardLayerView::incomingTransitionEdgeRect, 1.0, 30.0, {},
+        {"the incoming transition", 0, &SVMacStoryboardLayerView::incomingTransitionEdgeRect, 1.0, 30.0,
          transitionDuration(0), 0.3, false},
         {"the outgoing transition is the next slide's", 0, &SVMacStoryboardLayerView::outgoingTransitionEdgeRect, 1.0,
-         -40.0, {}, transitionDuration(1), -0.4, false},
+         -40.0, transitionDuration(1), -0.4, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,8 +139,9 @@ TEST(LayerCellGestures, TheModelsLimitsHoldAndTheTransitionsLockDecidesDragAndCu
         bool drags;
     };
     const Case cases[] = {
-        {"a locked transition of an unlocked slide", [](CellShow &s) { s.slide(0)->transitionObject()->setLocked(true); },
-         0, &SVMacStoryboardLayerView::incomingTransitionEdgeRect, false},
+        {"a locked transition of an unlocked slide",
+         [](CellShow &s) { s.slide(0)->transitionObject()->setLocked(true); }, 0,
+         &SVMacStoryboardLayerView::incomingTransitionEdgeRect, false},
         {"an unlocked transition of a locked slide", [](CellShow &s) { s.slide(0)->setLocked(true); }, 0,
          &SVMacStoryboardLayerView::incomingTransitionEdgeRect, true},
         {"the outgoing strip follows the next transition's lock",
@@ -223,8 +223,9 @@ TEST(LayerCellGestures, TheAlertIconExplainsTheWarningsThatHaveAnExplanation)
         show.layer(0, 0)->setAuthoringState(c.state);
         settle(*show.storyboard);
         SVMacStoryboardLayerView *cell = show.cell(0);
-        const QPointF icon = cell->mapToParent(
-            SVMacStoryboardLayerView::upwardToQt(cell->boundingRect().height()).mapRect(cell->alertIconRect()).center());
+        const QPointF icon = cell->mapToParent(SVMacStoryboardLayerView::upwardToQt(cell->boundingRect().height())
+                                                   .mapRect(cell->alertIconRect())
+                                                   .center());
         const QMouseEvent press(QEvent::MouseButtonPress, icon, icon, icon, Qt::LeftButton, Qt::LeftButton,
                                 Qt::NoModifier);
         bool recognized = false;

@@ -1,6 +1,7 @@
 #include "InsertCommandFixtures.h"
 #include "StoryboardFixtures.h"
 
+#include "assistants/SVMacMissingAudioMarkerPopoverView.h"
 #include "slideshow/SVChapterObject.h"
 #include "slideshow/SVTransitionObject.h"
 #include "storyboard/SVMacStoryboardLabelTrack.h"
@@ -11,6 +12,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/widgets/HVPopover.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -703,6 +705,41 @@ TEST(SlideTileMenu, EachItemFlipsOrChangesOneThingAsOneNamedStep)
     EXPECT_FALSE(show.slide(0)->chapterObject());
     show.undoTheOneStep(QStringLiteral("Remove Chapter"));
     EXPECT_EQ(show.slide(0)->chapterObject(), chapter);
+}
+
+} // namespace
+
+namespace {
+
+// The popover content of the kind that shows now; none when no such popover is on screen.
+template <class Content> Content *shownPopover()
+{
+    // By dynamic_cast: the content classes carry no meta-object of their own.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            for (QWidget *child : window->findChildren<QWidget *>())
+                if (auto *content = dynamic_cast<Content *>(child); content && content->isVisible())
+                    return content;
+    return nullptr;
+}
+
+TEST(SlideTileLabels, AClickOnTheLabelOfAMissingAudioMarkerExplainsItAndOnAnyOtherLabelNothing)
+{
+    TileShow show({1, 1}, ViewMode::storyboard);
+    platform::HVPopover::closeAll();
+    show.slide(1)->setContinueType(ContinueType::audioMarker);
+    show.slide(1)->setState(qint64(SVSlideObject::AuthoringState::missingAudioMarker));
+    show.tile(1)->syncBottomLabelText(true);
+    settle(*show.storyboard);
+
+    click(*show.storyboard, show.onBottomLabel(0));
+    EXPECT_FALSE(shownPopover<SVMacMissingAudioMarkerPopoverView>());
+    click(*show.storyboard, show.onBottomLabel(1));
+    auto *shown = shownPopover<SVMacMissingAudioMarkerPopoverView>();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->slideObject(), show.slide(1));
+    EXPECT_FALSE(show.tile(1)->bottomTextField());
+    platform::HVPopover::closeAll();
 }
 
 } // namespace
