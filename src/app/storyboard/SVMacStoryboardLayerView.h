@@ -116,6 +116,9 @@ public:
     std::optional<SVMacGesture> clickAlertIcon();
     // The popover content for the layer's state now; none for a state without one.
     QWidget *alertPopoverContent() const;
+    // A context click selects the cell's slide and layer unless the layer is selected, and opens the menu of
+    // the layer's sections of the stage (map, animation, layer, mask, file), the clipboard and the lock.
+    std::optional<SVMacGesture> contextMenu();
     // A double click inside the cell runs the action.
     std::optional<SVMacGesture> doubleClickGesture(std::function<void()> action);
     // While playing, a click makes the show jump to the cell's slide.

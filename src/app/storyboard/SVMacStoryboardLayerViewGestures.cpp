@@ -169,7 +169,7 @@ void SVMacStoryboardLayerView::prepare()
             document->windowController()->showOptionsSidebar();
     };
     for (auto gesture : {dragIncomingTransitionDuration(), dragOutgoingTransitionDuration(), dragSlideDuration(),
-                         clickAlertIcon(), doubleClickGesture(showOptions)})
+                         clickAlertIcon(), contextMenu(), doubleClickGesture(showOptions)})
         if (gesture)
             authoring.push_back(std::move(*gesture));
     setPotentialAuthoringGestures(std::move(authoring));

@@ -2,6 +2,7 @@
 #include "SVMacStoryboardRootView.h"
 #include "SVMacStoryboardSlideView.h"
 #include "SVStoryboardGestureEvents.h"
+#include "SVStoryboardItemMenus.h"
 #include "SVTemporaryTextField.h"
 
 #include "SVAuthoringSlideshowController.h"
@@ -13,7 +14,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
-#include "platform/foundation/UndoGesture.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/widgets/HVColorTheme.h"
 
@@ -93,15 +93,6 @@ bool isAcceptableName(const QString &text)
     for (auto match = token.globalMatch(text); match.hasNext(); match.next())
         ++complete;
     return complete >= opened;
-}
-
-// A change of the model as one undo step named `name`; nothing written leaves no step.
-void performStep(platform::UndoManager *undo, const QString &name, const std::function<void()> &change)
-{
-    platform::UndoGesture step(undo);
-    step.begin();
-    change();
-    step.commit(name);
 }
 
 } // namespace
@@ -280,22 +271,24 @@ void SVMacStoryboardSlideView::setName(const QString &text, const std::shared_pt
     if (!chapter) {
         if (slide->name() == text || (text.isEmpty() && !slide->name()))
             return;
-        performStep(undo, platform::localized(QStringLiteral("Name"), slideOptionsTable),
-                    [&] { slide->setName(text.isEmpty() ? std::nullopt : std::optional<QString>(text)); });
+        SVStoryboardItemMenus::performStep(undo, platform::localized(QStringLiteral("Name"), slideOptionsTable), [&] {
+            slide->setName(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+        });
         return;
     }
     const QString cleaned = trimmedOfBlanks(withoutTriangles(text, false));
     if (chapter->name() == cleaned)
         return;
     if (text.isEmpty()) {
-        performStep(undo, platform::localized(QStringLiteral("Remove Chapter"), storyboardTable), [&] {
-            chapter->setExpanded(false);
-            slide->setChapterObject(nullptr);
-        });
+        SVStoryboardItemMenus::performStep(undo, platform::localized(QStringLiteral("Remove Chapter"), storyboardTable),
+                                           [&] {
+                                               chapter->setExpanded(false);
+                                               slide->setChapterObject(nullptr);
+                                           });
         return;
     }
-    performStep(undo, platform::localized(QStringLiteral("Chapter Name"), storyboardTable),
-                [&] { chapter->setName(cleaned); });
+    SVStoryboardItemMenus::performStep(undo, platform::localized(QStringLiteral("Chapter Name"), storyboardTable),
+                                       [&] { chapter->setName(cleaned); });
 }
 
 void SVMacStoryboardSlideView::parse(const QString &text, const std::shared_ptr<SVSlideObject> &slide,
@@ -314,12 +307,13 @@ void SVMacStoryboardSlideView::parse(const QString &text, const std::shared_ptr<
         type = ContinueType::networkEvent;
     const QString continueTypeName = platform::localized(QStringLiteral("Continue Type"), slideOptionsTable);
     if (type) {
-        performStep(undoManager, continueTypeName, [&] { slide->setContinueType(*type); });
+        SVStoryboardItemMenus::performStep(undoManager, continueTypeName, [&] { slide->setContinueType(*type); });
     } else if (const auto seconds = secondsValue(text); seconds && *seconds > 0.0) {
-        performStep(undoManager, platform::localized(QStringLiteral("Duration"), slideOptionsTable), [&] {
-            slide->setDuration(*seconds);
-            slide->setContinueType(ContinueType::slideDuration);
-        });
+        SVStoryboardItemMenus::performStep(undoManager,
+                                           platform::localized(QStringLiteral("Duration"), slideOptionsTable), [&] {
+                                               slide->setDuration(*seconds);
+                                               slide->setContinueType(ContinueType::slideDuration);
+                                           });
         SVSlideObject::setDefaultDuration(*seconds);
     }
     if (const auto controller = authoringSlideshowController(document()))

@@ -2,6 +2,9 @@
 #include "SVMacStoryboardViewController.h"
 #include "SVStoryboardEditCommands.h"
 #include "SVStoryboardGestureEvents.h"
+#include "SVStoryboardItemMenus.h"
+#include "document/SVDocument.h"
+#include "platform/foundation/UndoGesture.h"
 #include "shell/SVMacAuthoringDocument.h"
 #include "stage/SVMacStageMenu.h"
 
@@ -10,7 +13,6 @@
 #include "slideshow/SVSlideObject.h"
 
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/UndoGesture.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QMenu>
@@ -60,13 +62,9 @@ std::optional<SVMacGesture> SVMacStoryboardSlideView::contextMenu()
         const auto storyboard = weakStoryboard.lock();
         if (!self || weakDocument.expired() || !storyboard)
             return nullptr;
-        // Names a step that the action made; an action that changed nothing leaves none.
-        const auto step = [weakDocument](const QString &name, const std::function<void()> &change) {
-            const auto document = weakDocument.lock();
-            platform::UndoGesture undo(document ? document->undoManager() : nullptr);
-            undo.begin();
-            change();
-            undo.commit(name);
+        const std::weak_ptr<SVDocument> document = weakDocument;
+        const auto step = [document](const QString &name, const std::function<void()> &change) {
+            SVStoryboardItemMenus::performStep(document, name, change);
         };
         const auto local = [](const char *key) { return platform::localized(QString::fromUtf8(key), storyboardTable); };
         const auto slideLocal = [](const char *key) {
@@ -116,43 +114,7 @@ std::optional<SVMacGesture> SVMacStoryboardSlideView::contextMenu()
                              }});
 
         menu->addSeparator();
-        const SVStoryboardEditCommands commands = storyboard->editCommands();
-        const auto edit = [weakStoryboard, step](const QString &name,
-                                                 const std::function<void(SVStoryboardEditCommands &)> &run) {
-            return [weakStoryboard, step, name, run] {
-                const auto current = weakStoryboard.lock();
-                if (!current)
-                    return;
-                SVStoryboardEditCommands commands = current->editCommands();
-                step(name, [&] { run(commands); });
-            };
-        };
-        SVMacStageMenu::addItem(
-            *menu,
-            {local("Cut"), {}, State::off, commands.canCut(), edit(local("Cut"), [](SVStoryboardEditCommands &c) {
-                 c.cut();
-             })});
-        SVMacStageMenu::addItem(
-            *menu, {local("Copy"), {}, State::off, commands.canCopy(), edit(QString(), [](SVStoryboardEditCommands &c) {
-                        c.copy();
-                    })});
-        SVMacStageMenu::addItem(*menu, {local("Paste"),
-                                        {},
-                                        State::off,
-                                        SVStoryboardEditCommands::canPaste(),
-                                        edit(local("Paste"), [](SVStoryboardEditCommands &c) { c.paste(); })});
-        if (commands.canPasteOnTop())
-            SVMacStageMenu::addItem(*menu,
-                                    {local("Paste on Top"),
-                                     {},
-                                     State::off,
-                                     true,
-                                     edit(local("Paste on Top"), [](SVStoryboardEditCommands &c) { c.pasteOnTop(); })});
-        SVMacStageMenu::addItem(*menu, {local("Delete"),
-                                        {},
-                                        State::off,
-                                        commands.canDelete(),
-                                        edit(local("Delete"), [](SVStoryboardEditCommands &c) { c.remove(); })});
+        SVStoryboardItemMenus::addClipboardItems(*menu, weakStoryboard, weakDocument);
         menu->addSeparator();
         SVMacStageMenu::addItem(*menu, {local("Locked"), {}, checked(slide->locked()), true, [step, local, slide] {
                                             step(local("Locked"), [&] { slide->setLocked(!slide->locked()); });
@@ -160,4 +122,65 @@ std::optional<SVMacGesture> SVMacStoryboardSlideView::contextMenu()
         return menu;
     };
     return gesture;
+}
+
+void SVStoryboardItemMenus::performStep(platform::UndoManager *undoManager, const QString &name,
+                                        const std::function<void()> &change)
+{
+    platform::UndoGesture undo(undoManager);
+    undo.begin();
+    change();
+    undo.commit(name);
+}
+
+void SVStoryboardItemMenus::performStep(const std::weak_ptr<SVDocument> &document, const QString &name,
+                                        const std::function<void()> &change)
+{
+    const auto owner = document.lock();
+    performStep(owner ? owner->undoManager() : nullptr, name, change);
+}
+
+void SVStoryboardItemMenus::addClipboardItems(QMenu &menu,
+                                              const std::weak_ptr<SVMacStoryboardViewController> &storyboard,
+                                              const std::weak_ptr<SVDocument> &document)
+{
+    const auto current = storyboard.lock();
+    if (!current)
+        return;
+    const SVStoryboardEditCommands commands = current->editCommands();
+    const auto local = [](const char *key) { return platform::localized(QString::fromUtf8(key), storyboardTable); };
+    const auto edit = [storyboard, document](const QString &name,
+                                             const std::function<void(SVStoryboardEditCommands &)> &run) {
+        return [storyboard, document, name, run] {
+            const auto owner = storyboard.lock();
+            if (!owner)
+                return;
+            SVStoryboardEditCommands commands = owner->editCommands();
+            performStep(document, name, [&] { run(commands); });
+        };
+    };
+    SVMacStageMenu::addItem(
+        menu, {local("Cut"), {}, State::off, commands.canCut(), edit(local("Cut"), [](SVStoryboardEditCommands &c) {
+                   c.cut();
+               })});
+    SVMacStageMenu::addItem(
+        menu, {local("Copy"), {}, State::off, commands.canCopy(), edit(QString(), [](SVStoryboardEditCommands &c) {
+                   c.copy();
+               })});
+    SVMacStageMenu::addItem(menu, {local("Paste"),
+                                   {},
+                                   State::off,
+                                   SVStoryboardEditCommands::canPaste(),
+                                   edit(local("Paste"), [](SVStoryboardEditCommands &c) { c.paste(); })});
+    if (commands.canPasteOnTop())
+        SVMacStageMenu::addItem(
+            menu,
+            {local("Paste on Top"), {}, State::off, true, edit(local("Paste on Top"), [](SVStoryboardEditCommands &c) {
+                 c.pasteOnTop();
+             })});
+    SVMacStageMenu::addItem(
+        menu,
+        {local("Delete"), {}, State::off, commands.canDelete(), edit(local("Delete"), [](SVStoryboardEditCommands &c) {
+             c.remove();
+         })});
 }

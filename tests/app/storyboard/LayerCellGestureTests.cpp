@@ -7,11 +7,13 @@
 #include "slideshow/SVTransitionObject.h"
 #include "stage/SVMacZoomWarningPopoverView.h"
 #include "storyboard/SVMacStoryboardRootView.h"
+#include "storyboard/SVStoryboardEditCommands.h"
 #include "storyboard/SVStoryboardPopovers.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <QMenu>
 #include <functional>
 
 namespace {
@@ -275,6 +277,84 @@ TEST(LayerCellGestures, ADoubleClickOpensTheOptionsAndAPlaybackClickJumps)
     click(*show.storyboard, show.cell(0)->frame().center());
     show.root()->setMode(SVControllerMode::authoring);
     EXPECT_EQ(jumps, std::vector<qint64>{0});
+}
+
+} // namespace
+
+namespace {
+
+QStringList titles(const QMenu &menu)
+{
+    QStringList found;
+    for (const QAction *action : menu.actions())
+        found << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return found;
+}
+
+QAction *itemTitled(const QMenu &menu, const QString &title)
+{
+    for (QAction *action : menu.actions())
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
+
+std::unique_ptr<QMenu> menuOver(const CellShow &show, QPointF point)
+{
+    const QMouseEvent press(QEvent::MouseButtonPress, point, point, point, Qt::RightButton, Qt::RightButton,
+                            Qt::NoModifier);
+    return std::unique_ptr<QMenu>(show.root()->menuFor(press));
+}
+
+TEST(LayerCellMenu, AContextClickSelectsTheCellUnlessItIsSelectedAndOffersItsSections)
+{
+    CellShow show({1, 2}, ViewMode::storyboard);
+    show.controller->setPlayhead(0, false, false);
+    show.selectLayers({show.layer(0, 0)});
+    auto menu = menuOver(show, show.storyboard->layerView(show.layer(1, 1))->frame().center());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(show.controller->playhead(), 1);
+    EXPECT_TRUE(show.controller->isSelected(show.layer(1, 1)));
+    EXPECT_FALSE(show.controller->isSelected(show.layer(0, 0)));
+    EXPECT_EQ(show.undo().undoActionName(), QStringLiteral("Selection"));
+    QStringList expected = {QStringLiteral("Animation"), QStringLiteral("Layer"), QStringLiteral("Mask"),
+                            QStringLiteral("File"),      QStringLiteral("-"),     QStringLiteral("Cut"),
+                            QStringLiteral("Copy"),      QStringLiteral("Paste")};
+    if (show.storyboard->editCommands().canPasteOnTop())
+        expected << QStringLiteral("Paste on Top");
+    expected << QStringLiteral("Delete") << QStringLiteral("-") << QStringLiteral("Locked");
+    EXPECT_EQ(titles(*menu), expected);
+
+    // On a selected cell both selected layers stay, and "Locked" flips each of them as one step.
+    show.selectLayers({show.layer(1, 0), show.layer(1, 1)});
+    show.layer(1, 0)->setLocked(true);
+    show.undo().removeAllActions();
+    menu = menuOver(show, show.storyboard->layerView(show.layer(1, 1))->frame().center());
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(show.undo().canUndo());
+    QAction *locked = itemTitled(*menu, QStringLiteral("Locked"));
+    ASSERT_TRUE(locked);
+    EXPECT_FALSE(locked->isChecked());
+    locked->trigger();
+    EXPECT_FALSE(show.layer(1, 0)->locked());
+    EXPECT_TRUE(show.layer(1, 1)->locked());
+    show.undoTheOneStep(QStringLiteral("Locked"));
+    EXPECT_TRUE(show.layer(1, 0)->locked());
+    EXPECT_FALSE(show.layer(1, 1)->locked());
+}
+
+TEST(LayerCellMenu, ASlideWithoutLayersOffersItsTilesMenuInItsBlankCell)
+{
+    CellShow show({1, 0}, ViewMode::storyboard);
+    SVMacStoryboardObjectView *blank = nullptr;
+    for (auto *view : show.storyboard->objectViews())
+        if (auto *cell = dynamic_cast<SVMacStoryboardBlankView *>(view); cell && cell->slideObject() == show.slide(1))
+            blank = cell;
+    ASSERT_TRUE(blank);
+    const auto menu = menuOver(show, blank->frame().center());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("SVMacStoryboardSlideView.contextMenu"));
+    EXPECT_EQ(show.controller->playhead(), 1);
 }
 
 } // namespace
