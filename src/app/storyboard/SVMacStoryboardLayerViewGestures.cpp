@@ -161,22 +161,17 @@ std::optional<SVMacGesture> durationDrag(SVMacStoryboardLayerView &cell, const Q
 
 void SVMacStoryboardLayerView::prepare()
 {
-    std::vector<SVMacGesture> authoring;
     const QPointer<SVMacStoryboardLayerView> self = this;
     const auto showOptions = [self] {
         const auto document = self ? std::dynamic_pointer_cast<SVMacAuthoringDocument>(self->document()) : nullptr;
         if (document && document->windowController())
             document->windowController()->showOptionsSidebar();
     };
-    for (auto gesture : {dragIncomingTransitionDuration(), dragOutgoingTransitionDuration(), dragSlideDuration(),
-                         clickAlertIcon(), contextMenu(), doubleClickGesture(showOptions)})
-        if (gesture)
-            authoring.push_back(std::move(*gesture));
-    setPotentialAuthoringGestures(std::move(authoring));
-    std::vector<SVMacGesture> playback;
-    if (auto gesture = jumpToSlideGesture())
-        playback.push_back(std::move(*gesture));
-    setPotentialPlaybackGestures(std::move(playback));
+    SVStoryboardGestureEvents::installGestures(*this,
+                                               {dragIncomingTransitionDuration(), dragOutgoingTransitionDuration(),
+                                                dragSlideDuration(), clickAlertIcon(), contextMenu(),
+                                                doubleClickGesture(showOptions)},
+                                               {jumpToSlideGesture()});
 }
 
 std::optional<SVMacGesture> SVMacStoryboardLayerView::dragSlideDuration()

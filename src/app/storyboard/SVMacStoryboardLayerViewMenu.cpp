@@ -93,9 +93,11 @@ std::optional<SVMacGesture> SVMacStoryboardLayerView::contextMenu()
         SVStoryboardItemMenus::addClipboardItems(*menu, weakStoryboard, weakDocument);
         menu->addSeparator();
         const QString locked = platform::localized(QStringLiteral("Locked"), menuTable);
-        SVMacStageMenu::addItem(*menu, {locked, {}, layer->locked() ? HVMenuItemHandler::State::on
-                                                                   : HVMenuItemHandler::State::off,
-                                        true, [weakDocument, layers, locked] {
+        SVMacStageMenu::addItem(*menu, {locked,
+                                        {},
+                                        layer->locked() ? HVMenuItemHandler::State::on : HVMenuItemHandler::State::off,
+                                        true,
+                                        [weakDocument, layers, locked] {
                                             SVStoryboardItemMenus::performStep(weakDocument, locked, [&] {
                                                 for (const auto &each : layers)
                                                     each->setLocked(!each->locked());

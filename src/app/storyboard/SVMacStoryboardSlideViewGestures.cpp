@@ -33,16 +33,26 @@ bool isExpanded(const SVAuthoringSlideshowController &controller, const SVSlideO
 
 void SVMacStoryboardSlideView::prepare()
 {
-    std::vector<SVMacGesture> authoring;
-    for (auto gesture : {toggleChapterGesture(), doubleClickTopLabelGesture(), doubleClickBottomLabelGesture(),
-                         singleClickBottomLabelGesture(), dragSlideDuration(), contextMenu()})
-        if (gesture)
-            authoring.push_back(std::move(*gesture));
-    setPotentialAuthoringGestures(std::move(authoring));
-    std::vector<SVMacGesture> playback;
-    if (auto gesture = jumpToSlideGesture())
-        playback.push_back(std::move(*gesture));
-    setPotentialPlaybackGestures(std::move(playback));
+    SVStoryboardGestureEvents::installGestures(*this,
+                                               {toggleChapterGesture(), doubleClickTopLabelGesture(),
+                                                doubleClickBottomLabelGesture(), singleClickBottomLabelGesture(),
+                                                dragSlideDuration(), contextMenu()},
+                                               {jumpToSlideGesture()});
+}
+
+void SVStoryboardGestureEvents::installGestures(SVMacGestureMixin &item,
+                                                std::initializer_list<std::optional<SVMacGesture>> authoring,
+                                                std::initializer_list<std::optional<SVMacGesture>> playback)
+{
+    const auto built = [](std::initializer_list<std::optional<SVMacGesture>> gestures) {
+        std::vector<SVMacGesture> list;
+        for (const auto &gesture : gestures)
+            if (gesture)
+                list.push_back(*gesture);
+        return list;
+    };
+    item.setPotentialAuthoringGestures(built(authoring));
+    item.setPotentialPlaybackGestures(built(playback));
 }
 
 std::optional<QRectF> SVMacStoryboardSlideView::labelFrameInTile(SVMacStoryboardLabel *label,

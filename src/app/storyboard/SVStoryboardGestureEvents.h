@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QSinglePointEvent>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 class SVSlideObject;
 
@@ -37,6 +39,10 @@ inline int clickCount(const QSinglePointEvent &event)
         return 1;
     return event.type() == QEvent::MouseButtonDblClick ? 2 : 0;
 }
+
+// Sets the item's lists to the gestures that were built, in the given order.
+void installGestures(SVMacGestureMixin &item, std::initializer_list<std::optional<SVMacGesture>> authoring,
+                     std::initializer_list<std::optional<SVMacGesture>> playback);
 
 // While playing, any click on the item asks the stage, by the notification "jumpToSlide", to jump to the
 // slide the function answers at the release; a slide without an index asks nothing.
