@@ -257,16 +257,7 @@ TEST(LayerCellGestures, ADoubleClickOpensTheOptionsAndAPlaybackClickJumps)
     const auto tabs = show.document->windowController()->sidebarTabs();
     ASSERT_TRUE(tabs && tabs->setSelectedTab && tabs->selectedTab);
     tabs->setSelectedTab(0);
-    const QPointF inside = show.cell(1)->frame().center();
-    QWidget *viewport = show.storyboard->scrollView()->viewport();
-    const QPointF local(storyboardfixtures::inViewport(*show.storyboard, inside));
-    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                            QEvent::MouseButtonRelease}) {
-        const bool release = type == QEvent::MouseButtonRelease;
-        QMouseEvent event(type, local, viewport->mapToGlobal(local), Qt::LeftButton,
-                          release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
+    storyboardfixtures::doubleClick(*show.storyboard, show.cell(1)->frame().center());
     EXPECT_EQ(tabs->selectedTab(), optionsSidebarTab);
 
     std::vector<qint64> jumps;

@@ -23,9 +23,12 @@ namespace {
 
 using commandfixtures::CommandShow;
 using storyboardfixtures::click;
+using storyboardfixtures::doubleClick;
 using storyboardfixtures::drag;
+using storyboardfixtures::pressKey;
 using storyboardfixtures::settle;
 using storyboardfixtures::showScene;
+using storyboardfixtures::typeText;
 using ContinueType = SVSlideObject::ContinueType;
 using ViewMode = SVMacStoryboardViewMode;
 
@@ -84,19 +87,6 @@ struct TileShow : CommandShow {
     bool hasUndo() const { return undo().canUndo(); }
 };
 
-void doubleClick(const SVMacStoryboardViewController &storyboard, QPointF rootPoint,
-                 Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *viewport = storyboard.scrollView()->viewport();
-    const QPointF local(storyboardfixtures::inViewport(storyboard, rootPoint)), global(viewport->mapToGlobal(local));
-    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                            QEvent::MouseButtonRelease}) {
-        const bool release = type == QEvent::MouseButtonRelease;
-        QMouseEvent event(type, local, global, Qt::LeftButton, release ? Qt::NoButton : Qt::LeftButton, modifiers);
-        QApplication::sendEvent(viewport, &event);
-    }
-}
-
 // A press at a point of the root view, as the root view hands it to the gestures.
 QMouseEvent pressAt(QPointF rootPoint, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -109,20 +99,6 @@ std::optional<SVMacGesture> gestureNamed(const SVMacGestureMixin &view, const ch
         if (gesture.name == QLatin1String(name))
             return gesture;
     return std::nullopt;
-}
-
-void type(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-    }
-}
-
-void press(QWidget *field, int key)
-{
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(field, &event);
 }
 
 // ---- The duration drag ----
@@ -368,8 +344,8 @@ TEST(SlideTileLabels, ADoubleClickedTopLabelRenamesTheSlideAtReturnAsOneStep)
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_FALSE(show.tile(1)->topLabel()->isVisible());
     EXPECT_TRUE(show.tile(1)->isFollowingStoryboard());
-    type(field, QStringLiteral("  Beach "));
-    press(field, Qt::Key_Return);
+    typeText(field, QStringLiteral("  Beach "));
+    pressKey(field, Qt::Key_Return);
     EXPECT_EQ(show.slide(1)->name(), QStringLiteral("  Beach "));
     EXPECT_TRUE(show.tile(1)->topLabel()->isVisible());
     // The field's subscriptions to scrolling and zooming end with the edit.
@@ -458,8 +434,8 @@ TEST(SlideTileLabels, AChapterStartsEditShowsTheBareNameAndEscapeKeepsIt)
     SVTemporaryTextField *field = show.tile(0)->topTextField();
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), QStringLiteral("Opening"));
-    type(field, QStringLiteral(" and more"));
-    press(field, Qt::Key_Escape);
+    typeText(field, QStringLiteral(" and more"));
+    pressKey(field, Qt::Key_Escape);
     EXPECT_FALSE(show.tile(0)->topTextField());
     EXPECT_EQ(chapter->name(), QStringLiteral("Opening"));
     EXPECT_TRUE(chapter->expanded());
@@ -526,7 +502,7 @@ TEST(SlideTileLabels, ALetterInTheBottomFieldCommitsAtOnceAndANumberAtReturn)
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), show.tile(0)->bottomLabelText());
     field->selectAll();
-    type(field, QStringLiteral("M"));
+    typeText(field, QStringLiteral("M"));
     EXPECT_FALSE(show.tile(0)->bottomTextField());
     EXPECT_EQ(show.slide(0)->continueType(), ContinueType::audioMarker);
     show.undoTheOneStep(QStringLiteral("Continue Type"));
@@ -536,9 +512,9 @@ TEST(SlideTileLabels, ALetterInTheBottomFieldCommitsAtOnceAndANumberAtReturn)
     field = show.tile(1)->bottomTextField();
     ASSERT_TRUE(field);
     field->selectAll();
-    type(field, QStringLiteral("4.5"));
+    typeText(field, QStringLiteral("4.5"));
     EXPECT_TRUE(show.tile(1)->bottomTextField());
-    press(field, Qt::Key_Return);
+    pressKey(field, Qt::Key_Return);
     EXPECT_EQ(show.slide(1)->duration(), 4.5);
     EXPECT_TRUE(show.tile(1)->bottomLabel()->isVisible());
     show.undoTheOneStep(QStringLiteral("Duration"));
@@ -554,7 +530,7 @@ TEST(SlideTileLabels, AnEditEndsWithItsTextWhenTheFieldLosesTheFocusAndFollowsTh
     auto *view = show.storyboard->scrollView();
     view->scrollToPoint(view->scrollPosition() + QPointF(60.0, 0.0));
     EXPECT_EQ(field->pos().x(), before.x() - 60);
-    type(field, QStringLiteral("Harbour"));
+    typeText(field, QStringLiteral("Harbour"));
     // A press elsewhere on the storyboard takes the focus from the field.
     click(*show.storyboard, show.inTile(8, {20.0, 40.0}));
     EXPECT_FALSE(show.tile(3)->topTextField());

@@ -1,3 +1,5 @@
+#include "StoryboardFixtures.h"
+
 #include "storyboard/SVTemporaryTextField.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -13,6 +15,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using storyboardfixtures::pressKey;
+using storyboardfixtures::typeText;
 
 // A view on screen showing one item at the scene's origin, the holder of the fields.
 struct FieldScene {
@@ -46,20 +51,6 @@ SVTemporaryTextField *install(FieldScene &scene, const QString &text, Record &re
             record.endedText = field.text();
             record.hadParentAtEnd = field.parentWidget() != nullptr;
         });
-}
-
-void typeInto(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-    }
-}
-
-void pressKey(QWidget *field, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(field, &press);
 }
 
 TEST(TemporaryTextField, ItLiesOverTheHoldersRectangleFocusedAndSelectsItsTextOnTheNextTurn)
@@ -106,7 +97,7 @@ TEST(TemporaryTextField, EachWayOfEndingCallsTheEndOnceOutOfTheViewWithItsText)
         Record record;
         SVTemporaryTextField *field = install(scene, QStringLiteral("Intro"), record);
         field->setCursorPosition(5);
-        typeInto(field, QStringLiteral("x"));
+        typeText(field, QStringLiteral("x"));
         EXPECT_EQ(record.changes, 1);
         const QPointer<SVTemporaryTextField> alive = field;
         c.end(*field);
