@@ -5,6 +5,7 @@
 #include "engine/SVEngineDelegate.h"
 #include "engine/SVTime.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Subject.h"
 
 #include <QPointer>
@@ -28,6 +29,10 @@ class SVStageViewProtocol;
 class SVMacPlaybackStageViewController : public SVMacDocumentViewController {
 public:
     static constexpr double preloadInterval = 6.0;
+    // Posted by the storyboard's items during playback with the slide's index under jumpToSlideIndexKey of
+    // the user info; the playing stage jumps there when its engine can.
+    static inline const QString jumpToSlideNotification = QStringLiteral("jumpToSlide");
+    static inline const QString jumpToSlideIndexKey = QStringLiteral("index");
 
     // Makes the engine on the stage view with the delegate; none installed makes the program's engines.
     // Engines made by another factory run without the frame lock of synchronizedWithEngine().
@@ -108,6 +113,7 @@ private:
     std::shared_ptr<SVPlaybackEngine> m_engine;
     std::function<void(const std::function<void()> &)> m_withEngineLock;
     std::shared_ptr<EngineForwarder> m_forwarder;
+    platform::NotificationCenter::Token m_jumpObserver;
     platform::Subject<SVTime> m_progress;
     platform::Subject<> m_audioMarker;
 };
