@@ -101,9 +101,23 @@ void SVMacStoryboardLayerView::updateLayout(ViewMode mode, bool tracksExpanded, 
     const auto layer = visualObject();
     if (layer && m_observedLayer.lock() != layer) {
         updateObservers();
-        updateThumbnail();
+        updateThumbnailWhenShown();
     }
     update();
+}
+
+void SVMacStoryboardLayerView::updateThumbnailWhenShown()
+{
+    m_thumbnailStale = true;
+    if (isVisible())
+        updateThumbnail();
+}
+
+QVariant SVMacStoryboardLayerView::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (m_thumbnailStale && change == ItemVisibleHasChanged && value.toBool())
+        updateThumbnail();
+    return SVMacStoryboardObjectView::itemChange(change, value);
 }
 
 double SVMacStoryboardLayerView::timescale() const
@@ -370,6 +384,7 @@ void SVMacStoryboardLayerView::updateThumbnail()
     if (image && image->isNull())
         image.reset();
     m_thumbnail = std::move(image);
+    m_thumbnailStale = false;
     update();
 }
 
@@ -383,7 +398,7 @@ void SVMacStoryboardLayerView::updateObservers()
     const QPointer<SVMacStoryboardLayerView> self = this;
     m_observers.push_back(platform::Cancellable::holding(layer->thumbnailDidChange([self] {
         if (self)
-            self->updateThumbnail();
+            self->updateThumbnailWhenShown();
     })));
     const auto repaint = [self] {
         if (self)

@@ -27,7 +27,8 @@ class QWidget;
 // The geometry below is upward (y grows from the cell's bottom edge, so minY is the bottom), as the cell's
 // outline and icons are measured; upwardToQt() turns it into the item's own downward coordinates for
 // painting and hit tests. Painting reads only the thumbnail image the cell holds: updateThumbnail() takes
-// it from the layer when the cell first lays out and whenever the layer announces a new one.
+// it from the layer when the cell first lays out in sight and whenever the layer announces a new one. A cell
+// that waits hidden, far out of sight, asks its layer for nothing until it is shown.
 class SVMacStoryboardLayerView : public SVMacStoryboardObjectView {
 public:
     using SVMacStoryboardObjectView::SVMacStoryboardObjectView;
@@ -124,12 +125,18 @@ public:
     // While playing, a click makes the show jump to the cell's slide.
     std::optional<SVMacGesture> jumpToSlideGesture();
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
 private:
     void updateObservers();
     void scheduleAuthoringState();
+    // Takes the thumbnail now when the cell is shown, else when it is.
+    void updateThumbnailWhenShown();
     double height() const { return boundingRect().height(); }
 
     std::optional<QImage> m_thumbnail;
+    bool m_thumbnailStale = false;
     std::weak_ptr<SVVisualObject> m_observedLayer;
     std::vector<platform::Cancellable> m_observers;
 };

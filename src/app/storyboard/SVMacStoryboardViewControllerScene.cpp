@@ -722,10 +722,9 @@ void SVMacStoryboardViewController::configure(SVMacStoryboardObjectView &view,
     view.setModelObject(object);
     view.setStoryboardViewController(std::static_pointer_cast<SVMacStoryboardViewController>(weak_from_this().lock()));
     view.setSelectionController(selection);
-    view.updateLayout(m_viewMode, m_tracksExpanded, scale(), false);
-    view.setZValue(z);
-    // The items of a rebuild wait, hidden, for its layout pass to place those near sight; an item added to a
-    // standing storyboard counts as placed until the pass its change asks for.
+    // The items of a rebuild wait, hidden, for its layout pass to place those near sight (hidden before their
+    // first layout, so that they ask their model for nothing they would not show); an item added to a standing
+    // storyboard counts as placed until the pass its change asks for.
     if (m_rebuilding) {
         view.placement = 0;
         view.setVisible(false);
@@ -733,6 +732,8 @@ void SVMacStoryboardViewController::configure(SVMacStoryboardObjectView &view,
         view.placement = m_placement;
         m_placedViews.emplace_back(&view);
     }
+    view.updateLayout(m_viewMode, m_tracksExpanded, scale(), false);
+    view.setZValue(z);
     view.setParentItem(rootView());
     if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view)) {
         tile->prepare();

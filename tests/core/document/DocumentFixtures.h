@@ -66,6 +66,9 @@ inline void fillSlideshow(const std::shared_ptr<SVMacDocument> &document)
     settings->setLoops(true);
     settings->setTitle(QStringLiteral("Autumn in the hills"));
     settings->setAuthor(QStringLiteral("R. Moss"));
+    // Given, so that it is stored: an expiry left to its default is worked out from the clock as each copy is
+    // made, and a copy read a second later would differ.
+    settings->setExpirationDate(800000000.0);
 
     std::vector<std::shared_ptr<SVSlideObject>> slides;
     for (const double duration : {3.0, 4.5, 6.0}) {
