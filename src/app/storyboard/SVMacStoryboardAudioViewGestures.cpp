@@ -1,8 +1,8 @@
 #include "SVMacStoryboardAudioView.h"
 
 #include "SVAuthoringSlideshowController.h"
-#include "SVMacStoryboardRootView.h"
 #include "SVMacStoryboardLayerView.h"
+#include "SVMacStoryboardRootView.h"
 #include "SVMacStoryboardSlideView.h"
 #include "SVMacStoryboardViewController.h"
 
@@ -159,8 +159,8 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragLeftEdgeStoryboard()
         cells->initialOutgoing = indexOrZero(c.audio->outgoingSlideIndex());
         cells->target = cells->initialIncoming;
         cells->leadingOffset = storyboard->scale() * 0.5 * storyboard->trackGap();
-        cells->lowest = c.controller->lowestAvailableSlideIndexBefore(cells->trackIndex, cells->initialIncoming)
-                            .value_or(0);
+        cells->lowest =
+            c.controller->lowestAvailableSlideIndexBefore(cells->trackIndex, cells->initialIncoming).value_or(0);
         cells->highest = cells->initialOutgoing - 1;
         storyboard->setLayoutScheduling(Scheduling::immediate());
     };

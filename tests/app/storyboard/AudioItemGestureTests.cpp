@@ -1,4 +1,7 @@
 #include "AudioItemFixtures.h"
+#include "MenuFixtures.h"
+
+#include "preferences/SVPrefs.h"
 
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -83,8 +86,8 @@ TEST(AudioItemEdgeDrags, TableOfDragsChangesStartAndLifetimeAsOneUndoStep)
     const Case cases[] = {
         {"storyboard: left edge onto an earlier slide", Mode::storyboard, Edge::left, 1, 0.5, false, false, 1, 3, true},
         {"storyboard: left edge onto the first slide", Mode::storyboard, Edge::left, 0, 0.5, false, false, 0, 4, true},
-        {"storyboard: left edge stops where the track's previous item ends", Mode::storyboard, Edge::left, 0, 0.5,
-         true, false, 1, 3, true},
+        {"storyboard: left edge stops where the track's previous item ends", Mode::storyboard, Edge::left, 0, 0.5, true,
+         false, 1, 3, true},
         {"storyboard: left edge onto the item's last slide", Mode::storyboard, Edge::left, 3, 0.5, false, false, 3, 1,
          true},
         {"storyboard: left edge past the item's end stops at its last slide", Mode::storyboard, Edge::left, 5, 0.5,
@@ -95,8 +98,7 @@ TEST(AudioItemEdgeDrags, TableOfDragsChangesStartAndLifetimeAsOneUndoStep)
         // On its way the pointer passes the incoming slide: the item keeps that one slide.
         {"storyboard: right edge dragged left of the incoming slide", Mode::storyboard, Edge::right, 0, 0.5, false,
          false, 2, 1, true},
-        {"storyboard: a locked item ignores the drag", Mode::storyboard, Edge::right, 4, 0.5, false, true, 2, 2,
-         false},
+        {"storyboard: a locked item ignores the drag", Mode::storyboard, Edge::right, 4, 0.5, false, true, 2, 2, false},
         {"timeline: left edge into an earlier slide", Mode::timeline, Edge::left, 1, 0.5, false, false, 1, 3, true},
         {"timeline: left edge past the right edge", Mode::timeline, Edge::left, 5, 0.25, false, false, 5, 1, true},
         {"timeline: right edge into a later slide", Mode::timeline, Edge::right, 4, 0.5, false, false, 2, 2, true},
@@ -221,6 +223,35 @@ TEST(AudioItemEdgeDrags, ReleasedWhereNoSlideCountsChangesNothing)
         if (!c.staleCheckpoints) {
             EXPECT_EQ(board.item().frame(), frameBefore) << "the item goes back to where it was";
         }
+    }
+}
+
+TEST(AudioItemEdgeDrags, ShorteningAnItemTimedByItsMarkersFreesTheSlidesItLeavesWhenThePreferenceSaysSo)
+{
+    menufixtures::RestoredDefault restore(QStringLiteral("adjustSlideTimingForAudioMarkers"));
+    using Continue = SVSlideObject::ContinueType;
+    for (const bool adjust : {true, false}) {
+        SCOPED_TRACE(adjust ? "adjusting" : "not adjusting");
+        SVPrefs::shared().setAdjustSlideTimingForAudioMarkers(adjust);
+        EdgeDragShow board(Mode::storyboard);
+        SongShow &show = board.show;
+        show.undo().makeChangesWithoutUndoRegistration([&] {
+            board.audio->setLifetime(3);
+            show.controller->insertAudioMarker(*board.audio, 0.5);
+            // The item's first slide and the one it is about to leave wait for its markers.
+            show.slide(2)->setContinueType(Continue::audioMarker);
+            show.slide(4)->setContinueType(Continue::audioMarker);
+        });
+        show.document->updateCheckpointTimes();
+        settle(*show.storyboard);
+        show.undo().removeAllActions();
+        ASSERT_TRUE(board.audio->usesAudioMarkers());
+        // Dropped on its first slide: the item now ends at slide 3, and slide 4 has no sound of it left.
+        board.dragEdge(Edge::right, 2, 0.5);
+        ASSERT_EQ(board.audio->lifetime(), 1);
+        EXPECT_EQ(show.slide(4)->continueType(), adjust ? Continue::slideDuration : Continue::audioMarker);
+        show.undo().undo();
+        EXPECT_EQ(show.slide(4)->continueType(), Continue::audioMarker) << "the same step undoes the timing";
     }
 }
 
