@@ -117,6 +117,20 @@ double fractionAt(double x, const QRectF &rect)
     return rect.width() > 0.0 && std::isfinite(f) ? f : 0.0;
 }
 
+enum class Edge { left, right };
+
+// An edge drag's gesture with its recognizer and cursor rectangle; the builder adds the drag's handlers.
+SVMacGesture edgeGesture(const QString &name, const EdgeDragContext &context, ViewMode mode, Edge edge)
+{
+    const bool left = edge == Edge::left;
+    SVMacGesture gesture(name);
+    gesture.recognize = [context, mode, left](const QSinglePointEvent &event) {
+        return recognizesEdge(context, event, mode, left);
+    };
+    gesture.cursorRects = [context, mode, left] { return edgeCursorRects(context, mode, left); };
+    return gesture;
+}
+
 } // namespace
 
 void SVMacStoryboardAudioView::prepare()
@@ -145,11 +159,8 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragLeftEdgeStoryboard()
         qsizetype target = 0;
     };
     const auto cells = std::make_shared<Cells>();
-    SVMacGesture gesture(QStringLiteral("dragLeftEdgeStoryboard()"));
-    gesture.recognize = [c = *context](const QSinglePointEvent &event) {
-        return recognizesEdge(c, event, ViewMode::storyboard, true);
-    };
-    gesture.cursorRects = [c = *context] { return edgeCursorRects(c, ViewMode::storyboard, true); };
+    SVMacGesture gesture =
+        edgeGesture(QStringLiteral("dragLeftEdgeStoryboard()"), *context, ViewMode::storyboard, Edge::left);
     gesture.onBegan = [c = *context, cells](const QSinglePointEvent &) {
         const auto storyboard = c.live();
         if (!storyboard)
@@ -218,11 +229,8 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragRightEdgeStoryboard()
         qsizetype initialOutgoing = 0;
     };
     const auto cells = std::make_shared<Cells>();
-    SVMacGesture gesture(QStringLiteral("dragRightEdgeStoryboard()"));
-    gesture.recognize = [c = *context](const QSinglePointEvent &event) {
-        return recognizesEdge(c, event, ViewMode::storyboard, false);
-    };
-    gesture.cursorRects = [c = *context] { return edgeCursorRects(c, ViewMode::storyboard, false); };
+    SVMacGesture gesture =
+        edgeGesture(QStringLiteral("dragRightEdgeStoryboard()"), *context, ViewMode::storyboard, Edge::right);
     gesture.onBegan = [c = *context, cells](const QSinglePointEvent &) {
         const auto storyboard = c.live();
         if (!storyboard)
@@ -268,11 +276,8 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragLeftEdgeTimeline()
         qsizetype initialOutgoing = 0;
     };
     const auto cells = std::make_shared<Cells>();
-    SVMacGesture gesture(QStringLiteral("dragLeftEdgeTimeline()"));
-    gesture.recognize = [c = *context](const QSinglePointEvent &event) {
-        return recognizesEdge(c, event, ViewMode::timeline, true);
-    };
-    gesture.cursorRects = [c = *context] { return edgeCursorRects(c, ViewMode::timeline, true); };
+    SVMacGesture gesture =
+        edgeGesture(QStringLiteral("dragLeftEdgeTimeline()"), *context, ViewMode::timeline, Edge::left);
     gesture.onBegan = [c = *context, cells](const QSinglePointEvent &) {
         if (!c.live())
             return;
@@ -338,11 +343,8 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragRightEdgeTimeline()
     if (!context)
         return std::nullopt;
     const auto initialFrame = std::make_shared<QRectF>();
-    SVMacGesture gesture(QStringLiteral("dragRightEdgeTimeline()"));
-    gesture.recognize = [c = *context](const QSinglePointEvent &event) {
-        return recognizesEdge(c, event, ViewMode::timeline, false);
-    };
-    gesture.cursorRects = [c = *context] { return edgeCursorRects(c, ViewMode::timeline, false); };
+    SVMacGesture gesture =
+        edgeGesture(QStringLiteral("dragRightEdgeTimeline()"), *context, ViewMode::timeline, Edge::right);
     gesture.onBegan = [c = *context, initialFrame](const QSinglePointEvent &) {
         if (!c.live())
             return;

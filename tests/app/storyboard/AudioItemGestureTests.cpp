@@ -77,51 +77,40 @@ TEST(AudioItemEdgeDrags, TableOfDragsChangesStartAndLifetimeAsOneUndoStep)
         qsizetype toSlide;
         double fraction;
         bool blocker;
-        bool locked;
         // Expected: start slide and lifetime, and whether the drag left a "Lifetime" step.
         qsizetype incoming;
         qint64 lifetime;
         bool step;
     };
     const Case cases[] = {
-        {"storyboard: left edge onto an earlier slide", Mode::storyboard, Edge::left, 1, 0.5, false, false, 1, 3, true},
-        {"storyboard: left edge onto the first slide", Mode::storyboard, Edge::left, 0, 0.5, false, false, 0, 4, true},
+        {"storyboard: left edge onto an earlier slide", Mode::storyboard, Edge::left, 1, 0.5, false, 1, 3, true},
+        {"storyboard: left edge onto the first slide", Mode::storyboard, Edge::left, 0, 0.5, false, 0, 4, true},
         {"storyboard: left edge stops where the track's previous item ends", Mode::storyboard, Edge::left, 0, 0.5, true,
-         false, 1, 3, true},
-        {"storyboard: left edge onto the item's last slide", Mode::storyboard, Edge::left, 3, 0.5, false, false, 3, 1,
-         true},
+         1, 3, true},
+        {"storyboard: left edge onto the item's last slide", Mode::storyboard, Edge::left, 3, 0.5, false, 3, 1, true},
         {"storyboard: left edge past the item's end stops at its last slide", Mode::storyboard, Edge::left, 5, 0.5,
-         false, false, 3, 1, true},
-        {"storyboard: left edge back onto its own slide", Mode::storyboard, Edge::left, 2, 0.5, false, false, 2, 2,
-         false},
-        {"storyboard: right edge onto a later slide", Mode::storyboard, Edge::right, 4, 0.5, false, false, 2, 3, true},
+         false, 3, 1, true},
+        {"storyboard: left edge back onto its own slide", Mode::storyboard, Edge::left, 2, 0.5, false, 2, 2, false},
+        {"storyboard: right edge onto a later slide", Mode::storyboard, Edge::right, 4, 0.5, false, 2, 3, true},
         // On its way the pointer passes the incoming slide: the item keeps that one slide.
-        {"storyboard: right edge dragged left of the incoming slide", Mode::storyboard, Edge::right, 0, 0.5, false,
-         false, 2, 1, true},
-        {"storyboard: a locked item ignores the drag", Mode::storyboard, Edge::right, 4, 0.5, false, true, 2, 2, false},
-        {"timeline: left edge into an earlier slide", Mode::timeline, Edge::left, 1, 0.5, false, false, 1, 3, true},
-        {"timeline: left edge past the right edge", Mode::timeline, Edge::left, 5, 0.25, false, false, 5, 1, true},
-        {"timeline: right edge into a later slide", Mode::timeline, Edge::right, 4, 0.5, false, false, 2, 2, true},
-        {"timeline: right edge two slides further", Mode::timeline, Edge::right, 5, 0.5, false, false, 2, 3, true},
-        {"timeline: a locked item ignores the drag", Mode::timeline, Edge::left, 1, 0.5, false, true, 2, 2, false},
+        {"storyboard: right edge dragged left of the incoming slide", Mode::storyboard, Edge::right, 0, 0.5, false, 2,
+         1, true},
+        {"timeline: left edge into an earlier slide", Mode::timeline, Edge::left, 1, 0.5, false, 1, 3, true},
+        {"timeline: left edge past the right edge", Mode::timeline, Edge::left, 5, 0.25, false, 5, 1, true},
+        {"timeline: right edge into a later slide", Mode::timeline, Edge::right, 4, 0.5, false, 2, 2, true},
+        {"timeline: right edge two slides further", Mode::timeline, Edge::right, 5, 0.5, false, 2, 3, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EdgeDragShow board(c.mode, c.blocker);
-        if (c.locked)
-            board.show.undo().makeChangesWithoutUndoRegistration([&] { board.audio->setLocked(true); });
         const auto before = board.audio->incomingSlideObject();
         board.dragEdge(c.edge, c.toSlide, c.fraction);
         EXPECT_EQ(board.audio->incomingSlideIndex().value_or(-1), c.incoming);
         EXPECT_EQ(board.audio->lifetime(), c.lifetime);
-        // A press the item declines falls through to the storyboard's own selection step.
-        const bool lifetimeStep =
-            board.show.undo().canUndo() && board.show.undo().undoActionName() == QStringLiteral("Lifetime");
-        EXPECT_EQ(lifetimeStep, c.step);
-        if (!c.step) {
-            EXPECT_TRUE(c.locked || !board.show.undo().canUndo()) << "a drag that changes nothing leaves no step";
+        EXPECT_EQ(board.show.undo().canUndo(), c.step) << "a drag that changes nothing leaves no step";
+        if (!c.step)
             continue;
-        }
+        EXPECT_EQ(board.show.undo().undoActionName(), QStringLiteral("Lifetime"));
         board.show.undo().undo();
         settle(*board.show.storyboard);
         EXPECT_EQ(board.audio->incomingSlideObject(), before) << "undo puts the item back on its slide";
@@ -255,7 +244,7 @@ TEST(AudioItemEdgeDrags, ShorteningAnItemTimedByItsMarkersFreesTheSlidesItLeaves
     }
 }
 
-TEST(AudioItemEdgeDrags, EdgesShowTheResizeCursorUnlessLocked)
+TEST(AudioItemEdgeDrags, EdgesShowTheResizeCursorAndTakeThePressUnlessLocked)
 {
     for (const Mode mode : {Mode::storyboard, Mode::timeline}) {
         for (const bool locked : {false, true}) {
@@ -266,10 +255,23 @@ TEST(AudioItemEdgeDrags, EdgesShowTheResizeCursorUnlessLocked)
             SVMacStoryboardRootView *root = board.show.storyboard->rootView();
             for (const Edge edge : {Edge::left, Edge::right}) {
                 const std::optional<Qt::CursorShape> cursor = root->cursorAt(edgePoint(board.item(), edge));
-                if (locked)
+                const QPointF at = edgePoint(board.item(), edge);
+                const QMouseEvent press(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton, Qt::LeftButton,
+                                        Qt::NoModifier);
+                root->clearActiveGesture();
+                root->setActiveGesture(press);
+                const QString taken = root->activeGesture() ? root->activeGesture()->name : QString();
+                root->clearActiveGesture();
+                const QString expected = QStringLiteral("drag%1Edge%2()")
+                                             .arg(edge == Edge::left ? "Left" : "Right",
+                                                  mode == Mode::storyboard ? "Storyboard" : "Timeline");
+                if (locked) {
                     EXPECT_NE(cursor, std::optional<Qt::CursorShape>(Qt::SizeHorCursor));
-                else
+                    EXPECT_NE(taken, expected) << "a locked item takes no edge drag";
+                } else {
                     EXPECT_EQ(cursor, std::optional<Qt::CursorShape>(Qt::SizeHorCursor));
+                    EXPECT_EQ(taken, expected);
+                }
             }
             EXPECT_NE(root->cursorAt(board.item().frame().center()), std::optional<Qt::CursorShape>(Qt::SizeHorCursor))
                 << "the middle of the item is no edge";
