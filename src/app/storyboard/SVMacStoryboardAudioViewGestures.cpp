@@ -200,8 +200,9 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragLeftEdgeStoryboard()
             return;
         const auto slide = c.controller->objectInSlideObjectsAtIndex(cells->target);
         if (cells->target == cells->initialIncoming || !slide) {
-            // The item goes back to where its slides put it.
+            // The item goes back to where its slides put it, and later layouts are coalesced again.
             storyboard->updateSubviewLayout(false);
+            storyboard->setLayoutScheduling(Scheduling::coalesced(0.0));
             return;
         }
         const auto document = c.view->document();
