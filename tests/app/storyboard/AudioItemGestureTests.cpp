@@ -120,6 +120,21 @@ TEST(AudioItemEdgeDrags, TableOfDragsChangesStartAndLifetimeAsOneUndoStep)
     }
 }
 
+TEST(AudioItemEdgeDrags, AnItemMovedToAnotherSlideStaysSelected)
+{
+    for (const Mode mode : {Mode::storyboard, Mode::timeline}) {
+        SCOPED_TRACE(mode == Mode::storyboard ? "storyboard" : "timeline");
+        EdgeDragShow board(mode);
+        const auto selection = board.show.controller->audioObjectsController();
+        board.show.undo().makeChangesWithoutUndoRegistration([&] { selection->addSelectedObject(board.audio, false); });
+        ASSERT_TRUE(board.item().isSelected());
+        board.dragEdge(Edge::left, 1, 0.5);
+        ASSERT_EQ(board.audio->incomingSlideIndex().value_or(-1), 1);
+        EXPECT_TRUE(selection->isSelected(*board.audio));
+        EXPECT_TRUE(board.item().isSelected());
+    }
+}
+
 TEST(AudioItemEdgeDrags, TimelineReleaseSetsTheFadesWhereThePointerStops)
 {
     struct Case {
