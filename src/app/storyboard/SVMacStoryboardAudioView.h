@@ -145,6 +145,27 @@ public:
     // The file time drawn at an x of the item, k points a second past the last segment.
     double time(double x, double k) const;
 
+    // ---- Gestures (SVMacStoryboardAudioViewGestures.cpp) ----
+    // Fills the list of authoring gestures, in the order they are tried.
+    void prepare();
+    // The edge drags: in the storyboard mode an edge jumps from slide tile to slide tile, in the timeline
+    // mode it follows the pointer and becomes a slide and an offset in seconds on release. Each completed
+    // drag is one undo step "Lifetime". None without a document with an authoring controller, a storyboard
+    // or an audio object.
+    std::optional<SVMacGesture> dragLeftEdgeStoryboard();
+    std::optional<SVMacGesture> dragRightEdgeStoryboard();
+    std::optional<SVMacGesture> dragLeftEdgeTimeline();
+    std::optional<SVMacGesture> dragRightEdgeTimeline();
+    // Adds blank slides at the end of the show (or removes superfluous ones) so that the item ends on a slide,
+    // and brings the checkpoints and the slides' layout up to date.
+    void extendSlideshowAsNeeded();
+    // While the right edge is dragged in the timeline the root view keeps its width, growing by the margin
+    // each time the pointer (in root view coordinates) comes within the margin of its right end.
+    void beginOverridingRootViewWidth();
+    void overrideRootViewWidth(const QPointF &point, double margin = 100.0);
+    void endOverridingRootViewWidth();
+    std::optional<double> overrideRootViewWidthValue() const { return m_overrideRootViewWidth; }
+
     // ---- Hit tests, in the root view's coordinates ----
     bool contains(const QPointF &point) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -172,5 +193,6 @@ private:
     std::vector<Segment> m_segments;
     bool m_segmentsDidChange = false;
     std::weak_ptr<SVAudioObject> m_observedAudio;
+    std::optional<double> m_overrideRootViewWidth;
     std::vector<platform::Cancellable> m_observers;
 };

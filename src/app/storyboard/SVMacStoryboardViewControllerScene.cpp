@@ -848,6 +848,7 @@ void SVMacStoryboardViewController::addAudioView(const std::shared_ptr<SVAudioOb
                 .arg(audio->uuid()));
     auto *view = new SVMacStoryboardAudioView;
     configure(*view, audio, controller->audioObjectsController(), zPositionAudio);
+    view->prepare();
     mapView(audio->uuid(), view);
     m_audioViews.emplace_back(view);
 }
