@@ -6,6 +6,7 @@
 #include "playback/SVMacScrubbingStageViewController.h"
 #include "playback/SVMacTeleprompterViewController.h"
 #include "playback/SVPlaybackKeys.h"
+#include "playback/SVPlaybackSleepInhibitor.h"
 #include "remote/SVRemoteWebServer.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
@@ -14,10 +15,12 @@
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowMenuTable.h"
 
+#include "audio/SVAudioPlayer.h"
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVPlaybackEngine.h"
 #include "engine/SVScrubbingEngine.h"
 #include "gpustage/SVTextureTileCache.h"
+#include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSettings.h"
 #include "stageview/SVMetalStageView.h"
 #include "text/SVAttributedString.h"
@@ -279,6 +282,227 @@ TEST_F(Playback, TheTransportDrivesTheRunningEngine)
     ASSERT_TRUE(frames.until([&] { return !show.document->windowController()->playbackStageViewController(); }));
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     EXPECT_FALSE(stage->hasKeyMonitor()) << "the keys are the window's again";
+}
+
+// Counts the holds on sleep that the playback stages take and release.
+struct FakeSleepInhibitor : SVPlaybackSleepInhibitor {
+    int taken = 0;
+    int released = 0;
+    QStringList reasons;
+
+    struct FakeHold : Hold {
+        FakeSleepInhibitor *owner;
+        explicit FakeHold(FakeSleepInhibitor *owner) : owner(owner) {}
+        ~FakeHold() override { ++owner->released; }
+    };
+    std::unique_ptr<Hold> inhibit(const QString &reason) override
+    {
+        ++taken;
+        reasons << reason;
+        return std::make_unique<FakeHold>(this);
+    }
+};
+
+struct InstalledSleepInhibitor {
+    std::shared_ptr<FakeSleepInhibitor> fake = std::make_shared<FakeSleepInhibitor>();
+    InstalledSleepInhibitor() { SVPlaybackSleepInhibitor::setShared(fake); }
+    ~InstalledSleepInhibitor() { SVPlaybackSleepInhibitor::setShared(nullptr); }
+    InstalledSleepInhibitor(const InstalledSleepInhibitor &) = delete;
+    InstalledSleepInhibitor &operator=(const InstalledSleepInhibitor &) = delete;
+};
+
+TEST_F(Playback, SleepIsHeldOffFromTheFirstRunningStateUntilStoppedOrCleanupAndOnlyOnce)
+{
+    const struct Case {
+        const char *name;
+        std::vector<State> states;
+        bool cleanupAtTheEnd;
+        // After each report: holds taken and released so far.
+        std::vector<std::pair<int, int>> after;
+    } cases[] = {
+        {"a whole show",
+         {State::playing, State::paused, State::playing, State::stopped},
+         false,
+         {{1, 0}, {1, 0}, {1, 0}, {1, 1}}},
+        {"waiting first",
+         {State::waiting, State::initializing, State::stopping, State::stopped},
+         false,
+         {{1, 0}, {1, 0}, {1, 0}, {1, 1}}},
+        {"over before it ran", {State::stopped}, false, {{0, 0}}},
+        {"ended without a stop", {State::initializing, State::playing}, true, {{1, 0}, {1, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledSleepInhibitor inhibitor;
+        WindowShow show(2);
+        SilentEngines engines;
+        std::vector<State> heard;
+        show.playback().preparePreviewPlayback();
+        const auto stage = show.document->windowController()->playbackStageViewController();
+        const auto engine = engineOf(*show.document);
+        ASSERT_TRUE(engine);
+        auto subscription = stage->playbackStatePublisher().sink([&](State state) { heard.push_back(state); });
+        testsupport::drainMainQueue();
+        EXPECT_EQ(inhibitor.fake->taken, 0) << "preparing holds nothing";
+        engine->setDelegate(engines.delegate);
+        for (size_t index = 0; index < c.states.size(); ++index) {
+            engine->assignState(c.states[index]);
+            ASSERT_TRUE(testsupport::spinUntil([&] { return heard.size() > index; }));
+            EXPECT_EQ(std::make_pair(inhibitor.fake->taken, inhibitor.fake->released), c.after[index])
+                << "after " << toString(c.states[index]).toStdString();
+        }
+        if (c.cleanupAtTheEnd)
+            show.playback().cleanupAfterPlayback();
+        EXPECT_FALSE(show.document->windowController()->playbackStageViewController());
+        // The stage is gone from the window; late reports of its engine take nothing again.
+        engine->assignState(State::playing);
+        testsupport::drainMainQueue();
+        EXPECT_EQ(inhibitor.fake->taken, c.after.back().first);
+        EXPECT_EQ(inhibitor.fake->released, inhibitor.fake->taken) << "every hold taken is released";
+        for (const QString &reason : inhibitor.fake->reasons)
+            EXPECT_EQ(reason, QStringLiteral("Avoid screensaver and system sleep during slideshow playback"));
+    }
+}
+
+// A preview of `slides` photo slides from `start`, stepped frame by frame, with the keys pressed in its
+// document window.
+struct SteppedPreview {
+    WindowShow &show;
+    std::shared_ptr<SVMacPlaybackStageViewController> stage;
+    std::shared_ptr<SVPlaybackEngine> engine;
+    FrameStepper frames;
+
+    SteppedPreview(WindowShow &show, int start) : show(show)
+    {
+        show.controller().setPlayhead(start, false, false);
+        show.playback().preparePreviewPlayback();
+        stage = show.document->windowController()->playbackStageViewController();
+        engine = stage ? stage->playbackEngine() : nullptr;
+        frames.engine = engine;
+    }
+    bool playingAt(int index)
+    {
+        return engine && frames.until([&] {
+            const auto values = engine->currentValues();
+            return values.state == State::playing && values.currentSlideIndex == index;
+        });
+    }
+    void press(Qt::Key key)
+    {
+        QWidget *window = show.document->windowController()->window();
+        window->winId();
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+    }
+    // A few frames after a key that must change nothing.
+    int slideAfterAWhile()
+    {
+        int frame = 0;
+        frames.until([&] { return ++frame > 30; });
+        return engine->currentValues().currentSlideIndex;
+    }
+    void end()
+    {
+        SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+        show.playback().stopPlayback();
+        frames.until([&] { return !show.document->windowController()->playbackStageViewController(); });
+    }
+};
+
+TEST_F(Playback, ThePreviousAndNextKeysWrapAtTheEndsOfALoopingShowOnly)
+{
+    const struct Case {
+        bool loops;
+        int start;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {false, 0, Qt::Key_Left, 0}, {false, 2, Qt::Key_Right, 2}, {true, 0, Qt::Key_Up, 2},
+        {true, 2, Qt::Key_Down, 0},  {true, 1, Qt::Key_PageUp, 0}, {false, 1, Qt::Key_PageDown, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("loops %1, from %2, %3")
+                         .arg(c.loops)
+                         .arg(c.start)
+                         .arg(QKeySequence(c.key).toString())
+                         .toStdString());
+        WindowShow show(3);
+        show.document->settings()->setLoops(c.loops);
+        SteppedPreview preview(show, c.start);
+        ASSERT_TRUE(preview.playingAt(c.start));
+        const bool moves = c.expected != c.start;
+        EXPECT_EQ(c.key == Qt::Key_Left || c.key == Qt::Key_Up || c.key == Qt::Key_PageUp
+                      ? preview.stage->canJumpToPrevSlide()
+                      : preview.stage->canJumpToSuccSlide(),
+                  moves);
+        preview.press(c.key);
+        if (moves)
+            EXPECT_TRUE(preview.playingAt(c.expected));
+        else
+            EXPECT_EQ(preview.slideAfterAWhile(), c.start);
+        preview.end();
+    }
+}
+
+TEST_F(Playback, WhilePausedTheSlideKeysWaitButThePauseAndVolumeKeysAct)
+{
+    WindowShow show(3);
+    SteppedPreview preview(show, 1);
+    ASSERT_TRUE(preview.playingAt(1));
+    preview.press(Qt::Key_B);
+    ASSERT_TRUE(preview.frames.until([&] { return preview.stage->isPaused(); }));
+    EXPECT_FALSE(preview.stage->canJumpToPrevSlide());
+    EXPECT_FALSE(preview.stage->canJumpToSuccSlide());
+    preview.press(Qt::Key_Right);
+    preview.press(Qt::Key_Left);
+    EXPECT_EQ(preview.slideAfterAWhile(), 1);
+
+    const double saved = SVAudioPlayer::masterVolume();
+    SVAudioPlayer::setMasterVolume(0.25);
+    preview.press(Qt::Key_Plus);
+    EXPECT_NEAR(SVAudioPlayer::masterVolume(), 0.55 * 0.55, 1e-9) << "the square root moves by 0.05";
+    preview.press(Qt::Key_Minus);
+    preview.press(Qt::Key_Minus);
+    EXPECT_NEAR(SVAudioPlayer::masterVolume(), 0.45 * 0.45, 1e-9);
+    SVAudioPlayer::setMasterVolume(saved);
+
+    preview.press(Qt::Key_Period);
+    ASSERT_TRUE(preview.playingAt(1)) << "the pause key resumes";
+    EXPECT_TRUE(preview.stage->canJumpToSuccSlide());
+    preview.end();
+}
+
+TEST_F(Playback, PageDownLeavesALoopingChapterForTheStartOfTheNextOne)
+{
+    const struct Case {
+        const char *name;
+        bool chapterLoops;
+        bool nextChapter;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {"looping chapter", true, true, Qt::Key_PageDown, 3},
+        {"right arrow in a looping chapter", true, true, Qt::Key_Right, 1},
+        {"chapter that does not loop", false, true, Qt::Key_PageDown, 1},
+        {"looping chapter without a next one: it goes on looping", true, false, Qt::Key_PageDown, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowShow show(4);
+        show.controller().addChapterObject(show.controller().objectInSlideObjectsAtIndex(0));
+        if (c.nextChapter)
+            show.controller().addChapterObject(show.controller().objectInSlideObjectsAtIndex(3));
+        show.controller().slideObjects()[0]->currentChapter()->setLoops(c.chapterLoops);
+        show.document->undoManager()->removeAllActions();
+        SteppedPreview preview(show, 0);
+        ASSERT_TRUE(preview.playingAt(0));
+        preview.press(c.key);
+        if (c.expected != 0)
+            EXPECT_TRUE(preview.playingAt(c.expected));
+        else
+            EXPECT_EQ(preview.slideAfterAWhile(), 0);
+        preview.end();
+    }
 }
 
 TEST_F(Playback, TheWindowsAnswersStopARunningPreviewBeforeTheDocumentCloses)
