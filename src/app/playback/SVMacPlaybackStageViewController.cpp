@@ -1,6 +1,7 @@
 #include "SVMacPlaybackStageViewController.h"
 
 #include "SVDocumentPlayback.h"
+#include "SVMacPlaybackStageView.h"
 #include "SVMacRecordNarrationController.h"
 #include "SVPlaybackKeys.h"
 #include "shell/SVMacAuthoringDocument.h"
@@ -150,7 +151,7 @@ SVMacPlaybackStageViewController::~SVMacPlaybackStageViewController()
 
 QWidget *SVMacPlaybackStageViewController::loadView()
 {
-    auto stageView = SVMacStageViewHost::makeStageView<SVMetalStageView>(QRectF(0, 0, 640, 360));
+    auto stageView = SVMacStageViewHost::makeStageView<SVMacPlaybackStageView>(QRectF(0, 0, 640, 360));
     auto *stage = stageView.get();
     m_stageView = stageView;
     const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();

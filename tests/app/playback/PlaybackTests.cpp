@@ -2,6 +2,7 @@
 #include "PlaybackFixtures.h"
 
 #include "playback/SVFullscreenPlaybackWindow.h"
+#include "playback/SVMacPlaybackStageView.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVMacScrubbingStageViewController.h"
 #include "playback/SVMacTeleprompterViewController.h"
@@ -505,6 +506,66 @@ TEST_F(Playback, PageDownLeavesALoopingChapterForTheStartOfTheNextOne)
     }
 }
 
+// How many times the application's cursor is overridden now.
+int cursorOverrides()
+{
+    int count = 0;
+    for (; QGuiApplication::overrideCursor(); ++count)
+        QGuiApplication::restoreOverrideCursor();
+    for (int again = 0; again < count; ++again)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    return count;
+}
+
+TEST_F(Playback, TheStageHidesTheCursorOncePerPointerMoveInFullScreenAndShowsItOnLeaving)
+{
+    enum Pointer { enters, moves, leaves };
+    const struct Case {
+        const char *name;
+        bool fullscreen;
+        std::vector<Pointer> pointer;
+        int hidden;
+    } cases[] = {
+        {"preview", false, {enters, moves, moves}, 0},
+        {"full screen, three moves", true, {moves, moves, moves}, 3},
+        {"full screen, entering and a move", true, {enters, moves}, 2},
+        {"full screen, three moves and leaving", true, {moves, moves, moves, leaves}, 0},
+        {"full screen, leaving and coming back", true, {enters, leaves, enters}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget content;
+        std::unique_ptr<SVFullscreenPlaybackWindow> window;
+        if (c.fullscreen) {
+            window = std::make_unique<SVFullscreenPlaybackWindow>(QGuiApplication::primaryScreen(), &content);
+            SVFullscreenPlaybackWindow::setShared(window.get());
+        }
+        {
+            SVMacPlaybackStageView view(QRectF(0, 0, 320, 180));
+            EXPECT_EQ(view.shouldHideCursor(), c.fullscreen);
+            for (const Pointer pointer : c.pointer) {
+                const QPointF at(10, 10);
+                if (pointer == enters) {
+                    QEnterEvent event(at, at, at);
+                    QCoreApplication::sendEvent(&view, &event);
+                } else if (pointer == moves) {
+                    QMouseEvent event(QEvent::MouseMove, at, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(&view, &event);
+                } else {
+                    QEvent event(QEvent::Leave);
+                    QCoreApplication::sendEvent(&view, &event);
+                }
+            }
+            EXPECT_EQ(view.hideCount(), c.hidden);
+            EXPECT_EQ(cursorOverrides(), c.hidden) << "every hide of the view is one of the application's";
+        }
+        EXPECT_EQ(cursorOverrides(), 0) << "the stage that goes shows the cursor again";
+        if (window)
+            SVFullscreenPlaybackWindow::setShared(nullptr);
+        window.reset();
+    }
+}
+
 TEST_F(Playback, TheWindowsAnswersStopARunningPreviewBeforeTheDocumentCloses)
 {
     WindowShow show(2);
@@ -794,21 +855,38 @@ TEST(PlaybackKeys, EachKeyOfARunningShowHasItsOneMeaning)
             return louder;
         return isMasterVolumeDownKey(event) ? softer : none;
     };
-    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, alt = Qt::AltModifier, shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, alt = Qt::AltModifier, shift = Qt::ShiftModifier,
+                                keypad = Qt::KeypadModifier, meta = Qt::MetaModifier;
     const struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         Meaning fullscreen, previewPlayStop, previewPlayPause;
     } cases[] = {
-        {Qt::Key_Space, {}, pause, stop, pause},  {Qt::Key_Period, {}, pause, pause, pause},
-        {Qt::Key_Period, ctrl, stop, stop, stop}, {Qt::Key_Period, alt, none, none, none},
-        {Qt::Key_B, {}, pause, pause, pause},     {Qt::Key_B, ctrl, pause, pause, pause},
-        {Qt::Key_Escape, {}, stop, stop, stop},   {Qt::Key_Left, {}, prev, prev, prev},
-        {Qt::Key_Up, {}, prev, prev, prev},       {Qt::Key_PageUp, {}, prev, prev, prev},
-        {Qt::Key_Right, {}, succ, succ, succ},    {Qt::Key_Down, {}, succ, succ, succ},
-        {Qt::Key_PageDown, {}, succ, succ, succ}, {Qt::Key_Plus, shift, louder, louder, louder},
-        {Qt::Key_Plus, ctrl, none, none, none},   {Qt::Key_Minus, {}, softer, softer, softer},
-        {Qt::Key_Minus, alt, none, none, none},   {Qt::Key_P, {}, none, none, none},
+        {Qt::Key_Space, {}, pause, stop, pause},
+        {Qt::Key_Period, {}, pause, pause, pause},
+        {Qt::Key_Period, ctrl, stop, stop, stop},
+        {Qt::Key_Period, alt, none, none, none},
+        {Qt::Key_B, {}, pause, pause, pause},
+        {Qt::Key_B, ctrl, pause, pause, pause},
+        {Qt::Key_B, shift, none, none, none},
+        {Qt::Key_Space, ctrl, pause, stop, pause},
+        {Qt::Key_Escape, shift, stop, stop, stop},
+        {Qt::Key_Period, ctrl | shift, stop, stop, stop},
+        {Qt::Key_Period, keypad, pause, pause, pause},
+        {Qt::Key_Plus, keypad, louder, louder, louder},
+        {Qt::Key_Minus, meta, none, none, none},
+        {Qt::Key_Escape, {}, stop, stop, stop},
+        {Qt::Key_Left, {}, prev, prev, prev},
+        {Qt::Key_Up, {}, prev, prev, prev},
+        {Qt::Key_PageUp, {}, prev, prev, prev},
+        {Qt::Key_Right, {}, succ, succ, succ},
+        {Qt::Key_Down, {}, succ, succ, succ},
+        {Qt::Key_PageDown, {}, succ, succ, succ},
+        {Qt::Key_Plus, shift, louder, louder, louder},
+        {Qt::Key_Plus, ctrl, none, none, none},
+        {Qt::Key_Minus, {}, softer, softer, softer},
+        {Qt::Key_Minus, alt, none, none, none},
+        {Qt::Key_P, {}, none, none, none},
         {Qt::Key_Return, {}, none, none, none},
     };
     for (const Case &c : cases) {
