@@ -1,5 +1,8 @@
 #include "InsertCommandFixtures.h"
 #include "PlaybackFixtures.h"
+#include "assistants/SVMacPlaybackAssistantView.h"
+#include "assistants/SVMacPlaybackAssistantViewController.h"
+#include "theme/SVColorTheme.h"
 
 #include "playback/SVFullscreenPlaybackWindow.h"
 #include "playback/SVMacPlaybackStageView.h"
@@ -27,11 +30,14 @@
 #include "text/SVAttributedString.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QThread>
@@ -938,6 +944,161 @@ TEST(PlaybackTeleprompter, ItsPagesAreTheSlidesNotesAndItsProgressStaysWithinZer
     EXPECT_EQ(teleprompter->currentSlideIndex(), 1);
     teleprompter->setDocument(nullptr);
     EXPECT_FALSE(windowPane(*show.document, &SVMacDocumentWindowController::teleprompterViewController));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlaybackAssistant, ScreenTilesShowTheWholePointsOfTheScreensSize)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), huge = 1e300;
+    const struct Case {
+        QSizeF size;
+        const char *text;
+    } cases[] = {{{1920, 1080}, "1920 × 1080"},
+                 {{2560, 1440}, "2560 × 1440"},
+                 {{1919.9, 1080.5}, "1919 × 1080"},
+                 {{nan, 1080}, "0 × 1080"},
+                 {{huge, -huge}, "0 × 0"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(SVMacPlaybackAssistantViewController::screenSizeText(c.size), QString::fromUtf8(c.text));
+}
+
+TEST(PlaybackAssistant, CyclingTheScreensStopsAtTheFirstAndTheLast)
+{
+    const struct Case {
+        int current, direction, count, expected;
+    } cases[] = {{0, -1, 3, 0}, {0, 1, 3, 1}, {1, -1, 3, 0}, {2, 1, 3, 2}, {0, 1, 1, 0}, {0, -1, 1, 0}, {0, 1, 0, -1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(SVMacPlaybackAssistantViewController::cycledIndex(c.current, c.direction, c.count), c.expected)
+            << c.current << " " << c.direction << " of " << c.count;
+}
+
+TEST(PlaybackAssistant, TheChosenTileIsOutlinedInBlueWhenLightAndInTheTextColourWhenDark)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        SVPlaybackScreenTile tile(QGuiApplication::primaryScreen());
+        QPalette palette = tile.palette();
+        palette.setColor(QPalette::Window, dark ? QColor(30, 30, 30) : QColor(240, 240, 240));
+        palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+        tile.setPalette(palette);
+        tile.resize(180, 110);
+        EXPECT_EQ(tile.sizeText(), SVMacPlaybackAssistantViewController::screenSizeText(
+                                       QSizeF(QGuiApplication::primaryScreen()->geometry().size())));
+        const QImage plain = tile.grab().toImage();
+        tile.setChecked(true);
+        const QImage chosen = tile.grab().toImage();
+        const qreal ratio = chosen.devicePixelRatio();
+        const auto at = [&](const QImage &image, int x) { return image.pixelColor(int(x * ratio), int(55 * ratio)); };
+        // Within the outline's width but past the faint frame around every tile.
+        const QColor inside = at(chosen, 3);
+        EXPECT_NE(inside, at(plain, 3)) << "only the chosen tile is outlined";
+        if (dark) {
+            EXPECT_EQ(inside, QColor(Qt::white));
+            EXPECT_EQ(at(chosen, 6), at(plain, 6)) << "4 points wide";
+        } else {
+            EXPECT_EQ(at(chosen, 6), Color::svblue()) << "8 points wide";
+            EXPECT_EQ(at(chosen, 10), at(plain, 10));
+        }
+    }
+}
+
+// The assistant shown over a show's window.
+struct ShownAssistant {
+    WindowShow show{2};
+    std::shared_ptr<SVMacPlaybackAssistantViewController> assistant;
+    QPointer<SVMacPlaybackAssistantView> view;
+
+    ShownAssistant()
+    {
+        show.document->showWindows();
+        assistant = SVMacPlaybackAssistantViewController::make(show.document);
+        assistant->presentAsSheet(show.document->windowController()->window());
+        view = dynamic_cast<SVMacPlaybackAssistantView *>(assistant->view());
+    }
+    // A key press at the focused Play button, as the user gives it.
+    void press(Qt::Key key) const
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->playButton(), &event);
+    }
+};
+
+TEST(PlaybackAssistant, ItsKeysChooseTheScreenCancelAndPlay)
+{
+    {
+        ShownAssistant shown;
+        ASSERT_TRUE(shown.view);
+        ASSERT_TRUE(shown.assistant->isPresented());
+        QScreen *chosen = shown.assistant->screen();
+        ASSERT_TRUE(chosen);
+        const auto screens = SVMacPlaybackAssistantViewController::orderedScreens();
+        shown.assistant->setScreen(screens.front());
+        shown.press(Qt::Key_Left);
+        EXPECT_EQ(shown.assistant->screen(), screens.front()) << "the first screen stays chosen";
+        shown.press(Qt::Key_Right);
+        EXPECT_EQ(shown.assistant->screen(), screens.size() > 1 ? screens[1] : screens.front());
+        EXPECT_TRUE(shown.view->playButton()->isDefault());
+        EXPECT_FALSE(shown.view->remote()->isChecked()) << "no remote control yet";
+        EXPECT_FALSE(shown.view->remote()->isEnabled());
+        EXPECT_FALSE(shown.view->variantPicker()->isVisible()) << "a show of one variant has no variant row";
+
+        shown.press(Qt::Key_Escape);
+        EXPECT_EQ(shown.view->keyCode(), Qt::Key_Escape);
+        EXPECT_TRUE(shown.view->cancelButton()->isDefault());
+        EXPECT_FALSE(shown.assistant->isPresented());
+        EXPECT_FALSE(shown.show.playback().isStartingPlayback()) << "cancel plays nothing";
+        shown.view->handleKey(Qt::Key_A);
+        EXPECT_TRUE(shown.view->playButton()->isDefault()) << "any other key gives Play back its default";
+    }
+    for (const Qt::Key play : {Qt::Key_Return, Qt::Key_Enter}) {
+        ShownAssistant shown;
+        ASSERT_TRUE(shown.view);
+        SVPrefs::shared().setPlayFromBeginning(true);
+        shown.show.controller().setPlayhead(1, false, false);
+        shown.press(play);
+        EXPECT_FALSE(shown.assistant->isPresented());
+        EXPECT_TRUE(shown.show.playback().isStartingPlayback());
+        EXPECT_EQ(shown.show.controller().playhead(), 0) << "from the first slide";
+        ASSERT_TRUE(testsupport::spinUntil([] { return SVFullscreenPlaybackWindow::shared() != nullptr; },
+                                           std::chrono::seconds(20)));
+        EXPECT_EQ(SVFullscreenPlaybackWindow::shared()->playbackScreen(), shown.assistant->screen());
+        SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+        shown.show.playback().stopPlayback();
+        EXPECT_TRUE(testsupport::spinUntil([] { return !SVFullscreenPlaybackWindow::shared(); }));
+        SVPrefs::shared().setPlayFromBeginning(false);
+        SVRemoteWebServer::shared().setCurrentDocument(nullptr);
+    }
+}
+
+TEST(PlaybackAssistant, TheVariantRowShowsWithSeveralVariantsAndChoosesTheSettingsVariant)
+{
+    ShownAssistant shown;
+    ASSERT_TRUE(shown.view);
+    auto &controller = shown.show.controller();
+    controller.addChapterObject(controller.objectInSlideObjectsAtIndex(0));
+    auto chapter = controller.slideObjects()[0]->currentChapter();
+    auto values = chapter->values();
+    values.included = QMap<QString, bool>{{QStringLiteral("B"), false}};
+    chapter->setValues(values);
+    ASSERT_TRUE(shown.assistant->hasMultiplePlaybackVariants());
+    const QStringList items = shown.assistant->playbackVariantMenuItems();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items.mid(1), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+
+    shown.assistant->setPlaybackVariant(2);
+    EXPECT_EQ(shown.show.document->settings()->playbackVariant(), QStringLiteral("B"));
+    EXPECT_EQ(shown.view->variantPicker()->currentIndex(), 2);
+    EXPECT_TRUE(shown.view->variantPicker()->isVisibleTo(shown.view));
+    shown.assistant->setPlaybackVariant(0);
+    EXPECT_FALSE(shown.show.document->settings()->playbackVariant()) << "all slides";
+    shown.show.document->settings()->setPlaybackVariant(QStringLiteral("gone"));
+    EXPECT_EQ(shown.assistant->playbackVariant(), 0) << "a name that is no variant reads as all";
+    shown.assistant->setPlaybackVariant(9);
+    EXPECT_EQ(shown.show.document->settings()->playbackVariant(), QStringLiteral("gone")) << "no such item";
+    shown.assistant->cancel();
 }
 
 } // namespace
