@@ -84,8 +84,8 @@ void SVPlaybackScreenTile::paintEvent(QPaintEvent *)
                      sizeText());
 }
 
-SVMacPlaybackAssistantView::SVMacPlaybackAssistantView(
-    std::shared_ptr<SVMacPlaybackAssistantViewController> controller, QWidget *parent)
+SVMacPlaybackAssistantView::SVMacPlaybackAssistantView(std::shared_ptr<SVMacPlaybackAssistantViewController> controller,
+                                                       QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("SVMacPlaybackAssistantView"));
@@ -128,11 +128,10 @@ SVMacPlaybackAssistantView::SVMacPlaybackAssistantView(
     auto *checks = new QWidget(options);
     auto *column = new QVBoxLayout(checks);
     column->setContentsMargins(0, 0, 0, 0);
-    m_fromBeginning = new QCheckBox(platform::localized(QStringLiteral("playFromBegginging.checkbox"),
-                                                        QStringLiteral("SVMacPrefsWindowController"),
-                                                        QStringLiteral("-custom"), QString(),
-                                                        QStringLiteral("Play from the beginning")),
-                                    checks);
+    m_fromBeginning = new QCheckBox(
+        platform::localized(QStringLiteral("playFromBegginging.checkbox"), QStringLiteral("SVMacPrefsWindowController"),
+                            QStringLiteral("-custom"), QString(), QStringLiteral("Play from the beginning")),
+        checks);
     m_fromBeginning->setObjectName(QStringLiteral("SVMacPlaybackAssistantView.fromBeginning"));
     m_fromBeginning->setChecked(SVPrefs::shared().playFromBeginning());
     connect(m_fromBeginning, &QCheckBox::toggled, this,
@@ -190,8 +189,8 @@ void SVMacPlaybackAssistantView::refresh()
         tile->setChecked(tile->screen() == controller->screen());
     m_variant->setCurrentIndex(controller->playbackVariant());
     const bool variants = controller->hasMultiplePlaybackVariants();
-    if (auto *form = m_variant->parentWidget() ? qobject_cast<QFormLayout *>(m_variant->parentWidget()->layout())
-                                               : nullptr)
+    if (auto *form =
+            m_variant->parentWidget() ? qobject_cast<QFormLayout *>(m_variant->parentWidget()->layout()) : nullptr)
         form->setRowVisible(m_variant, variants);
     m_cancel->setDefault(m_keyCode == Qt::Key_Escape);
     m_play->setDefault(m_keyCode != Qt::Key_Escape);
