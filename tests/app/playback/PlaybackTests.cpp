@@ -1056,6 +1056,7 @@ TEST(PlaybackAssistant, ItsKeysChooseTheScreenCancelAndPlay)
     for (const Qt::Key play : {Qt::Key_Return, Qt::Key_Enter}) {
         ShownAssistant shown;
         ASSERT_TRUE(shown.view);
+        const bool fromBeginning = SVPrefs::shared().playFromBeginning();
         SVPrefs::shared().setPlayFromBeginning(true);
         shown.show.controller().setPlayhead(1, false, false);
         shown.press(play);
@@ -1068,7 +1069,7 @@ TEST(PlaybackAssistant, ItsKeysChooseTheScreenCancelAndPlay)
         SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
         shown.show.playback().stopPlayback();
         EXPECT_TRUE(testsupport::spinUntil([] { return !SVFullscreenPlaybackWindow::shared(); }));
-        SVPrefs::shared().setPlayFromBeginning(false);
+        SVPrefs::shared().setPlayFromBeginning(fromBeginning);
         SVRemoteWebServer::shared().setCurrentDocument(nullptr);
     }
 }
