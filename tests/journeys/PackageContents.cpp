@@ -85,6 +85,7 @@ PackageContents PackageContents::read(const QString &packagePath)
     for (Node slideNode : elements(item(root, "slides"))) {
         Slide slide;
         const QString uuid = string(item(slideNode, "uuid"));
+        slide.name = string(item(slideNode, "name"));
         const QString preview = QStringLiteral("%1/Cache/SVSlideObject-preview-%2.jpg").arg(packagePath, uuid);
         if (QFile::exists(preview))
             slide.previewPath = preview;

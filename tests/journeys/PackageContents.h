@@ -19,6 +19,7 @@ struct PackageContents {
     };
     struct Slide {
         std::vector<Layer> layers;
+        QString name; // the slide's name; empty without one
         // The transition into the slide: its type's number and its duration in seconds; -100 and 0 without one.
         qint64 transitionType = -100;
         double transitionDuration = 0;

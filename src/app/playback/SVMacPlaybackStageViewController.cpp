@@ -1,5 +1,7 @@
 #include "SVMacPlaybackStageViewController.h"
 
+#include <limits>
+
 #include "SVDocumentPlayback.h"
 #include "SVMacPlaybackStageView.h"
 #include "SVMacRecordNarrationController.h"
@@ -237,6 +239,17 @@ void SVMacPlaybackStageViewController::prepare()
         return;
     }
     tryEngine("play()", [&] { m_engine->play(); });
+    // The storyboard's items ask for a jump by notification: they know the slide, not the stage.
+    const std::weak_ptr<SVMacPlaybackStageViewController> weakSelf =
+        std::static_pointer_cast<SVMacPlaybackStageViewController>(shared_from_this());
+    m_jumpObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        jumpToSlideNotification, nullptr, [weakSelf](const platform::Notification &notification) {
+            const auto self = weakSelf.lock();
+            bool ok = false;
+            const qlonglong index = notification.userInfo.value(jumpToSlideIndexKey).toLongLong(&ok);
+            if (self && ok && index >= 0 && index <= std::numeric_limits<int>::max())
+                self->jumpToSlide(int(index));
+        });
     if (m_stageView) {
         // A click on the stage moves on from a slide that waits for one; it ends nothing.
         m_stageView->setDidClickHandler([weak = std::weak_ptr(m_engine)](const QMouseEvent &) {
@@ -276,6 +289,7 @@ void SVMacPlaybackStageViewController::cleanup()
     m_engine.reset();
     m_withEngineLock = nullptr;
     m_forwarder.reset();
+    m_jumpObserver.reset();
     m_keyMonitor.reset();
     m_modifierWatch = {};
     endSleepActivity();

@@ -8,6 +8,7 @@
 #include "engine/SVTime.h"
 
 #include "platform/foundation/Cancellable.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Subject.h"
 
 #include <QPointer>
@@ -34,6 +35,10 @@ class SVMacPlaybackStageViewController : public SVMacDocumentViewController {
 public:
     static constexpr double preloadInterval = 6.0;
     static const QString sleepActivityReason;
+    // Posted by the storyboard's items during playback with the slide's index under jumpToSlideIndexKey of
+    // the user info; the playing stage jumps there when its engine can.
+    static inline const QString jumpToSlideNotification = QStringLiteral("jumpToSlide");
+    static inline const QString jumpToSlideIndexKey = QStringLiteral("index");
 
     // Makes the engine on the stage view with the delegate; none installed makes the program's engines.
     // Engines made by another factory run without the frame lock of synchronizedWithEngine().
@@ -132,6 +137,7 @@ private:
     platform::Cancellable m_modifierWatch;
     platform::Subject<SVEngineState> m_state;
     platform::Subject<int> m_slideIndex;
+    platform::NotificationCenter::Token m_jumpObserver;
     platform::Subject<SVTime> m_progress;
     platform::Subject<> m_audioMarker;
 };

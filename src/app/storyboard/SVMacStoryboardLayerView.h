@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QTransform>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +16,7 @@ class SVDocument;
 class SVSlideObject;
 class SVTransitionObject;
 class SVVisualObject;
+class QWidget;
 
 // A layer's cell in its slide's column: the layer's thumbnail on a dark backing, framed by an outline in the
 // fill colour, with a warning or error icon, a lock icon and, for a video too short for its slide, a striped
@@ -97,6 +99,30 @@ public:
     // shapePath() of the current mode in the item's own coordinates.
     QPainterPath outlinePath() const;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    // ---- Gestures ----
+
+    // Builds the cell's gestures once it has its document, layer and storyboard: while authoring the drags
+    // of the incoming transition's, the outgoing transition's and the slide's duration, the alert icon's
+    // click and the double click, in that order; while playing the jump to the slide.
+    void prepare();
+    // In the timeline mode, drags of the strips at the cell's edges: each one step "Duration", the dragged
+    // value also the default of new slides or transitions. A locked slide or transition is not dragged and
+    // shows no resize cursor.
+    std::optional<SVMacGesture> dragIncomingTransitionDuration();
+    std::optional<SVMacGesture> dragOutgoingTransitionDuration();
+    std::optional<SVMacGesture> dragSlideDuration();
+    // A click on the alert icon explains the layer's warning in a popover.
+    std::optional<SVMacGesture> clickAlertIcon();
+    // The popover content for the layer's state now; none for a state without one.
+    QWidget *alertPopoverContent() const;
+    // A context click selects the cell's slide and layer unless the layer is selected, and opens the menu of
+    // the layer's sections of the stage (map, animation, layer, mask, file), the clipboard and the lock.
+    std::optional<SVMacGesture> contextMenu();
+    // A double click inside the cell runs the action.
+    std::optional<SVMacGesture> doubleClickGesture(std::function<void()> action);
+    // While playing, a click makes the show jump to the cell's slide.
+    std::optional<SVMacGesture> jumpToSlideGesture();
 
 private:
     void updateObservers();

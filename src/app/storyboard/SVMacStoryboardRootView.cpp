@@ -1495,6 +1495,12 @@ QMouseEvent SVMacStoryboardScrollView::inRoot(const QMouseEvent &event) const
 void SVMacStoryboardScrollView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    // A Meta-click is a context click, as a secondary click is.
+    if (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::MetaModifier) &&
+        event->type() == QEvent::MouseButtonPress) {
+        showContextMenu(event->position().toPoint(), event->globalPosition().toPoint(), event->modifiers());
+        return;
+    }
     if (event->button() == Qt::LeftButton)
         m_rootView->mouseDown(inRoot(*event));
 }
@@ -1534,12 +1540,18 @@ void SVMacStoryboardScrollView::keyPressEvent(QKeyEvent *event)
 
 void SVMacStoryboardScrollView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QPointF point = m_rootView->mapFromScene(mapToScene(event->pos()));
-    const QMouseEvent click(QEvent::MouseButtonPress, point, point, event->globalPos(), Qt::RightButton,
-                            Qt::RightButton, event->modifiers());
     event->accept();
+    showContextMenu(event->pos(), event->globalPos(), event->modifiers());
+}
+
+void SVMacStoryboardScrollView::showContextMenu(const QPoint &position, const QPoint &globalPosition,
+                                                Qt::KeyboardModifiers modifiers)
+{
+    const QPointF point = m_rootView->mapFromScene(mapToScene(position));
+    const QMouseEvent click(QEvent::MouseButtonPress, point, point, globalPosition, Qt::RightButton, Qt::RightButton,
+                            modifiers);
     if (QMenu *menu = m_rootView->menuFor(click)) {
-        menu->exec(event->globalPos());
+        menu->exec(globalPosition);
         menu->deleteLater();
     }
 }

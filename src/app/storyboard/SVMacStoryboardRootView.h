@@ -350,6 +350,8 @@ protected:
     // Without a button held, the cursor follows the items' cursor rectangles.
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // Shows the menu of the gesture that a context click at the viewport point is for.
+    void showContextMenu(const QPoint &position, const QPoint &globalPosition, Qt::KeyboardModifiers modifiers);
     void resizeEvent(QResizeEvent *event) override;
 
 private:

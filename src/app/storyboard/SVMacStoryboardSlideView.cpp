@@ -2,8 +2,11 @@
 
 #include "SVMacStoryboardDivider.h"
 #include "SVMacStoryboardLabelTrack.h"
+#include "SVStoryboardPopovers.h"
+#include "assistants/SVMacMissingAudioMarkerPopoverView.h"
 
 #include "options/SVMacChapterOptionsPopoverView.h"
+#include "options/SVMacSlideOptionsPopoverView.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVSlideshowChapterController.h"
@@ -285,7 +288,11 @@ bool SVMacStoryboardSlideView::contains(const QPointF &point) const
     for (const SVMacStoryboardLabel *label : {m_topLabel.data(), m_bottomLabel.data()}) {
         if (!label || !label->isVisible() || !parentItem())
             continue;
-        const QRectF rect = label->mapRectToItem(parentItem(), label->boundingRect());
+        QRectF rect = label->mapRectToItem(parentItem(), label->boundingRect());
+        // A chapter heading's triangle takes clicks a little around it.
+        const auto slide = slideObject();
+        if (label == m_topLabel.data() && slide && slide->chapterObject())
+            rect.adjust(-3.0, -2.0, 3.0, 2.0);
         if (platform::Layer::rectContains(rect, point))
             return true;
     }
@@ -370,28 +377,33 @@ void SVMacStoryboardSlideView::showChapterOptions(const std::shared_ptr<SVChapte
 {
     platform::logStoryboard().debug(QStringLiteral("%1.showChapterOptions(for:) %2")
                                         .arg(instanceIdentifier(), chapter ? chapter->name() : QString()));
-    QGraphicsView *view = scene() && !scene()->views().isEmpty() ? scene()->views().front() : nullptr;
-    if (!chapter || !view)
-        return;
-    // One at a time, left to the end of the process: a popover must not outlive the application object.
-    static platform::HVPopover *current = nullptr;
-    static QPointer<QWidget> anchor;
-    delete current;
-    current = nullptr;
-    delete anchor.data();
-    // The popover points at the tile: an empty widget over it on the storyboard's viewport is its anchor.
-    anchor = new QWidget(view->viewport());
-    anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
-    anchor->setGeometry(view->mapFromScene(sceneBoundingRect()).boundingRect());
-    anchor->show();
+    if (chapter)
+        showPopover(new SVMacChapterOptionsPopoverView(chapter));
+}
+
+void SVMacStoryboardSlideView::showSlideOptions(const std::shared_ptr<SVSlideObject> &slide)
+{
+    if (slide)
+        showPopover(new SVMacSlideOptionsPopoverView(slide));
+}
+
+void SVMacStoryboardSlideView::showPopover(QWidget *content)
+{
+    const QGraphicsView *view = scene() && !scene()->views().isEmpty() ? scene()->views().front() : nullptr;
     const auto scheme = HVColorTheme::colorSchemeOf(view) == HVColorScheme::dark
                             ? platform::HVPopover::ColorScheme::dark
                             : platform::HVPopover::ColorScheme::light;
-    current = new platform::HVPopover(new SVMacChapterOptionsPopoverView(chapter), scheme);
-    // It goes with the storyboard it points into.
-    QObject::connect(anchor.data(), &QObject::destroyed, current->frame(), [] {
-        delete current;
-        current = nullptr;
-    });
-    current->show(*anchor);
+    SVStoryboardPopovers::show(*this, boundingRect(), content, scheme);
+}
+
+void SVMacStoryboardSlideView::showMissingAudioMarkerPopover()
+{
+    QGraphicsView *view = scene() && !scene()->views().isEmpty() ? scene()->views().front() : nullptr;
+    const auto slide = slideObject();
+    SVMacStoryboardLabel *label = m_bottomLabel.data();
+    if (!view || !slide || !label)
+        return;
+    // Beside the label, a little to its right.
+    const QRectF rect = label->mapRectToScene(label->boundingRect().translated(8.0, 0.0));
+    SVMacMissingAudioMarkerPopoverView::showPopover(slide, view->mapFromScene(rect).boundingRect(), *view->viewport());
 }

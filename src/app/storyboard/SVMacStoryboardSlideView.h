@@ -2,6 +2,8 @@
 
 #include "SVMacStoryboardObjectView.h"
 
+#include "SVTemporaryTextField.h"
+
 #include "platform/foundation/Cancellable.h"
 
 #include <QColor>
@@ -17,6 +19,10 @@ class SVMacStoryboardDivider;
 class SVMacStoryboardLabel;
 class SVMacStoryboardLabelTrack;
 class SVSlideObject;
+
+namespace platform {
+class UndoManager;
+}
 
 // A slide's tile: a column the width of the slide over the whole root view, tinted in its chapter's colour
 // and brighter or darker while it is the playhead's slide, filled in the selection colour in its header band
@@ -65,6 +71,51 @@ public:
     void updateAlpha(bool chapterExpanded, bool firstSlide, bool lastSlide);
     // Opens the chapter's options in a popover at the tile, in the storyboard's colour scheme.
     void showChapterOptions(const std::shared_ptr<SVChapterObject> &chapter);
+    // Opens the slide's name and notes in a popover at the tile.
+    void showSlideOptions(const std::shared_ptr<SVSlideObject> &slide);
+
+    // ---- Gestures ----
+
+    // Builds the tile's gestures once it has its document, slide and storyboard: while authoring the chapter
+    // toggle, the two label edits, the missing marker's click, the duration drag and the context menu, in
+    // that order; while playing the jump to the slide.
+    void prepare();
+    // A click on the chapter heading's triangle folds or unfolds the chapter; with Alt alone every chapter
+    // goes the way of the clicked one's opposite. One step "Chapter".
+    std::optional<SVMacGesture> toggleChapterGesture();
+    // A double click on the top label edits the slide's name or its chapter's.
+    std::optional<SVMacGesture> doubleClickTopLabelGesture();
+    // A double click on the bottom label edits the duration or how the slide continues.
+    std::optional<SVMacGesture> doubleClickBottomLabelGesture();
+    // A click on the bottom label of a slide whose audio marker is missing explains the problem.
+    std::optional<SVMacGesture> singleClickBottomLabelGesture();
+    // In the timeline mode a drag at the tile's right edge changes the slide's duration, one at its left edge
+    // the previous slide's; with Alt the following slide gives or takes what the dragged one takes or gives.
+    // One step "Duration"; the last duration becomes the default of new slides.
+    std::optional<SVMacGesture> dragSlideDuration();
+    // A context click makes the slide the current one and opens the tile's menu.
+    std::optional<SVMacGesture> contextMenu();
+    // While playing, a click makes the show jump to the slide.
+    std::optional<SVMacGesture> jumpToSlideGesture();
+
+    // The edit fields of the labels while an edit runs.
+    SVTemporaryTextField *topTextField() const { return m_topField && !m_topField->hasEnded() ? m_topField : nullptr; }
+    SVTemporaryTextField *bottomTextField() const
+    {
+        return m_bottomField && !m_bottomField->hasEnded() ? m_bottomField : nullptr;
+    }
+    // A label edit is under way and its field follows the storyboard's scrolling and zooming.
+    bool isFollowingStoryboard() const { return !m_editObservers.empty(); }
+    // The typed top text as the name of the slide, or of its chapter, which an empty text removes.
+    void setName(const QString &text, const std::shared_ptr<SVSlideObject> &slide);
+    // The typed bottom text: "m", "c" or "i", "n" (any case) set how the slide continues, a finite number of
+    // seconds at least 0 its duration; anything else changes nothing. Steps are named on `undoManager`.
+    void parse(const QString &text, const std::shared_ptr<SVSlideObject> &slide, platform::UndoManager *undoManager);
+    // Places the field in the track over the tile: 2 points inside its left or (any other alignment) right
+    // edge, 3 points below the track's top; the width and height where given, else the tile's width less 4
+    // and the track's height less 2.
+    void updateFrame(SVTemporaryTextField &field, SVMacStoryboardLabelTrack &track, std::optional<double> width,
+                     std::optional<double> height);
 
     // Whether the slide stands at the show controller's playhead, as of the last tint.
     bool isPlayhead() const { return m_isPlayhead; }
@@ -96,6 +147,17 @@ private:
     void updateObservers();
     void updateChapterObservers();
     void didToggleExpanded(const std::shared_ptr<SVChapterObject> &chapter);
+    // The label's frame in the tile's coordinates; none without the label or its track.
+    std::optional<QRectF> labelFrameInTile(SVMacStoryboardLabel *label, SVMacStoryboardLabelTrack *track) const;
+    bool labelContains(SVMacStoryboardLabel *label, SVMacStoryboardLabelTrack *track,
+                       const QSinglePointEvent &event) const;
+    void startTopEdit();
+    void startBottomEdit();
+    // Keeps the field over the tile while the storyboard scrolls or zooms, until the edit ends.
+    void followStoryboard(SVTemporaryTextField &field, SVMacStoryboardLabelTrack &track, double width);
+    void styleField(SVTemporaryTextField &field) const;
+    void showPopover(QWidget *content);
+    void showMissingAudioMarkerPopover();
 
     QPointer<SVMacStoryboardLabel> m_topLabel;
     QPointer<SVMacStoryboardLabel> m_bottomLabel;
@@ -107,4 +169,8 @@ private:
     std::weak_ptr<SVSlideObject> m_observedSlide;
     std::vector<platform::Cancellable> m_observers;
     std::vector<platform::Cancellable> m_chapterObservers;
+    // The scroll and zoom subscriptions of the running label edit; they end with it.
+    std::vector<platform::Cancellable> m_editObservers;
+    QPointer<SVTemporaryTextField> m_topField;
+    QPointer<SVTemporaryTextField> m_bottomField;
 };

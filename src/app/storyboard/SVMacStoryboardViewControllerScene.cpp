@@ -734,6 +734,16 @@ void SVMacStoryboardViewController::configure(SVMacStoryboardObjectView &view,
         m_placedViews.emplace_back(&view);
     }
     view.setParentItem(rootView());
+    if (auto *tile = dynamic_cast<SVMacStoryboardSlideView *>(&view)) {
+        tile->prepare();
+    } else if (auto *cell = dynamic_cast<SVMacStoryboardLayerView *>(&view)) {
+        cell->prepare();
+    } else if (auto *blank = dynamic_cast<SVMacStoryboardBlankView *>(&view)) {
+        // A slide without layers offers its tile's menu in its blank cell.
+        if (SVMacStoryboardSlideView *tile = slideView(blank->slideObject()))
+            if (auto menu = tile->contextMenu())
+                blank->setPotentialAuthoringGestures({std::move(*menu)});
+    }
 }
 
 void SVMacStoryboardViewController::mapView(const QString &key, SVMacStoryboardObjectView *view)

@@ -1103,3 +1103,30 @@ TEST(PlaybackAssistant, TheVariantRowShowsWithSeveralVariantsAndChoosesTheSettin
 }
 
 } // namespace
+
+TEST_F(Playback, AStoryboardItemsAskToJumpMovesTheRunningShowToThatSlide)
+{
+    WindowShow show(3);
+    show.playback().preparePreviewPlayback();
+    const auto engine = engineOf(*show.document);
+    ASSERT_TRUE(engine);
+    FrameStepper frames{engine};
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().state == State::playing; }));
+    const auto ask = [](const QVariant &index) {
+        platform::NotificationCenter::defaultCenter().post(QStringLiteral("jumpToSlide"), nullptr,
+                                                           {{QStringLiteral("index"), index}});
+    };
+    // Indexes that no slide has, or that are no numbers, move nothing.
+    for (const QVariant &bad : {QVariant(-1), QVariant(QStringLiteral("one")), QVariant(qint64(1) << 40), QVariant()})
+        ask(bad);
+    int steps = 0;
+    frames.until([&] { return ++steps >= 10; });
+    EXPECT_EQ(engine->currentValues().currentSlideIndex, 0);
+    ask(2);
+    ASSERT_TRUE(frames.until([&] { return engine->currentValues().currentSlideIndex == 2; }));
+    show.playback().stopPlayback();
+    EXPECT_TRUE(
+        testsupport::spinUntil([&] { return !show.document->windowController()->playbackStageViewController(); }));
+    // With the show stopped nobody listens any more.
+    ask(0);
+}

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace storyboardfixtures {
@@ -79,6 +80,35 @@ inline void drag(const SVMacStoryboardViewController &storyboard, QPointF from, 
     for (int step = 1; step <= steps; ++step)
         send(QEvent::MouseMove, from + (to - from) * (double(step) / steps), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// A double click at the point of the root view: press, release, the second press as a double click, release.
+inline void doubleClick(const SVMacStoryboardViewController &storyboard, QPointF rootPoint,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *viewport = storyboard.scrollView()->viewport();
+    const QPointF local(inViewport(storyboard, rootPoint)), global(viewport->mapToGlobal(local));
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+        const bool release = type == QEvent::MouseButtonRelease;
+        QMouseEvent event(type, local, global, Qt::LeftButton, release ? Qt::NoButton : Qt::LeftButton, modifiers);
+        QApplication::sendEvent(viewport, &event);
+    }
+}
+
+// Typing into a widget, one key press per character.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+inline void pressKey(QWidget *widget, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace storyboardfixtures
