@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "SVDocumentPlayback.h"
+#include "SVMacPlaybackStageView.h"
 #include "SVMacRecordNarrationController.h"
 #include "SVPlaybackKeys.h"
 #include "shell/SVMacAuthoringDocument.h"
@@ -22,6 +23,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/LogCategories.h"
+#include "platform/widgets/HVModifierKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -59,6 +61,9 @@ SVMacPlaybackStageViewController::EngineFactory &engineFactory()
 
 } // namespace
 
+const QString SVMacPlaybackStageViewController::sleepActivityReason =
+    QStringLiteral("Avoid screensaver and system sleep during slideshow playback");
+
 void SVMacPlaybackStageViewController::setEngineFactory(EngineFactory factory)
 {
     engineFactory() = std::move(factory);
@@ -83,16 +88,19 @@ public:
     }
     void didChangeState(const std::shared_ptr<SVEngineProtocol> &engine, SVEngineState state) override
     {
-        forward([engine, state](SVMacPlaybackStageViewController &, SVDocumentPlayback *playback) {
+        forward([engine, state](SVMacPlaybackStageViewController &controller, SVDocumentPlayback *playback) {
             if (playback)
                 playback->didChangeState(engine, state);
+            controller.m_state.send(state);
+            controller.holdOffSleep(state);
         });
     }
     void didAdvance(const std::shared_ptr<SVEngineProtocol> &engine, int slideIndex) override
     {
-        forward([engine, slideIndex](SVMacPlaybackStageViewController &, SVDocumentPlayback *playback) {
+        forward([engine, slideIndex](SVMacPlaybackStageViewController &controller, SVDocumentPlayback *playback) {
             if (playback)
                 playback->didAdvance(engine, slideIndex);
+            controller.m_slideIndex.send(slideIndex);
         });
     }
     void didHandleAudioMarker(const std::shared_ptr<SVEngineProtocol> &engine) override
@@ -137,6 +145,7 @@ SVMacPlaybackStageViewController::~SVMacPlaybackStageViewController()
 {
     if (auto *host = dynamic_cast<SVMacStageViewHost *>(viewIfLoaded()))
         host->willBeDestroyed = nullptr;
+    endSleepActivity();
     if (m_engine)
         m_engine->stopImmediately();
     releaseStageView();
@@ -144,7 +153,7 @@ SVMacPlaybackStageViewController::~SVMacPlaybackStageViewController()
 
 QWidget *SVMacPlaybackStageViewController::loadView()
 {
-    auto stageView = SVMacStageViewHost::makeStageView<SVMetalStageView>(QRectF(0, 0, 640, 360));
+    auto stageView = SVMacStageViewHost::makeStageView<SVMacPlaybackStageView>(QRectF(0, 0, 640, 360));
     auto *stage = stageView.get();
     m_stageView = stageView;
     const std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
@@ -209,6 +218,14 @@ void SVMacPlaybackStageViewController::prepare()
         failLater(QStringLiteral("no engine"));
         return;
     }
+    // Read on the display-link thread when a jump could cut a transition short: Ctrl held lets it.
+    m_commandDown->store(HVModifierKeys::shared().modifierFlags().testFlag(Qt::ControlModifier));
+    m_modifierWatch = HVModifierKeys::shared().objectWillChange().sink([flag = m_commandDown] {
+        // Announced before the new flags are stored.
+        platform::DispatchQueue::main().async(
+            [flag] { flag->store(HVModifierKeys::shared().modifierFlags().testFlag(Qt::ControlModifier)); });
+    });
+    m_engine->setAllowJumpImmediately([flag = m_commandDown] { return flag->load(); });
     // A frame drawn for an expose, before the first tick, keeps the engine's time: it must be the display
     // clock's already, or the show's origin is taken from time zero and playback starts far past its end.
     m_engine->setCurrentSystemTime(SVDisplayLink::displayTime(SVDisplayLink::hostTimeNow()));
@@ -274,6 +291,8 @@ void SVMacPlaybackStageViewController::cleanup()
     m_forwarder.reset();
     m_jumpObserver.reset();
     m_keyMonitor.reset();
+    m_modifierWatch = {};
+    endSleepActivity();
     SVTextureTileCache::shared().setEnabled(true);
     if (auto *view = viewIfLoaded()) {
         view->hide();
@@ -312,14 +331,37 @@ void SVMacPlaybackStageViewController::jumpToSlide(int index)
         tryEngine("jumpToSlide(at:)", [&] { m_engine->jumpTo(index); });
 }
 
+void SVMacPlaybackStageViewController::holdOffSleep(SVEngineState state)
+{
+    // A report of `stopped` before any other state holds nothing; one playback takes the activity once.
+    if (state == SVEngineState::stopped) {
+        if (m_sleepActivityState == SleepActivity::held)
+            endSleepActivity();
+    } else if (m_sleepActivityState == SleepActivity::notBegun) {
+        m_sleepActivityState = SleepActivity::held;
+        m_sleepActivity = SVPlaybackSleepInhibitor::shared()->inhibit(sleepActivityReason);
+    }
+}
+
+void SVMacPlaybackStageViewController::endSleepActivity()
+{
+    m_sleepActivityState = SleepActivity::ended;
+    m_sleepActivity.reset();
+}
+
+bool SVMacPlaybackStageViewController::isPaused() const
+{
+    return m_engine && m_engine->currentValues().state == SVEngineState::paused;
+}
+
 bool SVMacPlaybackStageViewController::canJumpToPrevSlide() const
 {
-    return m_engine && m_engine->canJumpBy(-1);
+    return m_engine && !isPaused() && m_engine->canJumpBy(-1);
 }
 
 bool SVMacPlaybackStageViewController::canJumpToSuccSlide() const
 {
-    return m_engine && m_engine->canJumpBy(1);
+    return m_engine && !isPaused() && m_engine->canJumpBy(1);
 }
 
 bool SVMacPlaybackStageViewController::canPause() const

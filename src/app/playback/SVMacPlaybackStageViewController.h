@@ -1,14 +1,18 @@
 #pragma once
 
+#include "SVPlaybackSleepInhibitor.h"
 #include "window/SVMacDocumentViewController.h"
 
 #include "engine/SVEngineDelegate.h"
+#include "engine/SVEngineState.h"
 #include "engine/SVTime.h"
 
+#include "platform/foundation/Cancellable.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Subject.h"
 
 #include <QPointer>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -25,10 +29,12 @@ class SVStageViewProtocol;
 // texture tile cache, builds the engine on its stage view (a recording engine when it records narration
 // and the window has a narration recorder) and starts it at `startIndex`. Every engine callback comes to
 // the window's playback that made it, on the main queue, while the stage has its document. Given none it
-// stops the engine, lets it go and re-enables the cache.
+// stops the engine, lets it go and re-enables the cache. From the first running state the engine reports
+// until `stopped` (or until the stage lets its document go) it holds off the screen saver and system sleep.
 class SVMacPlaybackStageViewController : public SVMacDocumentViewController {
 public:
     static constexpr double preloadInterval = 6.0;
+    static const QString sleepActivityReason;
     // Posted by the storyboard's items during playback with the slide's index under jumpToSlideIndexKey of
     // the user info; the playing stage jumps there when its engine can.
     static inline const QString jumpToSlideNotification = QStringLiteral("jumpToSlide");
@@ -62,6 +68,9 @@ public:
     // Jumps when the engine says it can.
     void jumpToSlide(int index);
 
+    // The engine is paused; false without one.
+    bool isPaused() const;
+    // False without an engine and while paused; at the ends of a looping show the jump wraps round.
     bool canJumpToPrevSlide() const;
     bool canJumpToSuccSlide() const;
     bool canPause() const;
@@ -72,6 +81,10 @@ public:
     void pause();
     void stop();
 
+    // Every state the engine reports, on the main queue.
+    platform::Publisher<SVEngineState> &playbackStatePublisher() { return m_state; }
+    // The slide index after every advance, on the main queue.
+    platform::Publisher<int> &playbackSlideIndexPublisher() { return m_slideIndex; }
     // Every slideshow time the engine reports, on the main queue.
     platform::Publisher<SVTime> &playbackProgressPublisher() { return m_progress; }
     // Once for every audio marker the engine handled, on the main queue.
@@ -103,6 +116,8 @@ private:
     void releaseStageView();
     bool leaveLoopingChapter();
     void failLater(const QString &message);
+    void holdOffSleep(SVEngineState state);
+    void endSleepActivity();
 
     std::weak_ptr<SVDocumentPlayback> m_playback;
     int m_startIndex = 0;
@@ -113,6 +128,15 @@ private:
     std::shared_ptr<SVPlaybackEngine> m_engine;
     std::function<void(const std::function<void()> &)> m_withEngineLock;
     std::shared_ptr<EngineForwarder> m_forwarder;
+    // Taken at most once per playback; released on `stopped` or at cleanup, whichever comes first.
+    enum class SleepActivity { notBegun, held, ended };
+    SleepActivity m_sleepActivityState = SleepActivity::notBegun;
+    std::unique_ptr<SVPlaybackSleepInhibitor::Hold> m_sleepActivity;
+    // Ctrl held down now, for the engine's display-link thread: a jump then cuts the transition short.
+    std::shared_ptr<std::atomic<bool>> m_commandDown = std::make_shared<std::atomic<bool>>(false);
+    platform::Cancellable m_modifierWatch;
+    platform::Subject<SVEngineState> m_state;
+    platform::Subject<int> m_slideIndex;
     platform::NotificationCenter::Token m_jumpObserver;
     platform::Subject<SVTime> m_progress;
     platform::Subject<> m_audioMarker;

@@ -37,7 +37,8 @@ bool isPlaybackPauseKey(const QEvent &event, bool fullscreen, SpaceKeyBehavior s
     case Qt::Key_Period:
         return noModifierDown(*press);
     case Qt::Key_B:
-        return true;
+        // A "b" whatever else is held; Shift makes it a "B".
+        return !press->modifiers().testFlag(Qt::ShiftModifier);
     default:
         return false;
     }

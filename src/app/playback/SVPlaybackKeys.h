@@ -11,7 +11,7 @@ namespace SVPlaybackKeys {
 
 using SpaceKeyBehavior = SVPrefs::SpaceKeyBehavior;
 
-// Space in full screen, or when the space bar is set to pause; "." without modifiers; "b".
+// Space in full screen, or when the space bar is set to pause; "." without modifiers; "b" (a "B" is not).
 bool isPlaybackPauseKey(const QEvent &event, bool fullscreen, SpaceKeyBehavior space);
 // Escape; Ctrl+"."; space in the preview, or when the space bar is set to stop.
 bool isPlaybackStopKey(const QEvent &event, bool fullscreen, SpaceKeyBehavior space);

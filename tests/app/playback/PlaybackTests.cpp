@@ -1,11 +1,16 @@
 #include "InsertCommandFixtures.h"
 #include "PlaybackFixtures.h"
+#include "assistants/SVMacPlaybackAssistantView.h"
+#include "assistants/SVMacPlaybackAssistantViewController.h"
+#include "theme/SVColorTheme.h"
 
 #include "playback/SVFullscreenPlaybackWindow.h"
+#include "playback/SVMacPlaybackStageView.h"
 #include "playback/SVMacPlaybackStageViewController.h"
 #include "playback/SVMacScrubbingStageViewController.h"
 #include "playback/SVMacTeleprompterViewController.h"
 #include "playback/SVPlaybackKeys.h"
+#include "playback/SVPlaybackSleepInhibitor.h"
 #include "remote/SVRemoteWebServer.h"
 #include "sidebar/SVMacSidebarSplitViewController.h"
 #include "stage/SVMacAuthoringStageContainerViewController.h"
@@ -14,20 +19,25 @@
 #include "window/SVMacDocumentWindowController.h"
 #include "window/SVWindowMenuTable.h"
 
+#include "audio/SVAudioPlayer.h"
 #include "engine/SVEngineSlideObject.h"
 #include "engine/SVPlaybackEngine.h"
 #include "engine/SVScrubbingEngine.h"
 #include "gpustage/SVTextureTileCache.h"
+#include "slideshow/SVChapterObject.h"
 #include "slideshow/SVSettings.h"
 #include "stageview/SVMetalStageView.h"
 #include "text/SVAttributedString.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QThread>
@@ -279,6 +289,287 @@ TEST_F(Playback, TheTransportDrivesTheRunningEngine)
     ASSERT_TRUE(frames.until([&] { return !show.document->windowController()->playbackStageViewController(); }));
     EXPECT_TRUE(allIn(*show.document, SVControllerMode::authoring));
     EXPECT_FALSE(stage->hasKeyMonitor()) << "the keys are the window's again";
+}
+
+// Counts the holds on sleep that the playback stages take and release.
+struct FakeSleepInhibitor : SVPlaybackSleepInhibitor {
+    int taken = 0;
+    int released = 0;
+    QStringList reasons;
+
+    struct FakeHold : Hold {
+        FakeSleepInhibitor *owner;
+        explicit FakeHold(FakeSleepInhibitor *owner) : owner(owner) {}
+        ~FakeHold() override { ++owner->released; }
+    };
+    std::unique_ptr<Hold> inhibit(const QString &reason) override
+    {
+        ++taken;
+        reasons << reason;
+        return std::make_unique<FakeHold>(this);
+    }
+};
+
+struct InstalledSleepInhibitor {
+    std::shared_ptr<FakeSleepInhibitor> fake = std::make_shared<FakeSleepInhibitor>();
+    InstalledSleepInhibitor() { SVPlaybackSleepInhibitor::setShared(fake); }
+    ~InstalledSleepInhibitor() { SVPlaybackSleepInhibitor::setShared(nullptr); }
+    InstalledSleepInhibitor(const InstalledSleepInhibitor &) = delete;
+    InstalledSleepInhibitor &operator=(const InstalledSleepInhibitor &) = delete;
+};
+
+TEST_F(Playback, SleepIsHeldOffFromTheFirstRunningStateUntilStoppedOrCleanupAndOnlyOnce)
+{
+    const struct Case {
+        const char *name;
+        std::vector<State> states;
+        bool cleanupAtTheEnd;
+        // After each report: holds taken and released so far.
+        std::vector<std::pair<int, int>> after;
+    } cases[] = {
+        {"a whole show",
+         {State::playing, State::paused, State::playing, State::stopped},
+         false,
+         {{1, 0}, {1, 0}, {1, 0}, {1, 1}}},
+        {"waiting first",
+         {State::waiting, State::initializing, State::stopping, State::stopped},
+         false,
+         {{1, 0}, {1, 0}, {1, 0}, {1, 1}}},
+        {"over before it ran", {State::stopped}, false, {{0, 0}}},
+        {"ended without a stop", {State::initializing, State::playing}, true, {{1, 0}, {1, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledSleepInhibitor inhibitor;
+        WindowShow show(2);
+        SilentEngines engines;
+        std::vector<State> heard;
+        show.playback().preparePreviewPlayback();
+        const auto stage = show.document->windowController()->playbackStageViewController();
+        const auto engine = engineOf(*show.document);
+        ASSERT_TRUE(engine);
+        auto subscription = stage->playbackStatePublisher().sink([&](State state) { heard.push_back(state); });
+        testsupport::drainMainQueue();
+        EXPECT_EQ(inhibitor.fake->taken, 0) << "preparing holds nothing";
+        engine->setDelegate(engines.delegate);
+        for (size_t index = 0; index < c.states.size(); ++index) {
+            engine->assignState(c.states[index]);
+            ASSERT_TRUE(testsupport::spinUntil([&] { return heard.size() > index; }));
+            EXPECT_EQ(std::make_pair(inhibitor.fake->taken, inhibitor.fake->released), c.after[index])
+                << "after " << toString(c.states[index]).toStdString();
+        }
+        if (c.cleanupAtTheEnd)
+            show.playback().cleanupAfterPlayback();
+        EXPECT_FALSE(show.document->windowController()->playbackStageViewController());
+        // The stage is gone from the window; late reports of its engine take nothing again.
+        engine->assignState(State::playing);
+        testsupport::drainMainQueue();
+        EXPECT_EQ(inhibitor.fake->taken, c.after.back().first);
+        EXPECT_EQ(inhibitor.fake->released, inhibitor.fake->taken) << "every hold taken is released";
+        for (const QString &reason : inhibitor.fake->reasons)
+            EXPECT_EQ(reason, QStringLiteral("Avoid screensaver and system sleep during slideshow playback"));
+    }
+}
+
+// A preview of `slides` photo slides from `start`, stepped frame by frame, with the keys pressed in its
+// document window.
+struct SteppedPreview {
+    WindowShow &show;
+    std::shared_ptr<SVMacPlaybackStageViewController> stage;
+    std::shared_ptr<SVPlaybackEngine> engine;
+    FrameStepper frames;
+
+    SteppedPreview(WindowShow &show, int start) : show(show)
+    {
+        show.controller().setPlayhead(start, false, false);
+        show.playback().preparePreviewPlayback();
+        stage = show.document->windowController()->playbackStageViewController();
+        engine = stage ? stage->playbackEngine() : nullptr;
+        frames.engine = engine;
+    }
+    bool playingAt(int index)
+    {
+        return engine && frames.until([&] {
+            const auto values = engine->currentValues();
+            return values.state == State::playing && values.currentSlideIndex == index;
+        });
+    }
+    void press(Qt::Key key)
+    {
+        QWidget *window = show.document->windowController()->window();
+        window->winId();
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+    }
+    // A few frames after a key that must change nothing.
+    int slideAfterAWhile()
+    {
+        int frame = 0;
+        frames.until([&] { return ++frame > 30; });
+        return engine->currentValues().currentSlideIndex;
+    }
+    void end()
+    {
+        SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+        show.playback().stopPlayback();
+        frames.until([&] { return !show.document->windowController()->playbackStageViewController(); });
+    }
+};
+
+TEST_F(Playback, ThePreviousAndNextKeysWrapAtTheEndsOfALoopingShowOnly)
+{
+    const struct Case {
+        bool loops;
+        int start;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {false, 0, Qt::Key_Left, 0}, {false, 2, Qt::Key_Right, 2}, {true, 0, Qt::Key_Up, 2},
+        {true, 2, Qt::Key_Down, 0},  {true, 1, Qt::Key_PageUp, 0}, {false, 1, Qt::Key_PageDown, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("loops %1, from %2, %3")
+                         .arg(c.loops)
+                         .arg(c.start)
+                         .arg(QKeySequence(c.key).toString())
+                         .toStdString());
+        WindowShow show(3);
+        show.document->settings()->setLoops(c.loops);
+        SteppedPreview preview(show, c.start);
+        ASSERT_TRUE(preview.playingAt(c.start));
+        const bool moves = c.expected != c.start;
+        EXPECT_EQ(c.key == Qt::Key_Left || c.key == Qt::Key_Up || c.key == Qt::Key_PageUp
+                      ? preview.stage->canJumpToPrevSlide()
+                      : preview.stage->canJumpToSuccSlide(),
+                  moves);
+        preview.press(c.key);
+        if (moves)
+            EXPECT_TRUE(preview.playingAt(c.expected));
+        else
+            EXPECT_EQ(preview.slideAfterAWhile(), c.start);
+        preview.end();
+    }
+}
+
+TEST_F(Playback, WhilePausedTheSlideKeysWaitButThePauseAndVolumeKeysAct)
+{
+    WindowShow show(3);
+    SteppedPreview preview(show, 1);
+    ASSERT_TRUE(preview.playingAt(1));
+    preview.press(Qt::Key_B);
+    ASSERT_TRUE(preview.frames.until([&] { return preview.stage->isPaused(); }));
+    EXPECT_FALSE(preview.stage->canJumpToPrevSlide());
+    EXPECT_FALSE(preview.stage->canJumpToSuccSlide());
+    preview.press(Qt::Key_Right);
+    preview.press(Qt::Key_Left);
+    EXPECT_EQ(preview.slideAfterAWhile(), 1);
+
+    const double saved = SVAudioPlayer::masterVolume();
+    SVAudioPlayer::setMasterVolume(0.25);
+    preview.press(Qt::Key_Plus);
+    EXPECT_NEAR(SVAudioPlayer::masterVolume(), 0.55 * 0.55, 1e-9) << "the square root moves by 0.05";
+    preview.press(Qt::Key_Minus);
+    preview.press(Qt::Key_Minus);
+    EXPECT_NEAR(SVAudioPlayer::masterVolume(), 0.45 * 0.45, 1e-9);
+    SVAudioPlayer::setMasterVolume(saved);
+
+    preview.press(Qt::Key_Period);
+    ASSERT_TRUE(preview.playingAt(1)) << "the pause key resumes";
+    EXPECT_TRUE(preview.stage->canJumpToSuccSlide());
+    preview.end();
+}
+
+TEST_F(Playback, PageDownLeavesALoopingChapterForTheStartOfTheNextOne)
+{
+    const struct Case {
+        const char *name;
+        bool chapterLoops;
+        bool nextChapter;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {"looping chapter", true, true, Qt::Key_PageDown, 3},
+        {"right arrow in a looping chapter", true, true, Qt::Key_Right, 1},
+        {"chapter that does not loop", false, true, Qt::Key_PageDown, 1},
+        {"looping chapter without a next one: it goes on looping", true, false, Qt::Key_PageDown, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowShow show(4);
+        show.controller().addChapterObject(show.controller().objectInSlideObjectsAtIndex(0));
+        if (c.nextChapter)
+            show.controller().addChapterObject(show.controller().objectInSlideObjectsAtIndex(3));
+        show.controller().slideObjects()[0]->currentChapter()->setLoops(c.chapterLoops);
+        show.document->undoManager()->removeAllActions();
+        SteppedPreview preview(show, 0);
+        ASSERT_TRUE(preview.playingAt(0));
+        preview.press(c.key);
+        if (c.expected != 0)
+            EXPECT_TRUE(preview.playingAt(c.expected));
+        else
+            EXPECT_EQ(preview.slideAfterAWhile(), 0);
+        preview.end();
+    }
+}
+
+// How many times the application's cursor is overridden now.
+int cursorOverrides()
+{
+    int count = 0;
+    for (; QGuiApplication::overrideCursor(); ++count)
+        QGuiApplication::restoreOverrideCursor();
+    for (int again = 0; again < count; ++again)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    return count;
+}
+
+TEST_F(Playback, TheStageHidesTheCursorOncePerPointerMoveInFullScreenAndShowsItOnLeaving)
+{
+    enum Pointer { enters, moves, leaves };
+    const struct Case {
+        const char *name;
+        bool fullscreen;
+        std::vector<Pointer> pointer;
+        int hidden;
+    } cases[] = {
+        {"preview", false, {enters, moves, moves}, 0},
+        {"full screen, three moves", true, {moves, moves, moves}, 3},
+        {"full screen, entering and a move", true, {enters, moves}, 2},
+        {"full screen, three moves and leaving", true, {moves, moves, moves, leaves}, 0},
+        {"full screen, leaving and coming back", true, {enters, leaves, enters}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget content;
+        std::unique_ptr<SVFullscreenPlaybackWindow> window;
+        if (c.fullscreen) {
+            window = std::make_unique<SVFullscreenPlaybackWindow>(QGuiApplication::primaryScreen(), &content);
+            SVFullscreenPlaybackWindow::setShared(window.get());
+        }
+        {
+            SVMacPlaybackStageView view(QRectF(0, 0, 320, 180));
+            EXPECT_EQ(view.shouldHideCursor(), c.fullscreen);
+            for (const Pointer pointer : c.pointer) {
+                const QPointF at(10, 10);
+                if (pointer == enters) {
+                    QEnterEvent event(at, at, at);
+                    QCoreApplication::sendEvent(&view, &event);
+                } else if (pointer == moves) {
+                    QMouseEvent event(QEvent::MouseMove, at, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(&view, &event);
+                } else {
+                    QEvent event(QEvent::Leave);
+                    QCoreApplication::sendEvent(&view, &event);
+                }
+            }
+            EXPECT_EQ(view.hideCount(), c.hidden);
+            EXPECT_EQ(cursorOverrides(), c.hidden) << "every hide of the view is one of the application's";
+        }
+        EXPECT_EQ(cursorOverrides(), 0) << "the stage that goes shows the cursor again";
+        if (window)
+            SVFullscreenPlaybackWindow::setShared(nullptr);
+        window.reset();
+    }
 }
 
 TEST_F(Playback, TheWindowsAnswersStopARunningPreviewBeforeTheDocumentCloses)
@@ -570,21 +861,38 @@ TEST(PlaybackKeys, EachKeyOfARunningShowHasItsOneMeaning)
             return louder;
         return isMasterVolumeDownKey(event) ? softer : none;
     };
-    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, alt = Qt::AltModifier, shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, alt = Qt::AltModifier, shift = Qt::ShiftModifier,
+                                keypad = Qt::KeypadModifier, meta = Qt::MetaModifier;
     const struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         Meaning fullscreen, previewPlayStop, previewPlayPause;
     } cases[] = {
-        {Qt::Key_Space, {}, pause, stop, pause},  {Qt::Key_Period, {}, pause, pause, pause},
-        {Qt::Key_Period, ctrl, stop, stop, stop}, {Qt::Key_Period, alt, none, none, none},
-        {Qt::Key_B, {}, pause, pause, pause},     {Qt::Key_B, ctrl, pause, pause, pause},
-        {Qt::Key_Escape, {}, stop, stop, stop},   {Qt::Key_Left, {}, prev, prev, prev},
-        {Qt::Key_Up, {}, prev, prev, prev},       {Qt::Key_PageUp, {}, prev, prev, prev},
-        {Qt::Key_Right, {}, succ, succ, succ},    {Qt::Key_Down, {}, succ, succ, succ},
-        {Qt::Key_PageDown, {}, succ, succ, succ}, {Qt::Key_Plus, shift, louder, louder, louder},
-        {Qt::Key_Plus, ctrl, none, none, none},   {Qt::Key_Minus, {}, softer, softer, softer},
-        {Qt::Key_Minus, alt, none, none, none},   {Qt::Key_P, {}, none, none, none},
+        {Qt::Key_Space, {}, pause, stop, pause},
+        {Qt::Key_Period, {}, pause, pause, pause},
+        {Qt::Key_Period, ctrl, stop, stop, stop},
+        {Qt::Key_Period, alt, none, none, none},
+        {Qt::Key_B, {}, pause, pause, pause},
+        {Qt::Key_B, ctrl, pause, pause, pause},
+        {Qt::Key_B, shift, none, none, none},
+        {Qt::Key_Space, ctrl, pause, stop, pause},
+        {Qt::Key_Escape, shift, stop, stop, stop},
+        {Qt::Key_Period, ctrl | shift, stop, stop, stop},
+        {Qt::Key_Period, keypad, pause, pause, pause},
+        {Qt::Key_Plus, keypad, louder, louder, louder},
+        {Qt::Key_Minus, meta, none, none, none},
+        {Qt::Key_Escape, {}, stop, stop, stop},
+        {Qt::Key_Left, {}, prev, prev, prev},
+        {Qt::Key_Up, {}, prev, prev, prev},
+        {Qt::Key_PageUp, {}, prev, prev, prev},
+        {Qt::Key_Right, {}, succ, succ, succ},
+        {Qt::Key_Down, {}, succ, succ, succ},
+        {Qt::Key_PageDown, {}, succ, succ, succ},
+        {Qt::Key_Plus, shift, louder, louder, louder},
+        {Qt::Key_Plus, ctrl, none, none, none},
+        {Qt::Key_Minus, {}, softer, softer, softer},
+        {Qt::Key_Minus, alt, none, none, none},
+        {Qt::Key_P, {}, none, none, none},
         {Qt::Key_Return, {}, none, none, none},
     };
     for (const Case &c : cases) {
@@ -636,6 +944,162 @@ TEST(PlaybackTeleprompter, ItsPagesAreTheSlidesNotesAndItsProgressStaysWithinZer
     EXPECT_EQ(teleprompter->currentSlideIndex(), 1);
     teleprompter->setDocument(nullptr);
     EXPECT_FALSE(windowPane(*show.document, &SVMacDocumentWindowController::teleprompterViewController));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlaybackAssistant, ScreenTilesShowTheWholePointsOfTheScreensSize)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), huge = 1e300;
+    const struct Case {
+        QSizeF size;
+        const char *text;
+    } cases[] = {{{1920, 1080}, "1920 × 1080"},
+                 {{2560, 1440}, "2560 × 1440"},
+                 {{1919.9, 1080.5}, "1919 × 1080"},
+                 {{nan, 1080}, "0 × 1080"},
+                 {{huge, -huge}, "0 × 0"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(SVMacPlaybackAssistantViewController::screenSizeText(c.size), QString::fromUtf8(c.text));
+}
+
+TEST(PlaybackAssistant, CyclingTheScreensStopsAtTheFirstAndTheLast)
+{
+    const struct Case {
+        int current, direction, count, expected;
+    } cases[] = {{0, -1, 3, 0}, {0, 1, 3, 1}, {1, -1, 3, 0}, {2, 1, 3, 2}, {0, 1, 1, 0}, {0, -1, 1, 0}, {0, 1, 0, -1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(SVMacPlaybackAssistantViewController::cycledIndex(c.current, c.direction, c.count), c.expected)
+            << c.current << " " << c.direction << " of " << c.count;
+}
+
+TEST(PlaybackAssistant, TheChosenTileIsOutlinedInBlueWhenLightAndInTheTextColourWhenDark)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        SVPlaybackScreenTile tile(QGuiApplication::primaryScreen());
+        QPalette palette = tile.palette();
+        palette.setColor(QPalette::Window, dark ? QColor(30, 30, 30) : QColor(240, 240, 240));
+        palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+        tile.setPalette(palette);
+        tile.resize(180, 110);
+        EXPECT_EQ(tile.sizeText(), SVMacPlaybackAssistantViewController::screenSizeText(
+                                       QSizeF(QGuiApplication::primaryScreen()->geometry().size())));
+        const QImage plain = tile.grab().toImage();
+        tile.setChecked(true);
+        const QImage chosen = tile.grab().toImage();
+        const qreal ratio = chosen.devicePixelRatio();
+        const auto at = [&](const QImage &image, int x) { return image.pixelColor(int(x * ratio), int(55 * ratio)); };
+        // Within the outline's width but past the faint frame around every tile.
+        const QColor inside = at(chosen, 3);
+        EXPECT_NE(inside, at(plain, 3)) << "only the chosen tile is outlined";
+        if (dark) {
+            EXPECT_EQ(inside, QColor(Qt::white));
+            EXPECT_EQ(at(chosen, 6), at(plain, 6)) << "4 points wide";
+        } else {
+            EXPECT_EQ(at(chosen, 6), Color::svblue()) << "8 points wide";
+            EXPECT_EQ(at(chosen, 10), at(plain, 10));
+        }
+    }
+}
+
+// The assistant shown over a show's window.
+struct ShownAssistant {
+    WindowShow show{2};
+    std::shared_ptr<SVMacPlaybackAssistantViewController> assistant;
+    QPointer<SVMacPlaybackAssistantView> view;
+
+    ShownAssistant()
+    {
+        show.document->showWindows();
+        assistant = SVMacPlaybackAssistantViewController::make(show.document);
+        assistant->presentAsSheet(show.document->windowController()->window());
+        view = dynamic_cast<SVMacPlaybackAssistantView *>(assistant->view());
+    }
+    // A key press at the focused Play button, as the user gives it.
+    void press(Qt::Key key) const
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->playButton(), &event);
+    }
+};
+
+TEST(PlaybackAssistant, ItsKeysChooseTheScreenCancelAndPlay)
+{
+    {
+        ShownAssistant shown;
+        ASSERT_TRUE(shown.view);
+        ASSERT_TRUE(shown.assistant->isPresented());
+        QScreen *chosen = shown.assistant->screen();
+        ASSERT_TRUE(chosen);
+        const auto screens = SVMacPlaybackAssistantViewController::orderedScreens();
+        shown.assistant->setScreen(screens.front());
+        shown.press(Qt::Key_Left);
+        EXPECT_EQ(shown.assistant->screen(), screens.front()) << "the first screen stays chosen";
+        shown.press(Qt::Key_Right);
+        EXPECT_EQ(shown.assistant->screen(), screens.size() > 1 ? screens[1] : screens.front());
+        EXPECT_TRUE(shown.view->playButton()->isDefault());
+        EXPECT_FALSE(shown.view->remote()->isChecked()) << "no remote control yet";
+        EXPECT_FALSE(shown.view->remote()->isEnabled());
+        EXPECT_FALSE(shown.view->variantPicker()->isVisible()) << "a show of one variant has no variant row";
+
+        shown.press(Qt::Key_Escape);
+        EXPECT_EQ(shown.view->keyCode(), Qt::Key_Escape);
+        EXPECT_TRUE(shown.view->cancelButton()->isDefault());
+        EXPECT_FALSE(shown.assistant->isPresented());
+        EXPECT_FALSE(shown.show.playback().isStartingPlayback()) << "cancel plays nothing";
+        shown.view->handleKey(Qt::Key_A);
+        EXPECT_TRUE(shown.view->playButton()->isDefault()) << "any other key gives Play back its default";
+    }
+    for (const Qt::Key play : {Qt::Key_Return, Qt::Key_Enter}) {
+        ShownAssistant shown;
+        ASSERT_TRUE(shown.view);
+        const bool fromBeginning = SVPrefs::shared().playFromBeginning();
+        SVPrefs::shared().setPlayFromBeginning(true);
+        shown.show.controller().setPlayhead(1, false, false);
+        shown.press(play);
+        EXPECT_FALSE(shown.assistant->isPresented());
+        EXPECT_TRUE(shown.show.playback().isStartingPlayback());
+        EXPECT_EQ(shown.show.controller().playhead(), 0) << "from the first slide";
+        ASSERT_TRUE(testsupport::spinUntil([] { return SVFullscreenPlaybackWindow::shared() != nullptr; },
+                                           std::chrono::seconds(20)));
+        EXPECT_EQ(SVFullscreenPlaybackWindow::shared()->playbackScreen(), shown.assistant->screen());
+        SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+        shown.show.playback().stopPlayback();
+        EXPECT_TRUE(testsupport::spinUntil([] { return !SVFullscreenPlaybackWindow::shared(); }));
+        SVPrefs::shared().setPlayFromBeginning(fromBeginning);
+        SVRemoteWebServer::shared().setCurrentDocument(nullptr);
+    }
+}
+
+TEST(PlaybackAssistant, TheVariantRowShowsWithSeveralVariantsAndChoosesTheSettingsVariant)
+{
+    ShownAssistant shown;
+    ASSERT_TRUE(shown.view);
+    auto &controller = shown.show.controller();
+    controller.addChapterObject(controller.objectInSlideObjectsAtIndex(0));
+    auto chapter = controller.slideObjects()[0]->currentChapter();
+    auto values = chapter->values();
+    values.included = QMap<QString, bool>{{QStringLiteral("B"), false}};
+    chapter->setValues(values);
+    ASSERT_TRUE(shown.assistant->hasMultiplePlaybackVariants());
+    const QStringList items = shown.assistant->playbackVariantMenuItems();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items.mid(1), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+
+    shown.assistant->setPlaybackVariant(2);
+    EXPECT_EQ(shown.show.document->settings()->playbackVariant(), QStringLiteral("B"));
+    EXPECT_EQ(shown.view->variantPicker()->currentIndex(), 2);
+    EXPECT_TRUE(shown.view->variantPicker()->isVisibleTo(shown.view));
+    shown.assistant->setPlaybackVariant(0);
+    EXPECT_FALSE(shown.show.document->settings()->playbackVariant()) << "all slides";
+    shown.show.document->settings()->setPlaybackVariant(QStringLiteral("gone"));
+    EXPECT_EQ(shown.assistant->playbackVariant(), 0) << "a name that is no variant reads as all";
+    shown.assistant->setPlaybackVariant(9);
+    EXPECT_EQ(shown.show.document->settings()->playbackVariant(), QStringLiteral("gone")) << "no such item";
+    shown.assistant->cancel();
 }
 
 } // namespace
