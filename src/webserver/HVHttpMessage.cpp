@@ -25,19 +25,32 @@ HVHttpResponse HVHttpResponse::text(int status, const QString &body)
 QByteArray HVHttpResponse::reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 413: return "Content Too Large";
-    case 414: return "URI Too Long";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 413:
+        return "Content Too Large";
+    case 414:
+        return "URI Too Long";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -132,7 +145,8 @@ RequestHead parseRequestHead(const QByteArray &bytes)
         s.finishField();
         s.head.method = llhttp_method_name(llhttp_method_t(parser->method));
         s.head.upgrade = parser->upgrade != 0;
-        s.head.hasBody = (parser->flags & F_CHUNKED) || ((parser->flags & F_CONTENT_LENGTH) && parser->content_length > 0);
+        s.head.hasBody =
+            (parser->flags & F_CHUNKED) || ((parser->flags & F_CONTENT_LENGTH) && parser->content_length > 0);
         s.head.status = RequestHead::Status::complete;
         // The body, if any, is refused: nothing after the head is read.
         return int(HPE_PAUSED);
@@ -207,8 +221,8 @@ std::optional<QString> decodedPath(const QByteArray &target)
     const QList<QByteArray> rawSegments = rawPath.split('/');
     for (const QByteArray &rawSegment : rawSegments) {
         const auto segment = percentDecoded(rawSegment, false);
-        if (!segment || segment->contains('/') || segment->contains('\\') || segment->contains('\0')
-            || *segment == ".." || *segment == "." || !isValidUtf8(*segment))
+        if (!segment || segment->contains('/') || segment->contains('\\') || segment->contains('\0') ||
+            *segment == ".." || *segment == "." || !isValidUtf8(*segment))
             return std::nullopt;
         segments << QString::fromUtf8(*segment);
     }

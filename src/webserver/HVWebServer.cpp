@@ -91,12 +91,16 @@ bool namesThisMachine(const QString &host)
 
 QByteArray contentTypeForSuffix(const QString &suffix)
 {
-    static const QHash<QString, QByteArray> types{
-        {QStringLiteral("html"), "text/html; charset=utf-8"}, {QStringLiteral("css"), "text/css; charset=utf-8"},
-        {QStringLiteral("js"), "text/javascript; charset=utf-8"}, {QStringLiteral("json"), "application/json"},
-        {QStringLiteral("png"), "image/png"}, {QStringLiteral("jpg"), "image/jpeg"},
-        {QStringLiteral("jpeg"), "image/jpeg"}, {QStringLiteral("svg"), "image/svg+xml"},
-        {QStringLiteral("ico"), "image/x-icon"}, {QStringLiteral("txt"), "text/plain; charset=utf-8"}};
+    static const QHash<QString, QByteArray> types{{QStringLiteral("html"), "text/html; charset=utf-8"},
+                                                  {QStringLiteral("css"), "text/css; charset=utf-8"},
+                                                  {QStringLiteral("js"), "text/javascript; charset=utf-8"},
+                                                  {QStringLiteral("json"), "application/json"},
+                                                  {QStringLiteral("png"), "image/png"},
+                                                  {QStringLiteral("jpg"), "image/jpeg"},
+                                                  {QStringLiteral("jpeg"), "image/jpeg"},
+                                                  {QStringLiteral("svg"), "image/svg+xml"},
+                                                  {QStringLiteral("ico"), "image/x-icon"},
+                                                  {QStringLiteral("txt"), "text/plain; charset=utf-8"}};
     return types.value(suffix.toLower(), "application/octet-stream");
 }
 
@@ -106,13 +110,13 @@ QByteArray contentTypeForSuffix(const QString &suffix)
 // heads and the WebSockets.
 class HVWebServerCore : public QObject {
 public:
-    HVWebServerCore(HVWebServer *owner, QByteArray pairingKey) : m_owner(owner), m_pairingKey(std::move(pairingKey))
-    {
-    }
+    HVWebServerCore(HVWebServer *owner, QByteArray pairingKey) : m_owner(owner), m_pairingKey(std::move(pairingKey)) {}
 
     void setUp()
     {
         m_tcpServer = new QTcpServer(this);
+        // Room for a burst of clients: a full queue drops their handshakes, and they retry only a second later.
+        m_tcpServer->setListenBacklogSize(HVWebServer::maxConnections);
         m_webSocketServer = new QWebSocketServer(QStringLiteral("HVWebServer"), QWebSocketServer::NonSecureMode, this);
         connect(m_tcpServer, &QTcpServer::newConnection, this, [this] { acceptConnections(); });
         connect(m_webSocketServer, &QWebSocketServer::newConnection, this, [this] { acceptWebSockets(); });
@@ -200,7 +204,8 @@ private:
         Connection &connection = m_connections[id];
         connection.answering = true;
         connection.socket->readAll();
-        HVHttpResponse response = HVHttpResponse::text(status, QString::fromLatin1(HVHttpResponse::reasonPhrase(status)));
+        HVHttpResponse response =
+            HVHttpResponse::text(status, QString::fromLatin1(HVHttpResponse::reasonPhrase(status)));
         response.headers = std::move(headers);
         respond(id, response);
     }
@@ -222,11 +227,16 @@ private:
         const hvhttp::RequestHead head = hvhttp::parseRequestHead(bytes);
         using Status = hvhttp::RequestHead::Status;
         switch (head.status) {
-        case Status::incomplete: return;
-        case Status::malformed: return refuse(id, 400);
-        case Status::headersTooLarge: return refuse(id, 431);
-        case Status::targetTooLong: return refuse(id, 414);
-        case Status::complete: break;
+        case Status::incomplete:
+            return;
+        case Status::malformed:
+            return refuse(id, 400);
+        case Status::headersTooLarge:
+            return refuse(id, 431);
+        case Status::targetTooLong:
+            return refuse(id, 414);
+        case Status::complete:
+            break;
         }
         if (head.upgrade && head.headers.value("upgrade").toLower() == "websocket" && head.method == "GET")
             return upgrade(id, head);
@@ -323,7 +333,8 @@ HVWebServer::HVWebServer(std::optional<HVCertificateIdentity> identity, std::opt
     m_core->moveToThread(m_thread);
     QObject::connect(m_thread, &QThread::finished, m_core, &QObject::deleteLater);
     m_thread->start();
-    QMetaObject::invokeMethod(m_core, [core = m_core] { core->setUp(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_core, [core = m_core] { core->setUp(); }, Qt::BlockingQueuedConnection);
 }
 
 HVWebServer::~HVWebServer()
@@ -356,7 +367,8 @@ bool HVWebServer::start(std::optional<int> port)
 
 void HVWebServer::stop()
 {
-    QMetaObject::invokeMethod(m_core, [core = m_core] { core->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_core, [core = m_core] { core->close(); }, Qt::BlockingQueuedConnection);
     m_running = false;
     m_port = 0;
     m_objectWillChange.send();
@@ -364,15 +376,16 @@ void HVWebServer::stop()
 
 void HVWebServer::sendMessage(const QString &message)
 {
-    QMetaObject::invokeMethod(m_core, [core = m_core, message] { core->sendMessage(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_core, [core = m_core, message] { core->sendMessage(message); }, Qt::QueuedConnection);
 }
 
 bool HVWebServer::isPaired(const HVHttpRequest &request) const
 {
     const QByteArray key = m_pairingKey.toLatin1();
     const auto cookie = request.cookie(pairingCookieName);
-    return (cookie && sameSecret(*cookie, key))
-        || sameSecret(request.query.value(QString::fromLatin1(pairingQueryName)).toUtf8(), key);
+    return (cookie && sameSecret(*cookie, key)) ||
+           sameSecret(request.query.value(QString::fromLatin1(pairingQueryName)).toUtf8(), key);
 }
 
 void HVWebServer::setupRoutes()
@@ -382,7 +395,9 @@ void HVWebServer::setupRoutes()
              }));
 }
 
-void HVWebServer::didReceiveMessage(WebSocketID, const QString &) {}
+void HVWebServer::didReceiveMessage(WebSocketID, const QString &)
+{
+}
 
 void HVWebServer::addRoute(const QByteArray &method, const QString &path, Access access, Handler handler)
 {
@@ -408,8 +423,8 @@ void HVWebServer::handleRequest(quint64 connection, const HVHttpRequest &incomin
     };
     const QStringList segments = incoming.path.split(u'/');
     for (const Route &route : std::as_const(m_routes)) {
-        if (route.segments.size() != segments.size()
-            || !(route.method == incoming.method || (route.method == "GET" && incoming.method == "HEAD")))
+        if (route.segments.size() != segments.size() ||
+            !(route.method == incoming.method || (route.method == "GET" && incoming.method == "HEAD")))
             continue;
         HVHttpRequest request = incoming;
         bool matches = true;
@@ -425,8 +440,8 @@ void HVWebServer::handleRequest(quint64 connection, const HVHttpRequest &incomin
             return answer(HVHttpResponse::text(403, QStringLiteral("Forbidden")));
         // A page opened with the key in its address leaves the cookie that later requests carry.
         const bool setsCookie = route.access == Access::paired && !request.cookie(pairingCookieName);
-        const QByteArray cookie = QByteArray(pairingCookieName) + '=' + m_pairingKey.toLatin1()
-            + "; Path=/; HttpOnly; SameSite=Strict";
+        const QByteArray cookie =
+            QByteArray(pairingCookieName) + '=' + m_pairingKey.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict";
         route.handler(request, [answer, setsCookie, cookie](HVHttpResponse response) {
             if (setsCookie)
                 response.headers.append({"Set-Cookie", cookie});
@@ -439,21 +454,30 @@ void HVWebServer::handleRequest(quint64 connection, const HVHttpRequest &incomin
     answer(HVHttpResponse::text(404, QStringLiteral("Not Found")));
 }
 
-std::optional<HVHttpResponse> HVWebServer::assetResponse(const HVHttpRequest &request) const
+std::optional<QByteArray> HVWebServer::assetData(const QString &relativePath) const
 {
-    if (m_assetsFolder.isEmpty() || request.path.size() < 2)
+    if (m_assetsFolder.isEmpty() || relativePath.isEmpty())
         return std::nullopt;
     const QString root = QFileInfo(m_assetsFolder).canonicalFilePath();
     if (root.isEmpty())
         return std::nullopt;
-    const QFileInfo file(QDir(root).filePath(request.path.mid(1)));
-    const QString canonical = file.canonicalFilePath();
+    // Symbolic links are followed first, so that one pointing out of the folder is refused too.
+    const QString canonical = QFileInfo(QDir(root).filePath(relativePath)).canonicalFilePath();
     if (canonical.isEmpty() || !canonical.startsWith(root + u'/') || !QFileInfo(canonical).isFile())
         return std::nullopt;
     QFile reader(canonical);
     if (!reader.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return HVHttpResponse{200, reader.readAll(), contentTypeForSuffix(file.suffix()), {}};
+    return reader.readAll();
+}
+
+std::optional<HVHttpResponse> HVWebServer::assetResponse(const HVHttpRequest &request) const
+{
+    const QString relativePath = request.path.mid(1);
+    auto bytes = assetData(relativePath);
+    if (!bytes)
+        return std::nullopt;
+    return HVHttpResponse{200, std::move(*bytes), contentTypeForSuffix(QFileInfo(relativePath).suffix()), {}};
 }
 
 void HVWebServer::webSocketConnected(WebSocketID socket)

@@ -84,6 +84,9 @@ public:
     // (symbolic links included) is served.
     void setAssetsFolder(const QString &folder) { m_assetsFolder = folder; }
     const QString &assetsFolder() const { return m_assetsFolder; }
+    // The bytes of the file at the path inside the assets folder; none when it is missing, unreadable or
+    // outside the folder.
+    std::optional<QByteArray> assetData(const QString &relativePath) const;
 
     // The name written at the start of the log lines.
     virtual QString className() const { return QStringLiteral("HVWebServer"); }

@@ -9,7 +9,10 @@
 #include <QNetworkRequest>
 #include <QTcpServer>
 #include <QWebSocket>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,14 +31,11 @@ protected:
                  }));
         addRoute("GET", QStringLiteral("item/:id/part/:part"), Access::open,
                  SyncHandler([](const HVHttpRequest &request) {
-                     return HVHttpResponse::text(200, request.parameters.value(QStringLiteral("id")) + u'|'
-                                                          + request.parameters.value(QStringLiteral("part")));
+                     return HVHttpResponse::text(200, request.parameters.value(QStringLiteral("id")) + u'|' +
+                                                          request.parameters.value(QStringLiteral("part")));
                  }));
     }
-    void didReceiveMessage(WebSocketID socket, const QString &message) override
-    {
-        received.append({socket, message});
-    }
+    void didReceiveMessage(WebSocketID socket, const QString &message) override { received.append({socket, message}); }
 };
 
 class WebServer : public ::testing::Test {
@@ -47,9 +47,9 @@ protected:
     QByteArray upgrade(const QByteArray &target, const QByteArray &host, const QByteArray &origin,
                        const QByteArray &extra) const
     {
-        return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-            + "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: " + origin
-            + "\r\n" + extra + "\r\n";
+        return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" +
+               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: " + origin +
+               "\r\n" + extra + "\r\n";
     }
     QByteArray ownHost() const { return "127.0.0.1:" + QByteArray::number(port()); }
 
@@ -166,8 +166,8 @@ TEST_F(WebServer, ServesAssetsOnlyFromInsideTheirFolder)
     const auto script = rawhttp::exchange(port(), rawhttp::get("/sub/script.js"));
     EXPECT_EQ(script.status, 200);
     EXPECT_EQ(script.header("content-type"), "text/javascript; charset=utf-8");
-    for (const QByteArray target : {"/link.txt", "/../secret.txt", "/%2e%2e/secret.txt", "/sub", "/", "/missing.css",
-                                    "/sub%2Fscript.js"})
+    for (const QByteArray target :
+         {"/link.txt", "/../secret.txt", "/%2e%2e/secret.txt", "/sub", "/", "/missing.css", "/sub%2Fscript.js"})
         EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get(target)).status, 404) << target.constData();
 }
 
@@ -184,8 +184,9 @@ TEST_F(WebServer, UpgradeNeedsTheKeyTheOwnOriginAndAHostOfThisMachine)
         {"wrong key", upgrade("/websocket?key=1234", ownHost(), own, "Cookie: pairing=1234\r\n"), 403},
         {"foreign origin", upgrade("/websocket", ownHost(), "http://evil.example", cookieHeader()), 403},
         {"no origin", upgrade("/websocket", ownHost(), "", cookieHeader()), 403},
-        {"foreign host", upgrade("/websocket", "evil.example:" + QByteArray::number(port()),
-                                 "http://evil.example:" + QByteArray::number(port()), cookieHeader()),
+        {"foreign host",
+         upgrade("/websocket", "evil.example:" + QByteArray::number(port()),
+                 "http://evil.example:" + QByteArray::number(port()), cookieHeader()),
          403},
         {"other port", upgrade("/websocket", "127.0.0.1:1", "http://127.0.0.1:1", cookieHeader()), 403},
         {"key in the cookie", upgrade("/websocket", ownHost(), own, cookieHeader()), 101},
@@ -245,6 +246,35 @@ TEST_F(WebServer, AMessageOverFourKilobytesClosesItsSocket)
     ASSERT_TRUE(testsupport::spinUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(socket->closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
     EXPECT_EQ(server.received.size(), 1);
+}
+
+TEST_F(WebServer, RefusesConnectionsBeyondTheLimitUntilOneCloses)
+{
+    // Connections that sent half a head and wait: each holds its place.
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int index = 0; index < HVWebServer::maxConnections; ++index) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QHostAddress::LocalHost, quint16(port()));
+        held.back()->write("GET /status HTTP/1.1\r\n");
+    }
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        return std::all_of(held.begin(), held.end(),
+                           [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; });
+    }));
+    const auto refused = rawhttp::exchange(port(), rawhttp::get("/status"));
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_TRUE(refused.head.isEmpty());
+
+    held.front()->abort();
+    EXPECT_TRUE(
+        testsupport::spinUntil([&] { return rawhttp::exchange(port(), rawhttp::get("/status")).status == 200; }));
+    // The others still finish their requests.
+    held.back()->write("Host: 127.0.0.1\r\n\r\n");
+    QByteArray answer;
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        answer += held.back()->readAll();
+        return answer.contains("Server is running");
+    }));
 }
 
 TEST(WebServerStart, APortInUseIsReportedAndALaterStartTriesAgain)

@@ -46,7 +46,11 @@ inline Answer exchange(int port, const QByteArray &request, bool untilHead = fal
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-    if (!testsupport::spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }))
+    // A connection the server refuses at once may end before it is seen as connected.
+    testsupport::spinUntil([&] {
+        return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
+    });
+    if (socket.state() != QAbstractSocket::ConnectedState)
         return {};
     socket.write(request);
     QByteArray received;
