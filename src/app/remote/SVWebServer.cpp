@@ -154,8 +154,8 @@ void SVWebServer::setupRoutes()
     addRoute("GET", QStringLiteral("/document/:id/slides/:index/preview"), Access::paired,
              Handler([this](const HVHttpRequest &request, const HVHttpResponder &respond) {
                  const auto index = slideIndex(request.parameters.value(QStringLiteral("index")));
-                 const auto found = index ? slide(document(request.parameters.value(QStringLiteral("id"))), *index)
-                                          : nullptr;
+                 const auto found =
+                     index ? slide(document(request.parameters.value(QStringLiteral("id"))), *index) : nullptr;
                  if (!found)
                      return respond(HVHttpResponse::empty(404));
                  // Encoding, reading the file or waiting for a rendering stays off the main thread.

@@ -86,7 +86,8 @@ TEST_F(DocumentServer, DocumentRoutesNeedPairing)
 {
     OpenShow show(QStringLiteral("Show"), {QStringLiteral("n")});
     server.setCurrentDocument(show.document);
-    for (const QByteArray path : {"/documents", "/document/current/slides/0/preview", "/document/current/slides/0/notes"}) {
+    for (const QByteArray path :
+         {"/documents", "/document/current/slides/0/preview", "/document/current/slides/0/notes"}) {
         EXPECT_EQ(rawhttp::exchange(server.port(), rawhttp::get(path)).status, 403) << path.constData();
         EXPECT_EQ(get(path).status, 200) << path.constData();
     }
@@ -109,12 +110,23 @@ TEST_F(DocumentServer, AnswersPreviewsAsJPEG)
     ASSERT_EQ(third.status, 200);
     EXPECT_NEAR(QColor(QImage::fromData(third.body, "JPEG").pixel(16, 9)).hue(), 200, 10);
 
-    for (const QByteArray index : {"3", "-1", "2x", "+", "-", "", "9223372036854775808", "99999999999999999999",
-                                   "%202", "0x1", "1.0"}) {
+    for (const QByteArray index :
+         {"3", "-1", "2x", "+", "-", "", "9223372036854775808", "99999999999999999999", "%202", "0x1", "1.0"}) {
         const auto answer = get("/document/current/slides/" + index + "/preview");
         EXPECT_EQ(answer.status, 404) << index.constData();
         EXPECT_TRUE(answer.body.isEmpty() || index.isEmpty()) << index.constData();
     }
+}
+
+TEST_F(DocumentServer, ASlideWithoutAnyPreviewAnswersNotFound)
+{
+    OpenShow show(QStringLiteral("Show"), {QStringLiteral("one")});
+    show.document->slideObjects()[0]->setStoredPreviewImage(std::nullopt);
+    server.setCurrentDocument(show.document);
+    const auto answer = get("/document/current/slides/0/preview");
+    // Nothing in memory, no preview file, and no stage here to render one.
+    EXPECT_EQ(answer.status, 404);
+    EXPECT_TRUE(answer.body.isEmpty());
 }
 
 TEST_F(DocumentServer, AnswersNotesEscaped)
