@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -164,6 +166,8 @@ private:
     struct Connection {
         QTcpSocket *socket = nullptr;
         QTimer *idleTimer = nullptr;
+        // What reads requests; let go when the socket is handed on.
+        QList<QMetaObject::Connection> handlers;
         bool answering = false;
         bool head = false;
     };
@@ -177,17 +181,29 @@ private:
                 continue;
             }
             ++m_openSockets;
-            connect(socket, &QObject::destroyed, this, [this] { --m_openSockets; });
+            // The place is given back once, when the connection ends, whoever holds the socket by then (a
+            // WebSocket, or the WebSocket server during the handshake).
+            auto released = std::make_shared<bool>(false);
+            const auto release = [this, released] {
+                if (!std::exchange(*released, true))
+                    --m_openSockets;
+            };
+            connect(socket, &QAbstractSocket::disconnected, this, release);
+            connect(socket, &QObject::destroyed, this, release);
             const quint64 id = ++m_lastID;
             auto *timer = new QTimer(socket);
             timer->setSingleShot(true);
             timer->setInterval(HVWebServer::idleTimeoutMilliseconds);
             connect(timer, &QTimer::timeout, socket, [socket] { socket->abort(); });
             timer->start();
-            m_connections.insert(id, Connection{socket, timer, false, false});
-            connect(socket, &QTcpSocket::readyRead, this, [this, id] { readRequest(id); });
-            connect(socket, &QTcpSocket::disconnected, this, [this, id] { closeConnection(id); });
-            connect(socket, &QTcpSocket::errorOccurred, this, [this, id] { closeConnection(id); });
+            m_connections.insert(
+                id, Connection{socket,
+                               timer,
+                               {connect(socket, &QTcpSocket::readyRead, this, [this, id] { readRequest(id); }),
+                                connect(socket, &QTcpSocket::disconnected, this, [this, id] { closeConnection(id); }),
+                                connect(socket, &QTcpSocket::errorOccurred, this, [this, id] { closeConnection(id); })},
+                               false,
+                               false});
         }
     }
 
@@ -275,8 +291,9 @@ private:
             return refuse(id, 403);
         Connection connection = m_connections.take(id);
         delete connection.idleTimer;
-        connection.socket->disconnect(this);
-        // The socket still counts against the limit until it is destroyed with its WebSocket.
+        for (const auto &handler : std::as_const(connection.handlers))
+            disconnect(handler);
+        // The socket still counts against the limit until its connection ends.
         m_webSocketServer->handleConnection(connection.socket);
     }
 
@@ -439,12 +456,13 @@ void HVWebServer::handleRequest(quint64 connection, const HVHttpRequest &incomin
         if (route.access == Access::paired && !isPaired(request))
             return answer(HVHttpResponse::text(403, QStringLiteral("Forbidden")));
         // A page opened with the key in its address leaves the cookie that later requests carry.
-        const bool setsCookie = route.access == Access::paired && !request.cookie(pairingCookieName);
-        const QByteArray cookie =
+        const auto cookie = request.cookie(pairingCookieName);
+        const bool setsCookie = route.access == Access::paired && !(cookie && *cookie == m_pairingKey.toLatin1());
+        const QByteArray setCookie =
             QByteArray(pairingCookieName) + '=' + m_pairingKey.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict";
-        route.handler(request, [answer, setsCookie, cookie](HVHttpResponse response) {
+        route.handler(request, [answer, setsCookie, setCookie](HVHttpResponse response) {
             if (setsCookie)
-                response.headers.append({"Set-Cookie", cookie});
+                response.headers.append({"Set-Cookie", setCookie});
             answer(response);
         });
         return;

@@ -142,6 +142,11 @@ TEST_F(WebServer, PairedRoutesNeedTheKeyAndTheFirstPageSetsTheCookie)
     EXPECT_EQ(laterStatus, 200);
     EXPECT_EQ(laterBody, "<p>page</p>");
     EXPECT_TRUE(laterCookie.isEmpty());
+
+    // A stale cookie beside the key in the address is replaced.
+    const auto stale = rawhttp::exchange(port(), rawhttp::get("/page?" + keyQuery(), "Cookie: pairing=old\r\n"));
+    EXPECT_EQ(stale.status, 200);
+    EXPECT_TRUE(stale.header("set-cookie").startsWith("pairing=" + server.pairingKey().toLatin1()));
 }
 
 TEST_F(WebServer, ServesAssetsOnlyFromInsideTheirFolder)
@@ -197,7 +202,7 @@ TEST_F(WebServer, UpgradeNeedsTheKeyTheOwnOriginAndAHostOfThisMachine)
         EXPECT_EQ(rawhttp::exchange(port(), c.request, true).status, c.status) << c.what;
 }
 
-std::unique_ptr<QWebSocket> openWebSocket(const WebServer &, int port, const QString &key)
+std::unique_ptr<QWebSocket> openWebSocket(int port, const QString &key)
 {
     const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(port);
     auto socket = std::make_unique<QWebSocket>(origin);
@@ -208,8 +213,8 @@ std::unique_ptr<QWebSocket> openWebSocket(const WebServer &, int port, const QSt
 
 TEST_F(WebServer, MessagesReachTheConnectedSocketsAndTheHook)
 {
-    auto first = openWebSocket(*this, port(), server.pairingKey());
-    auto second = openWebSocket(*this, port(), server.pairingKey());
+    auto first = openWebSocket(port(), server.pairingKey());
+    auto second = openWebSocket(port(), server.pairingKey());
     ASSERT_EQ(first->state(), QAbstractSocket::ConnectedState);
     ASSERT_EQ(second->state(), QAbstractSocket::ConnectedState);
     ASSERT_TRUE(testsupport::spinUntil([&] { return server.sockets().size() == 2; }));
@@ -238,7 +243,7 @@ TEST_F(WebServer, MessagesReachTheConnectedSocketsAndTheHook)
 
 TEST_F(WebServer, AMessageOverFourKilobytesClosesItsSocket)
 {
-    auto socket = openWebSocket(*this, port(), server.pairingKey());
+    auto socket = openWebSocket(port(), server.pairingKey());
     ASSERT_EQ(socket->state(), QAbstractSocket::ConnectedState);
     socket->sendTextMessage(QString(4 * 1024, u'a'));
     ASSERT_TRUE(testsupport::spinUntil([&] { return server.received.size() == 1; }));
@@ -250,9 +255,11 @@ TEST_F(WebServer, AMessageOverFourKilobytesClosesItsSocket)
 
 TEST_F(WebServer, RefusesConnectionsBeyondTheLimitUntilOneCloses)
 {
-    // Connections that sent half a head and wait: each holds its place.
+    // Connections that sent half a head and wait, and one WebSocket: each holds its place.
+    auto webSocket = openWebSocket(port(), server.pairingKey());
+    ASSERT_EQ(webSocket->state(), QAbstractSocket::ConnectedState);
     std::vector<std::unique_ptr<QTcpSocket>> held;
-    for (int index = 0; index < HVWebServer::maxConnections; ++index) {
+    for (int index = 1; index < HVWebServer::maxConnections; ++index) {
         held.push_back(std::make_unique<QTcpSocket>());
         held.back()->connectToHost(QHostAddress::LocalHost, quint16(port()));
         held.back()->write("GET /status HTTP/1.1\r\n");
@@ -265,7 +272,8 @@ TEST_F(WebServer, RefusesConnectionsBeyondTheLimitUntilOneCloses)
     EXPECT_EQ(refused.status, 0);
     EXPECT_TRUE(refused.head.isEmpty());
 
-    held.front()->abort();
+    // A WebSocket that closes gives its place back.
+    webSocket->close();
     EXPECT_TRUE(
         testsupport::spinUntil([&] { return rawhttp::exchange(port(), rawhttp::get("/status")).status == 200; }));
     // The others still finish their requests.
