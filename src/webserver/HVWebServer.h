@@ -45,7 +45,8 @@ public:
     static constexpr const char *pairingCookieName = "pairing";
     static constexpr const char *pairingQueryName = "key";
 
-    // TLS is set up only with both an identity and a CA certificate; the program makes neither.
+    // The identity and CA certificate are kept for servers that would speak TLS; the program makes neither,
+    // and connections are plain HTTP.
     HVWebServer(std::optional<HVCertificateIdentity> identity, std::optional<QSslCertificate> caCertificate);
     ~HVWebServer() override;
 
@@ -59,7 +60,6 @@ public:
     const std::optional<QSslCertificate> &caCertificate() const { return m_caCertificate; }
     // Present exactly when a CA certificate is: peers named "localhost" whose only trusted root it is.
     const std::optional<QSslConfiguration> &tlsPolicy() const { return m_tlsPolicy; }
-    bool usesTLS() const { return m_identity && m_caCertificate; }
 
     // Installs the routes anew and listens on the port (any free one without); false when listening fails,
     // with the reason in startError().

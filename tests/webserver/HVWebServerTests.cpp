@@ -308,3 +308,31 @@ TEST(WebServerStart, APortInUseIsReportedAndALaterStartTriesAgain)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(testsupport::testDataPath(QStringLiteral("webserver/") + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(WebServerTLS, APolicyComesWithTheCACertificateAlone)
+{
+    const QSslCertificate certificate(fixture(QStringLiteral("localhost-cert.pem")), QSsl::Pem);
+    const QSslKey key(fixture(QStringLiteral("localhost-key.pem")), QSsl::Ec, QSsl::Pem);
+    ASSERT_FALSE(certificate.isNull());
+    ASSERT_FALSE(key.isNull());
+
+    const HVWebServer caOnly(std::nullopt, certificate);
+    ASSERT_TRUE(caOnly.tlsPolicy().has_value());
+    EXPECT_EQ(caOnly.tlsPolicy()->caCertificates(), QList<QSslCertificate>{certificate});
+
+    const HVWebServer identityOnly(HVCertificateIdentity{certificate, key}, std::nullopt);
+    EXPECT_FALSE(identityOnly.tlsPolicy().has_value());
+
+    const HVWebServer both(HVCertificateIdentity{certificate, key}, certificate);
+    EXPECT_TRUE(both.tlsPolicy().has_value());
+}
+
+} // namespace
