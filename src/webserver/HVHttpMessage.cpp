@@ -1,0 +1,249 @@
+#include "HVHttpMessage.h"
+
+#include <llhttp.h>
+
+#include <QUrl>
+
+std::optional<QByteArray> HVHttpRequest::cookie(const QByteArray &name) const
+{
+    const QList<QByteArray> pairs = header("cookie").split(';');
+    for (const QByteArray &pair : pairs) {
+        const qsizetype equals = pair.indexOf('=');
+        if (equals < 0)
+            continue;
+        if (pair.left(equals).trimmed() == name)
+            return pair.mid(equals + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
+HVHttpResponse HVHttpResponse::text(int status, const QString &body)
+{
+    return HVHttpResponse{status, body.toUtf8(), "text/plain; charset=utf-8", {}};
+}
+
+QByteArray HVHttpResponse::reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 413:
+        return "Content Too Large";
+    case 414:
+        return "URI Too Long";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+QByteArray HVHttpResponse::serialized(bool head) const
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    if (!contentType.isEmpty())
+        out += "Content-Type: " + contentType + "\r\n";
+    // 204 carries no body and so no length.
+    if (status != 204)
+        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    for (const auto &[name, value] : headers)
+        out += name + ": " + value + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    if (!head && status != 204)
+        out += body;
+    return out;
+}
+
+namespace hvhttp {
+namespace {
+
+struct ParseState {
+    RequestHead head;
+    QByteArray field;
+    QByteArray value;
+    bool inValue = false;
+    qsizetype headerBytes = 0;
+
+    void finishField()
+    {
+        if (!field.isEmpty()) {
+            const QByteArray name = field.toLower();
+            // Repeated fields are joined as HTTP allows; cookies with the separator of their own field.
+            if (head.headers.contains(name))
+                head.headers[name] += (name == "cookie" ? "; " : ", ") + value.trimmed();
+            else
+                head.headers.insert(name, value.trimmed());
+        }
+        field.clear();
+        value.clear();
+        inValue = false;
+    }
+};
+
+ParseState &state(llhttp_t *parser)
+{
+    return *static_cast<ParseState *>(parser->data);
+}
+
+} // namespace
+
+RequestHead parseRequestHead(const QByteArray &bytes)
+{
+    ParseState parse;
+    llhttp_settings_t settings;
+    llhttp_settings_init(&settings);
+    settings.on_url = [](llhttp_t *parser, const char *at, size_t length) {
+        ParseState &s = state(parser);
+        s.head.target.append(at, qsizetype(length));
+        if (s.head.target.size() > maxTargetBytes) {
+            s.head.status = RequestHead::Status::targetTooLong;
+            return -1;
+        }
+        return 0;
+    };
+    settings.on_header_field = [](llhttp_t *parser, const char *at, size_t length) {
+        ParseState &s = state(parser);
+        if (s.inValue)
+            s.finishField();
+        s.field.append(at, qsizetype(length));
+        s.headerBytes += qsizetype(length);
+        if (s.headerBytes > maxHeaderBytes) {
+            s.head.status = RequestHead::Status::headersTooLarge;
+            return -1;
+        }
+        return 0;
+    };
+    settings.on_header_value = [](llhttp_t *parser, const char *at, size_t length) {
+        ParseState &s = state(parser);
+        s.inValue = true;
+        s.value.append(at, qsizetype(length));
+        s.headerBytes += qsizetype(length);
+        if (s.headerBytes > maxHeaderBytes) {
+            s.head.status = RequestHead::Status::headersTooLarge;
+            return -1;
+        }
+        return 0;
+    };
+    settings.on_headers_complete = [](llhttp_t *parser) {
+        ParseState &s = state(parser);
+        s.finishField();
+        s.head.method = llhttp_method_name(llhttp_method_t(parser->method));
+        s.head.upgrade = parser->upgrade != 0;
+        s.head.hasBody =
+            (parser->flags & F_CHUNKED) || ((parser->flags & F_CONTENT_LENGTH) && parser->content_length > 0);
+        s.head.status = RequestHead::Status::complete;
+        // The body, if any, is refused: nothing after the head is read.
+        return int(HPE_PAUSED);
+    };
+
+    llhttp_t parser;
+    llhttp_init(&parser, HTTP_REQUEST, &settings);
+    parser.data = &parse;
+    const llhttp_errno_t result = llhttp_execute(&parser, bytes.constData(), size_t(bytes.size()));
+    if (parse.head.status != RequestHead::Status::incomplete)
+        return parse.head;
+    if (result != HPE_OK)
+        parse.head.status = RequestHead::Status::malformed;
+    // A head that keeps coming without an end: the field being read is counted as well.
+    else if (bytes.size() > maxHeaderBytes + maxTargetBytes + 1024)
+        parse.head.status = RequestHead::Status::headersTooLarge;
+    return parse.head;
+}
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Percent-decodes; none for an escape that is not two hex digits or bytes that are no UTF-8.
+std::optional<QByteArray> percentDecoded(const QByteArray &text, bool plusIsSpace)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '%') {
+            if (i + 2 >= text.size())
+                return std::nullopt;
+            const int high = hexValue(text.at(i + 1));
+            const int low = hexValue(text.at(i + 2));
+            if (high < 0 || low < 0)
+                return std::nullopt;
+            out += char(high * 16 + low);
+            i += 2;
+        } else if (c == '+' && plusIsSpace) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+} // namespace
+
+std::optional<QString> decodedPath(const QByteArray &target)
+{
+    const qsizetype end = target.indexOf('?');
+    const QByteArray rawPath = target.left(end < 0 ? target.size() : end);
+    if (!rawPath.startsWith('/'))
+        return std::nullopt;
+    QStringList segments;
+    const QList<QByteArray> rawSegments = rawPath.split('/');
+    for (const QByteArray &rawSegment : rawSegments) {
+        const auto segment = percentDecoded(rawSegment, false);
+        if (!segment || segment->contains('/') || segment->contains('\\') || segment->contains('\0') ||
+            *segment == ".." || *segment == "." || !isValidUtf8(*segment))
+            return std::nullopt;
+        segments << QString::fromUtf8(*segment);
+    }
+    return segments.join(u'/');
+}
+
+QHash<QString, QString> decodedQuery(const QByteArray &target)
+{
+    QHash<QString, QString> query;
+    const qsizetype start = target.indexOf('?');
+    if (start < 0)
+        return query;
+    const QList<QByteArray> pairs = target.mid(start + 1).split('&');
+    for (const QByteArray &pair : pairs) {
+        const qsizetype equals = pair.indexOf('=');
+        const auto name = percentDecoded(pair.left(equals < 0 ? pair.size() : equals), true);
+        const auto value = percentDecoded(equals < 0 ? QByteArray() : pair.mid(equals + 1), true);
+        if (name && value && !name->isEmpty() && isValidUtf8(*name) && isValidUtf8(*value))
+            query.insert(QString::fromUtf8(*name), QString::fromUtf8(*value));
+    }
+    return query;
+}
+
+} // namespace hvhttp

@@ -1,0 +1,338 @@
+#include "RawHttp.h"
+#include "support/TestSupport.h"
+#include "webserver/HVWebServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTcpServer>
+#include <QWebSocket>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The base with a page that needs pairing, a route with parameters, and the messages it heard.
+class TestServer : public HVWebServer {
+public:
+    TestServer() : HVWebServer(std::nullopt, std::nullopt) {}
+    QList<std::pair<WebSocketID, QString>> received;
+
+protected:
+    void setupRoutes() override
+    {
+        HVWebServer::setupRoutes();
+        addRoute("GET", QStringLiteral("/page"), Access::paired, SyncHandler([](const HVHttpRequest &) {
+                     return HVHttpResponse{200, "<p>page</p>", "text/html; charset=utf-8", {}};
+                 }));
+        addRoute("GET", QStringLiteral("item/:id/part/:part"), Access::open,
+                 SyncHandler([](const HVHttpRequest &request) {
+                     return HVHttpResponse::text(200, request.parameters.value(QStringLiteral("id")) + u'|' +
+                                                          request.parameters.value(QStringLiteral("part")));
+                 }));
+    }
+    void didReceiveMessage(WebSocketID socket, const QString &message) override { received.append({socket, message}); }
+};
+
+class WebServer : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()) << server.startError().toStdString(); }
+    int port() const { return server.port(); }
+    QByteArray keyQuery() const { return "key=" + server.pairingKey().toLatin1(); }
+    QByteArray cookieHeader() const { return "Cookie: pairing=" + server.pairingKey().toLatin1() + "\r\n"; }
+    QByteArray upgrade(const QByteArray &target, const QByteArray &host, const QByteArray &origin,
+                       const QByteArray &extra) const
+    {
+        return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" +
+               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: " + origin +
+               "\r\n" + extra + "\r\n";
+    }
+    QByteArray ownHost() const { return "127.0.0.1:" + QByteArray::number(port()); }
+
+    TestServer server;
+};
+
+TEST_F(WebServer, StatusAnswersWithoutPairingAndHeadLeavesTheBodyOut)
+{
+    const auto answer = rawhttp::exchange(port(), rawhttp::get("/status"));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "Server is running");
+    EXPECT_EQ(answer.header("content-type"), "text/plain; charset=utf-8");
+
+    const auto head = rawhttp::exchange(port(), "HEAD /status HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.header("content-length"), "17");
+    EXPECT_TRUE(head.body.isEmpty());
+}
+
+TEST_F(WebServer, RefusesBadRequests)
+{
+    const QByteArray longValue(9 * 1024, 'a');
+    const QByteArray fittingValue(7 * 1024, 'a');
+    const struct {
+        const char *what;
+        QByteArray request;
+        int status;
+    } cases[] = {
+        {"no request line", "GARBAGE\r\n\r\n", 400},
+        {"unknown method", "BREW /status HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        {"binary noise", QByteArray("\x00\xff\x13\x37\r\n\r\n", 8), 400},
+        {"POST with a body", "POST /status HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", 405},
+        {"DELETE", "DELETE /status HTTP/1.1\r\nHost: x\r\n\r\n", 405},
+        {"GET with a body", "GET /status HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 413},
+        {"GET chunked", "GET /status HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 413},
+        {"header over 8 KB", rawhttp::get("/status", "X-Long: " + longValue + "\r\n"), 431},
+        {"header under 8 KB", rawhttp::get("/status", "X-Long: " + fittingValue + "\r\n"), 200},
+        {"head without end", "GET /status HTTP/1.1\r\nX-Endless: " + QByteArray(20 * 1024, 'b'), 431},
+        {"target over 2 KB", rawhttp::get("/" + QByteArray(2100, 'c')), 414},
+        {"bad escape", rawhttp::get("/stat%zzus"), 404},
+        {"cut escape", rawhttp::get("/status%2"), 404},
+        {"encoded slash", rawhttp::get("/item%2Fa/part/b"), 404},
+        {"dot segments", rawhttp::get("/x/../status"), 404},
+        {"encoded dot segments", rawhttp::get("/%2e%2e/status"), 404},
+        {"NUL", rawhttp::get("/status%00"), 404},
+        {"bytes that are no UTF-8", rawhttp::get("/%C3"), 404},
+        {"no absolute path", rawhttp::get("status"), 400},
+        {"unknown path", rawhttp::get("/nothing"), 404},
+        {"empty parameter", rawhttp::get("/item//part/b"), 404},
+    };
+    for (const auto &c : cases) {
+        const auto answer = rawhttp::exchange(port(), c.request);
+        EXPECT_EQ(answer.status, c.status) << c.what;
+    }
+    // Still answering after all that.
+    EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/status")).status, 200);
+}
+
+TEST_F(WebServer, RouteParametersAreDecodedSegments)
+{
+    const auto answer = rawhttp::exchange(port(), rawhttp::get("/item/a%20b%C3%A9/part/7?x=1"));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(QString::fromUtf8(answer.body), QStringLiteral("a bé|7"));
+}
+
+TEST_F(WebServer, PairedRoutesNeedTheKeyAndTheFirstPageSetsTheCookie)
+{
+    EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/page")).status, 403);
+    EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/page?key=00000000000000000000000000000000")).status, 403);
+    EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get("/page", "Cookie: pairing=wrong\r\n")).status, 403);
+    EXPECT_EQ(server.pairingKey().size(), 32);
+
+    QNetworkAccessManager manager;
+    auto fetch = [&](const QString &address) {
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(address)));
+        testsupport::spinUntil([&] { return reply->isFinished(); });
+        reply->deleteLater();
+        return std::tuple{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                          reply->rawHeader("Set-Cookie")};
+    };
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port());
+    const auto [status, body, setCookie] = fetch(base + QStringLiteral("/page?key=") + server.pairingKey());
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(body, "<p>page</p>");
+    EXPECT_TRUE(setCookie.contains("pairing=" + server.pairingKey().toLatin1()));
+    EXPECT_TRUE(setCookie.contains("HttpOnly"));
+    EXPECT_TRUE(setCookie.contains("SameSite=Strict"));
+    // The manager's cookie jar carries the key from now on; no cookie is set again.
+    const auto [laterStatus, laterBody, laterCookie] = fetch(base + QStringLiteral("/page"));
+    EXPECT_EQ(laterStatus, 200);
+    EXPECT_EQ(laterBody, "<p>page</p>");
+    EXPECT_TRUE(laterCookie.isEmpty());
+
+    // A stale cookie beside the key in the address is replaced.
+    const auto stale = rawhttp::exchange(port(), rawhttp::get("/page?" + keyQuery(), "Cookie: pairing=old\r\n"));
+    EXPECT_EQ(stale.status, 200);
+    EXPECT_TRUE(stale.header("set-cookie").startsWith("pairing=" + server.pairingKey().toLatin1()));
+}
+
+TEST_F(WebServer, ServesAssetsOnlyFromInsideTheirFolder)
+{
+    const QString root = testsupport::temporaryFolder();
+    QDir(root).mkpath(QStringLiteral("assets/sub"));
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(root + QStringLiteral("/assets/style.css"), "body{}");
+    write(root + QStringLiteral("/assets/sub/script.js"), "go()");
+    write(root + QStringLiteral("/secret.txt"), "secret");
+    QFile::link(root + QStringLiteral("/secret.txt"), root + QStringLiteral("/assets/link.txt"));
+    server.setAssetsFolder(root + QStringLiteral("/assets"));
+
+    const auto css = rawhttp::exchange(port(), rawhttp::get("/style.css"));
+    EXPECT_EQ(css.status, 200);
+    EXPECT_EQ(css.body, "body{}");
+    EXPECT_EQ(css.header("content-type"), "text/css; charset=utf-8");
+    const auto script = rawhttp::exchange(port(), rawhttp::get("/sub/script.js"));
+    EXPECT_EQ(script.status, 200);
+    EXPECT_EQ(script.header("content-type"), "text/javascript; charset=utf-8");
+    for (const QByteArray target :
+         {"/link.txt", "/../secret.txt", "/%2e%2e/secret.txt", "/sub", "/", "/missing.css", "/sub%2Fscript.js"})
+        EXPECT_EQ(rawhttp::exchange(port(), rawhttp::get(target)).status, 404) << target.constData();
+}
+
+TEST_F(WebServer, UpgradeNeedsTheKeyTheOwnOriginAndAHostOfThisMachine)
+{
+    const QByteArray own = "http://" + ownHost();
+    const QByteArray localhost = "localhost:" + QByteArray::number(port());
+    const struct {
+        const char *what;
+        QByteArray request;
+        int status;
+    } cases[] = {
+        {"no key", upgrade("/websocket", ownHost(), own, {}), 403},
+        {"wrong key", upgrade("/websocket?key=1234", ownHost(), own, "Cookie: pairing=1234\r\n"), 403},
+        {"foreign origin", upgrade("/websocket", ownHost(), "http://evil.example", cookieHeader()), 403},
+        {"no origin", upgrade("/websocket", ownHost(), "", cookieHeader()), 403},
+        {"foreign host",
+         upgrade("/websocket", "evil.example:" + QByteArray::number(port()),
+                 "http://evil.example:" + QByteArray::number(port()), cookieHeader()),
+         403},
+        {"other port", upgrade("/websocket", "127.0.0.1:1", "http://127.0.0.1:1", cookieHeader()), 403},
+        {"key in the cookie", upgrade("/websocket", ownHost(), own, cookieHeader()), 101},
+        {"key in the query", upgrade("/websocket?" + keyQuery(), ownHost(), own, {}), 101},
+        {"localhost", upgrade("/websocket", localhost, "http://" + localhost, cookieHeader()), 101},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rawhttp::exchange(port(), c.request, true).status, c.status) << c.what;
+}
+
+std::unique_ptr<QWebSocket> openWebSocket(int port, const QString &key)
+{
+    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    auto socket = std::make_unique<QWebSocket>(origin);
+    socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket?key=%2").arg(port).arg(key)));
+    testsupport::spinUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; });
+    return socket;
+}
+
+TEST_F(WebServer, MessagesReachTheConnectedSocketsAndTheHook)
+{
+    auto first = openWebSocket(port(), server.pairingKey());
+    auto second = openWebSocket(port(), server.pairingKey());
+    ASSERT_EQ(first->state(), QAbstractSocket::ConnectedState);
+    ASSERT_EQ(second->state(), QAbstractSocket::ConnectedState);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return server.sockets().size() == 2; }));
+    const auto secondID = server.sockets().at(1);
+
+    QStringList heardByFirst, heardBySecond;
+    QObject::connect(first.get(), &QWebSocket::textMessageReceived, [&](const QString &m) { heardByFirst << m; });
+    QObject::connect(second.get(), &QWebSocket::textMessageReceived, [&](const QString &m) { heardBySecond << m; });
+    server.sendMessage(QStringLiteral("one"));
+    server.sendMessage(QStringLiteral("two"));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return heardByFirst.size() == 2 && heardBySecond.size() == 2; }));
+    EXPECT_EQ(heardByFirst, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+
+    second->sendTextMessage(QStringLiteral("hello"));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !server.received.isEmpty(); }));
+    EXPECT_EQ(server.received.front(), std::pair(secondID, QStringLiteral("hello")));
+
+    first->close();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return server.sockets().size() == 1; }));
+    EXPECT_EQ(server.sockets(), QList<HVWebServer::WebSocketID>{secondID});
+    server.sendMessage(QStringLiteral("three"));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return heardBySecond.size() == 3; }));
+    EXPECT_EQ(heardBySecond.last(), QStringLiteral("three"));
+    EXPECT_EQ(heardByFirst.size(), 2);
+}
+
+TEST_F(WebServer, AMessageOverFourKilobytesClosesItsSocket)
+{
+    auto socket = openWebSocket(port(), server.pairingKey());
+    ASSERT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+    socket->sendTextMessage(QString(4 * 1024, u'a'));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return server.received.size() == 1; }));
+    socket->sendTextMessage(QString(4 * 1024 + 1, u'a'));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(socket->closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+    EXPECT_EQ(server.received.size(), 1);
+}
+
+TEST_F(WebServer, RefusesConnectionsBeyondTheLimitUntilOneCloses)
+{
+    // Connections that sent half a head and wait, and one WebSocket: each holds its place.
+    auto webSocket = openWebSocket(port(), server.pairingKey());
+    ASSERT_EQ(webSocket->state(), QAbstractSocket::ConnectedState);
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int index = 1; index < HVWebServer::maxConnections; ++index) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QHostAddress::LocalHost, quint16(port()));
+        held.back()->write("GET /status HTTP/1.1\r\n");
+    }
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        return std::all_of(held.begin(), held.end(),
+                           [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; });
+    }));
+    const auto refused = rawhttp::exchange(port(), rawhttp::get("/status"));
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_TRUE(refused.head.isEmpty());
+
+    // A WebSocket that closes gives its place back.
+    webSocket->close();
+    EXPECT_TRUE(
+        testsupport::spinUntil([&] { return rawhttp::exchange(port(), rawhttp::get("/status")).status == 200; }));
+    // The others still finish their requests.
+    held.back()->write("Host: 127.0.0.1\r\n\r\n");
+    QByteArray answer;
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        answer += held.back()->readAll();
+        return answer.contains("Server is running");
+    }));
+}
+
+TEST(WebServerStart, APortInUseIsReportedAndALaterStartTriesAgain)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any));
+    TestServer server;
+    int notices = 0;
+    auto subscription = server.objectWillChange().sink([&] { ++notices; });
+
+    EXPECT_FALSE(server.start(taken.serverPort()));
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_FALSE(server.startError().isEmpty());
+    EXPECT_EQ(notices, 1);
+
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(server.isRunning());
+    EXPECT_TRUE(server.startError().isEmpty());
+    EXPECT_EQ(rawhttp::exchange(server.port(), rawhttp::get("/status")).status, 200);
+    server.stop();
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_EQ(notices, 3);
+}
+
+} // namespace
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(testsupport::testDataPath(QStringLiteral("webserver/") + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(WebServerTLS, APolicyComesWithTheCACertificateAlone)
+{
+    const QSslCertificate certificate(fixture(QStringLiteral("localhost-cert.pem")), QSsl::Pem);
+    const QSslKey key(fixture(QStringLiteral("localhost-key.pem")), QSsl::Ec, QSsl::Pem);
+    ASSERT_FALSE(certificate.isNull());
+    ASSERT_FALSE(key.isNull());
+
+    const HVWebServer caOnly(std::nullopt, certificate);
+    ASSERT_TRUE(caOnly.tlsPolicy().has_value());
+    EXPECT_EQ(caOnly.tlsPolicy()->caCertificates(), QList<QSslCertificate>{certificate});
+
+    const HVWebServer identityOnly(HVCertificateIdentity{certificate, key}, std::nullopt);
+    EXPECT_FALSE(identityOnly.tlsPolicy().has_value());
+
+    const HVWebServer both(HVCertificateIdentity{certificate, key}, certificate);
+    EXPECT_TRUE(both.tlsPolicy().has_value());
+}
+
+} // namespace
