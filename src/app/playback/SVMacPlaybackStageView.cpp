@@ -38,7 +38,8 @@ bool SVMacPlaybackStageView::event(QEvent *event)
     const bool handled = SVMetalStageView::event(event);
     if (type == QEvent::Enter)
         hideCursor();
-    else if (type == QEvent::Leave)
+    else if (type == QEvent::Leave || type == QEvent::Hide || type == QEvent::ParentChange)
+        // A stage taken out of the full-screen window, or hidden with it, gives the cursor back as leaving does.
         showCursor();
     return handled;
 }

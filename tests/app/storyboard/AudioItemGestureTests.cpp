@@ -288,8 +288,12 @@ TEST(AudioItemEdgeDrags, EdgesShowTheResizeCursorAndTakeThePressUnlessLocked)
                     EXPECT_EQ(taken, expected);
                 }
             }
-            EXPECT_NE(root->cursorAt(board.item().frame().center()), std::optional<Qt::CursorShape>(Qt::SizeHorCursor))
-                << "the middle of the item is no edge";
+            // A quarter in: the item's middle lies on the edge between its two slides, where the slide's own
+            // duration edge shows its cursor in the timeline.
+            const QRectF frame = board.item().frame();
+            const QPointF inside(frame.left() + frame.width() / 4.0, frame.center().y());
+            EXPECT_NE(root->cursorAt(inside), std::optional<Qt::CursorShape>(Qt::SizeHorCursor))
+                << "the inside of the item is no edge";
         }
     }
 }
