@@ -259,6 +259,19 @@ TEST(AudioItemEdgeDrags, ShorteningAnItemTimedByItsMarkersFreesTheSlidesItLeaves
     }
 }
 
+// The cursor the item's own gestures show at a point of the root view; on the timeline the slides' duration
+// edges, which the item's ends meet, show theirs there too.
+std::optional<Qt::CursorShape> itemCursorAt(const SVMacStoryboardAudioView &item, const QPointF &point)
+{
+    std::optional<Qt::CursorShape> cursor;
+    for (const SVMacGesture &gesture : item.potentialAuthoringGestures())
+        if (gesture.cursorRects)
+            for (const SVMacGesture::CursorRect &rect : gesture.cursorRects())
+                if (rect.rect.contains(point))
+                    cursor = rect.cursor;
+    return cursor;
+}
+
 TEST(AudioItemEdgeDrags, EdgesShowTheResizeCursorAndTakeThePressUnlessLocked)
 {
     for (const Mode mode : {Mode::storyboard, Mode::timeline}) {
@@ -281,7 +294,10 @@ TEST(AudioItemEdgeDrags, EdgesShowTheResizeCursorAndTakeThePressUnlessLocked)
                                              .arg(edge == Edge::left ? "Left" : "Right",
                                                   mode == Mode::storyboard ? "Storyboard" : "Timeline");
                 if (locked) {
-                    EXPECT_NE(cursor, std::optional<Qt::CursorShape>(Qt::SizeHorCursor));
+                    EXPECT_NE(itemCursorAt(board.item(), at), std::optional<Qt::CursorShape>(Qt::SizeHorCursor));
+                    if (mode == Mode::storyboard) {
+                        EXPECT_NE(cursor, std::optional<Qt::CursorShape>(Qt::SizeHorCursor));
+                    }
                     EXPECT_NE(taken, expected) << "a locked item takes no edge drag";
                 } else {
                     EXPECT_EQ(cursor, std::optional<Qt::CursorShape>(Qt::SizeHorCursor));
