@@ -104,8 +104,10 @@ TEST(TemporaryTextField, EachWayOfEndingCallsTheEndOnceOutOfTheViewWithItsText)
         EXPECT_EQ(record.ends, 1);
         EXPECT_EQ(record.endedText, c.text);
         EXPECT_FALSE(record.hadParentAtEnd);
-        // Once ended nothing ends it again, and it goes on the next turn.
-        field->endEditing();
+        // Once ended nothing ends it again, and it goes on the next turn (an end that turned the main loop has
+        // let it go already).
+        if (alive)
+            alive->endEditing();
         EXPECT_EQ(record.ends, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(alive);
