@@ -6,7 +6,7 @@
 // - beside it, the smart-group sync that the end of the drag runs once: every selected layer's effects
 //   copied to the other members of its group.
 #include "BenchShows.h"
-#include "RatioReporter.h"
+#include "WidgetBenchMain.h"
 
 #include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
@@ -157,19 +157,13 @@ BENCHMARK(dragEndSync)->Name("Section/blurDragEndSync")->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(RatioReporter::Clock::cpu);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double selection = reporter.time("Selection/blurRadiusStep");
-    const double section = reporter.time("Section/blurRadiusStep");
-    if (selection > 0)
-        std::printf("ratio section/selection blurRadiusStep %8.2f (aim 1.3)\n", section / selection);
-    const double sync = reporter.time("Section/blurDragEndSync");
-    if (sync > 0)
-        std::printf("smart-group sync once per drag %8.2f ms\n", sync * 1000);
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, RatioReporter::Clock::cpu, [](const RatioReporter &reporter) {
+        const double selection = reporter.time("Selection/blurRadiusStep");
+        const double section = reporter.time("Section/blurRadiusStep");
+        if (selection > 0)
+            std::printf("ratio section/selection blurRadiusStep %8.2f (aim 1.3)\n", section / selection);
+        const double sync = reporter.time("Section/blurDragEndSync");
+        if (sync > 0)
+            std::printf("smart-group sync once per drag %8.2f ms\n", sync * 1000);
+    });
 }

@@ -5,7 +5,7 @@
 // - opening the image section over 1,000 selected image layers (made, shown, its collapsed Effects group
 //   summed up); the baseline reads the 19 value sets that summary is made of. Aim: 2 or less.
 #include "BenchShows.h"
-#include "RatioReporter.h"
+#include "WidgetBenchMain.h"
 
 #include "SVAuthoringDocument.h"
 #include "SVAuthoringSlideshowController.h"
@@ -177,20 +177,14 @@ BENCHMARK(imageSectionOpening)->Name("Section/imageOpening")->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(RatioReporter::Clock::cpu);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double selection = reporter.time("Selection/durationStep");
-    const double section = reporter.time("Section/durationStep");
-    if (selection > 0)
-        std::printf("ratio section/selection durationStep %8.2f (aim 1.3)\n", section / selection);
-    const double summary = reporter.time("Selection/imageSummary");
-    const double opening = reporter.time("Section/imageOpening");
-    if (summary > 0)
-        std::printf("ratio section/selection imageOpening %8.2f (aim 2)\n", opening / summary);
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, RatioReporter::Clock::cpu, [](const RatioReporter &reporter) {
+        const double selection = reporter.time("Selection/durationStep");
+        const double section = reporter.time("Section/durationStep");
+        if (selection > 0)
+            std::printf("ratio section/selection durationStep %8.2f (aim 1.3)\n", section / selection);
+        const double summary = reporter.time("Selection/imageSummary");
+        const double opening = reporter.time("Section/imageOpening");
+        if (summary > 0)
+            std::printf("ratio section/selection imageOpening %8.2f (aim 2)\n", opening / summary);
+    });
 }

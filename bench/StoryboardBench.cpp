@@ -4,7 +4,7 @@
 // front through the one relayout it leads to and its paint, and a zoom step with the slide it holds in place.
 // The baseline is one paint of the visible storyboard of a 10-slide show of the same kind at the same size.
 #include "BenchShows.h"
-#include "RatioReporter.h"
+#include "WidgetBenchMain.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "SVAuthoringSlideshowControllerDelegate.h"
@@ -172,21 +172,15 @@ BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (const double baseline = reporter.time("BM_PaintTenSlides"); baseline > 0) {
-        std::printf("longest rebuild turn / paint of ten slides: %.2f\n", longestRebuildTurn / baseline);
-        std::printf("whole rebuild / paint of ten slides: %.2f\n", reporter.time("BM_Rebuild") / baseline);
-        std::printf("scroll step with paint / paint of ten slides: %.2f\n",
-                    reporter.time("BM_ScrollHalfAPane") / baseline);
-        std::printf("insert at the front with relayout and paint / paint of ten slides: %.2f\n",
-                    reporter.time("BM_InsertAtTheFront") / baseline);
-        std::printf("zoom step with paint / paint of ten slides: %.2f\n", reporter.time("BM_ZoomStep") / baseline);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, RatioReporter::Clock::real, [](const RatioReporter &reporter) {
+        if (const double baseline = reporter.time("BM_PaintTenSlides"); baseline > 0) {
+            std::printf("longest rebuild turn / paint of ten slides: %.2f\n", longestRebuildTurn / baseline);
+            std::printf("whole rebuild / paint of ten slides: %.2f\n", reporter.time("BM_Rebuild") / baseline);
+            std::printf("scroll step with paint / paint of ten slides: %.2f\n",
+                        reporter.time("BM_ScrollHalfAPane") / baseline);
+            std::printf("insert at the front with relayout and paint / paint of ten slides: %.2f\n",
+                        reporter.time("BM_InsertAtTheFront") / baseline);
+            std::printf("zoom step with paint / paint of ten slides: %.2f\n", reporter.time("BM_ZoomStep") / baseline);
+        }
+    });
 }

@@ -5,7 +5,7 @@
 // cells afterwards, which must read no file (the paint fails when it names one of the show's files). Under
 // CTest (SLIDOVIA_BENCH_SLIDES set) the show has 8 slides.
 #include "BenchPhoto.h"
-#include "RatioReporter.h"
+#include "WidgetBenchMain.h"
 
 #include "core/document/FileLookupRecorder.h"
 
@@ -308,18 +308,12 @@ BENCHMARK(BM_PaintVisibleCells)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (const double baseline = reporter.time("BM_DecodeWithImageReader"); baseline > 0) {
-        std::printf("open until every cell shows its thumbnail / scaled decode on a pool (aim 1.5): %.2f\n",
-                    reporter.time("BM_OpenWithoutCacheFiles") / baseline);
-        std::printf("reopen with the cache files / scaled decode on a pool (aim 0.25): %.2f\n",
-                    reporter.time("BM_ReopenWithCacheFiles") / baseline);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, RatioReporter::Clock::real, [](const RatioReporter &reporter) {
+        if (const double baseline = reporter.time("BM_DecodeWithImageReader"); baseline > 0) {
+            std::printf("open until every cell shows its thumbnail / scaled decode on a pool (aim 1.5): %.2f\n",
+                        reporter.time("BM_OpenWithoutCacheFiles") / baseline);
+            std::printf("reopen with the cache files / scaled decode on a pool (aim 0.25): %.2f\n",
+                        reporter.time("BM_ReopenWithCacheFiles") / baseline);
+        }
+    });
 }

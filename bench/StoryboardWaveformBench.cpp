@@ -5,7 +5,7 @@
 // - painting a 1,600-point stretch of the item against drawing the same columns as lines (aim: 2);
 // - a relayout that only moves and scales the segments against the rebuild (aim: 0.05).
 #include "BenchWavFile.h"
-#include "RatioReporter.h"
+#include "WidgetBenchMain.h"
 
 #include "SVAuthoringSlideshowController.h"
 #include "document/SVMediaFileRef.h"
@@ -237,24 +237,20 @@ BENCHMARK(BM_MoveAndScaleRelayout)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    show();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (const double path = reporter.time("BM_OnePathThroughThePairs"); path > 0)
-        std::printf("segments and paths / one path through the pairs: %.2f (aim 1.5)\n",
-                    reporter.time("BM_SegmentsAndPaths") / path);
-    if (const double lines = reporter.time("BM_ColumnsAsLines"); lines > 0)
-        std::printf("painting %d points / the columns as lines: %.2f (aim 2)\n", window,
-                    reporter.time("BM_PaintAWindow") / lines);
-    if (const double rebuild = reporter.time("BM_SegmentsAndPaths"); rebuild > 0)
-        std::printf("move-and-scale relayout / rebuild: %.3f (aim 0.05)\n",
-                    reporter.time("BM_MoveAndScaleRelayout") / rebuild);
-    std::fflush(stdout);
-    shown.reset();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(
+        argc, argv, RatioReporter::Clock::real,
+        [](const RatioReporter &reporter) {
+            if (const double path = reporter.time("BM_OnePathThroughThePairs"); path > 0)
+                std::printf("segments and paths / one path through the pairs: %.2f (aim 1.5)\n",
+                            reporter.time("BM_SegmentsAndPaths") / path);
+            if (const double lines = reporter.time("BM_ColumnsAsLines"); lines > 0)
+                std::printf("painting %d points / the columns as lines: %.2f (aim 2)\n", window,
+                            reporter.time("BM_PaintAWindow") / lines);
+            if (const double rebuild = reporter.time("BM_SegmentsAndPaths"); rebuild > 0)
+                std::printf("move-and-scale relayout / rebuild: %.3f (aim 0.05)\n",
+                            reporter.time("BM_MoveAndScaleRelayout") / rebuild);
+            std::fflush(stdout);
+            shown.reset();
+        },
+        [] { show(); });
 }

@@ -185,7 +185,7 @@ SVEffectInspectorKind maskKind()
     };
     const Row width = whole("width", maskWidth, "Width", "The width of the mask");
     const Row height = whole("height", maskHeight, "Height", "The height of the mask");
-    Row opacity("opacity", 0.0, 1.0, SVNumberFormatter::percent(), "Opacity", "How opaque the masked part is");
+    Row opacity("opacity", 0.0, 1.0, SVNumberFormatter::percent(), "Opacity", "How opaque the masked area is");
     opacity.shownWhen = notAllImages;
     Row file = Row::custom("fileRef", "File", "The image whose transparency masks the layer", &fileRow);
     file.shownWhen = allImages;
