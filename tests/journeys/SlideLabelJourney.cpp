@@ -7,14 +7,11 @@ using namespace journey;
 // in the saved package; Undo brings the number back, and the package saved again has no name.
 TEST_F(Journey, ASlideIsRenamedByTypingOverItsLabelAndUndoTakesTheNameBack)
 {
+    QRect picture;
+    const auto window = openMadeShow(QStringLiteral("Harbour"), 3, picture);
+    ASSERT_TRUE(window);
     const QString packagePath = workPath(QStringLiteral("Harbour.svs"));
-    ASSERT_NO_FATAL_FAILURE(makeShow(packagePath, 3));
-
-    start({packagePath});
-    auto window = waitForDocumentWindow();
-    ASSERT_TRUE(window) << "the package does not open";
     const DocumentLayout layout(*window);
-    ASSERT_GT(waitForPictureOnStage(layout).width(), 200);
     ASSERT_TRUE(waitForRest(layout.storyboard, 1s, 30s));
     const QImage opened = keep(QStringLiteral("opened"));
     const auto cells = storyboardCells(opened, layout);
