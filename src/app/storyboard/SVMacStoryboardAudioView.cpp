@@ -8,8 +8,12 @@
 #include "SVPointLayer.h"
 #include "SVShapeLayer.h"
 #include "SVSlideshowChapterController.h"
+#include "SVStoryboardGestureEvents.h"
 #include "SVStoryboardIcons.h"
 #include "SVWaveformSegmentLayer.h"
+#include "assistants/SVMacAudioDurationWarningPopoverView.h"
+#include "assistants/SVMacLoadDurationWarningPopoverView.h"
+#include "assistants/SVMacMissingMediaFilePopoverView.h"
 
 #include "document/SVAbsoluteFileRef.h"
 #include "document/SVDocument.h"
@@ -29,6 +33,8 @@
 #include "platform/widgets/Layer.h"
 
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -429,11 +435,19 @@ void SVMacStoryboardAudioView::updateObservers()
         if (self)
             self->update();
     };
-    const auto timingChanged = [self] {
+    // The timeline's slides may follow the item's timing (a slide waiting for one of its markers); the
+    // relayout recomputes the segments too.
+    const auto relayout = [self] {
+        if (self->isLaidOutInTimeline())
+            self->updateDependantLayout();
+        else
+            self->updateAudioWaveformSegments();
+    };
+    const auto timingChanged = [self, relayout] {
         if (!self)
             return;
         self->scheduleAuthoringState();
-        self->updateAudioWaveformSegments();
+        relayout();
         self->updateFadesAndVolume();
         self->update();
     };
@@ -454,12 +468,12 @@ void SVMacStoryboardAudioView::updateObservers()
                                QStringLiteral("effectiveFadeinOffset"), QStringLiteral("effectiveFadeinDuration"),
                                QStringLiteral("effectiveFadeoutOffset"), QStringLiteral("effectiveFadeoutDuration")})
         m_observers.push_back(observeChanges(audio, key, timingChanged));
-    m_observers.push_back(observeChanges(audio, QStringLiteral("loops"), [self] {
+    m_observers.push_back(observeChanges(audio, QStringLiteral("loops"), [self, relayout] {
         if (!self)
             return;
         self->m_didResampleWaveform = true;
         self->scheduleAuthoringState();
-        self->updateAudioWaveformSegments();
+        relayout();
         self->update();
     }));
     if (const auto &envelope = audio->volumeEnvelope()) {
@@ -983,4 +997,119 @@ void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphi
     painter->restore();
     if (isHighlighted())
         painter->fillRect(bounds, highlightedColor());
+}
+
+// ---- Alert icon, double click and the timeline's relayout ----
+
+namespace {
+
+// Warnings are suppressed for the item where its slide suppresses them.
+bool suppressesWarnings(const SVAudioObject &audio)
+{
+    const auto slide = audio.incomingSlideObject();
+    return slide && slide->suppressWarnings();
+}
+
+} // namespace
+
+std::optional<SVMacGesture> SVMacStoryboardAudioView::clickAlertIcon()
+{
+    const QPointer<SVMacStoryboardAudioView> self = this;
+    // The icon under a press of the root view, in the item's upward coordinates; none off both icons.
+    const auto iconAt = [self](const QSinglePointEvent &event) -> std::optional<QRectF> {
+        const QPointF point =
+            SVMacStoryboardLayerView::upwardToQt(self->height()).map(self->mapFromParent(event.position()));
+        for (const QRectF &rect : {self->alertIconRect2(), self->alertIconRect1()})
+            if (platform::Layer::rectContains(rect, point))
+                return rect;
+        return std::nullopt;
+    };
+    SVMacGesture gesture(QStringLiteral("clickAlertIcon()"));
+    gesture.recognize = [self, iconAt](const QSinglePointEvent &event) {
+        const auto audio = self ? self->audioObject() : nullptr;
+        if (!audio || !SVStoryboardGestureEvents::isLeftMouseDown(event) ||
+            SVStoryboardGestureEvents::isContextMenu(event))
+            return false;
+        const State state = audio->authoringState();
+        if (state == State::ok || (state != State::missingMediaFile && suppressesWarnings(*audio)))
+            return false;
+        return iconAt(event).has_value();
+    };
+    gesture.onEnded = [self, iconAt](const QSinglePointEvent &event) {
+        const auto audio = self ? self->audioObject() : nullptr;
+        QGraphicsView *view =
+            self && self->scene() && !self->scene()->views().isEmpty() ? self->scene()->views().front() : nullptr;
+        if (!audio || !view)
+            return;
+        // The icon the press was on (the second one wins where they meet), else the first.
+        const QRectF icon = iconAt(event).value_or(self->alertIconRect1());
+        const QRectF inItem = SVMacStoryboardLayerView::upwardToQt(self->height()).mapRect(icon);
+        const QRect anchor = view->mapFromScene(self->mapRectToScene(inItem)).boundingRect();
+        QWidget &viewport = *view->viewport();
+        const bool suppressed = suppressesWarnings(*audio);
+        switch (audio->authoringState()) {
+        case State::missingMediaFile:
+            SVMacWarningPopoverView::present(new SVMacMissingMediaFilePopoverView(audio), 2, anchor, viewport,
+                                             platform::HVPopover::Edge::top);
+            break;
+        case State::mediaDurationWarning:
+            if (!suppressed)
+                SVMacAudioDurationWarningPopoverView::showPopover(audio, anchor, viewport);
+            break;
+        case State::mediaLoadTimeWarning:
+            if (!suppressed)
+                SVMacWarningPopoverView::present(new SVMacLoadDurationWarningPopoverView(audio), 1, anchor, viewport,
+                                                 platform::HVPopover::Edge::top);
+            break;
+        default:
+            // Other states have no popover of their own.
+            break;
+        }
+    };
+    return gesture;
+}
+
+std::optional<SVMacGesture> SVMacStoryboardAudioView::doubleClickGesture(std::function<void()> action)
+{
+    return SVStoryboardGestureEvents::doubleClickGesture(*this, std::move(action));
+}
+
+bool SVMacStoryboardAudioView::isLaidOutInTimeline() const
+{
+    return scene() && parentItem() && viewMode() == ViewMode::timeline;
+}
+
+void SVMacStoryboardAudioView::updateDependantLayout()
+{
+    if (!isLaidOutInTimeline())
+        return;
+    const auto audio = audioObject();
+    const auto doc = document();
+    if (const auto storyboard = storyboardViewController()) {
+        // The slides' times may have moved with the item's timing; the rectangles are dropped from the item's
+        // first slide on, the earliest one that can depend on it.
+        if (doc)
+            doc->setNeedsUpdateCheckpointTimes();
+        storyboard->invalidateHorizontalLayout(audio ? audio->incomingSlideIndex().value_or(0) : 0);
+    }
+    updateAudioWaveformSegments();
+    const QPointer<SVMacStoryboardAudioView> self = this;
+    platform::DispatchQueue::main().coalesce(instanceIdentifier() + QStringLiteral(".updateGlobalTimelineLayout()"),
+                                             std::chrono::milliseconds(100), [self] {
+                                                 if (self)
+                                                     self->updateGlobalTimelineLayout();
+                                             });
+}
+
+void SVMacStoryboardAudioView::updateGlobalTimelineLayout()
+{
+    const auto storyboard = storyboardViewController();
+    const auto doc = document();
+    if (!storyboard || !doc || !isLaidOutInTimeline())
+        return;
+    doc->updateCheckpointTimes();
+    platform::Layer::ActionsDisabled still;
+    storyboard->setLayoutScheduling(SVMacStoryboardViewController::LayoutScheduling::immediate());
+    storyboard->updateSubviewLayout(false);
+    storyboard->setLayoutScheduling(SVMacStoryboardViewController::LayoutScheduling::coalesced(0.0));
 }

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -166,6 +167,31 @@ public:
     void endOverridingRootViewWidth();
     std::optional<double> overrideRootViewWidthValue() const { return m_overrideRootViewWidth; }
 
+    // ---- Context menu, in point, alert icon, double click and the timeline's relayout ----
+    // A context click inside the item selects it (one undoable selection change) and opens the menu of its
+    // markers, playback options, slide matching, file, the clipboard and its lock; each command is one undo
+    // step named like its item. None without the program's document with its authoring controller, a
+    // storyboard or an audio object. (SVMacStoryboardAudioViewMenu.cpp)
+    std::optional<SVMacGesture> contextMenu();
+    // An Alt-drag on the selected, unlocked item in the timeline slides the sound under it: dragging right
+    // brings an earlier part of the file to the item's start. The in point stays within 0 … out point (0
+    // when the out point is negative); one undo step "In Point". None without a storyboard or an audio
+    // object. (SVMacStoryboardAudioViewInPoint.cpp)
+    std::optional<SVMacGesture> dragInPoint();
+    // A click on one of the alert icons explains the item's warning in a popover pointing at that icon: the
+    // missing file always, the duration and load time warnings while the slide does not suppress warnings.
+    std::optional<SVMacGesture> clickAlertIcon();
+    // A double click inside the item runs the action.
+    std::optional<SVMacGesture> doubleClickGesture(std::function<void()> action);
+    // In the timeline, after a change of the item's timing: the storyboard drops its slide rectangles from
+    // the item's first slide on, the segments follow, and the whole timeline is laid out again 0.1 s after
+    // the first of a burst of requests (once for the burst). Nothing in the storyboard mode or outside a
+    // scene.
+    void updateDependantLayout();
+    // The checkpoints brought up to date and one immediate layout pass without animation, after which
+    // layouts are coalesced again; under the same conditions.
+    void updateGlobalTimelineLayout();
+
     // ---- Hit tests, in the root view's coordinates ----
     bool contains(const QPointF &point) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -175,6 +201,8 @@ protected:
 
 private:
     void updateObservers();
+    // Shown in the timeline, in a scene: the relayout of the timeline applies.
+    bool isLaidOutInTimeline() const;
     void scheduleAuthoringState();
     void addOrRemoveWaveformSegmentLayers();
     void updateWaveformSegmentLayers();

@@ -5,6 +5,8 @@
 #include "SVMacStoryboardRootView.h"
 #include "SVMacStoryboardSlideView.h"
 #include "SVMacStoryboardViewController.h"
+#include "shell/SVMacAuthoringDocument.h"
+#include "window/SVMacDocumentWindowController.h"
 
 #include "document/SVDocument.h"
 #include "preferences/SVPrefs.h"
@@ -135,9 +137,16 @@ SVMacGesture edgeGesture(const QString &name, const EdgeDragContext &context, Vi
 
 void SVMacStoryboardAudioView::prepare()
 {
+    const QPointer<SVMacStoryboardAudioView> self = this;
+    const auto showOptions = [self] {
+        const auto document = self ? std::dynamic_pointer_cast<SVMacAuthoringDocument>(self->document()) : nullptr;
+        if (document && document->windowController())
+            document->windowController()->showOptionsSidebar();
+    };
     std::vector<SVMacGesture> gestures;
     for (std::optional<SVMacGesture> gesture :
-         {dragLeftEdgeStoryboard(), dragRightEdgeStoryboard(), dragLeftEdgeTimeline(), dragRightEdgeTimeline()}) {
+         {dragLeftEdgeStoryboard(), dragRightEdgeStoryboard(), dragLeftEdgeTimeline(), dragRightEdgeTimeline(),
+          dragInPoint(), clickAlertIcon(), contextMenu(), doubleClickGesture(showOptions)}) {
         if (gesture)
             gestures.push_back(std::move(*gesture));
     }

@@ -268,17 +268,7 @@ std::optional<SVMacGesture> SVMacStoryboardLayerView::clickAlertIcon()
 
 std::optional<SVMacGesture> SVMacStoryboardLayerView::doubleClickGesture(std::function<void()> action)
 {
-    const QPointer<SVMacStoryboardLayerView> self = this;
-    SVMacGesture gesture(QStringLiteral("doubleClickGesture(_:)"));
-    gesture.recognize = [self](const QSinglePointEvent &event) {
-        return self && SVStoryboardGestureEvents::clickCount(event) == 2 &&
-               self->boundingRect().contains(self->mapFromParent(event.position()));
-    };
-    gesture.onEnded = [action = std::move(action)](const QSinglePointEvent &) {
-        if (action)
-            action();
-    };
-    return gesture;
+    return SVStoryboardGestureEvents::doubleClickGesture(*this, std::move(action));
 }
 
 std::optional<SVMacGesture> SVMacStoryboardLayerView::jumpToSlideGesture()

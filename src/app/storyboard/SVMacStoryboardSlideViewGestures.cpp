@@ -55,6 +55,20 @@ void SVStoryboardGestureEvents::installGestures(SVMacGestureMixin &item,
     item.setPotentialPlaybackGestures(built(playback));
 }
 
+SVMacGesture SVStoryboardGestureEvents::doubleClickGesture(QGraphicsObject &item, std::function<void()> action)
+{
+    const QPointer<QGraphicsObject> self = &item;
+    SVMacGesture gesture(QStringLiteral("doubleClickGesture(_:)"));
+    gesture.recognize = [self](const QSinglePointEvent &event) {
+        return self && clickCount(event) == 2 && self->boundingRect().contains(self->mapFromParent(event.position()));
+    };
+    gesture.onEnded = [action = std::move(action)](const QSinglePointEvent &) {
+        if (action)
+            action();
+    };
+    return gesture;
+}
+
 std::optional<QRectF> SVMacStoryboardSlideView::labelFrameInTile(SVMacStoryboardLabel *label,
                                                                  SVMacStoryboardLabelTrack *track) const
 {

@@ -142,7 +142,7 @@ void SVStoryboardItemMenus::performStep(const std::weak_ptr<SVDocument> &documen
 
 void SVStoryboardItemMenus::addClipboardItems(QMenu &menu,
                                               const std::weak_ptr<SVMacStoryboardViewController> &storyboard,
-                                              const std::weak_ptr<SVDocument> &document)
+                                              const std::weak_ptr<SVDocument> &document, bool offerPasteOnTop)
 {
     const auto current = storyboard.lock();
     if (!current)
@@ -172,7 +172,7 @@ void SVStoryboardItemMenus::addClipboardItems(QMenu &menu,
                                    State::off,
                                    SVStoryboardEditCommands::canPaste(),
                                    edit(local("Paste"), [](SVStoryboardEditCommands &c) { c.paste(); })});
-    if (commands.canPasteOnTop())
+    if (offerPasteOnTop && commands.canPasteOnTop())
         SVMacStageMenu::addItem(
             menu,
             {local("Paste on Top"), {}, State::off, true, edit(local("Paste on Top"), [](SVStoryboardEditCommands &c) {

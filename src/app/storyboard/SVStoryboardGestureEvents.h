@@ -3,6 +3,7 @@
 #include "stage/SVMacStageGesture.h"
 
 #include <QEvent>
+#include <QGraphicsObject>
 #include <QSinglePointEvent>
 #include <functional>
 #include <initializer_list>
@@ -43,6 +44,9 @@ inline int clickCount(const QSinglePointEvent &event)
 // Sets the item's lists to the gestures that were built, in the given order.
 void installGestures(SVMacGestureMixin &item, std::initializer_list<std::optional<SVMacGesture>> authoring,
                      std::initializer_list<std::optional<SVMacGesture>> playback);
+
+// A double click (its second press) inside the item's bounds runs the action; nothing once the item has gone.
+SVMacGesture doubleClickGesture(QGraphicsObject &item, std::function<void()> action);
 
 // While playing, any click on the item asks the stage, by the notification "jumpToSlide", to jump to the
 // slide the function answers at the release; a slide without an index asks nothing.

@@ -20,9 +20,9 @@ namespace SVStoryboardItemMenus {
 void performStep(platform::UndoManager *undoManager, const QString &name, const std::function<void()> &change);
 void performStep(const std::weak_ptr<SVDocument> &document, const QString &name, const std::function<void()> &change);
 
-// "Cut", "Copy", "Paste", "Paste on Top" (only where it can be done) and "Delete" for the storyboard's
-// selection, enabled as the storyboard says now; each a step of its own name ("Copy" none).
+// "Cut", "Copy", "Paste", "Paste on Top" (only where it can be done, and only when offered) and "Delete" for
+// the storyboard's selection, enabled as the storyboard says now; each a step of its own name ("Copy" none).
 void addClipboardItems(QMenu &menu, const std::weak_ptr<SVMacStoryboardViewController> &storyboard,
-                       const std::weak_ptr<SVDocument> &document);
+                       const std::weak_ptr<SVDocument> &document, bool offerPasteOnTop = true);
 
 } // namespace SVStoryboardItemMenus
