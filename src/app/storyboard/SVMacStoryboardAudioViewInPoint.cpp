@@ -75,7 +75,8 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::dragInPoint()
         platform::UndoManager *undo = document ? document->undoManager() : nullptr;
         // Only a drag that moved the sound is a step to name.
         if (undo && audio->inPoint() != cells->startInPoint)
-            undo->setActionName(platform::localized(QStringLiteral("In Point"), QStringLiteral("SVMacAudioOptionsView")));
+            undo->setActionName(
+                platform::localized(QStringLiteral("In Point"), QStringLiteral("SVMacAudioOptionsView")));
         storyboard->setLayoutScheduling(Scheduling::coalesced(0.0));
     };
     return gesture;

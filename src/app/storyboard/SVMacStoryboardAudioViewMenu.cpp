@@ -162,11 +162,16 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::contextMenu()
                                               }});
         if (storyboard->viewMode() == ViewMode::timeline && self->isSelected()) {
             if (const auto marker = markerUnder(*self, *audio, point)) {
-                SVMacStageMenu::addItem(*markerMenu, {audioLocal("Active"), {}, checked(marker->active()), unlocked,
-                                                      step(audioLocal("Audio Marker Active"), [marker] {
-                                                          marker->setActive(!marker->active());
-                                                      })});
-                SVMacStageMenu::addItem(*markerMenu, {audioLocal("Delete"), {}, State::off, unlocked,
+                SVMacStageMenu::addItem(*markerMenu, {audioLocal("Active"),
+                                                      {},
+                                                      checked(marker->active()),
+                                                      unlocked,
+                                                      step(audioLocal("Audio Marker Active"),
+                                                           [marker] { marker->setActive(!marker->active()); })});
+                SVMacStageMenu::addItem(*markerMenu, {audioLocal("Delete"),
+                                                      {},
+                                                      State::off,
+                                                      unlocked,
                                                       step(audioLocal("Delete Audio Marker"), [audio, marker] {
                                                           // Gone meanwhile: nothing to remove.
                                                           if (const auto index = marker->index())
@@ -174,7 +179,10 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::contextMenu()
                                                       })});
             } else {
                 const std::weak_ptr<SVAuthoringSlideshowController> addController = controller;
-                SVMacStageMenu::addItem(*markerMenu, {audioLocal("Add"), {}, State::off, unlocked,
+                SVMacStageMenu::addItem(*markerMenu, {audioLocal("Add"),
+                                                      {},
+                                                      State::off,
+                                                      unlocked,
                                                       step(audioLocal("Add Audio Marker"), [addController, audio, t] {
                                                           if (const auto owner = addController.lock();
                                                               owner && std::isfinite(t))
@@ -185,17 +193,23 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::contextMenu()
         markerMenu->menuAction()->setEnabled(unlocked);
 
         QMenu *optionsMenu = SVMacStageMenu::addSubMenu(*menu, audioLocal("Options"));
-        SVMacStageMenu::addItem(*optionsMenu,
-                                {audioLocal("Audio Loops"), {}, checked(audio->loops()), unlocked,
-                                 step(audioLocal("Audio Loops"), [audio] { audio->setLoops(!audio->loops()); })});
-        SVMacStageMenu::addItem(*optionsMenu, {audioLocal("Linked to Slides"), {}, checked(audio->linkedToSlides()),
-                                               unlocked, step(audioLocal("Linked to Slides"), [audio] {
-                                                   audio->setLinkedToSlides(!audio->linkedToSlides());
-                                               })});
-        SVMacStageMenu::addItem(*optionsMenu, {audioLocal("Locked Timing"), {}, checked(audio->lockedTiming()),
-                                               unlocked, step(audioLocal("Locked Timing"), [audio] {
-                                                   audio->setLockedTiming(!audio->lockedTiming());
-                                               })});
+        SVMacStageMenu::addItem(
+            *optionsMenu,
+            {audioLocal("Audio Loops"), {}, checked(audio->loops()), unlocked, step(audioLocal("Audio Loops"), [audio] {
+                 audio->setLoops(!audio->loops());
+             })});
+        SVMacStageMenu::addItem(*optionsMenu, {audioLocal("Linked to Slides"),
+                                               {},
+                                               checked(audio->linkedToSlides()),
+                                               unlocked,
+                                               step(audioLocal("Linked to Slides"),
+                                                    [audio] { audio->setLinkedToSlides(!audio->linkedToSlides()); })});
+        SVMacStageMenu::addItem(*optionsMenu, {audioLocal("Locked Timing"),
+                                               {},
+                                               checked(audio->lockedTiming()),
+                                               unlocked,
+                                               step(audioLocal("Locked Timing"),
+                                                    [audio] { audio->setLockedTiming(!audio->lockedTiming()); })});
         optionsMenu->menuAction()->setEnabled(unlocked);
 
         // Each match leaves the item's last slide, where it ends, alone.
@@ -212,9 +226,15 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::contextMenu()
                 view->updateAuthoringState();
         };
         QMenu *matchMenu = SVMacStageMenu::addSubMenu(*menu, audioLocal("Match"));
-        SVMacStageMenu::addItem(*matchMenu, {audioLocal("Slide Durations to Audio"), {}, State::off, true,
-                                             step(audioLocal("Slide Durations"), [match] { match(false); })});
-        SVMacStageMenu::addItem(*matchMenu, {audioLocal("Slide Durations to Markers"), {}, State::off, true,
+        SVMacStageMenu::addItem(
+            *matchMenu,
+            {audioLocal("Slide Durations to Audio"), {}, State::off, true, step(audioLocal("Slide Durations"), [match] {
+                 match(false);
+             })});
+        SVMacStageMenu::addItem(*matchMenu, {audioLocal("Slide Durations to Markers"),
+                                             {},
+                                             State::off,
+                                             true,
                                              step(audioLocal("Slide Durations"), [match] { match(true); })});
 
         QMenu *fileMenu = SVMacStageMenu::addSubMenu(*menu, local("File", optionsTable));
@@ -232,17 +252,22 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::contextMenu()
                         true,
                         files([audio](SVMediaFileCommands &commands) { commands.revealMediaFile(audio); })});
         SVMacStageMenu::addItem(
-            *fileMenu, {local("Replace Media File…", optionsTable), {}, State::off, unlocked,
+            *fileMenu, {local("Replace Media File…", optionsTable),
+                        {},
+                        State::off,
+                        unlocked,
                         files([audio](SVMediaFileCommands &commands) { commands.replaceMediaFile(audio, {}); })});
         fileMenu->menuAction()->setEnabled(unlocked);
 
         menu->addSeparator();
         SVStoryboardItemMenus::addClipboardItems(*menu, weakStoryboard, stepDocument, false);
         menu->addSeparator();
-        SVMacStageMenu::addItem(*menu, {local("Locked", storyboardTable), {}, checked(audio->locked()), true,
-                                        step(local("Locked", storyboardTable), [audio] {
-                                            audio->setLocked(!audio->locked());
-                                        })});
+        SVMacStageMenu::addItem(
+            *menu, {local("Locked", storyboardTable),
+                    {},
+                    checked(audio->locked()),
+                    true,
+                    step(local("Locked", storyboardTable), [audio] { audio->setLocked(!audio->locked()); })});
         return menu;
     };
     return gesture;

@@ -2,6 +2,8 @@
 
 #include "support/LogCapture.h"
 
+#include "sidebar/SVMediaFileCommands.h"
+
 #include "model/SVAudioMarker.h"
 #include "slideshow/SVAudioObject.h"
 #include "slideshow/SVSlideObject.h"
@@ -14,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -29,12 +32,11 @@ struct MenuShow {
     std::shared_ptr<SVAudioObject> audio;
     std::shared_ptr<SVAudioMarker> marker = std::make_shared<SVAudioMarker>(0.5, true);
 
-    explicit MenuShow(Mode mode)
+    explicit MenuShow(Mode mode, bool withFile = false)
     {
         QGuiApplication::clipboard()->clear();
-        audio = show.addAudio(1, 0, 2);
-        show.undo().makeChangesWithoutUndoRegistration(
-            [&] { audio->insertObjectInAudioMarkersAtIndex(marker, 0); });
+        audio = show.addAudio(1, 0, 2, withFile ? show.song(1.0, 1.0) : QString());
+        show.undo().makeChangesWithoutUndoRegistration([&] { audio->insertObjectInAudioMarkersAtIndex(marker, 0); });
         if (mode == Mode::timeline)
             show.timeline(1.0);
         settle(*show.storyboard);
@@ -74,7 +76,10 @@ struct Row {
 std::ostream &operator<<(std::ostream &out, const Row &row)
 {
     return out << row.path.toStdString() << (row.enabled ? "" : " (disabled)")
-               << (row.checked < 0 ? "" : row.checked ? " [on]" : " [off]") << " " << row.key.toStdString();
+               << (row.checked < 0 ? ""
+                   : row.checked   ? " [on]"
+                                   : " [off]")
+               << " " << row.key.toStdString();
 }
 
 void collect(const QMenu &menu, const QString &prefix, std::vector<Row> &rows)
@@ -84,8 +89,7 @@ void collect(const QMenu &menu, const QString &prefix, std::vector<Row> &rows)
             rows.push_back({prefix + u'-', true, -1, {}});
             continue;
         }
-        Row row{prefix + action->text(), action->isEnabled(),
-                action->isCheckable() ? int(action->isChecked()) : -1,
+        Row row{prefix + action->text(), action->isEnabled(), action->isCheckable() ? int(action->isChecked()) : -1,
                 action->shortcut().toString(QKeySequence::PortableText)};
         rows.push_back(row);
         if (const QMenu *submenu = action->menu())
@@ -137,8 +141,12 @@ TEST(AudioItemMenu, ItemsOrderStatesAndKeysAsATable)
     };
     // What every menu ends with, unlocked or locked: the clipboard over the selected item, then the lock.
     const auto tail = [](bool locked) {
-        return std::vector<Row>{plain("-"),         plain("Cut"),    plain("Copy"),
-                                plain("Paste", false), plain("Delete"), plain("-"),
+        return std::vector<Row>{plain("-"),
+                                plain("Cut"),
+                                plain("Copy"),
+                                plain("Paste", false),
+                                plain("Delete"),
+                                plain("-"),
                                 locked ? on("Locked") : plain("Locked")};
     };
     const auto body = [](bool locked) {
@@ -165,17 +173,11 @@ TEST(AudioItemMenu, ItemsOrderStatesAndKeysAsATable)
         return all;
     };
     const Case cases[] = {
-        {"timeline, beside every marker: Add",
-         Mode::timeline,
-         false,
-         1.5,
+        {"timeline, beside every marker: Add", Mode::timeline, false, 1.5,
          join({{plain("Audio Marker"), plain("Audio Marker/Assistant…"), plain("Audio Marker/Add")},
                body(false),
                tail(false)})},
-        {"timeline, on the marker's line: Active and Delete",
-         Mode::timeline,
-         false,
-         0.5,
+        {"timeline, on the marker's line: Active and Delete", Mode::timeline, false, 0.5,
          join({{plain("Audio Marker"), plain("Audio Marker/Assistant…"), on("Audio Marker/Active"),
                 plain("Audio Marker/Delete")},
                body(false),
@@ -185,17 +187,11 @@ TEST(AudioItemMenu, ItemsOrderStatesAndKeysAsATable)
                 plain("Audio Marker/Delete")},
                body(false),
                tail(false)})},
-        {"storyboard mode: the assistant alone",
-         Mode::storyboard,
-         false,
-         0.2,
+        {"storyboard mode: the assistant alone", Mode::storyboard, false, 0.2,
          join({{plain("Audio Marker"), plain("Audio Marker/Assistant…")}, body(false), tail(false)})},
-        {"locked: markers, options and file disabled, match and the lock not",
-         Mode::timeline,
-         true,
-         0.5,
-         join({{plain("Audio Marker", false), plain("Audio Marker/Assistant…"),
-                on("Audio Marker/Active", false), plain("Audio Marker/Delete", false)},
+        {"locked: markers, options and file disabled, match and the lock not", Mode::timeline, true, 0.5,
+         join({{plain("Audio Marker", false), plain("Audio Marker/Assistant…"), on("Audio Marker/Active", false),
+                plain("Audio Marker/Delete", false)},
                body(true),
                tail(true)})},
     };
@@ -383,6 +379,71 @@ TEST(AudioItemMenu, NoMenuOutsideTheItemOrOnceItsViewHasGone)
     ASSERT_FALSE(s.show.item(s.audio));
     std::unique_ptr<QMenu> none(gesture.contextMenu(click));
     EXPECT_FALSE(none);
+}
+
+TEST(AudioItemMenu, MarkersAreFoundWhereTheyAreDrawn)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char *what;
+        double in, out;
+        bool loops;
+        double markerTime;
+        // Where the click lands, in seconds into the item, and whether it finds the marker.
+        double seconds;
+        bool found;
+    };
+    const Case cases[] = {
+        {"on the line", 0.0, 10.0, false, 0.5, 0.5, true},
+        {"4 points beside it", 0.0, 10.0, false, 0.5, 0.54, false},
+        {"a marker at the in point is not drawn", 0.5, 10.0, false, 0.5, 0.0, false},
+        {"a looping item's second pass shows it again", 0.0, 1.0, true, 0.5, 1.5, true},
+        {"a non-looping item shows it once", 0.0, 1.0, false, 0.5, 1.5, false},
+        {"an in point after the out point draws no markers", 3.0, 1.0, false, 0.5, 0.5, false},
+        {"a marker time that is no number", 0.0, 10.0, false, nan, 0.5, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuShow s(Mode::timeline);
+        s.select();
+        SVAudioObject::Values values = s.audio->values();
+        values.inPoint = c.in;
+        values.outPoint = c.out;
+        s.audio->setValues(values);
+        s.marker->setValues({c.markerTime, true, std::nullopt});
+        s.show.undo().makeChangesWithoutUndoRegistration([&] { s.audio->setLoops(c.loops); });
+        settle(*s.show.storyboard);
+        const auto menu = s.menuAt(s.at(c.seconds));
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(bool(itemAt(*menu, QStringLiteral("Audio Marker/Active"))), c.found);
+        EXPECT_EQ(bool(itemAt(*menu, QStringLiteral("Audio Marker/Add"))), !c.found);
+    }
+}
+
+TEST(AudioItemMenu, TheFileItemsReachTheWindowsFileCommands)
+{
+    MenuShow s(Mode::timeline, true);
+    const auto &commands = s.show.document->windowController()->mediaFileCommands();
+    ASSERT_TRUE(commands);
+    std::vector<QUrl> revealed;
+    int choices = 0;
+    commands->openInFileManager = [&](const QUrl &folder) { revealed.push_back(folder); };
+    commands->chooseMediaFile = [&](const SVMediaFileCommands::MediaFileChoice &) -> std::optional<QUrl> {
+        ++choices;
+        return std::nullopt;
+    };
+    const auto menu = s.menuAt(s.at(1.5));
+    ASSERT_TRUE(menu);
+    s.show.undo().removeAllActions();
+    QAction *reveal = itemAt(*menu, QStringLiteral("File/Show in File Manager"));
+    QAction *replace = itemAt(*menu, QStringLiteral("File/Replace Media File…"));
+    ASSERT_TRUE(reveal && replace);
+    reveal->trigger();
+    ASSERT_EQ(revealed.size(), 1u);
+    EXPECT_EQ(QDir(revealed.front().toLocalFile()).canonicalPath(), QDir(s.show.folder).canonicalPath());
+    replace->trigger();
+    EXPECT_EQ(choices, 1) << "the user is asked for another file";
+    EXPECT_FALSE(s.show.undo().canUndo()) << "a cancelled choice changes nothing";
 }
 
 } // namespace
