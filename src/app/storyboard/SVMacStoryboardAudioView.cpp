@@ -438,6 +438,8 @@ void SVMacStoryboardAudioView::updateObservers()
     // The timeline's slides may follow the item's timing (a slide waiting for one of its markers); the
     // relayout recomputes the segments too.
     const auto relayout = [self] {
+        if (!self)
+            return;
         if (self->isLaidOutInTimeline())
             self->updateDependantLayout();
         else
