@@ -90,8 +90,7 @@ void BDPAccel::AccelInit(int32_t frameSize, int32_t sampleRate, int32_t hopSize,
     for (int i = 0; i < melBandCount; ++i) {
         std::vector<double> &weights = m_weightArrays[size_t(i)];
         for (int k = 0; k < half && int(weights.size()) < maxWeightsPerBand; ++k) {
-            const double w =
-                1.0 - std::abs(m_melOfLin[size_t(k)] - m_melCenter[size_t(i)]) / m_melWidth[size_t(i)];
+            const double w = 1.0 - std::abs(m_melOfLin[size_t(k)] - m_melCenter[size_t(i)]) / m_melWidth[size_t(i)];
             if (w > 0.0) {
                 if (weights.empty())
                     m_weightArrayStartBin[size_t(i)] = k;

@@ -14,21 +14,20 @@ namespace {
 constexpr int chunkFrames = 8192;
 constexpr unsigned maxChannels = 8;
 
-std::optional<platform::AudioFileDecoder> openDecoder(const QString &path, unsigned channelCount,
-                                                      double sampleRate)
+std::optional<platform::AudioFileDecoder> openDecoder(const QString &path, unsigned channelCount, double sampleRate)
 {
     using platform::AudioFileDecoder;
     using platform::AudioFileError;
     try {
-        return std::optional<AudioFileDecoder>(
-            std::in_place, path,
-            AudioFileDecoder::Format{int(std::lround(sampleRate)), int(channelCount),
-                                     AudioFileDecoder::SampleFormat::signed16},
-            AudioFileDecoder::DamagedPackets::skip);
+        return std::optional<AudioFileDecoder>(std::in_place, path,
+                                               AudioFileDecoder::Format{int(std::lround(sampleRate)), int(channelCount),
+                                                                        AudioFileDecoder::SampleFormat::signed16},
+                                               AudioFileDecoder::DamagedPackets::skip);
     } catch (const AudioFileError &error) {
         switch (error.code()) {
         case AudioFileError::Code::cannotOpen:
-            qWarning().noquote() << QStringLiteral("Error creating assetReader: %1").arg(QString::fromUtf8(error.what()));
+            qWarning().noquote()
+                << QStringLiteral("Error creating assetReader: %1").arg(QString::fromUtf8(error.what()));
             break;
         case AudioFileError::Code::noAudioTrack:
             // A file without sound fails without a word.

@@ -16,8 +16,7 @@ public:
     // True when the whole audio was read; false when the file cannot be opened, holds no audio track, or
     // fails to decode midway (the chunks delivered before stay delivered). A channel count of 0 or a rate
     // that is not positive and finite fails at once.
-    static bool decompressAsset(const QString &path, unsigned channelCount, double sampleRate,
-                                const Handler &handler);
+    static bool decompressAsset(const QString &path, unsigned channelCount, double sampleRate, const Handler &handler);
     // The audio's duration in seconds as the file tells it; 0 when it does not or cannot be opened.
     static double durationOfAsset(const QString &path);
 };

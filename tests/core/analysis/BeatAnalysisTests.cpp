@@ -23,7 +23,7 @@ QString pathOf(const QString &name)
 
 // How the detected beats meet the clicks after the first two seconds.
 struct Match {
-    double clicksMatched = 0.0; // share of clicks with a beat within two frames
+    double clicksMatched = 0.0;  // share of clicks with a beat within two frames
     double beatsUnmatched = 0.0; // share of beats with no click within two frames
     double tempo = 0.0;          // of the whole beat map, as the markers reckon it
 };
@@ -253,9 +253,8 @@ TEST(BeatDecoding, ChunksArriveInOrderAndWhole)
     qToLittleEndian<uint32_t>(44100, bytes.data() + 28);
     writeFile(lowRate, bytes);
     size_t converted = 0;
-    EXPECT_TRUE(BDPAudioUtils::decompressAsset(lowRate, 1, rate, [&](const int16_t *, size_t count) {
-        converted += count;
-    }));
+    EXPECT_TRUE(
+        BDPAudioUtils::decompressAsset(lowRate, 1, rate, [&](const int16_t *, size_t count) { converted += count; }));
     EXPECT_NEAR(double(converted), 44100.0, 100.0);
 }
 

@@ -101,7 +101,8 @@ TEST(BeatFrontEnd, SpectrumIsScaledAsFourTimesThePowerOverHalfTheFrame)
     // A tone between bins, plus an offset, so that DC and the bins around the tone all carry energy.
     std::vector<int16_t> samples(1024);
     for (size_t n = 0; n < samples.size(); ++n)
-        samples[n] = int16_t(std::lround(2000.0 + 9000.0 * std::sin(2.0 * std::numbers::pi * 37.3 * double(n) / 1024.0)));
+        samples[n] =
+            int16_t(std::lround(2000.0 + 9000.0 * std::sin(2.0 * std::numbers::pi * 37.3 * double(n) / 1024.0)));
     ASSERT_NE(accel.AccelRender(samples.data()), nullptr);
 
     // The same frame by hand: level, window and normalisation, then a plain transform in double precision.
@@ -146,9 +147,9 @@ TEST(BeatFrontEnd, SilenceSitsAtTheFloorAndBadParametersChangeNothing)
     struct Bad {
         int frame, rate, hop, bands;
     };
-    for (const Bad bad : {Bad{1000, 44100, 512, 40}, Bad{1024, 0, 512, 40}, Bad{1024, 44100, 0, 40},
-                          Bad{1024, 44100, 2048, 40}, Bad{1024, 44100, 512, 0}, Bad{2, 44100, 1, 40},
-                          Bad{-1024, 44100, 512, 40}}) {
+    for (const Bad bad :
+         {Bad{1000, 44100, 512, 40}, Bad{1024, 0, 512, 40}, Bad{1024, 44100, 0, 40}, Bad{1024, 44100, 2048, 40},
+          Bad{1024, 44100, 512, 0}, Bad{2, 44100, 1, 40}, Bad{-1024, 44100, 512, 40}}) {
         EXPECT_THROW(accel.AccelInit(bad.frame, bad.rate, bad.hop, bad.bands), std::invalid_argument)
             << bad.frame << " " << bad.rate << " " << bad.hop << " " << bad.bands;
         EXPECT_EQ(accel.analysisFrameSize(), 1024);
