@@ -5,13 +5,67 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 // What is made room for at once, however long the file says it is (about 13 hours); more grows as it comes.
 constexpr size_t greatestInitialCapacity = size_t(1) << 22;
+
+// Decoded chunks on their way from the decoding thread to the one that works out the spectra: at most a few
+// wait, so that a fast decoder does not pile the whole song up in memory.
+class ChunkPipe {
+public:
+    // Waits while the pipe is full; drops the chunk once the consumer has given up.
+    void push(const int16_t *samples, size_t count)
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_chunks.size() < depth || m_abandoned; });
+        if (m_abandoned)
+            return;
+        m_chunks.emplace_back(samples, samples + count);
+        m_changed.notify_all();
+    }
+    // The next chunk, waiting for it; false once the pipe has ended and is empty.
+    bool pop(std::vector<int16_t> &chunk)
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return !m_chunks.empty() || m_ended; });
+        if (m_chunks.empty())
+            return false;
+        chunk = std::move(m_chunks.front());
+        m_chunks.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void end()
+    {
+        std::lock_guard lock(m_lock);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+    void abandon()
+    {
+        std::lock_guard lock(m_lock);
+        m_abandoned = true;
+        m_chunks.clear();
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr size_t depth = 8;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<std::vector<int16_t>> m_chunks;
+    bool m_ended = false;
+    bool m_abandoned = false;
+};
 
 } // namespace
 
@@ -73,10 +127,33 @@ std::vector<double> AnalysisController::onsetEnvelopeForURL(const QString &path)
     // Each analysis starts with fresh tables and level.
     m_accel.AccelInit(frameSize, sampleRate, hopSize, melBandCount);
     OnsetEnvelope envelope(m_accel, envelopeCapacity(BDPAudioUtils::durationOfAsset(path)));
-    // A decoding that fails midway leaves the frames read so far.
-    BDPAudioUtils::decompressAsset(path, 1, sampleRate, [&envelope](const int16_t *samples, size_t frames) {
-        envelope.addSamples(samples, frames);
+    // The spectra are worked out on a thread of their own while the file decodes, in the order the chunks
+    // come, so that the analysis costs little more than the decoding.
+    ChunkPipe pipe;
+    std::exception_ptr failure;
+    std::thread spectra([&pipe, &envelope, &failure] {
+        try {
+            std::vector<int16_t> chunk;
+            while (pipe.pop(chunk))
+                envelope.addSamples(chunk.data(), chunk.size());
+        } catch (...) {
+            failure = std::current_exception();
+            pipe.abandon();
+        }
     });
+    // A decoding that fails midway leaves the frames read so far.
+    try {
+        BDPAudioUtils::decompressAsset(path, 1, sampleRate,
+                                       [&pipe](const int16_t *samples, size_t frames) { pipe.push(samples, frames); });
+    } catch (...) {
+        pipe.end();
+        spectra.join();
+        throw;
+    }
+    pipe.end();
+    spectra.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return envelope.values();
 }
 

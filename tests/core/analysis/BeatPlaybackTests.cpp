@@ -8,8 +8,8 @@
 #include <QDir>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 using namespace beatsignals;
@@ -113,8 +113,8 @@ TEST(BeatPlayback, TablesTempoAndJumps)
         double bpm;
         double interval;
     };
-    for (const Tempo t : {Tempo{120, 0.5}, Tempo{0, 0}, Tempo{600, 0.1}, Tempo{-60, 0}, Tempo{std::nan(""), 0},
-                          Tempo{INFINITY, 0}}) {
+    for (const Tempo t :
+         {Tempo{120, 0.5}, Tempo{0, 0}, Tempo{600, 0.1}, Tempo{-60, 0}, Tempo{std::nan(""), 0}, Tempo{INFINITY, 0}}) {
         controller->setBPM(t.bpm);
         EXPECT_DOUBLE_EQ(controller->beatInterval(), t.interval) << t.bpm;
     }
@@ -219,12 +219,13 @@ TEST(BeatPlayback, RetimedPlaybackSplicesQuartersWithConstantPowerFades)
     const int64_t secondStart = controller->beatMapFrames()[1];
     for (const int g : {0, 1, 100, 199}) {
         for (int c = 0; c < 2; ++c) {
-            const double expected =
-                rampSample(second + g, c) * overlap[size_t(199 - g)] + rampSample(secondStart + g, c) * overlap[size_t(g)];
+            const double expected = rampSample(second + g, c) * overlap[size_t(199 - g)] +
+                                    rampSample(secondStart + g, c) * overlap[size_t(g)];
             EXPECT_EQ(trace.samples[size_t(2 * (second + g) + c)], int16_t(std::trunc(expected))) << g;
         }
     }
-    EXPECT_EQ(trace.samples[size_t(2 * (second + 300))], int16_t(std::trunc(0.7071 * rampSample(secondStart + 300, 0))));
+    EXPECT_EQ(trace.samples[size_t(2 * (second + 300))],
+              int16_t(std::trunc(0.7071 * rampSample(secondStart + 300, 0))));
 
     // At the map's own tempo the beats come a beat apart; at double the tempo half that.
     std::vector<int> atOwnTempo = beatFrames(trace);
