@@ -124,8 +124,8 @@ void BM_DecodeMonoBaseline(benchmark::State &state)
 {
     std::vector<int16_t> block(8192);
     for (auto _ : state) {
-        platform::AudioFileDecoder decoder(
-            songPath(), {sampleRate, 1, platform::AudioFileDecoder::SampleFormat::signed16});
+        platform::AudioFileDecoder decoder(songPath(),
+                                           {sampleRate, 1, platform::AudioFileDecoder::SampleFormat::signed16});
         while (decoder.read(block.data(), int(block.size())) > 0)
             benchmark::DoNotOptimize(block.data());
     }
