@@ -197,6 +197,20 @@ TEST(BeatAnalysis, EnvelopeHasOneValuePerCompleteFrame)
         EXPECT_EQ(value, 0.0) << "silent frames in a row change nothing";
 }
 
+TEST(BeatAnalysis, EachAnalysisStartsAfresh)
+{
+    // The level average carries over from frame to frame, never from one file to the next.
+    const QString quiet = pathOf(QStringLiteral("quiet-clicks.wav"));
+    const QString loud = pathOf(QStringLiteral("loud-noise.wav"));
+    writeWav(quiet, clickTrack(120.0, 3.0, -20.0));
+    writeWav(loud, whiteNoise(3.0, 0.9));
+    AnalysisController controller;
+    const std::vector<double> first = controller.onsetEnvelopeForURL(quiet);
+    controller.onsetEnvelopeForURL(loud);
+    EXPECT_EQ(controller.onsetEnvelopeForURL(quiet), first);
+    EXPECT_EQ(AnalysisController().onsetEnvelopeForURL(quiet), first);
+}
+
 TEST(BeatAnalysis, EnvelopeGrowsPastTheRoomMadeForIt)
 {
     // A file that decodes longer than it says: the frames past the room made go on being counted, and
