@@ -103,8 +103,9 @@ struct AudioFileDecoder::Private {
             return false;
         AVChannelLayout outLayout;
         av_channel_layout_default(&outLayout, format.channelCount);
-        const AVSampleFormat outFormat =
-            format.sampleFormat == SampleFormat::float32 ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_U8;
+        const AVSampleFormat outFormat = format.sampleFormat == SampleFormat::float32    ? AV_SAMPLE_FMT_FLT
+                                         : format.sampleFormat == SampleFormat::signed16 ? AV_SAMPLE_FMT_S16
+                                                                                         : AV_SAMPLE_FMT_U8;
         SwrContext *made = nullptr;
         const int result =
             swr_alloc_set_opts2(&made, &outLayout, outFormat, format.sampleRate, &input.layout,
@@ -297,8 +298,10 @@ AudioFileDecoder::AudioFileDecoder(const QString &path, const Format &format, Da
     if (d->format.sampleRate <= 0)
         d->format.sampleRate = d->codec->sample_rate;
     d->format.channelCount = std::max(1, d->format.channelCount);
-    d->bytesPerFrame =
-        d->format.channelCount * (d->format.sampleFormat == SampleFormat::float32 ? int(sizeof(float)) : 1);
+    const int bytesPerSample = d->format.sampleFormat == SampleFormat::float32    ? int(sizeof(float))
+                               : d->format.sampleFormat == SampleFormat::signed16 ? int(sizeof(int16_t))
+                                                                                  : 1;
+    d->bytesPerFrame = d->format.channelCount * bytesPerSample;
     // The track's announced shape must convert; each decoded frame's own shape is checked as it comes.
     InputShape announced(d->codec->ch_layout, d->codec->sample_fmt, d->codec->sample_rate);
     if (announced.layout.nb_channels <= 0)

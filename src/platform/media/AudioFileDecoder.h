@@ -13,8 +13,9 @@ namespace platform {
 class AudioFileDecoder {
 public:
     enum class SampleFormat {
-        float32, // -1 … 1
-        signed8, // -128 … 127
+        float32,  // -1 … 1
+        signed8,  // -128 … 127
+        signed16, // -32768 … 32767, native byte order
     };
     struct Format {
         int sampleRate = 0; // 0 keeps the track's own rate

@@ -1,0 +1,173 @@
+#include "AnalysisController.h"
+
+#include "BDPAudioUtils.h"
+#include "BDPBeatMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// What is made room for at once, however long the file says it is (about 13 hours); more grows as it comes.
+constexpr size_t greatestInitialCapacity = size_t(1) << 22;
+
+// Decoded chunks on their way from the decoding thread to the one that works out the spectra: at most a few
+// wait, so that a fast decoder does not pile the whole song up in memory.
+class ChunkPipe {
+public:
+    // Waits while the pipe is full; drops the chunk once the consumer has given up.
+    void push(const int16_t *samples, size_t count)
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_chunks.size() < depth || m_abandoned; });
+        if (m_abandoned)
+            return;
+        m_chunks.emplace_back(samples, samples + count);
+        m_changed.notify_all();
+    }
+    // The next chunk, waiting for it; false once the pipe has ended and is empty.
+    bool pop(std::vector<int16_t> &chunk)
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return !m_chunks.empty() || m_ended; });
+        if (m_chunks.empty())
+            return false;
+        chunk = std::move(m_chunks.front());
+        m_chunks.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void end()
+    {
+        std::lock_guard lock(m_lock);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+    void abandon()
+    {
+        std::lock_guard lock(m_lock);
+        m_abandoned = true;
+        m_chunks.clear();
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr size_t depth = 8;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<std::vector<int16_t>> m_chunks;
+    bool m_ended = false;
+    bool m_abandoned = false;
+};
+
+} // namespace
+
+AnalysisController::OnsetEnvelope::OnsetEnvelope(BDPAccel &accel, size_t capacity) : m_accel(accel)
+{
+    m_values.reserve(std::min(capacity, greatestInitialCapacity));
+}
+
+void AnalysisController::OnsetEnvelope::addSamples(const int16_t *samples, size_t count)
+{
+    constexpr size_t last = frameSize - 1;
+    constexpr size_t overlap = frameSize - hopSize;
+    for (size_t i = 0; i < count; ++i) {
+        m_frame[m_position] = samples[i];
+        if (m_position == last) {
+            const float *mel = m_accel.AccelRender(m_frame.data());
+            const bool first = m_values.empty();
+            // Each band's change in single precision, summed in double.
+            double change = 0.0;
+            for (size_t j = 0; mel && j < m_previous.size(); ++j) {
+                if (!first)
+                    change += double(std::abs(mel[j] - m_previous[j]));
+                m_previous[j] = mel[j];
+            }
+            m_values.push_back(change / double(melBandCount));
+            // The next frame starts a hop later: its first part is this frame's last.
+            std::memmove(m_frame.data(), m_frame.data() + hopSize, overlap * sizeof(int16_t));
+            m_position = overlap - 1;
+        }
+        ++m_position;
+    }
+}
+
+AnalysisController::AnalysisController()
+{
+    m_accel.AccelInit(frameSize, sampleRate, hopSize, melBandCount);
+}
+
+AnalysisController::~AnalysisController()
+{
+    m_accel.AccelDealloc();
+}
+
+size_t AnalysisController::envelopeCapacity(double duration)
+{
+    if (!std::isfinite(duration) || duration < 0.0)
+        duration = 0.0;
+    const double frames = std::trunc((duration + 1.0) * sampleRate / hopSize);
+    return frames >= double(greatestInitialCapacity) ? greatestInitialCapacity : size_t(frames);
+}
+
+double AnalysisController::secondsOfFrame(int64_t frame)
+{
+    return double(frame) * bdp::secondsPerFrame;
+}
+
+std::vector<double> AnalysisController::onsetEnvelopeForURL(const QString &path)
+{
+    // Each analysis starts with fresh tables and level.
+    m_accel.AccelInit(frameSize, sampleRate, hopSize, melBandCount);
+    OnsetEnvelope envelope(m_accel, envelopeCapacity(BDPAudioUtils::durationOfAsset(path)));
+    // The spectra are worked out on a thread of their own while the file decodes, in the order the chunks
+    // come, so that the analysis costs little more than the decoding.
+    ChunkPipe pipe;
+    std::exception_ptr failure;
+    std::thread spectra([&pipe, &envelope, &failure] {
+        try {
+            std::vector<int16_t> chunk;
+            while (pipe.pop(chunk))
+                envelope.addSamples(chunk.data(), chunk.size());
+        } catch (...) {
+            failure = std::current_exception();
+            pipe.abandon();
+        }
+    });
+    // A decoding that fails midway leaves the frames read so far.
+    try {
+        BDPAudioUtils::decompressAsset(path, 1, sampleRate,
+                                       [&pipe](const int16_t *samples, size_t frames) { pipe.push(samples, frames); });
+    } catch (...) {
+        pipe.end();
+        spectra.join();
+        throw;
+    }
+    pipe.end();
+    spectra.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return envelope.values();
+}
+
+std::vector<double> AnalysisController::analyzeAssetForURL(const QString &path)
+{
+    const std::vector<int64_t> beats = bdp::getBeatMap(onsetEnvelopeForURL(path), sampleRate, hopSize);
+    if (beats.empty()) {
+        std::fputs("\nCould not get beats from getBeatMap.", stdout);
+        std::fflush(stdout);
+        return {};
+    }
+    std::vector<double> times;
+    times.reserve(beats.size());
+    for (const int64_t frame : beats)
+        times.push_back(secondsOfFrame(frame));
+    return times;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "BDPAccel.h"
+
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Analyses audio files for their beats: decodes each to mono at 44.1 kHz, turns every frame of 1024 samples
+// (one each 512) into a mel spectrum, takes the mean change of the spectrum from frame to frame as the onset
+// envelope, and tracks the beats on it. One thread at a time; the front end belongs to the controller.
+class AnalysisController {
+public:
+    static constexpr int frameSize = 1024;
+    static constexpr int sampleRate = 44100;
+    static constexpr int hopSize = 512;
+    static constexpr int melBandCount = 40;
+
+    // The onset envelope as samples arrive: one value per complete frame, the first always 0.
+    class OnsetEnvelope {
+    public:
+        // `capacity` values are made room for at once; more frames make it grow.
+        OnsetEnvelope(BDPAccel &accel, size_t capacity);
+        void addSamples(const int16_t *samples, size_t count);
+        // One value per complete frame so far; samples after the last complete frame are not analysed.
+        const std::vector<double> &values() const { return m_values; }
+
+    private:
+        BDPAccel &m_accel;
+        std::array<int16_t, frameSize> m_frame{};
+        std::array<float, melBandCount> m_previous{};
+        size_t m_position = 0;
+        std::vector<double> m_values;
+    };
+
+    AnalysisController();
+    ~AnalysisController();
+    AnalysisController(const AnalysisController &) = delete;
+    AnalysisController &operator=(const AnalysisController &) = delete;
+
+    // The beat times of the file in seconds, ascending; empty when no beats were found (silence, too short,
+    // no audio, not a sound file at all).
+    std::vector<double> analyzeAssetForURL(const QString &path);
+    // The onset envelope of the file: what the beats are tracked on.
+    std::vector<double> onsetEnvelopeForURL(const QString &path);
+
+    // Room made for the envelope of a file of `duration` seconds; one second more than it lasts.
+    static size_t envelopeCapacity(double duration);
+    // A frame index in seconds.
+    static double secondsOfFrame(int64_t frame);
+
+private:
+    BDPAccel m_accel;
+};
