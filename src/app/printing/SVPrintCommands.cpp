@@ -4,12 +4,13 @@
 #include "preferences/SVAppPreferences.h"
 
 #include "SVAuthoringDocument.h"
+#include "shell/SVMacModalPrompts.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QAction>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -56,8 +57,11 @@ std::shared_ptr<SVMacPrintingViewController> SVPrintCommands::printOperation()
     // The text view lays the HTML out as soon as it has it: nothing to wait for before printing.
     controller->view();
     m_printingViewController = controller;
-    if (!controller->webView() || controller->webView()->document()->isEmpty())
+    if (!controller->webView())
         throw PrintError(PrintError::Code::notAvailable);
+    // The page could not be made (its style sheet is missing): nothing is printed, not even a blank page.
+    if (!controller->isRendered())
+        throw SVMacPrintingViewController::Error(SVMacPrintingViewController::Error::Code::notAvailable);
     return controller;
 }
 
@@ -76,13 +80,15 @@ bool SVPrintCommands::runPrintOperation()
         }();
         if (!accepted)
             return false;
-        controller->webView()->document()->print(&printer);
+        controller->print(printer);
         return true;
     } catch (const std::exception &error) {
         platform::logGeneral().error(QStringLiteral("SVPrintCommands.runPrintOperation() ERROR ") +
                                      QString::fromUtf8(error.what()));
-        if (parent && parent->isVisible())
-            QMessageBox::warning(parent, QString(), QString::fromUtf8(error.what()));
+        SVMacModalPrompts::presentError(parent,
+                                        platform::localized(QStringLiteral("The slideshow could not be printed."),
+                                                            QStringLiteral("SVMacPrintingViewController")),
+                                        QString::fromUtf8(error.what()));
         return false;
     }
 }
