@@ -335,3 +335,13 @@ bool SVMacPrintingViewController::isPreparing()
 {
     return preparation().progress != nullptr;
 }
+
+double SVMacPrintingViewController::progressStartTime()
+{
+    return preparation().startTime;
+}
+
+void SVMacPrintingViewController::setProgressStartTime(double time)
+{
+    preparation().startTime = time;
+}

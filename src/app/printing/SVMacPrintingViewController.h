@@ -68,6 +68,10 @@ public:
     static void hideProgress();
     static void cancel();
     static bool isPreparing();
+    // When the running preparation began (absolute time in seconds): the window shows only after its
+    // first second.
+    static double progressStartTime();
+    static void setProgressStartTime(double time);
 
     // The resource path of the style sheet.
     static QString styleSheetPath();

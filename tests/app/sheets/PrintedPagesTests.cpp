@@ -14,6 +14,7 @@
 #include "window/SVMacDocumentWindowController.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/HVProgressWindowController.h"
 
 #include <QAction>
 #include <QDir>
@@ -65,9 +66,9 @@ QStringList words(const QString &pdf, int page = 0)
 // Where a word stands on its page, in points from the top left corner.
 std::optional<QRectF> wordBox(const QString &pdf, int page, const QString &word)
 {
-    const QString boxes = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                                                 QString::number(page), QStringLiteral("-l"),
-                                                                 QString::number(page), pdf, QStringLiteral("-")});
+    const QString boxes =
+        poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
     const QRegularExpression pattern(QString::fromLatin1(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     for (auto it = pattern.globalMatch(boxes); it.hasNext();) {
@@ -83,9 +84,9 @@ std::optional<QRectF> wordBox(const QString &pdf, int page, const QString &word)
 QImage pageImage(const QString &pdf, int page)
 {
     const QString prefix = pdf + QStringLiteral("-page%1").arg(page);
-    poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-                                         QStringLiteral("-l"), QString::number(page), pdf, prefix});
+    poppler(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
 
@@ -233,8 +234,8 @@ TEST_F(PrintedPages, ScriptRowsStayWholeOnTheirPageWithTheirPictureBesideTheNote
     for (int page = 1; page <= pages; ++page) {
         const QStringList onPage = words(pdf, page);
         for (int index = 0; index < rows; ++index) {
-            const int found = static_cast<int>(
-                std::count_if(onPage.begin(), onPage.end(), [index](const QString &word) {
+            const int found =
+                static_cast<int>(std::count_if(onPage.begin(), onPage.end(), [index](const QString &word) {
                     return word.startsWith(QStringLiteral("row%1line").arg(index));
                 }));
             if (found == 0)
@@ -359,6 +360,34 @@ TEST_F(PrintedPages, TheShotListKeepsEachShotOnOnePageAndLeavesOutThePictures)
             }
         }
     }
+}
+
+// Every preview on disk and no text to draw: the preparation has nothing to do and completes at once, on
+// the calling thread, without progress.
+TEST_F(PrintedPages, NothingMissingCompletesAtOnce)
+{
+    setSlides({SVModelObject::make<SVSlideObject>(), SVModelObject::make<SVSlideObject>()});
+    writePreviews();
+    int completions = 0;
+    SVMacPrintingViewController::preflightPrinting(document, [&] { ++completions; });
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(SVMacPrintingViewController::isPreparing());
+    EXPECT_FALSE(platform::HVProgressWindowController::shared().isVisible());
+}
+
+// Texts print as they are typed, whatever characters they hold: none is taken for markup.
+TEST_F(PrintedPages, TextsWithMarkupCharactersPrintLiterally)
+{
+    const QString title = QStringLiteral("<b>Bold?</b> & \"quoted\"");
+    const QString notes = QStringLiteral("1 < 2 & 3 > 2 <img width=\"5px\"> 'single'");
+    auto slide = SVModelObject::make<SVSlideObject>();
+    slide->setNotes(SVAttributedString(notes));
+    document->settings()->setTitle(title);
+    setSlides({slide});
+    writePreviews();
+    const QString pdf = print(0);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(line(words(pdf)), line((title + u' ' + notes).split(u' ')));
 }
 
 TEST_F(PrintedPages, AShowWithoutSlidesPrintsOnePageOfItsHeadings)

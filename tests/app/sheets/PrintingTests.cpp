@@ -12,8 +12,12 @@
 #include "slideshow/SVSettings.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "platform/foundation/AbsoluteTime.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/widgets/HVProgressWindowController.h"
+#include "support/LogCapture.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -133,6 +137,70 @@ TEST(PrintedHTML, TheLayoutComesFromTheUserDefaultAndFallsBackToTheScript)
         platform::prefs().setValue(SVMacPrintingViewController::layoutKey, stored);
         EXPECT_EQ(SVMacPrintingViewController::layout(), expected) << stored.toString().toStdString();
     }
+}
+
+// The progress window stays away from short preparations: it shows at the first report after the first
+// second that is under 60 %, once, with the preparation's title and message, and goes with the preparation.
+TEST(PrintingProgress, TheWindowShowsOnlyForALongPreparationAndOnce)
+{
+    struct Case {
+        const char *name;
+        double elapsed;
+        std::vector<double> reports;
+        int shown;
+    };
+    const Case cases[] = {
+        {"within the first second", 0.5, {0.1, 0.3}, 0},
+        {"at 60 % or more after it", 1.5, {0.6, 0.9}, 0},
+        {"at 10 % after a second and a half", 1.5, {0.1, 0.2, 0.5}, 1},
+        {"finished before a slow report", 1.5, {1.0, 0.1}, 1},
+    };
+    auto &window = platform::HVProgressWindowController::shared();
+    for (const Case &c : cases) {
+        testsupport::LogCapture log(platform::logFileIO());
+        const auto progress = SVMacPrintingViewController::prepareProgress(10);
+        ASSERT_TRUE(progress);
+        EXPECT_TRUE(SVMacPrintingViewController::isPreparing());
+        SVMacPrintingViewController::setProgressStartTime(platform::absoluteTime() - c.elapsed);
+        for (const double fraction : c.reports)
+            SVMacPrintingViewController::updateProgress(fraction);
+        EXPECT_EQ(log.linesContaining(QStringLiteral("show progress window")).size(), c.shown) << c.name;
+        EXPECT_EQ(window.isVisible(), c.shown > 0) << c.name;
+        EXPECT_FALSE(window.isIndeterminate()) << c.name;
+        EXPECT_DOUBLE_EQ(window.value(), c.reports.back()) << c.name;
+        if (c.shown > 0) {
+            EXPECT_EQ(window.window()->windowTitle(),
+                      platform::localized(QStringLiteral("Preparing.title"),
+                                          QStringLiteral("SVMacPrintingViewController"), QStringLiteral("-custom"),
+                                          QString(), QStringLiteral("Preparing to Print")));
+        }
+        EXPECT_EQ(log.linesContaining(QStringLiteral("updateProgress(_:)  progress=")).size(),
+                  static_cast<qsizetype>(c.reports.size()))
+            << c.name;
+        SVMacPrintingViewController::hideProgress();
+        EXPECT_FALSE(window.isVisible()) << c.name;
+        EXPECT_FALSE(SVMacPrintingViewController::isPreparing()) << c.name;
+    }
+}
+
+// The view is the printable area of the paper: A4 (595 × 842 points) less 32 points on every side. Without
+// a printer there is no view to print from.
+TEST(PrintingViewController, TheViewIsThePaperLessItsMarginsAndNeedsAPrinter)
+{
+    const auto bare = SVMacPrintingViewController::make();
+    bare->view();
+    EXPECT_FALSE(bare->webView());
+    EXPECT_FALSE(bare->isRendered());
+
+    QPrinter printer;
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const auto controller = SVMacPrintingViewController::make();
+    controller->setPrintInfo(&printer);
+    controller->view();
+    ASSERT_TRUE(controller->webView());
+    EXPECT_EQ(controller->webView()->size(), QSize(531, 778));
+    EXPECT_TRUE(controller->isRendered());
 }
 
 // A slideshow of two slides, printed to PDF files through its window's print flow.
