@@ -182,6 +182,14 @@ protected:
         return output;
     }
 
+    // A printout that must succeed: no error told.
+    QString printed(int tag)
+    {
+        const QString pdf = print(tag);
+        EXPECT_TRUE(errors.isEmpty()) << "layout " << tag << ": " << errors.join(u'\n').toStdString();
+        return pdf;
+    }
+
     QVariant savedLayout;
     QTemporaryDir folder;
     QString output;
@@ -217,8 +225,7 @@ TEST_F(PrintedPages, ScriptRowsStayWholeOnTheirPageWithTheirPictureBesideTheNote
     setSlides(slides);
     writePreviews();
 
-    const QString pdf = print(0);
-    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const QString pdf = printed(0);
     const int pages = pageCount(pdf);
     ASSERT_GE(pages, 3);
 
@@ -274,8 +281,7 @@ TEST_F(PrintedPages, TheContactSheetSetsThePicturesSideBySideInSlideOrder)
     setSlides(slides);
     writePreviews();
 
-    const QString pdf = print(1);
-    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const QString pdf = printed(1);
     EXPECT_EQ(pageCount(pdf), 1);
     EXPECT_EQ(line(words(pdf)), "Harbour Contact Sheet Aboutthetour");
 
@@ -327,8 +333,7 @@ TEST_F(PrintedPages, TheShotListKeepsEachShotOnOnePageAndLeavesOutThePictures)
     document->settings()->setTitle(QStringLiteral("Harbour"));
     setSlides(slides);
 
-    const QString pdf = print(2);
-    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const QString pdf = printed(2);
     const int pages = pageCount(pdf);
     ASSERT_GE(pages, 3);
     const QStringList all = words(pdf);
@@ -385,8 +390,7 @@ TEST_F(PrintedPages, TextsWithMarkupCharactersPrintLiterally)
     document->settings()->setTitle(title);
     setSlides({slide});
     writePreviews();
-    const QString pdf = print(0);
-    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const QString pdf = printed(0);
     EXPECT_EQ(line(words(pdf)), line((title + u' ' + notes).split(u' ')));
 }
 
@@ -399,8 +403,7 @@ TEST_F(PrintedPages, AShowWithoutSlidesPrintsOnePageOfItsHeadings)
         {2, {"Shot", "List"}},
     };
     for (const auto &[tag, headings] : layouts) {
-        const QString pdf = print(tag);
-        EXPECT_TRUE(errors.isEmpty()) << tag << ": " << errors.join(u'\n').toStdString();
+        const QString pdf = printed(tag);
         EXPECT_EQ(pageCount(pdf), 1) << tag;
         EXPECT_EQ(line(words(pdf)), line(headings)) << tag;
     }
@@ -444,8 +447,7 @@ TEST_F(PrintedPages, AMissingStyleSheetOrAnUnwritableFileIsReportedAndPrintsNoth
 
     // With the style sheet back the same slideshow prints.
     errors.clear();
-    const QString pdf = print(0);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const QString pdf = printed(0);
     EXPECT_EQ(line(words(pdf)), "Speakslowly");
 }
 
