@@ -1,10 +1,12 @@
 #include "AppFixtures.h"
 
+#include "printing/SVContactSheetCellHTML.h"
 #include "printing/SVContactSheetHTML.h"
 #include "printing/SVMacPrintingViewController.h"
 #include "printing/SVPrintCommands.h"
 #include "printing/SVRichTextHTML.h"
 #include "printing/SVScriptHTML.h"
+#include "printing/SVScriptRowHTML.h"
 #include "printing/SVShotListHTML.h"
 #include "printing/SVSlideObjectThumbnailHTML.h"
 
@@ -81,6 +83,34 @@ TEST(PrintedHTML, HeadingsAreLeftOutWhenEmptyAndTextsPrintLiterally)
     const SVContactSheetHTML printed{{}, {}, {}, {slide}, 149};
     EXPECT_TRUE(byDefault.body().contains(QStringLiteral("width=\"144px\" class=\"contact-sheet\"")));
     EXPECT_TRUE(printed.body().contains(QStringLiteral("width=\"149px\"")));
+}
+
+// A script row is a table of one row: the picture's cell, then the notes' cell, whose rich text keeps its
+// colour and weight and prints greys black. A slide without notes has an empty notes block; a slide
+// outside a document has no picture file and keeps its image, with an empty source.
+TEST(PrintedHTML, AScriptRowIsThePictureBesideTheNotesAndAContactSheetCellIsThePictureAlone)
+{
+    const QString thumbnail = QStringLiteral(
+        "<td valign=\"top\" width=\"128px\"><img src=\"\" alt=\"\" valign=\"top\" width=\"128px\"></td>");
+    const auto silent = SVModelObject::make<SVSlideObject>();
+    EXPECT_EQ((SVScriptRowHTML{silent}.body().toStdString()),
+              (QStringLiteral("<div class=\"row no-page-break\"><table><tr>") + thumbnail +
+               QStringLiteral("<td valign=\"top\"><div class=\"notes\"></div></td></tr></table></div>"))
+                  .toStdString());
+
+    const auto spoken = SVModelObject::make<SVSlideObject>();
+    SVAttributedString notes(QStringLiteral("Look "), attributes(QColor(128, 128, 128)));
+    notes.append(QStringLiteral("up"), attributes(Qt::red, true));
+    spoken->setNotes(notes);
+    EXPECT_EQ((SVScriptRowHTML{spoken}.body().toStdString()),
+              (QStringLiteral("<div class=\"row no-page-break\"><table><tr>") + thumbnail +
+               QStringLiteral("<td valign=\"top\"><div class=\"notes\"><span style=\"color:#000000; \">Look "
+                              "</span><span style=\"color:#FF0000; font-weight:bold; \">up</span></div></td>"
+                              "</tr></table></div>"))
+                  .toStdString());
+
+    EXPECT_EQ((SVContactSheetCellHTML{spoken}.body()),
+              QStringLiteral("<img src=\"\" alt=\"\" width=\"144px\" class=\"contact-sheet\">"));
 }
 
 TEST(PrintedHTML, ShotListTakesHiddenTextsSlideBySlideInStackingOrder)
