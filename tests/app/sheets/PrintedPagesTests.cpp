@@ -183,9 +183,9 @@ protected:
     }
 
     // A printout that must succeed: no error told.
-    QString printed(int tag)
+    QString printed(int tag, const QString &name = QString())
     {
-        const QString pdf = print(tag);
+        const QString pdf = print(tag, name);
         EXPECT_TRUE(errors.isEmpty()) << "layout " << tag << ": " << errors.join(u'\n').toStdString();
         return pdf;
     }
@@ -269,6 +269,66 @@ TEST_F(PrintedPages, ScriptRowsStayWholeOnTheirPageWithTheirPictureBesideTheNote
         // 128 pixels wide make 72 high: the picture ends well before the row's sixteen lines do.
         EXPECT_TRUE(near(colourAt(image, 32 + 48, first->top() + 80), Qt::white)) << index;
     }
+}
+
+// A row taller than a page breaks wherever it starts: it is not moved, so no page is left blank for it.
+TEST_F(PrintedPages, ARowTallerThanAPageFollowsTheRowBeforeIt)
+{
+    auto shortRow = SVModelObject::make<SVSlideObject>();
+    shortRow->setNotes(rowNotes(0, 3));
+    auto longRow = SVModelObject::make<SVSlideObject>();
+    longRow->setNotes(rowNotes(1, 90));
+    setSlides({shortRow, longRow});
+    writePreviews();
+    const QString pdf = printed(0);
+    EXPECT_EQ(pageCount(pdf), 2);
+    const QStringList first = words(pdf, 1);
+    EXPECT_EQ(line(first.mid(0, 5)), "row0line0 row0line1 row0line2 row1line0 row1line1");
+    EXPECT_FALSE(first.contains(QStringLiteral("row1line89")));
+    EXPECT_TRUE(words(pdf, 2).contains(QStringLiteral("row1line89")));
+}
+
+// The print panel's page range and copies: only the chosen pages, each copy whole, since the PDF writer
+// makes no copies itself.
+TEST_F(PrintedPages, ThePanelsPageRangeAndCopiesArePrinted)
+{
+    std::vector<std::shared_ptr<SVSlideObject>> slides;
+    for (int index = 0; index < 6; ++index) {
+        slides.push_back(SVModelObject::make<SVSlideObject>());
+        slides.back()->setNotes(rowNotes(index, 30));
+    }
+    setSlides(slides);
+    writePreviews();
+    const QString all = printed(0);
+    const int pages = pageCount(all);
+    ASSERT_GE(pages, 3);
+
+    const auto panel = printing->runPrintPanel;
+    struct Case {
+        int from, to, copies;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {2, 2, 1, {2}},
+        {2, 3, 2, {2, 3, 2, 3}},
+        {pages, pages + 5, 1, {pages}},
+    };
+    for (const Case &c : cases) {
+        printing->runPrintPanel = [&](QPrinter &printer, QWidget *window) {
+            const bool accepted = panel(printer, window);
+            printer.setFromTo(c.from, c.to);
+            printer.setCopyCount(c.copies);
+            return accepted;
+        };
+        const QString pdf = printed(0, QStringLiteral("pages%1-%2x%3.pdf").arg(c.from).arg(c.to).arg(c.copies));
+        printing->printInfo().setFromTo(0, 0);
+        printing->printInfo().setCopyCount(1);
+        ASSERT_EQ(pageCount(pdf), static_cast<int>(c.pages.size())) << c.from << "-" << c.to << " x" << c.copies;
+        for (std::size_t page = 0; page < c.pages.size(); ++page)
+            EXPECT_EQ(line(words(pdf, static_cast<int>(page) + 1)), line(words(all, c.pages[page])))
+                << c.from << "-" << c.to << " x" << c.copies << ", page " << page + 1;
+    }
+    printing->runPrintPanel = panel;
 }
 
 TEST_F(PrintedPages, TheContactSheetSetsThePicturesSideBySideInSlideOrder)
