@@ -45,6 +45,22 @@ void SVPrintCommands::printDocument(QAction *sender)
     });
 }
 
+HVMenuItemHandlers SVPrintCommands::menuItemHandlers()
+{
+    const std::weak_ptr<SVPrintCommands> weak = weak_from_this();
+    HVMenuItemHandler print;
+    print.identifier = QStringLiteral("file.print.*");
+    print.isEnabled = [weak](QAction &) {
+        const auto commands = weak.lock();
+        return commands && commands->m_context.lockedDocument() && !SVMacPrintingViewController::isPreparing();
+    };
+    print.action = [weak](QAction &item) {
+        if (const auto commands = weak.lock())
+            commands->printDocument(&item);
+    };
+    return {print};
+}
+
 std::shared_ptr<SVMacPrintingViewController> SVPrintCommands::printOperation()
 {
     QPrinter &printer = printInfo();

@@ -2,6 +2,8 @@
 
 #include "pane/SVPaneContext.h"
 
+#include "platform/widgets/HVMenuItemHandler.h"
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -31,6 +33,9 @@ public:
     // The print menu items: the item's tag is the layout, kept under "layout"; once the previews are
     // ready the print flow runs. Any other sender (none included) is ignored, as is a gone document.
     void printDocument(QAction *sender);
+    // The handler of the print items ("file.print.*"): printDocument(), enabled while the document is there
+    // and no preparation runs.
+    HVMenuItemHandlers menuItemHandlers();
     // A new printing controller laid out on the window's printer (margins set), kept as
     // printingViewController(); throws PrintError when it has no view, SVMacPrintingViewController::Error
     // when its page could not be made (no style sheet).

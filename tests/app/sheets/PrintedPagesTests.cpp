@@ -12,14 +12,18 @@
 #include "shell/SVMacModalPrompts.h"
 #include "slideshow/SVSettings.h"
 #include "window/SVMacDocumentWindowController.h"
+#include "window/SVWindowMenuTable.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/widgets/HVMenuItemHandlerMixin.h"
 #include "platform/widgets/HVProgressWindowController.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -452,6 +456,47 @@ TEST_F(PrintedPages, TextsWithMarkupCharactersPrintLiterally)
     writePreviews();
     const QString pdf = printed(0);
     EXPECT_EQ(line(words(pdf)), line((title + u' ' + notes).split(u' ')));
+}
+
+// The File menu has one print item per layout; each prints its layout and keeps it as the one chosen. While
+// a preparation runs they are off.
+TEST_F(PrintedPages, TheFileMenusPrintItemsPrintTheirLayouts)
+{
+    auto slide = SVModelObject::make<SVSlideObject>();
+    slide->setNotes(SVAttributedString(QStringLiteral("Speakslowly")));
+    document->settings()->setTitle(QStringLiteral("Harbour"));
+    setSlides({slide, SVModelObject::make<SVSlideObject>()});
+    writePreviews();
+    auto *window = qobject_cast<QMainWindow *>(document->windowController()->window());
+    ASSERT_TRUE(window && window->menuBar());
+    SVWindowMenuTable &table = document->windowController()->menuTable();
+    const auto itemOf = [&](const QString &identifier) -> QAction * {
+        const QList<QAction *> items = hvMenuItems(*window->menuBar(), identifier);
+        return items.size() == 1 ? items.front() : nullptr;
+    };
+
+    const std::tuple<QString, int, std::string> items[] = {
+        {QStringLiteral("file.print.script"), 0, "Harbour Speakslowly"},
+        {QStringLiteral("file.print.contact-sheet"), 1, "Harbour Contact Sheet"},
+        {QStringLiteral("file.print.shot-list"), 2, "Harbour Shot List"},
+    };
+    for (const auto &[identifier, layout, text] : items) {
+        QAction *item = itemOf(identifier);
+        ASSERT_TRUE(item) << identifier.toStdString();
+        EXPECT_TRUE(table.validate(*item)) << identifier.toStdString();
+        output = folder.filePath(identifier + QStringLiteral(".pdf"));
+        const int before = panels;
+        table.perform(*item);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return panels > before; })) << identifier.toStdString();
+        EXPECT_EQ(platform::prefs().integerValue(SVMacPrintingViewController::layoutKey), layout);
+        EXPECT_EQ(line(words(output)), text);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    SVMacPrintingViewController::prepareProgress(3);
+    EXPECT_FALSE(table.validate(*itemOf(QStringLiteral("file.print.shot-list"))));
+    SVMacPrintingViewController::hideProgress();
+    EXPECT_TRUE(table.validate(*itemOf(QStringLiteral("file.print.shot-list"))));
 }
 
 TEST_F(PrintedPages, AShowWithoutSlidesPrintsOnePageOfItsHeadings)
