@@ -101,6 +101,13 @@ bool SVPrintCommands::runPrintOperation()
     } catch (const std::exception &error) {
         platform::logGeneral().error(QStringLiteral("SVPrintCommands.runPrintOperation() ERROR ") +
                                      QString::fromUtf8(error.what()));
+        // A printer that could not start stays "active" and refuses every later setting; the next print
+        // gets a new one on the same paper.
+        if (m_printInfo && m_printInfo->printerState() != QPrinter::Idle) {
+            auto fresh = std::make_shared<QPrinter>(QPrinter::HighResolution);
+            fresh->setPageLayout(m_printInfo->pageLayout());
+            m_printInfo = std::move(fresh);
+        }
         SVMacModalPrompts::presentError(parent,
                                         platform::localized(QStringLiteral("The slideshow could not be printed."),
                                                             QStringLiteral("SVMacPrintingViewController")),

@@ -173,7 +173,9 @@ protected:
     // Chooses the print item of the layout and waits until the flow has ended; the PDF's path.
     QString print(int tag, const QString &name = QString())
     {
-        output = folder.filePath(name.isEmpty() ? QStringLiteral("layout%1.pdf").arg(tag) : name);
+        output = QDir::isAbsolutePath(name)
+                     ? name
+                     : folder.filePath(name.isEmpty() ? QStringLiteral("layout%1.pdf").arg(tag) : name);
         QAction item;
         item.setData(tag);
         const int before = panels;
@@ -536,6 +538,8 @@ TEST_F(PrintedPages, AMissingStyleSheetOrAnUnwritableFileIsReportedAndPrintsNoth
          [] { qInitResources_app_printing(); }, QStringLiteral("SVMacPrinting.css"), 0},
         {"unwritable file", QStringLiteral("no-such-folder/script.pdf"), [] {}, [] {},
          QStringLiteral("no-such-folder/script.pdf"), 1},
+        // Opened, but every byte written is refused, as on a full disk.
+        {"full disk", QStringLiteral("/dev/full"), [] {}, [] {}, QStringLiteral("/dev/full"), 1},
     };
     for (const Case &c : cases) {
         errors.clear();
@@ -547,8 +551,24 @@ TEST_F(PrintedPages, AMissingStyleSheetOrAnUnwritableFileIsReportedAndPrintsNoth
         EXPECT_TRUE(errors.front().startsWith(QStringLiteral("The slideshow could not be printed."))) << c.name;
         EXPECT_TRUE(errors.front().contains(c.told)) << c.name << ": " << errors.front().toStdString();
         EXPECT_EQ(panels, c.panels) << c.name;
-        EXPECT_FALSE(QFile::exists(pdf)) << c.name;
+        EXPECT_TRUE(!QFile::exists(pdf) || !QFileInfo(pdf).isFile()) << c.name;
     }
+
+    // A printer that could not start, left "active" by the failed start, is replaced: the next print to a
+    // file works, on the same paper.
+    const auto panel = printing->runPrintPanel;
+    printing->runPrintPanel = [&](QPrinter &printer, QWidget *window) {
+        panel(printer, window);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setOutputFileName(QString());
+        return true;
+    };
+    errors.clear();
+    print(0, QStringLiteral("nameless.pdf"));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(printing->printInfo().printerState(), QPrinter::Idle);
+    EXPECT_EQ(printing->printInfo().pageLayout().orientation(), QPageLayout::Landscape);
+    printing->runPrintPanel = panel;
 
     // With the style sheet back the same slideshow prints.
     errors.clear();
