@@ -28,7 +28,8 @@ public:
     static constexpr int keepTogetherState = 1;
 
     // The printed HTML as the text engine reads it: it takes the widths of images and cells as plain
-    // numbers of pixels and ignores "128px", so the unit is dropped from those two.
+    // numbers of pixels (1/96 inch, scaled to the device) and ignores "128px", so the unit is dropped from
+    // those two.
     static QString textEngineHTML(const QString &html);
 
     // `html` with `styleSheet` as its default style sheet, absolute paths loading as local files, laid out on

@@ -446,18 +446,41 @@ TEST_F(PrintedPages, NothingMissingCompletesAtOnce)
     EXPECT_FALSE(platform::HVProgressWindowController::shared().isVisible());
 }
 
-// Texts print as they are typed, whatever characters they hold: none is taken for markup.
+// Texts print as they are typed, whatever characters they hold: none is taken for markup, and characters
+// that are no text (a null, a non-character, half a surrogate pair) spoil nothing after them, the layout of
+// the pictures included.
 TEST_F(PrintedPages, TextsWithMarkupCharactersPrintLiterally)
 {
     const QString title = QStringLiteral("<b>Bold?</b> & \"quoted\"");
     const QString notes = QStringLiteral("1 < 2 & 3 > 2 <img width=\"5px\"> 'single'");
     auto slide = SVModelObject::make<SVSlideObject>();
     slide->setNotes(SVAttributedString(notes));
+    auto odd = SVModelObject::make<SVSlideObject>();
+    QString oddNotes = QStringLiteral("before ");
+    oddNotes += QChar(u'\0');
+    oddNotes += QChar(0xFFFF);
+    oddNotes += QChar(0xD800);
+    oddNotes += QStringLiteral(" after");
+    odd->setNotes(SVAttributedString(oddNotes));
+    auto last = SVModelObject::make<SVSlideObject>();
+    last->setNotes(SVAttributedString(QStringLiteral("closing")));
     document->settings()->setTitle(title);
-    setSlides({slide});
+    setSlides({slide, odd, last});
     writePreviews();
     const QString pdf = printed(0);
-    EXPECT_EQ(line(words(pdf)), line((title + u' ' + notes).split(u' ')));
+    const QStringList printedWords = words(pdf);
+    EXPECT_EQ(line(printedWords.mid(0, 13)), line((title + u' ' + notes).split(u' ')));
+    EXPECT_EQ(printedWords.value(13), QStringLiteral("before"));
+    EXPECT_EQ(line(printedWords.mid(printedWords.size() - 2)), "after closing");
+
+    // Notes of one line, wider than the cell of the picture, leave the picture its whole width: 96 points from
+    // where the row begins, with the notes to its right.
+    const std::optional<QRectF> second = wordBox(pdf, 1, QStringLiteral("before"));
+    ASSERT_TRUE(second);
+    EXPECT_GT(second->left(), 32 + 96);
+    const QImage page = pageImage(pdf, 1);
+    EXPECT_TRUE(near(colourAt(page, 32 + 90, second->top() + 6), pictureColours[1]))
+        << describe(colourAt(page, 32 + 90, second->top() + 6));
 }
 
 // The File menu has one print item per layout; each prints its layout and keeps it as the one chosen. While

@@ -2,6 +2,7 @@
 
 #include "printing/SVContactSheetCellHTML.h"
 #include "printing/SVContactSheetHTML.h"
+#include "printing/SVHTMLElement.h"
 #include "printing/SVMacPrintingViewController.h"
 #include "printing/SVPrintCommands.h"
 #include "printing/SVRichTextHTML.h"
@@ -111,6 +112,23 @@ TEST(PrintedHTML, AScriptRowIsThePictureBesideTheNotesAndAContactSheetCellIsTheP
 
     EXPECT_EQ((SVContactSheetCellHTML{spoken}.body()),
               QStringLiteral("<img src=\"\" alt=\"\" width=\"144px\" class=\"contact-sheet\">"));
+}
+
+// Text goes into the page escaped and as valid text: what is no character becomes U+FFFD, a whole
+// surrogate pair stays.
+TEST(PrintedHTML, TextIsEscapedAndKeptValid)
+{
+    const QChar replacement = QChar::ReplacementCharacter;
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("a<b>&\"c'"), QStringLiteral("a&lt;b&gt;&amp;&quot;c&#39;")},
+        {QString(QChar(u'\0')) + u'x', QString(replacement) + u'x'},
+        {QString(QChar(0xD800)) + u'x', QString(replacement) + u'x'},
+        {QStringLiteral("x") + QChar(0xDC00), QStringLiteral("x") + replacement},
+        {QString(QChar(0xDC00)) + QChar(0xD800), QString(replacement) + replacement},
+        {QString::fromUtf8("\xF0\x9F\x98\x80 ok"), QString::fromUtf8("\xF0\x9F\x98\x80 ok")},
+    };
+    for (const auto &[text, html] : cases)
+        EXPECT_EQ(svhtml::escaped(text).toStdString(), html.toStdString()) << text.toStdString();
 }
 
 TEST(PrintedHTML, ShotListTakesHiddenTextsSlideBySlideInStackingOrder)
