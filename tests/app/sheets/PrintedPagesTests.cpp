@@ -354,14 +354,14 @@ TEST_F(PrintedPages, TheContactSheetSetsThePicturesSideBySideInSlideOrder)
     // 149 pixels a picture (112 points): four fit across the 531 points inside the margins, so the pictures
     // come in two lines, 1 to 4 and then 5 and 6. Down each picture's middle, below the headings, the
     // colours of its column follow one another.
-    const std::optional<QRectF> description = wordBox(pdf, 1, QStringLiteral("Aboutthetour"));
-    ASSERT_TRUE(description);
+    const std::optional<QRectF> about = wordBox(pdf, 1, QStringLiteral("Aboutthetour"));
+    ASSERT_TRUE(about);
     const QImage page = pageImage(pdf, 1);
     const double cell = 149 * 0.75;
     for (int column = 0; column < 4; ++column) {
         const double x = 32 + cell * column + cell / 2;
         std::vector<QColor> seen;
-        for (double y = description->bottom() + 1; y < 842 - 32; y += 1) {
+        for (double y = about->bottom() + 1; y < 842 - 32; y += 1) {
             const QColor colour = colourAt(page, x, y);
             if (near(colour, Qt::white) || (!seen.empty() && near(colour, seen.back())))
                 continue;
