@@ -12,6 +12,7 @@
 #include "printing/SVSlideObjectThumbnailHTML.h"
 
 #include "layers/SVTextObject.h"
+#include "shell/SVMacModalPrompts.h"
 #include "slideshow/SVSettings.h"
 #include "window/SVMacDocumentWindowController.h"
 
@@ -256,6 +257,10 @@ class DocumentPrinting : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A failure told to the user fails the test rather than waiting for a click on its box.
+        SVMacModalPrompts::answerers().error = [](const QString &message, const QString &detail) {
+            ADD_FAILURE() << message.toStdString() << " " << detail.toStdString();
+        };
         document = appfixtures::documentWithWindow();
         document->settings()->setTitle(QStringLiteral("Wedding"));
         auto first = SVModelObject::make<SVSlideObject>();
@@ -281,7 +286,11 @@ protected:
             return true;
         };
     }
-    void TearDown() override { appfixtures::closeWithoutAsking(*document); }
+    void TearDown() override
+    {
+        appfixtures::closeWithoutAsking(*document);
+        SVMacModalPrompts::answerers().error = {};
+    }
 
     // Chooses the print item of the layout and waits for the pages.
     QString print(int tag)
