@@ -103,6 +103,11 @@ std::vector<Entry> menuBarEntries()
                  standard("file.save-as", "Save As…", "saveAs", QKeySequence::SaveAs),
                  standard("file.revert", "Revert to Saved", "revert"), separator(),
                  item("file.save-snippet", "Save as Snippet…"), separator(),
+                 // The tag is the printed layout (SVMacPrintingViewController::Layout); no keys, as Ctrl+P is
+                 // the stage's Pan and the scrub's poster frame.
+                 item("file.print.script", "Print Script…", {}, 0),
+                 item("file.print.contact-sheet", "Print Contact Sheet…", {}, 1),
+                 item("file.print.shot-list", "Print Shot List…", {}, 2), separator(),
                  item("app.quit", "Quit", QKeySequence::Quit)}),
         submenu("edit", "&Edit",
                 {standard("edit.undo", "Undo", "undo", QKeySequence::Undo),

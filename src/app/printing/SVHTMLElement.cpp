@@ -16,7 +16,18 @@ QString attributeText(const Attributes &attributes)
 
 QString escaped(const QString &text)
 {
-    return text.toHtmlEscaped().replace(u'\'', QStringLiteral("&#39;"));
+    // A null or half a surrogate pair is no text: either would end or spoil what reads the page after it.
+    QString valid = text;
+    for (qsizetype index = 0; index < valid.size(); ++index) {
+        const QChar character = valid.at(index);
+        if (character.isHighSurrogate() && index + 1 < valid.size() && valid.at(index + 1).isLowSurrogate()) {
+            ++index;
+            continue;
+        }
+        if (character.isNull() || character.isSurrogate())
+            valid[index] = QChar::ReplacementCharacter;
+    }
+    return valid.toHtmlEscaped().replace(u'\'', QStringLiteral("&#39;"));
 }
 
 QString element(const QString &tag, const Attributes &attributes, const QString &markup)

@@ -10,7 +10,8 @@ namespace svhtml {
 
 using Attributes = std::vector<std::pair<QString, QString>>;
 
-// "<", ">", "&" and quotes as character references.
+// "<", ">", "&" and quotes as character references; a null or a lone half of a surrogate pair becomes
+// U+FFFD, so that the page is valid text.
 QString escaped(const QString &text);
 // <tag attributes>markup</tag>
 QString element(const QString &tag, const Attributes &attributes, const QString &markup);

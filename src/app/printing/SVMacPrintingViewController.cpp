@@ -2,6 +2,7 @@
 
 #include "SVContactSheetHTML.h"
 #include "SVHTMLElement.h"
+#include "SVPrintedPages.h"
 #include "SVScriptHTML.h"
 #include "SVShotListHTML.h"
 #include "SVSlideObjectThumbnailHTML.h"
@@ -108,6 +109,8 @@ QWidget *SVMacPrintingViewController::loadView()
 
 QString SVMacPrintingViewController::renderHTML()
 {
+    m_html.clear();
+    m_styleSheet.clear();
     QFile styleSheet(styleSheetPath());
     if (!styleSheet.open(QIODevice::ReadOnly))
         throw Error(Error::Code::notAvailable);
@@ -128,9 +131,18 @@ QString SVMacPrintingViewController::renderHTML()
         text->setDefaultStyleSheet(css);
         // The style sheet is built in; a file base lets the pictures' absolute paths load as local files.
         text->setBaseUrl(QUrl::fromLocalFile(QDir::rootPath()));
-        text->setHtml(html);
+        text->setHtml(SVPrintedPages::textEngineHTML(html));
     }
+    m_html = html;
+    m_styleSheet = css;
     return html;
+}
+
+void SVMacPrintingViewController::print(QPrinter &printer) const
+{
+    if (!isRendered())
+        throw Error(Error::Code::notAvailable);
+    SVPrintedPages(m_html, m_styleSheet, printer).print();
 }
 
 QString SVMacPrintingViewController::body() const
@@ -322,4 +334,14 @@ void SVMacPrintingViewController::cancel()
 bool SVMacPrintingViewController::isPreparing()
 {
     return preparation().progress != nullptr;
+}
+
+double SVMacPrintingViewController::progressStartTime()
+{
+    return preparation().startTime;
+}
+
+void SVMacPrintingViewController::setProgressStartTime(double time)
+{
+    preparation().startTime = time;
 }

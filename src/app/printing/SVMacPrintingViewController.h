@@ -50,6 +50,12 @@ public:
 
     // The whole page; throws Error (notAvailable) without the style sheet. Loads it into the view.
     QString renderHTML();
+    // True once renderHTML() has made the page, which print() lays out.
+    bool isRendered() const { return !m_html.isEmpty(); }
+    // Lays the rendered page out on the printer's pages, a script row or shot kept on one page, and prints
+    // them. Throws Error (notAvailable) when nothing was rendered, SVPrintedPages::Error when the pages
+    // cannot be written.
+    void print(QPrinter &printer) const;
     // The markup of the chosen layout.
     QString body() const;
 
@@ -62,6 +68,10 @@ public:
     static void hideProgress();
     static void cancel();
     static bool isPreparing();
+    // When the running preparation began (absolute time in seconds): the window shows only after its
+    // first second.
+    static double progressStartTime();
+    static void setProgressStartTime(double time);
 
     // The resource path of the style sheet.
     static QString styleSheetPath();
@@ -74,4 +84,7 @@ private:
     std::weak_ptr<SVDocument> m_document;
     QPrinter *m_printInfo = nullptr;
     QPointer<QTextBrowser> m_webView;
+    // The last page renderHTML() made and the style sheet it was made with.
+    QString m_html;
+    QString m_styleSheet;
 };

@@ -4,12 +4,13 @@
 #include "preferences/SVAppPreferences.h"
 
 #include "SVAuthoringDocument.h"
+#include "shell/SVMacModalPrompts.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QAction>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -44,6 +45,22 @@ void SVPrintCommands::printDocument(QAction *sender)
     });
 }
 
+HVMenuItemHandlers SVPrintCommands::menuItemHandlers()
+{
+    const std::weak_ptr<SVPrintCommands> weak = weak_from_this();
+    HVMenuItemHandler print;
+    print.identifier = QStringLiteral("file.print.*");
+    print.isEnabled = [weak](QAction &) {
+        const auto commands = weak.lock();
+        return commands && commands->m_context.lockedDocument() && !SVMacPrintingViewController::isPreparing();
+    };
+    print.action = [weak](QAction &item) {
+        if (const auto commands = weak.lock())
+            commands->printDocument(&item);
+    };
+    return {print};
+}
+
 std::shared_ptr<SVMacPrintingViewController> SVPrintCommands::printOperation()
 {
     QPrinter &printer = printInfo();
@@ -56,8 +73,11 @@ std::shared_ptr<SVMacPrintingViewController> SVPrintCommands::printOperation()
     // The text view lays the HTML out as soon as it has it: nothing to wait for before printing.
     controller->view();
     m_printingViewController = controller;
-    if (!controller->webView() || controller->webView()->document()->isEmpty())
+    if (!controller->webView())
         throw PrintError(PrintError::Code::notAvailable);
+    // The page could not be made (its style sheet is missing): nothing is printed, not even a blank page.
+    if (!controller->isRendered())
+        throw SVMacPrintingViewController::Error(SVMacPrintingViewController::Error::Code::notAvailable);
     return controller;
 }
 
@@ -76,13 +96,22 @@ bool SVPrintCommands::runPrintOperation()
         }();
         if (!accepted)
             return false;
-        controller->webView()->document()->print(&printer);
+        controller->print(printer);
         return true;
     } catch (const std::exception &error) {
         platform::logGeneral().error(QStringLiteral("SVPrintCommands.runPrintOperation() ERROR ") +
                                      QString::fromUtf8(error.what()));
-        if (parent && parent->isVisible())
-            QMessageBox::warning(parent, QString(), QString::fromUtf8(error.what()));
+        // A printer that could not start stays "active" and refuses every later setting; the next print
+        // gets a new one on the same paper.
+        if (m_printInfo && m_printInfo->printerState() != QPrinter::Idle) {
+            auto fresh = std::make_shared<QPrinter>(QPrinter::HighResolution);
+            fresh->setPageLayout(m_printInfo->pageLayout());
+            m_printInfo = std::move(fresh);
+        }
+        SVMacModalPrompts::presentError(parent,
+                                        platform::localized(QStringLiteral("The slideshow could not be printed."),
+                                                            QStringLiteral("SVMacPrintingViewController")),
+                                        QString::fromUtf8(error.what()));
         return false;
     }
 }

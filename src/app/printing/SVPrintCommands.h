@@ -2,6 +2,8 @@
 
 #include "pane/SVPaneContext.h"
 
+#include "platform/widgets/HVMenuItemHandler.h"
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -31,15 +33,20 @@ public:
     // The print menu items: the item's tag is the layout, kept under "layout"; once the previews are
     // ready the print flow runs. Any other sender (none included) is ignored, as is a gone document.
     void printDocument(QAction *sender);
+    // The handler of the print items ("file.print.*"): printDocument(), enabled while the document is there
+    // and no preparation runs.
+    HVMenuItemHandlers menuItemHandlers();
     // A new printing controller laid out on the window's printer (margins set), kept as
-    // printingViewController(); throws PrintError when it has nothing to print.
+    // printingViewController(); throws PrintError when it has no view, SVMacPrintingViewController::Error
+    // when its page could not be made (no style sheet).
     std::shared_ptr<SVMacPrintingViewController> printOperation();
     std::shared_ptr<SVMacPrintingViewController> printingViewController() const { return m_printingViewController; }
     // The printer of the window, made on first use.
     QPrinter &printInfo();
     // The print dialog; true prints. Tests put a printer-to-file in its place.
     std::function<bool(QPrinter &printer, QWidget *window)> runPrintPanel;
-    // Prints through the panel; a failure is logged and shown. True when the pages went to the printer.
+    // Prints through the panel; a failure (no page, pages that cannot be written) is logged and shown as an
+    // error. True when the pages went to the printer.
     bool runPrintOperation();
 
 private:

@@ -4,6 +4,6 @@
 
 struct SVPaneContext;
 
-// What the window's sheets add to the window's menu table. The window's menu has no print item yet (printing runs
-// through the window controller's SVPrintCommands), so it adds nothing.
+// What the window's sheets add to the window's menu table: nothing, as the print items are served by the
+// window controller's SVPrintCommands.
 HVMenuItemHandlers sheetsMenuItemHandlers(const SVPaneContext &context);

@@ -13,6 +13,7 @@
 #include "playback/SVMacRecordNarrationController.h"
 #include "playback/SVPlaybackMenuItemHandlers.h"
 #include "preferences/SVPrefs.h"
+#include "printing/SVPrintCommands.h"
 #include "sharing/SVSharingMenuItemHandlers.h"
 #include "sheets/SVSheetsMenuItemHandlers.h"
 #include "shell/SVMacAuthoringDocument.h"
@@ -109,6 +110,8 @@ void SVMacDocumentWindowController::installMenuItemHandlers()
     appendAll(table, storyboardMenuItemHandlers(context, storyboard));
     appendAll(table, sidebarMenuItemHandlers(context, sidebarTabs(), mediaFileSelection()));
     appendAll(table, sheetsMenuItemHandlers(context));
+    if (m_printCommands)
+        appendAll(table, m_printCommands->menuItemHandlers());
     appendAll(table, debugMenuItemHandlers(context, debugOverlays()));
     appendAll(table, stageMenuItemHandlers(context, stageContainer));
     appendAll(table, storyboardInsertMenuItemHandlers(context, insertCommands()));

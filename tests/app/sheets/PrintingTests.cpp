@@ -1,19 +1,27 @@
 #include "AppFixtures.h"
 
+#include "printing/SVContactSheetCellHTML.h"
 #include "printing/SVContactSheetHTML.h"
+#include "printing/SVHTMLElement.h"
 #include "printing/SVMacPrintingViewController.h"
 #include "printing/SVPrintCommands.h"
 #include "printing/SVRichTextHTML.h"
 #include "printing/SVScriptHTML.h"
+#include "printing/SVScriptRowHTML.h"
 #include "printing/SVShotListHTML.h"
 #include "printing/SVSlideObjectThumbnailHTML.h"
 
 #include "layers/SVTextObject.h"
+#include "shell/SVMacModalPrompts.h"
 #include "slideshow/SVSettings.h"
 #include "window/SVMacDocumentWindowController.h"
 
+#include "platform/foundation/AbsoluteTime.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/LogCategories.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/widgets/HVProgressWindowController.h"
+#include "support/LogCapture.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -79,6 +87,51 @@ TEST(PrintedHTML, HeadingsAreLeftOutWhenEmptyAndTextsPrintLiterally)
     EXPECT_TRUE(printed.body().contains(QStringLiteral("width=\"149px\"")));
 }
 
+// A script row is a table of one row: the picture's cell, then the notes' cell, whose rich text keeps its
+// colour and weight and prints greys black. A slide without notes has an empty notes block; a slide
+// outside a document has no picture file and keeps its image, with an empty source.
+TEST(PrintedHTML, AScriptRowIsThePictureBesideTheNotesAndAContactSheetCellIsThePictureAlone)
+{
+    const QString thumbnail = QStringLiteral(
+        "<td valign=\"top\" width=\"128px\"><img src=\"\" alt=\"\" valign=\"top\" width=\"128px\"></td>");
+    const auto silent = SVModelObject::make<SVSlideObject>();
+    EXPECT_EQ((SVScriptRowHTML{silent}.body().toStdString()),
+              (QStringLiteral("<div class=\"row no-page-break\"><table><tr>") + thumbnail +
+               QStringLiteral("<td valign=\"top\"><div class=\"notes\"></div></td></tr></table></div>"))
+                  .toStdString());
+
+    const auto spoken = SVModelObject::make<SVSlideObject>();
+    SVAttributedString notes(QStringLiteral("Look "), attributes(QColor(128, 128, 128)));
+    notes.append(QStringLiteral("up"), attributes(Qt::red, true));
+    spoken->setNotes(notes);
+    EXPECT_EQ((SVScriptRowHTML{spoken}.body().toStdString()),
+              (QStringLiteral("<div class=\"row no-page-break\"><table><tr>") + thumbnail +
+               QStringLiteral("<td valign=\"top\"><div class=\"notes\"><span style=\"color:#000000; \">Look "
+                              "</span><span style=\"color:#FF0000; font-weight:bold; \">up</span></div></td>"
+                              "</tr></table></div>"))
+                  .toStdString());
+
+    EXPECT_EQ((SVContactSheetCellHTML{spoken}.body()),
+              QStringLiteral("<img src=\"\" alt=\"\" width=\"144px\" class=\"contact-sheet\">"));
+}
+
+// Text goes into the page escaped and as valid text: what is no character becomes U+FFFD, a whole
+// surrogate pair stays.
+TEST(PrintedHTML, TextIsEscapedAndKeptValid)
+{
+    const QChar replacement = QChar::ReplacementCharacter;
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("a<b>&\"c'"), QStringLiteral("a&lt;b&gt;&amp;&quot;c&#39;")},
+        {QString(QChar(u'\0')) + u'x', QString(replacement) + u'x'},
+        {QString(QChar(0xD800)) + u'x', QString(replacement) + u'x'},
+        {QStringLiteral("x") + QChar(0xDC00), QStringLiteral("x") + replacement},
+        {QString(QChar(0xDC00)) + QChar(0xD800), QString(replacement) + replacement},
+        {QString::fromUtf8("\xF0\x9F\x98\x80 ok"), QString::fromUtf8("\xF0\x9F\x98\x80 ok")},
+    };
+    for (const auto &[text, html] : cases)
+        EXPECT_EQ(svhtml::escaped(text).toStdString(), html.toStdString()) << text.toStdString();
+}
+
 TEST(PrintedHTML, ShotListTakesHiddenTextsSlideBySlideInStackingOrder)
 {
     auto first = SVModelObject::make<SVSlideObject>();
@@ -135,11 +188,79 @@ TEST(PrintedHTML, TheLayoutComesFromTheUserDefaultAndFallsBackToTheScript)
     }
 }
 
+// The progress window stays away from short preparations: it shows at the first report after the first
+// second that is under 60 %, once, with the preparation's title and message, and goes with the preparation.
+TEST(PrintingProgress, TheWindowShowsOnlyForALongPreparationAndOnce)
+{
+    struct Case {
+        const char *name;
+        double elapsed;
+        std::vector<double> reports;
+        int shown;
+    };
+    const Case cases[] = {
+        {"within the first second", 0.5, {0.1, 0.3}, 0},
+        {"at 60 % or more after it", 1.5, {0.6, 0.9}, 0},
+        {"at 10 % after a second and a half", 1.5, {0.1, 0.2, 0.5}, 1},
+        {"finished before a slow report", 1.5, {1.0, 0.1}, 1},
+    };
+    auto &window = platform::HVProgressWindowController::shared();
+    for (const Case &c : cases) {
+        testsupport::LogCapture log(platform::logFileIO());
+        const auto progress = SVMacPrintingViewController::prepareProgress(10);
+        ASSERT_TRUE(progress);
+        EXPECT_TRUE(SVMacPrintingViewController::isPreparing());
+        SVMacPrintingViewController::setProgressStartTime(platform::absoluteTime() - c.elapsed);
+        for (const double fraction : c.reports)
+            SVMacPrintingViewController::updateProgress(fraction);
+        EXPECT_EQ(log.linesContaining(QStringLiteral("show progress window")).size(), c.shown) << c.name;
+        EXPECT_EQ(window.isVisible(), c.shown > 0) << c.name;
+        EXPECT_FALSE(window.isIndeterminate()) << c.name;
+        EXPECT_DOUBLE_EQ(window.value(), c.reports.back()) << c.name;
+        if (c.shown > 0) {
+            EXPECT_EQ(window.window()->windowTitle(),
+                      platform::localized(QStringLiteral("Preparing.title"),
+                                          QStringLiteral("SVMacPrintingViewController"), QStringLiteral("-custom"),
+                                          QString(), QStringLiteral("Preparing to Print")));
+        }
+        EXPECT_EQ(log.linesContaining(QStringLiteral("updateProgress(_:)  progress=")).size(),
+                  static_cast<qsizetype>(c.reports.size()))
+            << c.name;
+        SVMacPrintingViewController::hideProgress();
+        EXPECT_FALSE(window.isVisible()) << c.name;
+        EXPECT_FALSE(SVMacPrintingViewController::isPreparing()) << c.name;
+    }
+}
+
+// The view is the printable area of the paper: A4 (595 × 842 points) less 32 points on every side. Without
+// a printer there is no view to print from.
+TEST(PrintingViewController, TheViewIsThePaperLessItsMarginsAndNeedsAPrinter)
+{
+    const auto bare = SVMacPrintingViewController::make();
+    bare->view();
+    EXPECT_FALSE(bare->webView());
+    EXPECT_FALSE(bare->isRendered());
+
+    QPrinter printer;
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const auto controller = SVMacPrintingViewController::make();
+    controller->setPrintInfo(&printer);
+    controller->view();
+    ASSERT_TRUE(controller->webView());
+    EXPECT_EQ(controller->webView()->size(), QSize(531, 778));
+    EXPECT_TRUE(controller->isRendered());
+}
+
 // A slideshow of two slides, printed to PDF files through its window's print flow.
 class DocumentPrinting : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A failure told to the user fails the test rather than waiting for a click on its box.
+        SVMacModalPrompts::answerers().error = [](const QString &message, const QString &detail) {
+            ADD_FAILURE() << message.toStdString() << " " << detail.toStdString();
+        };
         document = appfixtures::documentWithWindow();
         document->settings()->setTitle(QStringLiteral("Wedding"));
         auto first = SVModelObject::make<SVSlideObject>();
@@ -165,7 +286,11 @@ protected:
             return true;
         };
     }
-    void TearDown() override { appfixtures::closeWithoutAsking(*document); }
+    void TearDown() override
+    {
+        appfixtures::closeWithoutAsking(*document);
+        SVMacModalPrompts::answerers().error = {};
+    }
 
     // Chooses the print item of the layout and waits for the pages.
     QString print(int tag)
