@@ -137,7 +137,9 @@ void SVMacStoryboardAudioView::prepare()
 {
     std::vector<SVMacGesture> gestures;
     for (std::optional<SVMacGesture> gesture :
-         {dragLeftEdgeStoryboard(), dragRightEdgeStoryboard(), dragLeftEdgeTimeline(), dragRightEdgeTimeline()}) {
+         {dragFadein(), dragFadeout(), deleteVolumeControlPoint(), dragVolumeControlPoint(), addVolumeControlPoint(),
+          dragAudioMarker(), dragLeftEdgeStoryboard(), dragRightEdgeStoryboard(), dragLeftEdgeTimeline(),
+          dragRightEdgeTimeline()}) {
         if (gesture)
             gestures.push_back(std::move(*gesture));
     }
