@@ -88,20 +88,11 @@ struct HandleShow {
     QPointF pointAt(double t, double y) const { return rootPoint(item(), {item().x(t, 100).second, y * 32}); }
     QString gestureAt(QPointF at, Qt::KeyboardModifiers keys) const
     {
-        SVMacStoryboardRootView *root = show.storyboard->rootView();
-        const QMouseEvent press(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton, Qt::LeftButton, keys);
-        root->clearActiveGesture();
-        root->setActiveGesture(press);
-        const QString name = root->activeGesture() ? root->activeGesture()->name : QString();
-        root->clearActiveGesture();
-        return name;
+        return audioitemfixtures::gestureTakingPress(*show.storyboard, at, keys);
     }
     std::vector<SVMacGesture::CursorRect> cursorRects(const QString &gesture) const
     {
-        for (const SVMacGesture &candidate : item().potentialAuthoringGestures())
-            if (candidate.name == gesture && candidate.cursorRects)
-                return candidate.cursorRects();
-        return {};
+        return audioitemfixtures::cursorRectsOf(item(), gesture);
     }
 };
 
@@ -195,7 +186,8 @@ TEST(AudioFadeHandles, FadesOfNoNumberOrNoSpanStayAsTheyAreOrShrinkToNothing)
         {"a fade-out ending before its slide starts", false, raw([](SVAudioObject::Values &v) {
              v.fadeoutOffset = -0.6;
              v.fadeoutDuration = 0.3;
-         }), -30, 0.0, 0.0, true},
+         }),
+         -30, 0.0, 0.0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,8 +307,8 @@ TEST(AudioVolumeHandles, PointsMoveBetweenTheirNeighboursWithinTheFileAndTheVolu
 {
     struct Case {
         const char *what;
-        double x;                  // the dragged point's file time (its volume is 0.5)
-        QPointF by;                // the pointer's way, in points (upward)
+        double x;                   // the dragged point's file time (its volume is 0.5)
+        QPointF by;                 // the pointer's way, in points (upward)
         Qt::KeyboardModifiers keys; // held while moving
         QPointF after;
     };
@@ -396,8 +388,7 @@ TEST(AudioVolumeHandles, APointGoneBeforeTheReleaseLeavesTheCurveAsItIs)
     HandleShow board;
     SVMacStoryboardRootView *root = board.show.storyboard->rootView();
     const QPointF at = board.pointAt(1.5, 0.5);
-    const QMouseEvent press(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton, Qt::LeftButton,
-                            Qt::ControlModifier);
+    const QMouseEvent press(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
     root->mouseDown(press);
     ASSERT_TRUE(root->activeGesture());
     ASSERT_EQ(root->activeGesture()->name, QStringLiteral("deleteVolumeControlPoint()"));

@@ -6,7 +6,6 @@
 #include "slideshow/SVSlideObject.h"
 #include "storyboard/SVAudioMarkerLayer.h"
 #include "storyboard/SVMacStoryboardAudioView.h"
-#include "storyboard/SVMacStoryboardRootView.h"
 
 #include "platform/widgets/Layer.h"
 
@@ -61,23 +60,10 @@ struct MarkerShow {
     {
         return item().rootRect(item().audioMarkerLayers().at(index)->frame()).center();
     }
-    QString gestureAt(QPointF at) const
-    {
-        SVMacStoryboardRootView *root = show.storyboard->rootView();
-        const QMouseEvent press(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton, Qt::LeftButton,
-                                Qt::NoModifier);
-        root->clearActiveGesture();
-        root->setActiveGesture(press);
-        const QString name = root->activeGesture() ? root->activeGesture()->name : QString();
-        root->clearActiveGesture();
-        return name;
-    }
+    QString gestureAt(QPointF at) const { return audioitemfixtures::gestureTakingPress(*show.storyboard, at); }
     std::vector<SVMacGesture::CursorRect> markerCursorRects() const
     {
-        for (const SVMacGesture &gesture : item().potentialAuthoringGestures())
-            if (gesture.name == QStringLiteral("dragAudioMarker()"))
-                return gesture.cursorRects();
-        return {};
+        return audioitemfixtures::cursorRectsOf(item(), QStringLiteral("dragAudioMarker()"));
     }
 };
 
@@ -109,7 +95,10 @@ TEST(AudioMarkers, DrawnOnceInsideThePlayedRangeAndOncePerLoopPass)
         {"not at the in point or the out point", {{0.2}, {0.7}, {2.0}}, trimmed(0.2, 2.0), {50}, {1}},
         {"an inactive one dimmed", {{0.5, false}, {1.5}}, {}, {50, 150}, {0.2, 1}},
         {"past the item's end left out", {{2.5}, {3.5}}, {}, {250}, {1}},
-        {"a looping item once per pass up to its end", {{0.5}}, trimmed(0.0, 0.8, true), {50, 130, 210, 290},
+        {"a looping item once per pass up to its end",
+         {{0.5}},
+         trimmed(0.0, 0.8, true),
+         {50, 130, 210, 290},
          {1, 1, 1, 1}},
         {"an in point after the out point: none", {{1.0}}, trimmed(1.5, 0.5), {}, {}},
         {"an in point after the out point of a looping item: none", {{1.0}}, trimmed(1.5, 0.5, true), {}, {}},
@@ -176,7 +165,8 @@ TEST(AudioMarkers, LinesAreReusedAndFollowTheirMarker)
     EXPECT_EQ(pool.size(), 2u);
     EXPECT_EQ(pool.front(), first);
     pool.erase(pool.begin());
-    const auto reused = Item::nextLayer<SVAudioMarkerLayer>(pool, [] { return std::make_shared<SVAudioMarkerLayer>(); });
+    const auto reused =
+        Item::nextLayer<SVAudioMarkerLayer>(pool, [] { return std::make_shared<SVAudioMarkerLayer>(); });
     EXPECT_TRUE(pool.empty());
     EXPECT_NE(reused, layer);
 }
@@ -204,8 +194,8 @@ TEST(AudioMarkers, PositionsSkipSegmentsThatShowNoTime)
     MarkerShow board(Markers{});
     Item &item = board.item();
     using Segment = Item::Segment;
-    item.setSegments({Segment{0, true, QRectF(0, 0, 0, 32), 1.0, 1.0},
-                      Segment{1, false, QRectF(0, 0, 100, 32), 1.0, 2.0}});
+    item.setSegments(
+        {Segment{0, true, QRectF(0, 0, 0, 32), 1.0, 1.0}, Segment{1, false, QRectF(0, 0, 100, 32), 1.0, 2.0}});
     EXPECT_EQ(item.x(1.5, 100), std::pair(false, 50.0)) << "the empty first segment holds no time";
     EXPECT_EQ(item.x(0.5, 100), std::pair(true, -50.0));
     EXPECT_EQ(item.x(2.5, 100), std::pair(true, 150.0));
