@@ -202,8 +202,8 @@ void SVMacStoryboardAudioView::nameUndoStep(const QString &key) const
 {
     const auto doc = document();
     if (platform::UndoManager *undo = doc ? doc->undoManager() : nullptr)
-        undo->setActionName(platform::localized(key, QStringLiteral("SVMacAudioOptionsView"),
-                                                QStringLiteral("-custom"), QString(), key));
+        undo->setActionName(platform::localized(key, QStringLiteral("SVMacAudioOptionsView"), QStringLiteral("-custom"),
+                                                QString(), key));
 }
 
 QRectF SVMacStoryboardAudioView::rootRect(const QRectF &upwardRect) const
@@ -344,8 +344,8 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::deleteVolumeControlPoint()
     SVMacGesture gesture(QStringLiteral("deleteVolumeControlPoint()"));
     gesture.recognize = [c = *context, target](const QSinglePointEvent &event) {
         const auto &envelope = c.audio->volumeEnvelope();
-        if (!isLeftPress(event) || !c.showsHandles() || !event.modifiers().testFlag(Qt::ControlModifier) ||
-            !envelope || envelope->countOfPoints() <= 1)
+        if (!isLeftPress(event) || !c.showsHandles() || !event.modifiers().testFlag(Qt::ControlModifier) || !envelope ||
+            envelope->countOfPoints() <= 1)
             return false;
         const auto point = pointUnder(*c.view, event.position());
         *target = point;

@@ -80,10 +80,10 @@ void SVMacStoryboardAudioView::updateAudioMarkers()
             if (!(in < t && t < out))
                 continue;
             const auto [expanded, x] = this->x(t + offset, s);
-            if (std::isnan(x))
+            if (std::isnan(x) || !(x > bounds.left()))
                 continue;
-            // In time order, a marker past the item's end is followed by none within it.
-            if (!(bounds.left() < x && x < bounds.right())) {
+            // In time order, a marker at or past the item's right end is followed by none within it.
+            if (!(x < bounds.right())) {
                 done = true;
                 break;
             }
@@ -110,8 +110,7 @@ std::vector<SVAudioMarkerLayer *> SVMacStoryboardAudioView::audioMarkerLayers() 
     return layers;
 }
 
-std::shared_ptr<SVAudioMarker> SVMacStoryboardAudioView::clickedAudioMarker(const QPointF &point,
-                                                                            bool onlyActive) const
+std::shared_ptr<SVAudioMarker> SVMacStoryboardAudioView::clickedAudioMarker(const QPointF &point, bool onlyActive) const
 {
     for (const SVAudioMarkerLayer *layer : audioMarkerLayers()) {
         if ((!onlyActive || layer->isActive()) && layer->contains(point))

@@ -103,6 +103,7 @@ TEST(AudioMarkers, DrawnOnceInsideThePlayedRangeAndOncePerLoopPass)
         {"an in point after the out point: none", {{1.0}}, trimmed(1.5, 0.5), {}, {}},
         {"an in point after the out point of a looping item: none", {{1.0}}, trimmed(1.5, 0.5, true), {}, {}},
         {"a time of no number left out", {{nan}, {0.5}}, {}, {50}, {1}},
+        {"one on the item's left end hides none after it", {{0.203}, {0.7}}, trimmed(0.2, 2.0), {50}, {1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
