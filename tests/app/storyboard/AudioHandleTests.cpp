@@ -339,6 +339,30 @@ TEST(AudioVolumeHandles, PointsMoveBetweenTheirNeighboursWithinTheFileAndTheVolu
     }
 }
 
+TEST(AudioVolumeHandles, APointAmongUnsortedPointsAndPointsOfNoNumberStaysWithinTheFile)
+{
+    // As a document written elsewhere may hold them.
+    HandleShow board([](HandleShow &b) {
+        b.audio->setVolumeEnvelope(SVModelObject::make<SVEnvelope>(
+            SVEnvelope::PointList{SVModelObject::make<SVPoint>(1.5, 0.5), SVModelObject::make<SVPoint>(std::nan(""), 1),
+                                  SVModelObject::make<SVPoint>(0.5, 0.5)}));
+    });
+    board.item().updateVolumeEnvelope();
+    for (const double dx : {400.0, -400.0}) {
+        SCOPED_TRACE(dx);
+        const auto point = board.envelope().points().front();
+        const QPointF from = board.pointAt(point->x(), point->y());
+        ASSERT_EQ(board.gestureAt(from, Qt::NoModifier), QStringLiteral("dragVolumeControlPoint()"));
+        dragWith(*board.show.storyboard, from, from + QPointF(dx, 0), Qt::NoModifier, Qt::NoModifier);
+        EXPECT_TRUE(point->x() >= 0.0 && point->x() <= 2.8) << point->x();
+        EXPECT_EQ(point->y(), 0.5);
+        EXPECT_EQ(board.show.undo().undoActionName(), QStringLiteral("Volume"));
+        board.show.undo().undo();
+        EXPECT_EQ(point->x(), 1.5);
+        board.item().updateVolumeEnvelope();
+    }
+}
+
 TEST(AudioVolumeHandles, CtrlDragPlacesTheNewPointBetweenItsNeighbours)
 {
     HandleShow board;
