@@ -19,48 +19,9 @@ void writeSong(const QString &path, double seconds)
                     [](int frame, int) { return int16_t((frame / 20) % 2 ? 24000 : -24000); });
 }
 
-// What the journey judges of a saved show: its slides' names and its sound items' timing.
-struct SongFacts {
-    QStringList names;
-    struct Song {
-        qint64 slide = -1;
-        qint64 lifetime = 0;
-        bool fadeoutAutomatic = true;
-        double fadeoutOffset = 0;
-        double fadeoutDuration = 0;
-        bool operator==(const Song &) const = default;
-    };
-    std::vector<Song> songs;
-    QString error;
-};
-
 plist_t item(plist_t dictionary, const char *key)
 {
     return dictionary && plist_get_node_type(dictionary) == PLIST_DICT ? plist_dict_get_item(dictionary, key) : nullptr;
-}
-
-double real(plist_t node)
-{
-    double value = 0;
-    if (node && plist_get_node_type(node) == PLIST_REAL)
-        plist_get_real_val(node, &value);
-    return value;
-}
-
-bool boolean(plist_t node, bool fallback)
-{
-    uint8_t value = fallback;
-    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
-        plist_get_bool_val(node, &value);
-    return value != 0;
-}
-
-qint64 integer(plist_t node)
-{
-    uint64_t value = 0;
-    if (node && plist_get_node_type(node) == PLIST_UINT)
-        plist_get_uint_val(node, &value);
-    return qint64(value);
 }
 
 using Plist = std::unique_ptr<void, void (*)(plist_t)>;
@@ -76,10 +37,10 @@ Plist readPlist(const QString &packagePath)
     return Plist(root, plist_free);
 }
 
-// Every sound item of the show, with the index of its slide.
-std::vector<std::pair<qint64, plist_t>> songsOf(plist_t root)
+// Every sound item of the show.
+std::vector<plist_t> songsOf(plist_t root)
 {
-    std::vector<std::pair<qint64, plist_t>> songs;
+    std::vector<plist_t> songs;
     const plist_t slides = item(root, "slides");
     if (!slides || plist_get_node_type(slides) != PLIST_ARRAY)
         return songs;
@@ -88,22 +49,27 @@ std::vector<std::pair<qint64, plist_t>> songsOf(plist_t root)
         if (!audio || plist_get_node_type(audio) != PLIST_ARRAY)
             continue;
         for (uint32_t a = 0; a < plist_array_get_size(audio); ++a)
-            songs.emplace_back(qint64(s), plist_array_get_item(audio, a));
+            songs.push_back(plist_array_get_item(audio, a));
     }
     return songs;
 }
+
+// What the journey judges of a saved show: its slides' names and its songs.
+struct SongFacts {
+    QStringList names;
+    std::vector<PackageContents::Song> songs;
+    QString error;
+};
 
 SongFacts readFacts(const QString &packagePath)
 {
     SongFacts facts;
     const PackageContents contents = PackageContents::read(packagePath);
     facts.error = contents.error;
-    for (const PackageContents::Slide &slide : contents.slides)
+    for (const PackageContents::Slide &slide : contents.slides) {
         facts.names << slide.name;
-    const Plist root = readPlist(packagePath);
-    for (const auto &[slide, song] : songsOf(root.get()))
-        facts.songs.push_back({slide, integer(item(song, "lifetime")), boolean(item(song, "fadeoutAutomatic"), true),
-                               real(item(song, "fadeoutOffset")), real(item(song, "fadeoutDuration"))});
+        facts.songs.insert(facts.songs.end(), slide.songs.begin(), slide.songs.end());
+    }
     return facts;
 }
 
@@ -121,7 +87,7 @@ bool prepareSongs(const QString &packagePath, double slideSeconds, double offset
         return false;
     for (uint32_t s = 0; s < plist_array_get_size(slides); ++s)
         plist_dict_set_item(plist_array_get_item(slides, s), "duration", plist_new_real(slideSeconds));
-    for (const auto &[slide, song] : songs) {
+    for (const plist_t song : songs) {
         plist_dict_set_item(song, "loops", plist_new_bool(1));
         plist_dict_set_item(song, "fadeoutAutomatic", plist_new_bool(0));
         plist_dict_set_item(song, "fadeoutOffset", plist_new_real(offset));
@@ -131,8 +97,8 @@ bool prepareSongs(const QString &packagePath, double slideSeconds, double offset
     uint32_t length = 0;
     plist_to_bin(root.get(), &bytes, &length);
     QFile file(packagePath + QStringLiteral("/Slideshow.plist"));
-    const bool written = bytes && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                         file.write(bytes, length) == qint64(length);
+    const bool written =
+        bytes && file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes, length) == qint64(length);
     plist_to_bin_free(bytes);
     return written;
 }
@@ -191,7 +157,8 @@ TEST_F(Journey, ASongIsLengthenedAndFadedAndThreeUndosGiveTheShowBack)
     // The song's item shows under the slides' pictures, selected, in the selection's blue; right of the
     // playhead's line.
     const QColor selectedBlue(40, 140, 240);
-    const QRect band(cells.front().left() + 4, cells.front().center().y(), layout.storyboard.right() - cells.front().left(),
+    const QRect band(cells.front().left() + 4, cells.front().center().y(),
+                     layout.storyboard.right() - cells.front().left(),
                      layout.storyboard.bottom() - cells.front().center().y());
     const auto songArea = [&](const QImage &screen) { return pixels::regionOf(screen, selectedBlue, band, 30, 1); };
     ASSERT_TRUE(waitUntil([&] { return songArea(desktop->screenshot()).width() > 20; }, 20s))
@@ -210,8 +177,9 @@ TEST_F(Journey, ASongIsLengthenedAndFadedAndThreeUndosGiveTheShowBack)
     const SongFacts before = readFacts(packagePath);
     ASSERT_TRUE(before.error.isEmpty()) << before.error.toStdString();
     ASSERT_EQ(before.songs.size(), 1u);
-    const SongFacts::Song song = before.songs.front();
+    const PackageContents::Song song = before.songs.front();
     ASSERT_FALSE(song.fadeoutAutomatic);
+    ASSERT_TRUE(song.loops);
 
     start({packagePath});
     window = waitForDocumentWindow();
