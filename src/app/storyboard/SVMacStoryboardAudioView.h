@@ -143,7 +143,8 @@ public:
     const std::shared_ptr<SVShapeLayer> &volumeLayer() const { return m_volumeLayer; }
     std::vector<SVPointLayer *> volumeEnvelopePointLayers() const;
     // Where a file time is drawn, at k points a second past the segments: whether its segment is expanded
-    // and the whole-point x; (false, 0) without segments or at the last segment's end.
+    // and the whole-point x; (false, 0) without segments or at the last segment's end, (false, NaN) for a time
+    // that is no finite number. A segment that shows no time holds none.
     std::pair<bool, double> x(double t, double k) const;
     // The file time drawn at an x of the item, k points a second before the first segment or past the last.
     double time(double x, double k) const;
