@@ -32,6 +32,14 @@ double real(Node node)
     return value;
 }
 
+bool boolean(Node node, bool fallback)
+{
+    uint8_t value = fallback;
+    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
+        plist_get_bool_val(node, &value);
+    return value != 0;
+}
+
 qint64 integer(Node node, qint64 fallback)
 {
     if (!node || plist_get_node_type(node) != PLIST_UINT)
@@ -98,6 +106,10 @@ PackageContents PackageContents::read(const QString &packagePath)
             layer.text = data(item(layerNode, "text"));
             slide.layers.push_back(std::move(layer));
         }
+        for (Node songNode : elements(item(slideNode, "audioItems")))
+            slide.songs.push_back({integer(item(songNode, "lifetime"), 0), boolean(item(songNode, "loops"), false),
+                                   boolean(item(songNode, "fadeoutAutomatic"), true),
+                                   real(item(songNode, "fadeoutOffset")), real(item(songNode, "fadeoutDuration"))});
         if (Node transition = item(slideNode, "transitionItem")) {
             slide.transitionType = integer(item(transition, "type"), slide.transitionType);
             slide.transitionDuration = real(item(transition, "duration"));

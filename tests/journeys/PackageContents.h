@@ -17,8 +17,19 @@ struct PackageContents {
         // A text layer's text as stored (rich text); empty for other layers.
         QByteArray text;
     };
+    // A sound item that starts on the slide: how many slides it spans, whether it loops, and its fade-out
+    // (its own or the automatic one, the seconds into the slide after it where it starts, its length).
+    struct Song {
+        qint64 lifetime = 0;
+        bool loops = false;
+        bool fadeoutAutomatic = true;
+        double fadeoutOffset = 0;
+        double fadeoutDuration = 0;
+        bool operator==(const Song &) const = default;
+    };
     struct Slide {
         std::vector<Layer> layers;
+        std::vector<Song> songs;
         QString name; // the slide's name; empty without one
         // The transition into the slide: its type's number and its duration in seconds; -100 and 0 without one.
         qint64 transitionType = -100;

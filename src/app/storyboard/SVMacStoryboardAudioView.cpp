@@ -85,7 +85,7 @@ QString fileName(const std::optional<QUrl> &url, bool withExtension)
 SVMacStoryboardAudioView::SVMacStoryboardAudioView(QGraphicsItem *parent)
     : SVMacStoryboardObjectView(parent), m_backgroundLayer(std::make_shared<platform::Layer>()),
       m_fadeinLayer(std::make_shared<SVShapeLayer>()), m_fadeoutLayer(std::make_shared<SVShapeLayer>()),
-      m_volumeLayer(std::make_shared<SVShapeLayer>())
+      m_volumeLayer(std::make_shared<SVShapeLayer>()), m_markersLayer(std::make_shared<platform::Layer>())
 {
     {
         platform::Layer::ActionsDisabled still;
@@ -101,7 +101,8 @@ SVMacStoryboardAudioView::SVMacStoryboardAudioView(QGraphicsItem *parent)
     const QPointer<SVMacStoryboardAudioView> self = this;
     for (platform::Layer *layer :
          {static_cast<platform::Layer *>(m_backgroundLayer.get()), static_cast<platform::Layer *>(m_fadeinLayer.get()),
-          static_cast<platform::Layer *>(m_fadeoutLayer.get()), static_cast<platform::Layer *>(m_volumeLayer.get())}) {
+          static_cast<platform::Layer *>(m_fadeoutLayer.get()), static_cast<platform::Layer *>(m_volumeLayer.get()),
+          m_markersLayer.get()}) {
         layer->needsDisplayHandler = [self] {
             if (self)
                 self->update();
@@ -113,7 +114,8 @@ SVMacStoryboardAudioView::~SVMacStoryboardAudioView()
 {
     for (platform::Layer *layer :
          {static_cast<platform::Layer *>(m_backgroundLayer.get()), static_cast<platform::Layer *>(m_fadeinLayer.get()),
-          static_cast<platform::Layer *>(m_fadeoutLayer.get()), static_cast<platform::Layer *>(m_volumeLayer.get())})
+          static_cast<platform::Layer *>(m_fadeoutLayer.get()), static_cast<platform::Layer *>(m_volumeLayer.get()),
+          m_markersLayer.get()})
         layer->needsDisplayHandler = nullptr;
     platform::cancelAllDelayedPerforms(this);
 }
@@ -211,6 +213,7 @@ void SVMacStoryboardAudioView::updateLayout(ViewMode mode, bool tracksExpanded, 
     const auto [a, b] = checkpointOffsets();
     updateAudioWaveformSegments(a, b);
     updateAudioWaveform();
+    updateAudioMarkers();
     update();
 }
 
@@ -220,11 +223,13 @@ void SVMacStoryboardAudioView::frameDidChange()
     platform::Layer::ActionsDisabled still;
     for (platform::Layer *layer :
          {static_cast<platform::Layer *>(m_backgroundLayer.get()), static_cast<platform::Layer *>(m_fadeinLayer.get()),
-          static_cast<platform::Layer *>(m_fadeoutLayer.get()), static_cast<platform::Layer *>(m_volumeLayer.get())}) {
+          static_cast<platform::Layer *>(m_fadeoutLayer.get()), static_cast<platform::Layer *>(m_volumeLayer.get()),
+          m_markersLayer.get()}) {
         layer->setBounds(bounds);
         layer->setPosition(bounds.center());
     }
     updateFadesAndVolume();
+    updateAudioMarkers();
 }
 
 // ---- Label, icons and warning ----
@@ -451,6 +456,7 @@ void SVMacStoryboardAudioView::updateObservers()
         self->scheduleAuthoringState();
         relayout();
         self->updateFadesAndVolume();
+        self->updateAudioMarkers();
         self->update();
     };
     m_observers.push_back(observeChanges(audio, QStringLiteral("workingFileRef"), [self] {
@@ -476,8 +482,16 @@ void SVMacStoryboardAudioView::updateObservers()
         self->m_didResampleWaveform = true;
         self->scheduleAuthoringState();
         relayout();
+        self->updateAudioMarkers();
         self->update();
     }));
+    for (const QString &key : {QStringLiteral("audioMarkers"), QString(SVAudioObject::audioMarkersTimeKey),
+                               QString(SVAudioObject::audioMarkersActiveKey)}) {
+        m_observers.push_back(observeChanges(audio, key, [self] {
+            if (self)
+                self->updateAudioMarkers();
+        }));
+    }
     if (const auto &envelope = audio->volumeEnvelope()) {
         const auto redraw = [self] {
             if (self)
@@ -794,8 +808,9 @@ std::pair<bool, double> SVMacStoryboardAudioView::x(double t, double k) const
     if (!std::isfinite(t))
         return {false, std::numeric_limits<double>::quiet_NaN()};
     for (const Segment &segment : m_segments) {
+        // A segment that shows no time holds none.
         if (!(segment.tmax > segment.tmin))
-            return {segment.isExpanded, std::round(segment.rect.left())};
+            continue;
         if (segment.tmin <= t && t < segment.tmax)
             return {segment.isExpanded,
                     std::round(segment.rect.left() +
@@ -819,7 +834,11 @@ double SVMacStoryboardAudioView::time(double x, double k) const
             return segment.tmin * (1.0 - f) + segment.tmax * f;
         }
     }
+    const Segment first = m_segments.empty() ? Segment{} : m_segments.front();
     const Segment last = m_segments.empty() ? Segment{} : m_segments.back();
+    // Left of the first segment the time counts back from its start, as right of the last it counts on.
+    if (x < first.rect.left())
+        return first.tmin + (k > 0.0 ? (x - first.rect.left()) / k : 0.0);
     if (x < last.rect.left())
         return last.tmin;
     return last.tmax + (k > 0.0 ? (x - last.rect.right()) / k : 0.0);
@@ -956,6 +975,9 @@ void SVMacStoryboardAudioView::paint(QPainter *painter, const QStyleOptionGraphi
         if (segment->presentationFrame().intersects(exposed))
             segment->render(*painter);
     }
+    // The markers span the item's height: the same both ways up.
+    updateMarkersAlpha();
+    m_markersLayer->render(*painter);
     if (const QRectF band = toQt.mapRect(durationWarningRect()); band.width() > 0.0) {
         painter->fillRect(band, QColor::fromRgbF(1.0f, 0.2f, 0.0f, 0.35f));
         painter->fillRect(band, QBrush(QColor(230, 40, 40, 200), Qt::BDiagPattern));

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class SVAudioMarker;
+class SVAudioMarkerLayer;
 class SVAudioObject;
 class SVAudioWaveformBuffer;
 class SVPointLayer;
@@ -141,9 +143,10 @@ public:
     const std::shared_ptr<SVShapeLayer> &volumeLayer() const { return m_volumeLayer; }
     std::vector<SVPointLayer *> volumeEnvelopePointLayers() const;
     // Where a file time is drawn, at k points a second past the segments: whether its segment is expanded
-    // and the whole-point x; (false, 0) without segments or at the last segment's end.
+    // and the whole-point x; (false, 0) without segments or at the last segment's end, (false, NaN) for a time
+    // that is no finite number. A segment that shows no time holds none.
     std::pair<bool, double> x(double t, double k) const;
-    // The file time drawn at an x of the item, k points a second past the last segment.
+    // The file time drawn at an x of the item, k points a second before the first segment or past the last.
     double time(double x, double k) const;
 
     // ---- Gestures (SVMacStoryboardAudioViewGestures.cpp) ----
@@ -166,6 +169,52 @@ public:
     void overrideRootViewWidth(const QPointF &point, double margin = 100.0);
     void endOverridingRootViewWidth();
     std::optional<double> overrideRootViewWidthValue() const { return m_overrideRootViewWidth; }
+
+    // ---- Fade and volume handles (SVMacStoryboardAudioViewHandles.cpp) ----
+    // In the timeline, on a selected unlocked item: the fade handles' drags change the fade durations (the
+    // item's end stays where it is) and are undone as "Fadein Duration" and "Fadeout Duration"; a Ctrl-click
+    // adds a volume point and drags it, a Ctrl-click on a point of a curve with more than one removes it, a
+    // plain drag moves a point between its neighbours (all "Volume"; Alt lets the volume rise up to 10). None
+    // without a storyboard or an audio object.
+    std::optional<SVMacGesture> dragFadein();
+    std::optional<SVMacGesture> dragFadeout();
+    std::optional<SVMacGesture> addVolumeControlPoint();
+    std::optional<SVMacGesture> deleteVolumeControlPoint();
+    std::optional<SVMacGesture> dragVolumeControlPoint();
+    // A point of the root view in the item's upward coordinates, and an upward rectangle in the root view's.
+    QPointF upwardPoint(const QPointF &rootPoint) const;
+    QRectF rootRect(const QRectF &upwardRect) const;
+    // Names the undo step of a gesture with the audio wording.
+    void nameUndoStep(const QString &key) const;
+
+    // ---- Markers (SVMacStoryboardAudioViewMarkers.cpp) ----
+    // A thin red line per marker strictly between the in and out points, once per pass of a looping item up
+    // to its right end: faint inside a collapsed chapter, dimmed while inactive. An in point after the out
+    // point draws none.
+    void updateAudioMarkers();
+    // The markers layer is seen while the item is selected in the timeline.
+    void updateMarkersAlpha();
+    const std::shared_ptr<platform::Layer> &markersLayer() const { return m_markersLayer; }
+    std::vector<SVAudioMarkerLayer *> audioMarkerLayers() const;
+    // The marker of the first marker layer holding the (upward) point, inactive ones skipped when asked.
+    std::shared_ptr<SVAudioMarker> clickedAudioMarker(const QPointF &point, bool onlyActive = false) const;
+    // Drags an active marker along the item, within the file ("Audio Marker Time").
+    std::optional<SVMacGesture> dragAudioMarker();
+    // The first layer of the list when it is an L, taken off the list; else a new one from the factory (the
+    // list unchanged).
+    template <class L>
+    static std::shared_ptr<L> nextLayer(std::vector<std::shared_ptr<platform::Layer>> &layers,
+                                        const std::function<std::shared_ptr<L>()> &factory)
+    {
+        if (!layers.empty()) {
+            if (auto layer = std::dynamic_pointer_cast<L>(layers.front())) {
+                layers.erase(layers.begin());
+                return layer;
+            }
+        }
+        return factory();
+    }
+    static void removeRemainingLayers(const std::vector<std::shared_ptr<platform::Layer>> &layers);
 
     // ---- Context menu, in point, alert icon, double click and the timeline's relayout ----
     // A context click inside the item selects it (one undoable selection change) and opens the menu of its
@@ -215,6 +264,7 @@ private:
     std::shared_ptr<SVShapeLayer> m_fadeinLayer;
     std::shared_ptr<SVShapeLayer> m_fadeoutLayer;
     std::shared_ptr<SVShapeLayer> m_volumeLayer;
+    std::shared_ptr<platform::Layer> m_markersLayer;
     std::shared_ptr<SVAudioWaveformBuffer> m_audioWaveform;
     bool m_didResampleWaveform = false;
     bool m_waveformLoadFailed = false;

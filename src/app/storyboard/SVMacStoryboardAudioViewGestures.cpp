@@ -145,8 +145,9 @@ void SVMacStoryboardAudioView::prepare()
     };
     std::vector<SVMacGesture> gestures;
     for (std::optional<SVMacGesture> gesture :
-         {dragLeftEdgeStoryboard(), dragRightEdgeStoryboard(), dragLeftEdgeTimeline(), dragRightEdgeTimeline(),
-          dragInPoint(), clickAlertIcon(), contextMenu(), doubleClickGesture(showOptions)}) {
+         {dragFadein(), dragFadeout(), deleteVolumeControlPoint(), dragVolumeControlPoint(), addVolumeControlPoint(),
+          dragAudioMarker(), dragInPoint(), dragLeftEdgeStoryboard(), dragRightEdgeStoryboard(), dragLeftEdgeTimeline(),
+          dragRightEdgeTimeline(), clickAlertIcon(), contextMenu(), doubleClickGesture(showOptions)}) {
         if (gesture)
             gestures.push_back(std::move(*gesture));
     }

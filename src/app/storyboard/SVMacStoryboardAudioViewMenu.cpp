@@ -42,51 +42,6 @@ QKeySequence command(Qt::Key key)
     return QKeySequence(QKeyCombination(Qt::ControlModifier, key));
 }
 
-// A point of the root view in the item's upward coordinates.
-QPointF upwardPoint(const SVMacStoryboardAudioView &view, const QPointF &rootPoint)
-{
-    return SVMacStoryboardLayerView::upwardToQt(view.boundingRect().height()).map(rootPoint - view.frame().topLeft());
-}
-
-// The marker whose line is drawn under the point (upward item coordinates), active or not: the lines stand
-// as the item draws them, at each marker strictly between the in and the out point, once per pass of a
-// looping item up to the item's right end, and take clicks 3 points either side of their 1-point width.
-std::shared_ptr<SVAudioMarker> markerUnder(const SVMacStoryboardAudioView &view, const SVAudioObject &audio,
-                                           const QPointF &point)
-{
-    const QRectF bounds = view.boundingRect();
-    if (!platform::Layer::rectContains(bounds, point))
-        return nullptr;
-    const double in = audio.inPoint();
-    // Only as far as known: the menu never waits for the file's duration.
-    const double stored = audio.storedOutPoint();
-    double out = stored > 0.0 ? stored : audio.knownDuration().value_or(0.0);
-    if (!(out > 0.0))
-        out = std::numeric_limits<double>::infinity();
-    // An in point at or after the out point plays nothing: no marker is drawn.
-    if (!(in < out) || !std::isfinite(in))
-        return nullptr;
-    const double period = out - in;
-    const int passes = audio.loops() && std::isfinite(period) ? 10000 : 1;
-    const double scale = view.timescale();
-    for (int pass = 0; pass < passes; ++pass) {
-        for (const std::shared_ptr<SVAudioMarker> &marker : audio.audioMarkers()) {
-            if (!marker || !(in < marker->time() && marker->time() < out))
-                continue;
-            const double x = view.x(marker->time() + pass * (passes > 1 ? period : 0.0), scale).second;
-            if (!std::isfinite(x))
-                continue;
-            // The drawing ends at the first line outside the item.
-            if (!(bounds.left() < x && x < bounds.right()))
-                return nullptr;
-            const double left = std::round(x * 2.0) / 2.0 - 0.5;
-            if (platform::Layer::rectContains(QRectF(left - 3.0, bounds.top(), 7.0, bounds.height()), point))
-                return marker;
-        }
-    }
-    return nullptr;
-}
-
 std::vector<std::shared_ptr<SVSlideObject>> slidesButTheLast(const SVAudioObject &audio)
 {
     std::vector<std::shared_ptr<SVSlideObject>> slides = audio.slideObjects();
@@ -150,7 +105,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::contextMenu()
         };
         const bool unlocked = !audio->locked();
         // Taken now: "Add" puts the marker where the menu was opened.
-        const QPointF point = upwardPoint(*self, event.position());
+        const QPointF point = self->upwardPoint(event.position());
         const double t = self->time(point.x(), storyboard->timelineScale() * SVMacStoryboardMetrics::pointsPerSecond);
 
         QMenu *menu = SVMacStageMenu::makeMenu();
@@ -161,7 +116,7 @@ std::optional<SVMacGesture> SVMacStoryboardAudioView::contextMenu()
                                                   SVMacAudiomarkerAssistantViewController::showSheet(audio);
                                               }});
         if (storyboard->viewMode() == ViewMode::timeline && self->isSelected()) {
-            if (const auto marker = markerUnder(*self, *audio, point)) {
+            if (const auto marker = self->clickedAudioMarker(point)) {
                 SVMacStageMenu::addItem(*markerMenu, {audioLocal("Active"),
                                                       {},
                                                       checked(marker->active()),

@@ -11,6 +11,7 @@
 #include "slideshow/SVSlideObject.h"
 #include "slideshow/SVTransitionObject.h"
 #include "storyboard/SVMacStoryboardAudioView.h"
+#include "storyboard/SVMacStoryboardRootView.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,5 +108,28 @@ struct SongShow {
         testsupport::drainMainQueue();
     }
 };
+
+// The name of the gesture that a left press at the point of the root view (with the keys) starts; empty when
+// none takes it. Nothing runs: the press is only offered.
+inline QString gestureTakingPress(const SVMacStoryboardViewController &storyboard, QPointF at,
+                                  Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    SVMacStoryboardRootView *root = storyboard.rootView();
+    const QMouseEvent press(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton, Qt::LeftButton, keys);
+    root->clearActiveGesture();
+    root->setActiveGesture(press);
+    const QString name = root->activeGesture() ? root->activeGesture()->name : QString();
+    root->clearActiveGesture();
+    return name;
+}
+
+// The cursor rectangles the item's gesture of that name offers now.
+inline std::vector<SVMacGesture::CursorRect> cursorRectsOf(const SVMacStoryboardAudioView &item, const QString &name)
+{
+    for (const SVMacGesture &gesture : item.potentialAuthoringGestures())
+        if (gesture.name == name && gesture.cursorRects)
+            return gesture.cursorRects();
+    return {};
+}
 
 } // namespace audioitemfixtures

@@ -413,6 +413,8 @@ TEST(AudioItemMenu, MarkersAreFoundWhereTheyAreDrawn)
         s.marker->setValues({c.markerTime, true, std::nullopt});
         s.show.undo().makeChangesWithoutUndoRegistration([&] { s.audio->setLoops(c.loops); });
         settle(*s.show.storyboard);
+        // The values above were written past the observers: the lines are drawn anew from them.
+        s.item().updateAudioMarkers();
         const auto menu = s.menuAt(s.at(c.seconds));
         ASSERT_TRUE(menu);
         EXPECT_EQ(bool(itemAt(*menu, QStringLiteral("Audio Marker/Active"))), c.found);
