@@ -66,7 +66,8 @@ SVMacRecordNarrationView::SVMacRecordNarrationView(std::weak_ptr<SVMacRecordNarr
     m_close->setObjectName(QStringLiteral("SVMacRecordNarrationView-close"));
     m_close->setFlat(true);
     m_close->setFixedSize(20, 20);
-    m_title = new QLabel(text(QStringLiteral("SVMacRecordNarrationView.title"), QStringLiteral("Record Narration")), this);
+    m_title =
+        new QLabel(text(QStringLiteral("SVMacRecordNarrationView.title"), QStringLiteral("Record Narration")), this);
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
@@ -111,8 +112,8 @@ SVMacRecordNarrationView::SVMacRecordNarrationView(std::weak_ptr<SVMacRecordNarr
     m_record = new QPushButton(this);
     m_record->setObjectName(QStringLiteral("record"));
     column->addWidget(m_record);
-    m_continue = new QPushButton(text(QStringLiteral("SVMacRecordNarrationView.continue"), QStringLiteral("Continue")),
-                                 this);
+    m_continue =
+        new QPushButton(text(QStringLiteral("SVMacRecordNarrationView.continue"), QStringLiteral("Continue")), this);
     m_continue->setObjectName(QStringLiteral("continue"));
     column->addWidget(m_continue);
 
@@ -145,7 +146,8 @@ SVMacRecordNarrationView::SVMacRecordNarrationView(std::weak_ptr<SVMacRecordNarr
         if (const auto controller = this->controller())
             controller->setMuteAudio(on);
     });
-    connect(m_record, &QPushButton::clicked, this, act([](Controller &controller) { controller.startStopRecording(); }));
+    connect(m_record, &QPushButton::clicked, this,
+            act([](Controller &controller) { controller.startStopRecording(); }));
     connect(m_continue, &QPushButton::clicked, this,
             act([](Controller &controller) { controller.continueToNextSlide(); }));
 
@@ -161,7 +163,8 @@ void SVMacRecordNarrationView::refresh()
         return;
     {
         const QSignalBlocker blocker(m_workflow);
-        m_workflow->setCurrentIndex(m_workflow->findData(QVariant::fromValue(Controller::toRaw(controller->workflow()))));
+        m_workflow->setCurrentIndex(
+            m_workflow->findData(QVariant::fromValue(Controller::toRaw(controller->workflow()))));
     }
     {
         const QSignalBlocker blocker(m_source);

@@ -195,7 +195,8 @@ public:
                               .arg(m_device.description()));
             return;
         }
-        m_converter = std::make_unique<AudioCaptureConverter>(format.sampleRate(), format.channelCount(), *sampleFormat);
+        m_converter =
+            std::make_unique<AudioCaptureConverter>(format.sampleRate(), format.channelCount(), *sampleFormat);
         m_source = std::make_unique<QAudioSource>(m_device, format);
         // Half a second of room, so that a busy main thread loses nothing.
         m_source->setBufferSize(format.bytesForDuration(500000));

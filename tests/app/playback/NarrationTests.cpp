@@ -17,12 +17,15 @@
 #include "platform/media/AiffWriter.h"
 #include "platform/media/AudioCapture.h"
 #include "platform/media/AudioFileDecoder.h"
+#include "platform/widgets/HVMenuItemHandlerMixin.h"
 #include "platform/widgets/HVPopover.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QtEndian>
@@ -138,6 +141,8 @@ struct NarrationShow {
 
     explicit NarrationShow(int slides = 3, bool overrideTiming = false) : show(slides)
     {
+        // Each registration a step of its own, as nothing ends the event loop's turn here.
+        show.document->undoManager()->setGroupsByEvent(false);
         show.controller().setPlayhead(0, false, false);
         Controller::present(show.document);
         engine = SVEngine::make<SVRecordingEngine>(show.document, overrideTiming, true);
@@ -270,6 +275,64 @@ TEST(Narration, AThreeSlideTakeOfAToneBecomesOneAiffNarrationOnTrackTwoUndoneInO
     }
 }
 
+TEST(Narration, TheRecordAndContinueButtonsTakeNarrationOverTheRunningPreview)
+{
+    InstalledInputs installed;
+    NarrationShow narration(3);
+    const auto controller = narration.controller();
+    controller->setWorkflow(Controller::Workflow::newTiming);
+    auto *view = static_cast<SVMacRecordNarrationView *>(controller->view());
+    view->recordButton()->click();
+    const auto stage = narration.show.document->windowController()->playbackStageViewController();
+    ASSERT_TRUE(stage);
+    const auto engine = stage->playbackEngine();
+    ASSERT_TRUE(std::dynamic_pointer_cast<SVRecordingEngine>(engine));
+    // Offscreen the test is the display: it steps the engine's frames.
+    SVTime now{0, 60};
+    const auto stepUntil = [&](const std::function<bool()> &done) {
+        return testsupport::spinUntil(
+            [&] {
+                now = now + SVTime(1, 60);
+                engine->setCurrentSystemTime(now);
+                engine->render();
+                return done();
+            },
+            std::chrono::seconds(20));
+    };
+    const auto spans = [&](qint64 slides) {
+        return stepUntil([&] {
+            const auto placeholder = controller->tmpAudioObject();
+            return placeholder && placeholder->lifetime() == slides && controller->isRecording();
+        });
+    };
+    ASSERT_TRUE(spans(1)) << "the first advance begins the take";
+    installed.capture().play(0.5);
+    view->continueButton()->click();
+    ASSERT_TRUE(spans(2));
+    installed.capture().play(0.25);
+    view->continueButton()->click();
+    ASSERT_TRUE(spans(3));
+    installed.capture().play(0.25);
+    // Offscreen nothing runs the fade-out: the stop ends playback once it has waited that long.
+    const auto savedTimeout = SVDocumentPlayback::playbackStartTimeout();
+    SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
+    view->recordButton()->click();
+    EXPECT_TRUE(stepUntil([&] { return !narration.show.document->windowController()->playbackStageViewController(); }));
+    SVDocumentPlayback::setPlaybackStartTimeout(savedTimeout);
+    testsupport::drainMainQueue();
+
+    EXPECT_TRUE(installed.errors.isEmpty()) << installed.errors.join(u'\n').toStdString();
+    const auto audio = narration.narrationOn(0);
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->lifetime(), 3);
+    std::vector<double> markers;
+    for (const auto &marker : audio->audioMarkers())
+        markers.push_back(marker->time());
+    EXPECT_EQ(markers, (std::vector<double>{0.5, 0.75}));
+    EXPECT_EQ(Aiff(audio->workingFileRef()->url()->toLocalFile()).u32(22), quint32(rate));
+    EXPECT_EQ(narration.undo().undoActionName(), QStringLiteral("Record Narration"));
+}
+
 TEST(Narration, AnInputThatVanishesOrFailsMidTakeEndsItKeepingWhatWasRecorded)
 {
     const struct Case {
@@ -277,7 +340,8 @@ TEST(Narration, AnInputThatVanishesOrFailsMidTakeEndsItKeepingWhatWasRecorded)
         std::function<void(InstalledInputs &)> lose;
     } cases[] = {
         {"unplugged", [](InstalledInputs &installed) { installed.inputs->unplug("mic"); }},
-        {"failed", [](InstalledInputs &installed) { installed.capture().fail(QStringLiteral("the server went away")); }},
+        {"failed",
+         [](InstalledInputs &installed) { installed.capture().fail(QStringLiteral("the server went away")); }},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
@@ -317,7 +381,8 @@ TEST(Narration, AFailedImportIsReportedLeavesTheShowAsItWasAndRemovesTheFile)
     InstalledInputs installed;
     NarrationShow narration;
     // A file where the imported media go: the import cannot make its folder.
-    QFile blocker(QDir(narration.show.document->workingDirectoryURL()->toLocalFile()).filePath(QStringLiteral("Files")));
+    QFile blocker(
+        QDir(narration.show.document->workingDirectoryURL()->toLocalFile()).filePath(QStringLiteral("Files")));
     QDir(blocker.fileName()).removeRecursively();
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -380,6 +445,29 @@ TEST(Narration, TheStoredInputIsChosenWhenThereAndEveryChoiceIsStored)
     }
 }
 
+TEST(Narration, WithoutAnyInputTheSilentChoiceRecordsSilenceAsTimePasses)
+{
+    InstalledInputs installed({}, {});
+    NarrationShow narration;
+    const auto controller = narration.controller();
+    ASSERT_EQ(controller->audioDevices().size(), 1u);
+    ASSERT_EQ(controller->selectedAudioDevice()->id, Controller::silenceDeviceId);
+    narration.begin();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return controller->currentTime() >= 0.2; }));
+    controller->idle();
+    EXPECT_EQ(controller->decibels(), Controller::minimumDecibels);
+    narration.end();
+
+    EXPECT_TRUE(installed.errors.isEmpty()) << installed.errors.join(u'\n').toStdString();
+    const auto audio = narration.narrationOn(0);
+    ASSERT_TRUE(audio);
+    const Aiff aiff(audio->workingFileRef()->url()->toLocalFile());
+    const quint32 frames = aiff.u32(22);
+    EXPECT_GE(frames, quint32(rate / 5));
+    EXPECT_EQ(aiff.bytes.size(), 54 + qsizetype(frames) * 4);
+    EXPECT_EQ(aiff.bytes.mid(54), QByteArray(qsizetype(frames) * 4, '\0'));
+}
+
 TEST(Narration, TheChosenWorkflowVolumeAndMutingComeBackAndGoIntoTheRecordingEngine)
 {
     const struct Case {
@@ -423,7 +511,8 @@ TEST(Narration, TheChosenWorkflowVolumeAndMutingComeBackAndGoIntoTheRecordingEng
         const auto saved = SVDocumentPlayback::playbackStartTimeout();
         SVDocumentPlayback::setPlaybackStartTimeout(std::chrono::milliseconds(50));
         show.playback().stopPlayback();
-        EXPECT_TRUE(testsupport::spinUntil([&] { return !show.document->windowController()->playbackStageViewController(); }));
+        EXPECT_TRUE(
+            testsupport::spinUntil([&] { return !show.document->windowController()->playbackStageViewController(); }));
         SVDocumentPlayback::setPlaybackStartTimeout(saved);
         testsupport::drainMainQueue();
     }
@@ -469,9 +558,9 @@ TEST(Narration, TheMeterLightsItsDotsFromTheLeftInGreenYellowAndRed)
         int dot;
         bool lit;
     } cases[] = {
-        {0.0, 0, true},     {0.0, 22, true},     {-113.6, 0, true},  {-113.8, 0, false}, {-61.4, 1, true},
-        {-61.6, 1, false},  {-14.8, 11, true},   {-15.0, 11, false}, {-1.0, 22, true},   {-1.2, 22, false},
-        {-160.0, 0, false}, {std::nan(""), 0, false},
+        {0.0, 0, true},   {0.0, 22, true},   {-113.6, 0, true},  {-113.8, 0, false},
+        {-61.4, 1, true}, {-61.6, 1, false}, {-14.8, 11, true},  {-15.0, 11, false},
+        {-1.0, 22, true}, {-1.2, 22, false}, {-160.0, 0, false}, {std::nan(""), 0, false},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(testing::Message() << test.decibels << " dB, dot " << test.dot);
@@ -487,12 +576,12 @@ TEST(Narration, TheMeterLightsItsDotsFromTheLeftInGreenYellowAndRed)
         double red;
         double green;
     } colours[] = {
-        {0, 0.0, 1.0},     // 0.3 % of the width: green
-        {10, 0.0, 1.0},    // 43 %
-        {11, 0.1, 1.0},    // 47.5 %: the first with some red
-        {16, 0.96, 1.0},   // 69 %: nearly yellow
-        {18, 1.0, 0.70},   // 78 %: towards red
-        {22, 1.0, 0.0},    // 93 %: red
+        {0, 0.0, 1.0},   // 0.3 % of the width: green
+        {10, 0.0, 1.0},  // 43 %
+        {11, 0.1, 1.0},  // 47.5 %: the first with some red
+        {16, 0.96, 1.0}, // 69 %: nearly yellow
+        {18, 1.0, 0.70}, // 78 %: towards red
+        {22, 1.0, 0.0},  // 93 %: red
     };
     for (const Colour &test : colours) {
         SCOPED_TRACE(test.dot);
@@ -583,7 +672,12 @@ TEST(Narration, ClosingThePopoverOrOpeningItAgainLetsTheControllerGo)
     ASSERT_TRUE(first.lock()->popover());
     EXPECT_TRUE(first.lock()->document());
 
-    Controller::present(narration.show.document);
+    // The menu item opens it again.
+    auto *window = qobject_cast<QMainWindow *>(narration.show.document->windowController()->window());
+    ASSERT_TRUE(window && window->menuBar());
+    const QList<QAction *> items = hvMenuItems(*window->menuBar(), Controller::menuItemIdentifier);
+    ASSERT_FALSE(items.isEmpty());
+    items.front()->trigger();
     const auto second = narration.controller();
     EXPECT_NE(second, first.lock());
     testsupport::drainMainQueue();
@@ -640,8 +734,8 @@ TEST(NarrationInput, AnInputsFramesBecomeStereoAt48kHzAcrossBlocks)
     for (int frame = 0; frame < 4; ++frame)
         for (int channel = 0; channel < 6; ++channel)
             frames.push_back((channel == 1 ? -1 : 1) * frame * (1 << 28));
-    const std::vector<int16_t> two = surround.convert(reinterpret_cast<const char *>(frames.data()),
-                                                      qint64(frames.size() * sizeof(int32_t)));
+    const std::vector<int16_t> two =
+        surround.convert(reinterpret_cast<const char *>(frames.data()), qint64(frames.size() * sizeof(int32_t)));
     EXPECT_EQ(two, (std::vector<int16_t>{0, 0, 8192, -8192}));
 }
 
