@@ -287,18 +287,8 @@ TEST(Narration, TheRecordAndContinueButtonsTakeNarrationOverTheRunningPreview)
     ASSERT_TRUE(stage);
     const auto engine = stage->playbackEngine();
     ASSERT_TRUE(std::dynamic_pointer_cast<SVRecordingEngine>(engine));
-    // Offscreen the test is the display: it steps the engine's frames.
-    SVTime now{0, 60};
-    const auto stepUntil = [&](const std::function<bool()> &done) {
-        return testsupport::spinUntil(
-            [&] {
-                now = now + SVTime(1, 60);
-                engine->setCurrentSystemTime(now);
-                engine->render();
-                return done();
-            },
-            std::chrono::seconds(20));
-    };
+    playbackfixtures::FrameStepper frames{engine};
+    const auto stepUntil = [&](const std::function<bool()> &done) { return frames.until(done); };
     const auto spans = [&](qint64 slides) {
         return stepUntil([&] {
             const auto placeholder = controller->tmpAudioObject();
