@@ -555,6 +555,8 @@ void Controller::beginRecording()
     if (!m_slideObject)
         return;
     const auto fail = [&](const QString &reason) {
+        // Told once: the playback's later advances do not try again.
+        m_takeEndedEarly = true;
         platform::logAuthoring().error(QStringLiteral("SVMacRecordNarrationController.beginRecording() ERROR ") +
                                        reason);
         presentError(text(QStringLiteral("Narration cannot be recorded: %1")).arg(reason));

@@ -75,6 +75,7 @@ void AiffWriter::open()
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("open"));
     m_frames = 0;
+    m_failedWrite = false;
     QByteArray header;
     header += "FORM";
     header += bigEndian32(0);
@@ -96,14 +97,22 @@ void AiffWriter::open()
 
 void AiffWriter::write(const int16_t *samples, qint64 frames)
 {
-    if (!m_file.isOpen() || frames <= 0)
+    if (!m_file.isOpen() || m_failedWrite || frames <= 0)
         return;
     const qint64 count = frames * m_channelCount;
+    const qint64 bytes = count * qint64(sizeof(int16_t));
+    // The chunk sizes are 32-bit: a file that would outgrow them ends here rather than wrap round.
+    if (headerSize + m_frames * m_channelCount * qint64(sizeof(int16_t)) + bytes > qint64(0xFFFFFFFF)) {
+        m_failedWrite = true;
+        throw FileError(EFBIG, QStringLiteral("write ") + m_path + QStringLiteral(": the AIFF file is full"));
+    }
     std::vector<int16_t> swapped(static_cast<size_t>(count));
     qToBigEndian<int16_t>(samples, count, swapped.data());
-    const qint64 bytes = count * qint64(sizeof(int16_t));
-    if (m_file.write(reinterpret_cast<const char *>(swapped.data()), bytes) != bytes)
-        fail(QStringLiteral("write"));
+    if (m_file.write(reinterpret_cast<const char *>(swapped.data()), bytes) != bytes) {
+        m_failedWrite = true;
+        throw FileError(errno ? errno : EIO,
+                        QStringLiteral("write ") + m_path + QStringLiteral(": ") + m_file.errorString());
+    }
     m_frames += frames;
 }
 
@@ -114,6 +123,9 @@ void AiffWriter::finish()
     const qint64 soundBytes = m_frames * m_channelCount * 2;
     // Chunks are padded to an even length; 16-bit frames always are.
     const qint64 formSize = headerSize - 8 + soundBytes;
+    // After a failed write the file keeps the frames written whole before it.
+    if (m_failedWrite && !m_file.resize(headerSize + soundBytes))
+        fail(QStringLiteral("truncate"));
     const auto patch = [this](qint64 offset, quint32 value) {
         if (!m_file.seek(offset) || m_file.write(bigEndian32(value)) != 4)
             fail(QStringLiteral("write"));

@@ -8,8 +8,9 @@ namespace platform {
 
 // Writes interleaved signed 16-bit frames into an uncompressed AIFF file (big-endian samples, as the format
 // has them). The chunk sizes are written as zero at open() and filled in by finish(), so a file left
-// unfinished by a crash still shows where its sound begins. Errors throw FileError; nothing is written
-// after the first one. One thread at a time.
+// unfinished by a crash still shows where its sound begins. Errors throw FileError. After a failed write
+// nothing more is written, and finish() still closes a valid file of the frames written before it (a full
+// disk keeps what it has). One thread at a time.
 class AiffWriter {
 public:
     AiffWriter(QString path, int sampleRate = 48000, int channelCount = 2);
@@ -19,7 +20,8 @@ public:
 
     // Creates (or truncates) the file and writes the header.
     void open();
-    // `frames` frames of channelCount() samples each, in the machine's byte order.
+    // `frames` frames of channelCount() samples each, in the machine's byte order. A file that would pass the
+    // format's 4 GB fails the write.
     void write(const int16_t *samples, qint64 frames);
     // Fills in the sizes and closes the file; further calls do nothing.
     void finish();
@@ -42,6 +44,7 @@ private:
     int m_channelCount;
     QFile m_file;
     qint64 m_frames = 0;
+    bool m_failedWrite = false;
 };
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include "model/SVAudioMarker.h"
 #include "slideshow/SVAudioObject.h"
 
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AiffWriter.h"
@@ -366,29 +367,44 @@ TEST(Narration, AnInputThatVanishesOrFailsMidTakeEndsItKeepingWhatWasRecorded)
     }
 }
 
-TEST(Narration, AFailedImportIsReportedLeavesTheShowAsItWasAndRemovesTheFile)
+TEST(Narration, AFileThatCannotBeWrittenOrImportedIsReportedOnceAndLeavesTheShowAsItWas)
 {
-    InstalledInputs installed;
-    NarrationShow narration;
-    // A file where the imported media go: the import cannot make its folder.
-    QFile blocker(
-        QDir(narration.show.document->workingDirectoryURL()->toLocalFile()).filePath(QStringLiteral("Files")));
-    QDir(blocker.fileName()).removeRecursively();
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    const struct Case {
+        const char *name;
+        // A file in the working directory where a folder must go.
+        QString blocked;
+    } cases[] = {
+        {"import", QStringLiteral("Files")},
+        {"recording", QStringLiteral("tmp")},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        InstalledInputs installed;
+        NarrationShow narration;
+        const QString blocker =
+            QDir(narration.show.document->workingDirectoryURL()->toLocalFile()).filePath(test.blocked);
+        QDir(blocker).removeRecursively();
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
 
-    const auto controller = narration.controller();
-    narration.begin();
-    installed.capture().play(0.3);
-    controller->didAdvance(narration.engine, 1);
-    narration.end();
+        const auto controller = narration.controller();
+        narration.begin();
+        installed.capture().play(0.3);
+        controller->didAdvance(narration.engine, 1);
+        installed.capture().play(0.3);
+        controller->didAdvance(narration.engine, 2);
+        narration.end();
 
-    EXPECT_EQ(installed.errors.size(), 1);
-    EXPECT_FALSE(narration.narrationOn(0));
-    EXPECT_FALSE(narration.undo().canUndo()) << narration.undo().undoActionName().toStdString();
-    ASSERT_TRUE(controller->fileURL());
-    EXPECT_FALSE(QFile::exists(controller->fileURL()->toLocalFile()));
-    QFile::remove(blocker.fileName());
+        EXPECT_EQ(installed.errors.size(), 1) << installed.errors.join(u'\n').toStdString();
+        for (int slide = 0; slide < 3; ++slide)
+            EXPECT_FALSE(narration.narrationOn(slide)) << "no narration and no placeholder on slide " << slide;
+        EXPECT_FALSE(narration.undo().canUndo()) << narration.undo().undoActionName().toStdString();
+        if (const auto url = controller->fileURL()) {
+            EXPECT_FALSE(QFile::exists(url->toLocalFile())) << "the take's file is removed";
+        }
+        QFile::remove(blocker);
+    }
 }
 
 TEST(Narration, TheStoredInputIsChosenWhenThereAndEveryChoiceIsStored)
@@ -668,20 +684,25 @@ TEST(Narration, ClosingThePopoverOrOpeningItAgainLetsTheControllerGo)
     const QList<QAction *> items = hvMenuItems(*window->menuBar(), Controller::menuItemIdentifier);
     ASSERT_FALSE(items.isEmpty());
     items.front()->trigger();
-    const auto second = narration.controller();
-    EXPECT_NE(second, first.lock());
+    std::weak_ptr<Controller> second = narration.controller();
+    EXPECT_NE(second.lock(), first.lock());
     testsupport::drainMainQueue();
     EXPECT_TRUE(first.expired()) << "the first one is unregistered and released";
-    EXPECT_TRUE(second->document());
+    ASSERT_FALSE(second.expired());
+    EXPECT_TRUE(second.lock()->document());
 
-    auto *view = static_cast<SVMacRecordNarrationView *>(second->view());
-    const std::weak_ptr<Controller> weakSecond = second;
-    const bool shown = second->popover()->isShown();
-    view->closeButton()->click();
-    if (!shown)
-        Controller::close(narration.show.document);
+    auto *popover = second.lock()->popover();
+    ASSERT_TRUE(popover->isShown()) << "at the playhead's handle";
+    // It follows the playhead.
+    const int before = popover->frame()->geometry().center().x();
+    narration.show.controller().setPlayhead(2, false, false);
+    testsupport::drainMainQueue();
+    EXPECT_GT(popover->frame()->geometry().center().x(), before);
+
+    static_cast<SVMacRecordNarrationView *>(second.lock()->view())->closeButton()->click();
     testsupport::drainMainQueue();
     EXPECT_FALSE(narration.controller());
+    EXPECT_TRUE(second.expired());
     EXPECT_TRUE(installed.inputs->opened.empty()) << "the input stops with the popover";
 }
 
@@ -698,6 +719,20 @@ TEST(NarrationInput, TheSampleRateIsWrittenAsAnExtendedFloat)
     };
     for (const Case &test : cases)
         EXPECT_EQ(platform::AiffWriter::extendedSampleRate(test.rate).toHex(), test.bytes.toHex()) << test.rate;
+}
+
+TEST(NarrationInput, AWriterOnAFullDiskFailsItsWritesAndItsFinishNeverLooksDone)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_FAIL() << "the test needs /dev/full";
+    platform::AiffWriter writer(QStringLiteral("/dev/full"));
+    writer.open();
+    const std::vector<int16_t> second(size_t(rate) * 2, 100);
+    EXPECT_THROW(writer.write(second.data(), rate), platform::FileError);
+    EXPECT_EQ(writer.framesWritten(), 0);
+    EXPECT_NO_THROW(writer.write(second.data(), rate)) << "nothing more is tried";
+    EXPECT_THROW(writer.finish(), platform::FileError);
+    EXPECT_FALSE(writer.isOpen());
 }
 
 TEST(NarrationInput, AnInputsFramesBecomeStereoAt48kHzAcrossBlocks)
