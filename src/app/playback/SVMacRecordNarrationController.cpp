@@ -443,8 +443,14 @@ void Controller::didReceiveSamples(const int16_t *samples, qint64 frames)
     try {
         m_writer->write(gained.data(), frames);
     } catch (const std::exception &error) {
-        inputDidFail(
-            text(QStringLiteral("The narration could not be written: %1")).arg(QString::fromUtf8(error.what())));
+        // Not from inside the input's own delivery: ending the take stops that input.
+        const QString message =
+            text(QStringLiteral("The narration could not be written: %1")).arg(QString::fromUtf8(error.what()));
+        platform::DispatchQueue::main().async(
+            [weak = std::weak_ptr<Controller>(std::static_pointer_cast<Controller>(shared_from_this())), message] {
+                if (const auto self = weak.lock())
+                    self->inputDidFail(message);
+            });
     }
 }
 

@@ -216,12 +216,14 @@ public:
     {
         if (!m_source)
             return;
-        const auto source = std::move(m_source);
-        QObject::disconnect(source.get(), nullptr, nullptr, nullptr);
+        // Later: stop() may be reached from inside the source's own signals.
+        QAudioSource *source = m_source.release();
+        QObject::disconnect(source, nullptr, nullptr, nullptr);
         if (m_io)
             QObject::disconnect(m_io, nullptr, nullptr, nullptr);
         m_io = nullptr;
         source->stop();
+        source->deleteLater();
         m_converter.reset();
     }
 
