@@ -474,6 +474,30 @@ TEST(Narration, WithoutAnyInputTheSilentChoiceRecordsSilenceAsTimePasses)
     EXPECT_EQ(aiff.bytes.mid(54), QByteArray(qsizetype(frames) * 4, '\0'));
 }
 
+TEST(Narration, TheMachinesOwnInputsAreListedWithTheSilentOneLast)
+{
+    InstalledInputs::forgetStoredChoices();
+    Controller::setInputDevices(nullptr);
+    QStringList errors;
+    Controller::setErrorPresenter([&](const QString &message) { errors << message; });
+    const auto system = platform::AudioCaptureDevices::system()->devices();
+    {
+        NarrationShow narration;
+        const auto controller = narration.controller();
+        ASSERT_EQ(controller->audioDevices().size(), system.size() + 1);
+        for (size_t index = 0; index < system.size(); ++index)
+            EXPECT_EQ(controller->audioDevices()[index], system[index]);
+        EXPECT_EQ(controller->audioDevices().back().id, Controller::silenceDeviceId);
+        testsupport::drainMainQueue();
+        // A machine without sound, or one whose input will not start, still leaves a choice to record.
+        if (!controller->selectedAudioDevice()) {
+            EXPECT_FALSE(errors.isEmpty()) << "an input that fails to start is reported";
+        }
+    }
+    Controller::setErrorPresenter(nullptr);
+    InstalledInputs::forgetStoredChoices();
+}
+
 TEST(Narration, TheChosenWorkflowVolumeAndMutingComeBackAndGoIntoTheRecordingEngine)
 {
     const struct Case {
