@@ -194,6 +194,16 @@ void SVMacRecordNarrationView::refresh()
     m_record->setText(controller->isRecording()
                           ? text(QStringLiteral("SVMacRecordNarrationView.stop"), QStringLiteral("Stop Recording"))
                           : text(QStringLiteral("SVMacRecordNarrationView.start"), QStringLiteral("Start Recording")));
+    // The popover's palette gives disabled buttons the enabled text: dimmed here, so that an unavailable
+    // record button looks it.
+    for (QPushButton *button : {m_record, m_continue}) {
+        QPalette buttonPalette = palette();
+        QColor dimmed = buttonPalette.color(QPalette::Active, QPalette::ButtonText);
+        dimmed.setAlphaF(0.35f);
+        buttonPalette.setColor(QPalette::Disabled, QPalette::ButtonText, dimmed);
+        if (buttonPalette != button->palette())
+            button->setPalette(buttonPalette);
+    }
     m_record->setEnabled(controller->canRecord());
     const bool newTiming = controller->workflow() == Controller::Workflow::newTiming;
     m_continue->setVisible(newTiming);
